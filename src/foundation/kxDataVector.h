@@ -1,0 +1,131 @@
+// Growable array: one block sized by the owner, filled from the front, emptied by
+// resetting the count, grown (by doubling) only by the operations named *_resize.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+#include <typeinfo>
+
+template <class T>
+class kxDataVector {
+public:
+    kxDataVector() = default;
+    ~kxDataVector() { destroy(); }
+
+    // Deep copy: the copy gets its own block of the same capacity.
+    kxDataVector(const kxDataVector& other) { *this = other; }
+    kxDataVector& operator=(const kxDataVector& other) {
+        if (this == &other) return *this;
+        if (!other.data) {
+            destroy();
+            return *this;
+        }
+        create(other.capacity);
+        copy_elements(data, other.data, other.count);
+        count = other.count;
+        return *this;
+    }
+
+    // A block of exactly n default-constructed elements; the count starts at 0.
+    void create(int n) {
+        destroy();
+        if (n < 0) n = 0;
+        data = new T[n]();
+        capacity = n;
+        count = 0;
+    }
+
+    void destroy() {
+        delete[] data;
+        data = nullptr;
+        capacity = 0;
+        count = 0;
+    }
+
+    // Elements stay constructed; only the count goes back to 0.
+    void clear() { count = 0; }
+    // The owner shrinks the count (or fills slots it wrote directly); kept within 0..capacity.
+    void set_count(int n) { count = n < 0 ? 0 : (n > capacity ? capacity : n); }
+
+    // Next slot, not reset: the caller writes every field. Never allocates.
+    T* alloc() {
+        if (count < capacity) return &data[count++];
+        printf("ERROR kxDataVector: No room when calling alloc for %s\n", typeid(T).name());
+        return nullptr;
+    }
+
+    T* alloc_resize() {
+        if (count < capacity) return &data[count++];
+        if (capacity == 0) {
+            printf("ERROR kxDataVector alloc_resize: data not created.\n");
+            return nullptr;
+        }
+        printf("Resizing kxDataVector for size %d and type %s\n", count, typeid(T).name());
+        resize(capacity * 2);
+        return &data[count++];
+    }
+
+    void push_back_resize(const T& value) {
+        if (count == capacity) {
+            if (capacity == 0) {
+                printf("Error kxDataVector push_back_resize: data not created\n");
+                return;
+            }
+            printf("resizing for kxDataVector %s\n", typeid(T).name());
+            // value may live in the old block: keep a copy across the move
+            if (inside_block(&value)) {
+                T keep = value;
+                resize(capacity * 2);
+                data[count++] = keep;
+                return;
+            }
+            resize(capacity * 2);
+        }
+        data[count++] = value;
+    }
+
+    // Moves the elements in use into a new block of m elements (m >= count).
+    void resize(int m) {
+        if (m == capacity) return;
+        if (m < count) m = count;
+        T* block = new T[m]();
+        copy_elements(block, data, count);
+        delete[] data;
+        data = block;
+        capacity = m;
+    }
+
+    T& operator[](int i) { return data[i]; }
+    const T& operator[](int i) const { return data[i]; }
+
+    int get_count() const { return count; }
+    int get_capacity() const { return capacity; }
+    T* get_data() { return data; }
+    const T* get_data() const { return data; }
+
+    T* begin() { return data; }
+    T* end() { return data + count; }
+    const T* begin() const { return data; }
+    const T* end() const { return data + count; }
+
+private:
+    T* data = nullptr;
+    int capacity = 0;
+    int count = 0;
+
+    bool inside_block(const T* p) const {
+        uintptr_t a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(data);
+        return a >= b && a - b < sizeof(T) * static_cast<size_t>(capacity);
+    }
+
+    // Elements that hold pointers into themselves (kxString) must go through assignment.
+    static void copy_elements(T* dst, const T* src, int n) {
+        if constexpr (std::is_trivially_copyable<T>::value) {
+            if (n > 0) memcpy(static_cast<void*>(dst), static_cast<const void*>(src), sizeof(T) * static_cast<size_t>(n));
+        } else {
+            for (int i = 0; i < n; ++i) dst[i] = src[i];
+        }
+    }
+};
