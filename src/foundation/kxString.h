@@ -1,0 +1,163 @@
+// The text type: fixed object size, up to 67 characters in an inline buffer, longer
+// texts in one heap block the string owns. Records hold thousands of these by value, so a
+// short text costs no allocation.
+#pragma once
+
+#include <iosfwd>
+
+#include "foundation/kxDataListDynamic.h"
+
+class kxString;
+class kxFixed;
+
+// Tokens of a split: 16 inline, then 32, 64 ...
+typedef kxDataListDynamic<kxString, 16> kxStringList;
+// Lines of one script: 256 inline, then 512 ...
+typedef kxDataListDynamic<kxString, 256> kxScriptLineList;
+
+class kxString {
+public:
+    // Inline room including the terminator: texts of up to 67 characters stay inside.
+    static const int INLINE_SIZE = 68;
+    static const int MAX_INLINE_LENGTH = INLINE_SIZE - 1;
+
+    kxString() : heap(nullptr), heap_capacity(0), data(inline_buffer), length(0) { inline_buffer[0] = 0; }
+    kxString(const char* text) : kxString() { set_chars(text); }
+    kxString(const kxString& other) : kxString() { set_chars(other.data, other.length); }
+    explicit kxString(int value) : kxString() { set_int(value); }
+    ~kxString() {
+        if (heap) delete[] heap;
+    }
+
+    // Assignment: exact block of n+1 when the text needs the heap and the present block is
+    // too small; a large enough block is reused; 67 characters or fewer go inline.
+    void set_chars(const char* text);
+    // The first n characters of text (no NUL among them).
+    void set_chars(const char* text, int n);
+    kxString& operator=(const char* text) {
+        set_chars(text);
+        return *this;
+    }
+    kxString& operator=(const kxString& other) {
+        if (this != &other) set_chars(other.data, other.length);
+        return *this;
+    }
+
+    void set_int(int value);
+    void set_float(float value);  // "%4.2f"
+    void set_fixed(kxFixed value);  // three fraction digits
+
+    // Resizes without keeping the content; the caller fills get_buffer()[0 .. n-1].
+    void set_length(int n);
+
+    // Appending never moves a heap text back inline; growth is max(t+1, 2*old+1).
+    void append_chars(const char* text);
+    void append_chars(const char* text, int n);
+    void append_char(char c) {
+        if (c == 0) return;
+        if (length + 2 <= (heap ? heap_capacity : INLINE_SIZE)) {
+            data[length] = c;
+            data[++length] = 0;
+            return;
+        }
+        append_chars(&c, 1);
+    }
+    void append_int(int value);  // "%d"
+
+    kxString& operator+=(const char* text) {
+        append_chars(text);
+        return *this;
+    }
+    kxString& operator+=(const kxString& other) {
+        append_chars(other.data, other.length);
+        return *this;
+    }
+    kxString& operator+=(char c) {
+        append_char(c);
+        return *this;
+    }
+
+    kxString operator+(const kxString& other) const;
+    kxString operator+(const char* text) const;
+    kxString operator+(char c) const;
+
+    int get_length() const { return length; }
+    bool is_empty() const { return length == 0; }
+    const char* get_chars() const { return data; }
+    const char* c_str() const { return data; }
+    // Writable characters, for filling after set_length. Keep them NUL-free.
+    char* get_buffer() { return data; }
+
+    // Unsigned byte at index 0 .. length (no bounds check; index length gives 0).
+    int get_char(int index) const { return static_cast<unsigned char>(data[index]); }
+    int operator[](int index) const { return static_cast<unsigned char>(data[index]); }
+    int get_first_char() const { return static_cast<unsigned char>(data[0]); }
+    int get_last_char() const { return length ? static_cast<unsigned char>(data[length - 1]) : 0; }
+    const char* get_chars_from(int index) const { return data + index; }
+
+    int get_int() const;
+    float get_float() const;
+    kxFixed get_fixed() const;
+    // Optional '-', digits, then only spaces. A lone "-" counts.
+    bool is_int() const;
+
+    // Sub-strings print "Error kxString sub_str: too far beginning index" for a begin
+    // outside 0 .. length-1 and give an empty string. A negative count takes the rest.
+    kxString sub_str(int begin, int count) const;
+    kxString get_last(int n) const;
+    kxString get_reversed() const;
+
+    bool begins_with(const char* text) const;
+    int find(const char* text) const;  // -1 when absent, 0 for an empty text
+
+    bool operator==(const kxString& other) const;
+    bool operator==(const char* text) const;
+    bool operator!=(const kxString& other) const { return !(*this == other); }
+    bool operator!=(const char* text) const { return !(*this == text); }
+    bool operator<(const kxString& other) const { return compare(other) < 0; }
+    bool operator<(const char* text) const { return compare(text) < 0; }
+    bool operator>(const kxString& other) const { return compare(other) > 0; }
+    bool operator>(const char* text) const { return compare(text) > 0; }
+    // Byte order (unsigned), a proper prefix first: the sign of strcmp.
+    int compare(const kxString& other) const;
+    int compare(const char* text) const;
+
+    // Strips leading and trailing characters of the set; a result of 67 characters or
+    // fewer moves back inline.
+    void trim(const char* set);
+    void to_lower();
+    void to_upper();
+
+    // Append the tokens to out (not cleared): runs of separators give no empty token.
+    void split(kxStringList& out, const char* separators) const;
+    // As split, but double-quoted parts (quotes kept) do not split.
+    void split_quoted(kxStringList& out, const char* separators) const;
+    // Words separated by space, tab or line feed into words[0 .. max-1]; count gets the number stored.
+    void split_words(kxString* words, int& count, int max) const;
+
+    // Size of the owned heap block in bytes, 0 while the text is inline.
+    int get_heap_capacity() const { return heap_capacity; }
+    bool is_inline() const { return data == inline_buffer; }
+
+private:
+    void free_heap() {
+        if (heap) delete[] heap;
+        heap = nullptr;
+        heap_capacity = 0;
+    }
+
+    char inline_buffer[INLINE_SIZE];
+    char* heap;
+    int heap_capacity;
+    char* data;  // inline_buffer or heap, never null
+    int length;
+};
+
+kxString operator+(const char* text, const kxString& s);
+std::ostream& operator<<(std::ostream& os, const kxString& s);
+
+// A name with a fixed array of 16 strings (minigame and character data).
+struct kxNamedStringList {
+    kxString name;
+    kxString strings[16];
+};
