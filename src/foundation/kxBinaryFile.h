@@ -1,0 +1,317 @@
+// Binary file with one typed read-or-write operation per kind of value: a record's single
+// serialize(kxBinaryFile&) both writes its cache and reads it back, so the two directions
+// cannot drift apart.
+//
+// Layout: the plain concatenation of the visited values, little-endian, no header. int,
+// unsigned, float and kxFixed (raw) 4 bytes; bool, char 1 byte; unsigned short 2 bytes;
+// kxColor its bytes r, g, b, a; a string its length as an int then its bytes; a list its
+// count as an int then its elements.
+//
+// The base decodes from and encodes into one byte buffer in memory; a subclass only moves
+// whole files (open_read loads the file into the buffer, close stores it). That keeps the
+// per-field cost at a bounds test and a copy, and lets every back end share the checks:
+// - every count and string length read is checked against the bytes left in the file;
+// - a short read is reported;
+// and each of those prints one line and stops the file (mode back to closed, so every later
+// field keeps the value it had). Callers test is_reading() or has_error().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "foundation/kxDataListDynamic.h"
+#include "foundation/kxDataVector.h"
+#include "foundation/kxFixed.h"
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "binary caches are stored little-endian: add byte swapping for this machine"
+#endif
+
+class kxString;
+class kxColor;
+class kxImage;
+class kxSound;
+class kxSong;
+class kxTexture;
+
+class kxBinaryFile {
+public:
+    enum Mode { MODE_CLOSED = 0, MODE_READING = 1, MODE_WRITING = 2 };
+
+    kxBinaryFile() = default;
+    virtual ~kxBinaryFile();
+    kxBinaryFile(const kxBinaryFile&) = delete;
+    kxBinaryFile& operator=(const kxBinaryFile&) = delete;
+
+    // True when the file-status query succeeds (a folder counts too).
+    virtual bool exists(const char* path);
+    // Loads the whole file; mode 1 on success, 0 on failure.
+    virtual bool open_read(const char* path) = 0;
+    // Starts a new file; mode 2 on success, 0 on failure.
+    virtual bool open_write(const char* path) = 0;
+    // Mode 0. After writing, stores the file; false (and one line) when that failed.
+    virtual bool close() = 0;
+
+    // Media; a back end without them stores nothing.
+    virtual void serialize_image(kxImage& image);
+    virtual void serialize_sound(kxSound& sound);
+    virtual void serialize_song(kxSong& song);
+    virtual void serialize_texture(kxTexture& texture);
+
+    int get_mode() const { return mode; }
+    bool is_reading() const { return mode == MODE_READING; }
+    bool is_writing() const { return mode == MODE_WRITING; }
+    // A bad count, a bad length, a short read or a failed store since the last open.
+    bool has_error() const { return error; }
+    const char* get_path() const { return path.c_str(); }
+
+    // ---- arrays: count elements, bytes unchanged; mode 0 does nothing ----
+    void serialize_float_array(float* p, int count) { move_array(p, count); }
+    void serialize_int_array(int* p, int count) { move_array(p, count); }
+    void serialize_uint_array(unsigned int* p, int count) { move_array(p, count); }
+    void serialize_char_array(char* p, int count) { move_array(p, count); }
+    void serialize_uchar_array(unsigned char* p, int count) { move_array(p, count); }
+    void serialize_schar_array(signed char* p, int count) { move_array(p, count); }
+    void serialize_ushort_array(unsigned short* p, int count) { move_array(p, count); }
+    // One byte each; any non-zero byte reads as true.
+    void serialize_bool_array(bool* p, int count);
+
+    // ---- single values ----
+    void serialize_int(int& v) { move_one(v); }
+    void serialize_uint(unsigned int& v) { move_one(v); }
+    void serialize_float(float& v) { move_one(v); }
+    void serialize_char(char& v) { move_one(v); }
+    void serialize_uchar(unsigned char& v) { move_one(v); }
+    void serialize_schar(signed char& v) { move_one(v); }
+    void serialize_ushort(unsigned short& v) { move_one(v); }
+    void serialize_bool(bool& v) {
+        unsigned char b = v ? 1 : 0;
+        move_one(b);
+        v = b != 0;
+    }
+    void serialize_fixed(kxFixed& v) { move_one(v.value); }
+
+    void serialize_int2(int* p) { move_array(p, 2); }
+    void serialize_int3(int* p) { move_array(p, 3); }
+    void serialize_int4(int* p) { move_array(p, 4); }
+    void serialize_int6(int* p) { move_array(p, 6); }
+    void serialize_fixed2(kxFixed* p) { move_array(p, 2); }
+    void serialize_fixed3(kxFixed* p) { move_array(p, 3); }
+    void serialize_fixed4(kxFixed* p) { move_array(p, 4); }
+    void serialize_fixed6(kxFixed* p) { move_array(p, 6); }
+    void serialize_float2(float* p) { move_array(p, 2); }
+    void serialize_float4(float* p) { move_array(p, 4); }
+    void serialize_ushort2(unsigned short* p) { move_array(p, 2); }
+
+    // r, g, b, a
+    void serialize_color(kxColor& c);
+    // Length as an int, then the bytes. A negative length or one past the end of the file
+    // empties the string, prints one line and stops the file.
+    void serialize_string(kxString& s);
+
+    // An enumeration as an int.
+    template <class E>
+    void serialize_enum(E& v) {
+        int n = static_cast<int>(v);
+        if (mode == MODE_READING) {
+            if (!take(&n, 4)) return;
+            v = static_cast<E>(n);
+        } else if (mode == MODE_WRITING) {
+            put(&n, 4);
+        }
+    }
+    // The same, refusing a stored value outside 0 .. limit - 1 (one line, the file stops).
+    template <class E>
+    void serialize_enum(E& v, int limit) {
+        int n = static_cast<int>(v);
+        if (mode == MODE_READING) {
+            const size_t at = position;
+            if (!take(&n, 4)) return;
+            if (n < 0 || n >= limit) {
+                fail_value("value", n, at);
+                return;
+            }
+            v = static_cast<E>(n);
+        } else if (mode == MODE_WRITING) {
+            put(&n, 4);
+        }
+    }
+
+    // ---- lists: the count as an int, then each element ----
+    // Reads or writes a count for a list whose elements take at least min_element_size bytes
+    // each. Reading refuses n < 0 or n > bytes left / min_element_size: one line, the file
+    // stops, count keeps its value, and the result is false.
+    bool serialize_count(int& count, int min_element_size);
+
+    // A list of fixed capacity: count elements of items[0 .. capacity-1] in use. Stored
+    // elements beyond the capacity are read into a scratch record and dropped, so every
+    // later field stays aligned. min_element_size 0 takes the element type's own.
+    template <class T>
+    void serialize_list(T* items, int& count, int capacity, int min_element_size = 0) {
+        if (mode == MODE_WRITING) {
+            int n = count < 0 ? 0 : (count > capacity ? capacity : count);
+            put(&n, 4);
+            for (int i = 0; i < n; ++i) serialize_item(items[i]);
+            return;
+        }
+        if (mode != MODE_READING) return;
+        int n = 0;
+        if (!serialize_count(n, element_size<T>(min_element_size))) return;
+        count = 0;
+        std::unique_ptr<T> scratch;
+        for (int i = 0; i < n && mode == MODE_READING; ++i) {
+            if (i < capacity) {
+                serialize_item(items[i]);
+                if (mode == MODE_READING) count = i + 1;
+            } else {
+                if (!scratch) scratch.reset(new T());
+                serialize_item(*scratch);
+            }
+        }
+    }
+
+    // A growable array: reading makes room for the stored number first (the old block is
+    // reused when it is large enough).
+    template <class T>
+    void serialize_list(kxDataVector<T>& list, int min_element_size = 0) {
+        if (mode == MODE_WRITING) {
+            int n = list.get_count();
+            put(&n, 4);
+            for (int i = 0; i < n; ++i) serialize_item(list[i]);
+            return;
+        }
+        if (mode != MODE_READING) return;
+        int n = 0;
+        if (!serialize_count(n, element_size<T>(min_element_size))) return;
+        if (n > list.get_capacity() || list.get_data() == nullptr) list.create(n);
+        list.clear();
+        for (int i = 0; i < n && mode == MODE_READING; ++i) {
+            serialize_item(list[i]);
+            if (mode == MODE_READING) list.set_count(i + 1);
+        }
+    }
+
+    template <class T, int N>
+    void serialize_list(kxDataListDynamic<T, N>& list, int min_element_size = 0) {
+        if (mode == MODE_WRITING) {
+            int n = list.get_count();
+            put(&n, 4);
+            for (int i = 0; i < n; ++i) serialize_item(list[i]);
+            return;
+        }
+        if (mode != MODE_READING) return;
+        int n = 0;
+        if (!serialize_count(n, element_size<T>(min_element_size))) return;
+        list.clear();
+        if (n > list.get_room()) list.create(n);
+        for (int i = 0; i < n && mode == MODE_READING; ++i) {
+            serialize_item(list[i]);
+            if (mode == MODE_READING) list.set_count(i + 1);
+        }
+    }
+
+    // One element of a list: plain values by their operation, records by their serialize.
+    void serialize_item(int& v) { serialize_int(v); }
+    void serialize_item(unsigned int& v) { serialize_uint(v); }
+    void serialize_item(float& v) { serialize_float(v); }
+    void serialize_item(bool& v) { serialize_bool(v); }
+    void serialize_item(char& v) { serialize_char(v); }
+    void serialize_item(unsigned char& v) { serialize_uchar(v); }
+    void serialize_item(signed char& v) { serialize_schar(v); }
+    void serialize_item(unsigned short& v) { serialize_ushort(v); }
+    void serialize_item(kxFixed& v) { serialize_fixed(v); }
+    void serialize_item(kxString& v) { serialize_string(v); }
+    void serialize_item(kxColor& v) { serialize_color(v); }
+    template <class T>
+    void serialize_item(T& v) {
+        v.serialize(*this);
+    }
+
+    // ---- raw bytes, for back ends embedding media and for records with their own layout ----
+    size_t get_position() const { return position; }
+    // Bytes not yet read (0 unless reading).
+    size_t get_bytes_left() const { return mode == MODE_READING ? size - position : 0; }
+    // The unread bytes (valid until the next open or close).
+    const unsigned char* get_read_cursor() const { return buffer.get() + position; }
+    // Reads n bytes; a short file reports and stops, leaving dst unchanged.
+    bool read_bytes(void* dst, size_t n) { return mode == MODE_READING && take(dst, n); }
+    // Passes over n bytes that were read some other way (a decoder working on the cursor).
+    bool skip_bytes(size_t n);
+    void write_bytes(const void* src, size_t n) {
+        if (mode == MODE_WRITING) put(src, n);
+    }
+
+protected:
+    // Back ends: open_read fills reserve_read(n)[0 .. n-1] and calls start_reading(n) (a
+    // second reserve_read that grows the buffer keeps its first keep bytes); open_write calls
+    // start_writing; close stores get_written_* and calls finish (or fail_store).
+    unsigned char* reserve_read(size_t n, size_t keep = 0);
+    void start_reading(const char* file_path, size_t n);
+    void start_writing(const char* file_path);
+    const unsigned char* get_written_data() const { return buffer.get(); }
+    size_t get_written_size() const { return size; }
+    // Mode 0; the buffer's storage is kept for the next file.
+    void finish();
+    // "ERROR binary file: can't write <path>", mode 0.
+    void fail_store();
+
+private:
+    template <class T>
+    static constexpr int element_size(int given) {
+        if (given > 0) return given;
+        if (std::is_arithmetic<T>::value || std::is_enum<T>::value) return static_cast<int>(sizeof(T));
+        if (std::is_same<T, kxFixed>::value || std::is_same<T, kxString>::value || std::is_same<T, kxColor>::value) return 4;
+        return 1;
+    }
+
+    template <class T>
+    void move_one(T& v) {
+        if (mode == MODE_READING) {
+            take(&v, sizeof(T));
+        } else if (mode == MODE_WRITING) {
+            put(&v, sizeof(T));
+        }
+    }
+    template <class T>
+    void move_array(T* p, int count) {
+        if (count <= 0 || p == nullptr) return;
+        const size_t n = sizeof(T) * static_cast<size_t>(count);
+        if (mode == MODE_READING) {
+            take(p, n);
+        } else if (mode == MODE_WRITING) {
+            put(p, n);
+        }
+    }
+
+    // Callers have tested the mode.
+    bool take(void* dst, size_t n) {
+        if (size - position >= n) {
+            memcpy(dst, buffer.get() + position, n);
+            position += n;
+            return true;
+        }
+        fail_short(n);
+        return false;
+    }
+    void put(const void* src, size_t n) {
+        if (capacity - size < n) grow(size + n);
+        memcpy(buffer.get() + size, src, n);
+        size += n;
+    }
+
+    void grow(size_t needed);
+    void fail_short(size_t needed);
+    void fail_value(const char* what, int n, size_t at);
+
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t capacity = 0;
+    size_t size = 0;      // bytes of the file (reading) or written so far (writing)
+    size_t position = 0;  // read cursor
+    int mode = MODE_CLOSED;
+    bool error = false;
+    std::string path;
+};
