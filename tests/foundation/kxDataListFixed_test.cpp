@@ -1,0 +1,154 @@
+#include "foundation/kxDataListFixed.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/kxString.h"
+
+namespace {
+
+template <class F>
+std::string capture(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+const char* const kWrongArray = "ERROR in kxDataListFixed: Removing from wrong array!\n";
+
+template <class Pool>
+std::vector<int> values(const Pool& pool) {
+    std::vector<int> r;
+    for (const int& v : pool) r.push_back(v);
+    return r;
+}
+
+}  // namespace
+
+TEST(kxDataListFixed, HandsOutNodesInArrayOrderAndReusesLastRemoved) {
+    kxDataListFixed<int, 4> pool;
+    int* n0 = pool.add(10);
+    int* n1 = pool.add(11);
+    int* n2 = pool.add(12);
+    EXPECT_EQ(pool.get_index(n0), 0);
+    EXPECT_EQ(pool.get_index(n1), 1);
+    EXPECT_EQ(pool.get_index(n2), 2);
+    EXPECT_EQ(pool.get_count(), 3);
+
+    pool.remove(n1);
+    EXPECT_EQ(pool.add(21), n1);  // the free head: removed last, reused first
+
+    pool.remove(n0);
+    pool.remove(n2);
+    EXPECT_EQ(pool.add(1), n2);
+    EXPECT_EQ(pool.add(2), n0);
+    EXPECT_EQ(pool.get_index(pool.add(3)), 3);
+    EXPECT_EQ(*n2, 1);
+}
+
+TEST(kxDataListFixed, IteratesNewestFirstAndRemoveReturnsNext) {
+    kxDataListFixed<int, 8> pool;
+    pool.add(1);  // a
+    int* b = pool.add(2);
+    pool.add(3);  // c
+    EXPECT_EQ(values(pool), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(*pool.get_first(), 3);
+    EXPECT_EQ(*pool.get_next(pool.get_first()), 2);
+
+    int* next = pool.remove(b);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(*next, 1);
+    EXPECT_EQ(pool.remove(next), nullptr);  // the last one has no follower
+    EXPECT_EQ(values(pool), (std::vector<int>{3}));
+}
+
+TEST(kxDataListFixed, RemovingWhileWalking) {
+    kxDataListFixed<int, 16> pool;
+    for (int i = 0; i < 10; ++i) pool.add(i);
+    for (int* p = pool.get_first(); p;) p = (*p % 2) ? pool.remove(p) : pool.get_next(p);
+    EXPECT_EQ(values(pool), (std::vector<int>{8, 6, 4, 2, 0}));
+    EXPECT_EQ(pool.get_count(), 5);
+    for (int* p = pool.get_first(); p;) p = pool.remove(p);
+    EXPECT_EQ(pool.get_count(), 0);
+    EXPECT_TRUE(pool.is_empty());
+}
+
+TEST(kxDataListFixed, FullPoolRefusesQuietly) {
+    kxDataListFixed<int, 2> pool;
+    pool.add(1);
+    pool.add(2);
+    int* p = reinterpret_cast<int*>(1);
+    EXPECT_EQ(capture([&] { p = pool.add(3); }), "");
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(pool.get_count(), 2);
+    EXPECT_TRUE(pool.is_full());
+}
+
+TEST(kxDataListFixed, ForeignPointersAreRefused) {
+    kxDataListFixed<int, 4> pool;
+    kxDataListFixed<int, 4> other;
+    int* mine = pool.add(5);
+    int* theirs = other.add(6);
+    int local = 0;
+    // one node past the last one
+    const int* past_end = reinterpret_cast<const int*>(reinterpret_cast<const char*>(pool.get_at_index(3)) +
+                                                       sizeof(kxDataListFixed<int, 4>::Node));
+    const int* cases[] = {theirs, &local, nullptr, past_end};
+    for (const int* p : cases) {
+        int* r = reinterpret_cast<int*>(1);
+        EXPECT_EQ(capture([&] { r = pool.remove(p); }), kWrongArray);
+        EXPECT_EQ(r, nullptr);
+    }
+    EXPECT_EQ(pool.get_count(), 1);
+    EXPECT_EQ(*pool.get_first(), 5);
+    EXPECT_EQ(pool.get_index(theirs), -1);
+    EXPECT_EQ(pool.remove(mine), nullptr);
+    EXPECT_EQ(pool.get_count(), 0);
+}
+
+TEST(kxDataListFixed, PointerIntoNodeMiddleCountsAsThatNode) {
+    struct Big {
+        int a, b, c;
+    };
+    kxDataListFixed<Big, 3> pool;
+    pool.add(Big{1, 2, 3});
+    Big* second = pool.add(Big{4, 5, 6});
+    pool.remove(reinterpret_cast<Big*>(&second->c));
+    EXPECT_EQ(pool.get_count(), 1);
+    EXPECT_EQ(pool.get_first()->a, 1);
+}
+
+TEST(kxDataListFixed, DoubleRemoveIsReportedInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the in-use flag exists in debug builds only";
+#else
+    kxDataListFixed<int, 4> pool;
+    int* a = pool.add(1);
+    pool.add(2);
+    pool.remove(a);
+    int* r = reinterpret_cast<int*>(1);
+    EXPECT_EQ(capture([&] { r = pool.remove(a); }),
+              "ERROR in kxDataListFixed: Removing a node that is already free!\n");
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(pool.get_count(), 1);
+    EXPECT_EQ(values(pool), (std::vector<int>{2}));
+    EXPECT_EQ(pool.add(3), a);  // the free list is intact
+    EXPECT_EQ(pool.get_index(pool.add(4)), 2);
+#endif
+}
+
+TEST(kxDataListFixed, ClearRestoresArrayOrder) {
+    kxDataListFixed<kxString, 3> pool;
+    kxString* a = pool.add(kxString("a"));
+    pool.add(kxString("b"));
+    pool.clear();
+    EXPECT_EQ(pool.get_count(), 0);
+    EXPECT_EQ(pool.get_first(), nullptr);
+    EXPECT_EQ(pool.add(kxString("c")), a);
+    EXPECT_STREQ(a->get_chars(), "c");
+    EXPECT_TRUE(a->is_inline());
+}

@@ -1,0 +1,159 @@
+#include "foundation/kxDataVector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/kxString.h"
+
+// Element types named like the engine's, so the messages show their mangled names.
+struct kxTestVertex {
+    float x, y;
+    unsigned color;
+};
+struct kxTestOwner {
+    struct kxTestRaw {
+        int n;
+    };
+};
+
+namespace {
+
+template <class F>
+std::string capture(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(kxDataVector, StartsEmptyWithoutBlock) {
+    kxDataVector<int> v;
+    EXPECT_EQ(v.get_data(), nullptr);
+    EXPECT_EQ(v.get_capacity(), 0);
+    EXPECT_EQ(v.get_count(), 0);
+}
+
+TEST(kxDataVector, AllocFillsThenRefusesNamingTheType) {
+    kxDataVector<kxTestVertex> v;
+    v.create(2);
+    kxTestVertex* a = v.alloc();
+    kxTestVertex* b = v.alloc();
+    EXPECT_EQ(a, &v[0]);
+    EXPECT_EQ(b, &v[1]);
+    kxTestVertex* c = reinterpret_cast<kxTestVertex*>(1);
+    std::string out = capture([&] { c = v.alloc(); });
+    EXPECT_EQ(out, "ERROR kxDataVector: No room when calling alloc for 12kxTestVertex\n");
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(v.get_count(), 2);
+
+    // clearing keeps the block; the next alloc gets slot 0 again
+    v.clear();
+    EXPECT_EQ(v.alloc(), a);
+}
+
+TEST(kxDataVector, TypeNamesAreMangled) {
+    kxDataVector<kxString> s;
+    kxDataVector<kxTestOwner::kxTestRaw> r;
+    EXPECT_EQ(capture([&] { s.alloc(); }), "ERROR kxDataVector: No room when calling alloc for 8kxString\n");
+    EXPECT_EQ(capture([&] { r.alloc(); }),
+              "ERROR kxDataVector: No room when calling alloc for N11kxTestOwner9kxTestRawE\n");
+}
+
+TEST(kxDataVector, AllocResizeDoublesAndKeepsValues) {
+    kxDataVector<kxTestVertex> v;
+    v.create(4);
+    for (int i = 0; i < 4; ++i) *v.alloc_resize() = kxTestVertex{float(i), float(-i), unsigned(i * 10)};
+    kxTestVertex* fifth = nullptr;
+    std::string out = capture([&] { fifth = v.alloc_resize(); });
+    EXPECT_EQ(out, "Resizing kxDataVector for size 4 and type 12kxTestVertex\n");
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_EQ(fifth, &v[4]);
+    EXPECT_EQ(v.get_capacity(), 8);
+    EXPECT_EQ(v.get_count(), 5);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(v[i].x, float(i));
+        EXPECT_EQ(v[i].color, unsigned(i * 10));
+    }
+}
+
+TEST(kxDataVector, PushBackResizeGrowsAndKeepsStrings) {
+    kxDataVector<kxString> v;
+    v.create(1);
+    v.push_back_resize(kxString("alpha"));
+    std::string out = capture([&] {
+        v.push_back_resize(kxString("beta"));
+        v.push_back_resize(v[0]);  // an element of the block being replaced
+    });
+    EXPECT_EQ(out,
+              "resizing for kxDataVector 8kxString\n"
+              "resizing for kxDataVector 8kxString\n");
+    ASSERT_EQ(v.get_count(), 3);
+    EXPECT_EQ(v.get_capacity(), 4);
+    EXPECT_STREQ(v[0].get_chars(), "alpha");
+    EXPECT_STREQ(v[1].get_chars(), "beta");
+    EXPECT_STREQ(v[2].get_chars(), "alpha");
+    EXPECT_TRUE(v[2].is_inline());
+}
+
+TEST(kxDataVector, GrowingRefusesWithoutBlock) {
+    struct Case {
+        bool create_zero;
+    } cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        kxDataVector<int> v;
+        if (c.create_zero) v.create(0);
+        EXPECT_EQ(v.get_data() != nullptr, c.create_zero);
+        int* p = reinterpret_cast<int*>(1);
+        EXPECT_EQ(capture([&] { v.push_back_resize(7); }), "Error kxDataVector push_back_resize: data not created\n");
+        EXPECT_EQ(capture([&] { p = v.alloc_resize(); }), "ERROR kxDataVector alloc_resize: data not created.\n");
+        EXPECT_EQ(p, nullptr);
+        EXPECT_EQ(capture([&] { p = v.alloc(); }), "ERROR kxDataVector: No room when calling alloc for i\n");
+        EXPECT_EQ(p, nullptr);
+        EXPECT_EQ(v.get_count(), 0);
+    }
+}
+
+TEST(kxDataVector, CreateReplacesBlockAndDestroyEmpties) {
+    kxDataVector<kxString> v;
+    v.create(3);
+    v.push_back_resize(kxString("a"));
+    v.push_back_resize(kxString("b"));
+    v.create(5);
+    EXPECT_EQ(v.get_count(), 0);
+    EXPECT_EQ(v.get_capacity(), 5);
+    EXPECT_STREQ(v[0].get_chars(), "");  // fresh default elements
+    v.destroy();
+    EXPECT_EQ(v.get_data(), nullptr);
+    EXPECT_EQ(v.get_capacity(), 0);
+}
+
+TEST(kxDataVector, ResizeToSameCapacityKeepsBlock) {
+    kxDataVector<int> v;
+    v.create(4);
+    int* block = v.get_data();
+    v.resize(4);
+    EXPECT_EQ(v.get_data(), block);
+    v.push_back_resize(1);
+    v.push_back_resize(2);
+    v.resize(16);
+    EXPECT_EQ(v.get_capacity(), 16);
+    EXPECT_EQ(v.get_count(), 2);
+    EXPECT_EQ(v[1], 2);
+}
+
+TEST(kxDataVector, CopyIsDeep) {
+    kxDataVector<kxString> a;
+    a.create(2);
+    a.push_back_resize(kxString("one"));
+    kxDataVector<kxString> b(a);
+    EXPECT_NE(b.get_data(), a.get_data());
+    EXPECT_EQ(b.get_capacity(), 2);
+    ASSERT_EQ(b.get_count(), 1);
+    EXPECT_STREQ(b[0].get_chars(), "one");
+    b = b;
+    EXPECT_EQ(b.get_count(), 1);
+}
