@@ -1,0 +1,295 @@
+#include "foundation/kxXmlDocument.h"
+
+#include <rapidxml/rapidxml.hpp>
+#include <rapidxml/rapidxml_print.hpp>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+typedef rapidxml::xml_node<char> Node;
+typedef rapidxml::xml_document<char> Document;
+
+static const int PARSE_FLAGS = rapidxml::parse_no_data_nodes | rapidxml::parse_declaration_node;
+
+// ---- syntax errors ----
+
+static void print_and_exit(const char* message) {
+    printf("Parse error: %s\n", message);
+    fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+}
+
+static kxXmlParseErrorHandler parse_error_hook = nullptr;
+
+void kxXmlDocument::set_parse_error_handler(kxXmlParseErrorHandler handler) { parse_error_hook = handler; }
+
+static void report_parse_error(const char* message) {
+    if (parse_error_hook) parse_error_hook(message);
+    // the parser cannot go on past an error: a handler that came back still ends here
+    print_and_exit(message);
+}
+
+void rapidxml::parse_error_handler(const char* what, void*) { report_parse_error(what); }
+
+// ---- nesting guard ----
+// The parser recurses once per open element, so a hostile file could run it out of stack.
+// This walks the text along the parser's own grammar (the parse flags above) and measures the
+// depth it would reach; where the text breaks the grammar it stops, because the parser will
+// stop there too.
+
+namespace {
+
+inline bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+inline bool is_name_char(char c) { return c != 0 && !is_space(c) && c != '/' && c != '>' && c != '?'; }
+inline bool is_attribute_name_char(char c) {
+    return is_name_char(c) && c != '<' && c != '=' && c != '!';
+}
+
+const char* skip_spaces(const char* t) {
+    while (is_space(*t)) ++t;
+    return t;
+}
+
+// Attributes of a start tag or declaration; null where the grammar breaks.
+const char* skip_attributes(const char* t) {
+    while (is_attribute_name_char(*t)) {
+        while (is_attribute_name_char(*t)) ++t;
+        t = skip_spaces(t);
+        if (*t != '=') return nullptr;
+        t = skip_spaces(t + 1);
+        const char quote = *t;
+        if (quote != '\'' && quote != '"') return nullptr;
+        t = strchr(t + 1, quote);
+        if (!t) return nullptr;
+        t = skip_spaces(t + 1);
+    }
+    return t;
+}
+
+bool starts_with(const char* t, const char* prefix) { return strncmp(t, prefix, strlen(prefix)) == 0; }
+
+// Deepest element nesting of the text, or at least limit + 1 when it goes beyond limit.
+int nesting_depth(const char* t, int limit) {
+    int depth = 0, deepest = 0;
+    for (;;) {
+        if (depth == 0) {
+            t = skip_spaces(t);
+            if (*t != '<') return deepest;  // end of text, or text outside any element
+        } else {
+            t = strchr(t, '<');
+            if (!t) return deepest;
+        }
+        ++t;
+        if (depth > 0 && *t == '/') {  // closing tag
+            ++t;
+            while (is_name_char(*t)) ++t;
+            t = skip_spaces(t);
+            if (*t != '>') return deepest;
+            ++t;
+            --depth;
+            continue;
+        }
+        if (*t == '?') {
+            ++t;
+            if ((t[0] == 'x' || t[0] == 'X') && (t[1] == 'm' || t[1] == 'M') && (t[2] == 'l' || t[2] == 'L') &&
+                is_space(t[3])) {
+                t = skip_attributes(skip_spaces(t + 4));
+                if (!t || t[0] != '?' || t[1] != '>') return deepest;
+                t += 2;
+            } else {
+                t = strstr(t, "?>");
+                if (!t) return deepest;
+                t += 2;
+            }
+            continue;
+        }
+        if (*t == '!') {
+            if (starts_with(t, "!--")) {
+                t = strstr(t + 3, "-->");
+                if (!t) return deepest;
+                t += 3;
+            } else if (starts_with(t, "![CDATA[")) {
+                t = strstr(t + 8, "]]>");
+                if (!t) return deepest;
+                t += 3;
+            } else if (starts_with(t, "!DOCTYPE") && is_space(t[8])) {
+                t += 9;
+                while (*t != '>') {
+                    if (*t == 0) return deepest;
+                    if (*t++ != '[') continue;
+                    for (int brackets = 1; brackets > 0; ++t) {
+                        if (*t == 0) return deepest;
+                        if (*t == '[') ++brackets;
+                        if (*t == ']') --brackets;
+                    }
+                }
+                ++t;
+            } else {
+                t = strchr(t, '>');
+                if (!t) return deepest;
+                ++t;
+            }
+            continue;
+        }
+        // start tag
+        const char* name = t;
+        while (is_name_char(*t)) ++t;
+        if (t == name) return deepest;
+        t = skip_attributes(skip_spaces(t));
+        if (!t) return deepest;
+        if (*t == '>') {
+            ++t;
+            if (++depth > deepest) deepest = depth;
+            if (deepest > limit) return deepest;
+        } else if (t[0] == '/' && t[1] == '>') {
+            t += 2;
+        } else {
+            return deepest;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- document ----
+
+kxXmlDocument::kxXmlDocument() = default;
+
+kxXmlDocument::~kxXmlDocument() { clear(); }
+
+void kxXmlDocument::clear() {
+    delete doc;
+    doc = nullptr;
+    length = 0;
+    if (buffer) buffer[0] = 0;
+}
+
+void kxXmlDocument::ensure_document() {
+    if (!doc) doc = new Document();
+}
+
+bool kxXmlDocument::read_file(const char* path) {
+    FILE* in = path ? fopen(path, "r") : nullptr;
+    if (!in) {
+        printf("ERROR xml: Can't read file: %s|\n", path ? path : "");
+        return false;
+    }
+    ensure_document();
+    // the old tree points into the buffer we are about to overwrite
+    doc->remove_all_nodes();
+    doc->remove_all_attributes();
+    length = 0;
+    // the file's size is a first guess; whatever the stream delivers until its end counts
+    struct stat st;
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        capacity < static_cast<size_t>(st.st_size) + 65537) {
+        capacity = static_cast<size_t>(st.st_size) + 65537;
+        buffer.reset(new char[capacity]);
+    }
+    for (;;) {
+        if (capacity - length < 65536 + 1) {
+            const size_t n = capacity < 65536 ? 131072 : capacity * 2;
+            std::unique_ptr<char[]> block(new char[n]);
+            if (length > 0) memcpy(block.get(), buffer.get(), length);
+            buffer = std::move(block);
+            capacity = n;
+        }
+        const size_t got = fread(buffer.get() + length, 1, capacity - length - 1, in);
+        length += got;
+        if (got == 0) break;
+    }
+    fclose(in);
+    parse_buffer();
+    return true;
+}
+
+void kxXmlDocument::read_text(const char* text, size_t n) {
+    ensure_document();
+    doc->remove_all_nodes();
+    doc->remove_all_attributes();
+    if (capacity < n + 1) {
+        buffer.reset(new char[n + 1]);
+        capacity = n + 1;
+    }
+    if (n > 0) memcpy(buffer.get(), text, n);
+    length = n;
+    parse_buffer();
+}
+
+// Joins the lines held in buffer[0 .. length-1], then parses them in place.
+void kxXmlDocument::parse_buffer() {
+    char* text = buffer.get();
+    // drop every "\n" and the '\r' in front of it; a line break separates nothing
+    char* end = text + length;
+    char* next = static_cast<char*>(memchr(text, '\n', length));
+    if (next) {
+        char* out = (next > text && next[-1] == '\r') ? next - 1 : next;
+        char* in = next + 1;
+        while (in < end) {
+            next = static_cast<char*>(memchr(in, '\n', static_cast<size_t>(end - in)));
+            char* line_end = !next ? end : (next > in && next[-1] == '\r') ? next - 1 : next;
+            const size_t n = static_cast<size_t>(line_end - in);
+            memmove(out, in, n);
+            out += n;
+            if (!next) break;
+            in = next + 1;
+        }
+        length = static_cast<size_t>(out - text);
+    }
+    // the last line may end in a carriage return without a line feed
+    if (length > 0 && text[length - 1] == '\r') --length;
+    text[length] = 0;
+
+    if (length >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF) {
+        text += 3;
+    }
+    if (nesting_depth(text, MAX_DEPTH) > MAX_DEPTH) report_parse_error("elements nested too deeply");
+    doc->parse<PARSE_FLAGS>(text);
+}
+
+bool kxXmlDocument::write_file(const char* path) const {
+    if (!path) return false;
+    std::string text;
+    if (doc) rapidxml::print(std::back_inserter(text), *doc, 0);
+    const std::string temp = std::string(path) + ".tmp";
+    FILE* out = fopen(temp.c_str(), "w");
+    bool ok = out != nullptr;
+    if (out) {
+        ok = text.empty() || fwrite(text.data(), 1, text.size(), out) == text.size();
+        ok = fflush(out) == 0 && ok;
+        ok = fclose(out) == 0 && ok;
+        ok = ok && rename(temp.c_str(), path) == 0;
+        if (!ok) remove(temp.c_str());
+    }
+    if (!ok) printf("Error can't write xml %s to file.\n", path);
+    return ok;
+}
+
+kxXmlNode kxXmlDocument::create(const char* root_name) {
+    ensure_document();
+    Node* decl = doc->allocate_node(rapidxml::node_declaration);
+    decl->append_attribute(doc->allocate_attribute("version", "1.0"));
+    decl->append_attribute(doc->allocate_attribute("encoding", "utf-8"));
+    doc->append_node(decl);
+    Node* root = doc->allocate_node(rapidxml::node_element, doc->allocate_string(root_name ? root_name : ""));
+    doc->append_node(root);
+    return kxXmlNode(root);
+}
+
+kxXmlNode kxXmlDocument::get_root() const {
+    if (!doc) return kxXmlNode();
+    for (Node* n = doc->first_node(); n; n = n->next_sibling()) {
+        if (n->type() == rapidxml::node_element) return kxXmlNode(n);
+    }
+    return kxXmlNode();
+}
+
+kxXmlNode kxXmlDocument::get_root(const char* name) const {
+    return kxXmlNode(doc ? doc->first_node(name) : nullptr);
+}

@@ -1,0 +1,67 @@
+// One XML file: its text and the tree parsed in place into it. Loaders make a document for
+// one load and drop it afterwards; handles (kxXmlNode) die with the tree.
+//
+// A syntax error ends the program: "Parse error: " + the parser's message is printed and the
+// process exits with a failure status, so no loader ever sees a half-read file. Tools that
+// must survive bad text (the fuzz targets) install their own handler, which must not return.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "foundation/kxXmlNode.h"
+
+namespace rapidxml {
+template <class Ch>
+class xml_document;
+}  // namespace rapidxml
+
+// Called with the parser's message; must not return (exit, or throw to a caller that
+// discards the document).
+typedef void (*kxXmlParseErrorHandler)(const char* message);
+
+class kxXmlDocument {
+public:
+    // Deeper element nesting is refused as a syntax error: the parser recurses per level.
+    static const int MAX_DEPTH = 1000;
+
+    kxXmlDocument();
+    ~kxXmlDocument();
+    kxXmlDocument(const kxXmlDocument&) = delete;
+    kxXmlDocument& operator=(const kxXmlDocument&) = delete;
+
+    // Releases the tree and its memory; the text buffer's storage is kept.
+    void clear();
+
+    // Reads the file as text: line ends ("\n", "\r\n") are dropped and the lines joined with
+    // nothing between them; a UTF-8 byte-order mark is skipped. False (with
+    // "ERROR xml: Can't read file: <path>|") when the file cannot be opened; the old tree then
+    // stays. An empty file gives an empty tree and true.
+    bool read_file(const char* path);
+    // Parses text held in memory the same way (lines joined, mark skipped); the text is copied.
+    void read_text(const char* text, size_t length);
+
+    // Writes the tree with tab indentation, declaration first, through "<path>.tmp" renamed
+    // over the file. False (with "Error can't write xml <path> to file.") on failure.
+    bool write_file(const char* path) const;
+
+    // Appends a declaration (version 1.0, utf-8) and a root element named root_name.
+    kxXmlNode create(const char* root_name);
+
+    // First top-level element (the declaration is skipped).
+    kxXmlNode get_root() const;
+    // First top-level node with that name; null: the first top-level node of any kind.
+    kxXmlNode get_root(const char* name) const;
+
+    // Swaps the handler for syntax errors; null puts back the one that prints and exits.
+    static void set_parse_error_handler(kxXmlParseErrorHandler handler);
+
+private:
+    void ensure_document();
+    void parse_buffer();
+
+    std::unique_ptr<char[]> buffer;  // joined text + NUL; the tree points into it
+    size_t capacity = 0;
+    size_t length = 0;
+    rapidxml::xml_document<char>* doc = nullptr;
+};
