@@ -1,0 +1,52 @@
+#include "foundation/kxPairBox.h"
+
+#include <ostream>
+
+#include "foundation/kxRect.h"
+
+kxPairBox kxPairBox::get_bounds(const kxPair* points, int n) {
+    if (n <= 0) return kxPairBox();
+    kxPairBox b(points[0], points[0]);
+    for (int i = 1; i < n; ++i) b.include_point(points[i]);
+    return b;
+}
+
+kxRect kxPairBox::get_rect() const {
+    return kxRect(static_cast<float>(top_left.x), static_cast<float>(top_left.y),
+                  static_cast<float>(bottom_right.x - top_left.x), static_cast<float>(bottom_right.y - top_left.y));
+}
+
+void kxPairBox::set_from_rect(const kxRect& r) {
+    top_left = kxPair(static_cast<int>(r.x), static_cast<int>(r.y));
+    bottom_right = top_left + kxPair(static_cast<int>(r.w), static_cast<int>(r.h));
+}
+
+bool kxPairBox::get_border_step(int& n, kxPair& out) const {
+    const int ew = bottom_right.x - top_left.x;
+    const int eh = bottom_right.y - top_left.y;
+    const int k = n++;
+    if (k < ew) {
+        out = kxPair(top_left.x + k, top_left.y);  // top edge, rightward
+        return true;
+    }
+    int m = k - ew;
+    if (m < eh) {
+        out = kxPair(bottom_right.x, top_left.y + m);  // right edge, downward
+        return true;
+    }
+    m -= eh;
+    if (m < ew) {
+        out = kxPair(bottom_right.x - m, bottom_right.y);  // bottom edge, leftward
+        return true;
+    }
+    m -= ew;
+    if (m < eh) {
+        out = kxPair(top_left.x, bottom_right.y - m);  // left edge, upward
+        return true;
+    }
+    return false;
+}
+
+std::ostream& operator<<(std::ostream& out, const kxPairBox& b) {
+    return out << "top_left: " << b.top_left << ", bottom_right: " << b.bottom_right;
+}

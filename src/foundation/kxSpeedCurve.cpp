@@ -1,0 +1,16 @@
+#include "foundation/kxSpeedCurve.h"
+
+#include <cstdio>
+
+kxFixed kxSpeedCurve::get_speed(int t, int n) const {
+    if (t == 0) return begin_speed;
+    if (n == 1) {
+        // A one-step curve has no steps after the first: it is already at its end.
+        std::fputs("Error kxSpeedCurve::get_speed():, divide by zero.\n", stdout);
+        return end_speed;
+    }
+    kxFixed f;
+    f.set_fraction(t, n - 1);
+    const kxFixed p = f.get_pow(exponent);
+    return begin_speed - p * (begin_speed - end_speed);
+}
