@@ -69,7 +69,7 @@ public:
         if (prev) prev->next = next;
         else used_head = next;
         if (next) next->prev = prev;
-        if (free_head) free_head->prev = node;
+        // the free list is walked through next only: no prev to keep up
         node->next = free_head;
         node->prev = nullptr;
         free_head = node;

@@ -19,15 +19,9 @@ inline bool in_set(const char* set, char c) {
 
 }  // namespace
 
-void kxString::set_chars(const char* text) {
-    if (!text) text = "";
-    if (text == data) return;  // own full text
-    set_chars(text, static_cast<int>(strlen(text)));
-}
-
 // The source may lie inside this string's own text (s = s.get_chars_from(2)): it is then
 // never longer than the text, so the block in use is kept and memmove copies it safely.
-void kxString::set_chars(const char* text, int n) {
+void kxString::set_chars_slow(const char* text, int n) {
     if (n < 0) n = 0;
     if (text == data && n == length) return;
     if (n + 1 > INLINE_SIZE) {
@@ -80,13 +74,8 @@ void kxString::set_length(int n) {
     data[n] = 0;
 }
 
-void kxString::append_chars(const char* text) {
-    if (!text) return;
-    append_chars(text, static_cast<int>(strlen(text)));
-}
-
 // The source may be this string's own text (s += s): it is copied before any old block is freed.
-void kxString::append_chars(const char* text, int n) {
+void kxString::append_chars_slow(const char* text, int n) {
     if (n <= 0) return;
     int m = length;
     int t = m + n;
@@ -200,20 +189,6 @@ int kxString::find(const char* text) const {
     const char* p = strstr(data, text);
     return p ? static_cast<int>(p - data) : -1;
 }
-
-bool kxString::operator==(const kxString& other) const {
-    return length == other.length && memcmp(data, other.data, length) == 0;
-}
-
-bool kxString::operator==(const char* text) const { return strcmp(data, text) == 0; }
-
-int kxString::compare(const kxString& other) const {
-    // including the shorter one's terminator gives a proper prefix the lower rank
-    int n = length < other.length ? length : other.length;
-    return memcmp(data, other.data, static_cast<size_t>(n) + 1);
-}
-
-int kxString::compare(const char* text) const { return strcmp(data, text); }
 
 void kxString::trim(const char* set) {
     if (!set) return;

@@ -3,6 +3,7 @@
 // short text costs no allocation.
 #pragma once
 
+#include <cstring>
 #include <iosfwd>
 
 #include "foundation/kxDataListDynamic.h"
@@ -31,9 +32,21 @@ public:
 
     // Assignment: exact block of n+1 when the text needs the heap and the present block is
     // too small; a large enough block is reused; 67 characters or fewer go inline.
-    void set_chars(const char* text);
+    void set_chars(const char* text) {
+        if (!text) text = "";
+        if (text == data) return;  // own full text
+        set_chars(text, static_cast<int>(strlen(text)));
+    }
     // The first n characters of text (no NUL among them).
-    void set_chars(const char* text, int n);
+    void set_chars(const char* text, int n) {
+        if (n >= 0 && n <= MAX_INLINE_LENGTH && !heap) {
+            memmove(inline_buffer, text, static_cast<size_t>(n));  // the source may be our own text
+            inline_buffer[n] = 0;
+            length = n;
+            return;
+        }
+        set_chars_slow(text, n);
+    }
     kxString& operator=(const char* text) {
         set_chars(text);
         return *this;
@@ -51,8 +64,18 @@ public:
     void set_length(int n);
 
     // Appending never moves a heap text back inline; growth is max(t+1, 2*old+1).
-    void append_chars(const char* text);
-    void append_chars(const char* text, int n);
+    void append_chars(const char* text) {
+        if (text) append_chars(text, static_cast<int>(strlen(text)));
+    }
+    void append_chars(const char* text, int n) {
+        if (n > 0 && length + n + 1 <= (heap ? heap_capacity : INLINE_SIZE)) {
+            memmove(data + length, text, static_cast<size_t>(n));
+            length += n;
+            data[length] = 0;
+            return;
+        }
+        append_chars_slow(text, n);
+    }
     void append_char(char c) {
         if (c == 0) return;
         if (length + 2 <= (heap ? heap_capacity : INLINE_SIZE)) {
@@ -110,8 +133,10 @@ public:
     bool begins_with(const char* text) const;
     int find(const char* text) const;  // -1 when absent, 0 for an empty text
 
-    bool operator==(const kxString& other) const;
-    bool operator==(const char* text) const;
+    bool operator==(const kxString& other) const {
+        return length == other.length && memcmp(data, other.data, static_cast<size_t>(length)) == 0;
+    }
+    bool operator==(const char* text) const { return strcmp(data, text) == 0; }
     bool operator!=(const kxString& other) const { return !(*this == other); }
     bool operator!=(const char* text) const { return !(*this == text); }
     bool operator<(const kxString& other) const { return compare(other) < 0; }
@@ -119,8 +144,12 @@ public:
     bool operator>(const kxString& other) const { return compare(other) > 0; }
     bool operator>(const char* text) const { return compare(text) > 0; }
     // Byte order (unsigned), a proper prefix first: the sign of strcmp.
-    int compare(const kxString& other) const;
-    int compare(const char* text) const;
+    int compare(const kxString& other) const {
+        // including the shorter one's terminator gives a proper prefix the lower rank
+        int n = length < other.length ? length : other.length;
+        return memcmp(data, other.data, static_cast<size_t>(n) + 1);
+    }
+    int compare(const char* text) const { return strcmp(data, text); }
 
     // Strips leading and trailing characters of the set; a result of 67 characters or
     // fewer moves back inline.
@@ -140,6 +169,8 @@ public:
     bool is_inline() const { return data == inline_buffer; }
 
 private:
+    void set_chars_slow(const char* text, int n);
+    void append_chars_slow(const char* text, int n);
     void free_heap() {
         if (heap) delete[] heap;
         heap = nullptr;
