@@ -187,38 +187,59 @@ kxFixed kxFixed::get_lerp(kxFixed b, kxFixed t) const {
 
 // ---- roots and powers -----------------------------------------------------------------------
 
-kxFixed kxFixed::get_sqrt() const {
-    const int32_t v = value;
-    if (v == 0) return zero;
-    if (v < 0) {
-        fputs("ERROR: kxFixed::get_sqrt, calling below zero\n", stdout);
-        return zero;
-    }
-    if (v <= 1000) {
-        // The first midpoint that passes is the answer, which may lie a little above the root.
-        int32_t lo = v;
-        int32_t hi = 1000;
-        while (lo <= hi) {
-            const int32_t mid = lo + (hi - lo) / 2;
-            const int32_t s = mid * mid / 1000;
-            const int32_t s1 = (mid - 1) * (mid - 1) / 1000;
-            if (s1 <= v && v <= s) return from_raw(mid);
-            if (v < s) hi = mid - 1;
-            else lo = mid + 1;
-        }
-        return zero;  // not reached: every v up to 1000 is found
-    }
-    // The largest r with r x r / 1000 <= v.
-    int64_t lo = 0;
-    int64_t hi = v;
+namespace {
+
+// Root of raw v in 1 .. 1000 by bisection over lo = v, hi = 1000, taking the first midpoint
+// whose square bracket holds v; that answer may lie a few thousandths above the true root.
+constexpr int16_t bisect_small_root(int32_t v) {
+    int32_t lo = v;
+    int32_t hi = 1000;
     while (lo <= hi) {
-        const int64_t mid = lo + (hi - lo) / 2;
-        const int64_t s = mid * mid / 1000;
-        if (s <= v && v < (mid + 1) * (mid + 1) / 1000) return from_raw(static_cast<int32_t>(mid));
+        const int32_t mid = lo + (hi - lo) / 2;
+        const int32_t s = mid * mid / 1000;
+        const int32_t s1 = (mid - 1) * (mid - 1) / 1000;
+        if (s1 <= v && v <= s) return static_cast<int16_t>(mid);
         if (v < s) hi = mid - 1;
         else lo = mid + 1;
     }
-    return zero;  // not reached
+    return 0;  // not reached: every v in range is found
+}
+
+struct SmallRoots {
+    int16_t root[1001];
+    constexpr SmallRoots() : root() {
+        for (int32_t v = 1; v <= 1000; ++v) root[v] = bisect_small_root(v);
+    }
+};
+
+// The bisection's answers for every raw value up to 1.0, worked out at compile time.
+constexpr SmallRoots k_small_roots;
+
+// floor(sqrt(n)) bit by bit, without branches in the loop.
+inline uint64_t integer_root(uint64_t n) {
+    uint64_t root = 0;
+    uint64_t bit = 1ull << ((63 - __builtin_clzll(n)) & ~1);
+    while (bit != 0) {
+        const uint64_t trial = root + bit;
+        const uint64_t take = 0ull - static_cast<uint64_t>(n >= trial);
+        n -= trial & take;
+        root = (root >> 1) + (bit & take);
+        bit >>= 2;
+    }
+    return root;
+}
+
+}  // namespace
+
+kxFixed kxFixed::get_sqrt() const {
+    const int32_t v = value;
+    if (v <= 1000) {
+        if (v > 0) return from_raw(k_small_roots.root[v]);
+        if (v < 0) fputs("ERROR: kxFixed::get_sqrt, calling below zero\n", stdout);
+        return zero;
+    }
+    // The largest r with r x r / 1000 <= v, i.e. r x r <= 1000 v + 999.
+    return from_raw(static_cast<int32_t>(integer_root(static_cast<uint64_t>(v) * 1000u + 999u)));
 }
 
 kxFixed kxFixed::get_inv() const {

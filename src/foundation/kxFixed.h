@@ -110,7 +110,7 @@ public:
     static constexpr int32_t wrap64(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
     // Out-of-line reporting, kept off the hot paths.
-    static void report(const char* message);
+    [[gnu::cold, gnu::noinline]] static void report(const char* message);
     // Message for a zero divisor; answers min, max or 0 by the sign of the dividend.
     static kxFixed divide_by_zero(const char* message, int64_t dividend);
 };
@@ -140,20 +140,27 @@ inline bool operator>=(kxFixed a, kxFixed b) { return a.value >= b.value; }
 // ---- checked product and quotient ------------------------------------------------------------
 
 namespace kxfixed_detail {
-// Reports when the result's sign is not the one the operands' signs call for. A zero result
-// (which every zero operand gives) never reports.
-inline void check_sign(int32_t a, int32_t b, int32_t r, const char* same, const char* opposite) {
-    if (__builtin_expect(r != 0 && (a ^ b ^ r) < 0, 0)) kxFixed::report((a ^ b) >= 0 ? same : opposite);
+// Reports when the 32-bit result r has the opposite sign of the exact 64-bit value it was cut
+// from (whose sign is that of the operands'). A zero result (which every zero operand gives)
+// never reports, and a wrap that lands on the right sign passes.
+inline void check_sign(int64_t exact, int32_t r, const char* same, const char* opposite) {
+    // s = 0: wrong when r < 0. s = -1: wrong when ~r < -1, that is r > 0 (no overflow at min).
+    const int32_t s = static_cast<int32_t>(exact >> 63);
+    // the exact value (or a ^ b) is not negative for operands of the same sign
+    if (__builtin_expect((r ^ s) < s, 0)) kxFixed::report(exact >= 0 ? same : opposite);
 }
 inline int32_t mul(int32_t a, int32_t b, const char* same, const char* opposite) {
-    const int32_t r = kxFixed::wrap64(static_cast<int64_t>(a) * b / 1000);
-    check_sign(a, b, r, same, opposite);
+    const int64_t p = static_cast<int64_t>(a) * b;
+    const int32_t r = kxFixed::wrap64(p / 1000);
+    check_sign(p, r, same, opposite);
     return r;
 }
 inline int32_t div(int32_t a, int32_t b, const char* same, const char* opposite, const char* by_zero) {
     if (__builtin_expect(b == 0, 0)) return kxFixed::divide_by_zero(by_zero, a).value;
-    const int32_t r = kxFixed::wrap64(static_cast<int64_t>(a) * 1000 / b);
-    check_sign(a, b, r, same, opposite);
+    const int64_t n = static_cast<int64_t>(a) * 1000;
+    const int32_t r = kxFixed::wrap64(n / b);
+    // the quotient's sign is that of n x b, which a ^ b gives
+    check_sign(static_cast<int64_t>(a ^ b), r, same, opposite);
     return r;
 }
 }  // namespace kxfixed_detail

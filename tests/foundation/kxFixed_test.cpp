@@ -316,17 +316,38 @@ TEST(kxFixed, Sqrt) {
     EXPECT_EQ(captured([&] { r = raw(-1000).get_sqrt(); }), "ERROR: kxFixed::get_sqrt, calling below zero\n");
     EXPECT_EQ(r.value, 0);
 
-    // Up to 1.0 the bisection finds an r with (r - 1)^2 / 1000 <= v <= r^2 / 1000 for every v.
-    for (int32_t v = 1; v <= 1000; ++v) {
-        const int32_t s = raw(v).get_sqrt().value;
-        EXPECT_LE((s - 1) * (s - 1) / 1000, v);
-        EXPECT_GE(s * s / 1000, v);
-    }
-    // Above 1.0 it is the largest r with r^2 / 1000 <= v.
-    for (int64_t v = 1001; v < INT_MAX; v = v * 5 / 4 + 7) {
-        const int64_t s = raw(static_cast<int32_t>(v)).get_sqrt().value;
-        EXPECT_LE(s * s / 1000, v) << v;
-        EXPECT_GT((s + 1) * (s + 1) / 1000, v) << v;
+    // Against the plain bisections the root is defined by, over the whole range up to 1.0 and a
+    // spread of values above it.
+    auto bisect_small = [](int32_t v) {
+        int32_t lo = v, hi = 1000;
+        while (lo <= hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            const int32_t s = mid * mid / 1000, s1 = (mid - 1) * (mid - 1) / 1000;
+            if (s1 <= v && v <= s) return mid;
+            if (v < s) hi = mid - 1;
+            else lo = mid + 1;
+        }
+        return -1;
+    };
+    auto bisect_large = [](int64_t v) {
+        int64_t lo = 0, hi = v;
+        while (lo <= hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            const int64_t s = mid * mid / 1000;
+            if (s <= v && v < (mid + 1) * (mid + 1) / 1000) return mid;
+            if (v < s) hi = mid - 1;
+            else lo = mid + 1;
+        }
+        return int64_t{-1};
+    };
+    for (int32_t v = 1; v <= 1000; ++v) ASSERT_EQ(raw(v).get_sqrt().value, bisect_small(v)) << v;
+    for (int64_t v = 1001; v <= INT_MAX; v += 1 + v / 1000) ASSERT_EQ(raw(static_cast<int32_t>(v)).get_sqrt().value, bisect_large(v)) << v;
+    for (int64_t r = 32; r < 1465430; r += 97) {
+        // around the points where the root steps up
+        for (int64_t v = r * r / 1000 - 1; v <= r * r / 1000 + 1; ++v) {
+            if (v <= 1000 || v > INT_MAX) continue;
+            ASSERT_EQ(raw(static_cast<int32_t>(v)).get_sqrt().value, bisect_large(v)) << v;
+        }
     }
 }
 
