@@ -51,9 +51,4 @@ public:
 
     // Square roots taken by the overlap measures since start-up; read by the benchmarks.
     static unsigned long long root_count;
-
-private:
-    // sqrt(r^2 - d^2)
-    kxFixed get_root(kxFixed r, kxFixed d) const;
-    kxFixed get_quarter_area(kxFixed x0, kxFixed y0, kxFixed x1, kxFixed y1) const;
 };
