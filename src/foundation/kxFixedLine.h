@@ -1,0 +1,53 @@
+// 2-D segment in fixed point, with the slope k and intercept c of its line (y = k x + c).
+// A vertical segment keeps k = kxFixed::max and c = 0. k and c carry the truncation of the
+// fixed quotient and product that made them.
+#pragma once
+
+#include "foundation/kxFixed.h"
+#include "foundation/kxFixedVector2.h"
+
+class kxFixedBox;
+class kxLineSegment;
+
+class kxFixedLine {
+public:
+    kxFixedVector2 a;
+    kxFixedVector2 b;
+    kxFixed k;  // slope
+    kxFixed c;  // intercept
+
+    kxFixedLine() : k(kxFixed::max) {}
+    kxFixedLine(const kxFixedVector2& a_, const kxFixedVector2& b_) { set_points(a_, b_); }
+
+    void set_points(const kxFixedVector2& a_, const kxFixedVector2& b_);
+    void move(const kxFixedVector2& offset) { set_points(a + offset, b + offset); }
+
+    kxLineSegment get_float_segment() const;
+    kxFixedBox get_box() const;
+
+    // Smaller x, then smaller y; b when both ends are equal.
+    kxFixedVector2 get_left_point() const;
+    // Larger x, then larger y; b when both ends are equal.
+    kxFixedVector2 get_right_point() const;
+
+    bool is_vertical() const { return a.x == b.x; }
+    bool is_horizontal() const { return a.y == b.y; }
+
+    // y of the line at x, interpolated between the ends (not for a vertical segment).
+    kxFixed get_y_at(kxFixed x) const;
+    // x of the line at y (not for a horizontal segment).
+    kxFixed get_x_at(kxFixed y) const;
+
+    // The segments cross at a point strictly inside both; end points do not count.
+    bool intersects(const kxFixedLine& o) const;
+    // As intersects, writing the crossing to out (meaningful only when true).
+    bool get_intersection(const kxFixedLine& o, kxFixedVector2& out) const;
+    // The same with every range test inclusive, so crossings at the ends count.
+    bool get_intersection_inclusive(const kxFixedLine& o, kxFixedVector2& out) const;
+
+    // The segment meets the inside of the box.
+    bool collides_box(const kxFixedBox& box) const;
+
+private:
+    bool intersection(const kxFixedLine& o, kxFixedVector2& out, bool inclusive) const;
+};

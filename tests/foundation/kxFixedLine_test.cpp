@@ -1,0 +1,159 @@
+#include "foundation/kxFixedLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxLineSegment.h"
+
+void PrintTo(const kxFixedVector2& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
+
+namespace {
+
+kxFixed fx(const char* text) { return kxFixed(text); }
+kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
+kxFixedLine line(int ax, int ay, int bx, int by) { return kxFixedLine(pt(ax, ay), pt(bx, by)); }
+
+std::string captured(const std::function<void()>& run) {
+    testing::internal::CaptureStdout();
+    run();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(kxFixedLine, SlopeAndIntercept) {
+    const kxFixedLine vertical = line(0, 0, 0, 5);
+    EXPECT_EQ(vertical.k, kxFixed::max);
+    EXPECT_EQ(vertical.c, kxFixed::zero);
+    const kxFixedLine gentle = line(0, 0, 2, 1);
+    EXPECT_EQ(gentle.k, fx("0.5"));
+    EXPECT_EQ(gentle.c, kxFixed::zero);
+    // k keeps its truncation: 1/3 is 0.333, and c = 1 - 0.333 * 3 = 0.001
+    const kxFixedLine third = line(3, 1, 6, 2);
+    EXPECT_EQ(third.k, fx("0.333"));
+    EXPECT_EQ(third.c, fx("0.001"));
+    kxFixedLine moved = gentle;
+    moved.move(pt(0, 1));
+    EXPECT_EQ(moved.a, pt(0, 1));
+    EXPECT_EQ(moved.c, kxFixed::one);
+    moved.move(pt(-2, 0));
+    EXPECT_EQ(moved.c, fx("2"));
+}
+
+TEST(kxFixedLine, LeftAndRightPoints) {
+    EXPECT_EQ(line(1, 5, 1, 3).get_left_point(), pt(1, 3));
+    EXPECT_EQ(line(1, 5, 1, 3).get_right_point(), pt(1, 5));
+    EXPECT_EQ(line(4, 0, 2, 9).get_left_point(), pt(2, 9));
+    EXPECT_EQ(line(4, 0, 2, 9).get_right_point(), pt(4, 0));
+}
+
+TEST(kxFixedLine, YAtAndXAt) {
+    EXPECT_EQ(line(0, 0, 4, 2).get_x_at(kxFixed::one), fx("2"));
+    EXPECT_EQ(line(0, 0, 4, 2).get_y_at(fx("2")), kxFixed::one);
+    // slope of exactly +-1 goes through k: x = a.x - k (a.y - y)
+    EXPECT_EQ(line(0, 0, 3, 3).get_x_at(fx("-7")), fx("-7"));
+    EXPECT_EQ(line(0, 0, 3, -3).get_x_at(fx("2")), fx("-2"));
+    // a vertical segment is answered by interpolation
+    EXPECT_EQ(line(5, 0, 5, 10).get_x_at(fx("3")), fx("5"));
+    // whole line: y outside the segment
+    EXPECT_EQ(line(0, 0, 4, 2).get_x_at(fx("-1")), fx("-2"));
+    // each interpolation term truncates on its own
+    EXPECT_EQ(line(0, 1, 3, 2).get_y_at(kxFixed::one), fx("1.332"));
+}
+
+TEST(kxFixedLine, DegenerateSegmentsReportAZeroDivisor) {
+    kxFixed x;
+    EXPECT_EQ(captured([&] { x = line(0, 3, 5, 3).get_x_at(fx("4")); }),
+              "Error kxFixedLine::get_x_at():, divide by zero.\n");
+    EXPECT_EQ(x, kxFixed::max);
+    EXPECT_EQ(captured([&] { x = line(2, 2, 2, 2).get_x_at(fx("1")); }),
+              "Error kxFixedLine::get_x_at():, divide by zero.\n");
+    EXPECT_EQ(x, kxFixed::min);
+    kxFixed y;
+    EXPECT_EQ(captured([&] { y = line(1, 0, 1, 5).get_y_at(fx("3")); }),
+              "Error kxFixedLine::get_y_at():, divide by zero.\n");
+    EXPECT_EQ(y, kxFixed::max);
+}
+
+struct CrossCase {
+    const char* name;
+    kxFixedLine first, second;
+    bool strict;
+    bool inclusive;
+    kxFixedVector2 point;  // when inclusive
+};
+
+TEST(kxFixedLine, CrossingsStrictAndInclusive) {
+    const CrossCase cases[] = {
+        {"diagonals", line(0, 0, 2, 2), line(0, 2, 2, 0), true, true, pt(1, 1)},
+        {"on an end point", line(0, 0, 2, 2), line(1, 1, 3, 0), false, true, pt(1, 1)},
+        {"end to end", line(0, 0, 2, 2), line(2, 2, 4, 0), false, true, pt(2, 2)},
+        {"apart", line(0, 0, 2, 2), line(3, 0, 5, -2), false, false, {}},
+        {"parallel", line(0, 0, 2, 2), line(0, 1, 2, 3), false, false, {}},
+        {"collinear overlapping", line(0, 0, 4, 4), line(1, 1, 3, 3), false, false, {}},
+        {"vertical and slanted", line(1, -5, 1, 5), line(0, 0, 4, 2), true, true, kxFixedVector2(fx("1"), fx("0.5"))},
+        {"slanted and vertical", line(0, 0, 4, 2), line(1, -5, 1, 5), true, true, kxFixedVector2(fx("1"), fx("0.5"))},
+        {"vertical touching an end", line(0, -5, 0, 5), line(0, 0, 4, 2), false, true, pt(0, 0)},
+        {"two verticals", line(0, 0, 0, 5), line(0, 2, 0, 7), false, false, {}},
+        {"horizontal and slanted", line(-5, 1, 5, 1), line(0, 0, 4, 2), true, true, pt(2, 1)},
+        {"slanted and horizontal", line(0, 0, 4, 2), line(-5, 1, 5, 1), true, true, pt(2, 1)},
+        {"horizontal and vertical", line(-5, 1, 5, 1), line(2, -5, 2, 5), true, true, pt(2, 1)},
+        {"horizontal ending on a side", line(-5, 1, 2, 1), line(0, 0, 4, 2), false, true, pt(2, 1)},
+        {"two horizontals", line(0, 1, 5, 1), line(2, 1, 7, 1), false, false, {}},
+    };
+    for (const CrossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.first.intersects(c.second), c.strict);
+        kxFixedVector2 p;
+        EXPECT_EQ(c.first.get_intersection(c.second, p), c.strict);
+        if (c.strict) {
+            EXPECT_EQ(p, c.point);
+        }
+        kxFixedVector2 q;
+        EXPECT_EQ(c.first.get_intersection_inclusive(c.second, q), c.inclusive);
+        if (c.inclusive) {
+            EXPECT_EQ(q, c.point);
+        }
+    }
+}
+
+TEST(kxFixedLine, CollidesBox) {
+    const kxFixedBox b(pt(0, 0), pt(10, 10));
+    struct Case {
+        const char* name;
+        kxFixedLine segment;
+        bool hit;
+    } cases[] = {
+        {"through", line(-5, 5, 15, 6), true},
+        {"inside", line(2, 2, 3, 8), true},
+        {"horizontal through", line(-5, 5, 15, 5), true},
+        {"vertical inside", line(5, 2, 5, 3), true},
+        {"along the top edge", line(-5, 0, 15, 0), false},
+        {"bounds overlap, passes above-left", line(-6, 4, 4, -6), false},
+        {"bounds overlap, passes below-right", line(6, 16, 16, 6), false},
+        {"bounds overlap, passes above-right", line(6, -6, 16, 4), false},
+        {"bounds overlap, passes below-left", line(-6, 6, 4, 16), false},
+        {"cuts the top-left corner", line(-4, 5, 5, -4), true},
+        {"through the corner only", line(-5, 5, 5, -5), false},
+        {"bounds only touch", line(10, 10, 15, 20), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.segment.collides_box(b), c.hit);
+    }
+}
+
+TEST(kxFixedLine, BoxAndFloatSegment) {
+    const kxFixedLine l(kxFixedVector2(fx("3.5"), fx("-1")), pt(1, 2));
+    EXPECT_EQ(l.get_box(), kxFixedBox(kxFixedVector2(fx("1"), fx("-1")), kxFixedVector2(fx("3.5"), fx("2"))));
+    const kxLineSegment s = l.get_float_segment();
+    EXPECT_FLOAT_EQ(s.get_a_point().x, 3.5f);
+    EXPECT_FLOAT_EQ(s.get_a_point().y, -1.0f);
+    EXPECT_FLOAT_EQ(s.get_b_point().x, 1.0f);
+    EXPECT_FLOAT_EQ(s.get_b_point().y, 2.0f);
+}
+
+}  // namespace
