@@ -1,5 +1,9 @@
 #include "foundation/kxFixedVector2.h"
 #include "foundation/kxFixedVector3.h"
+#include "foundation/kxIntVector3.h"
+#include "foundation/kxPair.h"
+#include "foundation/kxVector2.h"
+#include "foundation/kxVector3.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +220,32 @@ TEST(kxFixedVector3, Normalize) {
     kxFixedVector3 z;
     EXPECT_EQ(z.normalize().value, 0);
     EXPECT_EQ(z, kxFixedVector3());
+}
+
+TEST(kxFixedVector, Conversions) {
+    kxFixedVector2 v;
+    v.set_pair(kxPair(3, -4));
+    EXPECT_EQ(v, kxFixedVector2(3, -4));
+    const kxPair p = raw2(1900, -1900).get_pair();  // truncated toward zero
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(p.y, -1);
+    v.set_vector2(kxVector2(1.2345f, -0.0019f));
+    EXPECT_EQ(v, raw2(1234, -1));
+    const kxVector2 f = raw2(1500, -250).get_vector2();
+    EXPECT_FLOAT_EQ(f.x, 1.5f);
+    EXPECT_FLOAT_EQ(f.y, -0.25f);
+
+    kxFixedVector3 w;
+    w.set_int_vector3(kxIntVector3(1, -2, 3));
+    EXPECT_EQ(w, kxFixedVector3(1, -2, 3));
+    const kxIntVector3 i = raw3(-1999, 2999, 0).get_int_vector3();
+    EXPECT_EQ(i.x, -1);
+    EXPECT_EQ(i.y, 2);
+    EXPECT_EQ(i.z, 0);
+    w.set_vector3(kxVector3(0.5f, -2.0009f, 7.0f));
+    EXPECT_EQ(w, raw3(500, -2000, 7000));
+    const kxVector3 g = raw3(1, -1000, 2500).get_vector3();
+    EXPECT_FLOAT_EQ(g.x, 0.001f);
+    EXPECT_FLOAT_EQ(g.y, -1.0f);
+    EXPECT_FLOAT_EQ(g.z, 2.5f);
 }
