@@ -256,7 +256,7 @@ void kxXmlDocument::parse_buffer() {
 bool kxXmlDocument::write_file(const char* path) const {
     if (!path) return false;
     std::string text;
-    if (doc) rapidxml::print(std::back_inserter(text), *doc, 0);
+    print_text(text);
     const std::string temp = std::string(path) + ".tmp";
     FILE* out = fopen(temp.c_str(), "w");
     bool ok = out != nullptr;
@@ -269,6 +269,11 @@ bool kxXmlDocument::write_file(const char* path) const {
     }
     if (!ok) printf("Error can't write xml %s to file.\n", path);
     return ok;
+}
+
+void kxXmlDocument::print_text(std::string& out) const {
+    out.clear();
+    if (doc) rapidxml::print(std::back_inserter(out), *doc, 0);
 }
 
 kxXmlNode kxXmlDocument::create(const char* root_name) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "foundation/kxXmlNode.h"
 
@@ -44,6 +45,8 @@ public:
     // Writes the tree with tab indentation, declaration first, through "<path>.tmp" renamed
     // over the file. False (with "Error can't write xml <path> to file.") on failure.
     bool write_file(const char* path) const;
+    // The text write_file stores.
+    void print_text(std::string& out) const;
 
     // Appends a declaration (version 1.0, utf-8) and a root element named root_name.
     kxXmlNode create(const char* root_name);
