@@ -1,0 +1,18 @@
+#include "engine/kxEngine.h"
+
+kxEngine* p_engine = nullptr;
+
+kxEngine::kxEngine() : desktop_size(0, 0), window_size(0, 0) {}
+
+kxEngine::~kxEngine() {
+    if (p_engine == this) p_engine = nullptr;
+}
+
+kxPair kxEngine::get_scaled_size(int& scale, int requested_height) const {
+    // the height comes from layout data: never divide by 0
+    if (requested_height <= 0) requested_height = 1;
+    int s = window_size.y / requested_height;
+    if (s <= 0) s = 1;
+    scale = s;
+    return kxPair(window_size.x / s, window_size.y / s);
+}
