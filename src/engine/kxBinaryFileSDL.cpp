@@ -1,0 +1,238 @@
+#include "engine/kxBinaryFileSDL.h"
+
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/kxEngine.h"
+#include "engine/kxImageSDL.h"
+#include "engine/kxSongSDL.h"
+#include "engine/kxSoundSDL.h"
+#include "foundation/kxString.h"
+
+kxBinaryFileSDL::~kxBinaryFileSDL() { close(); }
+
+bool kxBinaryFileSDL::open_read(const char* path) {
+    close();
+    SDL_RWops* in = path ? SDL_RWFromFile(path, "rb") : nullptr;
+    const Sint64 n = in ? SDL_RWsize(in) : -1;
+    // caches stay far below 2 GiB; anything else is no cache (a folder reports a huge size)
+    bool ok = n >= 0 && n <= 0x7fffffff;
+    if (ok) {
+        // one read for the whole file; fields are then decoded from memory
+        unsigned char* data = reserve_read(static_cast<size_t>(n) + 1);
+        size_t got = 0;
+        while (got < static_cast<size_t>(n)) {
+            const size_t r = SDL_RWread(in, data + got, 1, static_cast<size_t>(n) - got);
+            if (r == 0) break;
+            got += r;
+        }
+        ok = got == static_cast<size_t>(n);
+    }
+    if (in) SDL_RWclose(in);
+    if (!ok) {
+        printf("error, cant read : %s\n", path ? path : "");
+        finish();
+        return false;
+    }
+    start_reading(path, static_cast<size_t>(n));
+    return true;
+}
+
+bool kxBinaryFileSDL::open_write(const char* path) {
+    close();
+    if (!path) return false;
+    temp_path = std::string(path) + ".tmp";
+    stream = SDL_RWFromFile(temp_path.c_str(), "wb");
+    if (!stream) {
+        printf("error, cant write : %s\n", path);
+        finish();
+        return false;
+    }
+    start_writing(path);
+    return true;
+}
+
+bool kxBinaryFileSDL::close() {
+    if (!stream) {
+        finish();
+        return true;
+    }
+    SDL_RWops* out = stream;
+    stream = nullptr;
+    const size_t n = get_written_size();
+    bool ok = n == 0 || SDL_RWwrite(out, get_written_data(), 1, n) == n;
+    ok = SDL_RWclose(out) == 0 && ok;
+    ok = ok && std::rename(temp_path.c_str(), get_path()) == 0;
+    if (!ok) {
+        std::remove(temp_path.c_str());
+        fail_store();
+        return false;
+    }
+    finish();
+    return true;
+}
+
+// ---- embedded files ----
+
+bool kxBinaryFileSDL::read_embedded_file(const unsigned char*& data, int& size) {
+    data = nullptr;
+    size = 0;
+    int n = 0;
+    // the byte count may not run past the end of the file
+    if (!serialize_count(n, 1)) return false;
+    data = get_read_cursor();
+    size = n;
+    return skip_bytes(static_cast<size_t>(n));
+}
+
+void kxBinaryFileSDL::write_embedded_file(const char* path) {
+    if (!is_writing()) return;
+    FILE* in = path ? fopen(path, "rb") : nullptr;
+    long n = -1;
+    if (in && fseek(in, 0, SEEK_END) == 0) n = ftell(in);
+    if (in && n >= 0 && n <= 0x7fffffffL && fseek(in, 0, SEEK_SET) == 0) {
+        unsigned char* block = new unsigned char[static_cast<size_t>(n) + 1];
+        const bool read_all = fread(block, 1, static_cast<size_t>(n), in) == static_cast<size_t>(n);
+        if (read_all) {
+            int size = static_cast<int>(n);
+            write_bytes(&size, 4);
+            write_bytes(block, static_cast<size_t>(n));
+        }
+        delete[] block;
+        fclose(in);
+        if (read_all) return;
+        in = nullptr;
+    }
+    if (in) fclose(in);
+    // the record stays readable: an empty file in its place
+    printf("error, cant read : %s\n", path ? path : "");
+    int zero = 0;
+    write_bytes(&zero, 4);
+}
+
+kxImage* kxBinaryFileSDL::read_embedded_image() {
+    if (!is_reading()) return nullptr;
+    kxImage* image = p_engine ? p_engine->new_image() : nullptr;
+    const unsigned char* data = nullptr;
+    int n = 0;
+    if (!read_embedded_file(data, n)) return image;
+    kxImageSDL* sdl_image = dynamic_cast<kxImageSDL*>(image);
+    if (sdl_image) sdl_image->load_from_memory(data, n);
+    return image;
+}
+
+// ---- images ----
+
+size_t kxBinaryFileSDL::find_png_length(const unsigned char* data, size_t available) {
+    static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (available < 8 || memcmp(data, signature, 8) != 0) return 0;
+    size_t at = 8;
+    for (;;) {
+        // length (big-endian), type, data, CRC
+        if (available - at < 12) return 0;
+        const unsigned char* c = data + at;
+        const size_t length = (size_t(c[0]) << 24) | (size_t(c[1]) << 16) | (size_t(c[2]) << 8) | size_t(c[3]);
+        if (length > 0x7fffffffu || available - at - 12 < length) return 0;
+        at += 12 + length;
+        if (memcmp(c + 4, "IEND", 4) == 0) return at;
+    }
+}
+
+// Appends what a stream writer produces to the file's buffer.
+static size_t SDLCALL append_write(SDL_RWops* rw, const void* ptr, size_t size, size_t num) {
+    static_cast<kxBinaryFile*>(rw->hidden.unknown.data1)->write_bytes(ptr, size * num);
+    rw->hidden.unknown.data2 = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(rw->hidden.unknown.data2) + size * num);
+    return num;
+}
+static Sint64 SDLCALL append_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // only the position can be asked for: the data already written stays as it is
+    const Sint64 written = static_cast<Sint64>(reinterpret_cast<uintptr_t>(rw->hidden.unknown.data2));
+    if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return written;
+    if (whence == RW_SEEK_SET && offset == written) return written;
+    return SDL_SetError("append-only stream");
+}
+static Sint64 SDLCALL append_size(SDL_RWops* rw) {
+    return static_cast<Sint64>(reinterpret_cast<uintptr_t>(rw->hidden.unknown.data2));
+}
+static size_t SDLCALL append_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+static int SDLCALL append_close(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+void kxBinaryFileSDL::serialize_image(kxImage& image) {
+    kxImageSDL* sdl_image = dynamic_cast<kxImageSDL*>(&image);
+    if (is_reading()) {
+        const size_t n = find_png_length(get_read_cursor(), get_bytes_left());
+        if (n == 0) {
+            printf("ERROR binary file: no whole PNG image at byte %zu of %s\n", get_position(), get_path());
+            finish();
+            return;
+        }
+        if (sdl_image) sdl_image->load_from_memory(get_read_cursor(), static_cast<int>(n));
+        skip_bytes(n);
+    } else if (is_writing()) {
+        if (!sdl_image || !sdl_image->is_created()) {
+            printf("ERROR binary file: no image to write into %s\n", get_path());
+            return;
+        }
+        SDL_RWops* rw = SDL_AllocRW();
+        if (!rw) return;
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->size = append_size;
+        rw->seek = append_seek;
+        rw->read = append_read;
+        rw->write = append_write;
+        rw->close = append_close;
+        rw->hidden.unknown.data1 = this;
+        rw->hidden.unknown.data2 = nullptr;
+        if (sdl_image->save_png_to_stream(rw) != 0)
+            printf("ERROR binary file: can't write image into %s: %s\n", get_path(), SDL_GetError());
+        SDL_RWclose(rw);
+    }
+}
+
+// ---- sounds and songs ----
+
+void kxBinaryFileSDL::serialize_sound(kxSound& sound) {
+    if (is_writing()) {
+        kxString name(sound.get_name());
+        serialize_string(name);
+        write_embedded_file(sound.get_path());
+        return;
+    }
+    if (!is_reading()) return;
+    kxString name;
+    serialize_string(name);
+    const unsigned char* data = nullptr;
+    int n = 0;
+    if (!read_embedded_file(data, n)) return;
+    sound.set_name(name.get_chars());
+    // a sound is decoded whole: the bytes are not needed afterwards
+    kxSoundSDL* sdl_sound = dynamic_cast<kxSoundSDL*>(&sound);
+    if (sdl_sound) sdl_sound->load_from_stream(n > 0 ? SDL_RWFromConstMem(data, n) : nullptr);
+}
+
+void kxBinaryFileSDL::serialize_song(kxSong& song) {
+    if (is_writing()) {
+        kxString name(song.get_name());
+        serialize_string(name);
+        write_embedded_file(song.get_path());
+        return;
+    }
+    if (!is_reading()) return;
+    kxString name;
+    serialize_string(name);
+    const unsigned char* data = nullptr;
+    int n = 0;
+    if (!read_embedded_file(data, n)) return;
+    song.set_name(name.get_chars());
+    kxSongSDL* sdl_song = dynamic_cast<kxSongSDL*>(&song);
+    if (!sdl_song) return;
+    // the mixer streams from these bytes while the song is loaded: the song keeps a copy
+    unsigned char* block = new unsigned char[static_cast<size_t>(n) + 1];
+    if (n > 0) memcpy(block, data, static_cast<size_t>(n));
+    sdl_song->load_from_stream(n > 0 ? SDL_RWFromConstMem(block, n) : nullptr, block);
+}
