@@ -1,0 +1,36 @@
+#include "engine/kxSongSDL.h"
+
+#include <cstdio>
+
+void kxSongSDL::load() {
+    if (music) return;
+    music = Mix_LoadMUS(path.get_chars());
+    if (!music) printf("Mix_LoadMUS: %s\n", SDL_GetError());
+}
+
+void kxSongSDL::free() {
+    if (music) Mix_FreeMusic(music);  // halts it first when it plays
+    music = nullptr;
+    delete[] block;
+    block = nullptr;
+}
+
+void kxSongSDL::play(int loops) {
+    if (music) {
+        printf("playing now\n");
+        Mix_PlayMusic(music, loops);
+    } else {
+        printf("cant playing now\n");
+    }
+}
+
+void kxSongSDL::load_from_stream(SDL_RWops* stream, unsigned char* bytes) {
+    free();
+    music = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
+    if (!music) {
+        printf("Mix_LoadMUS: %s\n", SDL_GetError());
+        delete[] bytes;
+        return;
+    }
+    block = bytes;
+}
