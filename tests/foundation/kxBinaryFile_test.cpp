@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+#include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxColor.h"
+#include "foundation/kxDataListDynamic.h"
+#include "foundation/kxDataVector.h"
+#include "foundation/kxFixed.h"
+#include "foundation/kxIdName.h"
+#include "foundation/kxResource.h"
+#include "foundation/kxString.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+std::string captured() {
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += static_cast<char>(b);
+    return s;
+}
+
+std::string le32(int v) {
+    unsigned u = static_cast<unsigned>(v);
+    return bytes({int(u & 255), int((u >> 8) & 255), int((u >> 16) & 255), int(u >> 24)});
+}
+
+// Writes one value through its serialize call and returns the file's bytes.
+template <class F>
+std::string written(F serialize_call) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("v.bin");
+    kxBinaryFileStd file;
+    EXPECT_TRUE(file.open_write(path.c_str()));
+    serialize_call(file);
+    EXPECT_TRUE(file.close());
+    return kxtest::read_file(path);
+}
+
+enum class Weather { SUN, RAIN, SNOW };
+
+// A record of every kind of field, with a list of capacity N.
+template <int N>
+struct Record {
+    int head = 0;
+    kxIdName items[N];
+    int item_count = 0;
+    kxString text;
+    int numbers[N] = {};
+    int number_count = 0;
+    kxFixed speed = kxFixed::zero;
+    kxColor colour = kxColor(0, 0, 0, 0);
+    bool flags[2] = {false, false};
+    Weather weather = Weather::SUN;
+    kxFixed box[4] = {};
+    unsigned short tex[2] = {0, 0};
+    int tail = 0;
+
+    void serialize(kxBinaryFile& f) {
+        f.serialize_int(head);
+        f.serialize_list(items, item_count, N);
+        f.serialize_string(text);
+        f.serialize_list(numbers, number_count, N);
+        f.serialize_fixed(speed);
+        f.serialize_color(colour);
+        f.serialize_bool_array(flags, 2);
+        f.serialize_enum(weather, 3);
+        f.serialize_fixed4(box);
+        f.serialize_ushort2(tex);
+        f.serialize_int(tail);
+    }
+};
+
+template <int N>
+Record<N> sample(int count) {
+    Record<N> r;
+    r.head = -5;
+    r.item_count = count;
+    r.number_count = count;
+    for (int i = 0; i < count; ++i) {
+        r.items[i].id = i + 1;
+        r.items[i].name = kxString(i * 1000);
+        r.numbers[i] = 10 * i;
+    }
+    r.text = std::string(100, 'q').c_str();  // past the inline buffer
+    r.speed = kxFixed::from_raw(-1500);
+    r.colour = kxColor(255, 0, 128, 255);
+    r.flags[1] = true;
+    r.weather = Weather::SNOW;
+    for (int i = 0; i < 4; ++i) r.box[i] = kxFixed::from_raw(i * 111);
+    r.tex[0] = 65535;
+    r.tex[1] = 7;
+    r.tail = 0x12345678;
+    return r;
+}
+
+template <class T>
+bool read_back(const std::string& path, T& record) {
+    kxBinaryFileStd file;
+    if (!file.open_read(path.c_str())) return false;
+    record.serialize(file);
+    const bool whole = file.is_reading() && file.get_bytes_left() == 0;
+    file.close();
+    return whole && !file.has_error();
+}
+
+template <class T>
+void write_record(const std::string& path, T& record) {
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(path.c_str()));
+    record.serialize(file);
+    ASSERT_TRUE(file.close());
+}
+
+}  // namespace
+
+// ---- byte layout ----
+
+TEST(kxBinaryFile, ByteExactLayout) {
+    kxIdName id_name;
+    id_name.id = 7;
+    id_name.name = "ab";
+    EXPECT_EQ(written([&](kxBinaryFile& f) { id_name.serialize(f); }), bytes({7, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'}));
+
+    kxColor c(255, 0, 128, 255);
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_color(c); }), bytes({0xFF, 0x00, 0x80, 0xFF}));
+
+    kxFixed x = kxFixed::from_raw(1500);
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_fixed(x); }), le32(1500));
+
+    bool t = true;
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_bool(t); }), bytes({1}));
+    bool pair[2] = {true, false};
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_bool_array(pair, 2); }), bytes({1, 0}));
+
+    kxString abc = "abc", empty;
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_string(abc); }), bytes({3, 0, 0, 0, 'a', 'b', 'c'}));
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_string(empty); }), bytes({0, 0, 0, 0}));
+
+    unsigned short us[2] = {0x0102, 0xFFFF};
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_ushort2(us); }), bytes({2, 1, 0xFF, 0xFF}));
+
+    Weather w = Weather::RAIN;
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_enum(w); }), le32(1));
+
+    int list[3] = {5, -1, 9};
+    int count = 2;
+    EXPECT_EQ(written([&](kxBinaryFile& f) { f.serialize_list(list, count, 3); }), le32(2) + le32(5) + le32(-1));
+}
+
+TEST(kxBinaryFile, AnyNonZeroByteReadsAsTrue) {
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("b.bin"), bytes({2, 0, 0xFF})));
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_read(dir.file("b.bin").c_str()));
+    bool b[3] = {false, true, false};
+    file.serialize_bool(b[0]);
+    file.serialize_bool_array(b + 1, 2);
+    EXPECT_TRUE(b[0]);
+    EXPECT_FALSE(b[1]);
+    EXPECT_TRUE(b[2]);
+}
+
+// ---- round trips ----
+
+TEST(kxBinaryFile, RoundTripKeepsEveryField) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("r.bin");
+    Record<4> out = sample<4>(3);
+    write_record(path, out);
+    EXPECT_FALSE(std::ifstream(path + ".tmp").good());
+
+    Record<4> in;
+    ASSERT_TRUE(read_back(path, in));
+    ASSERT_EQ(in.item_count, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(in.items[i].id, out.items[i].id);
+        EXPECT_TRUE(in.items[i].name == out.items[i].name);
+        EXPECT_EQ(in.numbers[i], out.numbers[i]);
+    }
+    EXPECT_EQ(in.head, -5);
+    EXPECT_TRUE(in.text == out.text);
+    EXPECT_EQ(in.text.get_length(), 100);
+    EXPECT_EQ(in.speed.value, -1500);
+    EXPECT_EQ(in.colour.get_hex(), out.colour.get_hex());
+    EXPECT_FALSE(in.flags[0]);
+    EXPECT_TRUE(in.flags[1]);
+    EXPECT_EQ(in.weather, Weather::SNOW);
+    EXPECT_EQ(in.box[3].value, 333);
+    EXPECT_EQ(in.tex[0], 65535);
+    EXPECT_EQ(in.tail, 0x12345678);
+}
+
+TEST(kxBinaryFile, ListPastCapacityKeepsFirstElementsAndAlignment) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("r.bin");
+    Record<8> out = sample<8>(6);
+    write_record(path, out);
+
+    Record<4> in;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(read_back(path, in));
+    EXPECT_EQ(captured(), "");
+    EXPECT_EQ(in.item_count, 4);
+    EXPECT_EQ(in.number_count, 4);
+    EXPECT_EQ(in.items[3].id, 4);
+    EXPECT_STREQ(in.items[3].name.get_chars(), "3000");
+    EXPECT_EQ(in.numbers[3], 30);
+    // the fields behind the lists are still in step
+    EXPECT_TRUE(in.text == out.text);
+    EXPECT_EQ(in.weather, Weather::SNOW);
+    EXPECT_EQ(in.tail, 0x12345678);
+}
+
+TEST(kxBinaryFile, GrowableListsRoundTrip) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("l.bin");
+    struct Lists {
+        kxDataVector<kxIdName> vector;
+        kxDataListDynamic<int, 2> dynamic;
+        kxDataVector<kxString> empty;
+        void serialize(kxBinaryFile& f) {
+            f.serialize_list(vector);
+            f.serialize_list(dynamic);
+            f.serialize_list(empty);
+        }
+    };
+    Lists out;
+    out.vector.create(10);
+    for (int i = 0; i < 5; ++i) {
+        kxIdName* e = out.vector.alloc();
+        e->id = 100 + i;
+        e->name = "n";
+    }
+    for (int i = 0; i < 9; ++i) out.dynamic.push_back(i * i);
+    write_record(path, out);
+
+    Lists in;
+    in.vector.create(2);  // too small: made again to the stored size
+    ASSERT_TRUE(read_back(path, in));
+    ASSERT_EQ(in.vector.get_count(), 5);
+    EXPECT_EQ(in.vector.get_capacity(), 5);
+    EXPECT_EQ(in.vector[4].id, 104);
+    ASSERT_EQ(in.dynamic.get_count(), 9);
+    EXPECT_EQ(in.dynamic[8], 64);
+    EXPECT_EQ(in.empty.get_count(), 0);
+}
+
+// ---- files that cannot be used ----
+
+TEST(kxBinaryFile, MissingFileLeavesValuesAndPrintsNothing) {
+    kxtest::TempDir dir;
+    kxBinaryFileStd file;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(file.open_read(dir.file("none.bin").c_str()));
+    EXPECT_EQ(captured(), "");
+    EXPECT_EQ(file.get_mode(), kxBinaryFile::MODE_CLOSED);
+    int v = 42;
+    file.serialize_int(v);
+    EXPECT_EQ(v, 42);
+}
+
+TEST(kxBinaryFile, FailedStoreReportsAndKeepsOldFile) {
+    kxtest::TempDir dir;
+    // the target is a folder: the temporary file is written but cannot replace it
+    const std::string path = dir.file("folder");
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(path.c_str()));
+    int v = 1;
+    file.serialize_int(v);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(captured(), "ERROR binary file: can't write " + path + "\n");
+    EXPECT_TRUE(file.has_error());
+    EXPECT_FALSE(std::ifstream(path + ".tmp").good());
+
+    const std::string nowhere = dir.file("no/such.bin");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(file.open_write(nowhere.c_str()));
+    EXPECT_EQ(captured(), "ERROR binary file: can't write " + nowhere + "\n");
+    EXPECT_FALSE(file.is_writing());
+}
+
+TEST(kxBinaryFile, ExistsCountsFilesAndFolders) {
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("f"), "x"));
+    kxBinaryFileStd file;
+    EXPECT_TRUE(file.exists(dir.file("f").c_str()));
+    EXPECT_TRUE(file.exists(dir.path().c_str()));
+    EXPECT_FALSE(file.exists(dir.file("g").c_str()));
+}
+
+// ---- corrupt files ----
+
+struct CorruptCase {
+    const char* what;
+    std::string data;
+    std::string message;  // after "ERROR binary file: "
+};
+
+TEST(kxBinaryFile, CorruptFilesGiveOneLineAndStop) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("c.bin");
+    // layout: head, id/name list (capacity 4), string, number list, ...
+    const std::string id_ab = le32(7) + le32(2) + "ab";
+    const CorruptCase cases[] = {
+        {"negative count", le32(1) + le32(-1) + id_ab, "bad count -1 at byte 4 of " + path},
+        {"huge count", le32(1) + le32(0x7FFFFFFF) + id_ab, "bad count 2147483647 at byte 4 of " + path},
+        {"count past the end", le32(1) + le32(0) + le32(0) + le32(3) + le32(1) + le32(2),
+         "bad count 3 at byte 12 of " + path},
+        {"record cut short", le32(1) + le32(2) + id_ab, path + " is cut short, 4 bytes needed at byte 18"},
+        {"huge string length", le32(1) + le32(1) + le32(7) + le32(0x7FFFFFF0) + "ab",
+         "bad string length 2147483632 at byte 12 of " + path},
+        {"negative string length", le32(1) + le32(0) + le32(-3) + "abc",
+         "bad string length -3 at byte 8 of " + path},
+        {"cut in a string", le32(1) + le32(1) + le32(7) + le32(2) + "a", "bad string length 2 at byte 12 of " + path},
+        {"cut in an int", le32(1) + le32(0) + le32(0) + le32(0) + "\x01\x02",
+         path + " is cut short, 4 bytes needed at byte 16"},
+        {"cut in a list's count", le32(1) + le32(0) + le32(0) + "\x01",
+         path + " is cut short, 4 bytes needed at byte 12"},
+        {"bad enumeration", le32(1) + le32(0) + le32(0) + le32(0) + le32(0) + bytes({1, 2, 3, 4, 0, 1}) + le32(9),
+         "bad value 9 at byte 26 of " + path},
+    };
+    for (const CorruptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kxtest::write_file(path, c.data));
+        Record<4> r = sample<4>(2);
+        r.tail = 99;
+        testing::internal::CaptureStdout();
+        kxBinaryFileStd file;
+        ASSERT_TRUE(file.open_read(path.c_str()));
+        r.serialize(file);
+        EXPECT_EQ(captured(), "ERROR binary file: " + c.message + "\n");
+        EXPECT_FALSE(file.is_reading());
+        EXPECT_TRUE(file.has_error());
+        // the fields after the fault keep their values
+        EXPECT_EQ(r.head, 1);
+        EXPECT_EQ(r.tail, 99);
+        EXPECT_EQ(r.weather, Weather::SNOW);
+        EXPECT_TRUE(file.close());
+    }
+}
+
+TEST(kxBinaryFile, HugeCountAllocatesNothing) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("h.bin");
+    ASSERT_TRUE(kxtest::write_file(path, le32(0x40000000) + le32(1)));
+    kxDataVector<int> list;
+    list.create(3);
+    list.push_back_resize(5);
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    testing::internal::CaptureStdout();
+    file.serialize_list(list);
+    EXPECT_EQ(captured(), "ERROR binary file: bad count 1073741824 at byte 0 of " + path + "\n");
+    EXPECT_EQ(list.get_capacity(), 3);
+    EXPECT_EQ(list.get_count(), 1);
+}
+
+TEST(kxBinaryFile, NextOpenClearsTheError) {
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("short.bin"), "ab"));
+    ASSERT_TRUE(kxtest::write_file(dir.file("good.bin"), le32(11)));
+    kxBinaryFileStd file;
+    int v = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(file.open_read(dir.file("short.bin").c_str()));
+    file.serialize_int(v);
+    EXPECT_EQ(captured(), "ERROR binary file: " + dir.file("short.bin") + " is cut short, 4 bytes needed at byte 0\n");
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(file.has_error());
+    ASSERT_TRUE(file.open_read(dir.file("good.bin").c_str()));
+    EXPECT_FALSE(file.has_error());
+    file.serialize_int(v);
+    EXPECT_EQ(v, 11);
+    EXPECT_TRUE(file.is_reading());
+}
+
+// ---- names and ids ----
+
+TEST(kxResource, OrdersNamesByBytes) {
+    kxResource zeta, alpha;
+    zeta.set_name("Zeta");
+    alpha.set_name("alpha");
+    EXPECT_TRUE(zeta < alpha);
+    EXPECT_FALSE(alpha < zeta);
+    EXPECT_TRUE(alpha.is_name("alpha"));
+    EXPECT_FALSE(alpha.is_name("Alpha"));
+    EXPECT_TRUE(alpha == "alpha");
+    EXPECT_TRUE(alpha < "beta");
+    EXPECT_TRUE(alpha > "Beta");
+    EXPECT_STREQ(kxResource().get_name(), "");
+}
+
+TEST(kxIdName, SortsById) {
+    kxIdName list[3];
+    const int ids[3] = {3, 1, 2};
+    const char* names[3] = {"a", "c", "b"};
+    for (int i = 0; i < 3; ++i) {
+        list[i].id = ids[i];
+        list[i].name = names[i];
+    }
+    std::sort(list, list + 3);
+    EXPECT_EQ(list[0].id, 1);
+    EXPECT_EQ(list[1].id, 2);
+    EXPECT_EQ(list[2].id, 3);
+    EXPECT_STREQ(list[0].name.get_chars(), "c");
+}
