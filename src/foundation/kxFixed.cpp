@@ -45,6 +45,12 @@ kxFixed atan_poly(kxFixed z) {
 
 void kxFixed::report(const char* message) { fputs(message, stdout); }
 
+void kxFixed::report_wrap(int64_t q, int32_t r, const char* same, const char* opposite) {
+    // A wrap that lands on the right sign (or on 0) passes silently.
+    if (q > 0 && r < 0) fputs(same, stdout);
+    else if (q < 0 && r > 0) fputs(opposite, stdout);
+}
+
 kxFixed kxFixed::divide_by_zero(const char* message, int64_t dividend) {
     fputs(message, stdout);
     if (dividend < 0) return min;

@@ -111,6 +111,9 @@ public:
 
     // Out-of-line reporting, kept off the hot paths.
     [[gnu::cold, gnu::noinline]] static void report(const char* message);
+    // A product or quotient q left 32 bits and r was kept: reports when r's sign is wrong
+    // (same when q > 0, that is operands of the same sign; opposite otherwise).
+    [[gnu::cold, gnu::noinline]] static void report_wrap(int64_t q, int32_t r, const char* same, const char* opposite);
     // Message for a zero divisor; answers min, max or 0 by the sign of the dividend.
     static kxFixed divide_by_zero(const char* message, int64_t dividend);
 };
@@ -140,28 +143,19 @@ inline bool operator>=(kxFixed a, kxFixed b) { return a.value >= b.value; }
 // ---- checked product and quotient ------------------------------------------------------------
 
 namespace kxfixed_detail {
-// Reports when the 32-bit result r has the opposite sign of the exact 64-bit value it was cut
-// from (whose sign is that of the operands'). A zero result (which every zero operand gives)
-// never reports, and a wrap that lands on the right sign passes.
-inline void check_sign(int64_t exact, int32_t r, const char* same, const char* opposite) {
-    // s = 0: wrong when r < 0. s = -1: wrong when ~r < -1, that is r > 0 (no overflow at min).
-    const int32_t s = static_cast<int32_t>(exact >> 63);
-    // the exact value (or a ^ b) is not negative for operands of the same sign
-    if (__builtin_expect((r ^ s) < s, 0)) kxFixed::report(exact >= 0 ? same : opposite);
+// r is the low 32 bits of the exact 64-bit result q. Only a q outside 32 bits can come out with
+// the wrong sign, so the fast path is one compare; the sign test runs on the rare wrap.
+inline int32_t checked(int64_t q, const char* same, const char* opposite) {
+    const int32_t r = kxFixed::wrap64(q);
+    if (__builtin_expect(q != r, 0)) kxFixed::report_wrap(q, r, same, opposite);
+    return r;
 }
 inline int32_t mul(int32_t a, int32_t b, const char* same, const char* opposite) {
-    const int64_t p = static_cast<int64_t>(a) * b;
-    const int32_t r = kxFixed::wrap64(p / 1000);
-    check_sign(p, r, same, opposite);
-    return r;
+    return checked(static_cast<int64_t>(a) * b / 1000, same, opposite);
 }
 inline int32_t div(int32_t a, int32_t b, const char* same, const char* opposite, const char* by_zero) {
     if (__builtin_expect(b == 0, 0)) return kxFixed::divide_by_zero(by_zero, a).value;
-    const int64_t n = static_cast<int64_t>(a) * 1000;
-    const int32_t r = kxFixed::wrap64(n / b);
-    // the quotient's sign is that of n x b, which a ^ b gives
-    check_sign(static_cast<int64_t>(a ^ b), r, same, opposite);
-    return r;
+    return checked(static_cast<int64_t>(a) * 1000 / b, same, opposite);
 }
 }  // namespace kxfixed_detail
 

@@ -245,6 +245,14 @@ TEST(kxFixed, OverflowMessages) {
     kxFixed r;
     EXPECT_EQ(captured([&] { r = kxFixed::from_int(65536) * kxFixed::from_int(65536); }), "");
     EXPECT_EQ(r.value, 0);
+    // The extremes themselves are not overflows.
+    EXPECT_EQ(captured([&] { r = kxFixed::min * kxFixed::one; }), "");
+    EXPECT_EQ(r.value, INT_MIN);
+    EXPECT_EQ(captured([&] { r = kxFixed::min / kxFixed::one; }), "");
+    EXPECT_EQ(r.value, INT_MIN);
+    // A quotient that wraps to the right sign passes too: 4294.968 / 0.001 is raw 2^32 + 704.
+    EXPECT_EQ(captured([&] { r = raw(4294968) / raw(1); }), "");
+    EXPECT_EQ(r.value, 704);
     // get_square reports as the product.
     EXPECT_EQ(captured([&] { r = kxFixed::from_int(2000).get_square(); }), "Overflow *\n");
 }
