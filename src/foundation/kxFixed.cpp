@@ -186,8 +186,10 @@ kxFixed kxFixed::get_mul_div_twice(kxFixed b, kxFixed c, kxFixed d, kxFixed e) c
 }
 
 kxFixed kxFixed::get_lerp(kxFixed b, kxFixed t) const {
-    const int64_t sum = static_cast<int64_t>(value) * (1000 - static_cast<int64_t>(t.value)) +
-                        static_cast<int64_t>(b.value) * t.value;
+    // Each product fits 64 bits; their sum is added unsigned so that extreme t cannot overflow it.
+    const int64_t from = static_cast<int64_t>(value) * (1000 - static_cast<int64_t>(t.value));
+    const int64_t to = static_cast<int64_t>(b.value) * t.value;
+    const int64_t sum = static_cast<int64_t>(static_cast<uint64_t>(from) + static_cast<uint64_t>(to));
     return from_raw(wrap64(sum / 1000));
 }
 
