@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "foundation/kxFixedBox.h"
 #include "foundation/kxRect.h"
 
 kxPairBox kxPairBox::get_bounds(const kxPair* points, int n) {
@@ -19,6 +20,15 @@ kxRect kxPairBox::get_rect() const {
 void kxPairBox::set_from_rect(const kxRect& r) {
     top_left = kxPair(static_cast<int>(r.x), static_cast<int>(r.y));
     bottom_right = top_left + kxPair(static_cast<int>(r.w), static_cast<int>(r.h));
+}
+
+kxFixedBox kxPairBox::get_fixed_box() const {
+    return kxFixedBox(kxFixedVector2(top_left.x, top_left.y), kxFixedVector2(bottom_right.x, bottom_right.y));
+}
+
+void kxPairBox::set_from_fixed_box(const kxFixedBox& b) {
+    top_left = kxPair(b.top_left.x.get_int(), b.top_left.y.get_int());
+    bottom_right = kxPair(b.bottom_right.x.get_int(), b.bottom_right.y.get_int());
 }
 
 bool kxPairBox::get_border_step(int& n, kxPair& out) const {

@@ -9,6 +9,7 @@
 
 #include "foundation/kxPair.h"
 
+class kxFixedBox;
 class kxRect;
 
 class kxPairBox {
@@ -38,6 +39,9 @@ public:
     kxRect get_rect() const;
     // top_left := position truncated, bottom_right := top_left + size truncated.
     void set_from_rect(const kxRect& r);
+    // The same two corners in fixed point, and back (integer parts).
+    kxFixedBox get_fixed_box() const;
+    void set_from_fixed_box(const kxFixedBox& b);
     // Cells covered on each axis.
     kxPair get_size() const { return kxPair(bottom_right.x - top_left.x + 1, bottom_right.y - top_left.y + 1); }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedCube.h"
 #include "foundation/kxGeometry.h"
 
 void kxRandom::seed_from_time() {
@@ -12,4 +14,17 @@ void kxRandom::seed_from_time() {
 int kxRandom::get_int_range(int a, int b) {
     const float f = get_float() * static_cast<float>(static_cast<int64_t>(b) - a);
     return a + round_to_int(f);
+}
+
+kxFixedVector2 kxRandom::get_point_in_box(const kxFixedBox& box) {
+    const kxFixed dx = get_fixed_max(box.get_width());
+    const kxFixed dy = get_fixed_max(box.get_height());
+    return box.top_left + kxFixedVector2(dx, dy);
+}
+
+kxFixedVector3 kxRandom::get_point_in_cube(const kxFixedCube& cube) {
+    const kxFixed dx = get_fixed_max(cube.get_width());
+    const kxFixed dy = get_fixed_max(cube.get_height());
+    const kxFixed dz = get_fixed_max(cube.get_depth());
+    return cube.top_left + kxFixedVector3(dx, dy, dz);
 }

@@ -5,6 +5,11 @@
 #include <cstdint>
 
 #include "foundation/kxFixed.h"
+#include "foundation/kxFixedVector2.h"
+#include "foundation/kxFixedVector3.h"
+
+class kxFixedBox;
+class kxFixedCube;
 
 class kxRandom {
 public:
@@ -43,4 +48,8 @@ public:
         return f;
     }
     kxFixed get_fixed_range(kxFixed a, kxFixed b) { return a + (b - a) * get_fixed(); }
+    // Top-left plus a draw below the width, then one below the height.
+    kxFixedVector2 get_point_in_box(const kxFixedBox& box);
+    // Top-left plus draws below the size along x, y, then z.
+    kxFixedVector3 get_point_in_cube(const kxFixedCube& cube);
 };

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "foundation/kxFixedBox.h"
 #include "foundation/kxPairBox.h"
 
 const kxRect kxRect::unit(0.0f, 0.0f, 1.0f, 1.0f);
@@ -16,6 +17,18 @@ kxRect kxRect::get_bounds(const kxVector2* points, int n) {
         y1 = std::max(y1, points[i].y);
     }
     return kxRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void kxRect::set_from_fixed_box(const kxFixedBox& b) {
+    x = b.top_left.x.get_float();
+    y = b.top_left.y.get_float();
+    w = b.get_width().get_float();
+    h = b.get_height().get_float();
+}
+
+kxFixedBox kxRect::get_fixed_box() const {
+    const kxFixedVector2 top_left(kxFixed::from_float(x), kxFixed::from_float(y));
+    return kxFixedBox(top_left, top_left + kxFixedVector2(kxFixed::from_float(w), kxFixed::from_float(h)));
 }
 
 void kxRect::set_from_pair_box(const kxPairBox& b) {

@@ -50,6 +50,10 @@ public:
         w = w_;
         h = h_;
     }
+    // Position and size of the fixed box, as floats.
+    void set_from_fixed_box(const kxFixedBox& b);
+    // Corners in fixed point (times 1000, truncated): top_left, then top_left + size.
+    kxFixedBox get_fixed_box() const;
     // Size = bottom_right - top_left (without the + 1).
     void set_from_pair_box(const kxPairBox& b);
     // Top-left and size truncated.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/kxColor.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedCube.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxSpeedCurve.h"
 
@@ -177,6 +179,17 @@ TEST(kxRandom, FixedDrawsStayBelowTheirLimit) {
         ASSERT_GE(h.value, 0);
         ASSERT_LT(h.value, 3);
     }
+}
+
+TEST(kxRandom, PointsInBoxesAndCubes) {
+    // after reset: v = 20433, 22044, 9937
+    kxRandom r;
+    const kxFixedVector2 p = r.get_point_in_box(kxFixedBox(kxFixedVector2(1, 2), kxFixedVector2(11, 4)));
+    EXPECT_EQ(p, kxFixedVector2(kxFixed::from_raw(1000 + 6235), kxFixed::from_raw(2000 + 1345)));
+    r.reset();
+    const kxFixedVector3 q = r.get_point_in_cube(kxFixedCube(kxFixedVector3(0, 0, -1), kxFixedVector3(10, 10, 9)));
+    EXPECT_EQ(q, kxFixedVector3(kxFixed::from_raw(6235), kxFixed::from_raw(6727), kxFixed::from_raw(-1000 + 3032)));
+    EXPECT_EQ(r.seed, 2801096932u);
 }
 
 // ---- kxSpeedCurve --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedVector2.h"
 #include "foundation/kxFixedVector3.h"
 #include "foundation/kxHitcube.h"
@@ -153,6 +154,24 @@ TEST(kxRect, PairBoxConversions) {
     r.set_from_pair_box(b);
     EXPECT_EQ(r, kxRect(1, 2, 3, 4));
     EXPECT_EQ(b.get_rect(), r);
+}
+
+TEST(kxRect, FixedBoxConversions) {
+    const kxFixedBox f = kxRect(1.5f, -2.25f, 3.0019f, 1).get_fixed_box();
+    EXPECT_EQ(f.top_left, kxFixedVector2(kxFixed::from_raw(1500), kxFixed::from_raw(-2250)));
+    EXPECT_EQ(f.bottom_right, kxFixedVector2(kxFixed::from_raw(4501), kxFixed::from_raw(-1250)));
+    kxRect r;
+    r.set_from_fixed_box(f);
+    EXPECT_EQ(r, kxRect(1.5f, -2.25f, 3.001f, 1));
+
+    const kxPairBox p(1, -2, 4, 6);
+    const kxFixedBox pf = p.get_fixed_box();
+    EXPECT_EQ(pf.top_left, kxFixedVector2(1, -2));
+    EXPECT_EQ(pf.bottom_right, kxFixedVector2(4, 6));
+    kxPairBox back;
+    back.set_from_fixed_box(kxFixedBox(kxFixedVector2(kxFixed::from_raw(1999), kxFixed::from_raw(-2999)),
+                                       kxFixedVector2(kxFixed::from_raw(4001), kxFixed::from_raw(6500))));
+    EXPECT_EQ(back, kxPairBox(1, -2, 4, 6));
 }
 
 // ---- kxHitcube -----------------------------------------------------------------------------------
