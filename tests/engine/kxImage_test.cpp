@@ -1,0 +1,280 @@
+// Images in memory: pixel operations on 4-byte and 1-byte images, PNG files, and the PNG
+// test corpus (every valid file loads as 32-bit RGBA; corrupt ones give one error line).
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/kxImageSDL.h"
+#include "foundation/kxPairBox.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+std::string captured() {
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+std::vector<unsigned char> pixel(const kxImage& image, int x, int y) {
+    unsigned char p[4] = {1, 2, 3, 4};
+    image.get_pixel(p, x, y);
+    return std::vector<unsigned char>(p, p + 4);
+}
+
+using Bytes = std::vector<unsigned char>;
+
+kxPairBox box_at(int x, int y) {
+    kxPairBox b;
+    b.top_left = kxPair(x, y);
+    b.bottom_right = kxPair(x, y);  // only the corner is used
+    return b;
+}
+
+TEST(Image, FourByteImagePixels) {
+    kxImageSDL image;
+    image.create(4, 3, 4);
+    ASSERT_TRUE(image.is_created());
+    EXPECT_EQ(image.get_size(), kxPair(4, 3));
+    EXPECT_EQ(image.get_bytes_per_pixel(), 4);
+    EXPECT_EQ(image.get_pitch(), 16);
+    EXPECT_EQ(pixel(image, 3, 2), (Bytes{0, 0, 0, 0}));
+    const unsigned char red[4] = {255, 0, 0, 255};
+    const unsigned char blue[4] = {0, 0, 255, 128};
+    image.fill(red);
+    image.set_pixel(blue, 1, 2);
+    EXPECT_EQ(pixel(image, 1, 2), (Bytes{0, 0, 255, 128}));
+    EXPECT_EQ(pixel(image, 0, 0), (Bytes{255, 0, 0, 255}));
+    // R, G, B, A bytes in memory at (x + y * width) * 4
+    EXPECT_EQ(image.get_pixels()[(1 + 2 * 4) * 4 + 2], 255);
+    // outside the image: nothing read, nothing written
+    for (kxPair p : {kxPair(-1, 0), kxPair(4, 0), kxPair(0, 3), kxPair(INT_MIN, INT_MAX)}) {
+        image.set_pixel(blue, p.x, p.y);
+        unsigned char out[4] = {9, 9, 9, 9};
+        EXPECT_FALSE(image.get_pixel(out, p.x, p.y));
+        EXPECT_EQ(out[0], 9);
+    }
+}
+
+TEST(Image, OneByteImageRowsAreUnpadded) {
+    kxImageSDL image;
+    image.create(5, 3, 1);
+    ASSERT_TRUE(image.is_created());
+    EXPECT_EQ(image.get_pitch(), 5);
+    const unsigned char seven = 7, nine = 9;
+    image.fill(&seven);
+    image.set_pixel(&nine, 4, 1);
+    EXPECT_EQ(image.get_pixels()[4 + 1 * 5], 9);
+    EXPECT_EQ(image.get_pixels()[14], 7);
+    EXPECT_EQ(pixel(image, 4, 1), (Bytes{9, 255, 255, 255}));
+
+    kxImageSDL canvas;
+    canvas.create(8, 8, 4);
+    canvas.draw_image(image, kxPair(2, 3));
+    EXPECT_EQ(pixel(canvas, 6, 4), (Bytes{9, 255, 255, 255}));
+    EXPECT_EQ(pixel(canvas, 1, 3), (Bytes{0, 0, 0, 0}));
+}
+
+TEST(Image, ThreeBytePixelReadsWithOpaqueFourthByte) {
+    kxImageSDL image;
+    image.create(2, 2, 3);
+    const unsigned char c[3] = {10, 20, 30};
+    image.set_pixel(c, 1, 1);
+    EXPECT_EQ(pixel(image, 1, 1), (Bytes{10, 20, 30, 255}));
+}
+
+TEST(Image, DrawImageIsClipped) {
+    kxImageSDL source, target;
+    source.create(4, 4, 4);
+    target.create(8, 8, 4);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    source.fill(white);
+    target.draw_image(source, kxPair(6, -2));  // only a 2 x 2 corner lands inside
+    int written = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) written += pixel(target, x, y)[0] == 255;
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(pixel(target, 7, 1)[0], 255);
+    target.draw_image(source, kxPair(INT_MIN, INT_MAX));
+    target.draw_image(source, kxPair(INT_MAX, INT_MIN));
+    target.draw_image(source, kxPair(8, 0));
+}
+
+TEST(Image, CopyRectClipsToThisImage) {
+    kxImageSDL source, dest;
+    source.create(64, 4, 4);
+    for (int x = 0; x < 64; ++x) {
+        const unsigned char c[4] = {static_cast<unsigned char>(x), 1, 1, 255};
+        for (int y = 0; y < 4; ++y) source.set_pixel(c, x, y);
+    }
+    dest.create(32, 2, 1);
+    source.copy_rect(dest, box_at(54, 1));  // 10 pixels left of the right edge
+    EXPECT_EQ(pixel(dest, 0, 0)[0], 54);
+    EXPECT_EQ(pixel(dest, 9, 1)[0], 63);
+    EXPECT_EQ(pixel(dest, 10, 0)[0], 0);
+    EXPECT_EQ(pixel(dest, 31, 1)[0], 0);
+
+    kxImageSDL untouched;
+    untouched.create(4, 4, 4);
+    for (kxPair corner : {kxPair(64, 0), kxPair(0, 4), kxPair(100, 100)}) {
+        source.copy_rect(untouched, box_at(corner.x, corner.y));
+        EXPECT_EQ(pixel(untouched, 0, 0), (Bytes{0, 0, 0, 0}));
+    }
+    source.copy_rect(untouched, box_at(-2, -1));  // a corner above and left of the image
+    EXPECT_EQ(pixel(untouched, 0, 0), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(pixel(untouched, 2, 1), (Bytes{0, 1, 1, 255}));
+}
+
+TEST(Image, FreeTwiceAndRelease) {
+    kxImageSDL image;
+    EXPECT_TRUE(image.is_free());
+    image.create(2, 2, 4);
+    image.set_used();
+    image.free();
+    image.free();
+    EXPECT_FALSE(image.is_created());
+    EXPECT_EQ(image.get_size(), kxPair(0, 0));
+    EXPECT_EQ(image.get_bytes_per_pixel(), 0);
+    EXPECT_EQ(image.get_pixels(), nullptr);
+    image.create(2, 2, 4);
+    image.release();
+    EXPECT_TRUE(image.is_free());
+    EXPECT_FALSE(image.is_created());
+}
+
+TEST(Image, CreateRefusesBadSizes) {
+    kxImageSDL image;
+    testing::internal::CaptureStdout();
+    image.create(4, 0, 4);
+    image.create(4, 4, 5);
+    image.create(-1, 4, 4);
+    image.create(100000, 100000, 4);
+    EXPECT_EQ(captured(),
+              "Error kxImageSDL: can't create image 4 x 0 with 4 bytes per pixel\n"
+              "Error kxImageSDL: can't create image 4 x 4 with 5 bytes per pixel\n"
+              "Error kxImageSDL: can't create image -1 x 4 with 4 bytes per pixel\n"
+              "Error kxImageSDL: can't create image 100000 x 100000 with 4 bytes per pixel\n");
+    EXPECT_FALSE(image.is_created());
+}
+
+TEST(Image, PngFileRoundTrip) {
+    kxtest::TempDir dir;
+    kxImageSDL image, back, grey;
+    EXPECT_EQ(image.save_png(dir.file("none.png").c_str()), 0);  // no pixels: nothing written
+    EXPECT_FALSE(kxtest::read_file(dir.file("none.png")).size() > 0);
+
+    image.create(3, 2, 4);
+    const unsigned char c[4] = {12, 34, 56, 78};
+    image.set_pixel(c, 2, 1);
+    ASSERT_EQ(image.save_png(dir.file("a.png").c_str()), 0);
+    back.load(dir.file("a.png").c_str());
+    ASSERT_TRUE(back.is_created());
+    EXPECT_EQ(back.get_size(), kxPair(3, 2));
+    EXPECT_EQ(pixel(back, 2, 1), (Bytes{12, 34, 56, 78}));
+
+    // a 1-byte image is stored as grey levels and comes back as RGBA
+    image.create(3, 1, 1);
+    const unsigned char v = 200;
+    image.set_pixel(&v, 1, 0);
+    ASSERT_EQ(image.save_png(dir.file("g.png").c_str()), 0);
+    grey.load(dir.file("g.png").c_str());
+    EXPECT_EQ(grey.get_bytes_per_pixel(), 4);
+    EXPECT_EQ(pixel(grey, 1, 0), (Bytes{200, 200, 200, 255}));
+
+    testing::internal::CaptureStdout();
+    const std::string missing = dir.file("missing.png");
+    back.load(missing.c_str());
+    EXPECT_EQ(captured(), "Error kxImageSDL: can't open image " + missing + "\n");
+    EXPECT_FALSE(back.is_created());
+}
+
+std::vector<std::string> corpus_files() {
+    std::vector<std::string> names;
+    const std::string folder = kxtest::corpora_dir() + "/pngsuite";
+    DIR* d = opendir(folder.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0) names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ImageCorpus, ValidFilesLoadAsRgbaAndCorruptOnesGiveOneLine) {
+    const std::vector<std::string> names = corpus_files();
+    ASSERT_GT(names.size(), 150u) << "no PNG corpus under " << kxtest::corpora_dir();
+    const std::string folder = kxtest::corpora_dir() + "/pngsuite/";
+    int valid = 0, corrupt = 0;
+    for (const std::string& n : names) {
+        kxImageSDL image;
+        const std::string path = folder + n;
+        testing::internal::CaptureStdout();
+        image.load(path.c_str());
+        const std::string out = captured();
+        if (n[0] == 'x') {
+            ++corrupt;
+            EXPECT_EQ(out, "Error kxImageSDL: can't open image " + path + "\n") << n;
+            EXPECT_FALSE(image.is_created()) << n;
+            continue;
+        }
+        ++valid;
+        EXPECT_EQ(out, "") << n;
+        ASSERT_TRUE(image.is_created()) << n;
+        EXPECT_EQ(image.get_bytes_per_pixel(), 4) << n;
+        EXPECT_GT(image.get_size().x, 0) << n;
+        EXPECT_GE(image.get_pitch(), image.get_size().x * 4) << n;
+        image.free();
+    }
+    EXPECT_EQ(corrupt, 14);
+    EXPECT_GT(valid, 140);
+}
+
+// Reads the whole picture as RGBA bytes.
+Bytes load_pixels(const std::string& path, kxPair& size) {
+    kxImageSDL image;
+    image.load(path.c_str());
+    size = image.get_size();
+    Bytes all;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const Bytes p = pixel(image, x, y);
+            all.insert(all.end(), p.begin(), p.end());
+        }
+    return all;
+}
+
+TEST(ImageCorpus, InterlacedAndPlainFilesGiveTheSamePixels) {
+    const std::string folder = kxtest::corpora_dir() + "/pngsuite/";
+    // grey, RGB, palette, grey+alpha, RGBA at several depths
+    for (const char* kind : {"0g01", "0g08", "0g16", "2c08", "2c16", "3p01", "3p08", "4a08", "4a16", "6a08", "6a16"}) {
+        kxPair a, b;
+        const Bytes plain = load_pixels(folder + "basn" + kind + ".png", a);
+        const Bytes interlaced = load_pixels(folder + "basi" + kind + ".png", b);
+        EXPECT_EQ(a, b) << kind;
+        EXPECT_FALSE(plain.empty()) << kind;
+        EXPECT_TRUE(plain == interlaced) << kind;
+    }
+}
+
+TEST(ImageCorpus, OpaqueRgbGetsFullAlphaAndPaletteTransparencyBecomesAlpha) {
+    const std::string folder = kxtest::corpora_dir() + "/pngsuite/";
+    kxPair size;
+    const Bytes rgb = load_pixels(folder + "basn2c08.png", size);
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(size.x * size.y * 4));
+    bool all_opaque = true;
+    for (size_t i = 3; i < rgb.size(); i += 4) all_opaque = all_opaque && rgb[i] == 255;
+    EXPECT_TRUE(all_opaque);
+
+    const Bytes palette = load_pixels(folder + "tbbn3p08.png", size);
+    int transparent = 0;
+    for (size_t i = 3; i < palette.size(); i += 4) transparent += palette[i] == 0;
+    EXPECT_GT(transparent, 0);
+}
+
+}  // namespace
