@@ -2,6 +2,14 @@
 
 #include <cstdio>
 
+#include "foundation/kxBinaryFile.h"
+
+void kxSpeedCurve::serialize(kxBinaryFile& file) {
+    file.serialize_int(exponent);
+    file.serialize_fixed(begin_speed);
+    file.serialize_fixed(end_speed);
+}
+
 kxFixed kxSpeedCurve::get_speed(int t, int n) const {
     if (t == 0) return begin_speed;
     if (n == 1) {

@@ -5,6 +5,8 @@
 
 #include "foundation/kxFixed.h"
 
+class kxBinaryFile;
+
 class kxSpeedCurve {
 public:
     int exponent;
@@ -14,6 +16,8 @@ public:
     kxSpeedCurve() : exponent(1), begin_speed(), end_speed() {}
     kxSpeedCurve(kxFixed begin, kxFixed end, int exponent_) : exponent(exponent_), begin_speed(begin), end_speed(end) {}
 
+    // Exponent, begin speed, end speed: 12 bytes.
+    void serialize(kxBinaryFile& file);
     // Speed at step t of n; step 0 gives the begin speed and step n - 1 the end speed.
     kxFixed get_speed(int t, int n) const;
 };

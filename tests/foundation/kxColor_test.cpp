@@ -4,11 +4,13 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxSpeedCurve.h"
+#include "support/kxTestUtil.h"
 
 namespace {
 
@@ -216,6 +218,28 @@ TEST(kxSpeedCurve, OneStepCurveReportsInsteadOfDividingByZero) {
     const kxFixed s = c.get_speed(1, 1);
     EXPECT_EQ(captured(), "Error kxSpeedCurve::get_speed():, divide by zero.\n");
     EXPECT_EQ(s.value, 250);
+}
+
+TEST(kxSpeedCurve, BinaryFormIsExponentThenBothSpeeds) {
+    kxtest::TempDir dir;
+    const std::string path = dir.path() + "/curve.bin";
+    kxSpeedCurve out(kxFixed::from_raw(4000), kxFixed::from_raw(-250), 3);
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(path.c_str()));
+    out.serialize(file);
+    ASSERT_TRUE(file.close());
+    const std::string bytes = kxtest::read_file(path);
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 4000 & 0xFF);
+
+    kxSpeedCurve in(kxFixed::zero, kxFixed::zero, 0);
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    in.serialize(file);
+    file.close();
+    EXPECT_EQ(in.exponent, 3);
+    EXPECT_EQ(in.begin_speed.value, 4000);
+    EXPECT_EQ(in.end_speed.value, -250);
 }
 
 }  // namespace
