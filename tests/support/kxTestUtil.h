@@ -1,13 +1,25 @@
 // Small helpers shared by the test programs: temporary folders and project paths.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace kxtest {
+
+// Runs f and returns what it printed to stdout.
+template <class F>
+std::string capture_stdout(F&& f) {
+    testing::internal::CaptureStdout();
+    f();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
 
 // A fresh folder under the system temp folder, removed with everything in it at scope end.
 class TempDir {
