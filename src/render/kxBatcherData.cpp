@@ -1,0 +1,96 @@
+#include "render/kxBatcherData.h"
+
+#include <cstring>
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxXmlNode.h"
+
+namespace {
+int find_word(const char* word, const char* const* words, const int* values, int n, int fallback) {
+    if (!word) return fallback;
+    for (int i = 0; i < n; ++i)
+        if (strcmp(word, words[i]) == 0) return values[i];
+    return fallback;
+}
+}  // namespace
+
+int kxBatcherData::get_vertex_type_from_word(const char* word) {
+    static const char* const words[] = {"position", "simple", "lite",    "basic",   "double", "triple",
+                                        "short",    "spot",   "special", "wave",    "simple3d", "basic3d"};
+    static const int values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    return find_word(word, words, values, 12, 0);
+}
+
+int kxBatcherData::get_primitive_from_word(const char* word) {
+    static const char* const words[] = {"quad", "triangle", "line"};
+    static const int values[] = {PRIMITIVE_QUAD, PRIMITIVE_TRIANGLE, PRIMITIVE_LINE};
+    return find_word(word, words, values, 3, PRIMITIVE_NONE);
+}
+
+int kxBatcherData::get_blend_mode_from_word(const char* word) {
+    static const char* const words[] = {"none", "premul", "add", "screen", "sub", "mul"};
+    static const int values[] = {0, 2, 3, 4, 5, 6};
+    return find_word(word, words, values, 6, 1);
+}
+
+int kxBatcherData::get_depth_mode_from_word(const char* word) {
+    static const char* const words[] = {"equal_less", "greater", "equal_greater", "equal", "not_equal"};
+    static const int values[] = {1, 2, 3, 4, 5};
+    return find_word(word, words, values, 5, 0);
+}
+
+void kxBatcherData::load_xml(const kxXmlNode& node) {
+    // a missing child is an invalid handle, which reads as an element without attributes
+    name = node.get_string("name");
+    const kxXmlNode types = node.get_child("types");
+    vertex_type = get_vertex_type_from_word(types.get_string("base"));
+    primitive = get_primitive_from_word(types.get_string("pixel"));
+    const kxXmlNode stats = node.get_child("stats");
+    render_layer = stats.get_int("render_layer");
+    init_count = stats.get_int("init_count");
+    const kxXmlNode pack = node.get_child("pack");
+    program = pack.get_string("program");
+    blend_mode = get_blend_mode_from_word(pack.get_string("alpha"));
+    depth_test = pack.get_bool("depth");
+    cull_face = pack.get_bool("cull_face");
+    color_mask = pack.has_attribute("color_mask") ? pack.get_bool("color_mask") : true;
+    depth_mode = get_depth_mode_from_word(pack.get_string("depth_mode"));
+}
+
+void kxBatcherData::serialize(kxBinaryFile& file) {
+    file.serialize_string(name);
+    file.serialize_int(vertex_type);
+    file.serialize_int(primitive);
+    file.serialize_int(render_layer);
+    file.serialize_int(init_count);
+    file.serialize_bool(depth_test);
+    file.serialize_bool(cull_face);
+    file.serialize_bool(color_mask);
+    file.serialize_string(program);
+    file.serialize_int(blend_mode);
+    file.serialize_int(depth_mode);
+}
+
+void kxSimpleModelData::load_xml(const kxXmlNode& node) {
+    name = node.get_string("name");
+    const kxXmlNode stats = node.get_child("stats");
+    max_count = stats.get_int("max_count");
+    primitive = kxBatcherData::get_primitive_from_word(stats.get_string("pixel"));
+    const kxXmlNode pack = node.get_child("pack");
+    static const char* const words[] = {"none", "sub", "add", "premul", "mul"};
+    static const int values[] = {0, 5, 3, 2, 6};
+    blend_mode = find_word(pack.get_string("alpha"), words, values, 5, 1);
+    program = pack.get_string("program");
+    // primitives to vertices; the product is kept within int range
+    static const int per_primitive[] = {1, 4, 3, 2};
+    const long long vertices = static_cast<long long>(max_count) * per_primitive[primitive];
+    max_count = vertices > 0x7fffffff ? 0x7fffffff : (vertices < 0 ? 0 : static_cast<int>(vertices));
+}
+
+void kxSimpleModelData::serialize(kxBinaryFile& file) {
+    file.serialize_string(name);
+    file.serialize_int(primitive);
+    file.serialize_int(blend_mode);
+    file.serialize_string(program);
+    file.serialize_int(max_count);
+}
