@@ -22,13 +22,15 @@ kxFixed get_root(kxFixed r, kxFixed d) {
 
 // Roots sqrt(r^2 - d^2) of one radius, kept during one overlap measure: the quarters of a box
 // share their columns and rows, and the rim areas share their roots with the half heights.
+// The root of a number below 1 may come out a little high, so that a rim point found from the
+// other axis can lie a step beyond the radius: such an offset counts as on the rim.
 class RootCache {
 public:
     explicit RootCache(kxFixed r) : r_(r) {}
     kxFixed get(kxFixed d) {
         for (int i = 0; i < count_; ++i)
             if (keys_[i] == d) return values_[i];
-        const kxFixed s = get_root(r_, d);
+        const kxFixed s = d.get_abs() < r_ ? get_root(r_, d) : kxFixed::zero;
         if (count_ < kSize) {
             keys_[count_] = d;
             values_[count_] = s;

@@ -100,6 +100,11 @@ TEST(kxFixedEllipse, OverlapAreaWithBoxIsExact) {
     EXPECT_NEAR(kUnit.get_overlap_area_box(box_raw(-1000, -500, 1000, 500)).value, 1913, 8);
     // a cap beyond x = 0.5: acos(0.5) - 0.5 sqrt(0.75) = 0.614
     EXPECT_NEAR(kUnit.get_overlap_area_box(box_raw(500, -2000, 2000, 2000)).value, 614, 8);
+    // below one unit the roots come out a little high, putting rim points a step beyond the
+    // radius: a quarter of pi x 0.8 x 0.6, with no error from the root
+    testing::internal::CaptureStdout();
+    EXPECT_NEAR(ellipse_raw(0, 0, 800, 600).get_overlap_area_box(box_raw(1, 1, 2000, 2000)).value, 376, 4);
+    EXPECT_EQ(captured(), "");
     // off centre and stretched: the right half of rx = 2, ry = 1 around (5, -3)
     EXPECT_NEAR(ellipse_raw(5000, -3000, 2000, 1000).get_overlap_area_box(box_raw(5000, -9000, 9000, 0)).value, 3141,
                 10);
