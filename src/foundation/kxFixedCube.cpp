@@ -56,17 +56,18 @@ kxFixedIsoCube kxFixedCube::get_iso_cube() const { return kxFixedIsoCube(*this);
 
 kxFixedCylinder kxFixedCube::get_cylinder() const { return kxFixedCylinder(*this); }
 
+const int kxFixedCube::face_corner_anchors[24][2] = {
+    {2, 0}, {2, 2}, {0, 2}, {0, 0},  // back
+    {6, 0}, {6, 2}, {8, 2}, {8, 0},  // front
+    {0, 0}, {0, 2}, {6, 2}, {6, 0},  // left
+    {8, 0}, {8, 2}, {2, 2}, {2, 0},  // right
+    {0, 0}, {6, 0}, {8, 0}, {2, 0},  // top
+    {2, 2}, {8, 2}, {6, 2}, {0, 2},  // bottom
+};
+
 void kxFixedCube::get_face_corners(kxVector3* out) const {
-    // (anchor code, z anchor) of each corner, face by face: back, front, left, right, top, bottom
-    static const int corners[24][2] = {
-        {2, 0}, {2, 2}, {0, 2}, {0, 0},  // back
-        {6, 0}, {6, 2}, {8, 2}, {8, 0},  // front
-        {0, 0}, {0, 2}, {6, 2}, {6, 0},  // left
-        {8, 0}, {8, 2}, {2, 2}, {2, 0},  // right
-        {0, 0}, {6, 0}, {8, 0}, {2, 0},  // top
-        {2, 2}, {8, 2}, {6, 2}, {0, 2},  // bottom
-    };
-    for (int i = 0; i < 24; ++i) out[i] = get_anchor_point(corners[i][0], corners[i][1]).get_vector3();
+    for (int i = 0; i < 24; ++i)
+        out[i] = get_anchor_point(face_corner_anchors[i][0], face_corner_anchors[i][1]).get_vector3();
 }
 
 bool kxFixedCube::contains_across_axis(int axis, const kxFixedVector3& p) const {

@@ -85,6 +85,8 @@ public:
     kxFixedCylinder get_cylinder() const;
     // Six faces of four corners each (back, front, left, right, top, bottom), as floats.
     void get_face_corners(kxVector3* out) const;
+    // (anchor code, z anchor) of those 24 corners
+    static const int face_corner_anchors[24][2];
 
     // ---- tests (on raw values) ----
     // strict on all three axes: a shared face does not count

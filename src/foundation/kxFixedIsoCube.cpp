@@ -42,15 +42,10 @@ kxFixedVector3 kxFixedIsoCube::get_anchor_point(int anchor, int z_anchor) const 
 }
 
 void kxFixedIsoCube::get_face_corners(kxVector3* out) const {
-    static const int corners[24][2] = {
-        {2, 0}, {2, 2}, {0, 2}, {0, 0},  // back
-        {6, 0}, {6, 2}, {8, 2}, {8, 0},  // front
-        {0, 0}, {0, 2}, {6, 2}, {6, 0},  // left
-        {8, 0}, {8, 2}, {2, 2}, {2, 0},  // right
-        {0, 0}, {6, 0}, {8, 0}, {2, 0},  // top
-        {2, 2}, {8, 2}, {6, 2}, {0, 2},  // bottom
-    };
-    for (int i = 0; i < 24; ++i) out[i] = get_anchor_point(corners[i][0], corners[i][1]).get_vector3();
+    for (int i = 0; i < 24; ++i) {
+        const int* anchor = kxFixedCube::face_corner_anchors[i];
+        out[i] = get_anchor_point(anchor[0], anchor[1]).get_vector3();
+    }
 }
 
 bool kxFixedIsoCube::collides_iso_cube(const kxFixedIsoCube& o) const {
