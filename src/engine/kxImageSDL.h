@@ -9,8 +9,10 @@
 class kxImageSDL : public kxImage {
 public:
     kxImageSDL() = default;
-    // The surface is not freed here: free and release do that.
-    ~kxImageSDL() override = default;
+    // An image going away takes its pixels with it.
+    ~kxImageSDL() override { free(); }
+    kxImageSDL(const kxImageSDL&) = delete;
+    kxImageSDL& operator=(const kxImageSDL&) = delete;
 
     void load(const char* path) override;
     void create(int width, int height, int bytes_per_pixel) override;
