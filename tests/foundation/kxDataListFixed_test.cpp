@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kxTestUtil.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,13 +12,7 @@
 
 namespace {
 
-template <class F>
-std::string capture(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using kxtest::capture_stdout;
 
 const char* const kWrongArray = "ERROR in kxDataListFixed: Removing from wrong array!\n";
 
@@ -82,7 +78,7 @@ TEST(kxDataListFixed, FullPoolRefusesQuietly) {
     pool.add(1);
     pool.add(2);
     int* p = reinterpret_cast<int*>(1);
-    EXPECT_EQ(capture([&] { p = pool.add(3); }), "");
+    EXPECT_EQ(capture_stdout([&] { p = pool.add(3); }), "");
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(pool.get_count(), 2);
     EXPECT_TRUE(pool.is_full());
@@ -100,7 +96,7 @@ TEST(kxDataListFixed, ForeignPointersAreRefused) {
     const int* cases[] = {theirs, &local, nullptr, past_end};
     for (const int* p : cases) {
         int* r = reinterpret_cast<int*>(1);
-        EXPECT_EQ(capture([&] { r = pool.remove(p); }), kWrongArray);
+        EXPECT_EQ(capture_stdout([&] { r = pool.remove(p); }), kWrongArray);
         EXPECT_EQ(r, nullptr);
     }
     EXPECT_EQ(pool.get_count(), 1);
@@ -131,7 +127,7 @@ TEST(kxDataListFixed, DoubleRemoveIsReportedInDebugBuilds) {
     pool.add(2);
     pool.remove(a);
     int* r = reinterpret_cast<int*>(1);
-    EXPECT_EQ(capture([&] { r = pool.remove(a); }),
+    EXPECT_EQ(capture_stdout([&] { r = pool.remove(a); }),
               "ERROR in kxDataListFixed: Removing a node that is already free!\n");
     EXPECT_EQ(r, nullptr);
     EXPECT_EQ(pool.get_count(), 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kxTestUtil.h"
+
 #include <cstdio>
 #include <string>
 
@@ -20,13 +22,7 @@ struct kxTestOwner {
 
 namespace {
 
-template <class F>
-std::string capture(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using kxtest::capture_stdout;
 
 }  // namespace
 
@@ -45,7 +41,7 @@ TEST(kxDataVector, AllocFillsThenRefusesNamingTheType) {
     EXPECT_EQ(a, &v[0]);
     EXPECT_EQ(b, &v[1]);
     kxTestVertex* c = reinterpret_cast<kxTestVertex*>(1);
-    std::string out = capture([&] { c = v.alloc(); });
+    std::string out = capture_stdout([&] { c = v.alloc(); });
     EXPECT_EQ(out, "ERROR kxDataVector: No room when calling alloc for 12kxTestVertex\n");
     EXPECT_EQ(c, nullptr);
     EXPECT_EQ(v.get_count(), 2);
@@ -58,8 +54,8 @@ TEST(kxDataVector, AllocFillsThenRefusesNamingTheType) {
 TEST(kxDataVector, TypeNamesAreMangled) {
     kxDataVector<kxString> s;
     kxDataVector<kxTestOwner::kxTestRaw> r;
-    EXPECT_EQ(capture([&] { s.alloc(); }), "ERROR kxDataVector: No room when calling alloc for 8kxString\n");
-    EXPECT_EQ(capture([&] { r.alloc(); }),
+    EXPECT_EQ(capture_stdout([&] { s.alloc(); }), "ERROR kxDataVector: No room when calling alloc for 8kxString\n");
+    EXPECT_EQ(capture_stdout([&] { r.alloc(); }),
               "ERROR kxDataVector: No room when calling alloc for N11kxTestOwner9kxTestRawE\n");
 }
 
@@ -68,7 +64,7 @@ TEST(kxDataVector, AllocResizeDoublesAndKeepsValues) {
     v.create(4);
     for (int i = 0; i < 4; ++i) *v.alloc_resize() = kxTestVertex{float(i), float(-i), unsigned(i * 10)};
     kxTestVertex* fifth = nullptr;
-    std::string out = capture([&] { fifth = v.alloc_resize(); });
+    std::string out = capture_stdout([&] { fifth = v.alloc_resize(); });
     EXPECT_EQ(out, "Resizing kxDataVector for size 4 and type 12kxTestVertex\n");
     ASSERT_NE(fifth, nullptr);
     EXPECT_EQ(fifth, &v[4]);
@@ -84,7 +80,7 @@ TEST(kxDataVector, PushBackResizeGrowsAndKeepsStrings) {
     kxDataVector<kxString> v;
     v.create(1);
     v.push_back_resize(kxString("alpha"));
-    std::string out = capture([&] {
+    std::string out = capture_stdout([&] {
         v.push_back_resize(kxString("beta"));
         v.push_back_resize(v[0]);  // an element of the block being replaced
     });
@@ -108,10 +104,10 @@ TEST(kxDataVector, GrowingRefusesWithoutBlock) {
         if (c.create_zero) v.create(0);
         EXPECT_EQ(v.get_data() != nullptr, c.create_zero);
         int* p = reinterpret_cast<int*>(1);
-        EXPECT_EQ(capture([&] { v.push_back_resize(7); }), "Error kxDataVector push_back_resize: data not created\n");
-        EXPECT_EQ(capture([&] { p = v.alloc_resize(); }), "ERROR kxDataVector alloc_resize: data not created.\n");
+        EXPECT_EQ(capture_stdout([&] { v.push_back_resize(7); }), "Error kxDataVector push_back_resize: data not created\n");
+        EXPECT_EQ(capture_stdout([&] { p = v.alloc_resize(); }), "ERROR kxDataVector alloc_resize: data not created.\n");
         EXPECT_EQ(p, nullptr);
-        EXPECT_EQ(capture([&] { p = v.alloc(); }), "ERROR kxDataVector: No room when calling alloc for i\n");
+        EXPECT_EQ(capture_stdout([&] { p = v.alloc(); }), "ERROR kxDataVector: No room when calling alloc for i\n");
         EXPECT_EQ(p, nullptr);
         EXPECT_EQ(v.get_count(), 0);
     }

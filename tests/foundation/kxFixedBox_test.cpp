@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kxTestUtil.h"
+
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -20,12 +22,7 @@ kxFixed fx(const char* text) { return kxFixed(text); }
 kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
 kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
 
-std::string captured(const std::function<void()>& run) {
-    testing::internal::CaptureStdout();
-    run();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using kxtest::capture_stdout;
 
 // ---- tests: strict versus inclusive ----
 
@@ -249,7 +246,7 @@ TEST(kxFixedBox, LineCollisionsWriteAtMostTwoPoints) {
     const kxFixedVector2 sentinel(raw(777), raw(777));
     kxFixedVector2 out[3] = {sentinel, sentinel, sentinel};
     int n = -1;
-    EXPECT_EQ(captured([&] { n = b.get_line_collisions(a, e, out); }),
+    EXPECT_EQ(capture_stdout([&] { n = b.get_line_collisions(a, e, out); }),
               "ERROR: Glitch in kxFixedBox: more than 2 collisions in box and line.\n");
     EXPECT_EQ(n, 2);
     EXPECT_EQ(out[2], sentinel);
@@ -319,7 +316,7 @@ TEST(kxFixedBox, AreaBeyondAboutFifteenHundredUnitsOverflows) {
     // products of two lengths go through the checked kxFixed product
     const kxFixedBox b = box(0, 0, 3000, 1000);
     kxFixed area;
-    EXPECT_EQ(captured([&] { area = b.get_area(); }), "Overflow *\n");
+    EXPECT_EQ(capture_stdout([&] { area = b.get_area(); }), "Overflow *\n");
     EXPECT_EQ(area.value, -1294967296);
 }
 

@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kxTestUtil.h"
+
 #include <cstdio>
 #include <string>
 
 namespace {
 
-template <class F>
-std::string capture(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using kxtest::capture_stdout;
 
 const char* const kNoRoom = "Error kxMemoryAllocator. No room for alloc.";
 
@@ -25,7 +21,7 @@ TEST(kxMemoryAllocator, BumpsAndResets) {
     unsigned char* a = m.alloc(60);
     ASSERT_NE(a, nullptr);
     unsigned char* fail = a;
-    EXPECT_EQ(capture([&] { fail = m.alloc(50); }), kNoRoom);  // no line end
+    EXPECT_EQ(capture_stdout([&] { fail = m.alloc(50); }), kNoRoom);  // no line end
     EXPECT_EQ(fail, nullptr);
     EXPECT_EQ(m.get_used(), 60);
     EXPECT_EQ(m.alloc(40), a + 60);
@@ -37,10 +33,10 @@ TEST(kxMemoryAllocator, BumpsAndResets) {
 TEST(kxMemoryAllocator, RefusesWithoutBlockOrNegative) {
     kxMemoryAllocator m;
     unsigned char* p = nullptr;
-    EXPECT_EQ(capture([&] { p = m.alloc(1); }), kNoRoom);
+    EXPECT_EQ(capture_stdout([&] { p = m.alloc(1); }), kNoRoom);
     EXPECT_EQ(p, nullptr);
     m.create(8);
-    EXPECT_EQ(capture([&] { p = m.alloc(-1); }), kNoRoom);
+    EXPECT_EQ(capture_stdout([&] { p = m.alloc(-1); }), kNoRoom);
     EXPECT_EQ(m.get_used(), 0);
     EXPECT_NE(m.alloc(0), nullptr);
     m.release();

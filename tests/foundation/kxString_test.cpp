@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kxTestUtil.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -13,13 +15,7 @@
 
 namespace {
 
-template <class F>
-std::string capture(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using kxtest::capture_stdout;
 
 std::string text_of(int n, char c = 'x') { return std::string(static_cast<size_t>(n), c); }
 
@@ -156,7 +152,7 @@ TEST(kxStringStorage, GrowingVectorCopiesStringsByAssignment) {
     v.create(2);
     v.push_back_resize(kxString("first"));
     v.push_back_resize(kxString(text_of(80).c_str()));
-    std::string out = capture([&] { v.push_back_resize(kxString("third")); });
+    std::string out = capture_stdout([&] { v.push_back_resize(kxString("third")); });
     EXPECT_EQ(out, "resizing for kxDataVector 8kxString\n");
     ASSERT_EQ(v.get_count(), 3);
     EXPECT_STREQ(v[0].get_chars(), "first");
@@ -220,7 +216,7 @@ TEST(kxStringSubStr, Table) {
     };
     for (const Case& c : cases) {
         kxString s(c.text), r;
-        std::string out = capture([&] { r = s.sub_str(c.begin, c.count); });
+        std::string out = capture_stdout([&] { r = s.sub_str(c.begin, c.count); });
         EXPECT_STREQ(r.get_chars(), c.result) << c.text << " " << c.begin << " " << c.count;
         EXPECT_EQ(r.get_length(), static_cast<int>(strlen(c.result)));
         EXPECT_EQ(out, c.error ? kSubStrError : "") << c.begin << " " << c.count;
@@ -246,7 +242,7 @@ TEST(kxStringSubStr, GetLast) {
     };
     for (const Case& c : cases) {
         kxString s(c.text), r;
-        std::string out = capture([&] { r = s.get_last(c.n); });
+        std::string out = capture_stdout([&] { r = s.get_last(c.n); });
         EXPECT_STREQ(r.get_chars(), c.result) << c.n;
         EXPECT_EQ(out, c.error ? kSubStrError : "") << c.n;
     }
