@@ -271,9 +271,32 @@ bool kxXmlDocument::write_file(const char* path) const {
     return ok;
 }
 
+// A character reference to 0 ("&#0;") leaves a NUL inside a parsed name or value. The
+// readers end the text there; the printer goes by the stored size, so it is cut to match
+// before printing and what is written is what was read.
+static void cut_at_nul(Node* top) {
+    for (Node* n = top->first_node(); n;) {
+        n->name(n->name(), strlen(n->name()));
+        n->value(n->value(), strlen(n->value()));
+        for (rapidxml::xml_attribute<char>* a = n->first_attribute(); a; a = a->next_attribute()) {
+            a->name(a->name(), strlen(a->name()));
+            a->value(a->value(), strlen(a->value()));
+        }
+        if (n->first_node()) {
+            n = n->first_node();
+            continue;
+        }
+        while (n != top && !n->next_sibling()) n = n->parent();
+        if (n == top) break;
+        n = n->next_sibling();
+    }
+}
+
 void kxXmlDocument::print_text(std::string& out) const {
     out.clear();
-    if (doc) rapidxml::print(std::back_inserter(out), *doc, 0);
+    if (!doc) return;
+    cut_at_nul(doc);
+    rapidxml::print(std::back_inserter(out), *doc, 0);
 }
 
 kxXmlNode kxXmlDocument::create(const char* root_name) {

@@ -403,6 +403,16 @@ TEST(kxXmlDocument, WriteThenReadBack) {
     EXPECT_TRUE(back.get_root().get_child("empty").is_valid());
 }
 
+TEST(kxXmlDocument, ReferenceToCharacterZeroEndsTheTextAlsoWhenWritten) {
+    kxXmlDocument doc;
+    parse(doc, "<r v=\"a&#0;b\"><c>x&#x;y</c></r>");
+    EXPECT_STREQ(doc.get_root().get_string("v"), "a");
+    EXPECT_STREQ(doc.get_root().get_child().get_value(), "x");
+    std::string text;
+    doc.print_text(text);
+    EXPECT_EQ(text, "<r v=\"a\">\n\t<c>x</c>\n</r>\n\n");
+}
+
 TEST(kxXmlDocument, WriteFailureReportsAndLeavesNothing) {
     kxtest::TempDir dir;
     const std::string path = dir.file("no_such_folder/out.xml");
