@@ -1,0 +1,222 @@
+#include "engine/BaseResources.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/kxEngine.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "foundation/kxXmlNode.h"
+
+namespace {
+
+// Smallest stored record of each list, for the count checks.
+const int shader_record_bytes = 4 + 1 + 4;
+const int program_record_bytes = 3 * 4;
+const int batcher_record_bytes = 4 + 4 * 4 + 3 + 4 + 2 * 4;
+const int model_record_bytes = 4 + 4 + 4 + 4 + 4;
+const int atlas_record_bytes = 4 + 2 * 4 + 4;
+
+// Data root + relative path, with '\' turned into '/'.
+void make_data_path(kxString& out, const char* relative) {
+    if (p_folder_control)
+        p_folder_control->get_path(out, relative ? relative : "");
+    else
+        out = relative ? relative : "";
+    char* c = out.get_buffer();
+    for (int i = 0; i < out.get_length(); ++i)
+        if (c[i] == '\\') c[i] = '/';
+}
+
+bool read_whole_file(const char* path, std::string& out) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) out.append(chunk, n);
+    const bool ok = !ferror(f);
+    fclose(f);
+    return ok;
+}
+
+}  // namespace
+
+// ---- records ----
+
+void kxShaderData::serialize(kxBinaryFile& file) {
+    file.serialize_string(name);
+    file.serialize_char(type);
+    file.serialize_string(source);
+}
+
+void kxProgramData::load_xml(const kxXmlNode& node) {
+    name = node.get_string("name");
+    vertex_shader = node.get_string("vs");
+    fragment_shader = node.get_string("fs");
+}
+
+void kxProgramData::serialize(kxBinaryFile& file) {
+    file.serialize_string(name);
+    file.serialize_string(vertex_shader);
+    file.serialize_string(fragment_shader);
+}
+
+// ---- XML ----
+
+void BaseResources::load(const kxXmlNode& root) {
+    for (kxXmlNode n = root.get_child("shaders").get_child("data"); n.is_valid(); n = n.get_next("data")) {
+        kxString path;
+        make_data_path(path, n.get_string("name"));
+        read_shader_file(path.get_chars());
+    }
+    for (kxXmlNode n = root.get_child("programs").get_child("program"); n.is_valid(); n = n.get_next("program")) {
+        if (program_count >= max_programs) {
+            printf("ERROR BaseResources: no room for program %s\n", n.get_string("name"));
+            continue;
+        }
+        programs[program_count++].load_xml(n);
+    }
+    for (kxXmlNode n = root.get_child("batchers").get_child("batcher"); n.is_valid(); n = n.get_next("batcher")) {
+        if (batcher_count >= max_batchers) {
+            printf("ERROR BaseResources: no room for batcher %s\n", n.get_string("name"));
+            continue;
+        }
+        batchers[batcher_count++].load_xml(n);
+    }
+    for (kxXmlNode n = root.get_child("simple_models").get_child("simple_model"); n.is_valid();
+         n = n.get_next("simple_model")) {
+        if (simple_model_count >= max_simple_models) {
+            printf("ERROR BaseResources: no room for simple model %s\n", n.get_string("name"));
+            continue;
+        }
+        simple_models[simple_model_count++].load_xml(n);
+    }
+    for (kxXmlNode n = root.get_child("sprite_datas").get_child("sprite_data"); n.is_valid();
+         n = n.get_next("sprite_data")) {
+        if (atlas_count >= max_atlases) {
+            printf("ERROR BaseResources: no room for sprite data %s\n", n.get_string("path"));
+            continue;
+        }
+        kxString path;
+        make_data_path(path, n.get_string("path"));
+        atlases[atlas_count++].load_xml(path.get_chars());
+    }
+}
+
+// ---- shader source files ----
+
+void BaseResources::read_shader_file(const char* path) {
+    std::string text;
+    if (!read_whole_file(path, text)) {
+        printf("ERROR BaseResources: Can't read shader file: %s\n", path);
+        return;
+    }
+    enum { outside, waiting_for_brace, in_body } state = outside;
+    bool in_struct = false;
+    kxShaderData* shader = nullptr;
+    kxString line;
+    kxStringList tokens;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        line.set_chars(text.data() + pos, static_cast<int>(end - pos));
+        pos = end + 1;
+        line.trim("\n\t\v\r\f ");
+
+        if (state == outside) {
+            if (!line.begins_with("shader") && !line.begins_with("Shader")) continue;
+            if (shader_count >= max_shaders) {
+                printf("No shaders left!\n");
+                return;
+            }
+            shader = &shaders[shader_count++];
+            tokens.clear();
+            line.split_quoted(tokens, " ,()");
+            kxString word = tokens.get_count() > 1 ? tokens[1] : kxString();
+            word.trim("\"");
+            shader->name = word;
+            word = tokens.get_count() > 2 ? tokens[2] : kxString();
+            word.trim("\"");
+            shader->type = word == "vertex" ? kxShaderData::vertex : kxShaderData::fragment;
+            shader->source = "";
+            in_struct = false;
+            state = waiting_for_brace;
+            continue;
+        }
+        if (line.begins_with("};")) {
+            if (in_struct) {
+                shader->source += line;
+                shader->source += '\n';
+                in_struct = false;
+            } else {
+                state = outside;
+            }
+            continue;
+        }
+        if (state == waiting_for_brace) {
+            if (line.begins_with("{")) state = in_body;
+            continue;
+        }
+        if (line.begins_with("//")) continue;
+        if (line.begins_with("struct ")) in_struct = true;
+        shader->source += line;
+        shader->source += '\n';
+    }
+}
+
+// ---- binary ----
+
+void BaseResources::serialize(kxBinaryFile& file) {
+    if (file.is_reading()) shader_count = 0;
+    file.serialize_list(shaders, shader_count, max_shaders, shader_record_bytes);
+    if (file.is_reading()) program_count = 0;
+    file.serialize_list(programs, program_count, max_programs, program_record_bytes);
+    if (file.is_reading()) batcher_count = 0;
+    file.serialize_list(batchers, batcher_count, max_batchers, batcher_record_bytes);
+    if (file.is_reading()) simple_model_count = 0;
+    file.serialize_list(simple_models, simple_model_count, max_simple_models, model_record_bytes);
+    if (file.is_reading()) atlas_count = 0;
+    file.serialize_list(atlases, atlas_count, max_atlases, atlas_record_bytes);
+    if (file.is_reading()) name_count = 0;
+    file.serialize_list(names, name_count, max_names, 4);
+}
+
+// ---- start-up ----
+
+void BaseResources::load_startup(bool binary) {
+    kxString path;
+    if (binary) {
+        make_data_path(path, "Bin/resources.bin");
+        kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
+        if (!file) return;
+        file->open_read(path.get_chars());
+        serialize(*file);
+        file->close();
+        return;
+    }
+    make_data_path(path, "resources.xml");
+    kxXmlDocument doc;
+    if (!doc.read_file(path.get_chars())) {
+        printf("Can't open file: %s. Going to crash.\n", path.get_chars());
+        fflush(stdout);
+        exit(1);
+    }
+    load(doc.get_root());
+}
+
+kxBatcherData* BaseResources::find_batcher_data(const char* name) {
+    if (!name) return nullptr;
+    for (int i = 0; i < batcher_count; ++i)
+        if (batchers[i].name == name) return &batchers[i];
+    return nullptr;
+}
+
+kxSimpleModelData* BaseResources::find_simple_model_data(const char* name) {
+    if (!name) return nullptr;
+    for (int i = 0; i < simple_model_count; ++i)
+        if (simple_models[i].name == name) return &simple_models[i];
+    return nullptr;
+}

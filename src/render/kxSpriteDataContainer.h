@@ -1,0 +1,51 @@
+// The sprite datas of one or more atlases, searched by name. The engine owns the shared one
+// (every atlas of the resource container); world, GUI, minigame and editor code own more.
+// A look-up never fails: a missing name gives the shared fallback "engine_error_sprite".
+//
+// Pointers from get_sprite_data point into the list: they stay valid until the list is
+// refilled, reserved, grown or destroyed. The fallback never moves.
+#pragma once
+
+#include "foundation/kxDataVector.h"
+#include "foundation/kxString.h"
+#include "render/kxSpriteData.h"
+
+class kxBinaryFile;
+class kxTextureAtlas;
+
+class kxSpriteDataContainer {
+public:
+    kxSpriteDataContainer() = default;
+    kxSpriteDataContainer(const kxSpriteDataContainer&) = delete;
+    kxSpriteDataContainer& operator=(const kxSpriteDataContainer&) = delete;
+
+    // The name becomes the path; the atlas XML at that path fills the list.
+    void load(const char* path);
+    // Empties the list, makes room for the atlas's entries, and builds one sprite data per entry.
+    void set_from_atlas(const kxTextureAtlas& atlas);
+    // Appends one sprite data per entry, keeping what the list holds (the list grows by doubling;
+    // a list without any room reports and drops them).
+    void add_atlas(const kxTextureAtlas& atlas);
+    // Frees the list and makes room for n (count 0).
+    void reserve(int n);
+    // Frees the list.
+    void clear();
+    // The first sprite data of that name; otherwise one line and the fallback.
+    kxSpriteData* get_sprite_data(const char* sprite_name);
+    // Reading: one atlas record becomes the list. Writing: the atlas XML named by the container's
+    // name is stored as one atlas record.
+    void serialize(kxBinaryFile& file);
+
+    int get_count() const { return list.get_count(); }
+    int get_capacity() const { return list.get_capacity(); }
+    kxSpriteData& operator[](int i) { return list[i]; }
+    const kxString& get_name() const { return name; }
+    void set_name(const char* text) { name = text; }
+
+    // The shared fallback, rebuilt as "engine_error_sprite", 256 x 256, by every failed look-up.
+    static kxSpriteData* get_fallback();
+
+private:
+    kxDataVector<kxSpriteData> list;
+    kxString name;
+};
