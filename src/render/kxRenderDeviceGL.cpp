@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/kxEngine.h"
+#include "engine/kxShaderData.h"
 #include "render/kxBaseBatcher.h"
 #include "render/kxProgramGL.h"
 #include "render/kxSimpleModel.h"
@@ -154,6 +155,11 @@ void kxRenderDeviceGL::init() {
 void kxRenderDeviceGL::add_shader(char type, const char* name, const char* source) {
     if (shader_count >= MAX_SHADERS) return;
     shaders[shader_count++].compile(type, name, source);
+}
+
+void kxRenderDeviceGL::add_shader(const kxShaderData& data) {
+    if (shader_count >= MAX_SHADERS) return;
+    shaders[shader_count++].compile(data);
 }
 
 kxShaderGL* kxRenderDeviceGL::find_shader(const char* name) {

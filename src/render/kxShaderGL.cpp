@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/kxShaderData.h"
+
 const char* kxAttributeNames::build(const char* base, int index, bool always_index) {
     if (index == 0 && !always_index)
         snprintf(text, sizeof text, "%s", base);
@@ -50,6 +52,10 @@ void kxShaderGL::compile(char type_, const char* name_, const char* source) {
     glShaderSource(handle, 1, &source, nullptr);
     glCompileShader(handle);
     check_compile();
+}
+
+void kxShaderGL::compile(const kxShaderData& data) {
+    compile(data.type, data.name.get_chars(), data.source.get_chars());
 }
 
 void kxShaderGL::check_compile() {
