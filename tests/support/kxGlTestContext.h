@@ -1,0 +1,212 @@
+// GL tests: one hidden SDL window with an OpenGL 3.3 core context (16-bit depth) and GLEW per
+// process, and an engine double that owns a real render device and real GL pools (programs,
+// textures, surfaces, models). Needs an X display (run under xvfb-run).
+//
+//   ASSERT_TRUE(kxtest::GlContext::open());
+//   kxtest::GlTestEngine engine;              // 128 x 128 window, becomes p_engine
+//   kxProgramGL* p = engine.make_program("p", vs_source, fs_source);
+//   ... fill batchers, b.draw() ...
+//   engine.present();                          // draw_frame
+//   unsigned char rgba[4]; kxtest::GlContext::read_pixel(10, 20, rgba);
+#pragma once
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "kxFakeEngine.h"
+#include "render/kxProgramGL.h"
+#include "render/kxRenderDeviceGL.h"
+#include "render/kxSimpleModel.h"
+#include "render/kxSurface.h"
+#include "render/kxTextureImplementation.h"
+
+namespace kxtest {
+
+class GlContext {
+public:
+    static const int default_width = 128;
+    static const int default_height = 128;
+
+    // Opens the window and context once; later calls return the first result.
+    static bool open() {
+        State& s = state();
+        if (s.tried) return s.window != nullptr;
+        s.tried = true;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            printf("GL test: SDL_Init failed: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        s.window = SDL_CreateWindow("gl test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, default_width,
+                                    default_height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!s.window) {
+            printf("GL test: no window: %s\n", SDL_GetError());
+            return false;
+        }
+        s.context = SDL_GL_CreateContext(s.window);
+        if (!s.context) {
+            printf("GL test: no GL context: %s\n", SDL_GetError());
+            SDL_DestroyWindow(s.window);
+            s.window = nullptr;
+            return false;
+        }
+        glewExperimental = GL_TRUE;
+        if (glewInit() != GLEW_OK) {
+            printf("GL test: GLEW failed\n");
+            SDL_GL_DeleteContext(s.context);
+            SDL_DestroyWindow(s.window);
+            s.window = nullptr;
+            return false;
+        }
+        glGetError();  // GLEW's probing on a core context leaves an error behind
+        return true;
+    }
+    static SDL_Window* get_window() { return state().window; }
+
+    // The pixel at (x, y) from the top-left of the window's back buffer, as R, G, B, A bytes.
+    static void read_pixel(int x, int y, unsigned char* rgba) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, default_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+
+private:
+    struct State {
+        bool tried = false;
+        SDL_Window* window = nullptr;
+        SDL_GLContext context = nullptr;
+    };
+    static State& state() {
+        static State s;
+        return s;
+    }
+};
+
+// The fake engine with real GL behind the render-side operations.
+class GlTestEngine : public kxFakeEngine {
+public:
+    static const int program_count = 32;
+    static const int texture_count = 128;
+    static const int surface_count = 16;
+    static const int model_count = 64;
+
+    GlTestEngine() : kxFakeEngine(kxPair(GlContext::default_width, GlContext::default_height)) { init(); }
+
+    kxRenderDeviceGL device;
+
+    // The context outlives the engines of earlier tests: put back the GL state a new device
+    // takes for granted before it starts.
+    void init() override {
+        kxFakeEngine::init();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glUseProgram(0);
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LESS);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glViewport(0, 0, window_size.x, window_size.y);
+        for (int unit = 0; unit < 4; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        device.init();
+    }
+    void set_clear_color(kxColor color) override {
+        kxFakeEngine::set_clear_color(color);
+        device.set_clear_color(color);
+    }
+    void present() override {
+        device.draw_frame();
+        kxFakeEngine::present();
+    }
+
+    // Compiles both shaders into the device and links them as the next program.
+    kxProgramGL* make_program(const char* name, const char* vs_source, const char* fs_source) {
+        kxString vs = kxString(name) + "_vs";
+        kxString fs = kxString(name) + "_fs";
+        device.add_shader('v', vs.get_chars(), vs_source);
+        device.add_shader('f', fs.get_chars(), fs_source);
+        return create_program(name, vs.get_chars(), fs.get_chars());
+    }
+
+    kxProgramGL* create_program(const char* name, const char* vertex_shader, const char* fragment_shader) override {
+        kxFakeEngine::create_program(name, vertex_shader, fragment_shader);
+        if (programs_used >= program_count) {
+            printf("ERROR kxEngineSDL: Out of memory for program.\n");
+            return nullptr;
+        }
+        kxProgramGL* p = &gl_programs[programs_used++];
+        p->set_name(name);
+        kxShaderGL* vs = device.find_shader(vertex_shader);
+        kxShaderGL* fs = device.find_shader(fragment_shader);
+        if (!vs || !fs) {
+            printf("ERROR kxEngineSDL: Can't find shader %s\n", !vs ? vertex_shader : fragment_shader);
+            return nullptr;
+        }
+        p->link(*vs, *fs);
+        return p;
+    }
+    kxProgramGL* get_program(const char* name) override {
+        for (int i = 0; i < programs_used; ++i)
+            if (gl_programs[i].is_name(name)) return &gl_programs[i];
+        printf("ERROR kxEngineSDL: Cant find program %s.\n", name ? name : "");
+        return nullptr;
+    }
+    kxTextureImplementationGL* new_texture() override { return take(gl_textures, textures_used, texture_count); }
+    void delete_texture(kxTextureImplementationGL* t) override { give(gl_textures, textures_used, texture_count, t); }
+    kxSurfaceImplementationGL* new_surface() override { return take(gl_surfaces, surfaces_used, surface_count); }
+    void delete_surface(kxSurfaceImplementationGL* s) override { give(gl_surfaces, surfaces_used, surface_count, s); }
+    kxSimpleModelGL* new_model() override { return take(gl_models, models_used, model_count); }
+    void delete_model(kxSimpleModelGL* m) override { give(gl_models, models_used, model_count, m); }
+    void add_batcher(kxBaseBatcher* batcher) override {
+        kxFakeEngine::add_batcher(batcher);
+        device.add_batcher(batcher);
+    }
+    void add_model(kxSimpleModelGL* model) override {
+        kxFakeEngine::add_model(model);
+        device.add_model(model);
+    }
+
+    int get_textures_in_use() const {
+        int n = 0;
+        for (bool u : textures_used) n += u ? 1 : 0;
+        return n;
+    }
+
+private:
+    template <class T>
+    static T* take(T* pool, bool* used, int n) {
+        for (int i = 0; i < n; ++i)
+            if (!used[i]) {
+                used[i] = true;
+                return &pool[i];
+            }
+        return nullptr;
+    }
+    template <class T>
+    static void give(T* pool, bool* used, int n, T* item) {
+        if (!item) return;
+        if (item < pool || item >= pool + n) {
+            printf("ERROR in kxDataListFixed: Removing from wrong array!\n");
+            return;
+        }
+        used[item - pool] = false;
+    }
+
+    kxProgramGL gl_programs[program_count];
+    int programs_used = 0;
+    kxTextureImplementationGL gl_textures[texture_count];
+    bool textures_used[texture_count] = {};
+    kxSurfaceImplementationGL gl_surfaces[surface_count];
+    bool surfaces_used[surface_count] = {};
+    kxSimpleModelGL gl_models[model_count];
+    bool models_used[model_count] = {};
+};
+
+}  // namespace kxtest
