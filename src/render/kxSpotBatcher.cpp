@@ -1,0 +1,14 @@
+#include "render/kxSpotBatcher.h"
+
+#include "render/kxShortSprite.h"
+
+void kxSpotBatcher::add_spot_sprite(const kxShortSprite& sprite, float u) {
+    clipper.set_input_count(polygon_count(sprite.count));
+    const int p = clipper.clip_with_values_uv_extra(sprite.positions, sprite.sub, sprite.uvs, sprite.shorts);
+    emit(p, [this, u](kxSpotVertex& v, int i) {
+        v.position = clipper.get_position(i);
+        v.position_3d = clipper.get_extra(i);
+        v.uv = clipper.get_uv(i);
+        v.uv1.set_floats(u, clipper.get_value(i));
+    });
+}

@@ -1,0 +1,71 @@
+// What every concrete batcher shares: a growable store of its one vertex type, the virtual
+// operations the render device calls, and the loop that appends one vertex per index of the
+// clipper's list.
+#pragma once
+
+#include "foundation/kxDataVector.h"
+#include "render/kxBaseBatcher.h"
+#include "render/kxBatcherData.h"
+
+template <class T>
+class kxVertexBatcher : public kxBaseBatcher {
+public:
+    typedef T Vertex;
+
+    explicit kxVertexBatcher(int type) { set_vertex_type(type); }
+    ~kxVertexBatcher() override { vertices.destroy(); }
+
+    int get_count() const override { return vertices.get_count(); }
+    bool is_empty() const override { return vertices.get_count() == 0; }
+    // The store keeps its room for the next frame.
+    void clear() override { vertices.clear(); }
+    const void* get_vertex_bytes() const override { return vertices.get_data(); }
+
+    T* get_vertices() { return vertices.get_data(); }
+    const T* get_vertices() const { return vertices.get_data(); }
+    int get_capacity() const { return vertices.get_capacity(); }
+
+    // The definition's settings, and a store of exactly its init count.
+    void set_data(const kxBatcherData& data) {
+        kxBaseBatcher::set_data(data);
+        vertices.create(data.init_count);
+    }
+    void free_vertices() { vertices.destroy(); }
+
+protected:
+    // Vertices per primitive of the batcher's kind: 4 quad, 3 triangle, 2 line, else 0.
+    int get_primitive_size() const {
+        return primitive == PRIMITIVE_QUAD ? 4 : (primitive == PRIMITIVE_TRIANGLE ? 3 : (primitive == PRIMITIVE_LINE ? 2 : 0));
+    }
+
+    // n slots in a row when the store has the room (no message, no growth), else null.
+    T* take_run(int n) {
+        const int c = vertices.get_count();
+        if (n > vertices.get_capacity() - c) return nullptr;
+        vertices.set_count(c + n);
+        return vertices.get_data() + c;
+    }
+
+    // Appends one vertex per index of the clipper's last list: write(vertex, output index).
+    // A store without room grows (or reports) one vertex at a time.
+    template <class F>
+    void emit(int primitives, F write) {
+        const int n = primitives * clipper.get_vertices_per_primitive();
+        if (n <= 0) return;
+        const int* index = clipper.get_indices();
+        if (T* run = take_run(n)) {
+            for (int k = 0; k < n; ++k) write(run[k], index[k]);
+            return;
+        }
+        for (int k = 0; k < n; ++k)
+            if (T* v = vertices.alloc_resize()) write(*v, index[k]);
+    }
+
+    // One vertex slot, growing or reporting like the store does.
+    T* alloc_vertex() { return vertices.alloc_resize(); }
+
+    // A polygon's point count for the clipper: at most the 4 points its arrays hold.
+    static int polygon_count(int count) { return count > 4 ? 4 : count; }
+
+    kxDataVector<T> vertices;
+};
