@@ -7,6 +7,9 @@
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedVector2.h"
 
+class kxColor;
+class kxSimpleBatcher;
+
 class kxFixedSweptBox {
 public:
     kxFixedBox upper_box;  // the end box with the smaller top
@@ -27,6 +30,9 @@ public:
     // overlap with positive area; touching a side line does not count
     bool collides_box(const kxFixedBox& box) const;
     bool collides_segment(const kxFixedVector2& a, const kxFixedVector2& b) const;
+    // Debug drawing on a line batcher: the bounds in grey, both boxes and the two side lines in
+    // the colour. Defined with the shape batcher (render/kxFixedSweptBoxDraw.cpp).
+    void draw(kxSimpleBatcher& batcher, const kxColor& color) const;
 
     // Side lines for any pair of end boxes (upper first), shared with the swept cube.
     static kxFixed get_left_x_at(const kxFixedBox& upper, const kxFixedBox& lower, kxFixed y);

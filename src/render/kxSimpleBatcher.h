@@ -9,6 +9,12 @@
 #include "render/kxVertexBatcher.h"
 #include "render/kxVertexTypes.h"
 
+class kxFixedCone;
+class kxFixedCube;
+class kxFixedCylinder;
+class kxFixedIsoBox;
+class kxFixedIsoCube;
+
 class kxSimpleBatcher : public kxVertexBatcher<kxSimpleVertex> {
 public:
     kxSimpleBatcher() : kxVertexBatcher<kxSimpleVertex>(VERTEX_SIMPLE) {}
@@ -29,6 +35,21 @@ public:
     void add_quad_outline(const kxVector2& a, const kxVector2& b, const kxVector2& c, const kxVector2& d,
                           const kxColor& color);
     void add_rect_outline(const kxRect& r, const kxColor& color);
+
+    // ---- debug wireframes (kxSimpleBatcherShapes.cpp); segments through add_line ----
+    // Radians; with y downwards a positive sweep turns clockwise. At least 3 segments per full
+    // turn; radius lines to both ends; a sweep past a full turn draws one turn.
+    void add_arc(const kxVector2& centre, float radius, float start, float sweep, int segments, const kxColor& color);
+    // The floor parallelogram.
+    void add_iso_box_outline(const kxFixedIsoBox& box, const kxColor& color);
+    // The projected box's outline, the top front edge and the bottom back edge.
+    void add_cube(const kxFixedCube& cube, const kxColor& color);
+    // All twelve edges: bottom, uprights, top.
+    void add_iso_cube_edges(const kxFixedIsoCube& cube, const kxColor& color);
+    // Two side lines and the top and bottom ellipses of 20 segments each.
+    void add_cylinder(const kxFixedCylinder& cylinder, const kxColor& color);
+    // Two lines to the apex and the base ellipse of 20 segments.
+    void add_cone(const kxFixedCone& cone, const kxColor& color);
 
 private:
     void add_polygon(const kxVector2* points, int n, const kxColor& color);
