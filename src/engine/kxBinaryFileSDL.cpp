@@ -10,6 +10,7 @@
 #include "engine/kxSongSDL.h"
 #include "engine/kxSoundSDL.h"
 #include "foundation/kxString.h"
+#include "render/kxTexture.h"
 
 kxBinaryFileSDL::~kxBinaryFileSDL() { close(); }
 
@@ -235,4 +236,19 @@ void kxBinaryFileSDL::serialize_song(kxSong& song) {
     unsigned char* block = new unsigned char[static_cast<size_t>(n) + 1];
     if (n > 0) memcpy(block, data, static_cast<size_t>(n));
     sdl_song->load_from_stream(n > 0 ? SDL_RWFromConstMem(block, n) : nullptr, block);
+}
+
+// ---- textures ----
+
+void kxBinaryFileSDL::serialize_texture(kxTexture& texture) {
+    if (is_writing()) {
+        printf("writing file: %s\n", texture.get_name());
+        write_embedded_file(texture.get_name());
+        return;
+    }
+    if (!is_reading()) return;
+    kxImage* image = read_embedded_image();
+    if (!image) return;
+    if (image->is_created()) texture.create_from_image(*image);
+    image->release();
 }

@@ -29,6 +29,9 @@ public:
     // The name, then the file embedded: its size as an int, then its bytes.
     void serialize_sound(kxSound& sound) override;
     void serialize_song(kxSong& song) override;
+    // The texture's image file embedded whole (no name before it). Reading decodes it through
+    // one of the engine's images; without a free image the file is passed over.
+    void serialize_texture(kxTexture& texture) override;
 
     // An embedded file: the size n, then n bytes. Reading checks 0 <= n <= bytes left (else one
     // line and the file stops) and hands back the bytes in place, already passed over (valid

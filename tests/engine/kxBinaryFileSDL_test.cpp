@@ -7,6 +7,7 @@
 #include "engine/kxBinaryFileSDL.h"
 #include "engine/kxImageSDL.h"
 #include "foundation/kxString.h"
+#include "render/kxTexture.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 
@@ -120,6 +121,39 @@ TEST_F(BinaryFileSDLTest, EmbeddedImageFileDecodesIntoAnEngineImage) {
     for (int i = 0; i < 8; ++i) engine.new_image();
     testing::internal::CaptureStdout();
     EXPECT_EQ(file.read_embedded_image(), nullptr);
+    EXPECT_EQ(captured(), "Error kxEngineSDL: Can't get free image\n");
+    tail = 0;
+    file.serialize_int(tail);
+    EXPECT_EQ(tail, 5);
+}
+
+TEST_F(BinaryFileSDLTest, TextureIsItsImageFileEmbedded) {
+    const std::string png = dir.file("tex.png");
+    ASSERT_EQ(first.save_png(png.c_str()), 0);
+    kxTexture texture;
+    texture.set_name(png.c_str());
+    ASSERT_TRUE(file.open_write(cache.c_str()));
+    testing::internal::CaptureStdout();
+    file.serialize_texture(texture);
+    file.serialize_texture(texture);
+    EXPECT_EQ(captured(), "writing file: " + png + "\nwriting file: " + png + "\n");
+    int tail = 5;
+    file.serialize_int(tail);
+    file.close();
+    const std::string file_bytes = kxtest::read_file(png);
+    const int n = static_cast<int>(file_bytes.size());
+    EXPECT_EQ(kxtest::read_file(cache).substr(0, 4 + n), std::string(reinterpret_cast<const char*>(&n), 4) + file_bytes);
+
+    ASSERT_TRUE(file.open_read(cache.c_str()));
+    kxTexture back;
+    file.serialize_texture(back);
+    EXPECT_EQ(back.get_size(), first.get_size());
+    EXPECT_EQ(engine.get_images_handed_out(), 1);
+    engine.release_images();
+    for (int i = 0; i < 8; ++i) engine.new_image();
+    testing::internal::CaptureStdout();
+    kxTexture skipped;
+    file.serialize_texture(skipped);  // no free image: passed over
     EXPECT_EQ(captured(), "Error kxEngineSDL: Can't get free image\n");
     tail = 0;
     file.serialize_int(tail);
