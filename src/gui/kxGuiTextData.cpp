@@ -1,0 +1,50 @@
+#include "gui/kxGuiTextData.h"
+
+#include <cstdio>
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxXmlNode.h"
+
+void kxGuiColorData::read_xml(const kxXmlNode& node) {
+    color = node.get_color();
+    has_background = node.has_background_color();
+    if (has_background) background_color = node.get_background_color();
+}
+
+void kxGuiColorData::serialize(kxBinaryFile& file) {
+    file.serialize_color(color);
+    file.serialize_color(background_color);
+    file.serialize_bool(has_background);
+}
+
+// The child, or a line naming it when the record lacks it (the null handle then reads defaults).
+static kxXmlNode required_child(const kxXmlNode& node, const char* name) {
+    const kxXmlNode child = node.get_child(name);
+    if (!child.is_valid()) printf("ERROR kxGuiTextData: missing element %s in %s\n", name, node.get_name());
+    return child;
+}
+
+void kxGuiTextData::read_xml(const kxXmlNode& node) {
+    value = node.get_string("value");
+    place = node.get_int("place");
+    box_size = required_child(node, "box_size").get_int_point();
+    offset = required_child(node, "offset").get_int_point();
+    color.read_xml(required_child(node, "color"));
+    const kxXmlNode stats = required_child(node, "stats");
+    align = stats.get_int("align");
+    line_offset = stats.get_int("line_offset");
+    scale = stats.has_attribute("scale") ? stats.get_fixed("scale") : kxFixed::from_int(1);
+}
+
+void kxGuiTextData::serialize(kxBinaryFile& file) {
+    file.serialize_string(value);
+    color.serialize(file);
+    file.serialize_fixed(scale);
+    file.serialize_int(line_offset);
+    file.serialize_int(place);
+    file.serialize_int(align);
+    file.serialize_int(offset.x);
+    file.serialize_int(offset.y);
+    file.serialize_int(box_size.x);
+    file.serialize_int(box_size.y);
+}
