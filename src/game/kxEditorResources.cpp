@@ -1,0 +1,65 @@
+#include "game/kxEditorResources.h"
+
+#include <cstdio>
+
+#include "engine/kxEngine.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxConfig.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxString.h"
+#include "foundation/kxXmlDocument.h"
+#include "foundation/kxXmlNode.h"
+
+static const char* const editor_cache = "Bin/editor.bin";
+
+void kxEditorResources::load() {
+    kxString path;
+    if (p_config && p_config->binary) {
+        p_folder_control->get_path(path, editor_cache);
+        kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
+        if (!file || !file->open_read(path.get_chars())) return;
+        serialize(*file);
+        file->close();
+        return;
+    }
+    p_folder_control->get_path(path, "editor.xml");
+    kxXmlDocument doc;
+    // the XML layer reports a file it cannot read
+    if (doc.read_file(path.get_chars())) load_xml(doc.get_root());
+}
+
+void kxEditorResources::load_xml(const kxXmlNode& root) {
+    const kxXmlNode graphics = root.get_child("graphics");
+    if (!graphics.is_valid()) {
+        printf("ERROR kxEditorResources: no graphics element in editor.xml\n");
+        return;
+    }
+    kxString path;
+    p_folder_control->get_path(path, graphics.get_string("sprite"));
+    sprites.load(path.get_chars());
+    p_folder_control->get_path(path, graphics.get_string("texture"));
+    texture.load(path.get_chars());
+    const kxXmlNode font_node = root.get_child("font");
+    if (!font_node.is_valid()) {
+        printf("ERROR kxEditorResources: no font element in editor.xml\n");
+        return;
+    }
+    font.load_xml(font_node, sprites);
+}
+
+void kxEditorResources::serialize(kxBinaryFile& file) {
+    sprites.serialize(file);
+    font.serialize(file, sprites);
+    texture.serialize(file);
+}
+
+void kxEditorResources::write() {
+    kxString path;
+    p_folder_control->get_path(path, "Bin");
+    kxFolderControl::create_folder(path.get_chars());
+    p_folder_control->get_path(path, editor_cache);
+    kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
+    if (!file || !file->open_write(path.get_chars())) return;
+    serialize(*file);
+    file->close();
+}

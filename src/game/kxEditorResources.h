@@ -1,0 +1,36 @@
+// The interface graphics of the two editors: one atlas with its texture and one sprite font.
+// Loaded by the state manager before the states are initialised, from "editor.xml" or from its
+// binary cache "Bin/editor.bin".
+#pragma once
+
+#include "render/kxSpriteDataContainer.h"
+#include "render/kxSpriteFont.h"
+#include "render/kxTexture.h"
+
+class kxBinaryFile;
+class kxXmlNode;
+
+class kxEditorResources {
+public:
+    kxEditorResources() = default;
+    kxEditorResources(const kxEditorResources&) = delete;
+    kxEditorResources& operator=(const kxEditorResources&) = delete;
+
+    // The configuration's binary flag picks the cache or the XML file.
+    void load();
+    // graphics (texture, sprite: paths under the data root), then font.
+    void load_xml(const kxXmlNode& root);
+    // atlas, font, texture
+    void serialize(kxBinaryFile& file);
+    // Writes "Bin/editor.bin".
+    void write();
+
+    kxSpriteDataContainer& get_sprites() { return sprites; }
+    kxTexture& get_texture() { return texture; }
+    kxSpriteFont& get_font() { return font; }
+
+private:
+    kxSpriteDataContainer sprites;
+    kxTexture texture;
+    kxSpriteFont font;
+};

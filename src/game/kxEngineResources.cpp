@@ -1,0 +1,19 @@
+#include "game/kxEngineResources.h"
+
+#include <cstdio>
+
+#include "engine/BaseResources.h"
+#include "engine/kxEngineSDL.h"
+
+BaseResources* get_engine_resources() {
+    kxEngineSDL* engine = dynamic_cast<kxEngineSDL*>(p_engine);
+    return engine ? &engine->get_resources() : nullptr;
+}
+
+const kxBatcherData* find_engine_batcher_data(const char* name, const char* who) {
+    BaseResources* resources = get_engine_resources();
+    if (!resources) return nullptr;
+    const kxBatcherData* data = resources->find_batcher_data(name);
+    if (!data) printf("ERROR %s: Can't find batcher data %s\n", who, name);
+    return data;
+}

@@ -1,0 +1,132 @@
+#include "game/kxGameStateManager.h"
+
+#include <cstdio>
+
+#include "engine/kxDebugText.h"
+#include "engine/kxEngine.h"
+#include "engine/kxGameState.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxConfig.h"
+#include "foundation/kxString.h"
+#include "foundation/kxXmlDocument.h"
+#include "game/kxEditorResources.h"
+#include "game/kxMainMenuState.h"
+#include "engine/BaseResources.h"
+#include "game/kxEngineResources.h"
+
+kxGameStateManager::kxGameStateManager() {
+    clear_states();
+    main_menu_state = new kxMainMenuState();
+    editor_resources = new kxEditorResources();
+}
+
+kxGameStateManager::~kxGameStateManager() {
+    delete main_menu_state;
+    delete editor_resources;
+}
+
+void kxGameStateManager::clear_states() {
+    for (kxGameState*& s : active) s = nullptr;
+    for (kxGameState*& s : queue) s = nullptr;
+    active_count = 0;
+    queued_count = 0;
+}
+
+bool kxGameStateManager::load_engine_resources() {
+    BaseResources* resources = get_engine_resources();
+    if (!resources) return true;  // an engine without a container has nothing to load
+    kxString path;
+    if (p_config && p_config->binary) {
+        p_folder_control->get_path(path, "Bin", "resources", ".bin");
+        kxBinaryFile* file = engine->get_binary_file();
+        // the binary file reports a file it cannot open
+        if (!file || !file->open_read(path.get_chars())) return false;
+        resources->serialize(*file);
+        file->close();
+        return true;
+    }
+    p_folder_control->get_path(path, "resources.xml");
+    kxXmlDocument doc;
+    if (!doc.read_file(path.get_chars())) {
+        printf("Can't open file: %s. Going to crash.\n", path.get_chars());
+        return false;
+    }
+    resources->load(doc.get_root());
+    return true;
+}
+
+bool kxGameStateManager::open(kxEngine* e) {
+    engine = e;
+    kxDebugText::get_instance();
+    if (!load_engine_resources()) return false;
+    engine->create_resources();
+    editor_resources->load();
+    init_states();
+    push_state(main_menu_state);
+    engine->show_cursor(true);
+    return true;
+}
+
+void kxGameStateManager::init_states() { main_menu_state->init(this); }
+
+void kxGameStateManager::run() {
+    kxDebugText* debug_text = kxDebugText::get_instance();
+    for (;;) {
+        engine->start_frame_timer();
+        engine->poll_events();
+        update_states();
+        // the frame in which the stop is seen ends here: no sound, no draw, no present
+        if (!engine->is_running()) return;
+        engine->update_sound();
+        debug_text->flush();
+        draw_states();
+        engine->present();
+        engine->limit_frame_rate();
+    }
+}
+
+void kxGameStateManager::push_state(kxGameState* state) {
+    if (!state || queued_count >= max_queued) return;
+    queue[queued_count++] = state;
+}
+
+void kxGameStateManager::update_states() {
+    // Removal: finished states leave, the others keep their order.
+    int i = 0;
+    while (i < active_count && active[i]) {
+        kxGameState* state = active[i];
+        if (!state->is_finished()) {
+            ++i;
+            continue;
+        }
+        for (int k = i; k + 1 < active_count; ++k) active[k] = active[k + 1];
+        active[--active_count] = nullptr;
+        state->set_finished(false);
+        state->exit();
+    }
+
+    // Entry, in queue order; the count is read again so that states queued by an enter join
+    // this pass.
+    for (int q = 0; q < queued_count; ++q) {
+        kxGameState* state = queue[q];
+        if (active_count >= max_active) {
+            printf("ERROR kxGameStateManager: %d states are active, can't enter %s\n", max_active, state->get_name());
+            continue;
+        }
+        state->enter();
+        state->set_suspended(false);
+        active[active_count++] = state;
+    }
+    for (int q = 0; q < queued_count; ++q) queue[q] = nullptr;
+    queued_count = 0;
+
+    // Update, bottom first; states entered above take part.
+    for (int k = 0; k < active_count; ++k)
+        if (!active[k]->is_suspended()) active[k]->update();
+}
+
+void kxGameStateManager::draw_states() {
+    for (int k = 0; k < active_count; ++k)
+        if (!active[k]->is_suspended()) active[k]->draw();
+}
