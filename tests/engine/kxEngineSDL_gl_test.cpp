@@ -408,3 +408,34 @@ TEST_F(EngineSDLGl, QuitEventEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start-up from a fullscreen configuration, in a child process of its own (one engine per
+// process): exit status 0 when the mode and the window size are the expected ones.
+void start_fullscreen(int config_fullscreen, int expected_mode) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    kxConfig* config = new kxConfig();
+    config->fullscreen = config_fullscreen;
+    config->window_w = 320;
+    config->window_h = 200;
+    kxEngineSDL* engine = new kxEngineSDL();
+    capture_stdout([&] { engine->init(); });
+    int w = 0, h = 0;
+    SDL_GetWindowSize(engine->get_window(), &w, &h);
+    const bool ok = engine->get_screen_mode() == expected_mode && engine->get_window_size() == engine->get_desktop_size() &&
+                    engine->get_desktop_size() != kxPair(320, 200) && kxPair(w, h) == engine->get_desktop_size();
+    std::exit(ok ? 0 : 3);
+}
+
+TEST(EngineSDLGlFullscreenStart, BorderlessTakesTheDesktopSize) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(start_fullscreen(2, kxEngine::mode_borderless), testing::ExitedWithCode(0), "");
+}
+
+TEST(EngineSDLGlFullscreenStart, ExclusiveTakesTheDesktopSize) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(start_fullscreen(1, kxEngine::mode_fullscreen), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
