@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Builds the engine's small sprite atlas: Data/Sprites/engine.png and its "TextureAtlas"
+description Data/Sprites/engine.xml.
+
+Standard library only (the PNG is written with zlib and struct). Run from anywhere:
+    python3 scripts/make_engine_atlas.py
+
+The sprites:
+- engine_error_sprite: magenta and black checks, the picture of a missing sprite;
+- quad_colors: 32 x 32, quarters red (top-left), green (top-right), blue (bottom-left),
+  yellow (bottom-right);
+- quad_colors_rotated: the same quarters on a 48 x 24 picture, stored a quarter turn
+  clockwise (attribute r);
+- trimmed_bar: a 16 x 8 cyan bar trimmed out of a 32 x 32 frame at (4, 20);
+- white: 8 x 8 white, for filled boxes;
+- the sprite font: font_0 .. font_9, font_A .. font_Z and a few signs (12 x 16 cells, white
+  glyphs on transparent), font_unknown (an open box), font_cursor (a bar), and one background
+  sprite per glyph (the glyph's name + "_bg", all on one dark cell).
+"""
+
+import os
+import struct
+import zlib
+
+SIZE = 256
+
+RED = (255, 0, 0, 255)
+GREEN = (0, 255, 0, 255)
+BLUE = (0, 0, 255, 255)
+YELLOW = (255, 255, 0, 255)
+MAGENTA = (255, 0, 255, 255)
+BLACK = (0, 0, 0, 255)
+WHITE = (255, 255, 255, 255)
+CYAN = (0, 255, 255, 255)
+DARK = (24, 24, 32, 224)
+
+# 5 x 7 glyphs, rows top to bottom, '#' set
+GLYPHS = {
+    "0": [" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "],
+    "1": ["  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "],
+    "2": [" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"],
+    "3": ["#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "],
+    "4": ["   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "],
+    "5": ["#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "],
+    "6": ["  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "],
+    "7": ["#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "],
+    "8": [" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "],
+    "9": [" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "],
+    "A": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "B": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
+    "C": [" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "],
+    "D": ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
+    "E": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"],
+    "F": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "],
+    "G": [" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"],
+    "H": ["#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "I": [" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "],
+    "J": ["  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "],
+    "K": ["#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"],
+    "L": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
+    "M": ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
+    "N": ["#   #", "#   #", "##  #", "# # #", "#  ##", "#   #", "#   #"],
+    "O": [" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "P": ["#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "],
+    "Q": [" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"],
+    "R": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
+    "S": [" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "],
+    "T": ["#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "],
+    "U": ["#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "V": ["#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "],
+    "W": ["#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "],
+    "X": ["#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"],
+    "Y": ["#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "],
+    "Z": ["#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"],
+    "period": ["     ", "     ", "     ", "     ", "     ", " ##  ", " ##  "],
+    "comma": ["     ", "     ", "     ", "     ", " ##  ", "  #  ", " #   "],
+    "colon": ["     ", " ##  ", " ##  ", "     ", " ##  ", " ##  ", "     "],
+    "exclamation": ["  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "],
+    "question": [" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "],
+    "minus": ["     ", "     ", "     ", "#####", "     ", "     ", "     "],
+    "unknown": ["#####", "#   #", "#   #", "#   #", "#   #", "#   #", "#####"],
+}
+CELL_W, CELL_H = 12, 16
+
+
+class Image:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.pixels = [(0, 0, 0, 0)] * (w * h)
+
+    def put(self, x, y, color):
+        self.pixels[y * self.w + x] = color
+
+    def fill(self, x0, y0, w, h, color):
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                self.put(x, y, color)
+
+    def png(self):
+        raw = bytearray()
+        for y in range(self.h):
+            raw.append(0)  # filter: none
+            for x in range(self.w):
+                raw.extend(self.pixels[y * self.w + x])
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)  # 8-bit RGBA
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+                chunk(b"IEND", b""))
+
+
+def quarters(w, h):
+    """The four-colour picture, as a function of sprite pixel (x, y)."""
+    def color(x, y):
+        left, top = x < w // 2, y < h // 2
+        return RED if left and top else GREEN if top else BLUE if left else YELLOW
+    return color
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Sprites")
+    os.makedirs(root, exist_ok=True)
+    img = Image(SIZE, SIZE)
+    entries = []  # (name, x, y, w, h, extra attributes)
+
+    # engine_error_sprite
+    for y in range(32):
+        for x in range(32):
+            img.put(x, y, MAGENTA if (x // 8 + y // 8) % 2 == 0 else BLACK)
+    entries.append(("engine_error_sprite", 0, 0, 32, 32, ""))
+
+    # quad_colors
+    pic = quarters(32, 32)
+    for y in range(32):
+        for x in range(32):
+            img.put(32 + x, y, pic(x, y))
+    entries.append(("quad_colors", 32, 0, 32, 32, ""))
+
+    # quad_colors_rotated: a 48 x 24 picture stored a quarter turn clockwise in a 24 x 48 rectangle.
+    # Picture pixel (sx, sy) lands on atlas pixel (x + w - 1 - sy, y + sx).
+    pw, ph, ax, ay = 48, 24, 64, 0
+    pic = quarters(pw, ph)
+    for sy in range(ph):
+        for sx in range(pw):
+            img.put(ax + ph - 1 - sy, ay + sx, pic(sx, sy))
+    entries.append(("quad_colors_rotated", ax, ay, ph, pw, ' r="y"'))
+
+    # trimmed_bar: 16 x 8 of a 32 x 32 frame, at (4, 20) inside it
+    img.fill(96, 0, 16, 8, CYAN)
+    entries.append(("trimmed_bar", 96, 0, 16, 8, ' oX="4" oY="20" oW="32" oH="32"'))
+
+    # white
+    img.fill(112, 0, 8, 8, WHITE)
+    entries.append(("white", 112, 0, 8, 8, ""))
+
+    # the sprite font: glyph cells from y = 64, twenty a row
+    bg_x, bg_y = 128, 0
+    img.fill(bg_x, bg_y, CELL_W, CELL_H, DARK)
+    names = [k for k in GLYPHS]
+    for i, key in enumerate(names):
+        cx, cy = (i % 20) * CELL_W, 64 + (i // 20) * CELL_H
+        for row, line in enumerate(GLYPHS[key]):
+            for col, c in enumerate(line):
+                if c == "#":
+                    img.fill(cx + 1 + col * 2, cy + 1 + row * 2, 2, 2, WHITE)
+        entries.append(("font_" + key, cx, cy, CELL_W, CELL_H, ""))
+        entries.append(("font_" + key + "_bg", bg_x, bg_y, CELL_W, CELL_H, ""))
+    img.fill(144, 0, 2, CELL_H, WHITE)
+    entries.append(("font_cursor", 144, 0, 2, CELL_H, ""))
+
+    with open(os.path.join(root, "engine.png"), "wb") as f:
+        f.write(img.png())
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!-- Made by scripts/make_engine_atlas.py; do not edit by hand. -->',
+             '<TextureAtlas imagePath="Sprites/engine.png" width="%d" height="%d">' % (SIZE, SIZE)]
+    for name, x, y, w, h, extra in entries:
+        lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"%s/>' % (name, x, y, w, h, extra))
+    lines.append("</TextureAtlas>")
+    with open(os.path.join(root, "engine.xml"), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
