@@ -4,8 +4,6 @@
 
 #include <cstdio>
 
-#include "foundation/kxColor.h"
-#include "foundation/kxString.h"
 
 kxBinaryFile::~kxBinaryFile() = default;
 
@@ -36,62 +34,6 @@ void kxBinaryFile::serialize_bool_array(bool* p, int count) {
         for (size_t i = 0; i < n; ++i) dst[i] = p[i] ? 1 : 0;
         size += n;
     }
-}
-
-void kxBinaryFile::serialize_color(kxColor& c) {
-    unsigned char bytes[4] = {c.r, c.g, c.b, c.a};
-    if (mode == MODE_READING) {
-        if (!take(bytes, 4)) return;
-        c.r = bytes[0];
-        c.g = bytes[1];
-        c.b = bytes[2];
-        c.a = bytes[3];
-    } else if (mode == MODE_WRITING) {
-        put(bytes, 4);
-    }
-}
-
-void kxBinaryFile::serialize_string(kxString& s) {
-    if (mode == MODE_WRITING) {
-        int n = s.get_length();
-        put(&n, 4);
-        if (n > 0) put(s.get_chars(), static_cast<size_t>(n));
-        return;
-    }
-    if (mode != MODE_READING) return;
-    const size_t at = position;
-    int n = 0;
-    if (!take(&n, 4)) return;
-    if (n < 0 || static_cast<size_t>(n) > size - position) {
-        s = "";
-        fail_value("string length", n, at);
-        return;
-    }
-    // A NUL inside the stored bytes ends the text: a string holds no NUL of its own.
-    const unsigned char* src = buffer.get() + position;
-    const void* nul = n > 0 ? memchr(src, 0, static_cast<size_t>(n)) : nullptr;
-    const int keep = nul ? static_cast<int>(static_cast<const unsigned char*>(nul) - src) : n;
-    s.set_length(keep);
-    if (keep > 0) memcpy(s.get_buffer(), src, static_cast<size_t>(keep));
-    position += static_cast<size_t>(n);
-}
-
-bool kxBinaryFile::serialize_count(int& count, int min_element_size) {
-    if (mode == MODE_WRITING) {
-        put(&count, 4);
-        return true;
-    }
-    if (mode != MODE_READING) return false;
-    const size_t at = position;
-    int n = 0;
-    if (!take(&n, 4)) return false;
-    const size_t unit = min_element_size > 0 ? static_cast<size_t>(min_element_size) : 1;
-    if (n < 0 || static_cast<size_t>(n) > (size - position) / unit) {
-        fail_value("count", n, at);
-        return false;
-    }
-    count = n;
-    return true;
 }
 
 bool kxBinaryFile::skip_bytes(size_t n) {

@@ -23,16 +23,16 @@
 #include <string>
 #include <type_traits>
 
+#include "foundation/kxColor.h"
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxDataVector.h"
 #include "foundation/kxFixed.h"
+#include "foundation/kxString.h"
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "binary caches are stored little-endian: add byte swapping for this machine"
 #endif
 
-class kxString;
-class kxColor;
 class kxImage;
 class kxSound;
 class kxSong;
@@ -108,10 +108,37 @@ public:
     void serialize_ushort2(unsigned short* p) { move_array(p, 2); }
 
     // r, g, b, a
-    void serialize_color(kxColor& c);
+    void serialize_color(kxColor& c) {
+        unsigned char bytes[4] = {c.r, c.g, c.b, c.a};
+        if (mode == MODE_READING) {
+            if (!take(bytes, 4)) return;
+            c = kxColor(bytes[0], bytes[1], bytes[2], bytes[3]);
+        } else if (mode == MODE_WRITING) {
+            put(bytes, 4);
+        }
+    }
     // Length as an int, then the bytes. A negative length or one past the end of the file
-    // empties the string, prints one line and stops the file.
-    void serialize_string(kxString& s);
+    // empties the string, prints one line and stops the file. A NUL among the stored bytes
+    // ends the text (a string holds no NUL of its own).
+    void serialize_string(kxString& s) {
+        if (mode == MODE_READING) {
+            const size_t at = position;
+            int n = 0;
+            if (!take(&n, 4)) return;
+            if (n < 0 || static_cast<size_t>(n) > size - position) {
+                s = "";
+                fail_value("string length", n, at);
+                return;
+            }
+            const char* src = reinterpret_cast<const char*>(buffer.get() + position);
+            s.set_chars(src, text_length(src, n));
+            position += static_cast<size_t>(n);
+        } else if (mode == MODE_WRITING) {
+            const int n = s.get_length();
+            put(&n, 4);
+            put(s.get_chars(), static_cast<size_t>(n));
+        }
+    }
 
     // An enumeration as an int.
     template <class E>
@@ -145,7 +172,25 @@ public:
     // Reads or writes a count for a list whose elements take at least min_element_size bytes
     // each. Reading refuses n < 0 or n > bytes left / min_element_size: one line, the file
     // stops, count keeps its value, and the result is false.
-    bool serialize_count(int& count, int min_element_size);
+    bool serialize_count(int& count, int min_element_size) {
+        if (mode == MODE_READING) {
+            const size_t at = position;
+            int n = 0;
+            if (!take(&n, 4)) return false;
+            const uint64_t unit = min_element_size > 0 ? static_cast<uint64_t>(min_element_size) : 1;
+            if (n < 0 || static_cast<uint64_t>(n) * unit > size - position) {
+                fail_value("count", n, at);
+                return false;
+            }
+            count = n;
+            return true;
+        }
+        if (mode == MODE_WRITING) {
+            put(&count, 4);
+            return true;
+        }
+        return false;
+    }
 
     // A list of fixed capacity: count elements of items[0 .. capacity-1] in use. Stored
     // elements beyond the capacity are read into a scratch record and dropped, so every
@@ -155,12 +200,20 @@ public:
         if (mode == MODE_WRITING) {
             int n = count < 0 ? 0 : (count > capacity ? capacity : count);
             put(&n, 4);
-            for (int i = 0; i < n; ++i) serialize_item(items[i]);
+            put_items(items, n);
             return;
         }
         if (mode != MODE_READING) return;
         int n = 0;
         if (!serialize_count(n, element_size<T>(min_element_size))) return;
+        if constexpr (is_plain<T>()) {
+            // one copy, then the elements past the capacity are passed over
+            const int keep = n < capacity ? n : (capacity > 0 ? capacity : 0);
+            if (take_array(items, keep) && (n == keep || skip_bytes(sizeof(T) * static_cast<size_t>(n - keep)))) {
+                count = keep;
+            }
+            return;
+        }
         count = 0;
         std::unique_ptr<T> scratch;
         for (int i = 0; i < n && mode == MODE_READING; ++i) {
@@ -181,7 +234,7 @@ public:
         if (mode == MODE_WRITING) {
             int n = list.get_count();
             put(&n, 4);
-            for (int i = 0; i < n; ++i) serialize_item(list[i]);
+            put_items(list.get_data(), n);
             return;
         }
         if (mode != MODE_READING) return;
@@ -189,6 +242,10 @@ public:
         if (!serialize_count(n, element_size<T>(min_element_size))) return;
         if (n > list.get_capacity() || list.get_data() == nullptr) list.create(n);
         list.clear();
+        if constexpr (is_plain<T>()) {
+            if (take_array(list.get_data(), n)) list.set_count(n);
+            return;
+        }
         for (int i = 0; i < n && mode == MODE_READING; ++i) {
             serialize_item(list[i]);
             if (mode == MODE_READING) list.set_count(i + 1);
@@ -200,7 +257,7 @@ public:
         if (mode == MODE_WRITING) {
             int n = list.get_count();
             put(&n, 4);
-            for (int i = 0; i < n; ++i) serialize_item(list[i]);
+            put_items(list.get_data(), n);
             return;
         }
         if (mode != MODE_READING) return;
@@ -208,6 +265,10 @@ public:
         if (!serialize_count(n, element_size<T>(min_element_size))) return;
         list.clear();
         if (n > list.get_room()) list.create(n);
+        if constexpr (is_plain<T>()) {
+            if (take_array(list.get_data(), n)) list.set_count(n);
+            return;
+        }
         for (int i = 0; i < n && mode == MODE_READING; ++i) {
             serialize_item(list[i]);
             if (mode == MODE_READING) list.set_count(i + 1);
@@ -260,6 +321,25 @@ protected:
     void fail_store();
 
 private:
+    // Element types stored as their own bytes, so a list of them moves in one copy.
+    template <class T>
+    static constexpr bool is_plain() {
+        return (std::is_arithmetic<T>::value && !std::is_same<T, bool>::value) || std::is_same<T, kxFixed>::value;
+    }
+    template <class T>
+    void put_items(T* items, int n) {
+        if constexpr (is_plain<T>()) {
+            if (n > 0) put(items, sizeof(T) * static_cast<size_t>(n));
+        } else {
+            for (int i = 0; i < n; ++i) serialize_item(items[i]);
+        }
+    }
+    template <class T>
+    bool take_array(T* p, int count) {
+        if (count <= 0) return true;
+        return take(p, sizeof(T) * static_cast<size_t>(count));
+    }
+
     template <class T>
     static constexpr int element_size(int given) {
         if (given > 0) return given;
@@ -301,6 +381,12 @@ private:
         if (capacity - size < n) grow(size + n);
         memcpy(buffer.get() + size, src, n);
         size += n;
+    }
+
+    // characters before the first NUL of src[0 .. n-1]
+    static int text_length(const char* src, int n) {
+        const void* nul = n > 0 ? memchr(src, 0, static_cast<size_t>(n)) : nullptr;
+        return nul ? static_cast<int>(static_cast<const char*>(nul) - src) : n;
     }
 
     void grow(size_t needed);

@@ -44,28 +44,44 @@ void rapidxml::parse_error_handler(const char* what, void*) { report_parse_error
 
 namespace {
 
-inline bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-inline bool is_name_char(char c) { return c != 0 && !is_space(c) && c != '/' && c != '>' && c != '?'; }
-inline bool is_attribute_name_char(char c) {
-    return is_name_char(c) && c != '<' && c != '=' && c != '!';
-}
+// Character classes of the parser's grammar, one table look-up per character.
+enum : unsigned char { SPACE = 1, NAME = 2, ATTRIBUTE_NAME = 4 };
 
-const char* skip_spaces(const char* t) {
-    while (is_space(*t)) ++t;
+struct CharClasses {
+    unsigned char of[256];
+    CharClasses() {
+        for (int c = 0; c < 256; ++c) {
+            const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+            const bool name = c != 0 && !space && c != '/' && c != '>' && c != '?';
+            const bool attribute = name && c != '<' && c != '=' && c != '!';
+            of[c] = static_cast<unsigned char>((space ? SPACE : 0) | (name ? NAME : 0) | (attribute ? ATTRIBUTE_NAME : 0));
+        }
+    }
+};
+const CharClasses char_classes;
+
+inline bool is(char c, unsigned char cls) { return (char_classes.of[static_cast<unsigned char>(c)] & cls) != 0; }
+inline bool is_space(char c) { return is(c, SPACE); }
+
+inline const char* skip(const char* t, unsigned char cls) {
+    while (is(*t, cls)) ++t;
     return t;
 }
+inline const char* skip_spaces(const char* t) { return skip(t, SPACE); }
 
 // Attributes of a start tag or declaration; null where the grammar breaks.
 const char* skip_attributes(const char* t) {
-    while (is_attribute_name_char(*t)) {
-        while (is_attribute_name_char(*t)) ++t;
-        t = skip_spaces(t);
+    while (is(*t, ATTRIBUTE_NAME)) {
+        t = skip_spaces(skip(t, ATTRIBUTE_NAME));
         if (*t != '=') return nullptr;
         t = skip_spaces(t + 1);
         const char quote = *t;
         if (quote != '\'' && quote != '"') return nullptr;
-        t = strchr(t + 1, quote);
-        if (!t) return nullptr;
+        ++t;
+        while (*t != quote) {
+            if (*t == 0) return nullptr;
+            ++t;
+        }
         t = skip_spaces(t + 1);
     }
     return t;
@@ -87,8 +103,7 @@ int nesting_depth(const char* t, int limit) {
         ++t;
         if (depth > 0 && *t == '/') {  // closing tag
             ++t;
-            while (is_name_char(*t)) ++t;
-            t = skip_spaces(t);
+            t = skip_spaces(skip(t, NAME));
             if (*t != '>') return deepest;
             ++t;
             --depth;
@@ -138,7 +153,7 @@ int nesting_depth(const char* t, int limit) {
         }
         // start tag
         const char* name = t;
-        while (is_name_char(*t)) ++t;
+        t = skip(t, NAME);
         if (t == name) return deepest;
         t = skip_attributes(skip_spaces(t));
         if (!t) return deepest;

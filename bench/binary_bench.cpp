@@ -1,0 +1,168 @@
+// Reading a 5 MB cache through kxBinaryFileStd (load the file, then decode every field with
+// its checks) against one fread of the same file. Two kinds of cache: many small records
+// (an id and name, a position, a colour, a flag, a short list) and tile layers (a few fields
+// and a large int list each).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxColor.h"
+#include "foundation/kxDataVector.h"
+#include "foundation/kxFixed.h"
+#include "foundation/kxIdName.h"
+#include "foundation/kxString.h"
+
+namespace {
+
+struct Entry {
+    kxIdName head;
+    kxFixed pos[3];
+    kxColor colour;
+    bool visible = false;
+    int values[8] = {};
+    int value_count = 0;
+    void serialize(kxBinaryFile& f) {
+        head.serialize(f);
+        f.serialize_fixed3(pos);
+        f.serialize_color(colour);
+        f.serialize_bool(visible);
+        f.serialize_list(values, value_count, 8);
+    }
+};
+
+struct Records {
+    kxDataVector<Entry> entries;
+    void serialize(kxBinaryFile& f) { f.serialize_list(entries, 17); }
+    void fill() {
+        const int n = 5 * 1024 * 1024 / 64;
+        entries.create(n);
+        for (int i = 0; i < n; ++i) {
+            Entry* e = entries.alloc();
+            e->head.id = i;
+            e->head.name = kxString(i * 7919);
+            e->pos[0] = kxFixed::from_int(i);
+            e->pos[1] = kxFixed::from_raw(-i);
+            e->pos[2] = kxFixed::from_raw(i * 3);
+            e->colour = kxColor(static_cast<uint8_t>(i), 1, 2, 255);
+            e->visible = i % 3 == 0;
+            e->value_count = i % 9;
+            for (int k = 0; k < e->value_count; ++k) e->values[k] = i + k;
+        }
+    }
+};
+
+struct Layer {
+    kxIdName head;
+    int size[2] = {0, 0};
+    kxDataVector<int> tiles;
+    void serialize(kxBinaryFile& f) {
+        head.serialize(f);
+        f.serialize_int2(size);
+        f.serialize_list(tiles);
+    }
+};
+
+struct Layers {
+    kxDataVector<Layer> layers;
+    void serialize(kxBinaryFile& f) { f.serialize_list(layers, 16); }
+    void fill() {
+        const int n = 5 * 1024 * 1024 / (64 * 64 * 4);
+        layers.create(n);
+        for (int i = 0; i < n; ++i) {
+            Layer* l = layers.alloc();
+            l->head.id = i;
+            l->head.name = "ground";
+            l->size[0] = l->size[1] = 64;
+            l->tiles.create(64 * 64);
+            for (int k = 0; k < 64 * 64; ++k) l->tiles.push_back_resize((i * 31 + k) % 500);
+        }
+    }
+};
+
+// The sample files live in a temporary folder removed at exit.
+struct SampleFolder {
+    std::string folder;
+    SampleFolder() {
+        char name[] = "/tmp/wkj_binary_bench_XXXXXX";
+        if (!mkdtemp(name)) abort();
+        folder = name;
+    }
+    ~SampleFolder() {
+        remove((folder + "/Records.bin").c_str());
+        remove((folder + "/Layers.bin").c_str());
+        remove(folder.c_str());
+    }
+};
+
+const std::string& sample_folder() {
+    static SampleFolder folder;
+    return folder.folder;
+}
+
+template <class Cache>
+const std::string& sample_path(const char* name) {
+    static std::string path;
+    if (!path.empty()) return path;
+    path = sample_folder() + "/" + name + ".bin";
+    Cache cache;
+    cache.fill();
+    kxBinaryFileStd file;
+    if (!file.open_write(path.c_str())) abort();
+    cache.serialize(file);
+    if (!file.close()) abort();
+    return path;
+}
+
+size_t file_size(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    fseek(f, 0, SEEK_END);
+    const long n = ftell(f);
+    fclose(f);
+    return static_cast<size_t>(n);
+}
+
+template <class Cache>
+void read_through_file(benchmark::State& state, const char* name) {
+    const std::string& path = sample_path<Cache>(name);
+    kxBinaryFileStd file;  // one object for every cache, as the engine keeps one
+    Cache cache;
+    for (auto _ : state) {
+        if (!file.open_read(path.c_str())) state.SkipWithError("open failed");
+        cache.serialize(file);
+        if (!file.is_reading() || file.get_bytes_left() != 0) state.SkipWithError("short read");
+        file.close();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file_size(path)));
+}
+
+template <class Cache>
+void read_with_one_fread(benchmark::State& state, const char* name) {
+    const std::string& path = sample_path<Cache>(name);
+    const size_t n = file_size(path);
+    std::unique_ptr<unsigned char[]> block(new unsigned char[n]);
+    for (auto _ : state) {
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f || fread(block.get(), 1, n, f) != n) state.SkipWithError("read failed");
+        if (f) fclose(f);
+        benchmark::DoNotOptimize(block[n - 1]);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+}
+
+void BM_BinaryFileStdRead_Records(benchmark::State& s) { read_through_file<Records>(s, "Records"); }
+void BM_OneFread_Records(benchmark::State& s) { read_with_one_fread<Records>(s, "Records"); }
+void BM_BinaryFileStdRead_TileLayers(benchmark::State& s) { read_through_file<Layers>(s, "Layers"); }
+void BM_OneFread_TileLayers(benchmark::State& s) { read_with_one_fread<Layers>(s, "Layers"); }
+BENCHMARK(BM_BinaryFileStdRead_Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFread_Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryFileStdRead_TileLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFread_TileLayers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,104 @@
+// Loading a 10 MB XML file through kxXmlDocument (file read, line joining, nesting guard,
+// parse) against rapidxml's parse alone on the same text already in memory.
+#include <benchmark/benchmark.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "foundation/kxXmlDocument.h"
+
+namespace {
+
+// A world-like file: areas of rooms with attributes of every kind, one element per line.
+const std::string& sample_text() {
+    static std::string text;
+    if (!text.empty()) return text;
+    text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<world name=\"bench\">\r\n";
+    char line[512];
+    for (int area = 0; text.size() < 10u * 1024 * 1024; ++area) {
+        snprintf(line, sizeof(line), "\t<area id=\"%d\" name=\"area_%d\" music=\"song_%d.ogg\">\r\n", area, area, area % 7);
+        text += line;
+        for (int room = 0; room < 40; ++room) {
+            snprintf(line, sizeof(line),
+                     "\t\t<room id=\"%d\" name=\"room %d of %d\" x=\"%d\" y=\"%d\" w=\"%d.5\" h=\"12\" "
+                     "r=\"%d\" g=\"128\" b=\"0\" visible=\"yes\" script=\"enter_%d\"/>\r\n",
+                     room, room, area, room * 3, -room, room % 9, (room * 37) % 256, room);
+            text += line;
+        }
+        text += "\t\t<note>Rooms &amp; corridors</note>\r\n\t</area>\r\n";
+    }
+    text += "</world>\r\n";
+    return text;
+}
+
+// The sample file lives in a temporary folder removed at exit.
+struct SampleFile {
+    std::string folder, path;
+    ~SampleFile() {
+        if (path.empty()) return;
+        remove(path.c_str());
+        remove(folder.c_str());
+    }
+};
+
+const std::string& sample_path() {
+    static SampleFile sample;
+    std::string& path = sample.path;
+    if (!path.empty()) return path;
+    char folder[] = "/tmp/wkj_xml_bench_XXXXXX";
+    if (!mkdtemp(folder)) abort();
+    sample.folder = folder;
+    path = std::string(folder) + "/world.xml";
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    fwrite(sample_text().data(), 1, sample_text().size(), f);
+    fclose(f);
+    return path;
+}
+
+void BM_XmlDocumentReadFile(benchmark::State& state) {
+    const std::string& path = sample_path();
+    // a loader's own document, made and dropped outside the timing as on the other side
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<kxXmlDocument>();
+        state.ResumeTiming();
+        if (!doc->read_file(path.c_str())) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(doc->get_root().get_child("area").get_int("id"));
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sample_text().size()));
+}
+BENCHMARK(BM_XmlDocumentReadFile)->Unit(benchmark::kMillisecond);
+
+// rapidxml alone, on the same text with its line ends already removed.
+void BM_RapidxmlParse(benchmark::State& state) {
+    std::string joined;
+    for (char c : sample_text()) {
+        if (c != '\r' && c != '\n') joined += c;
+    }
+    std::unique_ptr<char[]> work(new char[joined.size() + 1]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        memcpy(work.get(), joined.c_str(), joined.size() + 1);
+        auto doc = std::make_unique<rapidxml::xml_document<char>>();
+        state.ResumeTiming();
+        doc->parse<rapidxml::parse_no_data_nodes | rapidxml::parse_declaration_node>(work.get());
+        benchmark::DoNotOptimize(doc->first_node());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sample_text().size()));
+}
+BENCHMARK(BM_RapidxmlParse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
