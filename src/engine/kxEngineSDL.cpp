@@ -36,6 +36,7 @@ kxEngineSDL::~kxEngineSDL() {
     for (kxSoundSDL& s : sounds) s.free();
     for (kxSongSDL& s : songs) s.free();
     if (kxSprite::p_container == &sprite_container) kxSprite::p_container = nullptr;
+    if (p_sound_engine == &sound_engine) p_sound_engine = nullptr;
 }
 
 // ---- start-up ----

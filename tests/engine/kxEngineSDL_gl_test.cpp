@@ -62,7 +62,10 @@ protected:
     }
     static void TearDownTestSuite() {
         engine->shutdown();
+        EXPECT_EQ(engine->get_window(), nullptr);
         delete engine;
+        EXPECT_EQ(p_engine, nullptr);
+        EXPECT_EQ(p_sound_engine, nullptr);
         delete config;
         delete init_output;
     }
