@@ -218,7 +218,7 @@ void kxRenderer3d::emit_quad(const kxVector3* p, const kxVector3& normal, const 
         if (!s) return;
         for (int i = 0; i < 4; ++i) s->c[i] = out[4 * q + i];
         s->color = shaded;
-        s->depth = (s->c[0].z + s->c[1].z + s->c[2].z + s->c[3].z) * 0.25f;
+        s->compute_depth(4);
     }
 }
 
@@ -235,7 +235,7 @@ void kxRenderer3d::project_triangle(const kxVector3* p, const kxColor& color) {
         for (int i = 0; i < 3; ++i) s->c[i] = out[3 * t + i];
         s->c[3] = s->c[2];
         s->color = shaded;
-        s->depth = (s->c[0].z + s->c[1].z + s->c[2].z) / 3.0f;
+        s->compute_depth(3);
     }
 }
 
