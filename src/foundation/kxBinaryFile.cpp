@@ -58,6 +58,7 @@ unsigned char* kxBinaryFile::reserve_read(size_t n, size_t keep) {
 }
 
 void kxBinaryFile::start_reading(const char* file_path, size_t n) {
+    if (!buffer) reserve_read(1);  // never a null block, even for an empty file
     path = file_path ? file_path : "";
     size = n <= capacity ? n : capacity;
     position = 0;
@@ -68,6 +69,7 @@ void kxBinaryFile::start_reading(const char* file_path, size_t n) {
 void kxBinaryFile::start_writing(const char* file_path) {
     path = file_path ? file_path : "";
     size = 0;
+    if (!buffer) grow(1);
     position = 0;
     error = false;
     mode = MODE_WRITING;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -414,4 +415,30 @@ TEST(kxIdName, SortsById) {
     EXPECT_EQ(list[1].id, 2);
     EXPECT_EQ(list[2].id, 3);
     EXPECT_STREQ(list[0].name.get_chars(), "c");
+}
+
+TEST(kxBinaryFile, RawBytesForEmbeddedData) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("raw.bin");
+    {
+        kxBinaryFileStd file;
+        ASSERT_TRUE(file.open_write(path.c_str()));
+        file.write_bytes("", 0);
+        file.write_bytes("png!", 4);
+        int after = 5;
+        file.serialize_int(after);
+        ASSERT_TRUE(file.close());
+    }
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    EXPECT_EQ(file.get_bytes_left(), 8u);
+    EXPECT_EQ(memcmp(file.get_read_cursor(), "png!", 4), 0);
+    ASSERT_TRUE(file.skip_bytes(4));  // a decoder read them in place
+    char four[4];
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(file.read_bytes(four, 4));
+    EXPECT_FALSE(file.skip_bytes(1));
+    EXPECT_EQ(captured(), "ERROR binary file: " + path + " is cut short, 1 bytes needed at byte 8\n");
+    EXPECT_EQ(memcmp(four, "\x05\0\0\0", 4), 0);
+    EXPECT_FALSE(file.read_bytes(four, 1));  // stopped
 }
