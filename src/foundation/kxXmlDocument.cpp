@@ -190,6 +190,12 @@ void kxXmlDocument::ensure_document() {
 
 bool kxXmlDocument::read_file(const char* path) {
     FILE* in = path ? fopen(path, "r") : nullptr;
+    struct stat st;
+    // a folder opens on Linux but reads nothing
+    if (in && (fstat(fileno(in), &st) != 0 || S_ISDIR(st.st_mode))) {
+        fclose(in);
+        in = nullptr;
+    }
     if (!in) {
         printf("ERROR xml: Can't read file: %s|\n", path ? path : "");
         return false;
@@ -200,9 +206,7 @@ bool kxXmlDocument::read_file(const char* path) {
     doc->remove_all_attributes();
     length = 0;
     // the file's size is a first guess; whatever the stream delivers until its end counts
-    struct stat st;
-    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        capacity < static_cast<size_t>(st.st_size) + 65537) {
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && capacity < static_cast<size_t>(st.st_size) + 65537) {
         capacity = static_cast<size_t>(st.st_size) + 65537;
         buffer.reset(new char[capacity]);
     }
@@ -218,7 +222,15 @@ bool kxXmlDocument::read_file(const char* path) {
         length += got;
         if (got == 0) break;
     }
+    const bool failed = ferror(in) != 0;
     fclose(in);
+    if (failed) {
+        // what came before the fault is no whole file: the tree stays empty
+        printf("ERROR xml: Can't read file: %s|\n", path);
+        length = 0;
+        buffer[0] = 0;
+        return false;
+    }
     parse_buffer();
     return true;
 }

@@ -87,6 +87,11 @@ TEST(kxXmlDocument, MissingFileReportsAndKeepsOldTree) {
     EXPECT_EQ(captured(), "ERROR xml: Can't read file: " + missing + "|\n");
     EXPECT_STREQ(doc.get_root().get_name(), "first");
     EXPECT_EQ(doc.get_root().get_int("x"), 1);
+    // a folder is no file either
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(doc.read_file(dir.path().c_str()));
+    EXPECT_EQ(captured(), "ERROR xml: Can't read file: " + dir.path() + "|\n");
+    EXPECT_STREQ(doc.get_root().get_name(), "first");
 }
 
 TEST(kxXmlDocument, EmptyFileGivesEmptyTree) {
