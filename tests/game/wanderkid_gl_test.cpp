@@ -1,0 +1,229 @@
+// The built game as a player meets it, under an X display: it starts with a CONFIG.txt of its
+// own, shows the studio screen of the intro (a screenshot taken during the hold is checked
+// pixel by pixel and kept as wanderkid_intro.png in the build folder), quits on Escape with
+// status 0, and prints the start-up self-test. Needs xdotool and ImageMagick's import.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/kxTestUtil.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ToolResult {
+    int status = -1;
+    std::string out;
+};
+
+// Runs a program found on PATH with its arguments (no shell) and collects its stdout.
+ToolResult run_tool(const std::vector<std::string>& args) {
+    ToolResult r;
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) r.out.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool has_tool(const char* name) { return run_tool({"which", name}).status == 0; }
+
+// RGB of one pixel of a PNG, or (-1, -1, -1) when it cannot be read.
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+};
+
+class Screenshot {
+public:
+    explicit Screenshot(const std::string& path) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (loaded) {
+            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Screenshot() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    bool ok() const { return surface != nullptr; }
+    int width() const { return surface ? surface->w : 0; }
+    int height() const { return surface ? surface->h : 0; }
+    Rgb at(int x, int y) const {
+        Rgb c;
+        if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return c;
+        const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+        c.r = p[0];
+        c.g = p[1];
+        c.b = p[2];
+        return c;
+    }
+
+private:
+    SDL_Surface* surface = nullptr;
+};
+
+bool near(const Rgb& c, int r, int g, int b) {
+    return std::abs(c.r - r) <= 2 && std::abs(c.g - g) <= 2 && std::abs(c.b - b) <= 2;
+}
+
+std::string describe(const Rgb& c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+class Wanderkid : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Starts the game in the temp folder, its stdout and stderr into out.txt there.
+    void start() {
+        const std::string program = build_dir() + "/wanderkid";
+        ASSERT_EQ(access(program.c_str(), X_OK), 0) << "not built: " << program;
+        const std::string out_path = dir.file("out.txt");
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(126);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            close(fd);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+    }
+
+    // The exit status, or -1 when the process did not end in time (it is then killed).
+    int wait_for_exit(std::chrono::seconds limit) {
+        const Clock::time_point end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            int status = 0;
+            const pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+    static std::string build_dir() {
+        const char* b = std::getenv("WK_BUILD_DIR");
+        return b ? b : "build";
+    }
+
+    kxtest::TempDir dir;
+    pid_t pid = -1;
+};
+
+TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(has_tool("xdotool") && has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
+    ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + kxtest::source_dir() +
+                                                             "/Data/\nwindow_w=1280\nwindow_h=720\nfullscreen=0\nvsync=false\n"));
+    start();
+
+    // the window
+    std::string window;
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && window.empty();) {
+        const ToolResult r = run_tool({"xdotool", "search", "--name", "^Wander Kid Journeys$"});
+        if (r.status == 0 && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
+
+    // the studio screen at full brightness (the hold): the emblem's ring in its own colour
+    const std::string shot = dir.file("shot.png");
+    bool held = false;
+    Rgb ring;
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !held;) {
+        if (run_tool({"import", "-window", window, shot}).status == 0) {
+            Screenshot s(shot);
+            ring = s.at(640, 140);
+            held = s.ok() && near(ring, 240, 190, 80);
+        }
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    ASSERT_TRUE(held) << "ring pixel " << describe(ring);
+    kxtest::write_file(build_dir() + "/wanderkid_intro.png", kxtest::read_file(shot));
+
+    // the 640 x 360 picture fills the 1280 x 720 window: each picture pixel is 2 x 2
+    Screenshot s(shot);
+    ASSERT_EQ(s.width(), 1280);
+    ASSERT_EQ(s.height(), 720);
+    struct Probe {
+        int x, y, r, g, b;
+    } probes[] = {
+        {5, 5, 18, 24, 48},         // background, top-left corner
+        {1275, 715, 18, 24, 48},    // background, bottom-right corner
+        {640, 140, 240, 190, 80},   // the emblem's ring, at picture (320, 70)
+        {640, 240, 60, 110, 70},    // the stone, at picture (320, 120)
+        {640, 305, 18, 24, 48},     // the dark band across the stone
+        {240, 460, 235, 235, 240},  // the left stroke of the M of the studio name
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(s.at(p.x, p.y), p.r, p.g, p.b)) << "(" << p.x << ", " << p.y << ") is " << describe(s.at(p.x, p.y));
+
+    // Escape ends the program normally
+    run_tool({"xdotool", "windowfocus", "--sync", window});
+    run_tool({"xdotool", "key", "Escape"});
+    EXPECT_EQ(wait_for_exit(std::chrono::seconds(15)), 0);
+
+    const std::string out = kxtest::read_file(dir.file("out.txt"));
+    EXPECT_NE(out.find("\nview size: (1280, 720)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\ntop_left: (165.000, 1680.000), bottom_right: (180.000, 1692.000)\n"
+                       "top_left: (144.500, 1698.000), bottom_right: (159.500, 1710.000)\n"
+                       "collides? 0\nsecond test: 1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+}
+
+TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesAreMissing) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    std::filesystem::create_directories(dir.file("Empty"));
+    ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + dir.path() + "/Empty/\nvsync=false\n"));
+    start();
+    EXPECT_EQ(wait_for_exit(std::chrono::seconds(30)), 1);
+    const std::string out = kxtest::read_file(dir.file("out.txt"));
+    EXPECT_NE(out.find("Can't open file: " + dir.path() + "/Empty/resources.xml. Going to crash.\n"), std::string::npos)
+        << out;
+}
+
+}  // namespace
