@@ -1,5 +1,7 @@
 #include "foundation/kxColor.h"
 
+#include "foundation/kxXmlNode.h"
+
 #include <cstdio>
 #include <ostream>
 
@@ -62,3 +64,5 @@ float kxColor::get_intensity(int n) const {
 std::ostream& operator<<(std::ostream& out, const kxColor& c) {
     return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }
+
+void kxColor::load_xml(const kxXmlNode& node) { *this = node.get_color(); }

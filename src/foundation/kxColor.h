@@ -8,8 +8,12 @@
 #include "foundation/kxVector3.h"
 #include "foundation/kxVector4.h"
 
+class kxXmlNode;
+
 class kxColor {
 public:
+    // "r", "g", "b", "a", 255 when missing; the low 8 bits of each int
+    void load_xml(const kxXmlNode& node);
     uint8_t r, g, b, a;
 
     static const kxColor white;

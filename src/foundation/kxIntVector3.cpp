@@ -1,5 +1,7 @@
 #include "foundation/kxIntVector3.h"
 
+#include "foundation/kxXmlNode.h"
+
 #include <ostream>
 
 #include "foundation/kxFixedVector3.h"
@@ -27,3 +29,9 @@ void kxFixedVector3::set_int_vector3(const kxIntVector3& v) {
 }
 
 kxIntVector3 kxFixedVector3::get_int_vector3() const { return kxIntVector3(x.get_int(), y.get_int(), z.get_int()); }
+
+void kxIntVector3::load_xml(const kxXmlNode& node) {
+    node.read_int("x", x);
+    node.read_int("y", y);
+    node.read_int("z", z);
+}

@@ -8,8 +8,12 @@
 
 class kxFixedVector3;
 
+class kxXmlNode;
+
 class kxIntVector3 {
 public:
+    // "x", "y", "z"; missing attributes keep their values
+    void load_xml(const kxXmlNode& node);
     int x, y, z;
 
     static const kxIntVector3 zero;  // (0, 0, 0)

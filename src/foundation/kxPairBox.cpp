@@ -1,5 +1,7 @@
 #include "foundation/kxPairBox.h"
 
+#include "foundation/kxXmlNode.h"
+
 #include <ostream>
 
 #include "foundation/kxFixedBox.h"
@@ -59,4 +61,10 @@ bool kxPairBox::get_border_step(int& n, kxPair& out) const {
 
 std::ostream& operator<<(std::ostream& out, const kxPairBox& b) {
     return out << "top_left: " << b.top_left << ", bottom_right: " << b.bottom_right;
+}
+
+void kxPairBox::load_xml(const kxXmlNode& node) {
+    const int x = node.get_int("x"), y = node.get_int("y");
+    top_left = kxPair(x, y);
+    bottom_right = kxPair(x + node.get_int("w"), y + node.get_int("h"));
 }

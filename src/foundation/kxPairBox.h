@@ -12,8 +12,12 @@
 class kxFixedBox;
 class kxRect;
 
+class kxXmlNode;
+
 class kxPairBox {
 public:
+    // "x", "y", "w", "h" (0 when missing): corners (x, y) and (x + w, y + h)
+    void load_xml(const kxXmlNode& node);
     kxPair top_left;
     kxPair bottom_right;
 

@@ -1,5 +1,7 @@
 #include "foundation/kxSpeedCurve.h"
 
+#include "foundation/kxXmlNode.h"
+
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
@@ -21,4 +23,10 @@ kxFixed kxSpeedCurve::get_speed(int t, int n) const {
     f.set_fraction(t, n - 1);
     const kxFixed p = f.get_pow(exponent);
     return begin_speed - p * (begin_speed - end_speed);
+}
+
+void kxSpeedCurve::load_xml(const kxXmlNode& node) {
+    node.read_fixed("begin_speed", begin_speed);
+    node.read_int("exp", exponent);
+    node.read_fixed("end_speed", end_speed);
 }

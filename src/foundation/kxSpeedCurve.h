@@ -7,8 +7,12 @@
 
 class kxBinaryFile;
 
+class kxXmlNode;
+
 class kxSpeedCurve {
 public:
+    // "begin_speed", "exp", "end_speed"; missing attributes keep the fields as they are
+    void load_xml(const kxXmlNode& node);
     int exponent;
     kxFixed begin_speed;
     kxFixed end_speed;

@@ -15,7 +15,10 @@
 #include "foundation/kxFixedVector2.h"
 #include "foundation/kxFixedVector3.h"
 #include "foundation/kxIdName.h"
+#include "foundation/kxIntVector3.h"
 #include "foundation/kxPair.h"
+#include "foundation/kxPairBox.h"
+#include "foundation/kxSpeedCurve.h"
 #include "foundation/kxString.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
@@ -478,4 +481,36 @@ TEST(kxXmlDocument, DeepNestingIsASyntaxError) {
     // many siblings are no depth
     EXPECT_NO_THROW(parse(doc, "<r>" + nested(1, "<b x='1'/><c></c>", "") + std::string(20000, ' ') +
                                    nested(10000, "<d/>", "") + "</r>"));
+}
+
+// Value types that read themselves from an element.
+TEST(kxXmlValueTypes, LoadXmlReadsAttributesWithTheirDefaults) {
+    const char text[] =
+        "<root>"
+        "<color r=\"300\" g=\"7\"/>"
+        "<curve begin_speed=\"4.0\" exp=\"2\"/>"
+        "<box x=\"2\" y=\"3\" w=\"10\"/>"
+        "<vec y=\"-5\"/>"
+        "</root>";
+    kxXmlDocument doc;
+    doc.read_text(text, sizeof(text) - 1);
+    const kxXmlNode root = doc.get_root();
+
+    kxColor c(1, 2, 3, 4);
+    c.load_xml(root.get_child("color"));
+    EXPECT_EQ(c, kxColor(44, 7, 255, 255));
+
+    kxSpeedCurve curve(kxFixed::from_raw(1), kxFixed::from_raw(250), 1);
+    curve.load_xml(root.get_child("curve"));
+    EXPECT_EQ(curve.begin_speed.value, 4000);
+    EXPECT_EQ(curve.exponent, 2);
+    EXPECT_EQ(curve.end_speed.value, 250);  // missing: kept
+
+    kxPairBox box(9, 9, 9, 9);
+    box.load_xml(root.get_child("box"));
+    EXPECT_EQ(box, kxPairBox(2, 3, 12, 3));
+
+    kxIntVector3 v(1, 2, 3);
+    v.load_xml(root.get_child("vec"));
+    EXPECT_EQ(v, kxIntVector3(1, -5, 3));
 }
