@@ -45,11 +45,19 @@ const kxIndexRow quad_rows[9] = {
     {3, {0, 1, 2, 3, 4, 5, 6, 7, 0, 3, 4, 7}},
 };
 
+// n points, and the last one repeated up to m.
+template <class T>
+inline void copy_points(T* out, const T* in, int n, int m) {
+    for (int i = 0; i < n; ++i) out[i] = in[i];
+    for (int i = n; i < m; ++i) out[i] = in[n - 1];
+}
+
 }  // namespace
 
 void kxQuadClipper::reset() {
     clip_rect = kxRect(0.0f, 0.0f, 1.0f, 1.0f);
     target_rect = kxRect(0.0f, 0.0f, 1.0f, 1.0f);
+    update_map_scale();
     input_count = 4;
     vertices_per_primitive = 4;
     map_on = true;
@@ -110,13 +118,7 @@ int kxQuadClipper::make_indices(int v) {
 }
 
 void kxQuadClipper::map_outputs() {
-    const kxRect& k = clip_rect;
-    const kxRect& t = target_rect;
-    for (int i = 0; i < output_count; ++i) {
-        kxVector2& p = out_positions[i];
-        p.x = t.x + t.w * ((p.x - k.x) / k.w);
-        p.y = t.y + ((p.y - k.y) / k.h) * t.h;
-    }
+    for (int i = 0; i < output_count; ++i) out_positions[i] = map_point(out_positions[i]);
 }
 
 int kxQuadClipper::clip(const kxVector2* positions, const float* values, const float* values1, const kxTexCoord* uvs,
@@ -128,31 +130,27 @@ int kxQuadClipper::clip(const kxVector2* positions, const float* values, const f
     }
     const int t = vertices_per_primitive;
 
+    // edges into locals: the output arrays could alias the rectangle for all the compiler knows
+    const float left = clip_rect.x, top = clip_rect.y;
+    const float right = clip_rect.x + clip_rect.w, bottom = clip_rect.y + clip_rect.h;
     int inside = 0;
-    for (int i = 0; i < n; ++i)
-        if (clip_rect.contains(positions[i])) ++inside;
+    for (int i = 0; i < n; ++i) {
+        const kxVector2& p = positions[i];
+        inside += (left <= p.x) & (p.x <= right) & (top <= p.y) & (p.y <= bottom);
+    }
 
     int primitives = 0;
     if (inside == n) {
-        // The usual case: copied through without interpolation.
-        for (int i = 0; i < n; ++i) {
-            out_positions[i] = positions[i];
-            if (values) out_values[i] = values[i];
-            if (values1) out_values1[i] = values1[i];
-            if (uvs) out_uvs[i] = uvs[i];
-            if (uvs1) out_uvs1[i] = uvs1[i];
-            if (colors) out_colors[i] = colors[i];
-            if (extras) out_extras[i] = extras[i];
-        }
-        if (n == 3 && t == 4) {
-            out_positions[3] = out_positions[2];
-            if (values) out_values[3] = out_values[2];
-            if (values1) out_values1[3] = out_values1[2];
-            if (uvs) out_uvs[3] = out_uvs[2];
-            if (uvs1) out_uvs1[3] = out_uvs1[2];
-            if (colors) out_colors[3] = out_colors[2];
-            if (extras) out_extras[3] = out_extras[2];
-        }
+        // The usual case: copied through without interpolation. Three points on quads repeat
+        // the third as a fourth.
+        const int m = n == 3 && t == 4 ? 4 : n;
+        copy_points(out_positions, positions, n, m);
+        if (values) copy_points(out_values, values, n, m);
+        if (values1) copy_points(out_values1, values1, n, m);
+        if (uvs) copy_points(out_uvs, uvs, n, m);
+        if (uvs1) copy_points(out_uvs1, uvs1, n, m);
+        if (colors) copy_points(out_colors, colors, n, m);
+        if (extras) copy_points(out_extras, extras, n, m);
         if (n == 4 && t == 3) {
             output_count = 4;
             indices[0] = 0;

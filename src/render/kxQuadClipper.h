@@ -72,11 +72,36 @@ public:
         return clip(positions, nullptr, nullptr, uvs, uvs1, colors);
     }
 
+    // The usual case of the clipped add path, for callers that write their vertices straight
+    // from their input: true when the primitive is a quad, mapping is on and all four points lie
+    // in the clip rectangle (edges included). clip would then give these points, mapped with
+    // map_point, as one quad.
+    bool is_quad_inside(const float* x, const float* y) const {
+        if (vertices_per_primitive != 4 || !map_on) return false;
+        const float left = clip_rect.x, top = clip_rect.y;
+        const float right = clip_rect.x + clip_rect.w, bottom = clip_rect.y + clip_rect.h;
+        bool inside = true;
+        for (int i = 0; i < 4; ++i) inside &= (left <= x[i]) & (x[i] <= right) & (top <= y[i]) & (y[i] <= bottom);
+        return inside;
+    }
+    // From the clip rectangle to the target rectangle.
+    kxVector2 map_point(const kxVector2& p) const {
+        return kxVector2(target_rect.x + (p.x - clip_rect.x) * map_scale.x, target_rect.y + (p.y - clip_rect.y) * map_scale.y);
+    }
+
     // ---- settings ----
-    void set_clip_rect(const kxRect& r) { clip_rect = r; }
-    void set_target_rect(const kxRect& r) { target_rect = r; }
+    void set_clip_rect(const kxRect& r) {
+        clip_rect = r;
+        update_map_scale();
+    }
+    void set_target_rect(const kxRect& r) {
+        target_rect = r;
+        update_map_scale();
+    }
     const kxRect& get_clip_rect() const { return clip_rect; }
     const kxRect& get_target_rect() const { return target_rect; }
+    // Target size over clip size: map_point multiplies by it.
+    const kxVector2& get_map_scale() const { return map_scale; }
     // 3 or 4; more than 10 points are cut to the first 10.
     void set_input_count(int n) { input_count = n; }
     int get_input_count() const { return input_count; }
@@ -105,9 +130,12 @@ private:
     // Index list and P for v output points.
     int make_indices(int v);
     void map_outputs();
+    // Target size over clip size, once per change of either rectangle.
+    void update_map_scale() { map_scale = kxVector2(target_rect.w / clip_rect.w, target_rect.h / clip_rect.h); }
 
     kxRect clip_rect;
     kxRect target_rect;
+    kxVector2 map_scale;
     int input_count;
     int vertices_per_primitive;
     bool map_on;

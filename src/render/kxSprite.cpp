@@ -9,34 +9,19 @@
 
 kxSpriteDataContainer* kxSprite::p_container = nullptr;
 
-namespace {
+kxSprite::kxSprite() : transform(kxTransform::identity), color(kxColor::white) {}
 
-// Scale, rotate, translate; sin and cos once for all four points.
-inline void transform_points(const kxTransform& t, kxVector2* p, int n) {
-    if (t.rotation == 0.0f) {
-        for (int i = 0; i < n; ++i) {
-            p[i].x = t.scale.x * p[i].x + t.position.x;
-            p[i].y = t.scale.y * p[i].y + t.position.y;
-        }
-        return;
-    }
+const kxSpriteData kxSprite::empty_sprite_data;
+
+void kxSprite::transform_rotated(const kxTransform& t, const kxVector2* in, kxVector2* out, int n) {
     const float c = std::cos(t.rotation);
     const float s = std::sin(t.rotation);
     for (int i = 0; i < n; ++i) {
-        const float x = t.scale.x * p[i].x;
-        const float y = t.scale.y * p[i].y;
-        p[i].x = c * x - s * y + t.position.x;
-        p[i].y = s * x + c * y + t.position.y;
+        const float x = t.scale.x * in[i].x;
+        const float y = t.scale.y * in[i].y;
+        out[i].x = c * x - s * y + t.position.x;
+        out[i].y = s * x + c * y + t.position.y;
     }
-}
-
-}  // namespace
-
-kxSprite::kxSprite() : transform(kxTransform::identity), color(kxColor::white) {}
-
-const kxSpriteData& kxSprite::get_data() const {
-    static const kxSpriteData empty;
-    return sprite_data ? *sprite_data : empty;
 }
 
 void kxSprite::set_sprite(const char* sprite_name) {
@@ -59,22 +44,6 @@ kxVector2 kxSprite::get_anchor(int anchor) const {
     kxRect box(0.0f, 0.0f, d.orig_size.x * transform.scale.x, d.orig_size.y * transform.scale.y);
     box.set_anchored_position(transform.position, 4);
     return box.get_anchor_point(anchor);
-}
-
-void kxSprite::get_corners(kxVector2* positions, kxTexCoord* uvs) const {
-    const kxSpriteData& d = get_data();
-    if (!flip) {
-        for (int i = 0; i < 4; ++i) {
-            positions[i] = d.verts[i];
-            uvs[i] = d.uvs[i];
-        }
-    } else {
-        for (int i = 0; i < 4; ++i) {
-            positions[i] = d.flipped_verts[i];
-            uvs[i] = d.uvs[3 - i];
-        }
-    }
-    transform_points(transform, positions, 4);
 }
 
 void kxSprite::get_color_sprite(kxColorSprite& out) const {
@@ -101,7 +70,7 @@ void kxSprite::get_part(kxVector2* positions, kxTexCoord* uvs, float x0, float x
     positions[1] = kxVector2(left, bottom);
     positions[2] = kxVector2(right, bottom);
     positions[3] = kxVector2(right, top);
-    transform_points(transform, positions, 4);
+    transform_points(transform, positions, positions, 4);
 
     const kxTexCoord& from = flip ? d.uvs[3] : d.uvs[0];
     const kxTexCoord& across = flip ? d.uvs[0] : d.uvs[3];
@@ -151,8 +120,7 @@ bool kxSprite::intersects(const kxRect& r) const {
 }
 
 void set_sprite_anchor(kxTexCoord& out, const kxSprite& sprite, int anchor) {
-    static const kxSpriteData empty;
-    const kxSpriteData& d = sprite.sprite_data ? *sprite.sprite_data : empty;
+    const kxSpriteData& d = sprite.get_data();
     const kxTexCoord& tl = d.uvs[0];
     const kxTexCoord& bl = d.uvs[1];
     const kxTexCoord& br = d.uvs[2];

@@ -44,8 +44,17 @@ public:
     kxVector2 get_anchor(int anchor) const;
 
     // Corner positions through the transform and their texture coordinates; mirrored sprites use
-    // the mirrored offsets and the texture coordinates in reverse order.
-    void get_corners(kxVector2* positions, kxTexCoord* uvs) const;
+    // the mirrored offsets and the texture coordinates in reverse order. Inline: it is the first
+    // step of every sprite drawn.
+    void get_corners(kxVector2* positions, kxTexCoord* uvs) const {
+        const kxSpriteData& d = get_data();
+        if (!flip) {
+            for (int i = 0; i < 4; ++i) uvs[i] = d.uvs[i];
+        } else {
+            for (int i = 0; i < 4; ++i) uvs[i] = d.uvs[3 - i];
+        }
+        transform_points(transform, flip ? d.flipped_verts : d.verts, positions, 4);
+    }
     void get_color_sprite(kxColorSprite& out) const;
     void get_sub_sprite(kxSubSprite& out) const;
     // The part between fractions x0..x1 across and y0..y1 down of the trimmed rectangle.
@@ -58,8 +67,26 @@ public:
     // Strict overlap of the radius square and r.
     bool intersects(const kxRect& r) const;
 
+    // Scale, rotate, translate n points from in to out (sin and cos once for all of them).
+    static void transform_points(const kxTransform& t, const kxVector2* in, kxVector2* out, int n) {
+        if (t.rotation != 0.0f) {
+            transform_rotated(t, in, out, n);
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            out[i].x = t.scale.x * in[i].x + t.position.x;
+            out[i].y = t.scale.y * in[i].y + t.position.y;
+        }
+    }
+
 private:
-    const kxSpriteData& get_data() const;
+    friend void set_sprite_anchor(kxTexCoord& out, const kxSprite& sprite, int anchor);
+
+    static void transform_rotated(const kxTransform& t, const kxVector2* in, kxVector2* out, int n);
+    const kxSpriteData& get_data() const { return sprite_data ? *sprite_data : empty_sprite_data; }
+
+    // What a sprite without sprite data reads: a sprite of size 0.
+    static const kxSpriteData empty_sprite_data;
 };
 
 // The texture coordinate at an anchor (0..8) of the sprite's texture rectangle, whatever the

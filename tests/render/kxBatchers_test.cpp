@@ -8,6 +8,7 @@
 #include "render/kxDoubleSprite.h"
 #include "render/kxLiteBatcher.h"
 #include "render/kxPositionBatcher.h"
+#include "render/kxQuadClipper.h"
 #include "render/kxShortBatcher.h"
 #include "render/kxShortSprite.h"
 #include "render/kxSimpleBatcher.h"
@@ -362,4 +363,33 @@ TEST(kxBatchers, FlatShadingAgainstAndAlongTheLight) {
     ASSERT_EQ(b.get_count(), 6);
     const kxColor one = b.get_vertices()[0].color, other = b.get_vertices()[3].color;
     EXPECT_TRUE((one.r == 255 && other.r == 153) || (one.r == 153 && other.r == 255)) << one << " " << other;
+}
+
+TEST(kxBatchers, SpriteShortcutMatchesTheClipperBitForBit) {
+    SpriteFixture f;
+    kxBasicBatcher b;
+    b.set_data(definition("b", PRIMITIVE_QUAD, 1024));
+    b.set_view_and_viewport(kxRect(3.5f, -7, 130, 90), kxRect(0.1f, 0.2f, 0.7f, 0.6f));
+    kxQuadClipper reference;
+    reference.set_clip_rect(b.get_view());
+    reference.set_target_rect(b.get_viewport());
+    for (int k = 0; k < 64; ++k) {
+        kxSprite s = f.sprite;
+        s.transform.position = kxVector2(20.0f + 1.37f * k, 10.0f + 0.71f * k);
+        s.transform.scale = kxVector2(0.5f + 0.03f * k, 1.5f - 0.01f * k);
+        s.transform.rotation = (k % 3) * 0.41f;
+        s.flip = k % 2 == 1;
+        const int before = b.get_count();
+        b.add_sprite(s);
+        ASSERT_EQ(b.get_count(), before + 4) << k;
+        kxVector2 p[4];
+        kxTexCoord uv[4];
+        s.get_corners(p, uv);
+        ASSERT_EQ(reference.clip_with_uv(p, uv), 1);
+        for (int i = 0; i < 4; ++i) {
+            const kxBasicVertex& v = b.get_vertices()[before + i];
+            EXPECT_EQ(v.position, reference.get_position(i)) << k << " " << i;
+            EXPECT_EQ(v.uv, reference.get_uv(i));
+        }
+    }
 }
