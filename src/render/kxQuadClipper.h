@@ -72,19 +72,8 @@ public:
         return clip(positions, nullptr, nullptr, uvs, uvs1, colors);
     }
 
-    // The usual case of the clipped add path, for callers that write their vertices straight
-    // from their input: true when the primitive is a quad, mapping is on and all four points lie
-    // in the clip rectangle (edges included). clip would then give these points, mapped with
-    // map_point, as one quad.
-    bool is_quad_inside(const float* x, const float* y) const {
-        if (vertices_per_primitive != 4 || !map_on) return false;
-        const float left = clip_rect.x, top = clip_rect.y;
-        const float right = clip_rect.x + clip_rect.w, bottom = clip_rect.y + clip_rect.h;
-        bool inside = true;
-        for (int i = 0; i < 4; ++i) inside &= (left <= x[i]) & (x[i] <= right) & (top <= y[i]) & (y[i] <= bottom);
-        return inside;
-    }
-    // From the clip rectangle to the target rectangle.
+    // From the clip rectangle to the target rectangle: the offset from the clip rectangle's corner
+    // times the size ratio, which is kept up to date by the two rectangle setters.
     kxVector2 map_point(const kxVector2& p) const {
         return kxVector2(target_rect.x + (p.x - clip_rect.x) * map_scale.x, target_rect.y + (p.y - clip_rect.y) * map_scale.y);
     }
