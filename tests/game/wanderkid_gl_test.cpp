@@ -112,6 +112,8 @@ protected:
         const std::string program = build_dir() + "/wanderkid";
         ASSERT_EQ(access(program.c_str(), X_OK), 0) << "not built: " << program;
         const std::string out_path = dir.file("out.txt");
+        // under the sanitizers: SDL is never shut down, so its D-Bus connection outlives the run
+        const std::string lsan = "suppressions=" + kxtest::source_dir() + "/tests/game/wanderkid_lsan.supp";
         pid = fork();
         if (pid == 0) {
             if (chdir(dir.path().c_str()) != 0) _exit(126);
@@ -121,6 +123,7 @@ protected:
             dup2(fd, 2);
             close(fd);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("LSAN_OPTIONS", lsan.c_str(), 0);
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
