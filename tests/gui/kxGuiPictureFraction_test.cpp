@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/kxGuiCut.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxSpriteData.h"
 
@@ -112,6 +113,43 @@ TEST_F(Fraction, ColoursAndDrawing) {
     f.set_hidden(false);
     f.set_local_position(kxVector2(-50, 50));
     parent.update_transform();
+    f.draw();
+    EXPECT_EQ(batcher.get_count(), 0);
+}
+
+TEST_F(Fraction, DrawingThroughAClipElement) {
+    kxBatcherData d;
+    d.vertex_type = 4;
+    d.primitive = PRIMITIVE_QUAD;
+    d.init_count = 64;
+    kxBasicBatcher batcher;
+    batcher.set_data(d);
+    batcher.set_view(kxRect(0, 0, 100, 100));
+    batcher.set_viewport(kxRect(0, 0, 1, 1));
+
+    kxGuiElement root;
+    kxGuiCut cut;
+    kxGuiPictureFraction f;
+    root.add_child(&cut);
+    root.add_child(&f);
+    cut.set_size_and_screen_size(kxVector2(10, 100), kxVector2(100, 100));
+    cut.set_local_position(kxVector2(5, 50));  // the left 10 pixels of the screen
+    f.set_batcher(&batcher, false);
+    f.set_clip(&cut, false);
+    f.set_sprite_data(-1, kxRect(0, 0, 32, 16), &tile);
+    f.set_local_position(kxVector2(16, 8));  // covers (0, 0) .. (32, 16)
+    root.update_transform();
+    f.draw();
+    // only the first tile reaches into the clip box, and only its left 10 pixels are kept
+    ASSERT_EQ(batcher.get_count(), 4);
+    float max_x = 0;
+    for (int i = 0; i < batcher.get_count(); ++i) max_x = std::max(max_x, batcher.get_vertices()[i].position.x);
+    EXPECT_NEAR(max_x, 0.1f, 1e-5);
+    EXPECT_EQ(batcher.get_view(), kxRect(0, 0, 100, 100));
+    batcher.clear();
+
+    cut.set_local_position(kxVector2(80, 80));
+    root.update_transform();
     f.draw();
     EXPECT_EQ(batcher.get_count(), 0);
 }
