@@ -164,47 +164,46 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
     // the window
     std::string window;
     for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && window.empty();) {
-        const ToolResult r = run_tool({"xdotool", "search", "--name", "^Wander Kid Journeys$"});
+        // our own window: other programs of a parallel test run open windows of that name too
+        const ToolResult r = run_tool({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name",
+                                       "^Wander Kid Journeys$"});
         if (r.status == 0 && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
         else std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
 
-    // the studio screen at full brightness (the hold): the emblem's ring in its own colour
-    const std::string shot = dir.file("shot.png");
-    bool held = false;
-    Rgb ring;
-    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !held;) {
-        if (run_tool({"import", "-window", window, shot}).status == 0) {
-            Screenshot s(shot);
-            ring = s.at(640, 140);
-            held = s.ok() && near(ring, 240, 190, 80);
-        }
-        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    ASSERT_TRUE(held) << "ring pixel " << describe(ring);
-    kxtest::write_file(build_dir() + "/wanderkid_intro.png", kxtest::read_file(shot));
-
-    // the 640 x 360 picture fills the 1280 x 720 window: each picture pixel is 2 x 2
-    Screenshot s(shot);
-    ASSERT_EQ(s.width(), 1280);
-    ASSERT_EQ(s.height(), 720);
+    // The studio screen at full brightness (the hold). The 640 x 360 picture fills the
+    // 1280 x 720 window, each picture pixel 2 x 2. Screenshots are taken until every probe shows
+    // its colour: the fade in must be over, and windows of other tests may cover ours a while.
     struct Probe {
         int x, y, r, g, b;
     } probes[] = {
-        {5, 5, 18, 24, 48},         // background, top-left corner
-        {1275, 715, 18, 24, 48},    // background, bottom-right corner
         {640, 140, 240, 190, 80},   // the emblem's ring, at picture (320, 70)
         {640, 240, 60, 110, 70},    // the stone, at picture (320, 120)
         {640, 305, 18, 24, 48},     // the dark band across the stone
         {240, 460, 235, 235, 240},  // the left stroke of the M of the studio name
+        {5, 5, 18, 24, 48},         // background, top-left corner
+        {1275, 715, 18, 24, 48},    // background, bottom-right corner
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(near(s.at(p.x, p.y), p.r, p.g, p.b)) << "(" << p.x << ", " << p.y << ") is " << describe(s.at(p.x, p.y));
+    const std::string shot = dir.file("shot.png");
+    std::string mismatches = "no screenshot";
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !mismatches.empty();) {
+        run_tool({"xdotool", "windowraise", window});
+        if (run_tool({"import", "-window", window, shot}).status == 0) {
+            Screenshot s(shot);
+            mismatches = s.width() == 1280 && s.height() == 720 ? "" : "size " + std::to_string(s.width()) + " x " + std::to_string(s.height());
+            for (const Probe& p : probes)
+                if (!near(s.at(p.x, p.y), p.r, p.g, p.b))
+                    mismatches += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is " + describe(s.at(p.x, p.y));
+        }
+        if (!mismatches.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    EXPECT_EQ(mismatches, "");
+    kxtest::write_file(build_dir() + "/wanderkid_intro.png", kxtest::read_file(shot));
 
     // Escape ends the program normally
     run_tool({"xdotool", "windowfocus", "--sync", window});
-    run_tool({"xdotool", "key", "Escape"});
+    run_tool({"xdotool", "key", "--window", window, "Escape"});
     EXPECT_EQ(wait_for_exit(std::chrono::seconds(15)), 0);
 
     const std::string out = kxtest::read_file(dir.file("out.txt"));
