@@ -9,6 +9,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxShaderData.h"
 #include "render/kxBaseBatcher.h"
+#include "render/kxBatcherData.h"
 #include "render/kxProgramGL.h"
 #include "render/kxSimpleModel.h"
 #include "render/kxSurface.h"
@@ -137,6 +138,7 @@ void kxRenderDeviceGL::init() {
     attribute_buffer = 0;
     render_target = nullptr;
     for (kxTexture*& t : textures) t = nullptr;
+    for (unsigned& h : texture_handles) h = 0;
     depth_test = false;
     cull_face = false;
     color_mask = true;
@@ -258,11 +260,14 @@ void kxRenderDeviceGL::set_render_target(kxSurface* surface) {
 }
 
 void kxRenderDeviceGL::set_texture(kxTexture* texture, int unit) {
-    if (unit < 0 || unit > 3 || textures[unit] == texture) return;
-    glActiveTexture(GL_TEXTURE0 + unit);
+    if (unit < 0 || unit > 3) return;
     // a texture without implementation binds none
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->get_handle() : 0);
+    const unsigned handle = texture ? texture->get_handle() : 0;
+    if (textures[unit] == texture && texture_handles[unit] == handle) return;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, handle);
     textures[unit] = texture;
+    texture_handles[unit] = handle;
 }
 
 void kxRenderDeviceGL::set_blend_mode(int mode) {
@@ -359,8 +364,12 @@ void kxRenderDeviceGL::sort_draw_list(int n) {
 }
 
 void kxRenderDeviceGL::draw_frame() {
-    // 1-3: forget the program, clear the window, window as target
+    // 1-3: forget the program, clear the window, window as target. Between frames buffers and
+    // textures may have been made or loaded again (which binds them, or frees a bound name):
+    // the first use in this frame binds them anew.
     forget_program();
+    bound_buffer = nullptr;
+    for (unsigned& h : texture_handles) h = unknown_handle;
     cleared_count = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(clear_color.r / 255.0f, clear_color.g / 255.0f, clear_color.b / 255.0f, clear_color.a / 255.0f);
@@ -413,10 +422,14 @@ void kxRenderDeviceGL::draw_frame() {
         kxVertexBaseBufferGL* buffer = buffers[type];
         const int count = b->get_count();
         const int first = buffer->get_fill();
-        if (!buffer->add_bytes(b->get_vertex_bytes(), count)) {
+        // a quad run that is not whole quads is padded, so the next quad batcher still
+        // starts on a multiple of 4 (the padding is never drawn)
+        const int room = b->get_primitive() == PRIMITIVE_QUAD ? (count + 3) & ~3 : count;
+        if (room > buffer->get_capacity() - first || !buffer->add_bytes(b->get_vertex_bytes(), count)) {
             ++skipped;
             continue;
         }
+        buffer->set_fill(first + room);
         draw_list[entries++] = kxDrawEntry{b, first, count};
     }
 

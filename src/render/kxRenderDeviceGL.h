@@ -156,6 +156,8 @@ private:
     unsigned attribute_buffer = 0;  // the GL buffer the current program's attribute pointers read
     kxSurface* render_target = nullptr;
     kxTexture* textures[4] = {};
+    unsigned texture_handles[4] = {};  // what each unit really has bound
+    static const unsigned unknown_handle = ~0u;
     bool depth_test = false;
     bool cull_face = false;
     bool color_mask = true;

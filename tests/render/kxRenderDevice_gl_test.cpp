@@ -322,4 +322,56 @@ TEST_F(RenderDeviceTest, BatcherWithoutLinkedProgramIsSkippedAndEmptied) {
     EXPECT_EQ(pixel(10, 10), kxColor(0, 0, 0, 255));
 }
 
+// A model set up between frames binds its new buffer, and a texture loaded again into the same
+// object may get a new GL name (or its old one back, unbound): neither may break the next frame.
+TEST_F(RenderDeviceTest, BuffersAndTexturesMadeBetweenFramesAreBoundAgain) {
+    BasicTestBatcher b;
+    setup(b, PRIMITIVE_QUAD, 0);
+    add_rect(b, 0, 0, 64, 64, kxColor(255, 255, 255));
+    b.draw();
+    present();
+    EXPECT_EQ(pixel(10, 10), kxColor(255, 255, 255));
+
+    kxSimpleModelData data;
+    data.primitive = PRIMITIVE_TRIANGLE;
+    data.max_count = 2;  // smaller than the next upload
+    data.program = "simple3d_program";
+    kxSimpleModelGL* model = engine->new_model();
+    model->set_data(data);
+    kxImage* image = engine->new_image();
+    image->create(2, 2, 4);
+    const unsigned char r[4] = {255, 0, 0, 255};
+    image->fill(r);
+    white->create_from_image(*image);  // the same object, now red
+    image->release();
+
+    add_rect(b, 0, 0, 64, 64, kxColor(255, 255, 255));
+    b.draw();
+    present();
+    EXPECT_EQ(pixel(10, 10), red);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    engine->delete_model(model);
+}
+
+// A quad batcher that holds a broken quad does not shift the quads of the next one.
+TEST_F(RenderDeviceTest, BrokenQuadRunIsPadded) {
+    BasicTestBatcher broken, whole;
+    setup(broken, PRIMITIVE_QUAD, 0);
+    setup(whole, PRIMITIVE_QUAD, 0);
+    add_rect(broken, 0, 0, 32, 32, red);
+    kxBasicVertex stray;
+    stray.set(kxVector2(0.9f, 0.9f), kxTexCoord(), red);
+    broken.add(stray);
+    broken.add(stray);
+    add_rect(whole, 64, 64, 32, 32, green);
+    broken.draw();
+    whole.draw();
+    present();
+    ASSERT_EQ(engine->device.get_draw_call_count(), 2);
+    EXPECT_EQ(engine->device.get_draw_call(0).count, 6);   // one whole quad of six vertices
+    EXPECT_EQ(engine->device.get_draw_call(1).first, 24);  // vertex 8, not 6
+    EXPECT_EQ(pixel(80, 80), green);
+    EXPECT_EQ(pixel(16, 16), red);
+}
+
 }  // namespace
