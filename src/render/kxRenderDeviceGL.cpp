@@ -397,8 +397,12 @@ void kxRenderDeviceGL::draw_frame() {
         model->send_pending();
         const int count = model->get_vertex_count();
         if (count > 0) {
-            if (model->get_primitive() == 1)
-                glDrawElements(GL_TRIANGLES, (count / 4) * 6, GL_UNSIGNED_SHORT, nullptr);
+            if (model->get_primitive() == 1) {
+                // a model bigger than the shared index buffer draws the quads it covers
+                const int indices = (count / 4) * 6;
+                glDrawElements(GL_TRIANGLES, indices < quad_indices.get_count() ? indices : quad_indices.get_count(),
+                               GL_UNSIGNED_SHORT, nullptr);
+            }
             else if (model->get_primitive() == 2)
                 glDrawArrays(GL_TRIANGLES, 0, count);
             else
