@@ -186,16 +186,16 @@ void BaseResources::serialize(kxBinaryFile& file) {
 
 // ---- start-up ----
 
-void BaseResources::load_startup(bool binary) {
+bool BaseResources::load_startup(bool binary) {
     kxString path;
     if (binary) {
         make_data_path(path, "Bin/resources.bin");
         kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
-        if (!file) return;
-        file->open_read(path.get_chars());
+        // the binary file reports a file it cannot open
+        if (!file || !file->open_read(path.get_chars())) return false;
         serialize(*file);
         file->close();
-        return;
+        return true;
     }
     make_data_path(path, "resources.xml");
     kxXmlDocument doc;
@@ -205,6 +205,7 @@ void BaseResources::load_startup(bool binary) {
         exit(1);
     }
     load(doc.get_root());
+    return true;
 }
 
 kxBatcherData* BaseResources::find_batcher_data(const char* name) {

@@ -55,8 +55,9 @@ public:
 
     // Start-up loading: Bin/resources.bin through the engine's binary file when binary is set,
     // otherwise "resources.xml" under the data root. A missing "resources.xml" leaves nothing
-    // to draw with: "Can't open file: <path>. Going to crash." and the program ends.
-    void load_startup(bool binary);
+    // to draw with: "Can't open file: <path>. Going to crash." and the program ends. False when
+    // the binary cache cannot be opened (the binary file has said so).
+    bool load_startup(bool binary);
 
     // First definition of that name, or null.
     kxBatcherData* find_batcher_data(const char* name);

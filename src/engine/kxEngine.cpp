@@ -1,10 +1,19 @@
 #include "engine/kxEngine.h"
 
+#include "render/kxSprite.h"
+#include "render/kxSpriteDataContainer.h"
+
 kxEngine* p_engine = nullptr;
 
-kxEngine::kxEngine() : desktop_size(0, 0), window_size(0, 0) {}
+kxEngine::kxEngine() : desktop_size(0, 0), window_size(0, 0) {
+    sprite_container = new kxSpriteDataContainer();
+    sprite_container->reserve(sprite_room);
+    kxSprite::p_container = sprite_container;
+}
 
 kxEngine::~kxEngine() {
+    if (kxSprite::p_container == sprite_container) kxSprite::p_container = nullptr;
+    delete sprite_container;
     if (p_engine == this) p_engine = nullptr;
 }
 

@@ -3,6 +3,7 @@
 // songs, textures, surfaces, programs, models and images. kxEngineSDL implements it.
 #pragma once
 
+#include "engine/BaseResources.h"
 #include "engine/kxMouse.h"
 #include "foundation/kxPair.h"
 
@@ -17,6 +18,7 @@ class kxSimpleModelGL;
 class kxSong;
 class kxSound;
 class kxSoundEngine;
+class kxSpriteDataContainer;
 class kxSurfaceImplementationGL;
 class kxTextureImplementationGL;
 
@@ -98,9 +100,21 @@ public:
     // Every cache reader and writer opens, serialises and closes through it.
     kxBinaryFile* get_binary_file() { return binary_file; }
 
+    // Shaders, programs, batcher and model definitions and atlases: filled at start-up, before
+    // create_resources.
+    BaseResources& get_resources() { return resources; }
+    const BaseResources& get_resources() const { return resources; }
+    // The shared container of every registered atlas's sprites; also kxSprite::p_container.
+    kxSpriteDataContainer& get_sprite_container() { return *sprite_container; }
+
+    // Room the sprite data container is made with.
+    static constexpr int sprite_room = 1024;
+
 protected:
     kxEngine();
 
+    BaseResources resources;
+    kxSpriteDataContainer* sprite_container = nullptr;
     kxPair desktop_size;
     kxPair window_size;
     int screen_mode = mode_windowed;

@@ -18,8 +18,6 @@ SDL_GLContext p_gl_context = nullptr;
 static const char* window_title = "Wander Kid Journeys";
 
 kxEngineSDL::kxEngineSDL() {
-    sprite_container.reserve(sprite_room);
-    kxSprite::p_container = &sprite_container;
     programs = new kxProgramGL[program_count];
     models = new kxDataListFixed<kxSimpleModelGL, model_count>();
     images = new kxImageSDL[image_count];
@@ -35,7 +33,6 @@ kxEngineSDL::~kxEngineSDL() {
     // Sounds and songs still taken give their decoded data back before the pools go.
     for (kxSoundSDL& s : sounds) s.free();
     for (kxSongSDL& s : songs) s.free();
-    if (kxSprite::p_container == &sprite_container) kxSprite::p_container = nullptr;
     if (p_sound_engine == &sound_engine) p_sound_engine = nullptr;
 }
 
@@ -173,7 +170,7 @@ void kxEngineSDL::create_resources() {
         const kxProgramData& p = resources.get_program(i);
         create_program(p.name.get_chars(), p.vertex_shader.get_chars(), p.fragment_shader.get_chars());
     }
-    for (int i = 0; i < resources.get_atlas_count(); ++i) sprite_container.add_atlas(resources.get_atlas(i));
+    for (int i = 0; i < resources.get_atlas_count(); ++i) sprite_container->add_atlas(resources.get_atlas(i));
     render_device->release_shaders();
 }
 

@@ -45,7 +45,6 @@ public:
     static constexpr int model_count = 64;
     static constexpr int image_count = 8;
     // Room of the shared sprite data container, reserved at construction.
-    static constexpr int sprite_room = 1024;
     // A frame lasts at least this long: at most 62.5 frames per second.
     static constexpr uint32_t frame_milliseconds = 16;
 
@@ -110,11 +109,6 @@ public:
     // (0 off, 1 on, 2 borderless).
     static int get_screen_mode_for(int config_fullscreen, uint32_t* window_flags);
 
-    // Shaders, programs, batcher and model definitions and atlases: filled at start-up, before
-    // create_resources.
-    BaseResources& get_resources() { return resources; }
-    // The shared container of every registered atlas's sprites; kxSprite::p_container.
-    kxSpriteDataContainer& get_sprite_container() { return sprite_container; }
     SDL_Window* get_window() { return window; }
     kxRenderDeviceGL* get_render_device() { return render_device; }
     bool is_vsync() const { return vsync; }
@@ -138,8 +132,6 @@ private:
     bool enter_fullscreen(uint32_t sdl_flag, int mode);
     void build_path(kxString& out, const char* folder, const char* name, const char* extension) const;
 
-    BaseResources resources;
-    kxSpriteDataContainer sprite_container;
     SDL_Window* window = nullptr;
     bool quit_requested = false;
     bool vsync = true;

@@ -3,12 +3,9 @@
 #include <cstdio>
 
 #include "engine/BaseResources.h"
-#include "engine/kxEngineSDL.h"
+#include "engine/kxEngine.h"
 
-BaseResources* get_engine_resources() {
-    kxEngineSDL* engine = dynamic_cast<kxEngineSDL*>(p_engine);
-    return engine ? &engine->get_resources() : nullptr;
-}
+BaseResources* get_engine_resources() { return p_engine ? &p_engine->get_resources() : nullptr; }
 
 const kxBatcherData* find_engine_batcher_data(const char* name, const char* who) {
     BaseResources* resources = get_engine_resources();

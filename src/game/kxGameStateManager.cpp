@@ -34,26 +34,7 @@ void kxGameStateManager::clear_states() {
 }
 
 bool kxGameStateManager::load_engine_resources() {
-    BaseResources* resources = get_engine_resources();
-    if (!resources) return true;  // an engine without a container has nothing to load
-    kxString path;
-    if (p_config && p_config->binary) {
-        p_folder_control->get_path(path, "Bin", "resources", ".bin");
-        kxBinaryFile* file = engine->get_binary_file();
-        // the binary file reports a file it cannot open
-        if (!file || !file->open_read(path.get_chars())) return false;
-        resources->serialize(*file);
-        file->close();
-        return true;
-    }
-    p_folder_control->get_path(path, "resources.xml");
-    kxXmlDocument doc;
-    if (!doc.read_file(path.get_chars())) {
-        printf("Can't open file: %s. Going to crash.\n", path.get_chars());
-        return false;
-    }
-    resources->load(doc.get_root());
-    return true;
+    return engine->get_resources().load_startup(p_config && p_config->binary);
 }
 
 bool kxGameStateManager::open(kxEngine* e) {

@@ -167,6 +167,8 @@ class ManagerRun : public ::testing::Test {
 protected:
     void SetUp() override {
         folders.set_base_folder(dir.path().c_str());
+        // an empty container: the manager finds it and goes on
+        kxtest::write_file(dir.file("resources.xml"), "<resources/>");
         engine.init();
     }
     kxtest::TempDir dir;

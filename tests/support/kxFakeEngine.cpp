@@ -7,6 +7,7 @@
 #include "engine/kxInputDevicesSDL.h"
 #include "engine/kxSoundEngineSDL.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
 
 // ---- recording sound engine ----
 
@@ -47,9 +48,24 @@ void kxFakeSoundEngine::release_sound_instance(kxSoundInstance*) { log.push_back
 
 // ---- engine ----
 
+// Batcher definitions under the names game code looks up, so states find what they ask for;
+// no shaders, programs or atlases (there is no GL behind the fake).
+static const char fake_batchers[] =
+    "<resources><batchers>"
+    "<batcher name=\"gui_batcher\"><types base=\"basic\"/></batcher>"
+    "<batcher name=\"game_gui_batcher\"><types base=\"basic\"/></batcher>"
+    "<batcher name=\"overlay_batcher\"><types base=\"basic\"/></batcher>"
+    "<batcher name=\"basic_batcher\"><types base=\"basic\"/></batcher>"
+    "<batcher name=\"editor_batcher\"><types base=\"basic\"/></batcher>"
+    "<batcher name=\"line_batcher\"><types base=\"simple\" pixel=\"line\"/></batcher>"
+    "</batchers></resources>";
+
 kxFakeEngine::kxFakeEngine(kxPair window) {
     desktop_size = window;
     window_size = window;
+    kxXmlDocument doc;
+    doc.read_text(fake_batchers, sizeof(fake_batchers) - 1);
+    resources.load(doc.get_root());
 }
 
 kxFakeEngine::~kxFakeEngine() {
