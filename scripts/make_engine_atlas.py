@@ -19,8 +19,8 @@ The sprites:
 """
 
 import os
-import struct
-import zlib
+
+from wkimage import GLYPHS, Image
 
 SIZE = 256
 
@@ -34,82 +34,7 @@ WHITE = (255, 255, 255, 255)
 CYAN = (0, 255, 255, 255)
 DARK = (24, 24, 32, 224)
 
-# 5 x 7 glyphs, rows top to bottom, '#' set
-GLYPHS = {
-    "0": [" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "],
-    "1": ["  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "],
-    "2": [" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"],
-    "3": ["#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "],
-    "4": ["   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "],
-    "5": ["#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "],
-    "6": ["  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "],
-    "7": ["#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "],
-    "8": [" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "],
-    "9": [" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "],
-    "A": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
-    "B": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
-    "C": [" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "],
-    "D": ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
-    "E": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"],
-    "F": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "],
-    "G": [" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"],
-    "H": ["#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
-    "I": [" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "],
-    "J": ["  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "],
-    "K": ["#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"],
-    "L": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
-    "M": ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
-    "N": ["#   #", "#   #", "##  #", "# # #", "#  ##", "#   #", "#   #"],
-    "O": [" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
-    "P": ["#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "],
-    "Q": [" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"],
-    "R": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
-    "S": [" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "],
-    "T": ["#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "],
-    "U": ["#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
-    "V": ["#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "],
-    "W": ["#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "],
-    "X": ["#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"],
-    "Y": ["#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "],
-    "Z": ["#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"],
-    "period": ["     ", "     ", "     ", "     ", "     ", " ##  ", " ##  "],
-    "comma": ["     ", "     ", "     ", "     ", " ##  ", "  #  ", " #   "],
-    "colon": ["     ", " ##  ", " ##  ", "     ", " ##  ", " ##  ", "     "],
-    "exclamation": ["  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "],
-    "question": [" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "],
-    "minus": ["     ", "     ", "     ", "#####", "     ", "     ", "     "],
-    "unknown": ["#####", "#   #", "#   #", "#   #", "#   #", "#   #", "#####"],
-}
 CELL_W, CELL_H = 12, 16
-
-
-class Image:
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.pixels = [(0, 0, 0, 0)] * (w * h)
-
-    def put(self, x, y, color):
-        self.pixels[y * self.w + x] = color
-
-    def fill(self, x0, y0, w, h, color):
-        for y in range(y0, y0 + h):
-            for x in range(x0, x0 + w):
-                self.put(x, y, color)
-
-    def png(self):
-        raw = bytearray()
-        for y in range(self.h):
-            raw.append(0)  # filter: none
-            for x in range(self.w):
-                raw.extend(self.pixels[y * self.w + x])
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)  # 8-bit RGBA
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-                chunk(b"IEND", b""))
 
 
 def quarters(w, h):
@@ -129,14 +54,14 @@ def main():
     # engine_error_sprite
     for y in range(32):
         for x in range(32):
-            img.put(x, y, MAGENTA if (x // 8 + y // 8) % 2 == 0 else BLACK)
+            img.set(x, y, MAGENTA if (x // 8 + y // 8) % 2 == 0 else BLACK)
     entries.append(("engine_error_sprite", 0, 0, 32, 32, ""))
 
     # quad_colors
     pic = quarters(32, 32)
     for y in range(32):
         for x in range(32):
-            img.put(32 + x, y, pic(x, y))
+            img.set(32 + x, y, pic(x, y))
     entries.append(("quad_colors", 32, 0, 32, 32, ""))
 
     # quad_colors_rotated: a 48 x 24 picture stored a quarter turn clockwise in a 24 x 48 rectangle.
@@ -145,7 +70,7 @@ def main():
     pic = quarters(pw, ph)
     for sy in range(ph):
         for sx in range(pw):
-            img.put(ax + ph - 1 - sy, ay + sx, pic(sx, sy))
+            img.set(ax + ph - 1 - sy, ay + sx, pic(sx, sy))
     entries.append(("quad_colors_rotated", ax, ay, ph, pw, ' r="y"'))
 
     # trimmed_bar: 16 x 8 of a 32 x 32 frame, at (4, 20) inside it
@@ -159,7 +84,7 @@ def main():
     # the sprite font: glyph cells from y = 64, twenty a row
     bg_x, bg_y = 128, 0
     img.fill(bg_x, bg_y, CELL_W, CELL_H, DARK)
-    names = [k for k in GLYPHS]
+    names = [k for k in GLYPHS if k != " "]
     for i, key in enumerate(names):
         cx, cy = (i % 20) * CELL_W, 64 + (i // 20) * CELL_H
         for row, line in enumerate(GLYPHS[key]):
