@@ -60,11 +60,12 @@ public:
 
     // Removes the first element equal to value, moving the later ones down.
     void remove(const T& value) {
-        int i = 0;
-        while (i < count && !(data[i] == value)) ++i;
-        if (i == count) return;
-        for (; i + 1 < count; ++i) data[i] = data[i + 1];
-        --count;
+        for (int i = 0; i < count; ++i) {
+            if (!(data[i] == value)) continue;
+            for (int j = i + 1; j < count; ++j) data[j - 1] = data[j];
+            --count;
+            return;
+        }
     }
 
     // Storage and elements stay.
