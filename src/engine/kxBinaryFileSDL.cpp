@@ -197,19 +197,21 @@ void kxBinaryFileSDL::serialize_image(kxImage& image) {
 
 // ---- sounds and songs ----
 
-void kxBinaryFileSDL::serialize_sound(kxSound& sound) {
-    if (is_writing()) {
-        kxString name(sound.get_name());
-        serialize_string(name);
-        write_embedded_file(sound.get_path());
-        return;
-    }
-    if (!is_reading()) return;
-    kxString name;
+bool kxBinaryFileSDL::serialize_named_file(kxString& name, const char* path, const unsigned char*& data,
+                                           int& size) {
     serialize_string(name);
+    if (is_writing()) {
+        write_embedded_file(path);
+        return false;
+    }
+    return is_reading() && read_embedded_file(data, size);
+}
+
+void kxBinaryFileSDL::serialize_sound(kxSound& sound) {
+    kxString name(sound.get_name());
     const unsigned char* data = nullptr;
     int n = 0;
-    if (!read_embedded_file(data, n)) return;
+    if (!serialize_named_file(name, sound.get_path(), data, n)) return;
     sound.set_name(name.get_chars());
     // a sound is decoded whole: the bytes are not needed afterwards
     kxSoundSDL* sdl_sound = dynamic_cast<kxSoundSDL*>(&sound);
@@ -217,18 +219,10 @@ void kxBinaryFileSDL::serialize_sound(kxSound& sound) {
 }
 
 void kxBinaryFileSDL::serialize_song(kxSong& song) {
-    if (is_writing()) {
-        kxString name(song.get_name());
-        serialize_string(name);
-        write_embedded_file(song.get_path());
-        return;
-    }
-    if (!is_reading()) return;
-    kxString name;
-    serialize_string(name);
+    kxString name(song.get_name());
     const unsigned char* data = nullptr;
     int n = 0;
-    if (!read_embedded_file(data, n)) return;
+    if (!serialize_named_file(name, song.get_path(), data, n)) return;
     song.set_name(name.get_chars());
     kxSongSDL* sdl_song = dynamic_cast<kxSongSDL*>(&song);
     if (!sdl_song) return;

@@ -39,6 +39,9 @@ public:
     bool read_embedded_file(const unsigned char*& data, int& size);
     // Stores a file whole; a file that cannot be read is stored with size 0 and reported.
     void write_embedded_file(const char* path);
+    // A name, then an embedded file (sounds and songs). Writing stores the file at path; reading
+    // fills name and answers true with the file's bytes.
+    bool serialize_named_file(kxString& name, const char* path, const unsigned char*& data, int& size);
     // Reading a texture's embedded image file: an image taken from the engine, with the file
     // decoded into it (null when the engine has none free). The file is passed over in any case.
     kxImage* read_embedded_image();
