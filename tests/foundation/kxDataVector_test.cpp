@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/kxString.h"
+#include "render/kxVertexTypes.h"
 
 // Element types named like the engine's, so the messages show their mangled names.
 struct kxTestVertex {
@@ -57,6 +58,9 @@ TEST(kxDataVector, TypeNamesAreMangled) {
     EXPECT_EQ(capture_stdout([&] { s.alloc(); }), "ERROR kxDataVector: No room when calling alloc for 8kxString\n");
     EXPECT_EQ(capture_stdout([&] { r.alloc(); }),
               "ERROR kxDataVector: No room when calling alloc for N11kxTestOwner9kxTestRawE\n");
+    kxDataVector<kxBasicVertex> vertices;
+    EXPECT_EQ(capture_stdout([&] { vertices.alloc(); }),
+              "ERROR kxDataVector: No room when calling alloc for 13kxBasicVertex\n");
 }
 
 TEST(kxDataVector, AllocResizeDoublesAndKeepsValues) {
