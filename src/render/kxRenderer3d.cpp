@@ -239,12 +239,10 @@ void kxRenderer3d::project_triangle(const kxVector3* p, const kxColor& color) {
     }
 }
 
-int kxRenderer3d::clip_triangle(const kxVector3* p, kxVector3* out) const {
-    kxVector4 clip[3];
-    kxVector3 proj[3];
-    bool front[3];
+int kxRenderer3d::project_corners(const kxVector3* p, int n, kxVector4* clip, kxVector3* proj,
+                                   bool* front) const {
     int in_front = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < n; ++i) {
         clip[i] = to_clip(p[i]);
         front[i] = clip[i].w >= near_distance;
         if (front[i]) {
@@ -252,6 +250,14 @@ int kxRenderer3d::clip_triangle(const kxVector3* p, kxVector3* out) const {
             ++in_front;
         }
     }
+    return in_front;
+}
+
+int kxRenderer3d::clip_triangle(const kxVector3* p, kxVector3* out) const {
+    kxVector4 clip[3];
+    kxVector3 proj[3];
+    bool front[3];
+    const int in_front = project_corners(p, 3, clip, proj, front);
     if (in_front == 0) return 0;
     if (in_front == 3) {
         for (int i = 0; i < 3; ++i) out[i] = proj[i];
@@ -281,15 +287,7 @@ int kxRenderer3d::clip_quad(const kxVector3* p, kxVector3* out) const {
     kxVector4 clip[4];
     kxVector3 proj[4];
     bool front[4];
-    int in_front = 0;
-    for (int i = 0; i < 4; ++i) {
-        clip[i] = to_clip(p[i]);
-        front[i] = clip[i].w >= near_distance;
-        if (front[i]) {
-            proj[i] = clip[i].get_xyz() / clip[i].w;
-            ++in_front;
-        }
-    }
+    const int in_front = project_corners(p, 4, clip, proj, front);
     if (in_front == 0) return 0;
     if (in_front == 3) {
         const int d = !front[0] ? 0 : (!front[1] ? 1 : (!front[2] ? 2 : 3));

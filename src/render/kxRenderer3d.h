@@ -97,6 +97,8 @@ public:
     // 8 corners) or triangles (up to 2, 6 corners) written.
     int clip_quad(const kxVector3* p, kxVector3* out) const;
     int clip_triangle(const kxVector3* p, kxVector3* out) const;
+    // Clip-space corners, their projections where in front of the near plane, and how many are.
+    int project_corners(const kxVector3* p, int n, kxVector4* clip, kxVector3* proj, bool* front) const;
     kxColor shade(const kxVector3& normal, const kxColor& color) const;
 
     int get_primitive_kind() const { return kind; }
