@@ -207,6 +207,7 @@ std::vector<std::string> corpus_files() {
 }
 
 TEST(ImageCorpus, ValidFilesLoadAsRgbaAndCorruptOnesGiveOneLine) {
+    KX_SKIP_WITHOUT_CORPUS("pngsuite");
     const std::vector<std::string> names = corpus_files();
     ASSERT_GT(names.size(), 150u) << "no PNG corpus under " << kxtest::corpora_dir();
     const std::string folder = kxtest::corpora_dir() + "/pngsuite/";
@@ -250,6 +251,7 @@ Bytes load_pixels(const std::string& path, kxPair& size) {
 }
 
 TEST(ImageCorpus, InterlacedAndPlainFilesGiveTheSamePixels) {
+    KX_SKIP_WITHOUT_CORPUS("pngsuite");
     const std::string folder = kxtest::corpora_dir() + "/pngsuite/";
     // grey, RGB, palette, grey+alpha, RGBA at several depths
     for (const char* kind : {"0g01", "0g08", "0g16", "2c08", "2c16", "3p01", "3p08", "4a08", "4a16", "6a08", "6a16"}) {
@@ -263,6 +265,7 @@ TEST(ImageCorpus, InterlacedAndPlainFilesGiveTheSamePixels) {
 }
 
 TEST(ImageCorpus, OpaqueRgbGetsFullAlphaAndPaletteTransparencyBecomesAlpha) {
+    KX_SKIP_WITHOUT_CORPUS("pngsuite");
     const std::string folder = kxtest::corpora_dir() + "/pngsuite/";
     kxPair size;
     const Bytes rgb = load_pixels(folder + "basn2c08.png", size);

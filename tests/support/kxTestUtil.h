@@ -50,8 +50,22 @@ inline std::string source_dir() {
     return s ? std::string(s) : std::filesystem::current_path().string();
 }
 
-// shared/corpora beside the project's root
-inline std::string corpora_dir() { return source_dir() + "/../shared/corpora"; }
+// shared/corpora beside the project's root; WK_CORPORA_DIR names another folder (a missing one
+// shows how the corpus tests behave in a clone without it).
+inline std::string corpora_dir() {
+    const char* c = std::getenv("WK_CORPORA_DIR");
+    return c ? std::string(c) : source_dir() + "/../shared/corpora";
+}
+
+// True when corpora_dir()/name is a folder.
+inline bool has_corpus(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_directory(corpora_dir() + "/" + name, ec);
+}
+
+// First statement of a test that reads a corpus: without it the test is skipped with one line.
+#define KX_SKIP_WITHOUT_CORPUS(name) \
+    if (!kxtest::has_corpus(name)) GTEST_SKIP() << "no " << (name) << " corpus under " << kxtest::corpora_dir()
 
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
