@@ -1,0 +1,45 @@
+// The shape table: the thirteen block shapes built once for a tile size. The world database
+// owns one for the running game and the block editor one for editing; blocks point into it.
+//
+//   kxCollisionBlockBases bases;
+//   bases.create_bases(48);
+//   const kxCollisionBlockBase* cube = bases.get_base_by_name("cube");   // null when unknown
+#pragma once
+
+#include "collision/kxCollisionBlockBase.h"
+#include "foundation/kxFixed.h"
+
+class kxCollisionBlockBases {
+public:
+    enum { CAPACITY = 32 };
+
+    kxCollisionBlockBases();
+
+    // Builds every shape for the tile size (whole units). A size of 0 or less reports and
+    // leaves the table empty.
+    void create_bases(int tile_size);
+
+    // The first shape of that kind number or exact name; null when there is none.
+    const kxCollisionBlockBase* get_base(int kind) const;
+    const kxCollisionBlockBase* get_base_by_name(const char* name) const;
+    // Table order, 0 .. get_count() - 1; null outside.
+    const kxCollisionBlockBase* get_base_at(int index) const;
+    int get_count() const { return count; }
+
+    int get_tile_size() const { return tile_size; }
+    kxFixed get_tile_size_fixed() const { return tile_size_fixed; }
+
+    // Grid levels over which block colours fade and the shade rows of the block codes run;
+    // the block editor sets its own pair after create_bases.
+    int fade_from;
+    int fade_to;
+
+private:
+    // Copies the shape in; a full table drops it silently.
+    void append(const kxCollisionBlockBase& shape);
+
+    int tile_size;
+    kxFixed tile_size_fixed;
+    kxCollisionBlockBase shapes[CAPACITY];
+    int count;
+};
