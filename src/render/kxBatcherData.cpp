@@ -1,11 +1,23 @@
 #include "render/kxBatcherData.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxXmlNode.h"
+#include "render/kxRenderDeviceGL.h"
+#include "render/kxVertexTypes.h"
 
 namespace {
+// A vertex count from data sizes an allocation: kept within 0 .. bound, with one line.
+int bound_count(int value, int bound, const char* who, const char* field, const char* what, const kxString& name) {
+    if (value >= 0 && value <= bound) return value;
+    const int used = value < 0 ? 0 : bound;
+    printf("ERROR %s: %s %d of %s %s is outside 0..%d, %d is used\n", who, field, value, what, name.get_chars(), bound,
+           used);
+    return used;
+}
+
 int find_word(const char* word, const char* const* words, const int* values, int n, int fallback) {
     if (!word) return fallback;
     for (int i = 0; i < n; ++i)
@@ -20,6 +32,16 @@ int kxBatcherData::get_vertex_type_from_word(const char* word) {
     static const int values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     return find_word(word, words, values, 12, 0);
 }
+
+int kxBatcherData::get_max_init_count(int vertex_type) {
+    if (vertex_type > 0 && vertex_type < VERTEX_TYPE_COUNT) return kxRenderDeviceGL::get_capacity(vertex_type);
+    int most = 0;
+    for (int t = 1; t < VERTEX_TYPE_COUNT; ++t)
+        if (kxRenderDeviceGL::get_capacity(t) > most) most = kxRenderDeviceGL::get_capacity(t);
+    return most;
+}
+
+int kxSimpleModelData::get_max_vertex_count() { return 4 * kxRenderDeviceGL::QUAD_COUNT; }
 
 int kxBatcherData::get_primitive_from_word(const char* word) {
     static const char* const words[] = {"quad", "triangle", "line"};
@@ -55,6 +77,7 @@ void kxBatcherData::load_xml(const kxXmlNode& node) {
     cull_face = pack.get_bool("cull_face");
     color_mask = pack.has_attribute("color_mask") ? pack.get_bool("color_mask") : true;
     depth_mode = get_depth_mode_from_word(pack.get_string("depth_mode"));
+    init_count = bound_count(init_count, get_max_init_count(vertex_type), "kxBatcherData", "init_count", "batcher", name);
 }
 
 void kxBatcherData::serialize(kxBinaryFile& file) {
@@ -69,6 +92,8 @@ void kxBatcherData::serialize(kxBinaryFile& file) {
     file.serialize_string(program);
     file.serialize_int(blend_mode);
     file.serialize_int(depth_mode);
+    if (file.is_reading())
+        init_count = bound_count(init_count, get_max_init_count(vertex_type), "kxBatcherData", "init_count", "batcher", name);
 }
 
 void kxSimpleModelData::load_xml(const kxXmlNode& node) {
@@ -84,7 +109,8 @@ void kxSimpleModelData::load_xml(const kxXmlNode& node) {
     // primitives to vertices; the product is kept within int range
     static const int per_primitive[] = {1, 4, 3, 2};
     const long long vertices = static_cast<long long>(max_count) * per_primitive[primitive];
-    max_count = vertices > 0x7fffffff ? 0x7fffffff : (vertices < 0 ? 0 : static_cast<int>(vertices));
+    max_count = vertices > 0x7fffffff ? 0x7fffffff : (vertices < -0x7fffffff ? -0x7fffffff : static_cast<int>(vertices));
+    max_count = bound_count(max_count, get_max_vertex_count(), "kxSimpleModelData", "max_count", "model", name);
 }
 
 void kxSimpleModelData::serialize(kxBinaryFile& file) {
@@ -93,4 +119,6 @@ void kxSimpleModelData::serialize(kxBinaryFile& file) {
     file.serialize_int(blend_mode);
     file.serialize_string(program);
     file.serialize_int(max_count);
+    if (file.is_reading())
+        max_count = bound_count(max_count, get_max_vertex_count(), "kxSimpleModelData", "max_count", "model", name);
 }

@@ -17,7 +17,7 @@ public:
     int vertex_type = 0;  // 1..12, 0 for an unknown word
     int primitive = 0;    // kxPrimitiveKind
     int render_layer = 0;
-    int init_count = 0;   // vertices the batcher's store is reserved for
+    int init_count = 0;   // vertices the batcher's store is reserved for, 0 .. get_max_init_count
     bool depth_test = false;
     bool cull_face = false;
     bool color_mask = true;
@@ -32,6 +32,10 @@ public:
     void serialize(kxBinaryFile& file);
 
     const char* get_name() const { return name.get_chars(); }
+
+    // Most vertices a batcher of that vertex type can hand the render device in one frame (an
+    // unknown type: the most of any type). init_count is kept within 0 .. this.
+    static int get_max_init_count(int vertex_type);
 
     // Word tables shared with the models.
     static int get_vertex_type_from_word(const char* word);   // "position" 1 .. "basic3d" 12, else 0
@@ -54,4 +58,7 @@ public:
     void serialize(kxBinaryFile& file);
 
     const char* get_name() const { return name.get_chars(); }
+
+    // Vertices a model's buffer can hold and draw: the quads of the shared index buffer.
+    static int get_max_vertex_count();
 };

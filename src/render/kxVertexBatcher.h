@@ -25,10 +25,12 @@ public:
     const T* get_vertices() const { return vertices.get_data(); }
     int get_capacity() const { return vertices.get_capacity(); }
 
-    // The definition's settings, and a store of exactly its init count.
+    // The definition's settings, and a store of exactly its init count (kept within what the
+    // device takes of this batcher's vertex type in a frame; definitions read from files say so).
     void set_data(const kxBatcherData& data) {
         kxBaseBatcher::set_data(data);
-        vertices.create(data.init_count);
+        const int most = kxBatcherData::get_max_init_count(get_vertex_type());
+        vertices.create(data.init_count > most ? most : data.init_count);
     }
     void free_vertices() { vertices.destroy(); }
 

@@ -6,6 +6,8 @@
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxRenderDeviceGL.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestBatcher.h"
 #include "support/kxTestUtil.h"
@@ -216,4 +218,81 @@ TEST(BaseBatcher, ViewAndViewport) {
     b.set_view_size(kxVector2(640, 360));
     EXPECT_EQ(b.get_view(), kxRect(0, 0, 640, 360));
     EXPECT_EQ(b.get_clipper().get_clip_rect(), kxRect(0, 0, 640, 360));
+}
+
+// init_count sizes the batcher's store: read from XML or from the cache it is kept within what
+// the render device takes of that vertex type in a frame, with one line naming the batcher.
+TEST(BatcherData, InitCountIsBoundedByTheDeviceFromXmlAndFromTheCache) {
+    const int basic = kxRenderDeviceGL::get_capacity(VERTEX_BASIC);
+    const int wave = kxRenderDeviceGL::get_capacity(VERTEX_WAVE);
+    ASSERT_EQ(kxBatcherData::get_max_init_count(VERTEX_BASIC), basic);
+    ASSERT_LT(wave, basic);
+    auto line = [](int value, int bound, int used) {
+        return "ERROR kxBatcherData: init_count " + std::to_string(value) + " of batcher b is outside 0.." +
+               std::to_string(bound) + ", " + std::to_string(used) + " is used\n";
+    };
+    struct Case {
+        const char* type;
+        int value, kept;
+        std::string out;
+    } cases[] = {
+        {"basic", 0, 0, ""},
+        {"basic", -1, 0, line(-1, basic, 0)},
+        {"basic", basic, basic, ""},
+        {"basic", basic + 1, basic, line(basic + 1, basic, basic)},
+        {"basic", 2000000000, basic, line(2000000000, basic, basic)},
+        {"wave", wave + 1, wave, line(wave + 1, wave, wave)},
+        {"unknown", 2000000000, basic, line(2000000000, basic, basic)},  // the most of any type
+    };
+    kxtest::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string xml = std::string("<batcher name=\"b\"><types base=\"") + c.type +
+                                "\" pixel=\"quad\"/><stats init_count=\"" + std::to_string(c.value) + "\"/></batcher>";
+        kxBatcherData d;
+        EXPECT_EQ(kxtest::capture_stdout([&] { d = read_batcher(xml.c_str()); }), c.out) << c.type << " " << c.value;
+        EXPECT_EQ(d.init_count, c.kept) << c.value;
+
+        // the cache holds the value as written (a damaged or hand-made file)
+        kxBatcherData raw = d;
+        raw.init_count = c.value;
+        kxBinaryFileStd file;
+        ASSERT_TRUE(file.open_write(dir.file("b.bin").c_str()));
+        raw.serialize(file);
+        ASSERT_TRUE(file.close());
+        kxBatcherData back;
+        ASSERT_TRUE(file.open_read(dir.file("b.bin").c_str()));
+        EXPECT_EQ(kxtest::capture_stdout([&] { back.serialize(file); }), c.out) << c.type << " " << c.value;
+        file.close();
+        EXPECT_EQ(back.init_count, c.kept) << c.value;
+
+        // a batcher's store never passes the bound of its own vertex type
+        kxBasicBatcher batcher;
+        batcher.set_data(raw);
+        EXPECT_EQ(batcher.get_capacity(), c.value < 0 ? 0 : (c.value > basic ? basic : c.value)) << c.value;
+    }
+}
+
+TEST(SimpleModelData, VertexCountIsBoundedFromXmlAndFromTheCache) {
+    const int most = kxSimpleModelData::get_max_vertex_count();
+    ASSERT_EQ(most, 4 * kxRenderDeviceGL::QUAD_COUNT);
+    kxSimpleModelData d;
+    const std::string out = kxtest::capture_stdout(
+        [&] { d = read_model("<simple_model name=\"m\"><stats max_count=\"2000000000\" pixel=\"quad\"/></simple_model>"); });
+    EXPECT_EQ(out, "ERROR kxSimpleModelData: max_count 2147483647 of model m is outside 0.." + std::to_string(most) +
+                       ", " + std::to_string(most) + " is used\n");
+    EXPECT_EQ(d.max_count, most);
+    EXPECT_EQ(read_model("<simple_model name=\"m\"><stats max_count=\"8192\" pixel=\"quad\"/></simple_model>").max_count,
+              most);
+
+    kxtest::TempDir dir;
+    d.max_count = -7;
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(dir.file("m.bin").c_str()));
+    d.serialize(file);
+    ASSERT_TRUE(file.close());
+    kxSimpleModelData back;
+    ASSERT_TRUE(file.open_read(dir.file("m.bin").c_str()));
+    EXPECT_EQ(kxtest::capture_stdout([&] { back.serialize(file); }),
+              "ERROR kxSimpleModelData: max_count -7 of model m is outside 0.." + std::to_string(most) + ", 0 is used\n");
+    EXPECT_EQ(back.max_count, 0);
 }
