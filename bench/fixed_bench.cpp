@@ -112,6 +112,34 @@ BENCHMARK(BM_Fixed_Sqrt_BelowOne);
 BENCHMARK(BM_Raw_Sqrt_AboveOne);
 BENCHMARK(BM_Fixed_Sqrt_AboveOne);
 
+// The bit-by-bit root the hardware one replaced, for the before and after in one run.
+void BM_Fixed_SqrtBitwise_AboveOne(benchmark::State& state) {
+    const std::vector<int32_t>& values = operands().large;
+    for (auto _ : state) {
+        int32_t sum = 0;
+        for (size_t i = 0; i < k_count; ++i) sum += kxFixed::from_raw(values[i]).get_sqrt_bitwise().value;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * k_count);
+}
+BENCHMARK(BM_Fixed_SqrtBitwise_AboveOne);
+
+// Once: the two roots agree on every 19th raw value from 0 to INT_MAX (113 million values).
+void BM_Fixed_Sqrt_AgreesWithBitwise(benchmark::State& state) {
+    int64_t checked = 0, differing = 0;
+    for (auto _ : state) {
+        for (int64_t v = 0; v <= INT32_MAX; v += 19) {
+            const kxFixed x = kxFixed::from_raw(static_cast<int32_t>(v));
+            differing += x.get_sqrt().value != x.get_sqrt_bitwise().value;
+            ++checked;
+        }
+    }
+    state.counters["values"] = static_cast<double>(checked);
+    state.counters["differing"] = static_cast<double>(differing);
+    if (differing != 0) state.SkipWithError("the roots differ");
+}
+BENCHMARK(BM_Fixed_Sqrt_AgreesWithBitwise)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "foundation/kxFixed.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -237,6 +238,15 @@ inline uint64_t integer_root(uint64_t n) {
     return root;
 }
 
+// floor(sqrt(n)) from the hardware root: n < 2^42 is exact in a double and the rounded root
+// is at most one away from the floor, which the integer test puts right.
+inline uint64_t hardware_root(uint64_t n) {
+    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+    if (r * r > n) --r;
+    else if ((r + 1) * (r + 1) <= n) ++r;
+    return r;
+}
+
 }  // namespace
 
 kxFixed kxFixed::get_sqrt() const {
@@ -247,6 +257,12 @@ kxFixed kxFixed::get_sqrt() const {
         return zero;
     }
     // The largest r with r x r / 1000 <= v, i.e. r x r <= 1000 v + 999.
+    return from_raw(static_cast<int32_t>(hardware_root(static_cast<uint64_t>(v) * 1000u + 999u)));
+}
+
+kxFixed kxFixed::get_sqrt_bitwise() const {
+    const int32_t v = value;
+    if (v <= 1000) return get_sqrt();
     return from_raw(static_cast<int32_t>(integer_root(static_cast<uint64_t>(v) * 1000u + 999u)));
 }
 

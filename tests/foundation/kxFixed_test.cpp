@@ -359,6 +359,25 @@ TEST(kxFixed, Sqrt) {
     }
 }
 
+// The root from the hardware square root against the bit-by-bit one it replaced: every raw
+// value below 10^6, both sides of every power of two, and 10^6 values spread over the range.
+TEST(kxFixed, SqrtMatchesBitwiseRoot) {
+    auto check = [](int64_t v) {
+        const kxFixed x = raw(static_cast<int32_t>(v));
+        return x.get_sqrt().value == x.get_sqrt_bitwise().value;
+    };
+    for (int64_t v = 0; v < 1000000; ++v) ASSERT_TRUE(check(v)) << v;
+    for (int k = 0; k <= 31; ++k) {
+        const int64_t p = int64_t{1} << k;
+        for (int64_t v = p - 1; v <= p + 1 && v <= INT_MAX; ++v) ASSERT_TRUE(check(v)) << v;
+    }
+    const int64_t step = (int64_t{INT_MAX} - 1000000) / 1000000;
+    for (int64_t i = 0; i <= 1000000; ++i) {
+        const int64_t v = int64_t{INT_MAX} - i * step - (i % 7);  // not all on one residue
+        ASSERT_TRUE(check(v)) << v;
+    }
+}
+
 TEST(kxFixed, InverseAndPower) {
     EXPECT_EQ(raw(2000).get_inv().value, 500);
     EXPECT_EQ(raw(3000).get_inv().value, 333);
