@@ -59,6 +59,10 @@ public:
     // A step that fails prints its line and ends the program with status 1: nothing after it
     // could work without the window, the context or the GL entry points.
     void init() override;
+    // For tools without a window: sets p_engine and the binary file and starts no SDL
+    // subsystem, window, GL context or mixer. The image pool and the binary file work as in the
+    // game (images decode without video); nothing else of the engine may be used.
+    void init_headless();
     void shutdown() override;
     void poll_events() override;
     void update_sound() override { sound_engine.update(); }

@@ -33,6 +33,11 @@ public:
     // The intro from its first set, with the data already loaded.
     void start_intro();
 
+    // Cuts the sprites that data root + "sprite_cutter.xml" names. True when the file was
+    // read and every sprite written. Defined with the asset tools (the tools library), which
+    // also run it; nothing in the game calls it.
+    static bool run_sprite_cutter();
+
     int get_phase() const { return phase; }
     int get_counter() const { return counter; }
     float get_brightness() const { return brightness; }

@@ -1,0 +1,137 @@
+#include "tools/asset_tools/kxSpriteCutter.h"
+
+#include <cstdio>
+
+#include "engine/kxEngine.h"
+#include "engine/kxImage.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxPairBox.h"
+#include "foundation/kxXmlNode.h"
+#include "tools/asset_tools/kxAssetFiles.h"
+
+void kxSpriteCutterRect::load_xml(const kxPair& sprite_size, const kxXmlNode& node) {
+    position.x = sprite_size.x * node.get_int("gx") + node.get_int("x");
+    position.y = sprite_size.y * node.get_int("gy") + node.get_int("y");
+    name = node.get_string("name");
+}
+
+void kxSpriteCutterRect::serialize(kxBinaryFile& file) {
+    file.serialize_int(position.x);
+    file.serialize_int(position.y);
+    file.serialize_string(name);
+}
+
+void kxSpriteCutterModel::load_xml(const kxXmlNode& node) {
+    id = node.get_int("id");
+    name = node.get_string("name");
+    sprite_size = node.get_child("sprite_size").get_int_point();
+    rects.clear();
+    for (kxXmlNode r = node.get_child("rectangle"); r.is_valid(); r = r.get_next("rectangle"))
+        rects.alloc()->load_xml(sprite_size, r);
+}
+
+bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folder, const char* prefix) const {
+    output.create(sprite_size.x, sprite_size.y, 4);
+    if (!output.is_created()) return false;
+    bool ok = true;
+    kxString relative, path;
+    for (int i = 0; i < rects.get_count(); ++i) {
+        const kxSpriteCutterRect& r = rects[i];
+        relative = folder;
+        relative += prefix;
+        relative += r.name;
+        relative += ".png";
+        // a sprite name may hold separators of its own
+        if (!kxAssetFiles::is_inside_root(relative.get_chars())) {
+            printf("ERROR kxSpriteCutter: path leaves the data root: %s\n", relative.get_chars());
+            ok = false;
+            continue;
+        }
+        sheet.copy_rect(output, kxPairBox(r.position, r.position + sprite_size - kxPair::one));
+        kxAssetFiles::get_data_path(path, relative.get_chars());
+        if (output.save_png(path.get_chars()) != 0) ok = false;
+    }
+    return ok;
+}
+
+void kxSpriteCutterModel::serialize(kxBinaryFile& file) {
+    kxIdName::serialize(file);
+    file.serialize_int(sprite_size.x);
+    file.serialize_int(sprite_size.y);
+    // position (8 bytes) and the name's length at least
+    file.serialize_list(rects, 12);
+}
+
+bool kxSpriteCutter::load_config(const kxXmlNode& root) {
+    const kxXmlNode process = root.get_child("process");
+    const kxXmlNode list = root.get_child("models");
+    if (!process.is_valid()) printf("ERROR kxSpriteCutter: missing element process\n");
+    if (!list.is_valid()) printf("ERROR kxSpriteCutter: missing element models\n");
+    if (!process.is_valid() || !list.is_valid()) return false;
+
+    base_name = process.get_string("base_name");
+    image_path = process.get_string("image_path");
+    result_path = process.get_string("result_path");
+    model_id = process.get_int("model_id");
+    model_count = 0;
+    for (kxXmlNode m = list.get_child("model"); m.is_valid() && model_count < max_models; m = m.get_next("model"))
+        models[model_count++].load_xml(m);
+    return true;
+}
+
+kxSpriteCutterModel* kxSpriteCutter::find_model(int id) {
+    for (int i = 0; i < model_count; ++i)
+        if (models[i].id == id) return &models[i];
+    return nullptr;
+}
+
+bool kxSpriteCutter::cut_model() {
+    kxSpriteCutterModel* model = find_model(model_id);
+    if (!model) {
+        printf("ERROR kxSpriteCutter: no model with id %d\n", model_id);
+        return false;
+    }
+    const kxString* names[] = {&base_name, &image_path, &result_path};
+    for (const kxString* n : names) {
+        if (!kxAssetFiles::is_inside_root(n->get_chars())) {
+            printf("ERROR kxSpriteCutter: path leaves the data root: %s\n", n->get_chars());
+            return false;
+        }
+    }
+
+    kxImage* sheet = p_engine ? p_engine->new_image() : nullptr;
+    if (!sheet) return false;
+    kxString path;
+    kxAssetFiles::get_data_path(path, image_path.get_chars());
+    sheet->load(path.get_chars());
+    if (!sheet->is_created()) {
+        sheet->release();
+        return false;
+    }
+
+    kxString folder = result_path;
+    if (folder.get_last_char() != '/') folder += "/";
+    folder += base_name;
+    kxAssetFiles::get_data_path(path, folder.get_chars());
+    if (!kxAssetFiles::create_folders(path.get_chars()))
+        printf("ERROR kxSpriteCutter: can't create folder %s\n", path.get_chars());
+    folder += "/";
+
+    kxImage* output = p_engine->new_image();
+    bool ok = false;
+    if (output) {
+        ok = model->cut(*sheet, *output, folder.get_chars(), base_name.get_chars());
+        output->release();
+    }
+    sheet->release();
+    return ok;
+}
+
+void kxSpriteCutter::serialize(kxBinaryFile& file) {
+    file.serialize_string(base_name);
+    file.serialize_string(image_path);
+    file.serialize_string(result_path);
+    file.serialize_int(model_id);
+    // id, name length, two sizes and the rectangle count at least
+    file.serialize_list(models, model_count, max_models, 20);
+}

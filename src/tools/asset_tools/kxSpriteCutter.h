@@ -1,0 +1,60 @@
+// Offline tool: cuts the equally sized sprites of one model out of a sheet image and writes
+// each as its own PNG file, named after the model's sprite names. "sprite_cutter.xml" in the
+// data root says which sheet, which output folder and which model; nothing in the game starts
+// it (kxMainMenuState::run_sprite_cutter and the asset_tool program do).
+#pragma once
+
+#include "foundation/kxDataListDynamic.h"
+#include "foundation/kxIdName.h"
+#include "foundation/kxPair.h"
+#include "foundation/kxString.h"
+
+class kxBinaryFile;
+class kxImage;
+class kxXmlNode;
+
+class kxSpriteCutterRect {
+public:
+    kxPair position;  // top-left pixel in the sheet
+    kxString name;    // end of the file name
+
+    // Position = sprite size times the grid cell ("gx", "gy") plus the offset ("x", "y").
+    void load_xml(const kxPair& sprite_size, const kxXmlNode& node);
+    void serialize(kxBinaryFile& file);
+};
+
+class kxSpriteCutterModel : public kxIdName {
+public:
+    static const int inline_rects = 256;
+
+    kxPair sprite_size;
+    kxDataListDynamic<kxSpriteCutterRect, inline_rects> rects;
+
+    void load_xml(const kxXmlNode& node);
+    // Every rectangle copied into the output image (created once at the sprite size) and saved
+    // as data root + folder + prefix + name + ".png". False when the output could not be made
+    // or any file was not written (each failure has printed its line).
+    bool cut(kxImage& sheet, kxImage& output, const char* folder, const char* prefix) const;
+    void serialize(kxBinaryFile& file);
+};
+
+class kxSpriteCutter {
+public:
+    static const int max_models = 16;
+
+    kxString base_name;
+    kxString image_path;
+    kxString result_path;
+    int model_id = 0;
+    kxSpriteCutterModel models[max_models];
+    int model_count = 0;
+
+    // Reads "process" and "models" below the root; models past the 16th are dropped. False,
+    // with one line for each missing element, when "process" or "models" is absent.
+    bool load_config(const kxXmlNode& root);
+    // Cuts the model with model_id; true when the sheet was read and every file written.
+    bool cut_model();
+    // The first held model with that id, or null.
+    kxSpriteCutterModel* find_model(int id);
+    void serialize(kxBinaryFile& file);
+};
