@@ -1,6 +1,7 @@
 #include "render/kxRenderer3d.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxGeometry.h"
@@ -25,6 +26,32 @@ int cell_count(float length, float size) {
     const float n = std::ceil(length / size);
     if (!(n > 0.0f)) return 0;
     return n > 4096.0f ? 4096 : static_cast<int>(n);
+}
+
+// Corner cells for the opposite-face search. Two corners are near when their squared distance
+// is below 1e-12, so each coordinate differs by less than k_near_reach. Cells are 1/64 wide,
+// offset so that whole and halved coordinates lie far from their borders; a coordinate of
+// 2^30 or more is a cell of its own (floats there are 128 apart, so near means equal).
+constexpr double k_near_reach = 1.1e-6;
+constexpr double k_cells_per_unit = 64.0;
+constexpr double k_cell_phase = 0.31830988618;
+constexpr double k_large = 1073741824.0;
+
+int64_t cell_of(double x) {
+    if (x > -k_large && x < k_large) return static_cast<int64_t>(std::floor(x * k_cells_per_unit + k_cell_phase));
+    float f = static_cast<float>(x);
+    uint32_t bits;
+    memcpy(&bits, &f, 4);
+    return static_cast<int64_t>(0x4000000000000000ull | bits);
+}
+
+bool is_finite_point(const kxVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+uint64_t cell_key(int64_t x, int64_t y, int64_t z) {
+    uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull;
+    return h ^ (h >> 31);
 }
 
 }  // namespace
@@ -103,18 +130,9 @@ void kxRenderer3d::add_box(const kxFixedCube& cube, const kxColor& color) {
 }
 
 void kxRenderer3d::draw(kxSimpleBatcher& batcher) {
-    const int n = kind;
     int count = raws.get_count();
     // Coincident faces that look at each other (the shared face of two touching boxes).
-    for (int i = 0; i < count; ++i) {
-        if (raws[i].is_hidden()) continue;
-        for (int j = i + 1; j < count; ++j) {
-            if (raws[j].is_hidden() || !raws[i].is_reverse_of(raws[j], n)) continue;
-            raws[i].hide();
-            raws[j].hide();
-            break;
-        }
-    }
+    hide_opposite_faces(raws.get_data(), count, kind);
     int kept = 0;
     for (int i = 0; i < count; ++i)
         if (!raws[i].is_hidden()) raws[kept++] = raws[i];
@@ -141,6 +159,92 @@ void kxRenderer3d::draw(kxSimpleBatcher& batcher) {
             batcher.add_quad(to_unit(s.c[0]), to_unit(s.c[1]), to_unit(s.c[2]), to_unit(s.c[3]), s.color);
     }
     batcher.set_view(saved);
+}
+
+void kxRenderer3d::hide_opposite_faces_pairwise(kxRenderRaw* list, int count, int n) {
+    for (int i = 0; i < count; ++i) {
+        if (list[i].is_hidden()) continue;
+        for (int j = i + 1; j < count; ++j) {
+            if (list[j].is_hidden() || !list[i].is_reverse_of(list[j], n)) continue;
+            list[i].hide();
+            list[j].hide();
+            break;
+        }
+    }
+}
+
+void kxRenderer3d::hide_opposite_faces(kxRenderRaw* list, int count, int n) {
+    if (count < 2) return;
+    if (n < 1 || n > 4) {
+        hide_opposite_faces_pairwise(list, count, n);
+        return;
+    }
+    int slots = 16;
+    while (slots < 2 * count && slots < (1 << 30)) slots *= 2;
+    if (slot_keys.get_capacity() < slots) {
+        slot_keys.create(slots);
+        slot_heads.create(slots);
+    }
+    if (next_face.get_capacity() < count) next_face.create(count);
+    uint64_t* keys = slot_keys.get_data();
+    int* heads = slot_heads.get_data();
+    int* next = next_face.get_data();
+    for (int s = 0; s < slots; ++s) heads[s] = -1;
+    const uint64_t mask = static_cast<uint64_t>(slots - 1);
+
+    // Each shown face under the cell of its last corner; put in from the back, so every
+    // chain runs in list order.
+    for (int j = count - 1; j >= 0; --j) {
+        const kxVector3& p = list[j].c[n - 1];
+        if (list[j].is_hidden() || !is_finite_point(p)) continue;
+        const uint64_t key = cell_key(cell_of(p.x), cell_of(p.y), cell_of(p.z));
+        uint64_t s = key & mask;
+        while (heads[s] >= 0 && keys[s] != key) s = (s + 1) & mask;
+        next[j] = heads[s];
+        keys[s] = key;
+        heads[s] = j;
+    }
+
+    // A face's reversal has its last corner near the face's first: look in the one to eight
+    // cells that near points can fall in, and take the first later shown face that matches.
+    for (int i = 0; i < count; ++i) {
+        if (list[i].is_hidden()) continue;
+        const kxVector3& p = list[i].c[0];
+        if (!is_finite_point(p)) continue;
+        // per axis the distinct cells of v - reach, v and v + reach (a near coordinate below
+        // 2^30 lies between the outer two; one at 2^30 or more equals v)
+        int64_t cells[3][3];
+        int cell_counts[3];
+        const float v[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+            const int64_t c = cell_of(v[a]);
+            const int64_t below = cell_of(static_cast<double>(v[a]) - k_near_reach);
+            const int64_t above = cell_of(static_cast<double>(v[a]) + k_near_reach);
+            int k = 0;
+            cells[a][k++] = c;
+            if (below != c) cells[a][k++] = below;
+            if (above != c && above != below) cells[a][k++] = above;
+            cell_counts[a] = k;
+        }
+        int best = -1;
+        for (int ix = 0; ix < cell_counts[0]; ++ix) {
+            for (int iy = 0; iy < cell_counts[1]; ++iy) {
+                for (int iz = 0; iz < cell_counts[2]; ++iz) {
+                    const uint64_t key = cell_key(cells[0][ix], cells[1][iy], cells[2][iz]);
+                    uint64_t s = key & mask;
+                    while (heads[s] >= 0 && keys[s] != key) s = (s + 1) & mask;
+                    for (int j = heads[s]; j >= 0 && (best < 0 || j < best); j = next[j]) {
+                        if (j <= i || list[j].is_hidden() || !list[i].is_reverse_of(list[j], n)) continue;
+                        best = j;
+                        break;
+                    }
+                }
+            }
+        }
+        if (best < 0) continue;
+        list[i].hide();
+        list[best].hide();
+    }
 }
 
 void kxRenderer3d::draw_outlines(kxSimpleBatcher& batcher) {

@@ -10,6 +10,8 @@
 //   projector.draw(batcher);
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/kxColor.h"
 #include "foundation/kxDataVector.h"
 #include "foundation/kxMatrix4.h"
@@ -100,6 +102,12 @@ public:
     // Clip-space corners, their projections where in front of the near plane, and how many are.
     int project_corners(const kxVector3* p, int n, kxVector4* clip, kxVector3* proj, bool* front) const;
     kxColor shade(const kxVector3& normal, const kxColor& color) const;
+    // Hides each shown face of list[0 .. count-1] together with the first later shown face that
+    // is its reversal (n corners): the pairs that comparing every face with every later one
+    // finds, found through a hash of corner cells.
+    void hide_opposite_faces(kxRenderRaw* list, int count, int n);
+    // The same by comparing every pair: the reference for the tests and the benchmark.
+    static void hide_opposite_faces_pairwise(kxRenderRaw* list, int count, int n);
 
     int get_primitive_kind() const { return kind; }
     const kxDataVector<kxRenderRaw>& get_raws() const { return raws; }
@@ -120,6 +128,11 @@ private:
 
     kxDataVector<kxRenderShape> shapes;
     kxDataVector<kxRenderRaw> raws;
+    // Scratch of hide_opposite_faces, kept between frames: hash slots (cell key, first face)
+    // and each face's next face in the same slot.
+    kxDataVector<uint64_t> slot_keys;
+    kxDataVector<int> slot_heads;
+    kxDataVector<int> next_face;
     int kind = KIND_NONE;
     kxVector3 light_direction;
     kxColor ambient;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedCube.h"
@@ -238,6 +241,128 @@ TEST_F(ProjectorTest, OutlinesOfTheLastDraw) {
     ASSERT_EQ(lines->get_count(), 8);
     EXPECT_EQ(lines->get_vertices()[0].color, kxColor(255, 255, 0, 255));
     EXPECT_EQ(lines->get_view(), kxRect(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
+// ---- the opposite-face search against the pairwise one ----
+
+using Raw = kxRenderer3d::kxRenderRaw;
+
+// The faces add_box gives for these cubes, in order.
+std::vector<Raw> box_faces(const std::vector<kxFixedCube>& cubes) {
+    kxRenderer3d projector;
+    projector.create_quads(static_cast<int>(cubes.size()) * 6 + 1);
+    const kxColor white(255, 255, 255, 255);
+    for (const kxFixedCube& c : cubes) projector.add_box(c, white);
+    const kxDataVector<Raw>& raws = projector.get_raws();
+    return std::vector<Raw>(raws.begin(), raws.end());
+}
+
+kxFixedCube unit_cube(int x, int y, int z, int size) { return kxFixedCube(fv3(x, y, z), fv3(x + size, y + size, z + size)); }
+
+// Which faces each search hid; the two must agree face by face. The number hid.
+int expect_same_faces_hidden(const std::vector<Raw>& faces, int n, const char* what) {
+    std::vector<Raw> pairwise = faces, hashed = faces;
+    kxRenderer3d projector;
+    kxRenderer3d::hide_opposite_faces_pairwise(pairwise.data(), static_cast<int>(pairwise.size()), n);
+    projector.hide_opposite_faces(hashed.data(), static_cast<int>(hashed.size()), n);
+    int hidden = 0;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        EXPECT_EQ(hashed[i].is_hidden(), pairwise[i].is_hidden()) << what << ": face " << i;
+        hidden += pairwise[i].is_hidden() && faces[i].color.a != 0;
+    }
+    // the same projector again (its scratch reused) gives the same
+    std::vector<Raw> again = faces;
+    projector.hide_opposite_faces(again.data(), static_cast<int>(again.size()), n);
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(again[i].is_hidden(), pairwise[i].is_hidden()) << what;
+    return hidden;
+}
+
+TEST(kxRenderer3d, OppositeFaceSearchMatchesPairwiseOnCubeSets) {
+    std::mt19937 random(42);
+    int hidden = 0;
+    // random cubes on a small lattice: many touch, some coincide (three or more faces at one place)
+    for (int round = 0; round < 40; ++round) {
+        std::uniform_int_distribution<int> pos(-3, 3), size(1, 2), count(2, 300);
+        std::vector<kxFixedCube> cubes;
+        const int n = count(random);
+        for (int i = 0; i < n; ++i) cubes.push_back(unit_cube(pos(random), pos(random), pos(random), size(random)));
+        hidden += expect_same_faces_hidden(box_faces(cubes), 4, "random cubes");
+    }
+    // room-like grids: a floor, two walls and a few stacked blocks, at fractional sizes too
+    for (int side : {1, 5, 16}) {
+        std::vector<kxFixedCube> cubes;
+        for (int x = 0; x < side; ++x)
+            for (int y = 0; y < side; ++y) cubes.push_back(unit_cube(x * 2, y * 2, 0, 2));
+        for (int k = 0; k < side; ++k) {
+            cubes.push_back(unit_cube(k * 2, -2, 2, 2));
+            cubes.push_back(unit_cube(-2, k * 2, 2, 2));
+            cubes.push_back(unit_cube(k * 2, k * 2, 2, 2));
+        }
+        hidden += expect_same_faces_hidden(box_faces(cubes), 4, "room");
+        std::vector<kxFixedCube> small;
+        for (const kxFixedCube& c : cubes) {
+            const kxFixed third = kxFixed::from_raw(333);
+            small.push_back(kxFixedCube(c.top_left * third, c.bottom_right * third));
+        }
+        hidden += expect_same_faces_hidden(box_faces(small), 4, "room of thirds");
+    }
+    EXPECT_GT(hidden, 1000);  // the sets do hold many touching faces
+}
+
+// Corners within the nearness of each other but not equal, on both sides of the search's
+// cell borders, and values no face can match.
+TEST(kxRenderer3d, OppositeFaceSearchMatchesPairwiseOnNearAndOddCorners) {
+    std::mt19937 random(7);
+    int hidden = 0;
+    const float phase_border = static_cast<float>((1.0 - 0.31830988618) / 64.0);  // a cell border
+    const float bases[] = {0.0f, -0.0f, 1.0f, 7.75f, 15.999999f, 16.0f, phase_border, -phase_border, 3.0e9f, -1.0e30f};
+    const float steps[] = {0.0f, 1e-7f, 4e-7f, 9e-7f, 1.2e-6f, -5e-7f};
+    std::uniform_int_distribution<int> pick_base(0, 9), pick_step(0, 5), pick_kind(0, 19);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<Raw> faces;
+        for (int f = 0; f < 200; ++f) {
+            // a face and, often, a reversal of it nudged corner by corner
+            Raw a;
+            for (int k = 0; k < 4; ++k)
+                a.c[k] = kxVector3(bases[pick_base(random)], bases[pick_base(random)], bases[pick_base(random)]);
+            a.color = kxColor(255, 255, 255, 255);
+            const int kind = pick_kind(random);
+            if (kind == 0) a.c[0].x = std::nanf("");
+            if (kind == 1) a.c[3].y = INFINITY;
+            if (kind == 2) a.hide();  // a transparent face as added
+            faces.push_back(a);
+            if (kind < 12) {
+                Raw b = a;
+                for (int k = 0; k < 4; ++k) {
+                    b.c[k] = a.c[3 - k];
+                    b.c[k].x += steps[pick_step(random)];
+                    b.c[k].z += steps[pick_step(random)];
+                }
+                b.color = kxColor(255, 255, 255, 255);
+                faces.push_back(b);
+            }
+        }
+        std::shuffle(faces.begin(), faces.end(), random);
+        hidden += expect_same_faces_hidden(faces, 4, "near corners");
+        hidden += expect_same_faces_hidden(faces, 3, "near corners as triangles");
+    }
+    EXPECT_GT(hidden, 500);
+}
+
+TEST(kxRenderer3d, OppositeFaceSearchPairsInListOrder) {
+    // two copies of a face and one reversal between them and a third copy: the first face
+    // takes the reversal, the others stay
+    Raw a;
+    const kxVector3 p[4] = {kxVector3(0, 0, 0), kxVector3(0, 1, 0), kxVector3(1, 1, 0), kxVector3(1, 0, 0)};
+    for (int k = 0; k < 4; ++k) a.c[k] = p[k];
+    a.color = kxColor(1, 2, 3, 255);
+    Raw b = a;
+    for (int k = 0; k < 4; ++k) b.c[k] = p[3 - k];
+    std::vector<Raw> out = {a, a, b, a};
+    kxRenderer3d projector;
+    projector.hide_opposite_faces(out.data(), 4, 4);
+    const bool hidden[4] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i].is_hidden(), hidden[i]) << i;
 }
 
 }  // namespace
