@@ -1,0 +1,347 @@
+#include "minigames/physics/kxHitTileGeometry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "foundation/kxColor.h"
+#include "render/kxSimpleBatcher.h"
+
+namespace {
+
+uint64_t point_key(const kxFixedVector2& p) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(p.x.value)) << 32) | static_cast<uint32_t>(p.y.value);
+}
+
+// Edge indices sorted by one end point: the passes below ask "which edges start (or end) here"
+// instead of testing every pair, and visit the answers in index order, as the pair loops would.
+class kxEdgeEndIndex {
+public:
+    using Item = std::pair<uint64_t, int>;
+
+    void build(const kxDataVector<kxHitEdge>& edges, bool by_start) {
+        items.clear();
+        items.reserve(static_cast<size_t>(edges.get_count()));
+        for (int i = 0; i < edges.get_count(); ++i) {
+            if (edges[i].is_degenerate()) continue;
+            items.emplace_back(point_key(by_start ? edges[i].a : edges[i].b), i);
+        }
+        std::sort(items.begin(), items.end());
+    }
+    // The items of that key, in index order.
+    std::pair<const Item*, const Item*> find(uint64_t key) const {
+        auto lo = std::lower_bound(items.begin(), items.end(), Item(key, -1));
+        auto hi = lo;
+        while (hi != items.end() && hi->first == key) ++hi;
+        const Item* base = items.data();
+        return {base + (lo - items.begin()), base + (hi - items.begin())};
+    }
+
+private:
+    std::vector<Item> items;
+};
+
+}  // namespace
+
+kxHitTileGeometry::~kxHitTileGeometry() { delete[] shapes; }
+
+bool kxHitTileGeometry::init(const kxPair& grid, const kxPair& tile) {
+    clear();
+    tile_w = tile.x;
+    tile_h = tile.y;
+    tile_size = kxFixedVector2(tile.x, tile.y);
+    const int64_t cells = static_cast<int64_t>(grid.x) * grid.y;
+    const int64_t room_w = static_cast<int64_t>(grid.x) * tile.x;
+    const int64_t room_h = static_cast<int64_t>(grid.y) * tile.y;
+    if (grid.x < 1 || grid.y < 1 || tile.x < 1 || tile.y < 1 || cells > MAX_CELLS || room_w > 2147483 ||
+        room_h > 2147483) {
+        printf("ERROR kxHitTileGeometry init: bad size, %d x %d tiles of %d x %d pixels\n", grid.x, grid.y, tile.x,
+               tile.y);
+        tile_w = tile_h = 0;
+        tile_size.set_zero();
+        return false;
+    }
+    width = grid.x;
+    height = grid.y;
+    shapes = new kxHitTileShape[static_cast<size_t>(cells)]();
+    edges.create(static_cast<int>(cells * 4));
+    return true;
+}
+
+void kxHitTileGeometry::clear() {
+    edges.destroy();
+    delete[] shapes;
+    shapes = nullptr;
+    width = height = 0;
+    ladder_count = 0;
+    cable_count = 0;
+}
+
+bool kxHitTileGeometry::check_cell(const kxPair& cell) const {
+    if (is_inside(cell)) return true;
+    printf("ERROR kxHitTileGeometry: cell (%d, %d) is off the %d x %d grid\n", cell.x, cell.y, width, height);
+    return false;
+}
+
+bool kxHitTileGeometry::set_shape(const kxPair& cell, const kxHitTileShape& shape) {
+    if (!check_cell(cell)) return false;
+    shapes[cell.y * width + cell.x] = shape;
+    return true;
+}
+
+bool kxHitTileGeometry::set_shape_text(const kxPair& cell, const char* text) {
+    if (!check_cell(cell)) return false;
+    kxHitTileShape shape;
+    const bool ok = shape.read_text(text);
+    shapes[cell.y * width + cell.x] = shape;
+    return ok;
+}
+
+bool kxHitTileGeometry::clear_shape(const kxPair& cell) { return set_shape(cell, kxHitTileShape::none()); }
+
+kxHitTileShape kxHitTileGeometry::get_shape(const kxPair& cell) const {
+    if (!is_inside(cell)) return kxHitTileShape::outside();
+    return shapes[cell.y * width + cell.x];
+}
+
+kxFixedBox kxHitTileGeometry::get_tile_box(int column, int row) const {
+    const kxFixedVector2 top_left(column * tile_w, row * tile_h);
+    return kxFixedBox(top_left, top_left + tile_size);
+}
+
+void kxHitTileGeometry::add_edge(const kxFixedVector2& from, const kxFixedVector2& to, bool passable) {
+    if (edges.get_count() >= edges.get_capacity()) return;
+    kxHitEdge* e = edges.alloc();
+    *e = kxHitEdge(from, to);
+    e->set_passable(passable);
+}
+
+void kxHitTileGeometry::add_tile(int column, int row, const kxHitTileShape& shape) {
+    if (!shape.is_valid()) return;
+    const kxFixedBox box = get_tile_box(column, row);
+    const kxFixedVector2 a = box.get_anchor_point(shape.a);
+    const kxFixedVector2 b = box.get_anchor_point(shape.b);
+    switch (shape.kind) {
+    case kxHitTileShape::KIND_PASSABLE:
+        add_edge(a, b, true);
+        break;
+    case kxHitTileShape::KIND_TOP: {
+        const kxFixedVector2 bottom_left = box.get_anchor_point(6);
+        const kxFixedVector2 bottom_right = box.get_anchor_point(8);
+        add_edge(a, b, false);
+        add_edge(bottom_right, bottom_left, false);
+        if (shape.a != 6) add_edge(bottom_left, a, false);
+        if (shape.b != 8) add_edge(b, bottom_right, false);
+        break;
+    }
+    case kxHitTileShape::KIND_BOTTOM: {
+        const kxFixedVector2 top_left = box.get_anchor_point(0);
+        const kxFixedVector2 top_right = box.get_anchor_point(2);
+        add_edge(b, a, false);
+        add_edge(top_left, top_right, false);
+        if (shape.a != 0) add_edge(a, top_left, false);
+        if (shape.b != 2) add_edge(top_right, b, false);
+        break;
+    }
+    case kxHitTileShape::KIND_CABLE:
+        if (cable_count >= MAX_CABLES) break;
+        if (a.x == b.x) {
+            printf("ERROR kxHitTileGeometry: upright cable in cell (%d, %d) skipped\n", column, row);
+            break;
+        }
+        // a cable runs left to right whichever way the tile draws it
+        cables[cable_count++] = a.x.value < b.x.value ? kxHitCable(a, b) : kxHitCable(b, a);
+        break;
+    case kxHitTileShape::KIND_LADDER:
+        if (ladder_count < MAX_LADDERS) ladders[ladder_count++] = kxHitLadder(box);
+        break;
+    default:
+        break;
+    }
+}
+
+void kxHitTileGeometry::finish() {
+    edges.clear();
+    ladder_count = 0;
+    cable_count = 0;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) add_tile(column, row, shapes[row * width + column]);
+    finish_ladders();
+    finish_cables();
+    finish_edges();
+}
+
+void kxHitTileGeometry::finish_ladders() {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (int i = 0; i < ladder_count; ++i) {
+            if (ladders[i].is_removed()) continue;
+            for (int j = i + 1; j < ladder_count; ++j)
+                if (!ladders[j].is_removed() && ladders[i].merge(ladders[j])) merged = true;
+        }
+        int kept = 0;
+        for (int i = 0; i < ladder_count; ++i)
+            if (!ladders[i].is_removed()) ladders[kept++] = ladders[i];
+        ladder_count = kept;
+    }
+    for (int i = 0; i < ladder_count; ++i) {
+        kxHitEdge* e = edges.alloc();
+        if (!e) continue;
+        *e = kxHitEdge(ladders[i].get_anchor_point(0), ladders[i].get_anchor_point(2));
+        e->set_passable(true);
+    }
+}
+
+void kxHitTileGeometry::finish_cables() {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (int i = 0; i < cable_count; ++i) {
+            if (cables[i].is_degenerate()) continue;
+            for (int j = i + 1; j < cable_count; ++j)
+                if (!cables[j].is_degenerate() && cables[i].merge(cables[j])) merged = true;
+        }
+        int kept = 0;
+        for (int i = 0; i < cable_count; ++i)
+            if (!cables[i].is_degenerate()) cables[kept++] = cables[i];
+        cable_count = kept;
+    }
+    for (int i = 0; i < cable_count; ++i) cables[i].previous = cables[i].next = nullptr;
+    for (int i = 0; i < cable_count; ++i)
+        for (int j = i + 1; j < cable_count; ++j) cables[i].link(cables[j]);
+}
+
+void kxHitTileGeometry::finish_edges() {
+    printf("finishing edges, in the beginning: %d edges.\n", edges.get_count());
+    eliminate_reverse_pairs();
+    remove_degenerate_edges();
+    printf("finishing edges, after elimination: %d edges.\n", edges.get_count());
+    while (merge_pass()) {
+    }
+    printf("finishing edges, after merge: %d edges.\n", edges.get_count());
+    link_edges();
+}
+
+void kxHitTileGeometry::eliminate_reverse_pairs() {
+    kxEdgeEndIndex starts;
+    starts.build(edges, true);
+    for (int i = 0; i < edges.get_count(); ++i) {
+        kxHitEdge& e = edges[i];
+        if (e.is_degenerate()) continue;
+        // the reverse starts where this one ends; only edges that never changed are listed
+        auto range = starts.find(point_key(e.b));
+        for (auto it = range.first; it != range.second; ++it) {
+            const int j = it->second;
+            if (j <= i || edges[j].is_degenerate() || !e.is_reverse_of(edges[j])) continue;
+            e.collapse();
+            edges[j].collapse();
+            break;
+        }
+    }
+}
+
+bool kxHitTileGeometry::merge_pass() {
+    // Within a pass only the edge in hand grows: every later edge keeps its points or
+    // collapses, so both indexes stay true while the pass runs.
+    kxEdgeEndIndex starts, ends;
+    starts.build(edges, true);
+    ends.build(edges, false);
+    bool merged_any = false;
+    std::vector<int> candidates;
+    for (int i = 0; i < edges.get_count(); ++i) {
+        kxHitEdge& e = edges[i];
+        if (e.is_degenerate()) continue;
+        int cursor = i + 1;
+        for (;;) {
+            candidates.clear();
+            auto after = starts.find(point_key(e.b));
+            for (auto it = after.first; it != after.second; ++it)
+                if (it->second >= cursor) candidates.push_back(it->second);
+            auto before = ends.find(point_key(e.a));
+            for (auto it = before.first; it != before.second; ++it)
+                if (it->second >= cursor) candidates.push_back(it->second);
+            std::sort(candidates.begin(), candidates.end());
+            int taken = -1;
+            for (int j : candidates) {
+                if (edges[j].is_degenerate()) continue;
+                if (e.merge(edges[j])) {
+                    taken = j;
+                    break;
+                }
+            }
+            if (taken < 0) break;
+            merged_any = true;
+            cursor = taken + 1;
+        }
+    }
+    remove_degenerate_edges();
+    return merged_any;
+}
+
+void kxHitTileGeometry::link_edges() {
+    // Linking every pair in order leaves, at each end, the last edge written there: the highest
+    // later edge that joins, else the highest earlier one.
+    kxEdgeEndIndex starts, ends;
+    starts.build(edges, true);
+    ends.build(edges, false);
+    const int n = edges.get_count();
+    for (int i = 0; i < n; ++i) {
+        kxHitEdge& e = edges[i];
+        e.previous = e.next = nullptr;
+        const bool floor = e.is_floor();
+        if (!floor && !e.is_ceiling()) continue;
+        int best_later = -1, best_earlier = -1;
+        auto into = ends.find(point_key(e.a));
+        for (auto it = into.first; it != into.second; ++it) {
+            const int k = it->second;
+            if (k == i || (floor ? !edges[k].is_floor() : !edges[k].is_ceiling())) continue;
+            if (k > i) best_later = std::max(best_later, k);
+            else best_earlier = std::max(best_earlier, k);
+        }
+        const int previous = best_later >= 0 ? best_later : best_earlier;
+        if (previous >= 0) e.previous = &edges[previous];
+        best_later = best_earlier = -1;
+        auto out = starts.find(point_key(e.b));
+        for (auto it = out.first; it != out.second; ++it) {
+            const int k = it->second;
+            if (k == i || (floor ? !edges[k].is_floor() : !edges[k].is_ceiling())) continue;
+            if (k > i) best_later = std::max(best_later, k);
+            else best_earlier = std::max(best_earlier, k);
+        }
+        const int next = best_later >= 0 ? best_later : best_earlier;
+        if (next >= 0) e.next = &edges[next];
+    }
+}
+
+void kxHitTileGeometry::remove_degenerate_edges() {
+    int kept = 0;
+    for (int i = 0; i < edges.get_count(); ++i) {
+        if (edges[i].is_degenerate()) continue;
+        if (kept != i) edges[kept] = edges[i];
+        ++kept;
+    }
+    edges.set_count(kept);
+}
+
+kxHitEdge* kxHitTileGeometry::find_passable_top(const kxHitLadder& ladder) {
+    const kxFixedVector2 p = ladder.get_anchor_point(1);
+    for (int i = 0; i < edges.get_count(); ++i) {
+        kxHitEdge& e = edges[i];
+        if (!e.is_passable()) continue;
+        if (!(e.get_low_x().value < p.x.value && p.x.value < e.get_high_x().value)) continue;
+        if (e.y_at_x(p.x, 0) == p.y) return &e;
+    }
+    return nullptr;
+}
+
+void kxHitTileGeometry::draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher) const {
+    const float tick = static_cast<float>(tile_w / 4);
+    for (int i = 0; i < edges.get_count(); ++i)
+        if (edges[i].overlaps(view)) edges[i].draw_debug(batcher, tick);
+    for (int i = 0; i < ladder_count; ++i)
+        if (ladders[i].overlaps(view)) ladders[i].draw_debug(batcher);
+    for (int i = 0; i < cable_count; ++i) cables[i].draw_debug(view, batcher);
+}

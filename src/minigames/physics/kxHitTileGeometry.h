@@ -1,0 +1,90 @@
+// The static half of a physics space: a grid of tile shapes, turned once per room by finish
+// into few, long, linked edges, merged ladders and cables.
+#pragma once
+
+#include "foundation/kxDataVector.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedVector2.h"
+#include "foundation/kxPair.h"
+#include "minigames/physics/kxHitCable.h"
+#include "minigames/physics/kxHitEdge.h"
+#include "minigames/physics/kxHitLadder.h"
+#include "minigames/physics/kxHitTileShape.h"
+
+class kxSimpleBatcher;
+
+class kxHitTileGeometry {
+public:
+    static const int MAX_LADDERS = 256;
+    static const int MAX_CABLES = 128;
+    // the largest map the Tiled reader accepts
+    static const int MAX_CELLS = 1048576;
+
+    kxHitTileGeometry() = default;
+    ~kxHitTileGeometry();
+    // Edges point at each other: a geometry is never copied.
+    kxHitTileGeometry(const kxHitTileGeometry&) = delete;
+    kxHitTileGeometry& operator=(const kxHitTileGeometry&) = delete;
+
+    // A grid of "none" shapes and room for 4 edges a tile. Sizes below 1, more cells than a map
+    // may have or a room wider than a fixed value holds print one line and leave it empty.
+    bool init(const kxPair& grid_size, const kxPair& tile_pixels);
+    // Frees the grid and the edges; ladders and cables are forgotten.
+    void clear();
+
+    // Cells off the grid print one line and write nothing. A bad text writes "none".
+    bool set_shape(const kxPair& cell, const kxHitTileShape& shape);
+    bool set_shape_text(const kxPair& cell, const char* text);
+    bool clear_shape(const kxPair& cell);
+    bool is_inside(const kxPair& cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height; }
+    // Off the grid: a full solid tile.
+    kxHitTileShape get_shape(const kxPair& cell) const;
+
+    // Builds the edges, ladders and cables from the shapes.
+    void finish();
+
+    // The first passable edge on which the ladder's top-centre lies exactly.
+    kxHitEdge* find_passable_top(const kxHitLadder& ladder);
+
+    void draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher) const;
+
+    int get_width() const { return width; }
+    int get_height() const { return height; }
+    kxPair get_tile_pixels() const { return kxPair(tile_w, tile_h); }
+    const kxFixedVector2& get_tile_size() const { return tile_size; }
+    int get_edge_count() const { return edges.get_count(); }
+    int get_edge_capacity() const { return edges.get_capacity(); }
+    kxHitEdge& get_edge(int i) { return edges[i]; }
+    const kxHitEdge& get_edge(int i) const { return edges[i]; }
+    int get_ladder_count() const { return ladder_count; }
+    kxHitLadder& get_ladder(int i) { return ladders[i]; }
+    const kxHitLadder& get_ladder(int i) const { return ladders[i]; }
+    int get_cable_count() const { return cable_count; }
+    kxHitCable& get_cable(int i) { return cables[i]; }
+    const kxHitCable& get_cable(int i) const { return cables[i]; }
+
+private:
+    kxHitTileShape* shapes = nullptr;
+    int width = 0;
+    int height = 0;
+    kxDataVector<kxHitEdge> edges;
+    kxHitLadder ladders[MAX_LADDERS];
+    int ladder_count = 0;
+    kxHitCable cables[MAX_CABLES];
+    int cable_count = 0;
+    int tile_w = 0;
+    int tile_h = 0;
+    kxFixedVector2 tile_size;
+
+    bool check_cell(const kxPair& cell) const;
+    kxFixedBox get_tile_box(int column, int row) const;
+    void add_edge(const kxFixedVector2& from, const kxFixedVector2& to, bool passable);
+    void add_tile(int column, int row, const kxHitTileShape& shape);
+    void finish_ladders();
+    void finish_cables();
+    void finish_edges();
+    void eliminate_reverse_pairs();
+    bool merge_pass();
+    void link_edges();
+    void remove_degenerate_edges();
+};
