@@ -1,0 +1,43 @@
+// Dynamic sprite sets: atlases loaded only while a window shows them (dialogue portraits).
+// The database keeps their records; the index of a record names its cache file.
+#pragma once
+
+#include "foundation/kxDataListDynamic.h"
+#include "foundation/kxIdName.h"
+#include "foundation/kxString.h"
+
+class kxBinaryFile;
+class kxXmlNode;
+
+class kxDynamicData {
+public:
+    kxIdName id_name;
+    kxString texture;  // image file, in folder
+    kxString sprite;   // atlas XML, in folder
+    int index = 0;     // place in the list
+    kxString folder;   // under the data root
+
+    // "id", "name"; child "graphics": "texture", "sprite". The list sets index and folder.
+    void load_xml(const kxXmlNode& node);
+    // id, name, texture, sprite, folder, index
+    void serialize(kxBinaryFile& file);
+};
+
+class kxDynamicList {
+public:
+    // One record per child node of a dynamics file's root, whatever its name; indices count
+    // on over every file loaded.
+    void load_xml(const kxXmlNode& root, const char* folder);
+    // The count, then each record; reading empties the list first.
+    void serialize(kxBinaryFile& file);
+    void clear() { list.clear(); }
+
+    kxDynamicData* find(int id);
+    kxDynamicData* find_by_name(const char* name);
+    int get_count() const { return list.get_count(); }
+    kxDynamicData& operator[](int i) { return list[i]; }
+    const kxDynamicData& operator[](int i) const { return list[i]; }
+
+private:
+    kxDataListDynamic<kxDynamicData, 256> list;
+};

@@ -1,0 +1,158 @@
+#include "world/kxLightData.h"
+
+#include <cstring>
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxXmlNode.h"
+
+void kxLightData::reset() {
+    color = kxColor(255, 255, 255, 255);
+    direction = kxFixedVector3(0, 0, 1);
+    outer = kxFixed::from_raw(2 * kxFixed::pi.value);
+    inner = outer;
+    radius = kxFixed::from_int(1280);
+    type = TYPE_SPOT;
+}
+
+void kxLightData::set_type(const char* text) {
+    if (!text) return;
+    if (strcmp(text, "spot") == 0) type = TYPE_SPOT;
+    else if (strcmp(text, "point") == 0) type = TYPE_POINT;
+}
+
+void kxLightData::load_xml(const kxXmlNode& node) {
+    if (node.has_attribute("type")) set_type(node.get_string("type"));
+    radius = node.get_child("intensity").get_fixed("radius");
+    color = node.get_child("color").get_color();
+    kxXmlNode box = node.get_child("bounds");
+    bounds = box.get_cube();
+    isometric = strcmp(box.get_string("type"), "isometric") == 0;
+    kxXmlNode dir = node.get_child("direction");
+    if (dir.is_valid()) {
+        direction = kxFixedVector3(dir.get_fixed("x"), dir.get_fixed("y"), dir.get_fixed("z"));
+        direction.normalize();
+    } else {
+        direction = kxFixedVector3(1, 1, 1);
+    }
+    // whole degrees: a written fraction is cut
+    kxXmlNode angle = node.get_child("angle");
+    inner = kxFixed::from_int(angle.get_int("inner"));
+    outer = kxFixed::from_int(angle.get_int("outer"));
+}
+
+void kxLightData::save_xml(const kxXmlNode& node) const {
+    node.set_string("type", type == TYPE_POINT ? "point" : "spot");
+    node.add_child("intensity").set_fixed("radius", radius);
+    node.add_child("color").set_color(color);
+    kxXmlNode box = node.add_child("bounds");
+    box.set_cube(bounds);
+    box.set_string("type", isometric ? "isometric" : "cube");
+    kxXmlNode dir = node.add_child("direction");
+    dir.set_fixed("x", direction.x);
+    dir.set_fixed("y", direction.y);
+    dir.set_fixed("z", direction.z);
+    kxXmlNode angle = node.add_child("angle");
+    angle.set_fixed("inner", inner);
+    angle.set_fixed("outer", outer);
+}
+
+void kxLightData::serialize(kxBinaryFile& file) {
+    file.serialize_color(color);
+    file.serialize_fixed3(&direction.x);
+    file.serialize_fixed3(&bounds.top_left.x);
+    file.serialize_fixed3(&bounds.bottom_right.x);
+    file.serialize_bool(isometric);
+    file.serialize_fixed(outer);
+    file.serialize_fixed(inner);
+    file.serialize_fixed(radius);
+    file.serialize_int(type);
+}
+
+void kxLightData::copy_placed(const kxLightData& source, const kxFixedVector3& offset) {
+    reset();
+    *this = source;
+    bounds.move(offset);
+}
+
+void kxLightData::set_direction(kxFixed yaw, kxFixed pitch) {
+    const kxFixed cp = pitch.get_cos_precise(), sp = pitch.get_sin_precise();
+    const kxFixed cy = yaw.get_cos_precise(), sy = yaw.get_sin_precise();
+    kxFixedVector3 v(1, 0, 0);
+    // about y by the pitch, then about z by the yaw
+    const kxFixed x1 = v.x * cp - v.z * sp;
+    const kxFixed z1 = v.z * cp + v.x * sp;
+    const kxFixed y1 = v.y;
+    v.x = x1 * cy - y1 * sy;
+    v.y = y1 * cy + x1 * sy;
+    v.z = z1;
+    v.normalize();
+    direction = v;
+}
+
+void kxLightAreaData::load_xml(const kxXmlNode& node) {
+    light = strcmp(node.get_name(), "light_area") == 0;
+    kxXmlNode c = node.get_child("color");
+    color = c.is_valid() ? c.get_color() : kxColor(255, 255, 255, 255);
+    const char* kind = node.get_string("type");
+    if (strcmp(kind, "isometric") == 0) {
+        shape = node.get_iso_cube().get_bounds();
+        type = TYPE_ISOMETRIC;
+    } else if (strcmp(kind, "cube") == 0) {
+        shape = node.get_cube();
+        type = TYPE_CUBE;
+    } else if (strcmp(kind, "cylinder") == 0) {
+        shape = node.get_cube();
+        type = TYPE_CYLINDER;
+    } else if (strcmp(kind, "cone") == 0) {
+        shape = node.get_cube();
+        type = TYPE_CONE;
+    }
+    kxXmlNode glow = node.get_child("ambient");
+    if (glow.is_valid()) {
+        ambient_color = glow.get_color();
+        ambient_radius = glow.get_fixed("radius");
+    } else {
+        ambient_color = kxColor(0, 0, 0, 0);
+        ambient_radius = kxFixed();
+    }
+}
+
+void kxLightAreaData::save_xml(const kxXmlNode& node) const {
+    if (light) node.add_child("color").set_color(color);
+    switch (type) {
+        case TYPE_CUBE:
+            node.set_string("type", "cube");
+            node.set_cube(shape);
+            break;
+        case TYPE_ISOMETRIC:
+            node.set_string("type", "isometric");
+            node.set_iso_cube(shape.get_iso_cube());
+            break;
+        case TYPE_CYLINDER:
+            node.set_string("type", "cylinder");
+            node.set_cube(shape);
+            break;
+        case TYPE_CONE:
+            node.set_string("type", "cone");
+            node.set_cube(shape);
+            break;
+        default:
+            break;
+    }
+    if (ambient_radius.is_positive()) {
+        kxXmlNode glow = node.add_child("ambient");
+        glow.set_fixed("radius", ambient_radius);
+        glow.set_color(ambient_color);
+    }
+}
+
+void kxLightAreaData::serialize(kxBinaryFile& file) {
+    file.serialize_int(type);
+    file.serialize_fixed3(&shape.top_left.x);
+    file.serialize_fixed3(&shape.bottom_right.x);
+    file.serialize_color(color);
+    file.serialize_bool(light);
+    file.serialize_fixed(ambient_radius);
+    file.serialize_color(ambient_color);
+}

@@ -1,0 +1,59 @@
+// Light and light-area records: the lights and the light or dark volumes a static object kind
+// carries, in their XML and binary forms.
+#pragma once
+
+#include "foundation/kxColor.h"
+#include "foundation/kxFixed.h"
+#include "foundation/kxFixedCube.h"
+#include "foundation/kxFixedVector3.h"
+
+class kxBinaryFile;
+class kxXmlNode;
+
+class kxLightData {
+public:
+    enum { TYPE_SPOT = 0, TYPE_POINT = 1 };
+
+    kxColor color;
+    kxFixedCube bounds;  // relative to the owner; the light sits at its centre
+    bool isometric = false;
+    kxFixedVector3 direction;
+    kxFixed outer;  // degrees
+    kxFixed inner;  // degrees
+    kxFixed radius;
+    int type = TYPE_SPOT;
+
+    kxLightData() { reset(); }
+
+    // White, direction (0, 0, 1), both angles 2 pi, radius 1280, spot; bounds stay.
+    void reset();
+    void load_xml(const kxXmlNode& node);
+    void save_xml(const kxXmlNode& node) const;
+    // colour, direction, bounds, isometric, outer, inner, radius, type: 57 bytes
+    void serialize(kxBinaryFile& file);
+    // "spot" or "point"; other text keeps the type.
+    void set_type(const char* text);
+    // Reset, copy the source, move the bounds by offset.
+    void copy_placed(const kxLightData& source, const kxFixedVector3& offset);
+    // (cos p cos y, cos p sin y, sin p), normalised; angles in radians.
+    void set_direction(kxFixed yaw, kxFixed pitch);
+};
+
+class kxLightAreaData {
+public:
+    enum { TYPE_ISOMETRIC = 0, TYPE_CUBE = 1, TYPE_CYLINDER = 2, TYPE_CONE = 3 };
+
+    bool light = true;  // false: a dark area
+    kxColor color;
+    int type = TYPE_CUBE;
+    kxFixedCube shape;
+    kxFixed ambient_radius;
+    kxColor ambient_color = kxColor(0, 0, 0, 0);
+
+    // On a "light_area" or "dark_area" element.
+    void load_xml(const kxXmlNode& node);
+    // Into an element the caller has named; a dark area is written without its colour.
+    void save_xml(const kxXmlNode& node) const;
+    // type, shape, colour, light, ambient radius, ambient colour: 41 bytes
+    void serialize(kxBinaryFile& file);
+};
