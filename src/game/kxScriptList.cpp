@@ -1,0 +1,418 @@
+#include "game/kxScriptList.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "foundation/kxBinaryFile.h"
+
+namespace {
+
+const char* const white_space = "\n\t\v\r\f ";
+
+bool is_operator(int c) { return c == '<' || c == '=' || c == '>' || c == '!'; }
+
+bool begins_with_any(const kxString& s, const char* const* prefixes, int n) {
+    for (int i = 0; i < n; ++i)
+        if (s.begins_with(prefixes[i])) return true;
+    return false;
+}
+
+const char* const condition_heads[] = {"if(", "if ", "while(", "while ", "else if(", "else if "};
+
+// A decimal number read up to the first other character; 0 for none.
+int leading_int(const kxString& s) {
+    const char* p = s.get_chars();
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    uint32_t v = 0;
+    while (*p >= '0' && *p <= '9') v = v * 10u + static_cast<uint32_t>(*p++ - '0');
+    return static_cast<int>(negative ? 0u - v : v);
+}
+
+void add_lines(kxScriptLineList& lines, const kxStringList& parts) {
+    for (const kxString& p : parts) *lines.alloc() = p;
+}
+
+// Drops every space outside quotes that a space or the end of the line follows.
+void drop_doubled_spaces(const kxString& in, kxString& out) {
+    out = "";
+    bool quoted = false;
+    const int n = in.get_length();
+    for (int i = 0; i < n; ++i) {
+        const char c = static_cast<char>(in[i]);
+        if (quoted) {
+            if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ' ' && (i + 1 == n || in[i + 1] == ' ')) {
+            continue;
+        }
+        out.append_char(c);
+    }
+}
+
+// Index of the ")" that closes the "(" at open, quoted text passed over; -1 when none.
+int find_closing(const kxString& s, int open) {
+    int depth = 0;
+    bool quoted = false;
+    for (int i = open; i < s.get_length(); ++i) {
+        const int c = s[i];
+        if (quoted) {
+            if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool has_operator_outside_quotes(const kxString& s, int from, int to) {
+    bool quoted = false;
+    for (int i = from; i < to; ++i) {
+        const int c = s[i];
+        if (quoted) {
+            if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (is_operator(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Grouping parentheses around a comparison become " ( ... ) "; a call's stay attached.
+void wrap_groups(const kxString& in, int from, int to, kxString& out) {
+    bool quoted = false;
+    for (int i = from; i < to; ++i) {
+        const char c = static_cast<char>(in[i]);
+        if (quoted) {
+            if (c == '"') quoted = false;
+            out.append_char(c);
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            out.append_char(c);
+            continue;
+        }
+        if (c == '(') {
+            const int close = find_closing(in, i);
+            if (close > i && close < to && has_operator_outside_quotes(in, i + 1, close)) {
+                out += " ( ";
+                out.append_chars(in.get_chars_from(i + 1), close - i - 1);
+                out += " ) ";
+                i = close;
+                continue;
+            }
+        }
+        out.append_char(c);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- normalisation
+
+void strip_script_comment(kxString& line) {
+    line.trim(white_space);
+    const int n = line.get_length();
+    char* s = line.get_buffer();
+    bool quoted = false;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] == '"') {
+            if (quoted) {
+                quoted = false;
+                continue;
+            }
+            quoted = true;
+            // an unclosed quote ends the walk
+            if (!strchr(s + i + 1, '"')) break;
+            continue;
+        }
+        if (!quoted && s[i] == '\t') s[i] = ' ';
+    }
+    if (n < 2) return;
+    if (s[0] == '/' && s[1] == '/') {
+        line = "";
+        return;
+    }
+    quoted = false;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (s[i] == '"') quoted = !quoted;
+        if (!quoted && s[i] == '/' && s[i + 1] == '/') {
+            line.set_chars(line.get_chars(), i);
+            line.trim(white_space);
+            return;
+        }
+    }
+}
+
+bool is_script_condition_line(const kxString& line) {
+    return begins_with_any(line, condition_heads, 6) || line == "else" || line.begins_with("else ");
+}
+
+void split_script_line(const kxString& line, kxStringList& out) {
+    kxString result;
+    bool quoted = false, in_parens = false;
+    int previous = 0;
+    const int n = line.get_length();
+    for (int i = 0; i < n; previous = line[i], ++i) {
+        const char c = static_cast<char>(line[i]);
+        const int next = i + 1 < n ? line[i + 1] : 0;
+        if (quoted) {
+            result.append_char(c);
+            if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+            result.append_char(c);
+        } else if (c == ' ') {
+            if (next == ' ' || next == 0 || in_parens) continue;
+            result.append_char(c);
+        } else if (in_parens) {
+            result.append_char(c);
+            if (c == ')') in_parens = false;
+        } else if (c == '(') {
+            result.append_char(c);
+            in_parens = true;
+        } else if (is_operator(c)) {
+            if (previous != ' ' && !is_operator(previous)) result.append_char(' ');
+            result.append_char(c);
+            if (next != ' ' && next != '<' && next != '=' && next != '>') result.append_char(' ');
+        } else if (c != ';') {
+            result.append_char(c);
+        }
+    }
+    result.trim(white_space);
+    if (is_script_condition_line(result)) {
+        split_script_condition(result, out);
+        return;
+    }
+    *out.alloc() = result;
+}
+
+void split_script_condition(const kxString& line, kxStringList& out) {
+    if (!begins_with_any(line, condition_heads, 6)) {
+        // else, or else with one statement
+        if (line == "else") {
+            *out.alloc() = line;
+            return;
+        }
+        *out.alloc() = "else";
+        *out.alloc() = "{";
+        *out.alloc() = line.get_chars_from(4);
+        *out.alloc() = "}";
+        return;
+    }
+    // pass 1: the outer parentheses go, operators get spaces, a body after the condition is kept
+    kxString first;
+    kxString body;
+    bool quoted = false;
+    int depth = 0;
+    const int n = line.get_length();
+    for (int i = 0; i < n; ++i) {
+        const char c = static_cast<char>(line[i]);
+        if (quoted) {
+            first.append_char(c);
+            if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            first.append_char(c);
+        } else if (c == '(') {
+            first.append_char(depth == 0 ? ' ' : c);
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+            if (depth > 0) {
+                first.append_char(c);
+            } else if (depth == 0) {
+                int rest = i + 1;
+                while (rest < n && line[rest] == ' ') ++rest;
+                if (rest < n) body = line.get_chars_from(rest);
+                break;
+            }
+        } else if ((c == '&' || c == '|') && i + 1 < n && line[i + 1] == c) {
+            first += c == '&' ? " && " : " || ";
+            ++i;
+        } else if (is_operator(c)) {
+            first.append_char(' ');
+            first.append_char(c);
+            if (i + 1 < n && line[i + 1] == '=') {
+                first.append_char('=');
+                ++i;
+            }
+            first.append_char(' ');
+        } else {
+            first.append_char(c);
+        }
+    }
+    // pass 2: grouping parentheses; pass 3: single spaces
+    kxString wrapped;
+    wrap_groups(first, 0, first.get_length(), wrapped);
+    kxString condition;
+    drop_doubled_spaces(wrapped, condition);
+    *out.alloc() = condition;
+    if (!body.is_empty()) {
+        *out.alloc() = "{";
+        *out.alloc() = body;
+        *out.alloc() = "}";
+    }
+}
+
+// ---------------------------------------------------------------- files
+
+// A plain file of a script's size: a folder, a device or a FIFO is no script file.
+static bool read_text_file(const char* path, std::string& out) {
+    static const long long max_script_file = 64LL * 1024 * 1024;
+    struct stat st;
+    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_script_file) return false;
+    FILE* in = fopen(path, "rb");
+    if (!in) return false;
+    out.resize(static_cast<size_t>(st.st_size));
+    const size_t got = out.empty() ? 0 : fread(&out[0], 1, out.size(), in);
+    fclose(in);
+    out.resize(got);
+    return true;
+}
+
+void kxScriptList::load_file(const char* path) {
+    std::string text;
+    if (!read_text_file(path, text)) {
+        printf("Can't open script file: %s\n", path ? path : "");
+        return;
+    }
+    load_text(text.data(), text.size());
+}
+
+void kxScriptList::load_text(const char* text, size_t length) {
+    int current = -1;  // index of the script being filled
+    bool waiting = false;
+    kxString line;
+    kxStringList parts;
+    size_t at = 0;
+    while (at < length) {
+        const char* start = text + at;
+        const void* end = memchr(start, '\n', length - at);
+        const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - start) : length - at;
+        at += n + 1;
+        // a NUL ends the line's text
+        const void* nul = memchr(start, 0, n);
+        line.set_chars(start, static_cast<int>(nul ? static_cast<const char*>(nul) - start : static_cast<ptrdiff_t>(n)));
+        strip_script_comment(line);
+        if (line.is_empty()) continue;
+
+        if (current < 0) {
+            if (!line.begins_with("script") && !line.begins_with("Script")) continue;
+            parts.clear();
+            line.sub_str(6, -1).split_quoted(parts, " ,\t()");
+            current = scripts.get_count();
+            kxScript* script = scripts.alloc();
+            script->lines.clear();
+            script->name = parts.get_count() > 0 ? parts[0] : kxString();
+            script->name.trim("\"");
+            script->id = parts.get_count() > 1 ? leading_int(parts[1]) : 0;
+            waiting = !(parts.get_count() > 2 && parts[2] == "{");
+            continue;
+        }
+        kxScript& script = scripts[current];
+        if (waiting) {
+            if (line == "{") waiting = false;
+            continue;
+        }
+        if (line == "};") {
+            current = -1;
+            continue;
+        }
+        if (line.get_first_char() == '}') {
+            *script.lines.alloc() = "}";
+            kxString rest(line.get_chars_from(1));
+            rest.trim(white_space);
+            if (rest.is_empty()) continue;
+            line = rest;
+        }
+        parts.clear();
+        if (line.get_last_char() == '{') {
+            if (line.get_length() > 1) {
+                kxString before;
+                before.set_chars(line.get_chars(), line.get_length() - 1);
+                before.trim(white_space);
+                split_script_line(before, parts);
+            }
+            *parts.alloc() = "{";
+        } else {
+            split_script_line(line, parts);
+        }
+        add_lines(script.lines, parts);
+    }
+}
+
+kxScript* kxScriptList::get_script(int id) {
+    for (kxScript& s : scripts)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+kxScript* kxScriptList::get_script_by_name(const char* name) {
+    for (kxScript& s : scripts)
+        if (name && s.name == name) return &s;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- binary cache
+
+// id, name length, line count
+static const int min_stored_script = 12;
+// a line's length
+static const int min_stored_line = 4;
+
+void kxScript::serialize(kxBinaryFile& file) {
+    file.serialize_int(id);
+    file.serialize_string(name);
+    if (file.is_writing()) {
+        int n = lines.get_count();
+        file.serialize_count(n, min_stored_line);
+        for (kxString& line : lines) file.serialize_string(line);
+        return;
+    }
+    lines.clear();
+    int n = 0;
+    if (!file.serialize_count(n, min_stored_line)) return;
+    // appended one by one: storage grows only with lines that were really there
+    for (int i = 0; i < n && file.is_reading(); ++i) file.serialize_string(*lines.alloc());
+}
+
+void kxScriptList::serialize(kxBinaryFile& file) {
+    if (file.is_writing()) {
+        int n = scripts.get_count();
+        file.serialize_count(n, min_stored_script);
+        for (kxScript& s : scripts) s.serialize(file);
+        return;
+    }
+    if (!file.is_reading()) return;
+    scripts.clear();
+    int n = 0;
+    if (!file.serialize_count(n, min_stored_script)) return;
+    for (int i = 0; i < n && file.is_reading(); ++i) {
+        kxScript* s = scripts.alloc();
+        s->serialize(file);
+        if (!file.is_reading()) scripts.set_count(scripts.get_count() - 1);
+    }
+}
+
+void kxScriptList::print() const {
+    for (const kxScript& s : scripts) {
+        printf("==================\n");
+        printf("script: %s, %d\n", s.name.get_chars(), s.id);
+        for (const kxString& line : s.lines) printf("%s|\n", line.get_chars());
+        printf("\n");
+    }
+}

@@ -1,0 +1,59 @@
+// Script files: every block "script <name> <id> { ... };" of a text file becomes one kxScript,
+// its lines normalised so that the interpreter can cut each line at single spaces (comments
+// gone, braces on lines of their own, spaces around comparisons, none inside call
+// parentheses, no semicolons, one-statement condition bodies wrapped in braces).
+#pragma once
+
+#include <cstddef>
+
+#include "foundation/kxDataListDynamic.h"
+#include "foundation/kxString.h"
+
+class kxBinaryFile;
+
+class kxScript {
+public:
+    int id = 0;
+    kxString name;
+    kxScriptLineList lines;
+
+    // id, name, line count, lines
+    void serialize(kxBinaryFile& file);
+};
+
+class kxScriptList {
+public:
+    kxScriptList() = default;
+    kxScriptList(const kxScriptList&) = delete;
+    kxScriptList& operator=(const kxScriptList&) = delete;
+
+    // The count goes to 0; the storage stays for later appends.
+    void clear() { scripts.clear(); }
+    // Appends the scripts of a text file; "Can't open script file: <path>" when it cannot be read.
+    void load_file(const char* path);
+    // The same for text held in memory.
+    void load_text(const char* text, size_t length);
+
+    kxScript* get_script(int id);
+    kxScript* get_script_by_name(const char* name);
+    int get_count() const { return scripts.get_count(); }
+    kxScript& operator[](int i) { return scripts[i]; }
+    const kxScript& operator[](int i) const { return scripts[i]; }
+
+    // The count, then every script; reading replaces the list.
+    void serialize(kxBinaryFile& file);
+    // Debug dump of every script and its lines.
+    void print() const;
+
+private:
+    kxDataListDynamic<kxScript, 256> scripts;
+};
+
+// Removes a "//" comment outside double quotes, turns tabs outside quotes into spaces, trims.
+void strip_script_comment(kxString& line);
+// Normalises one source line and appends the compiled line or lines.
+void split_script_line(const kxString& line, kxStringList& out);
+// "if", "while", "else if" with "(" or a space after, "else" alone, or "else " and a statement.
+bool is_script_condition_line(const kxString& line);
+// Normalises a condition line: the condition first, then a wrapped one-statement body.
+void split_script_condition(const kxString& line, kxStringList& out);

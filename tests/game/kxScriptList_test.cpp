@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/kxBinaryFileStd.h"
+#include "game/kxScriptList.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const kxScript& s) {
+    std::vector<std::string> out;
+    for (const kxString& line : s.lines) out.push_back(line.get_chars());
+    return out;
+}
+
+std::vector<std::string> compile_line(const char* source) {
+    kxStringList out;
+    split_script_line(kxString(source), out);
+    std::vector<std::string> lines;
+    for (const kxString& l : out) lines.push_back(l.get_chars());
+    return lines;
+}
+
+// A list parsed from text; the text's own messages are returned in printed.
+std::unique_ptr<kxScriptList> parse(const std::string& text, std::string* printed = nullptr) {
+    std::unique_ptr<kxScriptList> list(new kxScriptList());
+    std::string out = kxtest::capture_stdout([&] { list->load_text(text.data(), text.size()); });
+    if (printed) *printed = out;
+    return list;
+}
+
+typedef std::vector<std::string> Lines;
+
+}  // namespace
+
+TEST(ScriptComment, CommentsGoOutsideQuotesOnly) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"// note", ""},
+        {"  \tx = 1 //", "x = 1"},
+        {"print(\"a // b\") // c", "print(\"a // b\")"},
+        {"a\tb", "a b"},
+        {"print(\"\tq\")", "print(\"\tq\")"},
+        {"x", "x"},
+        {"/", "/"},
+        {"say(\"open // quote", "say(\"open // quote"},
+    };
+    for (const Case& c : cases) {
+        kxString line(c.in);
+        strip_script_comment(line);
+        EXPECT_EQ(std::string(line.get_chars()), c.out) << c.in;
+    }
+}
+
+TEST(ScriptLine, StatementsAndConditionsNormalise) {
+    struct Case {
+        const char* in;
+        Lines out;
+    } cases[] = {
+        {"do_dialogue(d);", {"do_dialogue(d)"}},
+        {"print( \"a b\" )", {"print(\"a b\")"}},
+        {"f(g(x), y)", {"f(g(x), y)"}},
+        {"x=5", {"x = 5"}},
+        {"int  a   =  1;", {"int a = 1"}},
+        {"b=a<=c", {"b = a <= c"}},
+        {"a!=b", {"a != b"}},
+        {"if(a==1)", {"if a == 1"}},
+        {"if(a==1) x = 2;", {"if a == 1", "{", "x = 2", "}"}},
+        {"while(n<10)", {"while n < 10"}},
+        {"if((a==1) && (b==2))", {"if ( a == 1 ) && ( b == 2 )"}},
+        {"if(get_quest(3)==2) do_x();", {"if get_quest(3) == 2", "{", "do_x()", "}"}},
+        {"else if(x!=0)", {"else if x != 0"}},
+        {"if(a||b)", {"if a || b"}},
+        {"if(s==\"a (b) c\")", {"if s == \"a (b) c\""}},
+        {"else", {"else"}},
+        {"else do_x();", {"else", "{", " do_x()", "}"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compile_line(c.in), c.out) << c.in;
+    EXPECT_TRUE(is_script_condition_line(kxString("while (x)")));
+    EXPECT_FALSE(is_script_condition_line(kxString("iffy = 2")));
+    EXPECT_FALSE(is_script_condition_line(kxString("elsewhere()")));
+}
+
+TEST(ScriptList, HeaderFormsGiveTheSameScript) {
+    const char* sources[] = {
+        "script foo 7\n{\nint a = 1;\n};\n",
+        "script foo 7 {\nint a = 1;\n};\n",
+        "script(\"foo\", 7){\r\n  int a = 1;\r\n};\r\n",
+        "// header next\nScript foo 7\nignored line\n{\n\tint a = 1; // one\n};\n",
+    };
+    for (const char* text : sources) {
+        std::unique_ptr<kxScriptList> list = parse(text);
+        ASSERT_EQ(list->get_count(), 1) << text;
+        EXPECT_EQ(std::string((*list)[0].name.get_chars()), "foo") << text;
+        EXPECT_EQ((*list)[0].id, 7) << text;
+        EXPECT_EQ(lines_of((*list)[0]), Lines({"int a = 1"})) << text;
+    }
+}
+
+TEST(ScriptList, BlocksBracesAndOddHeaders) {
+    std::string printed;
+    std::unique_ptr<kxScriptList> list = parse(
+        "outside();\n"
+        "script foo 7{\n"
+        "dropped();\n"
+        "{\n"
+        "if(a==1) {\n"
+        "x = 2;\n"
+        "} else {\n"
+        "y = 3;\n"
+        "} else if(x!=0) {\n"
+        "}\n"
+        "script inner 1\n"
+        "};\n"
+        "script\n"
+        "{\n"
+        "z();\n"
+        "};\n"
+        "script tail 12abc {\n"
+        "last();\n",
+        &printed);
+    ASSERT_EQ(list->get_count(), 3);
+    const kxScript& foo = (*list)[0];
+    EXPECT_EQ(foo.id, 7);
+    EXPECT_EQ(lines_of(foo), Lines({"if a == 1", "{", "x = 2", "}", "else", "{", "y = 3", "}", "else if x != 0", "{", "}",
+                                     "script inner 1"}));
+    // a header of exactly "script" takes an empty name after the sub-string message
+    EXPECT_EQ(printed, "Error kxString sub_str: too far beginning index\n");
+    EXPECT_EQ(std::string((*list)[1].name.get_chars()), "");
+    EXPECT_EQ((*list)[1].id, 0);
+    EXPECT_EQ(lines_of((*list)[1]), Lines({"z()"}));
+    // an unclosed block runs to the end of the text
+    EXPECT_EQ((*list)[2].id, 12);
+    EXPECT_EQ(lines_of((*list)[2]), Lines({"last()"}));
+}
+
+TEST(ScriptList, FilesAppendAndLookUpsTakeTheFirst) {
+    kxtest::TempDir dir;
+    kxtest::write_file(dir.file("a.hpp"), "script one 1 {\na();\n};\nscript two 2 {\n};\n");
+    kxtest::write_file(dir.file("b.hpp"), "script again 1 {\nb();\n};\n");
+    std::unique_ptr<kxScriptList> list(new kxScriptList());
+    list->load_file(dir.file("a.hpp").c_str());
+    list->load_file(dir.file("b.hpp").c_str());
+    const std::string missing = dir.file("none.hpp");
+    const std::string printed = kxtest::capture_stdout([&] { list->load_file(missing.c_str()); });
+    EXPECT_EQ(printed, "Can't open script file: " + missing + "\n");
+    ASSERT_EQ(list->get_count(), 3);
+    EXPECT_EQ(std::string((*list)[2].name.get_chars()), "again");
+    EXPECT_EQ(list->get_script(1), &(*list)[0]);
+    EXPECT_EQ(list->get_script_by_name("again"), &(*list)[2]);
+    EXPECT_EQ(list->get_script(3), nullptr);
+    EXPECT_EQ(list->get_script_by_name("Again"), nullptr);
+
+    const std::string dump = kxtest::capture_stdout([&] { list->print(); });
+    EXPECT_EQ(dump.substr(0, 44), "==================\nscript: one, 1\na()|\n\n====");
+
+    list->clear();
+    EXPECT_EQ(list->get_count(), 0);
+}
+
+TEST(ScriptList, BinaryCacheKeepsScriptsLinesAndOrder) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text += "script s" + std::to_string(i) + " " + std::to_string(i % 7) + " {\n";
+        for (int j = 0; j < (i == 5 ? 300 : 2); ++j) text += "print(\"line " + std::to_string(j) + "\");\n";
+        text += "};\n";
+    }
+    std::unique_ptr<kxScriptList> list = parse(text);
+    ASSERT_EQ(list->get_count(), 300);
+    EXPECT_EQ((*list)[5].lines.get_count(), 300);
+
+    kxtest::TempDir dir;
+    const std::string path = dir.file("scripts.bin");
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(path.c_str()));
+    list->serialize(file);
+    ASSERT_TRUE(file.close());
+
+    std::unique_ptr<kxScriptList> back(new kxScriptList());
+    back->load_text("script old 1 {\n};\n", 18);
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    back->serialize(file);
+    EXPECT_EQ(file.get_bytes_left(), 0u);
+    file.close();
+    ASSERT_EQ(back->get_count(), 300);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ((*back)[i].id, (*list)[i].id);
+        EXPECT_EQ((*back)[i].name, (*list)[i].name);
+        EXPECT_EQ(lines_of((*back)[i]), lines_of((*list)[i]));
+    }
+
+    // a cut file keeps the scripts read whole and reports the rest
+    const std::string bytes = kxtest::read_file(path);
+    kxtest::write_file(path, bytes.substr(0, bytes.size() / 2));
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    const std::string printed = kxtest::capture_stdout([&] { back->serialize(file); });
+    file.close();
+    EXPECT_FALSE(printed.empty());
+    EXPECT_GT(back->get_count(), 0);
+    EXPECT_LT(back->get_count(), 300);
+}
