@@ -1,5 +1,7 @@
 // Growable array: one block sized by the owner, filled from the front, emptied by
 // resetting the count, grown (by doubling) only by the operations named *_resize.
+// The refusals (no room, no block) come back every frame when a data file left a store
+// without room: each of their lines prints at most once a second (kxMessageLimit).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,20 @@
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
+
+#include "foundation/kxMessageLimit.h"
+
+// One limit per line text, shared by every element type.
+namespace kxDataVectorLimits {
+inline kxMessageLimit& alloc_resize_not_created() {
+    static kxMessageLimit limit;
+    return limit;
+}
+inline kxMessageLimit& push_back_not_created() {
+    static kxMessageLimit limit;
+    return limit;
+}
+}  // namespace kxDataVectorLimits
 
 template <class T>
 class kxDataVector {
@@ -52,14 +68,23 @@ public:
     // Next slot, not reset: the caller writes every field. Never allocates.
     T* alloc() {
         if (count < capacity) return &data[count++];
-        printf("ERROR kxDataVector: No room when calling alloc for %s\n", typeid(T).name());
+        // the type's name is part of the line: one limit per element type
+        static kxMessageLimit limit;
+        if (limit.allow()) {
+            printf("ERROR kxDataVector: No room when calling alloc for %s\n", typeid(T).name());
+            limit.report_dropped();
+        }
         return nullptr;
     }
 
     T* alloc_resize() {
         if (count < capacity) return &data[count++];
         if (capacity == 0) {
-            printf("ERROR kxDataVector alloc_resize: data not created.\n");
+            kxMessageLimit& limit = kxDataVectorLimits::alloc_resize_not_created();
+            if (limit.allow()) {
+                printf("ERROR kxDataVector alloc_resize: data not created.\n");
+                limit.report_dropped();
+            }
             return nullptr;
         }
         printf("Resizing kxDataVector for size %d and type %s\n", count, typeid(T).name());
@@ -70,7 +95,11 @@ public:
     void push_back_resize(const T& value) {
         if (count == capacity) {
             if (capacity == 0) {
-                printf("Error kxDataVector push_back_resize: data not created\n");
+                kxMessageLimit& limit = kxDataVectorLimits::push_back_not_created();
+                if (limit.allow()) {
+                    printf("Error kxDataVector push_back_resize: data not created\n");
+                    limit.report_dropped();
+                }
                 return;
             }
             printf("resizing for kxDataVector %s\n", typeid(T).name());

@@ -104,6 +104,7 @@ TEST(kxDataVector, GrowingRefusesWithoutBlock) {
         bool create_zero;
     } cases[] = {{false}, {true}};
     for (const Case& c : cases) {
+        kxMessageLimit::forget_all();  // each case sees every line once
         kxDataVector<int> v;
         if (c.create_zero) v.create(0);
         EXPECT_EQ(v.get_data() != nullptr, c.create_zero);
@@ -115,6 +116,51 @@ TEST(kxDataVector, GrowingRefusesWithoutBlock) {
         EXPECT_EQ(p, nullptr);
         EXPECT_EQ(v.get_count(), 0);
     }
+}
+
+int64_t fake_ms = 0;
+int64_t fake_clock() { return fake_ms; }
+
+// A store left without room by a data file refuses every frame: each refusal line prints at
+// most once a second, and the next one says how many were held back.
+TEST(kxDataVector, RefusalLinesPrintAtMostOnceASecond) {
+    kxMessageLimit::set_clock(fake_clock);
+    struct Case {
+        const char* line;
+        void (*refuse)(kxDataVector<kxTestVertex>&);
+    } cases[] = {
+        {"ERROR kxDataVector alloc_resize: data not created.\n", [](kxDataVector<kxTestVertex>& v) { v.alloc_resize(); }},
+        {"Error kxDataVector push_back_resize: data not created\n",
+         [](kxDataVector<kxTestVertex>& v) { v.push_back_resize(kxTestVertex{}); }},
+        {"ERROR kxDataVector: No room when calling alloc for 12kxTestVertex\n",
+         [](kxDataVector<kxTestVertex>& v) { v.alloc(); }},
+    };
+    for (const Case& c : cases) {
+        kxMessageLimit::forget_all();
+        fake_ms = 5000;
+        kxDataVector<kxTestVertex> v;
+        // 180 frames within one second: one line
+        std::string out = capture_stdout([&] {
+            for (int frame = 0; frame < 180; ++frame) {
+                fake_ms = 5000 + frame * 999 / 179;
+                c.refuse(v);
+            }
+        });
+        EXPECT_EQ(out, c.line);
+        fake_ms = 6000;
+        EXPECT_EQ(capture_stdout([&] { c.refuse(v); }),
+                  std::string(c.line) + "(repeats of the line above not printed: 179)\n");
+        EXPECT_EQ(capture_stdout([&] { c.refuse(v); }), "");
+        fake_ms = 9000;
+        EXPECT_EQ(capture_stdout([&] { c.refuse(v); }),
+                  std::string(c.line) + "(repeats of the line above not printed: 1)\n");
+        EXPECT_EQ(v.get_count(), 0);
+    }
+    // the type is part of the alloc line: another type has a limit of its own
+    fake_ms = 9000;
+    kxDataVector<int> ints;
+    EXPECT_EQ(capture_stdout([&] { ints.alloc(); }), "ERROR kxDataVector: No room when calling alloc for i\n");
+    kxMessageLimit::set_clock(nullptr);
 }
 
 TEST(kxDataVector, CreateReplacesBlockAndDestroyEmpties) {
