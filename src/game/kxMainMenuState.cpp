@@ -50,14 +50,17 @@ void kxMainMenuState::load_intro_data() {
         p_folder_control->get_path(path, "Bin", "intro", ".bin");
         kxBinaryFile* file = p_engine->get_binary_file();
         // the binary file reports a file it cannot open; the intro is then empty
-        if (!file || !file->open_read(path.get_chars())) return;
-        intro.serialize(*file);
-        file->close();
-        return;
+        if (file && file->open_read(path.get_chars())) {
+            intro.serialize(*file);
+            file->close();
+        }
+    } else {
+        p_folder_control->get_path(path, "Intro", "intro_data.xml");
+        kxXmlDocument doc;
+        if (doc.read_file(path.get_chars())) intro.load_xml(doc.get_root());
     }
-    p_folder_control->get_path(path, "Intro", "intro_data.xml");
-    kxXmlDocument doc;
-    if (doc.read_file(path.get_chars())) intro.load_xml(doc.get_root());
+    // an intro without a set ends at once: say which file gave none
+    if (intro.set_count == 0) printf("ERROR kxIntroData: no intro set in %s\n", path.get_chars());
 }
 
 void kxMainMenuState::enter() {

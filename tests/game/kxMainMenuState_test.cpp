@@ -179,6 +179,41 @@ TEST_F(Intro, AnEmptyIntroGoesStraightToItsEnd) {
     state.exit();
 }
 
+// An intro file that yields no set ends the intro at once, with one line naming the file.
+TEST_F(Intro, AnIntroFileWithoutASetNamesItselfAndEndsAtOnce) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"zeroed", std::string(256, '\0')},
+        {"no elements", "<?xml version=\"1.0\"?>\n"},
+        {"a bare root", "<intro_data/>"},
+        {"graphics only", "<intro_data><graphics texture=\"Intro/none.png\" sprite=\"Intro/none.xml\"/></intro_data>"},
+    };
+    const std::string line = "ERROR kxIntroData: no intro set in " + dir.file("Intro/intro_data.xml") + "\n";
+    for (const Case& c : cases) {
+        write_data_file("Intro/intro_data.xml", c.bytes);
+        const std::string out = kxtest::capture_stdout([&] { state.enter(); });
+        EXPECT_NE(out.find(line), std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(out.find(line), out.rfind(line)) << c.what;
+        EXPECT_EQ(state.get_phase(), kxMainMenuState::phase_done) << c.what;
+        EXPECT_EQ(state.get_current_set(), nullptr) << c.what;
+        kxtest::capture_stdout([&] { state.exit(); });
+    }
+}
+
+TEST_F(Intro, ACacheWithoutASetNamesItselfAndEndsAtOnce) {
+    kxConfig config;
+    config.binary = true;
+    std::filesystem::create_directories(dir.file("Bin"));
+    write_data_file("Bin/intro.bin", std::string(64, '\0'));  // no set, an empty atlas, no image
+    const std::string out = kxtest::capture_stdout([&] { state.enter(); });
+    EXPECT_NE(out.find("ERROR kxIntroData: no intro set in " + dir.file("Bin/intro.bin") + "\n"), std::string::npos) << out;
+    EXPECT_EQ(state.get_phase(), kxMainMenuState::phase_done);
+    kxtest::capture_stdout([&] { state.exit(); });
+}
+
 const char* const atlas_xml =
     "<TextureAtlas imagePath=\"intro.png\" width=\"64\" height=\"64\">\n"
     "<sprite n=\"studio\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>\n"
