@@ -70,7 +70,10 @@ public:
 
         engine = new kxEngineSDL();
         engine->init();  // ends the program on failure
-        engine->get_resources().load_startup(false);
+        if (!engine->get_resources().load_startup(false)) {
+            tear_down();
+            return 1;
+        }
         engine->create_resources();
         engine->show_cursor(true);
         check_start_up();
@@ -445,7 +448,8 @@ private:
         lines.clear();
         shapes.clear();
         projector.destroy();
-        // the game's exit path: the engine goes without shutdown
+        // the game's exit path: SDL is shut down before the engine goes
+        engine->shutdown();
         delete engine;
         engine = nullptr;
         delete config;

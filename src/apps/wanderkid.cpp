@@ -1,6 +1,6 @@
 // The game: builds the folder control, the configuration, the engine and the state manager,
-// runs the frame loop until the engine stops, then takes them down in that order. CONFIG.txt is
-// read from the working folder.
+// runs the frame loop until the engine stops, then takes them down in the opposite order, shutting
+// the engine (and SDL) down before deleting it. CONFIG.txt is read from the working folder.
 #include <cstdio>
 
 #include "engine/kxEngineSDL.h"
@@ -23,6 +23,7 @@ int main(int, char**) {
     if (opened) manager->run();
 
     delete manager;
+    engine->shutdown();
     delete engine;
     delete config;
     delete folders;

@@ -187,25 +187,35 @@ void BaseResources::serialize(kxBinaryFile& file) {
 // ---- start-up ----
 
 bool BaseResources::load_startup(bool binary) {
-    kxString path;
     if (binary) {
-        make_data_path(path, "Bin/resources.bin");
+        make_data_path(startup_path, "Bin/resources.bin");
         kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
-        // the binary file reports a file it cannot open
-        if (!file || !file->open_read(path.get_chars())) return false;
-        serialize(*file);
-        file->close();
-        return true;
+        // the binary file has reported a file it cannot open, or the fault it met inside
+        bool ok = file && file->open_read(startup_path.get_chars());
+        if (ok) {
+            serialize(*file);
+            ok = !file->has_error();
+            file->close();
+        }
+        return ok || fail_startup();
     }
-    make_data_path(path, "resources.xml");
+    make_data_path(startup_path, "resources.xml");
     kxXmlDocument doc;
-    if (!doc.read_file(path.get_chars())) {
-        printf("Can't open file: %s. Going to crash.\n", path.get_chars());
-        fflush(stdout);
-        exit(1);
-    }
+    if (!doc.read_file(startup_path.get_chars())) return fail_startup();
     load(doc.get_root());
     return true;
+}
+
+bool BaseResources::has_startup_needs(const char* const* batcher_names, int count) {
+    bool ok = program_count > 0;
+    for (int i = 0; ok && i < count; ++i) ok = find_batcher_data(batcher_names[i]) != nullptr;
+    return ok || fail_startup();
+}
+
+bool BaseResources::fail_startup() const {
+    printf("Can't open file: %s. Going to crash.\n", startup_path.get_chars());
+    fflush(stdout);
+    return false;
 }
 
 kxBatcherData* BaseResources::find_batcher_data(const char* name) {

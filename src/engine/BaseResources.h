@@ -54,10 +54,13 @@ public:
     void serialize(kxBinaryFile& file);
 
     // Start-up loading: Bin/resources.bin through the engine's binary file when binary is set,
-    // otherwise "resources.xml" under the data root. A missing "resources.xml" leaves nothing
-    // to draw with: "Can't open file: <path>. Going to crash." and the program ends. False when
-    // the binary cache cannot be opened (the binary file has said so).
+    // otherwise "resources.xml" under the data root. A file that cannot be read, or a cache
+    // that reports a fault while being read, leaves nothing to draw with:
+    // "Can't open file: <path>. Going to crash." and false; the caller ends the program.
     bool load_startup(bool binary);
+    // After load_startup: true when the container defines a program and every named batcher.
+    // Otherwise the start-up file is as good as missing: the same line and false.
+    bool has_startup_needs(const char* const* batcher_names, int count);
 
     // First definition of that name, or null.
     kxBatcherData* find_batcher_data(const char* name);
@@ -89,4 +92,8 @@ private:
     int atlas_count = 0;
     kxString names[max_names];
     int name_count = 0;
+
+    // The start-up file's path, for its failure line; gives false.
+    bool fail_startup() const;
+    kxString startup_path;
 };

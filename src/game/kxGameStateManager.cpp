@@ -34,7 +34,11 @@ void kxGameStateManager::clear_states() {
 }
 
 bool kxGameStateManager::load_engine_resources() {
-    return engine->get_resources().load_startup(p_config && p_config->binary);
+    // the batchers the states look up; without them, or without a program, nothing is drawn
+    static const char* const needed[] = {"basic_batcher", "line_batcher"};
+    BaseResources& resources = engine->get_resources();
+    return resources.load_startup(p_config && p_config->binary) &&
+           resources.has_startup_needs(needed, static_cast<int>(sizeof needed / sizeof needed[0]));
 }
 
 bool kxGameStateManager::open(kxEngine* e) {

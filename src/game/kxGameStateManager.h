@@ -24,7 +24,8 @@ public:
 
     // Loads the engine's resources and the editor resources, initialises the states and queues
     // the main-menu state. False (after the message) when the engine's resources could not be
-    // read: nothing could be drawn, so the program stops.
+    // read, or define no program or not the batchers the states look up: nothing could be
+    // drawn, so the program stops.
     bool open(kxEngine* engine);
     void init_states();
     // The frame loop; returns once the engine no longer runs.
@@ -45,7 +46,7 @@ public:
     kxEditorResources* get_editor_resources() const { return editor_resources; }
 
 private:
-    // The resource container from "resources.xml" or its binary cache.
+    // The resource container from "resources.xml" or its binary cache, and its check.
     bool load_engine_resources();
 
     kxGameState* active[max_active];

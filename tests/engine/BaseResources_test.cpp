@@ -274,15 +274,84 @@ TEST_F(ResourcesDir, StartupReadsXmlOrTheBinaryCache) {
     EXPECT_EQ(cached->get_shader_count(), 3);
 }
 
-TEST_F(ResourcesDir, StartupWithoutResourcesXmlEndsTheProgram) {
-    auto r = make();
-    // the messages go to stdout: send it where the death test looks
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            r->load_startup(false);
-        },
-        ::testing::ExitedWithCode(1), "Can't open file: .*/resources\\.xml\\. Going to crash\\.");
+// Start-up data that leaves nothing to draw with takes the path of a missing file: the line,
+// and false (the game then ends with status 1).
+TEST_F(ResourcesDir, StartupFilesThatCannotServeGiveTheMissingFileLine) {
+    kxFakeEngine engine;
+    engine.init();
+    std::filesystem::create_directories(dir.file("Bin"));
+    // a cache whose shader count promises more than the file holds, and a cut one
+    std::string good;
+    {
+        ASSERT_TRUE(kxtest::write_file(dir.file("resources.xml"), small_xml));
+        auto r = make();
+        ASSERT_TRUE(r->load_startup(false));
+        kxBinaryFileStd file;
+        ASSERT_TRUE(file.open_write(dir.file("Bin/resources.bin").c_str()));
+        kxtest::capture_stdout([&] { r->serialize(file); });
+        ASSERT_TRUE(file.close());
+        good = kxtest::read_file(dir.file("Bin/resources.bin"));
+    }
+    const std::string xml_line = "Can't open file: " + dir.file("resources.xml") + ". Going to crash.\n";
+    const std::string bin_line = "Can't open file: " + dir.file("Bin/resources.bin") + ". Going to crash.\n";
+    struct Case {
+        const char* what;
+        bool binary;
+        const char* file;  // written under the data root; null: removed
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"missing xml", false, nullptr, "", false},
+        {"missing cache", true, nullptr, "", false},
+        {"cut cache", true, "Bin/resources.bin", good.substr(0, good.size() / 2), false},
+        {"four bytes", true, "Bin/resources.bin", std::string("\x7f\xff\xff\x7f", 4), false},
+        {"zeroed cache", true, "Bin/resources.bin", std::string(85, '\0'), true},
+        {"good cache", true, "Bin/resources.bin", good, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file("resources.xml"));
+        std::filesystem::remove(dir.file("Bin/resources.bin"));
+        if (c.file) {
+            ASSERT_TRUE(kxtest::write_file(dir.file(c.file), c.bytes));
+        }
+        auto r = make();
+        bool loaded = !c.loads;
+        const std::string out = kxtest::capture_stdout([&] { loaded = r->load_startup(c.binary); });
+        EXPECT_EQ(loaded, c.loads) << c.what << ": " << out;
+        const std::string& line = c.binary ? bin_line : xml_line;
+        const bool has_line = out.size() >= line.size() && out.compare(out.size() - line.size(), line.size(), line) == 0;
+        EXPECT_EQ(has_line, !c.loads) << c.what << ": " << out;
+    }
+}
+
+TEST_F(ResourcesDir, StartupNeedsAProgramAndTheNamedBatchers) {
+    const char* const needed[] = {"b1", "b2"};
+    const std::string line = "Can't open file: " + dir.file("resources.xml") + ". Going to crash.\n";
+    struct Case {
+        std::string xml;
+        bool ok;
+    } cases[] = {
+        {small_xml, true},
+        {"<resources/>", false},
+        {std::string(64, '\0'), false},
+        {"", false},
+        {"<resources><batchers><batcher name=\"b1\"/><batcher name=\"b2\"/></batchers></resources>", false},
+        {"<resources><programs><program name=\"p\"/></programs><batchers><batcher name=\"b1\"/></batchers></resources>",
+         false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(kxtest::write_file(dir.file("resources.xml"), c.xml));
+        auto r = make();
+        bool ok = !c.ok;
+        const std::string out =
+            kxtest::capture_stdout([&] { ok = r->load_startup(false) && r->has_startup_needs(needed, 2); });
+        EXPECT_EQ(ok, c.ok) << c.xml;
+        if (!c.ok) {
+            EXPECT_EQ(out.substr(out.size() >= line.size() ? out.size() - line.size() : 0), line) << c.xml;
+            // the line comes once, whichever step refused
+            EXPECT_EQ(out.find("Can't open file"), out.rfind("Can't open file")) << out;
+        }
+    }
 }
 
 TEST(BaseResourcesSample, DataResourcesXmlLoads) {

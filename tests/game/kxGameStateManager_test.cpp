@@ -167,8 +167,8 @@ class ManagerRun : public ::testing::Test {
 protected:
     void SetUp() override {
         folders.set_base_folder(dir.path().c_str());
-        // an empty container: the manager finds it and goes on
-        kxtest::write_file(dir.file("resources.xml"), "<resources/>");
+        // one program; the fake engine brings the batchers the states look up
+        kxtest::write_file(dir.file("resources.xml"), "<resources><programs><program name=\"basic\"/></programs></resources>");
         engine.init();
     }
     kxtest::TempDir dir;
@@ -188,6 +188,16 @@ TEST_F(ManagerRun, OpenPreparesTheStatesAndQueuesTheIntro) {
     EXPECT_EQ(m.get_engine(), &engine);
     EXPECT_EQ(m.get_queued_count(), 1);
     EXPECT_TRUE(engine.is_cursor_shown());
+}
+
+TEST_F(ManagerRun, ResourcesWithoutAProgramStopTheStart) {
+    kxtest::write_file(dir.file("resources.xml"), "<resources/>");
+    kxGameStateManager m;
+    bool opened = true;
+    const std::string out = kxtest::capture_stdout([&] { opened = m.open(&engine); });
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(out, "Can't open file: " + dir.file("resources.xml") + ". Going to crash.\n");
+    EXPECT_EQ(m.get_queued_count(), 0);
 }
 
 TEST_F(ManagerRun, AStopSeenAfterTheUpdateSkipsSoundDebugTextDrawAndPresent) {

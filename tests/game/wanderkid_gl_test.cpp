@@ -228,4 +228,40 @@ TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesAreMissing) {
         << out;
 }
 
+// Start-up resources that cannot serve (a corrupt cache, a zeroed or an empty resources.xml, a
+// cache without programs) end the game like a missing file: the line, and status 1, never 0.
+TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesCannotServe) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    std::string corrupt(85, '\0');
+    corrupt.replace(0, 4, "\xff\xff\xff\x7f", 4);  // a shader count far past the file's end
+    struct Case {
+        const char* what;
+        bool binary;
+        std::string bytes;
+    } cases[] = {
+        {"corrupt cache", true, corrupt},
+        {"zeroed cache", true, std::string(85, '\0')},
+        {"zeroed xml", false, std::string(4096, '\0')},
+        {"empty xml", false, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string root = dir.file(c.binary ? "Cache" : "Xml") + "/";
+        const std::string file = root + (c.binary ? "Bin/resources.bin" : "resources.xml");
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        ASSERT_TRUE(kxtest::write_file(file, c.bytes));
+        ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + root + "\nvsync=false\nbinary=" +
+                                                                 (c.binary ? "1" : "0") + "\n"));
+        start();
+        const int status = wait_for_exit(std::chrono::seconds(30));
+        EXPECT_EQ(status, 1) << c.what;
+        if (pid > 0) {  // still running: stop it before the next case
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        const std::string out = kxtest::read_file(dir.file("out.txt"));
+        EXPECT_NE(out.find("Can't open file: " + file + ". Going to crash.\n"), std::string::npos) << c.what << "\n" << out;
+    }
+}
+
 }  // namespace
