@@ -180,7 +180,8 @@ public:
     // Offsets that slide a box past the hypotenuse.
     kxFixed get_diagonal_slide(int axis, int sign, const kxFixedBox& b) const;
     kxFixed get_iso_diagonal_slide(int sign, const kxFixedIsoBox& floor) const;
-    // Walks the step along the axis over the surface; returns the z change.
+    // Walks the step along the axis over the surface and fills its outputs (the position is
+    // left as given); returns the z change.
     kxFixed move_on_surface(int axis, kxCollisionSlopeStep& step) const;
     bool intersect_segment_outline(const kxFixedVector2& a, const kxFixedVector2& b, kxFixedVector2& out) const;
     bool intersect_ray_surface(const kxFixedVector3& origin, const kxFixedVector3& dir, kxFixed& out_t) const;
