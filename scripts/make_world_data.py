@@ -3,6 +3,11 @@
 
 - Data/Maps/street/street_blocks.xml: the collision blocks of the first room, a floor of
   10 x 6 cubes at level 0.
+- Data/world.xml: the world's base stats, start, audio folders, shadows, quest files and the
+  town area with its two rooms; Data/Quest/items.xml and Data/Quest/global_scripts.hpp.
+- Data/Maps/street/street.tmx, Data/Maps/shop/shop.tmx and Data/Maps/shop/shop_blocks.xml:
+  the two rooms' maps (properties and block files; tiles and objects come later).
+- Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
 
 Rooms follow the block editor's layout: each room in its own folder under the area's "Maps"
 folder, the shared files in "Maps" itself. The outputs are committed; change this script and
@@ -10,7 +15,9 @@ run it again instead of editing them. Standard library only. Run from anywhere:
     python3 scripts/make_world_data.py
 """
 
+import math
 import os
+import wave
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data")
 MAPS = os.path.join(ROOT, "Maps")
@@ -41,5 +48,109 @@ def make_street():
     write(os.path.join(MAPS, "street", "street_blocks.xml"), blocks_xml(floor(10, 6)))
 
 
+WORLD_XML = """<?xml version="1.0" encoding="utf-8"?>
+<world>
+	<base>
+		<stats tile_size="48" gravity="0.4"/>
+		<spawn init_room="1" init_script="1" tile_pos_x="2" tile_pos_y="3" tile_pos_z="-1"/>
+	</base>
+	<audio>
+		<sound path="Sounds"/>
+		<music path="Music"/>
+	</audio>
+	<shadows>
+		<shadow id="0" sprite="shadow"/>
+	</shadows>
+	<quest path="Quest">
+		<quest_datas/>
+		<item_datas>
+			<data name="items.xml"/>
+		</item_datas>
+		<shop_datas/>
+		<script_datas>
+			<data name="global_scripts.hpp"/>
+		</script_datas>
+	</quest>
+	<areas>
+		<area id="1" name="town">
+			<file path="Maps"/>
+			<graphics diffuse="town.png" sprite="town.xml"/>
+			<objects data="town_objects.xml"/>
+			<rooms>
+				<room id="1" name="street" file="street/street.tmx"/>
+				<room id="2" name="shop" file="shop/shop.tmx"/>
+			</rooms>
+		</area>
+	</areas>
+</world>
+"""
+
+ITEMS_XML = """<?xml version="1.0" encoding="utf-8"?>
+<items>
+	<item id="1" name="Apple">
+		<description text="A red apple."/>
+		<sprite name="apple"/>
+		<price buy="5" sell="2"/>
+		<stats type="Food"/>
+	</item>
+</items>
+"""
+
+GLOBAL_SCRIPTS = """// Scripts that belong to no room.
+
+script new_game 1 {
+	do_fade_in(60);
+};
+"""
+
+
+def make_world():
+    write(os.path.join(ROOT, "world.xml"), WORLD_XML)
+    write(os.path.join(ROOT, "Quest", "items.xml"), ITEMS_XML)
+    write(os.path.join(ROOT, "Quest", "global_scripts.hpp"), GLOBAL_SCRIPTS)
+
+
+def room_map(width, height, properties):
+    """A Tiled map holding only its properties (the tile and object layers come later)."""
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<map version="1.0" orientation="orthogonal" renderorder="right-down" width="%d" height="%d" '
+             'tilewidth="%d" tileheight="%d">' % (width, height, TILE_SIZE, TILE_SIZE),
+             ' <properties>']
+    for name, value in properties:
+        lines.append('  <property name="%s" value="%s"/>' % (name, value))
+    lines += [' </properties>', '</map>']
+    return "\n".join(lines) + "\n"
+
+
+def make_room_maps():
+    write(os.path.join(MAPS, "street", "street.tmx"),
+          room_map(10, 6, [("bg_color", "40, 48, 64"), ("blocks", "street_blocks.xml"), ("lighting", "0")]))
+    write(os.path.join(MAPS, "shop", "shop.tmx"),
+          room_map(6, 4, [("bg_color", "0, 0, 0"), ("blocks", "shop_blocks.xml"), ("lighting", "0")]))
+    write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 4)))
+
+
+def tone(path, frequency, seconds=0.1, rate=8000):
+    """A short 8-bit mono sine tone that fades out."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    n = int(rate * seconds)
+    frames = bytes(128 + int(100 * (1 - i / n) * math.sin(2 * math.pi * frequency * i / rate)) for i in range(n))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(1)
+        w.setframerate(rate)
+        w.writeframes(frames)
+
+
+def make_audio():
+    for name, frequency in (("pick", 880), ("step", 220), ("door", 330), ("jump", 660)):
+        tone(os.path.join(ROOT, "Sounds", name + ".wav"), frequency)
+    write(os.path.join(ROOT, "Music", "README.txt"),
+          "Songs of the game (.ogg or .mp3) go here; the sample world has none yet.\n")
+
+
 if __name__ == "__main__":
     make_street()
+    make_world()
+    make_room_maps()
+    make_audio()

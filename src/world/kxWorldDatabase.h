@@ -1,0 +1,107 @@
+// The static data of the whole game: everything world.xml describes and the files it names,
+// loaded once from XML or from the cache Bin/base.bin and read-only afterwards. Rooms,
+// objects, scripts and windows look its records up by id.
+//
+// The database is several megabytes: create it on the heap.
+#pragma once
+
+#include "collision/kxCollisionBlockBases.h"
+#include "engine/kxSoundList.h"
+#include "foundation/kxFixed.h"
+#include "foundation/kxString.h"
+#include "game/kxScriptList.h"
+#include "render/kxSpriteDataContainer.h"
+#include "render/kxTexture.h"
+#include "world/kxDynamicData.h"
+#include "world/kxItemData.h"
+#include "world/kxParticleData.h"
+#include "world/kxWorldAreaData.h"
+
+class kxBinaryFile;
+
+class kxWorldDatabase {
+public:
+    static const int max_particles = 32;
+    static const int max_shadows = 8;
+    static const int max_items = 256;
+    static const int max_areas = 128;
+    // Used until world.xml gives a tile size: a size of 0 would divide by zero everywhere.
+    static const int default_tile_size = 48;
+
+    kxWorldDatabase();
+    ~kxWorldDatabase();
+    kxWorldDatabase(const kxWorldDatabase&) = delete;
+    kxWorldDatabase& operator=(const kxWorldDatabase&) = delete;
+
+    // world.xml under the data root and every file it names.
+    void load_xml();
+    // Bin/base.bin, read or written by the file's mode; the caller opens and closes it.
+    void serialize(kxBinaryFile& file);
+
+    void load_particle_file(const char* path);
+    void load_dynamics_file(const char* path, const char* folder);
+    // Its "graphics" (texture, sprite); the water kinds come with the water records.
+    void load_water_file(const char* path);
+    void load_item_file(const char* path);
+
+    // Look-ups: the first match, else the first slot (filled or not).
+    kxParticleData& get_particle_data(int id);
+    kxWorldAreaData& get_area(int id);
+    kxWorldAreaData& get_area_of_room(int room_id);
+    bool has_room(int room_id) const;
+    // "Error: cant find room name for:<id>" and null when no area lists the room.
+    const kxString* get_room_name(int room_id) const;
+    kxItemData& get_item_data(int id);
+    kxItemData& get_item_data_by_name(const char* name);
+
+    int get_tile_size() const { return tile_size; }
+    kxFixed get_gravity() const { return gravity; }
+    int get_init_room() const { return init_room; }
+    int get_init_script() const { return init_script; }
+    const int* get_tile_pos() const { return tile_pos; }
+    const kxString& get_music_path() const { return music_path; }
+
+    int get_particle_count() const { return particle_count; }
+    int get_shadow_count() const { return shadow_count; }
+    int get_item_count() const { return item_count; }
+    int get_area_count() const { return area_count; }
+    const kxParticleData& get_particle(int i) const { return particle_datas[i]; }
+    const kxShadowData* get_shadows() const { return shadows; }
+    const kxItemData& get_item(int i) const { return items[i]; }
+    const kxWorldAreaData& get_area_at(int i) const { return areas[i]; }
+
+    kxDynamicList& get_dynamics() { return dynamics; }
+    kxScriptList& get_scripts() { return scripts; }
+    kxSoundList& get_sounds() { return sounds; }
+    kxSongList& get_songs() { return songs; }
+    kxTexture& get_water_texture() { return water_texture; }
+    kxSpriteDataContainer& get_water_sprites() { return water_sprites; }
+    const kxCollisionBlockBases& get_block_bases() const { return block_bases; }
+
+private:
+    void set_tile_size(int size);
+    // The block shapes for the tile size.
+    void build_block_shapes();
+
+    kxParticleData particle_datas[max_particles];
+    int particle_count = 0;
+    int tile_size = default_tile_size;
+    kxFixed gravity;
+    int init_room = 0;
+    int init_script = -1;
+    int tile_pos[3] = {0, 0, 0};
+    kxShadowData shadows[max_shadows];
+    int shadow_count = 0;
+    kxDynamicList dynamics;
+    kxItemData items[max_items];
+    int item_count = 0;
+    kxScriptList scripts;
+    kxTexture water_texture;
+    kxSpriteDataContainer water_sprites;
+    kxString music_path;
+    kxSoundList sounds;
+    kxSongList songs;
+    kxWorldAreaData areas[max_areas];
+    int area_count = 0;
+    kxCollisionBlockBases block_bases;
+};

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/kxFolderControl.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxTestUtil.h"
+#include "world/kxTiledMap.h"
+#include "world/kxWorldDatabase.h"
+
+namespace {
+
+class WorldDatabase : public testing::Test {
+protected:
+    void SetUp() override { engine.init(); }
+
+    // Loads world.xml under the root; returns what it printed.
+    std::string load(kxWorldDatabase& db, const std::string& root) {
+        folders.set_base_folder(root.c_str());
+        return kxtest::capture_stdout([&] { db.load_xml(); });
+    }
+    std::string write_cache(kxWorldDatabase& db, const std::string& path) {
+        return kxtest::capture_stdout([&] {
+            kxBinaryFile* file = p_engine->get_binary_file();
+            ASSERT_TRUE(file->open_write(path.c_str()));
+            db.serialize(*file);
+            ASSERT_TRUE(file->close());
+        });
+    }
+    std::string read_cache(kxWorldDatabase& db, const std::string& path) {
+        return kxtest::capture_stdout([&] {
+            kxBinaryFile* file = p_engine->get_binary_file();
+            if (!file->open_read(path.c_str())) return;
+            db.serialize(*file);
+            file->close();
+        });
+    }
+
+    kxFakeEngine engine;
+    kxFolderControl folders;
+};
+
+void write(const kxtest::TempDir& dir, const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+    kxtest::write_file(dir.file(name), text);
+}
+
+std::string items_file(int first, int count) {
+    std::string s = "<items>";
+    for (int i = 0; i < count; ++i)
+        s += "<item id=\"" + std::to_string(first + i) + "\" name=\"item" + std::to_string(first + i) + "\"><price buy=\"1\"/></item>";
+    return s + "</items>";
+}
+
+void expect_same_content(const kxWorldDatabase& a, kxWorldDatabase& b) {
+    EXPECT_EQ(a.get_tile_size(), b.get_tile_size());
+    EXPECT_EQ(a.get_gravity(), b.get_gravity());
+    EXPECT_EQ(a.get_init_room(), b.get_init_room());
+    EXPECT_EQ(a.get_init_script(), b.get_init_script());
+    EXPECT_EQ(0, memcmp(a.get_tile_pos(), b.get_tile_pos(), 3 * sizeof(int)));
+    ASSERT_EQ(a.get_shadow_count(), b.get_shadow_count());
+    for (int i = 0; i < a.get_shadow_count(); ++i) {
+        EXPECT_EQ(a.get_shadows()[i].id, b.get_shadows()[i].id);
+        EXPECT_EQ(a.get_shadows()[i].sprite, b.get_shadows()[i].sprite);
+    }
+    ASSERT_EQ(a.get_item_count(), b.get_item_count());
+    for (int i = 0; i < a.get_item_count(); ++i) {
+        EXPECT_EQ(a.get_item(i).get_name(), b.get_item(i).get_name());
+        EXPECT_EQ(a.get_item(i).buy, b.get_item(i).buy);
+        EXPECT_EQ(a.get_item(i).script, b.get_item(i).script);
+    }
+    ASSERT_EQ(a.get_particle_count(), b.get_particle_count());
+    ASSERT_EQ(a.get_area_count(), b.get_area_count());
+    for (int i = 0; i < a.get_area_count(); ++i) {
+        EXPECT_EQ(a.get_area_at(i).id_name.name, b.get_area_at(i).id_name.name);
+        ASSERT_EQ(a.get_area_at(i).room_count, b.get_area_at(i).room_count);
+        for (int r = 0; r < a.get_area_at(i).room_count; ++r) EXPECT_EQ(a.get_area_at(i).rooms[r].file, b.get_area_at(i).rooms[r].file);
+    }
+    kxWorldDatabase& ma = const_cast<kxWorldDatabase&>(a);
+    ASSERT_EQ(ma.get_scripts().get_count(), b.get_scripts().get_count());
+    for (int i = 0; i < ma.get_scripts().get_count(); ++i) {
+        EXPECT_EQ(ma.get_scripts()[i].name, b.get_scripts()[i].name);
+        EXPECT_EQ(ma.get_scripts()[i].lines.get_count(), b.get_scripts()[i].lines.get_count());
+    }
+    ASSERT_EQ(ma.get_dynamics().get_count(), b.get_dynamics().get_count());
+    for (int i = 0; i < ma.get_dynamics().get_count(); ++i) EXPECT_EQ(ma.get_dynamics()[i].index, b.get_dynamics()[i].index);
+    ASSERT_EQ(ma.get_sounds().get_count(), b.get_sounds().get_count());
+    for (int i = 0; i < ma.get_sounds().get_count(); ++i)
+        EXPECT_STREQ(ma.get_sounds().get_sound(i)->get_name(), b.get_sounds().get_sound(i)->get_name());
+    EXPECT_EQ(ma.get_songs().get_count(), b.get_songs().get_count());
+    EXPECT_EQ(a.get_music_path(), b.get_music_path());
+    EXPECT_EQ(a.get_block_bases().get_count(), b.get_block_bases().get_count());
+}
+
+}  // namespace
+
+TEST_F(WorldDatabase, TheSampleWorldLoadsAndRoundTripsThroughItsCache) {
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    load(*db, kxtest::source_dir() + "/Data/");
+    EXPECT_EQ(db->get_shadow_count(), 1);
+    EXPECT_EQ(db->get_item_count(), 1);
+    EXPECT_EQ(db->get_scripts().get_count(), 1);
+    EXPECT_EQ(db->get_area_count(), 1);
+    EXPECT_EQ(db->get_area_at(0).room_count, 2);
+    EXPECT_EQ(db->get_sounds().get_count(), 4);
+    EXPECT_EQ(db->get_songs().get_count(), 0);
+    EXPECT_EQ(db->get_tile_size(), 48);
+    EXPECT_EQ(db->get_gravity().value, 400);
+    EXPECT_EQ(db->get_init_room(), 1);
+    EXPECT_EQ(db->get_init_script(), 1);
+    EXPECT_EQ(db->get_tile_pos()[0], 2);
+    EXPECT_EQ(db->get_tile_pos()[1], 3);
+    EXPECT_EQ(db->get_tile_pos()[2], -1);
+    EXPECT_GT(db->get_block_bases().get_count(), 0);
+    EXPECT_EQ(db->get_block_bases().get_tile_size(), 48);
+    EXPECT_EQ(db->get_item_data(1).description, "A red apple.");
+    EXPECT_EQ(db->get_item_data(1).type, ITEM_FOOD);
+    EXPECT_EQ(db->get_scripts().get_script_by_name("new_game")->id, 1);
+    EXPECT_EQ(*db->get_room_name(2), "shop");
+    EXPECT_EQ(db->get_area_of_room(2).id_name.name, "town");
+    // every room's map lies in its own folder and names its block file beside it
+    const kxWorldAreaData& town = db->get_area_at(0);
+    for (int i = 0; i < town.room_count; ++i) {
+        const std::string map_path = kxtest::source_dir() + "/Data/" + town.path.get_chars() + "/" + town.rooms[i].file.get_chars();
+        kxTiledMap map;
+        EXPECT_EQ(kxtest::capture_stdout([&] { map.load(map_path.c_str()); }), "") << map_path;
+        kxTiledProperty* blocks = map.get_property("blocks");
+        ASSERT_NE(blocks, nullptr) << map_path;
+        const std::string folder = map_path.substr(0, map_path.rfind('/') + 1);
+        EXPECT_TRUE(std::filesystem::exists(folder + blocks->value.get_chars())) << map_path;
+    }
+
+    kxtest::TempDir dir;
+    const std::string first = dir.file("base.bin"), second = dir.file("again.bin");
+    write_cache(*db, first);
+    write_cache(*db, second);
+    const std::string bytes = kxtest::read_file(first);
+    EXPECT_GT(bytes.size(), 4u * 800u);  // the four sounds are inside
+    EXPECT_EQ(bytes, kxtest::read_file(second));
+
+    std::unique_ptr<kxWorldDatabase> cached(new kxWorldDatabase());
+    read_cache(*cached, first);
+    expect_same_content(*db, *cached);
+}
+
+TEST_F(WorldDatabase, ListsKeepTheirCapacitiesOverEveryFile) {
+    kxtest::TempDir dir;
+    std::string shadows;
+    for (int i = 0; i < 10; ++i) shadows += "<shadow id=\"" + std::to_string(i) + "\" sprite=\"s" + std::to_string(i) + "\"/>";
+    std::string particles = "<particles>";
+    for (int i = 0; i < 33; ++i) particles += "<particle id=\"" + std::to_string(i + 1) + "\"/>";
+    write(dir, "particles.xml", particles + "</particles>");
+    write(dir, "Quest/a.xml", items_file(1, 200));
+    write(dir, "Quest/b.xml", items_file(1001, 200));
+    write(dir, "Faces/one.xml", "<d><a id=\"1\" name=\"kid\"/><b id=\"2\"/><c id=\"3\"/></d>");
+    write(dir, "Faces/two.xml", "<d><a id=\"4\"/><b id=\"5\" name=\"cat\"/></d>");
+    std::string rooms;
+    for (int i = 1; i <= 33; ++i) rooms += "<room id=\"" + std::to_string(i) + "\" name=\"r\"/>";
+    write(dir, "world.xml",
+          "<world><base><stats gravity=\"0.5\"/><spawn tile_pos_y=\"4\"/></base><shadows>" + shadows +
+              "</shadows><particle data=\"particles.xml\"/>"
+              "<dynamics><dynamic path=\"Faces\" name=\"one.xml\"/><dynamic path=\"Faces\" name=\"two.xml\"/></dynamics>"
+              "<quest path=\"Quest\"><item_datas><data name=\"a.xml\"/><data name=\"b.xml\"/><data name=\"none.xml\"/></item_datas></quest>"
+              "<areas><area id=\"4\" name=\"big\"><rooms>" +
+              rooms + "</rooms></area><area id=\"5\" name=\"next\"><rooms><room id=\"40\" name=\"forty\"/></rooms></area></areas></world>");
+
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    const std::string printed = load(*db, dir.path());
+    EXPECT_NE(printed.find("ERROR kxWorldArea: Maximum number of rooms reached!\n"), std::string::npos);
+    EXPECT_EQ(db->get_shadow_count(), 8);
+    EXPECT_EQ(db->get_shadows()[7].sprite, "s7");
+    EXPECT_EQ(db->get_particle_count(), 32);
+    ASSERT_EQ(db->get_item_count(), 256);
+    EXPECT_EQ(db->get_item(199).get_id(), 200);
+    EXPECT_EQ(db->get_item(200).get_id(), 1001);
+    EXPECT_EQ(db->get_item(255).get_id(), 1056);
+    EXPECT_EQ(db->get_dynamics().get_count(), 5);
+    EXPECT_EQ(db->get_dynamics().find_by_name("cat")->index, 4);
+    EXPECT_EQ(db->get_dynamics()[4].folder, "Faces");
+    // absent values: tile size and start kept, tile position 0
+    EXPECT_EQ(db->get_tile_size(), 48);
+    EXPECT_EQ(db->get_init_room(), 0);
+    EXPECT_EQ(db->get_init_script(), -1);
+    EXPECT_EQ(db->get_tile_pos()[0], 0);
+    EXPECT_EQ(db->get_tile_pos()[1], 4);
+    EXPECT_EQ(db->get_gravity().value, 500);
+    EXPECT_EQ(db->get_area_at(0).room_count, 32);
+
+    // look-ups fall back to the first slot; only the room name gives null
+    EXPECT_EQ(&db->get_item_data(77777), &db->get_item(0));
+    EXPECT_EQ(&db->get_item_data_by_name("item1005"), &db->get_item(204));
+    EXPECT_EQ(&db->get_item_data_by_name("nothing"), &db->get_item(0));
+    EXPECT_EQ(db->get_particle_data(5).get_id(), 5);
+    EXPECT_EQ(db->get_particle_data(99).get_id(), 1);
+    EXPECT_EQ(db->get_area(5).id_name.name, "next");
+    EXPECT_EQ(db->get_area(6).id_name.name, "big");
+    EXPECT_EQ(db->get_area_of_room(40).id_name.name, "next");
+    EXPECT_EQ(db->get_area_of_room(41).id_name.name, "big");
+    EXPECT_TRUE(db->has_room(32));
+    EXPECT_FALSE(db->has_room(33));
+    const kxString* name = nullptr;
+    EXPECT_EQ(kxtest::capture_stdout([&] { name = db->get_room_name(999); }), "Error: cant find room name for:999\n");
+    EXPECT_EQ(name, nullptr);
+
+    // a second load appends to the lists it does not empty, and starts items and scripts over
+    load(*db, dir.path());
+    EXPECT_EQ(db->get_item_count(), 256);
+    EXPECT_EQ(db->get_dynamics().get_count(), 10);
+    EXPECT_EQ(db->get_dynamics()[9].index, 9);
+}
+
+TEST_F(WorldDatabase, EmptyListsAndBadTileSizes) {
+    kxtest::TempDir dir;
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    // no world.xml: the shapes are still built, for the default tile size
+    const std::string none = load(*db, dir.path());
+    EXPECT_EQ(db->get_block_bases().get_tile_size(), 48);
+    EXPECT_GT(db->get_block_bases().get_count(), 0);
+    EXPECT_EQ(db->get_item_data(1).get_name(), "");
+    EXPECT_EQ(db->get_area_of_room(1).room_count, 0);
+
+    for (const char* size : {"0", "-5", "abc"}) {
+        write(dir, "world.xml", std::string("<world><base><stats tile_size=\"") + size + "\"/><spawn init_room=\"3\"/></base></world>");
+        std::unique_ptr<kxWorldDatabase> bad(new kxWorldDatabase());
+        const std::string printed = load(*bad, dir.path());
+        EXPECT_NE(printed.find("Error kxWorldDatabase: tile size "), std::string::npos) << size;
+        EXPECT_EQ(bad->get_tile_size(), 48) << size;
+        EXPECT_EQ(bad->get_init_room(), 3);
+        EXPECT_EQ(bad->get_block_bases().get_tile_size(), 48);
+    }
+}
+
+TEST_F(WorldDatabase, BadCachesCostALineAndNoCrash) {
+    kxtest::TempDir dir;
+    std::string shadows;
+    for (int i = 0; i < 8; ++i) shadows += "<shadow id=\"" + std::to_string(i) + "\" sprite=\"s\"/>";
+    write(dir, "Quest/items.xml", items_file(1, 3));
+    write(dir, "world.xml", "<world><base><stats tile_size=\"32\"/></base><shadows>" + shadows +
+                                "</shadows><quest path=\"Quest\"><item_datas><data name=\"items.xml\"/></item_datas></quest>"
+                                "<areas><area id=\"1\" name=\"a\"><rooms><room id=\"1\" name=\"r\"/></rooms></area></areas></world>");
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    load(*db, dir.path());
+    const std::string path = dir.file("base.bin");
+    write_cache(*db, path);
+    const std::string good = kxtest::read_file(path);
+    // tile size, gravity, start (4 ints), script count, shadow count at 32
+    ASSERT_GT(good.size(), 40u);
+
+    auto with_int = [&](size_t at, int v) {
+        std::string s = good;
+        memcpy(&s[at], &v, 4);
+        return s;
+    };
+    // ten shadows where eight were: the two past the capacity are read and dropped
+    std::string ten = good;
+    {
+        const int count = 10;
+        memcpy(&ten[32], &count, 4);
+        std::string extra;
+        for (int id : {8, 9}) {
+            const int len = 1;
+            extra.append(reinterpret_cast<const char*>(&id), 4);
+            extra.append(reinterpret_cast<const char*>(&len), 4);
+            extra += "x";
+        }
+        ten.insert(36 + 8 * 9, extra);
+    }
+    struct Case {
+        std::string bytes;
+        bool line;
+    } cases[] = {
+        {good.substr(0, good.size() / 2), true},
+        {good.substr(0, 10), true},
+        {with_int(28, -1), true},         // negative script count
+        {with_int(32, -7), true},         // negative shadow count
+        {with_int(32, 1 << 30), true},    // more shadows than the file holds
+        {with_int(0, 0), true},           // tile size 0
+        {ten, false},
+        {"", true},
+    };
+    // without a water file the empty water atlas and image report themselves on every read
+    std::unique_ptr<kxWorldDatabase> plain(new kxWorldDatabase());
+    const std::string usual = read_cache(*plain, path);
+    for (const Case& c : cases) {
+        kxtest::write_file(path, c.bytes);
+        std::unique_ptr<kxWorldDatabase> back(new kxWorldDatabase());
+        const std::string printed = read_cache(*back, path);
+        EXPECT_EQ(printed != usual, c.line) << printed;
+        EXPECT_LE(back->get_shadow_count(), 8);
+        EXPECT_GT(back->get_tile_size(), 0);
+        EXPECT_EQ(back->get_block_bases().get_tile_size(), back->get_tile_size());
+    }
+    // the file with ten shadows stays aligned: everything after them reads as written
+    kxtest::write_file(path, ten);
+    std::unique_ptr<kxWorldDatabase> aligned(new kxWorldDatabase());
+    read_cache(*aligned, path);
+    EXPECT_EQ(aligned->get_shadow_count(), 8);
+    EXPECT_EQ(aligned->get_item_count(), 3);
+    EXPECT_EQ(aligned->get_area_count(), 1);
+    EXPECT_EQ(aligned->get_tile_size(), 32);
+}
