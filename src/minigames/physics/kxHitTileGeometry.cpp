@@ -216,16 +216,16 @@ void kxHitTileGeometry::finish_cables() {
 
 void kxHitTileGeometry::finish_edges() {
     printf("finishing edges, in the beginning: %d edges.\n", edges.get_count());
-    eliminate_reverse_pairs();
-    remove_degenerate_edges();
+    eliminate_reverse_pairs(edges);
+    remove_degenerate_edges(edges);
     printf("finishing edges, after elimination: %d edges.\n", edges.get_count());
-    while (merge_pass()) {
+    while (merge_pass(edges)) {
     }
     printf("finishing edges, after merge: %d edges.\n", edges.get_count());
-    link_edges();
+    link_edges(edges);
 }
 
-void kxHitTileGeometry::eliminate_reverse_pairs() {
+void kxHitTileGeometry::eliminate_reverse_pairs(kxDataVector<kxHitEdge>& edges) {
     kxEdgeEndIndex starts;
     starts.build(edges, true);
     for (int i = 0; i < edges.get_count(); ++i) {
@@ -243,7 +243,7 @@ void kxHitTileGeometry::eliminate_reverse_pairs() {
     }
 }
 
-bool kxHitTileGeometry::merge_pass() {
+bool kxHitTileGeometry::merge_pass(kxDataVector<kxHitEdge>& edges) {
     // Within a pass only the edge in hand grows: every later edge keeps its points or
     // collapses, so both indexes stay true while the pass runs.
     kxEdgeEndIndex starts, ends;
@@ -277,11 +277,11 @@ bool kxHitTileGeometry::merge_pass() {
             cursor = taken + 1;
         }
     }
-    remove_degenerate_edges();
+    remove_degenerate_edges(edges);
     return merged_any;
 }
 
-void kxHitTileGeometry::link_edges() {
+void kxHitTileGeometry::link_edges(kxDataVector<kxHitEdge>& edges) {
     // Linking every pair in order leaves, at each end, the last edge written there: the highest
     // later edge that joins, else the highest earlier one.
     kxEdgeEndIndex starts, ends;
@@ -316,7 +316,7 @@ void kxHitTileGeometry::link_edges() {
     }
 }
 
-void kxHitTileGeometry::remove_degenerate_edges() {
+void kxHitTileGeometry::remove_degenerate_edges(kxDataVector<kxHitEdge>& edges) {
     int kept = 0;
     for (int i = 0; i < edges.get_count(); ++i) {
         if (edges[i].is_degenerate()) continue;

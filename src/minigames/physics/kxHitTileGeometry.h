@@ -63,6 +63,17 @@ public:
     kxHitCable& get_cable(int i) { return cables[i]; }
     const kxHitCable& get_cable(int i) const { return cables[i]; }
 
+    // The passes of finish over an edge list, in their order. Each gives the result of testing
+    // every pair in index order, found through indexes of the end points.
+    // Collapses each edge with its first later reverse.
+    static void eliminate_reverse_pairs(kxDataVector<kxHitEdge>& list);
+    // One merge pass, then the collapsed edges are deleted; true when something merged.
+    static bool merge_pass(kxDataVector<kxHitEdge>& list);
+    // Previous and next of every floor and ceiling.
+    static void link_edges(kxDataVector<kxHitEdge>& list);
+    // Deletes the degenerate edges, keeping the order.
+    static void remove_degenerate_edges(kxDataVector<kxHitEdge>& list);
+
 private:
     kxHitTileShape* shapes = nullptr;
     int width = 0;
@@ -83,8 +94,4 @@ private:
     void finish_ladders();
     void finish_cables();
     void finish_edges();
-    void eliminate_reverse_pairs();
-    bool merge_pass();
-    void link_edges();
-    void remove_degenerate_edges();
 };
