@@ -1,0 +1,145 @@
+// The physics debug view of a small room drawn through the real render device (run under Xvfb):
+// edges white with their ticks, a ladder yellow, a cable blue, bodies red. The frame is kept as
+// physics_debug.png in the build folder for a person to look at.
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/BaseResources.h"
+#include "minigames/physics/kxHitSpace.h"
+#include "render/kxBatcherData.h"
+#include "render/kxSimpleBatcher.h"
+#include "support/kxGlTestContext.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+const int W = 640;
+const int H = 360;
+const int SCALE = 2;
+
+kxColor pixel(int x, int y) {
+    unsigned char rgba[4];
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+// A one-pixel line lands on either side of a pixel edge: look one pixel around the screen point
+// of a room point.
+bool has_near(float room_x, float room_y, const kxColor& c) {
+    const int x = static_cast<int>(room_x * SCALE), y = static_cast<int>(room_y * SCALE);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (pixel(x + dx, y + dy) == c) return true;
+    return false;
+}
+
+void save_png(const std::string& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    std::unique_ptr<unsigned char[]> rows(new unsigned char[W * H * 4]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rows.get());
+    for (int y = 0; y < H; ++y)
+        memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, rows.get() + (H - 1 - y) * W * 4, W * 4);
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+kxHitBodyStats body(int w, int h) {
+    kxHitBodyStats s;
+    s.w = kxFixed::from_int(w);
+    s.h = kxFixed::from_int(h);
+    s.mass = kxFixed::one;
+    s.type = 1;
+    s.flags = 1;
+    return s;
+}
+
+}  // namespace
+
+TEST(PhysicsDebugView, RoomOfEdgesLadderCableAndBodies) {
+    ASSERT_TRUE(kxtest::GlContext::open());
+    SDL_SetWindowSize(kxtest::GlContext::get_window(), W, H);
+    SDL_PumpEvents();
+    // the back buffer takes the new size at the next swap
+    SDL_GL_SwapWindow(kxtest::GlContext::get_window());
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
+    engine->set_window_size(kxPair(W, H));
+    const std::string data = kxtest::source_dir() + "/Data/";
+    kxtest::capture_stdout([&] {
+        std::unique_ptr<BaseResources> resources(new BaseResources());
+        resources->read_shader_file((data + "Shaders/simple.shader").c_str());
+        for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
+        engine->create_program("simple_program", "simple_vs", "simple_fs");
+        engine->device.release_shaders();
+    });
+    engine->set_clear_color(kxColor(0, 0, 0, 255));
+
+    // 20 x 11 tiles of 16 pixels: a floor along the bottom, a slope, a one-way platform,
+    // a ladder two tiles high and a cable two tiles long
+    std::unique_ptr<kxHitSpace> space(new kxHitSpace());
+    ASSERT_TRUE(space->init(kxPair(20, 11), kxPair(16, 16)));
+    kxHitTileGeometry& g = space->get_geometry();
+    for (int x = 0; x < 20; ++x) g.set_shape_text(kxPair(x, 10), "102");
+    g.set_shape_text(kxPair(4, 9), "162");
+    g.set_shape_text(kxPair(8, 6), "302");
+    g.set_shape_text(kxPair(9, 6), "302");
+    g.set_shape_text(kxPair(13, 8), "500");
+    g.set_shape_text(kxPair(13, 9), "500");
+    g.set_shape_text(kxPair(16, 5), "435");
+    g.set_shape_text(kxPair(17, 5), "435");
+    kxtest::capture_stdout([&] { g.finish(); });
+    ASSERT_EQ(g.get_ladder_count(), 1);
+    ASSERT_EQ(g.get_cable_count(), 1);
+    const kxFixedVector2 corners[3][2] = {{kxFixedVector2(20, 40), kxFixedVector2(36, 56)},
+                                          {kxFixedVector2(100, 60), kxFixedVector2(112, 80)},
+                                          {kxFixedVector2(240, 20), kxFixedVector2(260, 40)}};
+    for (const auto& c : corners) {
+        kxHitBody* b = space->add_body(body(1, 1));
+        ASSERT_NE(b, nullptr);
+        b->box = kxFixedBox(c[0], c[1]);
+    }
+
+    kxSimpleBatcher lines;
+    kxBatcherData d;
+    d.name = "physics_lines";
+    d.primitive = PRIMITIVE_LINE;
+    d.render_layer = 0;
+    d.init_count = 1024;
+    d.program = "simple_program";
+    d.blend_mode = 1;
+    lines.set_data(d);
+    lines.set_view(kxRect(0.0f, 0.0f, static_cast<float>(W / SCALE), static_cast<float>(H / SCALE)));
+    space->draw_debug(kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(W / SCALE, H / SCALE)), lines);
+    lines.draw();
+    const std::string out = kxtest::capture_stdout([&] { engine->present(); });
+    EXPECT_EQ(out, "");
+    const char* build = std::getenv("WK_BUILD_DIR");
+    save_png(std::string(build ? build : ".") + "/physics_debug.png");
+
+    const kxColor white = kxColor::white, yellow = kxColor::yellow, blue = kxColor::blue, red = kxColor::red;
+    // the floor right of the slope runs from 80 to 320 at y 160; its tick points down from 200
+    EXPECT_TRUE(has_near(150.0f, 160.0f, white));
+    EXPECT_TRUE(has_near(200.0f, 163.0f, white));
+    EXPECT_FALSE(has_near(200.0f, 157.0f, white)) << "no tick on the open side";
+    EXPECT_TRUE(has_near(72.0f, 152.0f, white));   // the slope's middle
+    EXPECT_TRUE(has_near(144.0f, 96.0f, white));   // the one-way platform
+    EXPECT_TRUE(has_near(208.0f, 145.0f, yellow));  // the ladder's left side
+    EXPECT_TRUE(has_near(224.0f, 140.0f, yellow));
+    EXPECT_TRUE(has_near(272.0f, 88.0f, blue));
+    EXPECT_TRUE(has_near(20.0f, 48.0f, red));
+    EXPECT_TRUE(has_near(106.0f, 80.0f, red));
+    EXPECT_TRUE(has_near(250.0f, 20.0f, red));
+    EXPECT_EQ(pixel(60, 60), kxColor(0, 0, 0, 255));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
