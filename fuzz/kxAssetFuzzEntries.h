@@ -1,0 +1,82 @@
+// Entry functions of the asset tool fuzz targets, shared with the test that replays their
+// corpus: "sprite_cutter.xml" through the cutter's loader and its binary form, and PLY text
+// through the reader and the triangles of one view.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "kxFuzzEntries.h"
+#include "tools/asset_tools/kxPlyData.h"
+#include "tools/asset_tools/kxProjectionModel.h"
+#include "tools/asset_tools/kxSpriteCutter.h"
+
+namespace kxfuzz {
+
+inline std::string write_cutter(kxSpriteCutter& cutter) {
+    MemoryFile file;
+    file.open_write("cutter.bin");
+    cutter.serialize(file);
+    file.close();
+    return file.written;
+}
+
+// The bytes as a configuration document, then as the cutter's binary form; whatever was read
+// writes and reads back unchanged.
+inline int sprite_cutter_entry(const uint8_t* data, size_t size) {
+    kxXmlDocument::set_parse_error_handler(throw_parse_error);
+    std::unique_ptr<kxSpriteCutter> cutter(new kxSpriteCutter());
+    {
+        kxXmlDocument doc;
+        if (parse(doc, reinterpret_cast<const char*>(data), size)) cutter->load_config(doc.get_root());
+    }
+    check(cutter->model_count >= 0 && cutter->model_count <= kxSpriteCutter::max_models, "model count");
+
+    std::unique_ptr<kxSpriteCutter> binary(new kxSpriteCutter());
+    MemoryFile file;
+    file.set_source(data, size);
+    file.open_read("cutter.bin");
+    binary->serialize(file);
+    check(file.get_position() <= size, "read past the end");
+    file.close();
+    check(binary->model_count >= 0 && binary->model_count <= kxSpriteCutter::max_models, "binary model count");
+
+    for (kxSpriteCutter* c : {cutter.get(), binary.get()}) {
+        const std::string bytes = write_cutter(*c);
+        std::unique_ptr<kxSpriteCutter> again(new kxSpriteCutter());
+        MemoryFile back;
+        back.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        back.open_read("again.bin");
+        again->serialize(back);
+        check(back.is_reading() && !back.has_error() && back.get_bytes_left() == 0, "cutter does not read back");
+        back.close();
+        check(write_cutter(*again) == bytes, "cutter changed on its way through a file");
+    }
+    return 0;
+}
+
+// The bytes as PLY text; every face index the reader keeps lies inside the vertices, and one
+// view's triangles build from them.
+inline int ply_entry(const uint8_t* data, size_t size) {
+    std::unique_ptr<kxProjectionModel> model(new kxProjectionModel());
+    kxPlyData& mesh = model->get_mesh();
+    mesh.read_text(reinterpret_cast<const char*>(data), size, "fuzz.ply");
+    int cursor = 0;
+    while (const kxPlyFace* f = mesh.next_face(cursor)) {
+        check(f->count == 0 || f->count == 3 || f->count == 4, "face count");
+        for (int i = 0; i < f->count; ++i)
+            check(f->indices[i] >= 0 && f->indices[i] < mesh.get_vertex_count(), "face index");
+    }
+    model->update_bounds();
+    model->set_scale(1.0f, 0.5f);
+    model->set_angle(0.7f);
+    model->build_triangles();
+    check(model->get_triangles().get_count() <= mesh.get_triangle_count(), "triangle count");
+    model->set_zero(32.0f, 32.0f);
+    model->project();
+    return 0;
+}
+
+}  // namespace kxfuzz
