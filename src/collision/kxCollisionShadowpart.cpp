@@ -332,7 +332,8 @@ void kxCollisionShadowpart::crop_by_triangle(const kxCollisionShadowpart& x, kxC
     }
 }
 
-void kxCollisionShadowpart::subtract(const kxCollisionShadowpart& x, kxCollisionShadowpartList& out) const {
+// the boxes overlap
+void kxCollisionShadowpart::subtract_touching(const kxCollisionShadowpart& x, kxCollisionShadowpartList& out) const {
     if (out.is_full()) return;
     if (!overlaps(x)) {
         out.add(x);
@@ -340,6 +341,15 @@ void kxCollisionShadowpart::subtract(const kxCollisionShadowpart& x, kxCollision
     }
     const kxFixed x0 = x.box.top_left.x, y0 = x.box.top_left.y, x1 = x.box.bottom_right.x, y1 = x.box.bottom_right.y;
     const kxFixed qx0 = box.top_left.x, qy0 = box.top_left.y, qx1 = box.bottom_right.x, qy1 = box.bottom_right.y;
+    if (is_whole() && x.is_whole()) {
+        // every band lies inside x: its crop is the band itself
+        const kxFixed iy0 = max_of(y0, qy0), iy1 = min_of(y1, qy1);
+        if (y0 < qy0) out.add(x.make_piece(make_box(x0, y0, x1, qy0), -1));
+        if (y1 > qy1) out.add(x.make_piece(make_box(x0, qy1, x1, y1), -1));
+        if (x0 < qx0) out.add(x.make_piece(make_box(x0, iy0, qx0, iy1), -1));
+        if (x1 > qx1) out.add(x.make_piece(make_box(qx1, iy0, x1, iy1), -1));
+        return;
+    }
     // the bands of x above and below this part, then the sides beside it
     if (y0 < qy0) x.crop_to_box(make_box(x0, y0, x1, qy0), out);
     if (out.is_full()) return;

@@ -64,8 +64,9 @@ public:
     void crop_to_box(const kxFixedBox& b, kxCollisionShadowpartList& out) const;
     // On a part of type 0 or 2: the pieces of x (inside this box) that this half leaves uncovered.
     void crop_by_triangle(const kxCollisionShadowpart& x, kxCollisionShadowpartList& out) const;
-    // The pieces of x that this part does not cover.
-    void subtract(const kxCollisionShadowpart& x, kxCollisionShadowpartList& out) const;
+    // The pieces of x that this part does not cover. Boxes apart are the common case of a
+    // cast's hiding pass and stay inline.
+    inline void subtract(const kxCollisionShadowpart& x, kxCollisionShadowpartList& out) const;
 
     // ---- isometric footprints ----
     // The footprint of an iso box (x, y, w, h) as parts of types -1, 0 and 2; receiver and z
@@ -77,6 +78,7 @@ public:
     bool clip_iso_move_y(const kxFixedIsoBox& f, kxFixed& d) const;
 
 private:
+    void subtract_touching(const kxCollisionShadowpart& x, kxCollisionShadowpartList& out) const;
     kxCollisionShadowpart make_piece(const kxFixedBox& b, int piece_type) const {
         return kxCollisionShadowpart(b, z, piece_type, receiver);
     }
@@ -125,3 +127,11 @@ public:
 private:
     kxCollisionShadowpart storage[N];
 };
+
+inline void kxCollisionShadowpart::subtract(const kxCollisionShadowpart& x, kxCollisionShadowpartList& out) const {
+    if (!box.collides(x.box)) {
+        out.add(x);
+        return;
+    }
+    subtract_touching(x, out);
+}
