@@ -1,5 +1,6 @@
 #include "gui/kxGuiPictureFraction.h"
 
+#include "collision/kxCollisionShadowpart.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedBox.h"
 #include "gui/kxGuiCut.h"
@@ -54,7 +55,7 @@ void kxGuiPictureFraction::set_alpha_byte(int a) {
 void kxGuiPictureFraction::update_transform() {
     kxGuiElement::update_transform();
     piece_count = 0;
-    if (!sprite_data || shape != -1) return;
+    if (!sprite_data || shape < -1 || shape > 3) return;
     const kxFixed tw = kxFixed::from_float(sprite_data->size.x);
     const kxFixed th = kxFixed::from_float(sprite_data->size.y);
     if (!tw.is_positive() || !th.is_positive()) return;
@@ -78,19 +79,30 @@ void kxGuiPictureFraction::update_transform() {
         for (int j = j0; j <= j1 && piece_count < max_pieces; ++j) {
             const kxFixedVector2 tile_top_left(tw * kxFixed::from_int(j), th * kxFixed::from_int(i));
             const kxFixedBox tile(tile_top_left, tile_top_left + kxFixedVector2(tw, th));
-            const kxFixedBox cut = kxFixedBox::get_intersection(tile, area);
-            // only a cut with area: tiles that merely touch the region give nothing
-            if (!(cut.bottom_right.x > cut.top_left.x && cut.bottom_right.y > cut.top_left.y)) continue;
+            // The tile's pieces inside the fill area: for a half shape up to 3, boxes on the
+            // shape's side and triangles on its diagonal.
+            kxCollisionShadowpartArray<3> cuts;
+            if (shape == -1) {
+                const kxFixedBox cut = kxFixedBox::get_intersection(tile, area);
+                // only a cut with area: tiles that merely touch the region give nothing
+                if (!(cut.bottom_right.x > cut.top_left.x && cut.bottom_right.y > cut.top_left.y)) continue;
+                cuts.add(kxCollisionShadowpart(cut, kxFixed(), -1));
+            } else {
+                kxCollisionShadowpart(area, kxFixed(), shape).crop_to_box(tile, cuts);
+            }
             tile_template.set_fixed_box(tile, -1);
-            kxColorSprite& piece = pieces[piece_count++];
-            piece.set_fixed_box(cut, -1);
-            piece.set_color(color);
-            for (int v = 0; v < piece.count; ++v) {
-                piece.uvs[v] = tile_template.get_texcoord(piece.positions[v]);
-                kxVector2 p = piece.positions[v] - centre;
-                world_transform.apply(p);
-                p.round_to(snap);
-                piece.positions[v] = p;
+            for (const kxCollisionShadowpart& cut : cuts) {
+                if (piece_count >= max_pieces) break;
+                kxColorSprite& piece = pieces[piece_count++];
+                piece.set_fixed_box(cut.box, cut.type);
+                piece.set_color(color);
+                for (int v = 0; v < piece.count; ++v) {
+                    piece.uvs[v] = tile_template.get_texcoord(piece.positions[v]);
+                    kxVector2 p = piece.positions[v] - centre;
+                    world_transform.apply(p);
+                    p.round_to(snap);
+                    piece.positions[v] = p;
+                }
             }
         }
     }

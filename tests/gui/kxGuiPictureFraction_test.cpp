@@ -154,7 +154,7 @@ TEST_F(Fraction, DrawingThroughAClipElement) {
     EXPECT_EQ(batcher.get_count(), 0);
 }
 
-TEST_F(Fraction, NoSpriteOrTriangleShapesGiveNoPieces) {
+TEST_F(Fraction, NoSpriteGivesNoPiecesAndAHalfShapeItsTriangle) {
     kxGuiPictureFraction f;
     f.update_transform();
     EXPECT_EQ(f.get_piece_count(), 0);
@@ -162,7 +162,8 @@ TEST_F(Fraction, NoSpriteOrTriangleShapesGiveNoPieces) {
     EXPECT_EQ(f.get_size(), kxVector2(0, 0));
     f.set_sprite_data(0, kxRect(0, 0, 10, 10), &tile);
     f.update_transform();
-    EXPECT_EQ(f.get_piece_count(), 0);
+    ASSERT_EQ(f.get_piece_count(), 1);  // the half inside one tile
+    EXPECT_EQ(f.get_piece(0).count, 3);
 }
 
 }  // namespace
