@@ -1,0 +1,50 @@
+// The GUI sample data of Data/Gui: every sprite the layout names is in the atlas.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/kxXmlDocument.h"
+#include "gui/kxDebugConsole.h"
+#include "render/kxSpriteDataContainer.h"
+#include "render/kxSpriteFont.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+TEST(GuiSampleData, LayoutSpritesAreInTheAtlas) {
+    const std::string root = kxtest::source_dir() + "/Data/Gui/";
+    kxSpriteDataContainer atlas;
+    kxXmlDocument layout;
+    kxSpriteFont font;
+    kxGuiConsoleData console;
+    const std::string out = kxtest::capture_stdout([&] {
+        atlas.load((root + "gui_atlas.xml").c_str());
+        ASSERT_TRUE(layout.read_file((root + "layout_base.xml").c_str()));
+        const kxXmlNode gui = layout.get_root("gui_layout");
+        // looking up every mark, its background, the unknown key and the cursor
+        font.load_xml(gui.get_child("font"), atlas);
+        console.read_xml(gui.get_child("console"));
+        atlas.get_sprite_data(console.sprite.get_chars());
+        const char* widgets[] = {"gui_white", "slider_bar", "slider_fill", "slider_handle", "slider_handle_on",
+                                 "frame_tl", "frame_tm", "frame_tr", "frame_ml", "frame_mm", "frame_mr", "frame_bl",
+                                 "frame_bm", "frame_br", "panel_tl", "panel_br", "button_l", "button_m", "button_r",
+                                 "box_tl", "box_tm", "box_tr", "box_ml", "box_mr", "box_bl", "box_bm", "box_br",
+                                 "box_bg", "box_arrow", "arrow_up", "arrow_down"};
+        for (const char* name : widgets) atlas.get_sprite_data(name);
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_STREQ(font.get_name().get_chars(), "gui_font");
+    EXPECT_EQ(font.get_glyph_count(), 126 - 33 + 1);
+    EXPECT_EQ(font.get_mark_offset(), 1);
+    EXPECT_EQ(font.get_space_size(), kxVector2(3, 9));
+    EXPECT_EQ(font.get_color(1), kxColor(255, 214, 64, 255));
+    EXPECT_EQ(font.get_color(2), kxColor(120, 200, 255, 255));
+    EXPECT_FALSE(font.has_glyph(static_cast<int8_t>(0x80)));
+    EXPECT_EQ(font.get_glyph('a')->orig_size, kxVector2(6, 9));
+    EXPECT_EQ(font.get_cursor()->orig_size, kxVector2(1, 9));
+    EXPECT_STREQ(console.sprite.get_chars(), "gui_white");
+    EXPECT_EQ(console.text_scale, kxFixed::from_int(1));
+    EXPECT_GT(console.input_height, 0);
+}
+
+}  // namespace
