@@ -1,7 +1,8 @@
 // Reading a 5 MB cache through kxBinaryFileStd (load the file, then decode every field with
 // its checks) against one fread of the same file. Two kinds of cache: many small records
 // (an id and name, a position, a colour, a flag, a short list) and tile layers (a few fields
-// and a large int list each).
+// and a large int list each). The records are read twice: field by field as most records are
+// written, and with their plain fields given to serialize_fields as one run (same file).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,6 +35,15 @@ struct Entry {
     }
 };
 
+// The same record and layout, its position, colour and flag moved as one run.
+struct EntryBulk : Entry {
+    void serialize(kxBinaryFile& f) {
+        head.serialize(f);
+        f.serialize_fields(pos, colour, visible);
+        f.serialize_list(values, value_count, 8);
+    }
+};
+
 struct Records {
     kxDataVector<Entry> entries;
     void serialize(kxBinaryFile& f) { f.serialize_list(entries, 17); }
@@ -53,6 +63,11 @@ struct Records {
             for (int k = 0; k < e->value_count; ++k) e->values[k] = i + k;
         }
     }
+};
+
+struct RecordsBulk {
+    kxDataVector<EntryBulk> entries;
+    void serialize(kxBinaryFile& f) { f.serialize_list(entries, 17); }
 };
 
 struct Layer {
@@ -156,10 +171,25 @@ void read_with_one_fread(benchmark::State& state, const char* name) {
 
 void BM_BinaryFileStdRead_Records(benchmark::State& s) { read_through_file<Records>(s, "Records"); }
 void BM_OneFread_Records(benchmark::State& s) { read_with_one_fread<Records>(s, "Records"); }
+// Reads the file written for Records.
+void BM_BinaryFileStdRead_RecordsBulk(benchmark::State& state) {
+    const std::string& path = sample_path<Records>("Records");
+    kxBinaryFileStd file;
+    RecordsBulk cache;
+    for (auto _ : state) {
+        if (!file.open_read(path.c_str())) state.SkipWithError("open failed");
+        cache.serialize(file);
+        if (!file.is_reading() || file.get_bytes_left() != 0) state.SkipWithError("short read");
+        file.close();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file_size(path)));
+}
 void BM_BinaryFileStdRead_TileLayers(benchmark::State& s) { read_through_file<Layers>(s, "Layers"); }
 void BM_OneFread_TileLayers(benchmark::State& s) { read_with_one_fread<Layers>(s, "Layers"); }
 BENCHMARK(BM_BinaryFileStdRead_Records)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneFread_Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryFileStdRead_RecordsBulk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryFileStdRead_TileLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneFread_TileLayers)->Unit(benchmark::kMillisecond);
 

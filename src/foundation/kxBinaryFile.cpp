@@ -21,13 +21,12 @@ void kxBinaryFile::serialize_bool_array(bool* p, int count) {
     if (count <= 0 || p == nullptr) return;
     const size_t n = static_cast<size_t>(count);
     if (mode == MODE_READING) {
-        if (size - position < n) {
+        if (left() < n) {
             fail_short(n);
             return;
         }
-        const unsigned char* src = buffer.get() + position;
-        for (size_t i = 0; i < n; ++i) p[i] = src[i] != 0;
-        position += n;
+        for (size_t i = 0; i < n; ++i) p[i] = cursor[i] != 0;
+        cursor += n;
     } else if (mode == MODE_WRITING) {
         if (capacity - size < n) grow(size + n);
         unsigned char* dst = buffer.get() + size;
@@ -38,12 +37,29 @@ void kxBinaryFile::serialize_bool_array(bool* p, int count) {
 
 bool kxBinaryFile::skip_bytes(size_t n) {
     if (mode != MODE_READING) return false;
-    if (size - position < n) {
+    if (left() < n) {
         fail_short(n);
         return false;
     }
-    position += n;
+    cursor += n;
     return true;
+}
+
+void kxBinaryFile::serialize_string_slow(kxString& s) {
+    if (mode == MODE_READING) {
+        const size_t at = get_position();
+        int n = 0;
+        if (!take(&n, 4)) return;
+        if (n < 0 || static_cast<size_t>(n) > left()) {
+            s = "";
+            fail_value("string length", n, at);
+            return;
+        }
+    } else if (mode == MODE_WRITING) {
+        const int n = s.get_length();
+        put(&n, 4);
+        put(s.get_chars(), static_cast<size_t>(n));
+    }
 }
 
 unsigned char* kxBinaryFile::reserve_read(size_t n, size_t keep) {
@@ -53,6 +69,7 @@ unsigned char* kxBinaryFile::reserve_read(size_t n, size_t keep) {
         if (keep > 0) memcpy(block.get(), buffer.get(), keep);
         buffer = std::move(block);
         capacity = n;
+        cursor = limit = buffer.get();
     }
     return buffer.get();
 }
@@ -61,7 +78,8 @@ void kxBinaryFile::start_reading(const char* file_path, size_t n) {
     if (!buffer) reserve_read(1);  // never a null block, even for an empty file
     path = file_path ? file_path : "";
     size = n <= capacity ? n : capacity;
-    position = 0;
+    cursor = buffer.get();
+    limit = buffer.get() + size;
     error = false;
     mode = MODE_READING;
 }
@@ -70,7 +88,7 @@ void kxBinaryFile::start_writing(const char* file_path) {
     path = file_path ? file_path : "";
     size = 0;
     if (!buffer) grow(1);
-    position = 0;
+    cursor = limit = buffer.get();
     error = false;
     mode = MODE_WRITING;
 }
@@ -78,7 +96,7 @@ void kxBinaryFile::start_writing(const char* file_path) {
 void kxBinaryFile::finish() {
     mode = MODE_CLOSED;
     size = 0;
-    position = 0;
+    cursor = limit = buffer.get();
 }
 
 void kxBinaryFile::fail_store() {
@@ -94,16 +112,19 @@ void kxBinaryFile::grow(size_t needed) {
     if (size > 0) memcpy(block.get(), buffer.get(), size);
     buffer = std::move(block);
     capacity = n;
+    cursor = limit = buffer.get();  // only while writing: nothing is read
 }
 
 void kxBinaryFile::fail_short(size_t needed) {
-    printf("ERROR binary file: %s is cut short, %zu bytes needed at byte %zu\n", path.c_str(), needed, position);
+    printf("ERROR binary file: %s is cut short, %zu bytes needed at byte %zu\n", path.c_str(), needed, get_position());
     error = true;
     mode = MODE_CLOSED;
+    limit = cursor;
 }
 
 void kxBinaryFile::fail_value(const char* what, int n, size_t at) {
     printf("ERROR binary file: bad %s %d at byte %zu of %s\n", what, n, at, path.c_str());
     error = true;
     mode = MODE_CLOSED;
+    limit = cursor;
 }

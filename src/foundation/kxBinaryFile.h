@@ -9,7 +9,9 @@
 //
 // The base decodes from and encodes into one byte buffer in memory; a subclass only moves
 // whole files (open_read loads the file into the buffer, close stores it). That keeps the
-// per-field cost at a bounds test and a copy, and lets every back end share the checks:
+// per-field cost at one test and a copy (the read cursor and its limit meet unless reading,
+// so the same test covers the mode and the bounds; a run of plain fields given to
+// serialize_fields takes one test for all), and lets every back end share the checks:
 // - every count and string length read is checked against the bytes left in the file;
 // - a short read is reported;
 // and each of those prints one line and stops the file (mode back to closed, so every later
@@ -22,6 +24,9 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/kxColor.h"
 #include "foundation/kxDataListDynamic.h"
@@ -89,6 +94,11 @@ public:
     void serialize_schar(signed char& v) { move_one(v); }
     void serialize_ushort(unsigned short& v) { move_one(v); }
     void serialize_bool(bool& v) {
+        if (left() >= 1) {
+            v = *cursor != 0;
+            ++cursor;
+            return;
+        }
         unsigned char b = v ? 1 : 0;
         move_one(b);
         v = b != 0;
@@ -109,6 +119,11 @@ public:
 
     // r, g, b, a
     void serialize_color(kxColor& c) {
+        if (left() >= 4) {
+            c = kxColor(cursor[0], cursor[1], cursor[2], cursor[3]);
+            cursor += 4;
+            return;
+        }
         unsigned char bytes[4] = {c.r, c.g, c.b, c.a};
         if (mode == MODE_READING) {
             if (!take(bytes, 4)) return;
@@ -121,23 +136,17 @@ public:
     // empties the string, prints one line and stops the file. A NUL among the stored bytes
     // ends the text (a string holds no NUL of its own).
     void serialize_string(kxString& s) {
-        if (mode == MODE_READING) {
-            const size_t at = position;
-            int n = 0;
-            if (!take(&n, 4)) return;
-            if (n < 0 || static_cast<size_t>(n) > size - position) {
-                s = "";
-                fail_value("string length", n, at);
+        if (left() >= 4) {
+            int n;
+            memcpy(&n, cursor, 4);
+            if (n >= 0 && static_cast<size_t>(n) <= left() - 4) {
+                const char* src = reinterpret_cast<const char*>(cursor + 4);
+                cursor += 4 + static_cast<size_t>(n);
+                set_text(s, src, n);
                 return;
             }
-            const char* src = reinterpret_cast<const char*>(buffer.get() + position);
-            s.set_chars(src, text_length(src, n));
-            position += static_cast<size_t>(n);
-        } else if (mode == MODE_WRITING) {
-            const int n = s.get_length();
-            put(&n, 4);
-            put(s.get_chars(), static_cast<size_t>(n));
         }
+        serialize_string_slow(s);
     }
 
     // An enumeration as an int.
@@ -156,7 +165,7 @@ public:
     void serialize_enum(E& v, int limit) {
         int n = static_cast<int>(v);
         if (mode == MODE_READING) {
-            const size_t at = position;
+            const size_t at = get_position();
             if (!take(&n, 4)) return;
             if (n < 0 || n >= limit) {
                 fail_value("value", n, at);
@@ -174,11 +183,11 @@ public:
     // stops, count keeps its value, and the result is false.
     bool serialize_count(int& count, int min_element_size) {
         if (mode == MODE_READING) {
-            const size_t at = position;
+            const size_t at = get_position();
             int n = 0;
             if (!take(&n, 4)) return false;
             const uint64_t unit = min_element_size > 0 ? static_cast<uint64_t>(min_element_size) : 1;
-            if (n < 0 || static_cast<uint64_t>(n) * unit > size - position) {
+            if (n < 0 || static_cast<uint64_t>(n) * unit > left()) {
                 fail_value("count", n, at);
                 return false;
             }
@@ -197,6 +206,29 @@ public:
     // later field stays aligned. min_element_size 0 takes the element type's own.
     template <class T>
     void serialize_list(T* items, int& count, int capacity, int min_element_size = 0) {
+        if constexpr (is_plain<T>()) {
+            // the count and every element there: one test, one copy
+            if (left() >= 4) {
+                int n;
+                memcpy(&n, cursor, 4);
+                const uint64_t unit = static_cast<uint64_t>(element_size<T>(min_element_size));
+                const uint64_t bytes = sizeof(T) * static_cast<uint64_t>(n);
+                const uint64_t room = left() - 4;
+                if (n >= 0 && bytes <= room && static_cast<uint64_t>(n) * unit <= room) {
+                    const int keep = n < capacity ? n : (capacity > 0 ? capacity : 0);
+                    copy_small(items, cursor + 4, sizeof(T) * static_cast<size_t>(keep));
+                    cursor += 4 + bytes;
+                    count = keep;
+                    return;
+                }
+            }
+        }
+        serialize_list_each(items, count, capacity, min_element_size);
+    }
+
+    // ---- the rest of serialize_list (writing, records, faults), kept out of the callers ----
+    template <class T>
+    [[gnu::noinline]] void serialize_list_each(T* items, int& count, int capacity, int min_element_size) {
         if (mode == MODE_WRITING) {
             int n = count < 0 ? 0 : (count > capacity ? capacity : count);
             put(&n, 4);
@@ -246,10 +278,7 @@ public:
             if (take_array(list.get_data(), n)) list.set_count(n);
             return;
         }
-        for (int i = 0; i < n && mode == MODE_READING; ++i) {
-            serialize_item(list[i]);
-            if (mode == MODE_READING) list.set_count(i + 1);
-        }
+        list.set_count(read_items(list.get_data(), n));
     }
 
     template <class T, int N>
@@ -269,10 +298,7 @@ public:
             if (take_array(list.get_data(), n)) list.set_count(n);
             return;
         }
-        for (int i = 0; i < n && mode == MODE_READING; ++i) {
-            serialize_item(list[i]);
-            if (mode == MODE_READING) list.set_count(i + 1);
-        }
+        list.set_count(read_items(list.get_data(), n));
     }
 
     // One element of a list: plain values by their operation, records by their serialize.
@@ -292,12 +318,28 @@ public:
         v.serialize(*this);
     }
 
+    // A run of plain values (int, unsigned, float, kxFixed, kxColor, bool, char and their
+    // fixed arrays) one after the other, as the single operations would store them: reading
+    // tests once that the whole run is there. A short file falls back to the values one by one,
+    // so the line and the values kept are those of the single operations.
+    template <class... V>
+    void serialize_fields(V&... values) {
+        constexpr size_t total = (field_size<V>() + ...);
+        if (left() >= total) {
+            const unsigned char* p = cursor;
+            (load_field(values, p), ...);
+            cursor = p;
+            return;
+        }
+        (serialize_field(values), ...);
+    }
+
     // ---- raw bytes, for back ends embedding media and for records with their own layout ----
-    size_t get_position() const { return position; }
+    size_t get_position() const { return static_cast<size_t>(cursor - buffer.get()); }
     // Bytes not yet read (0 unless reading).
-    size_t get_bytes_left() const { return mode == MODE_READING ? size - position : 0; }
+    size_t get_bytes_left() const { return left(); }
     // The unread bytes (valid until the next open or close).
-    const unsigned char* get_read_cursor() const { return buffer.get() + position; }
+    const unsigned char* get_read_cursor() const { return cursor; }
     // Reads n bytes; a short file reports and stops, leaving dst unchanged.
     bool read_bytes(void* dst, size_t n) { return mode == MODE_READING && take(dst, n); }
     // Passes over n bytes that were read some other way (a decoder working on the cursor).
@@ -348,19 +390,30 @@ private:
         return 1;
     }
 
+    // Unread bytes; 0 unless reading (the cursor and its limit meet), so one test covers both.
+    size_t left() const { return static_cast<size_t>(limit - cursor); }
+
     template <class T>
     void move_one(T& v) {
-        if (mode == MODE_READING) {
-            take(&v, sizeof(T));
+        if (left() >= sizeof(T)) {
+            T value;  // a typed store: the cursor stays in a register across fields
+            memcpy(&value, cursor, sizeof(T));
+            v = value;
+            cursor += sizeof(T);
         } else if (mode == MODE_WRITING) {
             put(&v, sizeof(T));
+        } else if (mode == MODE_READING) {
+            fail_short(sizeof(T));
         }
     }
     template <class T>
     void move_array(T* p, int count) {
         if (count <= 0 || p == nullptr) return;
         const size_t n = sizeof(T) * static_cast<size_t>(count);
-        if (mode == MODE_READING) {
+        if (left() >= n) {
+            copy_small(p, cursor, n);
+            cursor += n;
+        } else if (mode == MODE_READING) {
             take(p, n);
         } else if (mode == MODE_WRITING) {
             put(p, n);
@@ -369,9 +422,9 @@ private:
 
     // Callers have tested the mode.
     bool take(void* dst, size_t n) {
-        if (size - position >= n) {
-            memcpy(dst, buffer.get() + position, n);
-            position += n;
+        if (left() >= n) {
+            copy_small(dst, cursor, n);
+            cursor += n;
             return true;
         }
         fail_short(n);
@@ -383,20 +436,146 @@ private:
         size += n;
     }
 
-    // characters before the first NUL of src[0 .. n-1]
-    static int text_length(const char* src, int n) {
-        const void* nul = n > 0 ? memchr(src, 0, static_cast<size_t>(n)) : nullptr;
-        return nul ? static_cast<int>(static_cast<const char*>(nul) - src) : n;
+    // n bytes; up to 32 by two overlapping fixed-size moves instead of a library call.
+    static void copy_small(void* dst, const void* src, size_t n) {
+        unsigned char* d = static_cast<unsigned char*>(dst);
+        const unsigned char* s = static_cast<const unsigned char*>(src);
+        if (n >= 16 && n <= 32) {
+            unsigned char a[16], b[16];
+            memcpy(a, s, 16);
+            memcpy(b, s + n - 16, 16);
+            memcpy(d, a, 16);
+            memcpy(d + n - 16, b, 16);
+        } else if (n >= 8 && n < 16) {
+            uint64_t a, b;
+            memcpy(&a, s, 8);
+            memcpy(&b, s + n - 8, 8);
+            memcpy(d, &a, 8);
+            memcpy(d + n - 8, &b, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t a, b;
+            memcpy(&a, s, 4);
+            memcpy(&b, s + n - 4, 4);
+            memcpy(d, &a, 4);
+            memcpy(d + n - 4, &b, 4);
+        } else if (n < 4) {
+            for (size_t i = 0; i < n; ++i) d[i] = s[i];
+        } else {
+            memcpy(d, s, n);
+        }
     }
 
+    // s = the characters of src[0 .. n-1] before the first NUL, found eight bytes at a time
+    // where the buffer allows; a short text is copied as one block.
+    void set_text(kxString& s, const char* src, int n) const {
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(src);
+        const size_t readable = static_cast<size_t>(limit - from);
+#if defined(__SSE2__)
+        if (n <= 16 && readable >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+            const int at = __builtin_ctz(zeros | (1u << n));  // the first NUL, or n
+            s.set_chars_block(src, at, readable < 64 ? static_cast<int>(readable) : 64);
+            return;
+        }
+#endif
+        int k = 0;
+        while (k < n) {
+            if (limit - (from + k) < 8) {
+                if (from[k] == 0) break;
+                ++k;
+                continue;
+            }
+            uint64_t w;
+            memcpy(&w, from + k, 8);
+            const uint64_t zero = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+            if (zero != 0) {
+                const int at = k + (__builtin_ctzll(zero) >> 3);
+                k = at < n ? at : n;
+                break;
+            }
+            k += 8;
+        }
+        s.set_chars_block(src, k < n ? k : n, readable < 64 ? static_cast<int>(readable) : 64);
+    }
+
+    // The plain values serialize_fields takes, with their stored sizes.
+    template <class T>
+    static constexpr size_t field_size() {
+        if constexpr (std::is_array<T>::value) {
+            return std::extent<T>::value * field_size<typename std::remove_extent<T>::type>();
+        } else if constexpr (std::is_same<T, kxColor>::value) {
+            return 4;
+        } else if constexpr (std::is_same<T, bool>::value) {
+            return 1;
+        } else {
+            static_assert(is_plain<T>(), "serialize_fields takes plain values only");
+            return sizeof(T);
+        }
+    }
+    template <class T>
+    static void load_field(T& v, const unsigned char*& p) {
+        if constexpr (std::is_array<T>::value) {
+            using E = typename std::remove_all_extents<T>::type;
+            if constexpr (is_plain<E>()) {
+                memcpy(&v, p, sizeof(T));  // stored as in memory: one fixed-size move
+                p += sizeof(T);
+            } else {
+                for (auto& e : v) load_field(e, p);
+            }
+        } else if constexpr (std::is_same<T, kxColor>::value) {
+            v = kxColor(p[0], p[1], p[2], p[3]);
+            p += 4;
+        } else if constexpr (std::is_same<T, bool>::value) {
+            v = *p != 0;
+            p += 1;
+        } else {
+            T value;
+            memcpy(&value, p, sizeof(T));
+            v = value;
+            p += sizeof(T);
+        }
+    }
+    template <class T>
+    void serialize_field(T& v) {
+        if constexpr (std::is_array<T>::value) {
+            // an array as one value, as serialize_fixed3 and the like move it
+            using E = typename std::remove_all_extents<T>::type;
+            constexpr int count = static_cast<int>(sizeof(T) / sizeof(E));
+            if constexpr (is_plain<E>()) {
+                move_array(reinterpret_cast<E*>(&v), count);
+            } else if constexpr (std::is_same<E, bool>::value) {
+                serialize_bool_array(reinterpret_cast<bool*>(&v), count);
+            } else {
+                for (auto& e : v) serialize_field(e);
+            }
+        } else {
+            serialize_item(v);
+        }
+    }
+
+    // Reads n records into items; the number read whole.
+    template <class T>
+    int read_items(T* items, int n) {
+        int i = 0;
+        for (; i < n; ++i) {
+            serialize_item(items[i]);
+            if (mode != MODE_READING) break;
+        }
+        return i;
+    }
+
+    void serialize_string_slow(kxString& s);
     void grow(size_t needed);
     void fail_short(size_t needed);
     void fail_value(const char* what, int n, size_t at);
 
     std::unique_ptr<unsigned char[]> buffer;
     size_t capacity = 0;
-    size_t size = 0;      // bytes of the file (reading) or written so far (writing)
-    size_t position = 0;  // read cursor
+    size_t size = 0;  // bytes of the file (reading) or written so far (writing)
+    // Reading: the next byte and the end of the file. Otherwise both at the same place.
+    const unsigned char* cursor = nullptr;
+    const unsigned char* limit = nullptr;
     int mode = MODE_CLOSED;
     bool error = false;
     std::string path;

@@ -1,6 +1,5 @@
 #include "foundation/kxIdName.h"
 
-#include "foundation/kxBinaryFile.h"
 #include "foundation/kxXmlNode.h"
 
 void kxIdName::load_xml(const kxXmlNode& node) {
@@ -11,9 +10,4 @@ void kxIdName::load_xml(const kxXmlNode& node) {
 void kxIdName::save_xml(const kxXmlNode& node) const {
     node.set_int("id", id);
     node.set_string("name", name.get_chars());
-}
-
-void kxIdName::serialize(kxBinaryFile& file) {
-    file.serialize_int(id);
-    file.serialize_string(name);
 }

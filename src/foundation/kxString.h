@@ -47,6 +47,16 @@ public:
         }
         set_chars_slow(text, n);
     }
+    // The same where readable bytes can be read from text (a file's buffer): a short text
+    // then moves as one block of 16, 32 or 64 bytes instead of through a library call.
+    void set_chars_block(const char* text, int n, int readable) {
+        if (n >= 0 && !heap) {
+            if (n < 16 && readable >= 16) return set_inline_block<16>(text, n);
+            if (n < 32 && readable >= 32) return set_inline_block<32>(text, n);
+            if (n < 64 && readable >= 64) return set_inline_block<64>(text, n);
+        }
+        set_chars(text, n);
+    }
     kxString& operator=(const char* text) {
         set_chars(text);
         return *this;
@@ -169,6 +179,15 @@ public:
     bool is_inline() const { return data == inline_buffer; }
 
 private:
+    template <int B>
+    void set_inline_block(const char* text, int n) {
+        static_assert(B <= INLINE_SIZE, "the block fits the inline buffer");
+        char block[B];
+        memcpy(block, text, B);
+        memcpy(inline_buffer, block, B);
+        inline_buffer[n] = 0;
+        length = n;
+    }
     void set_chars_slow(const char* text, int n);
     void append_chars_slow(const char* text, int n);
     void free_heap() {

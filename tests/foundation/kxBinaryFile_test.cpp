@@ -442,3 +442,126 @@ TEST(kxBinaryFile, RawBytesForEmbeddedData) {
     EXPECT_EQ(memcmp(four, "\x05\0\0\0", 4), 0);
     EXPECT_FALSE(file.read_bytes(four, 1));  // stopped
 }
+
+// ---- the fast reading paths give what the field-by-field reading gives ----
+
+// Strings of every length around the block sizes, with and without a NUL among their bytes,
+// as the last field of the file and with a few or many bytes after them, read into a string
+// that held a short text and one that held a long (heap) text.
+TEST(kxBinaryFile, StringsNearBlockSizesAndTheFileEnd) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("s.bin");
+    const int lengths[] = {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 67, 68, 100};
+    const int tails[] = {0, 3, 20, 70};
+    for (int n : lengths) {
+        for (int nul : {-1, 0, 5, n - 1}) {
+            if (nul >= n) continue;
+            std::string text;
+            for (int i = 0; i < n; ++i) text += static_cast<char>(i == nul ? 0 : 'a' + i % 26);
+            const std::string expected = nul < 0 ? text : text.substr(0, static_cast<size_t>(nul));
+            for (int tail : tails) {
+                for (bool was_long : {false, true}) {
+                    SCOPED_TRACE("length " + std::to_string(n) + ", NUL at " + std::to_string(nul) + ", tail " +
+                                 std::to_string(tail) + (was_long ? ", on a heap text" : ""));
+                    ASSERT_TRUE(kxtest::write_file(path, le32(n) + text + std::string(static_cast<size_t>(tail), 'z')));
+                    kxString s = was_long ? kxString(std::string(90, 'x').c_str()) : kxString("old");
+                    kxBinaryFileStd file;
+                    ASSERT_TRUE(file.open_read(path.c_str()));
+                    file.serialize_string(s);
+                    EXPECT_EQ(std::string(s.get_chars()), expected);
+                    EXPECT_EQ(s.get_length(), static_cast<int>(expected.size()));
+                    EXPECT_EQ(file.get_bytes_left(), static_cast<size_t>(tail));
+                    EXPECT_FALSE(file.has_error());
+                }
+            }
+        }
+    }
+}
+
+// serialize_fields stores what the single operations store, and a file cut inside the run
+// gives the single operations' line and keeps the same values.
+TEST(kxBinaryFile, FieldRunsMatchTheSingleOperations) {
+    struct Run {
+        int id = 0;
+        kxFixed pos[3];
+        kxColor colour;
+        bool flag = false;
+        unsigned short tex[2] = {0, 0};
+        float f = 0.0f;
+    };
+    auto by_run = [](kxBinaryFile& f, Run& r) { f.serialize_fields(r.id, r.pos, r.colour, r.flag, r.tex, r.f); };
+    auto one_by_one = [](kxBinaryFile& f, Run& r) {
+        f.serialize_int(r.id);
+        f.serialize_fixed3(r.pos);
+        f.serialize_color(r.colour);
+        f.serialize_bool(r.flag);
+        f.serialize_ushort2(r.tex);
+        f.serialize_float(r.f);
+    };
+    Run out;
+    out.id = -7;
+    out.pos[0] = kxFixed::from_raw(1);
+    out.pos[2] = kxFixed::from_raw(-300);
+    out.colour = kxColor(1, 2, 3, 4);
+    out.flag = true;
+    out.tex[1] = 65000;
+    out.f = 2.5f;
+    const std::string stored = written([&](kxBinaryFile& f) { by_run(f, out); });
+    EXPECT_EQ(stored, written([&](kxBinaryFile& f) { one_by_one(f, out); }));
+    ASSERT_EQ(stored.size(), 4u + 12u + 4u + 1u + 4u + 4u);
+
+    kxtest::TempDir dir;
+    const std::string path = dir.file("f.bin");
+    for (size_t cut : {stored.size(), stored.size() - 1, size_t{21}, size_t{20}, size_t{5}, size_t{0}}) {
+        SCOPED_TRACE("file of " + std::to_string(cut) + " bytes");
+        ASSERT_TRUE(kxtest::write_file(path, stored.substr(0, cut)));
+        Run a, b;
+        a.f = b.f = 9.0f;
+        a.tex[0] = b.tex[0] = 11;
+        std::string lines[2];
+        Run* runs[2] = {&a, &b};
+        for (int k = 0; k < 2; ++k) {
+            kxBinaryFileStd file;
+            ASSERT_TRUE(file.open_read(path.c_str()));
+            testing::internal::CaptureStdout();
+            if (k == 0) by_run(file, *runs[k]);
+            else one_by_one(file, *runs[k]);
+            lines[k] = captured();
+            EXPECT_EQ(file.is_reading(), cut == stored.size());
+        }
+        EXPECT_EQ(lines[0], lines[1]);
+        EXPECT_EQ(lines[0].empty(), cut == stored.size());
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(a.pos[2].value, b.pos[2].value);
+        EXPECT_EQ(a.colour, b.colour);
+        EXPECT_EQ(a.flag, b.flag);
+        EXPECT_EQ(a.tex[0], b.tex[0]);
+        EXPECT_EQ(a.tex[1], b.tex[1]);
+        EXPECT_EQ(a.f, b.f);
+    }
+}
+
+// A list of plain values checks its count against the element size the caller gives.
+TEST(kxBinaryFile, PlainListCountAgainstTheGivenElementSize) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("n.bin");
+    ASSERT_TRUE(kxtest::write_file(path, le32(3) + le32(1) + le32(2) + le32(3)));
+    int values[4] = {9, 9, 9, 9};
+    int count = 9;
+    {
+        kxBinaryFileStd file;
+        ASSERT_TRUE(file.open_read(path.c_str()));
+        testing::internal::CaptureStdout();
+        file.serialize_list(values, count, 4, 8);  // 3 x 8 bytes are not there
+        EXPECT_EQ(captured(), "ERROR binary file: bad count 3 at byte 0 of " + path + "\n");
+        EXPECT_EQ(count, 9);
+        EXPECT_EQ(values[0], 9);
+    }
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    file.serialize_list(values, count, 2);  // the first two kept, the third passed over
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(values[1], 2);
+    EXPECT_EQ(values[2], 9);
+    EXPECT_EQ(file.get_bytes_left(), 0u);
+}
