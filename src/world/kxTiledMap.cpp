@@ -454,8 +454,9 @@ void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const ch
     // never more cells than the data holds
     const int children = count_children(data, nullptr);
     layer.setup(layer_name, w, h, children < area ? children : static_cast<int>(area));
+    // children past the layer's area would give cells outside it: they are not read
     int i = 0;
-    for (kxXmlNode t = data.get_child(); t.is_valid(); t = t.get_next(), ++i) {
+    for (kxXmlNode t = data.get_child(); t.is_valid() && i < area; t = t.get_next(), ++i) {
         const int gid = t.get_int("gid");
         if (gid != 0) layer.add_cell(i % w, i / w, gid);
     }

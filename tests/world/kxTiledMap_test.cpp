@@ -315,7 +315,9 @@ TEST(TiledMap, BadMapsCostOneLineAndNoCells) {
 
 TEST(TiledMap, LayerCellsStopAtTheLayerArea) {
     kxTiledMap map;
-    load(map, map_text("<layer name=\"l\" width=\"1\" height=\"2\"><data><tile gid=\"1\"/><tile gid=\"2\"/><tile gid=\"3\"/></data></layer>"));
+    load(map, map_text("<layer name=\"l\" width=\"1\" height=\"2\"><data><tile gid=\"1\"/><tile gid=\"2\"/><tile gid=\"3\"/></data></layer>"
+                       "<layer name=\"m\" width=\"1\" height=\"2\"><data><tile/><tile/><tile gid=\"3\"/></data></layer>"));
     EXPECT_EQ(map.get_layer("l")->get_cell_count(), 2);
+    EXPECT_EQ(map.get_layer("m")->get_cell_count(), 0);  // (0, 2) lies outside the layer
     EXPECT_EQ(map.get_layer("l")->get_size().y, 2);
 }

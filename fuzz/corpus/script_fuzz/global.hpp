@@ -1,0 +1,5 @@
+// Scripts that belong to no room.
+
+script new_game 1 {
+	do_fade_in(60);
+};

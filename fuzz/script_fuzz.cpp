@@ -1,0 +1,13 @@
+// Script loader under libFuzzer: the text as a script file, through the binary cache and back.
+#include <cstdio>
+
+#include "kxWorldFuzzEntries.h"
+
+// Error lines of bad inputs are expected by the million; libFuzzer reports on stderr.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FILE* quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return kxfuzz::script_entry(data, size); }

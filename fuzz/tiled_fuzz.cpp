@@ -1,0 +1,13 @@
+// Tiled reader under libFuzzer: the text as a map (every look-up), then as a tileset.
+#include <cstdio>
+
+#include "kxWorldFuzzEntries.h"
+
+// Error lines of bad inputs are expected by the million; libFuzzer reports on stderr.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FILE* quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return kxfuzz::tiled_entry(data, size); }
