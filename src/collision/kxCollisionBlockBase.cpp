@@ -551,7 +551,7 @@ void kxCollisionBlockBase::get_float_corners(const kxVector3& position, kxVector
 }
 
 namespace {
-const kxColor side_highlight(200, 200, 200, 255);
+constexpr kxColor side_highlight(200, 200, 200, 255);
 }
 
 void kxCollisionBlockBase::add_to_renderer3d(const kxVector3& position, kxRenderer3d& renderer, bool highlight) const {
