@@ -50,13 +50,16 @@ void BM_FillEmpty(benchmark::State& state) {
     Record r{1, 2, 3, 4};
     for (auto _ : state) {
         for (int i = 0; i < kPool; ++i) held[i] = pool.add(r);
+        benchmark::ClobberMemory();  // the full pool is really there before it is emptied
         for (int i = 0; i < kPool; ++i) pool.remove(held[i]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPool * 2);
 }
 
-// Steady churn: a half-full pool where each step frees one element and adds one.
+// Steady churn: a half-full pool where each step frees one element and adds one. The free
+// list is written out between the two and the pointer taken is kept, so that neither pool's
+// remove-then-add can be folded into nothing (a LIFO free list gives the same node back).
 template <class Pool>
 void BM_Churn(benchmark::State& state) {
     static Pool pool;
@@ -66,8 +69,13 @@ void BM_Churn(benchmark::State& state) {
     unsigned k = 0;
     for (auto _ : state) {
         unsigned slot = (k * 2654435761u) % (kPool / 2);
-        pool.remove(held[slot]);
-        held[slot] = pool.add(r);
+        Record* gone = held[slot];
+        benchmark::DoNotOptimize(gone);
+        pool.remove(gone);
+        benchmark::ClobberMemory();
+        Record* taken = pool.add(r);
+        benchmark::DoNotOptimize(taken);
+        held[slot] = taken;
         ++k;
         benchmark::ClobberMemory();
     }

@@ -1,5 +1,6 @@
 // Loading a 10 MB XML file through kxXmlDocument (file read, line joining, nesting guard,
-// parse) against rapidxml's parse alone on the same text already in memory.
+// parse) against rapidxml's parse alone on the same text already in memory, each side with
+// its document and buffer made once and warm.
 #include <benchmark/benchmark.h>
 #include <rapidxml/rapidxml.hpp>
 
@@ -60,40 +61,39 @@ const std::string& sample_path() {
     return path;
 }
 
+// Both sides alike: one document and one text buffer, allocated and warmed by a first load
+// before the timing, as a loader that reads file after file keeps them; each timed load drops
+// the previous tree and parses anew.
 void BM_XmlDocumentReadFile(benchmark::State& state) {
     const std::string& path = sample_path();
-    // a loader's own document, made and dropped outside the timing as on the other side
+    kxXmlDocument doc;
+    if (!doc.read_file(path.c_str())) state.SkipWithError("read failed");
     for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = std::make_unique<kxXmlDocument>();
-        state.ResumeTiming();
-        if (!doc->read_file(path.c_str())) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(doc->get_root().get_child("area").get_int("id"));
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
+        if (!doc.read_file(path.c_str())) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(doc.get_root().get_child("area").get_int("id"));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sample_text().size()));
 }
 BENCHMARK(BM_XmlDocumentReadFile)->Unit(benchmark::kMillisecond);
 
-// rapidxml alone, on the same text with its line ends already removed.
+// rapidxml alone, on the same text with its line ends already removed (the copy back into the
+// buffer it parses in place is outside the timing: the other side reads the file instead).
 void BM_RapidxmlParse(benchmark::State& state) {
     std::string joined;
     for (char c : sample_text()) {
         if (c != '\r' && c != '\n') joined += c;
     }
     std::unique_ptr<char[]> work(new char[joined.size() + 1]);
+    auto doc = std::make_unique<rapidxml::xml_document<char>>();
+    memcpy(work.get(), joined.c_str(), joined.size() + 1);
+    doc->parse<rapidxml::parse_no_data_nodes | rapidxml::parse_declaration_node>(work.get());
     for (auto _ : state) {
         state.PauseTiming();
         memcpy(work.get(), joined.c_str(), joined.size() + 1);
-        auto doc = std::make_unique<rapidxml::xml_document<char>>();
         state.ResumeTiming();
+        doc->clear();
         doc->parse<rapidxml::parse_no_data_nodes | rapidxml::parse_declaration_node>(work.get());
         benchmark::DoNotOptimize(doc->first_node());
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sample_text().size()));
 }
