@@ -189,3 +189,33 @@ TEST(kxCollisionBlockBases, BlockFilesNameOnlyKnownShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The right-angle corner at one height, the diagonal at another, and the lacking corner where
+// the plane through them goes.
+TEST(kxCollisionBlockBase, TriangleSlopes) {
+    const struct {
+        int corner_height, diagonal_height, direction;
+        int want_direction;
+        int c[4];
+        int z0;
+        bool sloped;
+    } cases[] = {
+        {-48, 0, 0, 0, {48, 0, -48, 0}, -48, true},
+        {-48, 0, 7, 3, {0, -48, 0, 48}, -48, true},
+        {0, -24, -2, 0, {-48, -24, 0, -24}, -24, true},
+        {-10, -10, 2, 2, {-10, -10, -10, -10}, -10, false},
+    };
+    for (const auto& c : cases) {
+        kxCollisionBlockBase b;
+        b.create_triangle_slope(48, 48, c.corner_height, c.diagonal_height, c.direction);
+        EXPECT_EQ(b.get_slope_direction(), c.want_direction);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(b.get_corner_height(i), kxFixed::from_int(c.c[i])) << i;
+        EXPECT_EQ(b.get_top(), kxFixed::from_int(c.z0));
+        EXPECT_EQ(b.get_bottom(), kxFixed::from_int(48));
+        EXPECT_EQ(b.is_sloped(), c.sloped);
+    }
+}
+
+}  // namespace
