@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include "foundation/kxColor.h"
@@ -15,32 +14,52 @@ uint64_t point_key(const kxFixedVector2& p) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(p.x.value)) << 32) | static_cast<uint32_t>(p.y.value);
 }
 
-// Edge indices sorted by one end point: the passes below ask "which edges start (or end) here"
-// instead of testing every pair, and visit the answers in index order, as the pair loops would.
+// Edge indices by one end point, in a hash table whose chains list the edges in index order:
+// the passes below ask "which edges start (or end) here" instead of testing every pair, and
+// visit the answers in index order, as the pair loops would.
 class kxEdgeEndIndex {
 public:
-    using Item = std::pair<uint64_t, int>;
-
     void build(const kxDataVector<kxHitEdge>& edges, bool by_start) {
-        items.clear();
-        items.reserve(static_cast<size_t>(edges.get_count()));
-        for (int i = 0; i < edges.get_count(); ++i) {
-            if (edges[i].is_degenerate()) continue;
-            items.emplace_back(point_key(by_start ? edges[i].a : edges[i].b), i);
+        const int n = edges.get_count();
+        size_t size = 16;
+        int bits = 4;
+        while (size < static_cast<size_t>(n) * 2) {
+            size *= 2;
+            ++bits;
         }
-        std::sort(items.begin(), items.end());
+        mask = size - 1;
+        shift = 64 - bits;
+        keys.assign(size, 0);
+        heads.assign(size, -1);
+        chain.assign(static_cast<size_t>(n), -1);
+        // inserted from the last edge so that every chain runs in index order
+        for (int i = n - 1; i >= 0; --i) {
+            if (edges[i].is_degenerate()) continue;
+            const uint64_t key = point_key(by_start ? edges[i].a : edges[i].b);
+            size_t slot = find_slot(key);
+            if (heads[slot] < 0) keys[slot] = key;
+            chain[static_cast<size_t>(i)] = heads[slot];
+            heads[slot] = i;
+        }
     }
-    // The items of that key, in index order.
-    std::pair<const Item*, const Item*> find(uint64_t key) const {
-        auto lo = std::lower_bound(items.begin(), items.end(), Item(key, -1));
-        auto hi = lo;
-        while (hi != items.end() && hi->first == key) ++hi;
-        const Item* base = items.data();
-        return {base + (lo - items.begin()), base + (hi - items.begin())};
-    }
+    // The first edge of that end point, -1 when none.
+    int first(uint64_t key) const { return heads[find_slot(key)]; }
+    // The next edge of the same end point, -1 after the last.
+    int next(int i) const { return chain[static_cast<size_t>(i)]; }
 
 private:
-    std::vector<Item> items;
+    size_t find_slot(uint64_t key) const {
+        // the product's top bits depend on every bit of both coordinates
+        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+        while (heads[slot] >= 0 && keys[slot] != key) slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    std::vector<uint64_t> keys;
+    std::vector<int> heads;
+    std::vector<int> chain;
+    size_t mask = 0;
+    int shift = 60;
 };
 
 }  // namespace
@@ -232,9 +251,7 @@ void kxHitTileGeometry::eliminate_reverse_pairs(kxDataVector<kxHitEdge>& edges) 
         kxHitEdge& e = edges[i];
         if (e.is_degenerate()) continue;
         // the reverse starts where this one ends; only edges that never changed are listed
-        auto range = starts.find(point_key(e.b));
-        for (auto it = range.first; it != range.second; ++it) {
-            const int j = it->second;
+        for (int j = starts.first(point_key(e.b)); j >= 0; j = starts.next(j)) {
             if (j <= i || edges[j].is_degenerate() || !e.is_reverse_of(edges[j])) continue;
             e.collapse();
             edges[j].collapse();
@@ -257,12 +274,10 @@ bool kxHitTileGeometry::merge_pass(kxDataVector<kxHitEdge>& edges) {
         int cursor = i + 1;
         for (;;) {
             candidates.clear();
-            auto after = starts.find(point_key(e.b));
-            for (auto it = after.first; it != after.second; ++it)
-                if (it->second >= cursor) candidates.push_back(it->second);
-            auto before = ends.find(point_key(e.a));
-            for (auto it = before.first; it != before.second; ++it)
-                if (it->second >= cursor) candidates.push_back(it->second);
+            for (int j = starts.first(point_key(e.b)); j >= 0; j = starts.next(j))
+                if (j >= cursor) candidates.push_back(j);
+            for (int j = ends.first(point_key(e.a)); j >= 0; j = ends.next(j))
+                if (j >= cursor) candidates.push_back(j);
             std::sort(candidates.begin(), candidates.end());
             int taken = -1;
             for (int j : candidates) {
@@ -294,9 +309,7 @@ void kxHitTileGeometry::link_edges(kxDataVector<kxHitEdge>& edges) {
         const bool floor = e.is_floor();
         if (!floor && !e.is_ceiling()) continue;
         int best_later = -1, best_earlier = -1;
-        auto into = ends.find(point_key(e.a));
-        for (auto it = into.first; it != into.second; ++it) {
-            const int k = it->second;
+        for (int k = ends.first(point_key(e.a)); k >= 0; k = ends.next(k)) {
             if (k == i || (floor ? !edges[k].is_floor() : !edges[k].is_ceiling())) continue;
             if (k > i) best_later = std::max(best_later, k);
             else best_earlier = std::max(best_earlier, k);
@@ -304,9 +317,7 @@ void kxHitTileGeometry::link_edges(kxDataVector<kxHitEdge>& edges) {
         const int previous = best_later >= 0 ? best_later : best_earlier;
         if (previous >= 0) e.previous = &edges[previous];
         best_later = best_earlier = -1;
-        auto out = starts.find(point_key(e.b));
-        for (auto it = out.first; it != out.second; ++it) {
-            const int k = it->second;
+        for (int k = starts.first(point_key(e.b)); k >= 0; k = starts.next(k)) {
             if (k == i || (floor ? !edges[k].is_floor() : !edges[k].is_ceiling())) continue;
             if (k > i) best_later = std::max(best_later, k);
             else best_earlier = std::max(best_earlier, k);
