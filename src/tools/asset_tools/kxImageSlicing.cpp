@@ -76,6 +76,11 @@ kxPairBox get_region_bounds(const unsigned char* background, const unsigned char
                             int bytes_per_pixel, kxPair start) {
     if (!pixels || bytes_per_pixel < 1 || bytes_per_pixel > 4) return kxPairBox(start, start);
     const size_t pitch = static_cast<size_t>(size.x > 0 ? size.x : 0) * bytes_per_pixel;
+    if (bytes_per_pixel == 4) {
+        return fill_bounds(size.x, size.y, start, [&](int x, int y) {
+            return memcmp(pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4, background, 4) != 0;
+        });
+    }
     return fill_bounds(size.x, size.y, start, [&](int x, int y) {
         unsigned char value[4] = {255, 255, 255, 255};
         memcpy(value, pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * bytes_per_pixel,
