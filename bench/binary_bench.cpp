@@ -5,6 +5,7 @@
 // written, and with their plain fields given to serialize_fields as one run (same file).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -169,6 +170,44 @@ void read_with_one_fread(benchmark::State& state, const char* name) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
 
+// The cache read and one fread of it in turn, each iteration, so that the machine's load falls
+// on both alike: the counters give each side's mean and fastest time and the ratio of the
+// fastest (fread's time over ours: the goal is 0.25 or more).
+template <class Cache>
+void read_in_turn_with_fread(benchmark::State& state, const char* name) {
+    const std::string& path = sample_path<typename Cache::Written>(name);
+    const size_t n = file_size(path);
+    std::unique_ptr<unsigned char[]> block(new unsigned char[n]);
+    kxBinaryFileStd file;
+    Cache cache;
+    double ours = 0.0, plain = 0.0, ours_best = 1e9, plain_best = 1e9;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        if (!file.open_read(path.c_str())) state.SkipWithError("open failed");
+        cache.serialize(file);
+        if (!file.is_reading() || file.get_bytes_left() != 0) state.SkipWithError("short read");
+        file.close();
+        benchmark::ClobberMemory();
+        const auto b = std::chrono::steady_clock::now();
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f || fread(block.get(), 1, n, f) != n) state.SkipWithError("read failed");
+        if (f) fclose(f);
+        benchmark::DoNotOptimize(block[n - 1]);
+        const auto c = std::chrono::steady_clock::now();
+        const double t_ours = std::chrono::duration<double>(b - a).count();
+        const double t_plain = std::chrono::duration<double>(c - b).count();
+        ours += t_ours;
+        plain += t_plain;
+        ours_best = t_ours < ours_best ? t_ours : ours_best;
+        plain_best = t_plain < plain_best ? t_plain : plain_best;
+    }
+    const double k = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours * 1000.0 / k;
+    state.counters["fread_ms"] = plain * 1000.0 / k;
+    state.counters["fread/ours"] = plain / ours;
+    state.counters["fastest fread/ours"] = plain_best / ours_best;
+}
+
 void BM_BinaryFileStdRead_Records(benchmark::State& s) { read_through_file<Records>(s, "Records"); }
 void BM_OneFread_Records(benchmark::State& s) { read_with_one_fread<Records>(s, "Records"); }
 // Reads the file written for Records.
@@ -187,6 +226,21 @@ void BM_BinaryFileStdRead_RecordsBulk(benchmark::State& state) {
 }
 void BM_BinaryFileStdRead_TileLayers(benchmark::State& s) { read_through_file<Layers>(s, "Layers"); }
 void BM_OneFread_TileLayers(benchmark::State& s) { read_with_one_fread<Layers>(s, "Layers"); }
+struct RecordsRead : Records {
+    using Written = Records;
+};
+struct RecordsBulkRead : RecordsBulk {
+    using Written = Records;
+};
+struct LayersRead : Layers {
+    using Written = Layers;
+};
+void BM_InTurn_Records(benchmark::State& s) { read_in_turn_with_fread<RecordsRead>(s, "Records"); }
+void BM_InTurn_RecordsBulk(benchmark::State& s) { read_in_turn_with_fread<RecordsBulkRead>(s, "Records"); }
+void BM_InTurn_TileLayers(benchmark::State& s) { read_in_turn_with_fread<LayersRead>(s, "Layers"); }
+BENCHMARK(BM_InTurn_Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InTurn_RecordsBulk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InTurn_TileLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryFileStdRead_Records)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneFread_Records)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryFileStdRead_RecordsBulk)->Unit(benchmark::kMillisecond);

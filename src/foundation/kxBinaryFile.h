@@ -554,9 +554,11 @@ private:
         }
     }
 
-    // Reads n records into items; the number read whole.
+    // Reads n records into items; the number read whole. Flattened: each record's serialize
+    // and the field operations it calls are laid out in the loop, so the cursor stays in a
+    // register from field to field (the rare paths stay out of line).
     template <class T>
-    int read_items(T* items, int n) {
+    [[gnu::flatten]] int read_items(T* items, int n) {
         int i = 0;
         for (; i < n; ++i) {
             serialize_item(items[i]);
