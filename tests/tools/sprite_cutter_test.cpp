@@ -171,10 +171,10 @@ TEST_F(SpriteCutterTest, BadConfigurationsCutNothing) {
     }
 }
 
-TEST_F(SpriteCutterTest, MissingLevelsOfTheResultPathAreCreated) {
-    write_coordinate_sheet("sheet.png", 16, 16);
+TEST_F(SpriteCutterTest, MissingLevelsOfTheResultPathAreCreatedAndBackslashesSeparate) {
+    write_coordinate_sheet("Sub/sheet.png", 16, 16);
     write_config(
-        "<r><process base_name=\"b\" image_path=\"sheet.png\" result_path=\"One/Two/Three\" model_id=\"1\"/>"
+        "<r><process base_name=\"b\" image_path=\"Sub\\sheet.png\" result_path=\"One\\Two/Three\" model_id=\"1\"/>"
         "<models><model id=\"1\"><sprite_size x=\"4\" y=\"4\"/><rectangle name=\"s\"/></model></models></r>");
     EXPECT_TRUE(run());
     EXPECT_TRUE(exists("One/Two/Three/b/bs.png"));

@@ -49,6 +49,12 @@ bool create_folders(const char* path) {
     return is_folder(text);
 }
 
+void use_slashes(kxString& text) {
+    char* p = text.get_buffer();
+    for (int i = 0; i < text.get_length(); ++i)
+        if (p[i] == '\\') p[i] = '/';
+}
+
 void get_data_path(kxString& out, const char* relative) {
     if (p_folder_control) {
         p_folder_control->get_path(out, relative ? relative : "");

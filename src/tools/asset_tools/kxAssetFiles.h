@@ -12,6 +12,8 @@ bool is_inside_root(const char* path);
 // Creates every missing level of the folder path (a trailing file name is not expected).
 // False when the folder is not there afterwards.
 bool create_folders(const char* path);
+// Every '\' of the text becomes '/' (data paths may come from Windows).
+void use_slashes(kxString& text);
 // The data root followed by the relative path (the path alone without a folder control).
 void get_data_path(kxString& out, const char* relative);
 // Writes the text as the file's whole content through "<path>.tmp", flushed and renamed over

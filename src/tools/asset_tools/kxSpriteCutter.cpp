@@ -41,6 +41,7 @@ bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folde
         relative += prefix;
         relative += r.name;
         relative += ".png";
+        kxAssetFiles::use_slashes(relative);
         // a sprite name may hold separators of its own
         if (!kxAssetFiles::is_inside_root(relative.get_chars())) {
             printf("ERROR kxSpriteCutter: path leaves the data root: %s\n", relative.get_chars());
@@ -99,17 +100,21 @@ bool kxSpriteCutter::cut_model() {
         }
     }
 
+    kxString image = image_path, result = result_path;
+    kxAssetFiles::use_slashes(image);
+    kxAssetFiles::use_slashes(result);
+
     kxImage* sheet = p_engine ? p_engine->new_image() : nullptr;
     if (!sheet) return false;
     kxString path;
-    kxAssetFiles::get_data_path(path, image_path.get_chars());
+    kxAssetFiles::get_data_path(path, image.get_chars());
     sheet->load(path.get_chars());
     if (!sheet->is_created()) {
         sheet->release();
         return false;
     }
 
-    kxString folder = result_path;
+    kxString folder = result;
     if (folder.get_last_char() != '/') folder += "/";
     folder += base_name;
     kxAssetFiles::get_data_path(path, folder.get_chars());
