@@ -83,7 +83,6 @@ void kxDebugConsole::append_line(const char* text, int n) {
 void kxDebugConsole::lines_changed() {
     lines_stale = true;
     if (!deferred_rebuild) rebuild_lines();
-    update_scroll_length();
 }
 
 void kxDebugConsole::print(const char* text) {
@@ -186,6 +185,8 @@ void kxDebugConsole::update_scroll_length() {
 void kxDebugConsole::rebuild_lines() {
     lines_stale = false;
     if (!record || !font) return;
+    // the scroll length too: it puts the log back to its newest lines
+    update_scroll_length();
     const float h = get_line_height();
     kxGuiTextStyle style;
     style.font = font;

@@ -88,10 +88,10 @@ public:
     bool is_command_ready() const { return command_ready; }
     const kxString& get_command() const { return command; }
 
-    // Prints mark the line texts stale and the next update or draw rebuilds them once; off,
-    // every print rebuilds at once.
+    // Prints mark the line texts and the scroll length stale and the next update or draw
+    // rebuilds them once; off, every print rebuilds at once.
     void set_deferred_rebuild(bool on) { deferred_rebuild = on; }
-    // The line texts now, whatever is pending.
+    // The line texts and the scroll length now, whatever is pending.
     void rebuild_lines();
 
     // ---- inspection ----

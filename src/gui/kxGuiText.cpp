@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/kxGeometry.h"
 #include "gui/kxGuiCut.h"
 #include "gui/kxGuiTextData.h"
 #include "render/kxBasicBatcher.h"
@@ -74,10 +75,11 @@ const kxSpriteData* kxGuiText::get_measure_sprite(const kxGuiGlyph& g) const {
     return g.sprite.sprite_data;
 }
 
+// Sprite transforms and colours are written by update_transform; a new glyph sets the rest.
 kxGuiGlyph* kxGuiText::add_glyph(int8_t key, float pen_x) {
     kxGuiGlyph* g = glyphs.alloc();
-    g->sprite = kxSprite();
-    g->background = kxSprite();
+    g->sprite.flip = false;
+    g->background.flip = false;
     g->sprite.sprite_data = font->get_glyph(key);
     g->background.sprite_data = font->get_glyph_background(key);
     g->color = current_color;
@@ -90,8 +92,10 @@ kxGuiGlyph* kxGuiText::add_glyph(int8_t key, float pen_x) {
 
 void kxGuiText::add_blank(float x, float y) {
     kxGuiGlyph* g = glyphs.alloc();
-    g->sprite = kxSprite();
-    g->background = kxSprite();
+    g->sprite.flip = false;
+    g->background.flip = false;
+    g->sprite.sprite_data = nullptr;
+    g->background.sprite_data = nullptr;
     g->color = current_color;
     g->background_color = current_background;
     g->position = kxVector2(x, y);
@@ -405,28 +409,42 @@ void kxGuiText::fit_to_content_width() {
 void kxGuiText::update_transform() {
     kxGuiElement::update_transform();
     const float snap = static_cast<float>(pixel_snap > 0 ? pixel_snap : 1);
-    const kxVector2 blank_box(char_size.x * world_transform.scale.x, char_size.y * world_transform.scale.y);
-    for (int i = 0; i < glyphs.get_count(); ++i) {
+    // Every glyph sits in the text's world transform: its angle's sine and cosine once for all.
+    const kxTransform& w = world_transform;
+    const float c = std::cos(w.rotation), s = std::sin(w.rotation);
+    const kxVector2 glyph_scale(w.scale.x * scale, w.scale.y * scale);
+    const kxVector2 blank_half(char_size.x * w.scale.x * 0.5f, char_size.y * w.scale.y * 0.5f);
+    const bool white = world_color == kxColor(255, 255, 255, 255);
+    const int n = glyphs.get_count();
+    for (int i = 0; i < n; ++i) {
         kxGuiGlyph& g = glyphs[i];
-        kxTransform t(g.position, 0.0f, kxVector2(1.0f, 1.0f));
-        t.combine(world_transform);
-        t.scale.x *= scale;
-        t.scale.y *= scale;
-        g.sprite.transform = t;
-        if (g.sprite.sprite_data) {
-            kxVector2 top_left = g.sprite.get_anchor(0);
-            top_left.round_to(snap);
-            g.sprite.set_anchored_position(top_left, 0);
+        kxSprite& sprite = g.sprite;
+        const kxVector2& p = g.position;
+        const kxVector2 centre((p.x * c - p.y * s) * w.scale.x + w.position.x, (p.x * s + p.y * c) * w.scale.y + w.position.y);
+        sprite.transform.rotation = w.rotation;
+        sprite.transform.scale = glyph_scale;
+        // the top-left corner of the glyph's frame (or of a blank's char cell) on the pixel grid
+        const kxVector2 half = sprite.sprite_data ? kxVector2(sprite.sprite_data->orig_size.x * glyph_scale.x * 0.5f,
+                                                              sprite.sprite_data->orig_size.y * glyph_scale.y * 0.5f)
+                                                  : blank_half;
+        kxVector2 top_left = centre - half;
+        if (snap == 1.0f) {
+            top_left.x = round_float(top_left.x);
+            top_left.y = round_float(top_left.y);
         } else {
-            kxVector2 top_left = t.position - blank_box * 0.5f;
             top_left.round_to(snap);
-            g.sprite.transform.position = top_left + blank_box * 0.5f;
         }
-        g.sprite.color = multiply(g.color, world_color);
-        g.background.transform = g.sprite.transform;
-        g.background.color = multiply(g.background_color, world_color);
+        sprite.transform.position = top_left + half;
+        g.background.transform = sprite.transform;
+        if (white) {
+            sprite.color = g.color;
+            g.background.color = g.background_color;
+        } else {
+            sprite.color = multiply(g.color, world_color);
+            g.background.color = multiply(g.background_color, world_color);
+        }
         if (!world_enabled) {
-            g.sprite.color.a = static_cast<uint8_t>(g.sprite.color.a >> 1);
+            sprite.color.a = static_cast<uint8_t>(sprite.color.a >> 1);
             g.background.color.a = static_cast<uint8_t>(g.background.color.a >> 1);
         }
     }

@@ -148,6 +148,7 @@ TEST_F(Console, ScrollHandleFollowsTheLogLength) {
 
     // 40 lines of 16 in a 320-pixel log: the handle is 320 x 320 / 640 at the track's bottom
     for (int i = 1; i < 40; ++i) console->print_int("l", i);
+    frame();  // prints take effect at the next update or draw
     ASSERT_TRUE(scroll.is_scrollable());
     EXPECT_FALSE(scroll.get_handle().is_hidden());
     scroll.get_track().update_transform();
@@ -192,6 +193,33 @@ TEST_F(Console, DrawsTheLogOnlyInsideItsClip) {
         EXPECT_LE(v[i].position.y * 360, clip.get_bottom() + 1e-3f);
     }
     EXPECT_GT(glyph_vertices, 0);
+}
+
+TEST_F(Console, DeferredRebuildDrawsWhatAnImmediateOneDraws) {
+    kxBasicBatcher other_batcher;
+    kxtest::init_gui_batcher(other_batcher, 640, 360, 1 << 15);
+    kxGuiContext other_context = context;
+    other_context.batcher = &other_batcher;
+    std::unique_ptr<kxDebugConsole> immediate(new kxDebugConsole());
+    immediate->init(data, other_context, &font.font);
+    immediate->set_deferred_rebuild(false);
+    console->show(&state);
+    immediate->show(&state);
+    for (int i = 0; i < 150; ++i) {
+        console->print_int("same line ", i);
+        immediate->print_int("same line ", i);
+    }
+    EXPECT_EQ(immediate->get_texts_in_use(), 128);
+    console->draw();
+    immediate->draw();
+    ASSERT_EQ(batcher.get_count(), other_batcher.get_count());
+    ASSERT_GT(batcher.get_count(), 0);
+    const kxBasicVertex* a = reinterpret_cast<const kxBasicVertex*>(batcher.get_vertex_bytes());
+    const kxBasicVertex* b = reinterpret_cast<const kxBasicVertex*>(other_batcher.get_vertex_bytes());
+    for (int i = 0; i < batcher.get_count(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position) << i;
+        EXPECT_EQ(a[i].color, b[i].color) << i;
+    }
 }
 
 TEST_F(Console, LoggingWithoutAConsoleDoesNothing) {
