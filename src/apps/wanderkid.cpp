@@ -3,6 +3,7 @@
 // the engine (and SDL) down before deleting it. CONFIG.txt is read from the working folder.
 #include <cstdio>
 
+#include "apps/kxLeakCheck.h"
 #include "engine/kxEngineSDL.h"
 #include "foundation/kxConfig.h"
 #include "foundation/kxFolderControl.h"
@@ -23,6 +24,7 @@ int main(int, char**) {
     if (opened) manager->run();
 
     delete manager;
+    check_leaks_before_sdl_quit();
     engine->shutdown();
     delete engine;
     delete config;

@@ -428,6 +428,8 @@ void start_fullscreen(int config_fullscreen, int expected_mode) {
     SDL_GetWindowSize(engine->get_window(), &w, &h);
     const bool ok = engine->get_screen_mode() == expected_mode && engine->get_window_size() == engine->get_desktop_size() &&
                     engine->get_desktop_size() != kxPair(320, 200) && kxPair(w, h) == engine->get_desktop_size();
+    engine->shutdown();
+    delete engine;
     std::exit(ok ? 0 : 3);
 }
 

@@ -112,7 +112,7 @@ protected:
         const std::string program = build_dir() + "/wanderkid";
         ASSERT_EQ(access(program.c_str(), X_OK), 0) << "not built: " << program;
         const std::string out_path = dir.file("out.txt");
-        // under the sanitizers: SDL is never shut down, so its D-Bus connection outlives the run
+        // under the sanitizers: libdbus (which SDL loads) loses a block of its own while running
         const std::string lsan = "suppressions=" + kxtest::source_dir() + "/tests/game/wanderkid_lsan.supp";
         pid = fork();
         if (pid == 0) {
