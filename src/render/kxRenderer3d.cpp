@@ -36,9 +36,15 @@ constexpr double k_near_reach = 1.1e-6;
 constexpr double k_cells_per_unit = 64.0;
 constexpr double k_cell_phase = 0.31830988618;
 constexpr double k_large = 1073741824.0;
+// From this many faces on the search goes through the hash.
+constexpr int k_hash_from = 128;
 
 int64_t cell_of(double x) {
-    if (x > -k_large && x < k_large) return static_cast<int64_t>(std::floor(x * k_cells_per_unit + k_cell_phase));
+    if (x > -k_large && x < k_large) {
+        const double t = x * k_cells_per_unit + k_cell_phase;
+        const int64_t i = static_cast<int64_t>(t);  // toward zero, then down to the floor
+        return t < static_cast<double>(i) ? i - 1 : i;
+    }
     float f = static_cast<float>(x);
     uint32_t bits;
     memcpy(&bits, &f, 4);
@@ -175,7 +181,8 @@ void kxRenderer3d::hide_opposite_faces_pairwise(kxRenderRaw* list, int count, in
 
 void kxRenderer3d::hide_opposite_faces(kxRenderRaw* list, int count, int n) {
     if (count < 2) return;
-    if (n < 1 || n > 4) {
+    // a few faces are compared sooner than hashed (the same pairs either way)
+    if (n < 1 || n > 4 || count < k_hash_from) {
         hide_opposite_faces_pairwise(list, count, n);
         return;
     }

@@ -351,7 +351,8 @@ TEST(kxRenderer3d, OppositeFaceSearchMatchesPairwiseOnNearAndOddCorners) {
 
 TEST(kxRenderer3d, OppositeFaceSearchPairsInListOrder) {
     // two copies of a face and one reversal between them and a third copy: the first face
-    // takes the reversal, the others stay
+    // takes the reversal, the others stay (behind them enough lone faces that the search
+    // goes through the hash)
     Raw a;
     const kxVector3 p[4] = {kxVector3(0, 0, 0), kxVector3(0, 1, 0), kxVector3(1, 1, 0), kxVector3(1, 0, 0)};
     for (int k = 0; k < 4; ++k) a.c[k] = p[k];
@@ -359,10 +360,16 @@ TEST(kxRenderer3d, OppositeFaceSearchPairsInListOrder) {
     Raw b = a;
     for (int k = 0; k < 4; ++k) b.c[k] = p[3 - k];
     std::vector<Raw> out = {a, a, b, a};
+    for (int k = 0; k < 300; ++k) {
+        Raw lone = a;
+        for (int c = 0; c < 4; ++c) lone.c[c].z = static_cast<float>(k + 1);
+        out.push_back(lone);
+    }
     kxRenderer3d projector;
-    projector.hide_opposite_faces(out.data(), 4, 4);
+    projector.hide_opposite_faces(out.data(), static_cast<int>(out.size()), 4);
     const bool hidden[4] = {true, false, true, false};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i].is_hidden(), hidden[i]) << i;
+    for (size_t i = 4; i < out.size(); ++i) EXPECT_FALSE(out[i].is_hidden()) << i;
 }
 
 }  // namespace
