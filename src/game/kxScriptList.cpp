@@ -401,6 +401,8 @@ void kxScriptList::serialize(kxBinaryFile& file) {
     scripts.clear();
     int n = 0;
     if (!file.serialize_count(n, min_stored_script)) return;
+    // one block for the stored number (its bytes are there: the count was checked against them)
+    if (n > scripts.get_room()) scripts.create(n);
     for (int i = 0; i < n && file.is_reading(); ++i) {
         kxScript* s = scripts.alloc();
         s->serialize(file);

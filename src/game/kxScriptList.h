@@ -13,6 +13,10 @@ class kxBinaryFile;
 
 class kxScript {
 public:
+    // Provided, so that arrays of scripts are not zero-filled before their members' own
+    // initialisers run: every script holds room for 256 lines.
+    kxScript() {}
+
     int id = 0;
     kxString name;
     kxScriptLineList lines;

@@ -274,6 +274,7 @@ void kxTiledObject::read_points(const char* text) {
                        return n < max_numbers;
                    });
     if (n % 2 == 1 && n < max_numbers) numbers[n++] = 0;
+    if (n > 0 && points.get_capacity() < max_points) points.create(max_points);
     for (int i = 0; i + 1 < n && point_count < max_points; i += 2) points[point_count++] = kxPair(numbers[i], numbers[i + 1]);
 }
 
@@ -451,13 +452,13 @@ void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const ch
         layer.setup(layer_name, w, h, 0);
         return;
     }
-    // never more cells than the data holds
-    const int children = count_children(data, nullptr);
-    layer.setup(layer_name, w, h, children < area ? children : static_cast<int>(area));
+    layer.setup(layer_name, w, h, static_cast<int>(area));
     // children past the layer's area would give cells outside it: they are not read
     int i = 0;
     for (kxXmlNode t = data.get_child(); t.is_valid() && i < area; t = t.get_next(), ++i) {
-        const int gid = t.get_int("gid");
+        const char* text = t.get_string("gid");
+        while (*text == ' ' || *text == '\t') ++text;
+        const int gid = leading_int(text);
         if (gid != 0) layer.add_cell(i % w, i / w, gid);
     }
 }

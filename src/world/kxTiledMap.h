@@ -154,13 +154,17 @@ class kxTiledObject {
 public:
     static const int max_points = 128;
 
+    // No zero-filling pass before the members' own initialisers: maps hold thousands.
+    kxTiledObject() {}
+
     int id = 0;
     int gid = 0;
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    kxPair points[max_points];
+    // Up to 128, relative to (x, y); storage is made for objects that have points.
+    kxDataVector<kxPair> points;
     int point_count = 0;
     bool flipped_horizontally = false;
     bool flipped_vertically = false;

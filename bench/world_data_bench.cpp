@@ -1,0 +1,219 @@
+// The world data's two readers against their references in the same run:
+// - a generated world (128 areas of 32 rooms, 256 items, 32 particle kinds, 1,000 scripts,
+//   1,000 dynamic sets; no textures or sounds) loaded from its XML files against the same
+//   world loaded from the base.bin it wrote (goal: the cache at least 10x faster); the
+//   database is built and dropped outside the timing, as the game builds it once;
+// - kxTiledMap reading a generated 128 x 128 map of 8 layers and 2,000 objects from text
+//   against rapidxml's bare parse of the same text (goal: at least half its speed).
+#include <benchmark/benchmark.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "world/kxTiledMap.h"
+#include "world/kxWorldDatabase.h"
+
+namespace {
+
+void write_text(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+// The generated world in a temporary folder, removed at exit.
+struct World {
+    std::string root;
+    explicit World(int script_count) {
+        char folder[] = "/tmp/wkj_world_bench_XXXXXX";
+        if (!mkdtemp(folder)) abort();
+        root = std::string(folder) + "/";
+        use();
+        std::string world = "<?xml version=\"1.0\"?>\n<world>\n<base><stats tile_size=\"48\" gravity=\"0.4\"/>"
+                            "<spawn init_room=\"1\" init_script=\"1\" tile_pos_x=\"2\" tile_pos_y=\"3\" tile_pos_z=\"-1\"/></base>\n"
+                            "<shadows><shadow id=\"0\" sprite=\"shadow\"/></shadows>\n<particle data=\"particles.xml\"/>\n"
+                            "<dynamics><dynamic path=\"Faces\" name=\"faces.xml\"/></dynamics>\n"
+                            "<quest path=\"Quest\"><item_datas><data name=\"items.xml\"/></item_datas>"
+                            "<script_datas><data name=\"scripts.hpp\"/></script_datas></quest>\n<areas>\n";
+        for (int a = 1; a <= 128; ++a) {
+            world += "<area id=\"" + std::to_string(a) + "\" name=\"area_" + std::to_string(a) +
+                     "\"><file path=\"Maps\"/><graphics diffuse=\"a.png\" sprite=\"a.xml\"/><objects data=\"o.xml\"/><rooms>\n";
+            for (int r = 0; r < 32; ++r) {
+                const std::string id = std::to_string(a * 100 + r);
+                world += "<room id=\"" + id + "\" name=\"room_" + id + "\" file=\"room_" + id + "/room.tmx\"/>\n";
+            }
+            world += "</rooms></area>\n";
+        }
+        write_text(root + "world.xml", world + "</areas>\n</world>\n");
+
+        std::string particles = "<particles>\n";
+        for (int i = 0; i < 32; ++i)
+            particles += "<particle id=\"" + std::to_string(i) + "\" name=\"p\"><sprite name=\"dust\" x=\"1\" y=\"2\" shadow=\"0\"/>"
+                         "<body w=\"4\" h=\"4\" d=\"4\" mass=\"0.5\"/><velocity density=\"0.2\" drag=\"0.1\" friction=\"0.3\"/></particle>\n";
+        write_text(root + "particles.xml", particles + "</particles>\n");
+
+        std::string items = "<items>\n";
+        for (int i = 0; i < 256; ++i)
+            items += "<item id=\"" + std::to_string(i) + "\" name=\"item " + std::to_string(i) +
+                     "\"><description text=\"Something to carry around.\"/><sprite name=\"icon\"/><price buy=\"5\" sell=\"2\"/>"
+                     "<stats type=\"Gear\" script=\"3\"/></item>\n";
+        write_text(root + "Quest/items.xml", items + "</items>\n");
+
+        std::string scripts;
+        for (int i = 0; i < script_count; ++i)
+            scripts += "script s_" + std::to_string(i) + " " + std::to_string(i) +
+                       " {\n\tint a = get_item(3);\n\tif(a>=2) do_fade_in(60);\n\td.text = \"Hello there\";\n\tdo_dialogue(d);\n};\n";
+        write_text(root + "Quest/scripts.hpp", scripts);
+
+        std::string faces = "<dynamics>\n";
+        for (int i = 0; i < 1000; ++i)
+            faces += "<dynamic id=\"" + std::to_string(i) + "\" name=\"face_" + std::to_string(i) +
+                     "\"><graphics texture=\"f.png\" sprite=\"f.xml\"/></dynamic>\n";
+        write_text(root + "Faces/faces.xml", faces + "</dynamics>\n");
+
+        // the cache, written from the XML-loaded world
+        std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+        db->load_xml();
+        kxBinaryFileStd file;
+        if (!file.open_write(cache_path().c_str())) abort();
+        db->serialize(file);
+        file.close();
+    }
+    ~World() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::string cache_path() const { return root + "base.bin"; }
+    // The data root every load reads under.
+    void use() const {
+        static kxFolderControl folders;
+        folders.set_base_folder(root.c_str());
+    }
+};
+
+// Argument 1: the world as described; 0: the same without its scripts, whose lists reserve
+// 256 lines inline per script (21.5 KB each) and so cost both paths alike.
+World& world(int with_scripts) {
+    static World full(1000), no_scripts(0);
+    World& w = with_scripts ? full : no_scripts;
+    w.use();
+    return w;
+}
+
+void BM_WorldFromXml(benchmark::State& state) {
+    world(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+        state.ResumeTiming();
+        db->load_xml();
+        benchmark::DoNotOptimize(db->get_area_count());
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WorldFromXml)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_WorldFromCache(benchmark::State& state) {
+    const std::string path = world(static_cast<int>(state.range(0))).cache_path();
+    const int expected = state.range(0) ? 1000 : 0;
+    kxBinaryFileStd file;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+        state.ResumeTiming();
+        if (!file.open_read(path.c_str())) state.SkipWithError("no cache");
+        db->serialize(file);
+        file.close();
+        benchmark::DoNotOptimize(db->get_area_count());
+        if (db->get_scripts().get_count() != expected) state.SkipWithError("cache incomplete");
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WorldFromCache)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+const std::string& map_text() {
+    static std::string text;
+    if (!text.empty()) return text;
+    text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" width=\"128\" height=\"128\" tilewidth=\"48\" tileheight=\"48\">\n"
+           " <properties><property name=\"blocks\" value=\"room_blocks.xml\"/><property name=\"bg_color\" value=\"0, 0, 0\"/></properties>\n"
+           " <tileset firstgid=\"1\" name=\"town\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"256\" columns=\"16\">\n"
+           "  <image source=\"town.png\" width=\"768\" height=\"768\"/>\n";
+    for (int t = 0; t < 64; ++t)
+        text += "  <tile id=\"" + std::to_string(t) + "\"><properties><property name=\"type\" value=\"static\"/>"
+                "<property name=\"sub\" value=\"" + std::to_string(t) + "\"/></properties></tile>\n";
+    text += " </tileset>\n";
+    for (int layer = 0; layer < 8; ++layer) {
+        text += " <layer name=\"layer_" + std::to_string(layer) + "\" width=\"128\" height=\"128\">\n  <data>\n";
+        for (int i = 0; i < 128 * 128; ++i) {
+            const int gid = (i * 7 + layer) % 5 == 0 ? 0 : 1 + (i + layer) % 256;
+            text += gid ? "   <tile gid=\"" + std::to_string(gid) + "\"/>\n" : std::string("   <tile/>\n");
+        }
+        text += "  </data>\n </layer>\n";
+    }
+    text += " <objectgroup name=\"objects\">\n";
+    for (int o = 0; o < 2000; ++o) {
+        text += "  <object id=\"" + std::to_string(o + 1) + "\" gid=\"" + std::to_string(1 + o % 64) + "\" x=\"" +
+                std::to_string((o * 37) % 6000) + "\" y=\"" + std::to_string((o * 53) % 6000) + "\" width=\"48\" height=\"48\">";
+        if (o % 4 == 0) text += "<properties><property name=\"script\" value=\"open\"/><property name=\"time\" value=\"2, 3\"/></properties>";
+        if (o % 10 == 0) text += "<polyline points=\"0,0 48,0 48,48 0,48\"/>";
+        text += "</object>\n";
+    }
+    text += " </objectgroup>\n</map>\n";
+    return text;
+}
+
+void BM_TiledMapLoad(benchmark::State& state) {
+    const std::string& text = map_text();
+    for (auto _ : state) {
+        std::unique_ptr<kxTiledMap> map(new kxTiledMap());
+        map->load_text(text.data(), text.size(), "Maps/room/room.tmx");
+        benchmark::DoNotOptimize(map->get_layer_count());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_TiledMapLoad)->Unit(benchmark::kMillisecond);
+
+// The XML layer alone (line joining, nesting guard, parse): what every reader pays before it walks.
+void BM_TiledMapDocumentOnly(benchmark::State& state) {
+    const std::string& text = map_text();
+    for (auto _ : state) {
+        kxXmlDocument doc;
+        doc.read_text(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.get_root().is_valid());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_TiledMapDocumentOnly)->Unit(benchmark::kMillisecond);
+
+// The limit: rapidxml parsing the same text, copied into its buffer each time as load_text copies it.
+void BM_TiledMapBareParse(benchmark::State& state) {
+    const std::string& text = map_text();
+    std::unique_ptr<char[]> work(new char[text.size() + 1]);
+    auto doc = std::make_unique<rapidxml::xml_document<char>>();
+    for (auto _ : state) {
+        memcpy(work.get(), text.c_str(), text.size() + 1);
+        doc->clear();
+        doc->parse<rapidxml::parse_no_data_nodes | rapidxml::parse_declaration_node>(work.get());
+        benchmark::DoNotOptimize(doc->first_node());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_TiledMapBareParse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
