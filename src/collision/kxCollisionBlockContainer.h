@@ -1,0 +1,229 @@
+// The static solid of one room: blocks on an integer x/y/z tile grid grouped into slices (one
+// per grid x), the walls that outline them in plan, and the water volumes of the water slices.
+// Reads and writes the room's block file and the blocks' part of the room cache.
+//
+// Every pool is a kxDataListFixed: walks meet the newest element first. A cell (x, y, z) covers
+// x ts .. (x + 1) ts on each axis; z grows downward.
+//
+//   auto* c = new kxCollisionBlockContainer;   // large: on the heap or inside its owner
+//   c->set_shapes(&bases);
+//   c->set_tile_size(48);
+//   c->add_block_by_name(kxIntVector3(0, 0, 0), "cube");
+#pragma once
+
+#include "collision/kxCollisionBlock.h"
+#include "collision/kxCollisionBlockBases.h"
+#include "collision/kxCollisionWall.h"
+#include "foundation/kxDataListFixed.h"
+#include "foundation/kxFixedCube.h"
+#include "foundation/kxIntCube.h"
+#include "foundation/kxIntVector3.h"
+#include "foundation/kxPair.h"
+
+class kxBinaryFile;
+class kxRenderer3d;
+class kxSimpleBatcher;
+class kxSimpleBatcher3d;
+class kxXmlNode;
+
+// A body of water.
+class kxCollisionVolume {
+public:
+    kxFixedCube cube;
+    kxFixed density = kxFixed::one;
+    kxFixed drag = kxFixed::from_raw(900);
+};
+
+// A bounded output array with its count; a full one refuses further entries.
+template <class T, int N>
+class kxCollisionList {
+public:
+    enum { CAPACITY = N };
+    bool add(T v) {
+        if (count >= N) return false;
+        items[count++] = v;
+        return true;
+    }
+    bool add_unique(T v) {
+        for (int i = 0; i < count; ++i)
+            if (items[i] == v) return true;
+        return add(v);
+    }
+    bool contains(T v) const {
+        for (int i = 0; i < count; ++i)
+            if (items[i] == v) return true;
+        return false;
+    }
+    void clear() { count = 0; }
+    int get_count() const { return count; }
+    bool is_full() const { return count >= N; }
+    T& operator[](int i) { return items[i]; }
+    const T& operator[](int i) const { return items[i]; }
+    T* begin() { return items; }
+    T* end() { return items + count; }
+    const T* begin() const { return items; }
+    const T* end() const { return items + count; }
+
+private:
+    T items[N] = {};
+    int count = 0;
+};
+
+// One column of the grid: every block of one grid x, kept in drawing order.
+class kxCollisionBlockSlice {
+public:
+    enum { MAX_BLOCKS = 256, MAX_VOLUMES = 16 };
+
+    void clear() {
+        count = 0;
+        volume_count = 0;
+    }
+
+    kxCollisionBlock* find_block(const kxIntVector3& p) const;
+    kxCollisionBlock* find_block_of_kind(const kxIntVector3& p, int kind) const;
+    // Among the blocks of row y at level >= z, the one with the smallest z (first on ties).
+    kxCollisionBlock* find_first_below(int y, int level) const;
+    kxPair get_block_kinds(const kxIntVector3& p) const;
+    // Clears the above link pointing to b, unlinks b's sides, takes b out of the array.
+    void remove_block(kxCollisionBlock* b);
+    bool has_lower_block_in_front(const kxCollisionBlock* b) const;
+    // Inserts b at its place in drawing order (after every block not drawn after it).
+    bool insert_block(kxCollisionBlock* b);
+
+    int get_x() const { return x; }
+    int get_count() const { return count; }
+    kxCollisionBlock* get_block(int i) const { return blocks[i]; }
+    kxCollisionBlock* const* get_blocks() const { return blocks; }
+    kxCollisionBlock** get_blocks() { return blocks; }
+    bool is_full() const { return count >= MAX_BLOCKS; }
+    int get_volume_count() const { return volume_count; }
+    kxCollisionVolume* get_volume(int i) const { return volumes[i]; }
+
+    int x = 0;
+    kxIntCube grid_bounds;
+    kxFixedCube world_bounds;
+
+private:
+    friend class kxCollisionBlockContainer;
+    kxCollisionBlock* blocks[MAX_BLOCKS] = {};
+    int count = 0;
+    kxCollisionVolume* volumes[MAX_VOLUMES] = {};
+    int volume_count = 0;
+};
+
+class kxCollisionBlockContainer {
+public:
+    enum { MAX_BLOCKS = 16192, MAX_VOLUMES = 512, MAX_SLICES = 256, MAX_WALLS = 1024 };
+
+    using BlockList = kxCollisionList<kxCollisionBlock*, 64>;
+    using ShadowBlockList = kxCollisionList<kxCollisionBlock*, 256>;
+    using BodyList = kxCollisionList<kxCollisionBody*, 64>;
+    using IsometricList = kxCollisionList<kxCollisionIsometric*, 64>;
+    using WallList = kxCollisionList<kxCollisionWall*, 16>;
+    using VolumeList = kxCollisionList<kxCollisionVolume*, 16>;
+    using FloorIsometricList = kxCollisionList<kxCollisionIsometric*, 16>;
+
+    kxCollisionBlockContainer() = default;
+    kxCollisionBlockContainer(const kxCollisionBlockContainer&) = delete;
+    kxCollisionBlockContainer& operator=(const kxCollisionBlockContainer&) = delete;
+
+    void set_shapes(const kxCollisionBlockBases* table) { shapes = table; }
+    const kxCollisionBlockBases* get_shapes() const { return shapes; }
+    void set_tile_size(int ts);
+    int get_tile_size() const { return tile_size; }
+    void clear();
+
+    // ---- blocks ----
+    kxCollisionBlock* add_block(const kxIntVector3& p, int kind);
+    kxCollisionBlock* add_block_by_name(const kxIntVector3& p, const char* name);
+    bool remove_block(const kxIntVector3& p, int kind, bool keep_slice);
+    bool remove_block(kxCollisionBlock* block, bool keep_slice);
+    bool remove_blocks_at(const kxIntVector3& p, bool keep_slice);
+    void create_floor(const kxPair& size);
+    kxPair get_block_types(const kxIntVector3& p) const;
+    kxCollisionBlock* find_block(const kxIntVector3& p) const;
+    kxCollisionBlockSlice* get_slice(int x) const;
+    kxCollisionBlock* const* get_slice_blocks(int x) const;
+    kxIntCube get_slice_bounds() const;
+    kxFixedCube get_bounds() const;
+    int get_column_direction(int x, int y, const kxCollisionBlock* excluded) const;
+    kxFixedBox get_cell_box(int x, int y) const;
+    int get_block_count() const { return blocks.get_count(); }
+    int get_slice_count() const { return slices.get_count(); }
+    const kxDataListFixed<kxCollisionBlock, MAX_BLOCKS>& get_block_pool() const { return blocks; }
+    const kxDataListFixed<kxCollisionBlockSlice, MAX_SLICES>& get_slice_pool() const { return slices; }
+
+    // ---- collision objects ----
+    void add_body(kxCollisionBody* body);
+    void add_isometric(kxCollisionIsometric* object);
+    void remove_object(kxCollisionObject* object, const kxFixedBox& box);
+    void remove_isometric(kxCollisionIsometric* object, const kxFixedIsoBox& box);
+
+    // ---- volumes ----
+    kxCollisionVolume* add_volume(int x, const kxFixedCube& cube, kxFixed density, kxFixed drag);
+    void remove_volume(int x, kxCollisionVolume* volume);
+    kxDataListFixed<kxCollisionVolume, MAX_VOLUMES>& get_volume_pool() { return volumes; }
+
+    // ---- queries ----
+    void collect_for_move(const kxCollisionBody* mover, const kxFixedCube& cube, BlockList& out_blocks,
+                          BodyList& out_bodies, IsometricList& out_isometrics, WallList& out_walls) const;
+    void collect_blocks(const kxFixedCube& cube, BlockList& out) const;
+    void collect_shadow_blocks(const kxFixedCube& cube, const kxFixedBox& area, ShadowBlockList& out) const;
+    void collect_volumes(const kxFixedCube& cube, VolumeList& out) const;
+    void collect_volumes_iso(const kxFixedIsoCube& cube, VolumeList& out) const;
+    kxCollisionBlock* find_floor_block(const kxFixedCube& cube) const;
+    kxCollisionBlock* find_floor_block_and_isometrics(const kxFixedCube& cube, FloorIsometricList& out) const;
+    kxCollisionBlock* find_floor_block_at(const kxFixedBox& box, kxFixed z) const;
+    bool find_surface_block(const kxIntVector3& p, kxIntVector3& out) const;
+    bool has_shape_above(const kxCollisionBlock* block) const;
+    bool test_front_and_above(const kxCollisionBlock* block) const;
+
+    // ---- walls ----
+    kxCollisionWall* add_wall(const kxFixedVector2& p, const kxFixedVector2& q);
+    void remove_wall(kxCollisionWall* wall);
+    void register_wall(kxCollisionWall* wall, bool remove);
+    void register_all_walls();
+    void add_wall_segment(const kxFixedVector2& p, const kxFixedVector2& q);
+    void remove_wall_segment(const kxFixedVector2& p, const kxFixedVector2& q);
+    void update_walls(kxCollisionBlock* block, bool adding);
+    int get_wall_count() const { return walls.get_count(); }
+    const kxDataListFixed<kxCollisionWall, MAX_WALLS>& get_wall_pool() const { return walls; }
+    void add_walls_to_batcher3d(kxSimpleBatcher3d& batcher) const;
+    void draw_walls_debug(kxRenderer3d& renderer) const;
+
+    // ---- block file and binary form ----
+    // False (with a line naming the source) when the file has no positive tile size.
+    bool load_xml(const kxXmlNode& root, const char* source = "");
+    void write_xml(const kxXmlNode& root) const;
+    bool serialize(kxBinaryFile& file);
+
+    // ---- drawing ----
+    void draw_3d(kxRenderer3d& renderer) const;
+    void add_to_batcher3d(kxSimpleBatcher3d& batcher) const;
+    void draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher) const;
+
+private:
+    struct ColumnRange {
+        int x0, x1, y0, y1, z0, z1;
+    };
+    // floor(v / ts) of the cube's corners; levels widened by `widen`.
+    ColumnRange get_range(const kxFixedCube& cube, int widen) const;
+    int to_grid(kxFixed v) const;
+    int to_grid_ceil(kxFixed v) const;
+    kxCollisionBlock* place_block(const kxIntVector3& p, const kxCollisionBlockBase* shape);
+    void link_block(kxCollisionBlock* b, kxCollisionBlockSlice* slice);
+    void free_slice_if_empty(kxCollisionBlockSlice* slice, bool keep_slice);
+    void remove_from_slice(kxCollisionBlock* b, kxCollisionBlockSlice* slice);
+    // Candidate search of find_floor_block and its relatives.
+    kxCollisionBlock* find_floor(const kxFixedCube& cube, kxFixed tolerance, bool reach_step,
+                                 FloorIsometricList* isometrics) const;
+    void add_segment_of(int side, int direction, const kxFixedBox& box, bool add);
+    kxFixedBox get_wall_pool_box() const;
+
+    const kxCollisionBlockBases* shapes = nullptr;
+    kxDataListFixed<kxCollisionBlock, MAX_BLOCKS> blocks;
+    kxDataListFixed<kxCollisionVolume, MAX_VOLUMES> volumes;
+    kxDataListFixed<kxCollisionBlockSlice, MAX_SLICES> slices;
+    kxDataListFixed<kxCollisionWall, MAX_WALLS> walls;
+    int tile_size = 0;
+};

@@ -1,0 +1,209 @@
+// The container's walls: the block-derived outline kept up to date on every placement and
+// removal, the walls the room's data adds, and their registration in the blocks near them.
+#include <cstdio>
+
+#include "collision/kxCollisionBlockContainer.h"
+#include "render/kxRenderer3d.h"
+#include "render/kxSimpleBatcher3d.h"
+
+kxCollisionWall* kxCollisionBlockContainer::add_wall(const kxFixedVector2& p, const kxFixedVector2& q) {
+    kxCollisionWall* w = walls.alloc();
+    if (!w) {
+        printf("ERROR: not enough walls.\n");
+        return nullptr;
+    }
+    w->set(p, q);
+    register_wall(w, false);
+    return w;
+}
+
+void kxCollisionBlockContainer::remove_wall(kxCollisionWall* wall) {
+    if (walls.get_index(wall) < 0) {
+        walls.remove(wall);  // prints the pool's line
+        return;
+    }
+    register_wall(wall, true);
+    walls.remove(wall);
+}
+
+void kxCollisionBlockContainer::register_wall(kxCollisionWall* wall, bool remove) {
+    const kxFixedBox& box = wall->get_box();
+    const int x1 = to_grid(box.bottom_right.x);
+    const kxFixed one = kxFixed::one;
+    for (int x = to_grid(box.top_left.x); x <= x1; ++x) {
+        kxCollisionBlockSlice* s = get_slice(x);
+        if (!s) continue;
+        for (int i = 0; i < s->count; ++i) {
+            kxCollisionBlock* b = s->blocks[i];
+            const kxFixedBox bb = b->get_box_xy();
+            if (!bb.touches(box)) continue;
+            const kxFixedBox grown(kxFixedVector2(bb.top_left.x - one, bb.top_left.y - one),
+                                   kxFixedVector2(bb.bottom_right.x + one, bb.bottom_right.y + one));
+            if (!wall->crosses_box(grown)) continue;
+            if (remove) b->get_walls().remove(wall);
+            else b->get_walls().push_back(wall);
+        }
+    }
+}
+
+void kxCollisionBlockContainer::register_all_walls() {
+    for (kxCollisionWall& w : walls) register_wall(&w, false);
+}
+
+void kxCollisionBlockContainer::add_wall_segment(const kxFixedVector2& p, const kxFixedVector2& q) {
+    kxCollisionWall w;
+    w.set(p, q);
+    for (kxCollisionWall& c : walls) {
+        if (!c.can_merge(w)) continue;
+        c.merge(w);
+        for (kxCollisionWall* o = walls.get_first(); o; o = walls.get_next(o)) {
+            if (o == &c || !c.can_merge(*o)) continue;
+            c.merge(*o);
+            walls.remove(o);
+            break;
+        }
+        return;
+    }
+    if (walls.is_full()) {
+        printf("WHOAH: error: kxCollisionBlockContainer: not enough walls.\n");
+        return;
+    }
+    *walls.alloc() = w;
+}
+
+namespace {
+kxFixedBox make_box(kxFixed x0, kxFixed y0, kxFixed x1, kxFixed y1) {
+    return kxFixedBox(kxFixedVector2(x0, y0), kxFixedVector2(x1, y1));
+}
+}  // namespace
+
+void kxCollisionBlockContainer::remove_wall_segment(const kxFixedVector2& p, const kxFixedVector2& q) {
+    kxCollisionWall w;
+    w.set(p, q);
+    const int type = w.get_type();
+    kxCollisionWall* c = walls.get_first();
+    while (c) {
+        if (!c->holds(w)) {
+            c = walls.get_next(c);
+            continue;
+        }
+        const kxFixedBox cb = c->get_box();
+        const kxFixedBox wb = w.get_box();
+        if (cb == wb) {
+            walls.remove(c);
+            return;
+        }
+        // type 1 runs along y; every other type is cut along x
+        const bool along_y = type == 1;
+        const kxFixed c0 = along_y ? cb.top_left.y : cb.top_left.x;
+        const kxFixed c1 = along_y ? cb.bottom_right.y : cb.bottom_right.x;
+        const kxFixed w0 = along_y ? wb.top_left.y : wb.top_left.x;
+        const kxFixed w1 = along_y ? wb.bottom_right.y : wb.bottom_right.x;
+        const bool left = c0 == w0, right = c1 == w1;
+        kxFixedBox keep, rest;
+        switch (type) {
+        case 0:
+            keep = make_box(cb.top_left.x, cb.top_left.y, wb.top_left.x, cb.bottom_right.y);
+            rest = make_box(wb.bottom_right.x, cb.top_left.y, cb.bottom_right.x, cb.bottom_right.y);
+            break;
+        case 1:
+            keep = make_box(cb.top_left.x, cb.top_left.y, cb.bottom_right.x, wb.top_left.y);
+            rest = make_box(cb.top_left.x, wb.bottom_right.y, cb.bottom_right.x, cb.bottom_right.y);
+            break;
+        case 2:
+            keep = make_box(cb.top_left.x, cb.top_left.y, wb.top_left.x, wb.top_left.y);
+            rest = make_box(wb.bottom_right.x, wb.bottom_right.y, cb.bottom_right.x, cb.bottom_right.y);
+            break;
+        default:  // 3: left end (x0, y1), right end (x1, y0)
+            keep = make_box(cb.top_left.x, wb.bottom_right.y, wb.top_left.x, cb.bottom_right.y);
+            rest = make_box(wb.bottom_right.x, cb.top_left.y, cb.bottom_right.x, wb.top_left.y);
+            break;
+        }
+        if (left) {
+            c->set_box(rest, type);
+        } else if (right) {
+            c->set_box(keep, type);
+        } else {
+            c->set_box(keep, type);
+            if (walls.is_full()) {
+                printf("WHOAH: error: kxCollisionBlockContainer: not enough walls.\n");
+                return;
+            }
+            walls.alloc()->set_box(rest, type);
+            return;
+        }
+        c = walls.get_next(c);
+    }
+}
+
+void kxCollisionBlockContainer::add_segment_of(int side, int direction, const kxFixedBox& box, bool add) {
+    int a = 0, b = 0;
+    kxCollisionBlockBase::get_side_anchors(side, direction, a, b);
+    if (add) add_wall_segment(box.get_anchor_point(a), box.get_anchor_point(b));
+    else remove_wall_segment(box.get_anchor_point(a), box.get_anchor_point(b));
+}
+
+void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding) {
+    const kxIntVector3& g = block->get_grid_position();
+    const int with = get_column_direction(g.x, g.y, nullptr);
+    const int without = get_column_direction(g.x, g.y, block);
+    const int before = adding ? without : with;
+    const int after = adding ? with : without;
+    if (before == after) return;
+
+    static const int dx[4] = {1, 0, -1, 0};
+    static const int dy[4] = {0, 1, 0, -1};
+    const kxFixedBox own = block->get_box_xy();
+    auto covers = [](int d, int side) { return d != -2 && kxCollisionBlockBase::has_side(side, d); };
+    auto same_segment = [](int side, int d0, int d1) {
+        int a0 = 0, b0 = 0, a1 = 0, b1 = 0;
+        kxCollisionBlockBase::get_side_anchors(side, d0, a0, b0);
+        kxCollisionBlockBase::get_side_anchors(side, d1, a1, b1);
+        return a0 == a1 && b0 == b1;
+    };
+    for (int i = 0; i < 4; ++i) {
+        const int nx = g.x + dx[i], ny = g.y + dy[i];
+        const int n = get_column_direction(nx, ny, nullptr);
+        const kxFixedBox nbox = get_cell_box(nx, ny);
+        const int opposite = (i + 2) & 3;
+        const bool facing = covers(n, opposite);
+        const bool own_after = covers(after, i);
+        const bool own_before = covers(before, i);
+        if (adding) {
+            if (!facing || !own_after) {
+                if (before == -2) {
+                    add_segment_of(i, after, own, true);
+                } else if (!same_segment(i, before, after)) {
+                    add_segment_of(i, before, own, false);
+                    add_segment_of(i, after, own, true);
+                }
+            } else {
+                add_segment_of(opposite, n, nbox, false);
+            }
+        } else {
+            if (after == -2) {
+                add_segment_of(i, before, own, false);
+            } else if (!same_segment(i, before, after)) {
+                add_segment_of(i, before, own, false);
+                add_segment_of(i, after, own, true);
+            }
+            if (facing && own_before && !own_after) add_segment_of(opposite, n, nbox, true);
+        }
+    }
+    if (adding && after == -1 && before != -1) {
+        remove_wall_segment(own.get_anchor_point(0), own.get_anchor_point(8));
+        remove_wall_segment(own.get_anchor_point(2), own.get_anchor_point(6));
+    }
+}
+
+void kxCollisionBlockContainer::add_walls_to_batcher3d(kxSimpleBatcher3d& batcher) const {
+    static const kxColor colors[8] = {kxColor(255, 255, 255), kxColor(255, 255, 0),   kxColor(0, 255, 0),
+                                      kxColor(0, 255, 255),   kxColor(255, 0, 255),   kxColor(255, 192, 203),
+                                      kxColor(131, 41, 53),   kxColor(255, 0, 0)};
+    int i = 0;
+    for (const kxCollisionWall& w : walls) w.add_to_batcher3d(batcher, colors[i++ % 8]);
+}
+
+void kxCollisionBlockContainer::draw_walls_debug(kxRenderer3d& renderer) const {
+    for (const kxCollisionWall& w : walls) w.draw_debug(renderer);
+}

@@ -1,0 +1,60 @@
+#include "collision/kxCollisionBodyStats.h"
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxXmlNode.h"
+
+kxCollisionBodyStats::kxCollisionBodyStats()
+    : size(80, 80, 200), mass(kxFixed::from_int(80)), step_threshold(kxFixed::from_int(8)) {}
+
+void kxCollisionBodyStats::set_default_collision() {
+    collision_type = 2;
+    collision_flags = 151;
+}
+
+void kxCollisionBodyStats::load_xml(const kxXmlNode& node) {
+    const kxXmlNode stats = node.get_child("stats");
+    // absent attributes read as 0 here, not as the constructor's defaults
+    mass = stats.get_fixed("mass");
+    size.x = stats.get_fixed("w");
+    size.y = stats.get_fixed("h");
+    size.z = stats.get_fixed("d");
+    step_threshold = stats.get_fixed("step_threshold");
+
+    const kxXmlNode ghost = node.get_child("ghost");
+    ghost_size = kxFixedVector2(ghost.get_fixed("w"), ghost.get_fixed("h"));
+
+    const kxXmlNode collision = node.get_child("collision");
+    if (collision.is_valid()) {
+        collision_type = collision.get_int("type");
+        collision_flags = collision.get_int("flags");
+    }
+}
+
+void kxCollisionBodyStats::serialize(kxBinaryFile& file) {
+    file.serialize_fixed(size.x);
+    file.serialize_fixed(size.y);
+    file.serialize_fixed(size.z);
+    file.serialize_fixed(mass);
+    file.serialize_fixed(step_threshold);
+    file.serialize_fixed(ghost_size.x);
+    file.serialize_fixed(ghost_size.y);
+    file.serialize_int(collision_type);
+    file.serialize_int(collision_flags);
+}
+
+void kxCollisionShadowShape::load_xml(const kxXmlNode& node) {
+    id = node.get_int("id");
+    node.read_fixed("w", size.x);
+    node.read_fixed("h", size.y);
+    offset = kxFixedVector2();
+    node.read_fixed("o_x", offset.x);
+    node.read_fixed("o_y", offset.y);
+}
+
+void kxCollisionShadowShape::serialize(kxBinaryFile& file) {
+    file.serialize_int(id);
+    file.serialize_fixed(size.x);
+    file.serialize_fixed(size.y);
+    file.serialize_fixed(offset.x);
+    file.serialize_fixed(offset.y);
+}

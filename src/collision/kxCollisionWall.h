@@ -1,0 +1,69 @@
+// A wall: a straight segment in the x-y plan that bodies may not cross. Block-derived walls run
+// along the outer edges of occupied cells and across half-filled cells; the room's wall lines
+// add others of any slope.
+//
+// Types: 0 along x (y0 = y1); 1 along y (x0 = x1); 2 diagonal (x0, y0)-(x1, y1); 3 diagonal
+// (x0, y1)-(x1, y0); 4 and 5 the same two ways at any other slope.
+#pragma once
+
+#include "foundation/kxColor.h"
+#include "foundation/kxFixed.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedCube.h"
+#include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxFixedVector2.h"
+
+class kxRenderer3d;
+class kxSimpleBatcher3d;
+
+class kxCollisionWall {
+public:
+    // How far a box may already lie past a wall and still be stopped by it.
+    static constexpr kxFixed tolerance = kxFixed::from_raw(100);
+
+    // Rounds both points to whole units first.
+    void set(const kxFixedVector2& p, const kxFixedVector2& q);
+    bool is_zero_length() const { return box.top_left == box.bottom_right; }
+    void get_points(kxFixedVector2& out_a, kxFixedVector2& out_b) const;
+    const kxFixedBox& get_box() const { return box; }
+    int get_type() const { return type; }
+    void set_box(const kxFixedBox& b, int wall_type) {
+        box = b;
+        type = wall_type;
+    }
+
+    bool crosses_cube(const kxFixedCube& c) const {
+        return c.top_left.x < box.bottom_right.x && box.top_left.x < c.bottom_right.x &&
+               c.top_left.y < box.bottom_right.y && box.top_left.y < c.bottom_right.y;
+    }
+    bool crosses_box(const kxFixedBox& b) const;
+    bool crosses_cube_line(const kxFixedCube& c) const { return crosses_box(c.get_box_xy()); }
+
+    // The line's coordinate at the other one (types 0 to 3).
+    kxFixed get_line_x_at(kxFixed y) const;
+    kxFixed get_line_y_at(kxFixed x) const;
+    // Types 4 and 5 only.
+    kxFixed get_free_x(kxFixed y, int step) const;
+    kxFixed get_free_y(kxFixed x, int step) const;
+    // The same results by the one-unit stepping, kept for the benchmark and the tests.
+    kxFixed get_free_x_stepping(kxFixed y, int step) const;
+    kxFixed get_free_y_stepping(kxFixed x, int step) const;
+
+    bool clip_move(int axis, const kxFixedCube& cube, kxFixed& d) const;
+    bool clip_move_iso(int axis, const kxFixedIsoCube& cube, kxFixed& d) const;
+    kxFixed get_slide_distance(int axis, int direction, const kxFixedBox& b) const;
+
+    void draw_debug(kxRenderer3d& renderer) const;
+    void add_to_batcher3d(kxSimpleBatcher3d& batcher, const kxColor& color) const;
+
+    // Block-derived walls (types 0 to 3): whether this wall can take w in, and growing it.
+    bool can_merge(const kxCollisionWall& w) const;
+    void merge(kxCollisionWall& w);
+    // Whether this wall holds the segment w (same type and line, w within it).
+    bool holds(const kxCollisionWall& w) const;
+    bool on_same_line(const kxCollisionWall& w) const;
+
+private:
+    kxFixedBox box;
+    int type = 0;
+};
