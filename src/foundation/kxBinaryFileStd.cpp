@@ -1,20 +1,22 @@
 #include "foundation/kxBinaryFileStd.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+
+#include "foundation/kxAtomicFile.h"
+#include "foundation/kxFileCheck.h"
 
 kxBinaryFileStd::~kxBinaryFileStd() { close(); }
 
 bool kxBinaryFileStd::open_read(const char* path) {
     close();
     if (path == nullptr) return false;
-    FILE* in = fopen(path, "rb");
+    long long size = 0;
+    FILE* in = kxFileCheck::open(path, kxFileCheck::binary_cap, &size);
     if (!in) return false;
-    // The size is only a first guess: whatever the stream delivers until its end counts.
-    struct stat st;
-    size_t room = 0;
-    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) room = static_cast<size_t>(st.st_size);
+    // The size is only a first guess: whatever the stream delivers until its end counts, up to
+    // the cap.
+    const size_t cap = static_cast<size_t>(kxFileCheck::binary_cap);
+    size_t room = static_cast<size_t>(size);
     size_t got = 0;
     for (;;) {
         if (room < got + 1) room = room < 65536 ? 65536 : room * 2;
@@ -22,11 +24,15 @@ bool kxBinaryFileStd::open_read(const char* path) {
         unsigned char* data = reserve_read(room + 1, got);
         const size_t n = fread(data + got, 1, room + 1 - got, in);
         got += n;
-        if (got <= room) break;
+        if (got <= room || got > cap) break;
     }
     const bool failed = ferror(in) != 0;
     fclose(in);
-    if (failed) return false;
+    if (!failed && got > cap) kxFileCheck::report_too_large(path, kxFileCheck::binary_cap);
+    if (failed || got > cap) {
+        finish();
+        return false;
+    }
     start_reading(path, got);
     return true;
 }
@@ -34,9 +40,8 @@ bool kxBinaryFileStd::open_read(const char* path) {
 bool kxBinaryFileStd::open_write(const char* path) {
     close();
     if (path == nullptr) return false;
-    temp_path = std::string(path) + ".tmp";
     start_writing(path);
-    file = fopen(temp_path.c_str(), "wb");
+    file = kxAtomicFile::open_temp(path);
     if (!file) {
         fail_store();
         return false;
@@ -55,9 +60,7 @@ bool kxBinaryFileStd::close() {
     bool ok = n == 0 || fwrite(get_written_data(), 1, n, out) == n;
     ok = fflush(out) == 0 && ok;
     ok = fclose(out) == 0 && ok;
-    ok = ok && rename(temp_path.c_str(), get_path()) == 0;
-    if (!ok) {
-        remove(temp_path.c_str());
+    if (!kxAtomicFile::commit(get_path(), ok)) {
         fail_store();
         return false;
     }

@@ -1,6 +1,7 @@
-// Binary file over the C library's file streams. Reading loads the whole file at open;
-// writing goes to "<path>.tmp" and is renamed over the file only once everything was
-// stored, so a failed write leaves the old file as it was.
+// Binary file over the C library's file streams. Reading loads the whole file at open (a
+// regular file within the binary cap, see kxFileCheck); writing goes through kxAtomicFile:
+// "<path>.tmp", synced and renamed over the file only once everything was stored, so a failed
+// write leaves the old file as it was.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +14,8 @@ public:
     kxBinaryFileStd() = default;
     ~kxBinaryFileStd() override;
 
-    // A file still open is closed first. A failed open prints nothing.
+    // A file still open is closed first. A failed open prints nothing (but the line of a
+    // refused file).
     bool open_read(const char* path) override;
     // Creates "<path>.tmp"; a failure prints "ERROR binary file: can't write <path>".
     bool open_write(const char* path) override;
@@ -21,5 +23,4 @@ public:
 
 private:
     FILE* file = nullptr;  // the temporary file while writing
-    std::string temp_path;
 };

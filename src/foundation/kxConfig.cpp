@@ -1,5 +1,7 @@
 #include "foundation/kxConfig.h"
 
+#include "foundation/kxAtomicFile.h"
+#include "foundation/kxFileCheck.h"
 #include "foundation/kxFolderControl.h"
 
 #include <cerrno>
@@ -55,6 +57,19 @@ std::string os_path(const kxString& path) {
     return s;
 }
 
+// A bad line as it is echoed: control bytes (tab aside) and DEL become '?', so nothing from the
+// file reaches the terminal as a command; a very long line is cut.
+std::string printable(const char* line, size_t n) {
+    const size_t shown_max = 256;
+    std::string out(line, n < shown_max ? n : shown_max);
+    for (char& c : out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t') || u == 0x7F) c = '?';
+    }
+    if (n > shown_max) out += "...";
+    return out;
+}
+
 }  // namespace
 
 kxConfig::kxConfig() {
@@ -81,12 +96,19 @@ void kxConfig::set_defaults() {
 
 void kxConfig::parse_line(const char* line) {
     if (!line) line = "";
+    parse_line(line, strlen(line));
+}
+
+void kxConfig::parse_line(const char* line, size_t n) {
+    // the settings are read up to a NUL; the echo shows the whole line
     kxString text = line;
     text.trim(k_blanks);
     kxStringList tokens;
     text.split(tokens, "=");
     if (tokens.get_count() != 2) {
-        printf("Error in config file line: %s\n", line);
+        // a damaged file must not flood the terminal: the first lines, then their count
+        if (!in_text || bad_lines++ < max_bad_lines_shown)
+            printf("Error in config file line: %s\n", printable(line, n).c_str());
         return;
     }
     kxString key = tokens[0];
@@ -139,35 +161,46 @@ void kxConfig::load(const char* path) {
 
     kxString file_path = folder;
     file_path += "CONFIG.txt";
-    FILE* file = fopen(os_path(file_path).c_str(), "rb");
-    if (file) {
-        std::string content;
-        char chunk[4096];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
-        fclose(file);
-
-        size_t start = 0;
-        while (start < content.size()) {
-            size_t stop = content.find('\n', start);
-            if (stop == std::string::npos) stop = content.size();
-            std::string line = content.substr(start, stop - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();  // a file saved on Windows
-            parse_line(line.c_str());
-            start = stop + 1;
-        }
+    const std::string os_file_path = os_path(file_path);
+    std::string content;
+    const kxFileCheck::Result read = kxFileCheck::read_all(os_file_path.c_str(), kxFileCheck::text_cap, content);
+    if (read == kxFileCheck::ok) {
+        parse_text(content.data(), content.size());
         data_path = folder;
         data_path += root;
         kxFolderControl::simplify_path(data_path);
         validate();
     } else {
-        printf("Can't find CONFIG.txt. Creating defaults.\n");
+        if (read == kxFileCheck::missing)
+            printf("Can't find CONFIG.txt. Creating defaults.\n");
+        else
+            printf("Can't read CONFIG.txt: %s. Using defaults.\n", os_file_path.c_str());
         set_defaults();
         data_path = folder;
         data_path += root;
         kxFolderControl::simplify_path(data_path);
     }
     if (p_folder_control) p_folder_control->set_base_folder(data_path.c_str());
+}
+
+void kxConfig::parse_text(const char* text, size_t size) {
+    bad_lines = 0;
+    in_text = true;
+    size_t start = 0;
+    std::string line;
+    while (start < size) {
+        const char* from = text + start;
+        const char* stop = static_cast<const char*>(memchr(from, '\n', size - start));
+        const size_t n = stop ? static_cast<size_t>(stop - from) : size - start;
+        line.assign(from, n);
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a file saved on Windows
+        parse_line(line.c_str(), line.size());
+        start += n + 1;
+    }
+    if (bad_lines > max_bad_lines_shown)
+        printf("Error in config file: %d more bad lines not shown\n", bad_lines - max_bad_lines_shown);
+    bad_lines = 0;
+    in_text = false;
 }
 
 void kxConfig::validate() {
@@ -212,18 +245,12 @@ void kxConfig::save() {
     kxString target = folder;
     target += "CONFIG.txt";
     const std::string path = os_path(target);
-    const std::string temp = path + ".tmp";
-    FILE* file = fopen(temp.c_str(), "wb");
-    if (!file) {
+    bool opened = false;
+    if (kxAtomicFile::write(path.c_str(), text.data(), text.size(), &opened)) return;
+    if (!opened) {
         printf("Unable to open config file.");
         fflush(stdout);
         return;
     }
-    bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (fclose(file) == 0) && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        remove(temp.c_str());
-        printf("Unable to write config file: %s\n", path.c_str());
-    }
+    printf("Unable to write config file: %s\n", path.c_str());
 }

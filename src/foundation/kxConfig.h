@@ -1,6 +1,8 @@
 // The settings the user may change outside the game, kept in CONFIG.txt (key=value lines).
 #pragma once
 
+#include <cstddef>
+
 #include "engine/kxActionBindings.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxString.h"
@@ -28,16 +30,23 @@ public:
     kxConfig(const kxConfig&) = delete;
     kxConfig& operator=(const kxConfig&) = delete;
 
-    // Reads folder-of(path) + "CONFIG.txt"; a missing file keeps the defaults. Hands the data
-    // path to the folder control.
+    // Reads folder-of(path) + "CONFIG.txt" (checked by kxFileCheck against the text cap); a
+    // missing file keeps the defaults, and so does one that cannot be read, which says so.
+    // Hands the data path to the folder control.
     void load(const char* path);
-    // Applies one key=value line.
+    // Applies one key=value line. A bad line is echoed ("Error in config file line: "), with
+    // control bytes shown as '?'; within one parse_text only the first 20 are.
     void parse_line(const char* line);
+    // Applies every line of a whole file's text; more than 20 bad lines end with one line
+    // counting those not shown.
+    void parse_text(const char* text, size_t size);
     // Brings out-of-range values back and falls back to "Data/" when the data folder is missing.
     void validate();
     // Writes CONFIG.txt through a temporary file, so a failed write keeps the old one.
     void save();
     void set_defaults();
+
+    static const int max_bad_lines_shown = 20;
 
     bool is_windowed() const { return fullscreen == 0; }
     bool is_fullscreen() const { return fullscreen == 1; }
@@ -45,4 +54,10 @@ public:
     void set_windowed() { fullscreen = 0; }
     void set_fullscreen() { fullscreen = 1; }
     void set_borderless() { fullscreen = 2; }
+
+private:
+    void parse_line(const char* line, size_t n);
+
+    bool in_text = false;  // inside parse_text: bad lines are counted
+    int bad_lines = 0;
 };

@@ -3,7 +3,8 @@
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
 
-#include <sys/stat.h>
+#include "foundation/kxAtomicFile.h"
+#include "foundation/kxFileCheck.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,11 @@ static const int PARSE_FLAGS = rapidxml::parse_no_data_nodes | rapidxml::parse_d
 
 // ---- syntax errors ----
 
+// The file being parsed, for the line that names it; null while parsing text from memory.
+static const char* parsing_path = nullptr;
+
 static void print_and_exit(const char* message) {
+    if (parsing_path) printf("Parse error in %s\n", parsing_path);
     printf("Parse error: %s\n", message);
     fflush(stdout);
     std::_Exit(EXIT_FAILURE);
@@ -189,25 +194,20 @@ void kxXmlDocument::ensure_document() {
 }
 
 bool kxXmlDocument::read_file(const char* path) {
-    FILE* in = path ? fopen(path, "r") : nullptr;
-    struct stat st;
-    // a folder opens on Linux but reads nothing
-    if (in && (fstat(fileno(in), &st) != 0 || S_ISDIR(st.st_mode))) {
-        fclose(in);
-        in = nullptr;
-    }
+    long long size = 0;
+    FILE* in = kxFileCheck::open(path, kxFileCheck::text_cap, &size);
     if (!in) {
         printf("ERROR xml: Can't read file: %s|\n", path ? path : "");
         return false;
     }
     ensure_document();
-    // the old tree points into the buffer we are about to overwrite
-    doc->remove_all_nodes();
-    doc->remove_all_attributes();
+    // the old tree points into the buffer we are about to overwrite; its nodes go back too
+    doc->clear();
     length = 0;
     // the file's size is a first guess; whatever the stream delivers until its end counts
-    if (S_ISREG(st.st_mode) && st.st_size > 0 && capacity < static_cast<size_t>(st.st_size) + 65537) {
-        capacity = static_cast<size_t>(st.st_size) + 65537;
+    const size_t cap = static_cast<size_t>(kxFileCheck::text_cap);
+    if (size > 0 && capacity < static_cast<size_t>(size) + 65537) {
+        capacity = static_cast<size_t>(size) + 65537;
         buffer.reset(new char[capacity]);
     }
     for (;;) {
@@ -220,25 +220,31 @@ bool kxXmlDocument::read_file(const char* path) {
         }
         const size_t got = fread(buffer.get() + length, 1, capacity - length - 1, in);
         length += got;
-        if (got == 0) break;
+        if (got == 0 || length > cap) break;
     }
     const bool failed = ferror(in) != 0;
     fclose(in);
-    if (failed) {
+    if (failed || length > cap) {
+        // a file that grew past the cap while it was read is refused like a large one
+        if (!failed) kxFileCheck::report_too_large(path, kxFileCheck::text_cap);
         // what came before the fault is no whole file: the tree stays empty
         printf("ERROR xml: Can't read file: %s|\n", path);
         length = 0;
         buffer[0] = 0;
         return false;
     }
+    // a handler may leave by an exception: the path is put back in any case
+    struct NamePath {
+        explicit NamePath(const char* p) { parsing_path = p; }
+        ~NamePath() { parsing_path = nullptr; }
+    } naming(path);
     parse_buffer();
     return true;
 }
 
 void kxXmlDocument::read_text(const char* text, size_t n) {
     ensure_document();
-    doc->remove_all_nodes();
-    doc->remove_all_attributes();
+    doc->clear();
     if (capacity < n + 1) {
         buffer.reset(new char[n + 1]);
         capacity = n + 1;
@@ -284,16 +290,7 @@ bool kxXmlDocument::write_file(const char* path) const {
     if (!path) return false;
     std::string text;
     print_text(text);
-    const std::string temp = std::string(path) + ".tmp";
-    FILE* out = fopen(temp.c_str(), "w");
-    bool ok = out != nullptr;
-    if (out) {
-        ok = text.empty() || fwrite(text.data(), 1, text.size(), out) == text.size();
-        ok = fflush(out) == 0 && ok;
-        ok = fclose(out) == 0 && ok;
-        ok = ok && rename(temp.c_str(), path) == 0;
-        if (!ok) remove(temp.c_str());
-    }
+    const bool ok = kxAtomicFile::write(path, text.data(), text.size());
     if (!ok) printf("Error can't write xml %s to file.\n", path);
     return ok;
 }

@@ -1,7 +1,8 @@
 // One XML file: its text and the tree parsed in place into it. Loaders make a document for
 // one load and drop it afterwards; handles (kxXmlNode) die with the tree.
 //
-// A syntax error ends the program: "Parse error: " + the parser's message is printed and the
+// A syntax error ends the program: "Parse error: " + the parser's message is printed (after
+// "Parse error in <path>" when the text came from a file) and the
 // process exits with a failure status, so no loader ever sees a half-read file. Tools that
 // must survive bad text (the fuzz targets) install their own handler, which must not return.
 #pragma once
@@ -36,14 +37,16 @@ public:
 
     // Reads the file as text: line ends ("\n", "\r\n") are dropped and the lines joined with
     // nothing between them; a UTF-8 byte-order mark is skipped. False (with
-    // "ERROR xml: Can't read file: <path>|") when the file cannot be opened; the old tree then
-    // stays. An empty file gives an empty tree and true.
+    // "ERROR xml: Can't read file: <path>|") when the file cannot be opened or is refused by
+    // kxFileCheck (text cap); the old tree then stays. An empty file gives an empty tree and
+    // true. The previous tree's memory is released first. A syntax error prints
+    // "Parse error in <path>" before the parser's line.
     bool read_file(const char* path);
     // Parses text held in memory the same way (lines joined, mark skipped); the text is copied.
     void read_text(const char* text, size_t length);
 
-    // Writes the tree with tab indentation, declaration first, through "<path>.tmp" renamed
-    // over the file. False (with "Error can't write xml <path> to file.") on failure.
+    // Writes the tree with tab indentation, declaration first, through kxAtomicFile (the old
+    // file stays on failure). False (with "Error can't write xml <path> to file.") on failure.
     bool write_file(const char* path) const;
     // The text write_file stores.
     void print_text(std::string& out) const;

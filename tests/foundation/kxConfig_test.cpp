@@ -271,6 +271,54 @@ TEST(kxConfig, MalformedLinesPrintOneLineEach) {
     EXPECT_STREQ(f.config.root.c_str(), "Game/");
 }
 
+TEST(kxConfig, ManyBadLinesEchoTheFirstTwentyThenTheirCount) {
+    ConfigFolder f;
+    std::string text = "vsync=off\n";
+    for (int i = 0; i < 10000; ++i) text += "bad line " + std::to_string(i) + "\n";
+    text += "binary=true\n";
+    const std::string out = f.load(text);
+    std::string expected;
+    for (int i = 0; i < 20; ++i) expected += "Error in config file line: bad line " + std::to_string(i) + "\n";
+    expected += "Error in config file: 9980 more bad lines not shown\n";
+    EXPECT_EQ(out, expected);
+    // the good lines around them still count
+    EXPECT_FALSE(f.config.vsync);
+    EXPECT_TRUE(f.config.binary);
+    // the count starts again with the next file
+    EXPECT_EQ(f.load("one\n"), "Error in config file line: one\n");
+}
+
+TEST(kxConfig, EchoedLinesShowControlBytesAsQuestionMarks) {
+    const struct {
+        std::string line;
+        std::string shown;
+    } cases[] = {
+        {"a\x1b[2Jb", "a?[2Jb"},             // an escape sequence
+        {"tab\tkept", "tab\tkept"},             // tabs stay
+        {std::string("nul\0inside", 10), "nul?inside"},
+        {"del\x7f bell\x07", "del? bell?"},
+        {"\x80\xff high bytes", "\x80\xff high bytes"},  // UTF-8 and the like pass
+    };
+    for (const auto& c : cases) {
+        ConfigFolder f;
+        EXPECT_EQ(f.load(c.line + "\n"), "Error in config file line: " + c.shown + "\n") << c.shown;
+    }
+    // a very long line is cut
+    ConfigFolder f;
+    const std::string out = f.load(std::string(100000, 'x') + "\n");
+    EXPECT_EQ(out, "Error in config file line: " + std::string(256, 'x') + "...\n");
+}
+
+TEST(kxConfig, AnUnreadableFileSaysSoAndKeepsTheDefaults) {
+    ConfigFolder f;
+    mkdir(f.dir.file("CONFIG.txt").c_str(), 0777);
+    testing::internal::CaptureStdout();
+    f.config.load(f.prefix().c_str());
+    const std::string path = f.dir.file("CONFIG.txt");
+    EXPECT_EQ(captured(), path + " is not a regular file\nCan't read CONFIG.txt: " + path + ". Using defaults.\n");
+    EXPECT_STREQ(f.config.root.c_str(), "../../../../Data/");
+}
+
 TEST(kxConfig, BindingLines) {
     ConfigFolder f;
     EXPECT_EQ(f.load("key_up = q\nkey_down=f5\nkey_left=undefined\nbutton_a=a\nbutton_b=undefined\n"

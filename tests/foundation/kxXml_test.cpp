@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+// the sanitizer's allocator keeps its own count
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -31,6 +36,16 @@ std::string captured() {
 }
 
 void parse(kxXmlDocument& doc, const std::string& text) { doc.read_text(text.data(), text.size()); }
+
+// Bytes the program holds on the heap now.
+size_t heap_in_use() {
+#ifdef __SANITIZE_ADDRESS__
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
 
 // A syntax error normally ends the program; here it comes back as an exception.
 struct ParseError : std::runtime_error {
@@ -93,7 +108,7 @@ TEST(kxXmlDocument, MissingFileReportsAndKeepsOldTree) {
     // a folder is no file either
     testing::internal::CaptureStdout();
     EXPECT_FALSE(doc.read_file(dir.path().c_str()));
-    EXPECT_EQ(captured(), "ERROR xml: Can't read file: " + dir.path() + "|\n");
+    EXPECT_EQ(captured(), dir.path() + " is not a regular file\nERROR xml: Can't read file: " + dir.path() + "|\n");
     EXPECT_STREQ(doc.get_root().get_name(), "first");
 }
 
@@ -442,6 +457,48 @@ TEST(kxXmlDocumentDeathTest, SyntaxErrorPrintsAndExits) {
             parse(doc, "text<a/>");
         },
         testing::ExitedWithCode(1), "Parse error: expected <\n");
+}
+
+TEST(kxXmlDocumentDeathTest, SyntaxErrorInAFileNamesTheFileFirst) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("broken.xml");
+    ASSERT_TRUE(kxtest::write_file(path, "<a><b x=1/></a>"));
+    kxXmlDocument doc;
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            doc.read_file(path.c_str());
+        },
+        testing::ExitedWithCode(1), "^Parse error in " + path + "\nParse error: expected ' or \"\n$");
+    // text from memory names no file, also after a file was read
+    ASSERT_TRUE(kxtest::write_file(path, "<a/>"));
+    ASSERT_TRUE(doc.read_file(path.c_str()));
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            parse(doc, "<a><b x=1/></a>");
+        },
+        testing::ExitedWithCode(1), "^Parse error: expected ' or \"\n$");
+}
+
+TEST(kxXmlDocument, ReadingAgainReleasesThePreviousTree) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("many.xml");
+    std::string text = "<root>";
+    for (int i = 0; i < 2000; ++i) text += "<item id=\"" + std::to_string(i) + "\" name=\"n\" x=\"1\" y=\"2\"/>";
+    text += "</root>";
+    ASSERT_TRUE(kxtest::write_file(path, text));
+    kxXmlDocument doc;
+    // the first two reads settle the text buffer and the pool
+    ASSERT_TRUE(doc.read_file(path.c_str()));
+    ASSERT_TRUE(doc.read_file(path.c_str()));
+    const size_t held = heap_in_use();
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(doc.read_file(path.c_str()));
+    EXPECT_EQ(doc.get_root().get_child_count(), 2000);
+    // one tree of 2,000 elements takes half a MB; fifty kept would take far more
+    EXPECT_LT(heap_in_use(), held + 512 * 1024);
+    doc.read_text(text.data(), text.size());
+    EXPECT_LT(heap_in_use(), held + 512 * 1024);
 }
 
 TEST(kxXmlDocument, HandlerSeesSyntaxErrors) {

@@ -1,6 +1,9 @@
 // Small helpers shared by the test programs: temporary folders and project paths.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,5 +82,28 @@ inline bool write_file(const std::string& path, const std::string& bytes) {
     out << bytes;
     return bool(out);
 }
+
+// While it lives, files may grow to no more than limit bytes: a write past it fails with EFBIG
+// as on a full disk (and, unlike a read-only folder, this holds for root too).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &old_limit);
+        old_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_limit;
+        r.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        signal(SIGXFSZ, old_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_limit{};
+    void (*old_handler)(int) = nullptr;
+};
 
 }  // namespace kxtest

@@ -1,0 +1,27 @@
+// Writes that a crash or a power cut cannot leave half done: the bytes go to "<path>.tmp" in
+// the same folder, which is flushed to disk, renamed over the file, and the folder is flushed
+// too, so the old file or the new one is there afterwards. On any failure the temporary file is
+// removed and the old file stays as it was. Missing folders are not created.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class kxAtomicFile {
+public:
+    // Writes data as the whole new content of path. False (nothing printed: the caller names
+    // the file in its own line) on any failure; opened then tells whether the temporary file
+    // could be made at all.
+    static bool write(const char* path, const void* data, size_t size, bool* opened = nullptr);
+
+    // For writers that stream into the temporary file themselves: a fresh "<path>.tmp" (a stale
+    // one is removed first, and a link there is never followed), or null.
+    static FILE* open_temp(const char* path);
+    // Flushes the closed temporary file to disk and renames it over path; on failure (or with
+    // written false: the writer failed) removes it. True when path now holds the new content.
+    static bool commit(const char* path, bool written = true);
+
+    // "<path>.tmp"
+    static std::string temp_path_of(const char* path);
+};
