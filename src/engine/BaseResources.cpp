@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxFileCheck.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
@@ -28,17 +30,6 @@ void make_data_path(kxString& out, const char* relative) {
     char* c = out.get_buffer();
     for (int i = 0; i < out.get_length(); ++i)
         if (c[i] == '\\') c[i] = '/';
-}
-
-bool read_whole_file(const char* path, std::string& out) {
-    FILE* f = fopen(path, "rb");
-    if (!f) return false;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) out.append(chunk, n);
-    const bool ok = !ferror(f);
-    fclose(f);
-    return ok;
 }
 
 }  // namespace
@@ -109,10 +100,15 @@ void BaseResources::load(const kxXmlNode& root) {
 
 void BaseResources::read_shader_file(const char* path) {
     std::string text;
-    if (!read_whole_file(path, text)) {
+    if (kxFileCheck::read_all(path, kxFileCheck::text_cap, text) != kxFileCheck::ok) {
         printf("ERROR BaseResources: Can't read shader file: %s\n", path);
         return;
     }
+    read_shader_text(text.data(), text.size());
+}
+
+void BaseResources::read_shader_text(const char* data, size_t size) {
+    const std::string text(data ? data : "", data ? size : 0);
     enum { outside, waiting_for_brace, in_body } state = outside;
     bool in_struct = false;
     kxShaderData* shader = nullptr;
@@ -122,7 +118,8 @@ void BaseResources::read_shader_file(const char* path) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
-        line.set_chars(text.data() + pos, static_cast<int>(end - pos));
+        // a NUL ends the line's text, as it ends the source the compiler is given
+        line.set_chars(text.data() + pos, static_cast<int>(strnlen(text.data() + pos, end - pos)));
         pos = end + 1;
         line.trim("\n\t\v\r\f ");
 

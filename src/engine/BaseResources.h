@@ -22,6 +22,8 @@
 // stored trimmed. A type other than "vertex" makes a fragment shader.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/kxProgramData.h"
 #include "engine/kxShaderData.h"
 #include "foundation/kxString.h"
@@ -47,8 +49,10 @@ public:
     // Reads the five lists of the root element of a parsed "resources.xml", appending. Entries
     // past a list's capacity are dropped with one line each.
     void load(const kxXmlNode& root);
-    // Appends the shader blocks of one source file.
+    // Appends the shader blocks of one source file (checked by kxFileCheck, text cap).
     void read_shader_file(const char* path);
+    // The same for a source file's text held in memory.
+    void read_shader_text(const char* text, size_t size);
     // Reads or writes the whole container. Reading empties each list before refilling it; stored
     // entries past a list's capacity are read and dropped, so the file stays aligned.
     void serialize(kxBinaryFile& file);

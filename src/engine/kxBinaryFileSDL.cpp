@@ -9,6 +9,8 @@
 #include "engine/kxImageSDL.h"
 #include "engine/kxSongSDL.h"
 #include "engine/kxSoundSDL.h"
+#include "foundation/kxAtomicFile.h"
+#include "foundation/kxFileCheck.h"
 #include "foundation/kxString.h"
 #include "render/kxTexture.h"
 
@@ -16,37 +18,40 @@ kxBinaryFileSDL::~kxBinaryFileSDL() { close(); }
 
 bool kxBinaryFileSDL::open_read(const char* path) {
     close();
-    SDL_RWops* in = path ? SDL_RWFromFile(path, "rb") : nullptr;
-    const Sint64 n = in ? SDL_RWsize(in) : -1;
-    // caches stay far below 2 GiB; anything else is no cache (a folder reports a huge size)
-    bool ok = n >= 0 && n <= 0x7fffffff;
+    long long size = 0;
+    // a regular file within the cap, or the line saying why not
+    FILE* in = kxFileCheck::open(path, kxFileCheck::binary_cap, &size);
+    const size_t n = static_cast<size_t>(size);
+    bool ok = in != nullptr;
     if (ok) {
         // one read for the whole file; fields are then decoded from memory
-        unsigned char* data = reserve_read(static_cast<size_t>(n) + 1);
+        unsigned char* data = reserve_read(n + 1);
         size_t got = 0;
-        while (got < static_cast<size_t>(n)) {
-            const size_t r = SDL_RWread(in, data + got, 1, static_cast<size_t>(n) - got);
+        while (got < n) {
+            const size_t r = fread(data + got, 1, n - got, in);
             if (r == 0) break;
             got += r;
         }
-        ok = got == static_cast<size_t>(n);
+        ok = got == n;
+        fclose(in);
     }
-    if (in) SDL_RWclose(in);
     if (!ok) {
         printf("error, cant read : %s\n", path ? path : "");
         finish();
         return false;
     }
-    start_reading(path, static_cast<size_t>(n));
+    start_reading(path, n);
     return true;
 }
 
 bool kxBinaryFileSDL::open_write(const char* path) {
     close();
     if (!path) return false;
-    temp_path = std::string(path) + ".tmp";
-    stream = SDL_RWFromFile(temp_path.c_str(), "wb");
+    FILE* out = kxAtomicFile::open_temp(path);
+    stream = out ? SDL_RWFromFP(out, SDL_TRUE) : nullptr;
     if (!stream) {
+        if (out) fclose(out);
+        kxAtomicFile::commit(path, false);  // removes the temporary file
         printf("error, cant write : %s\n", path);
         finish();
         return false;
@@ -65,9 +70,7 @@ bool kxBinaryFileSDL::close() {
     const size_t n = get_written_size();
     bool ok = n == 0 || SDL_RWwrite(out, get_written_data(), 1, n) == n;
     ok = SDL_RWclose(out) == 0 && ok;
-    ok = ok && std::rename(temp_path.c_str(), get_path()) == 0;
-    if (!ok) {
-        std::remove(temp_path.c_str());
+    if (!kxAtomicFile::commit(get_path(), ok)) {
         fail_store();
         return false;
     }
@@ -90,23 +93,13 @@ bool kxBinaryFileSDL::read_embedded_file(const unsigned char*& data, int& size) 
 
 void kxBinaryFileSDL::write_embedded_file(const char* path) {
     if (!is_writing()) return;
-    FILE* in = path ? fopen(path, "rb") : nullptr;
-    long n = -1;
-    if (in && fseek(in, 0, SEEK_END) == 0) n = ftell(in);
-    if (in && n >= 0 && n <= 0x7fffffffL && fseek(in, 0, SEEK_SET) == 0) {
-        unsigned char* block = new unsigned char[static_cast<size_t>(n) + 1];
-        const bool read_all = fread(block, 1, static_cast<size_t>(n), in) == static_cast<size_t>(n);
-        if (read_all) {
-            int size = static_cast<int>(n);
-            write_bytes(&size, 4);
-            write_bytes(block, static_cast<size_t>(n));
-        }
-        delete[] block;
-        fclose(in);
-        if (read_all) return;
-        in = nullptr;
+    std::string bytes;
+    if (kxFileCheck::read_all(path, kxFileCheck::binary_cap, bytes) == kxFileCheck::ok) {
+        int size = static_cast<int>(bytes.size());
+        write_bytes(&size, 4);
+        write_bytes(bytes.data(), bytes.size());
+        return;
     }
-    if (in) fclose(in);
     // the record stays readable: an empty file in its place
     printf("error, cant read : %s\n", path ? path : "");
     int zero = 0;
@@ -120,7 +113,11 @@ kxImage* kxBinaryFileSDL::read_embedded_image() {
     int n = 0;
     if (!read_embedded_file(data, n)) return image;
     kxImageSDL* sdl_image = dynamic_cast<kxImageSDL*>(image);
-    if (sdl_image) sdl_image->load_from_memory(data, n);
+    if (!sdl_image) return image;
+    sdl_image->free();
+    const size_t at = get_position() - static_cast<size_t>(n);
+    if (kxImageSDL::check_png_size(data, static_cast<size_t>(n), image_place(at).c_str()))
+        sdl_image->load_from_memory(data, n);
     return image;
 }
 
@@ -139,6 +136,26 @@ size_t kxBinaryFileSDL::find_png_length(const unsigned char* data, size_t availa
         at += 12 + length;
         if (memcmp(c + 4, "IEND", 4) == 0) return at;
     }
+}
+
+std::string kxBinaryFileSDL::image_place(size_t at) const {
+    if (at == static_cast<size_t>(-1)) at = get_position();
+    return std::string("at byte ") + std::to_string(at) + " of " + get_path();
+}
+
+bool kxBinaryFileSDL::write_source_png(const kxImage& image) {
+    const char* source = image.get_source_file();
+    if (!*source) return false;
+    std::string bytes;
+    if (kxFileCheck::read_all(source, kxFileCheck::binary_cap, bytes) != kxFileCheck::ok) return false;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    // the whole PNG up to its end chunk, and still the picture that was decoded
+    const size_t n = find_png_length(data, bytes.size());
+    unsigned w = 0, h = 0;
+    if (n == 0 || !kxImageSDL::read_png_size(data, n, w, h)) return false;
+    if (static_cast<int>(w) != image.get_width() || static_cast<int>(h) != image.get_height()) return false;
+    write_bytes(data, n);
+    return true;
 }
 
 // Appends what a stream writer produces to the file's buffer.
@@ -172,13 +189,20 @@ void kxBinaryFileSDL::serialize_image(kxImage& image) {
             finish();
             return;
         }
-        if (sdl_image) sdl_image->load_from_memory(get_read_cursor(), static_cast<int>(n));
+        if (sdl_image) {
+            sdl_image->free();
+            if (kxImageSDL::check_png_size(get_read_cursor(), n, image_place().c_str()))
+                sdl_image->load_from_memory(get_read_cursor(), static_cast<int>(n));
+        }
         skip_bytes(n);
     } else if (is_writing()) {
         if (!sdl_image || !sdl_image->is_created()) {
             printf("ERROR binary file: no image to write into %s\n", get_path());
             return;
         }
+        // an image decoded from a PNG file goes in as that file: it decodes as fast as it
+        // was authored, where a fresh encoding may not
+        if (write_source_png(*sdl_image)) return;
         SDL_RWops* rw = SDL_AllocRW();
         if (!rw) return;
         rw->type = SDL_RWOPS_UNKNOWN;

@@ -1,5 +1,5 @@
-// The engine's binary file: every cache goes through it. Files are moved whole through SDL
-// streams (the base class decodes and encodes in memory); media are embedded: images as PNG
+// The engine's binary file: every cache goes through it. Files are moved whole (the base class
+// decodes and encodes in memory); media are embedded: images as PNG
 // data, sounds and songs as their name and their whole file.
 #pragma once
 
@@ -16,15 +16,18 @@ public:
     kxBinaryFileSDL() = default;
     ~kxBinaryFileSDL() override;
 
-    // Loads the whole file. Failure prints "error, cant read : <path>".
+    // Loads the whole file (a regular file within the binary cap, see kxFileCheck). Failure
+    // prints "error, cant read : <path>".
     bool open_read(const char* path) override;
-    // Writes to "<path>.tmp", renamed over the file at close. Failure prints
-    // "error, cant write : <path>".
+    // Writes to "<path>.tmp" (kxAtomicFile), synced and renamed over the file at close. Failure
+    // prints "error, cant write : <path>".
     bool open_write(const char* path) override;
     bool close() override;
 
     // PNG data with no length before it. Reading finds the image's end by walking its chunks
-    // up to IEND and decodes exactly those bytes, so whatever follows stays aligned.
+    // up to IEND and decodes exactly those bytes, so whatever follows stays aligned; a PNG
+    // whose header is over the image limits is passed over with one line, undecoded. Writing
+    // stores the PNG file the image was decoded from as it is, or else encodes the pixels.
     void serialize_image(kxImage& image) override;
     // The name, then the file embedded: its size as an int, then its bytes.
     void serialize_sound(kxSound& sound) override;
@@ -51,7 +54,11 @@ public:
     static size_t find_png_length(const unsigned char* data, size_t available);
 
 private:
+    // "at byte <at> of <path>" (at: the read position when left out), naming an embedded image.
+    std::string image_place(size_t at = static_cast<size_t>(-1)) const;
+    // Writes the image's source PNG file whole; false when it has none or it changed.
+    bool write_source_png(const kxImage& image);
+
     // The stream of the temporary file while writing; null otherwise.
     SDL_RWops* stream = nullptr;
-    std::string temp_path;
 };

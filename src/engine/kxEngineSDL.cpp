@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/kxImageSDL.h"
 #include "engine/kxInputDevicesSDL.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxConfig.h"
@@ -117,6 +118,10 @@ void kxEngineSDL::init() {
     // GLEW's probe of the core profile leaves an error behind; nothing else should see it.
     while (glGetError() != GL_NO_ERROR) {
     }
+    // images are refused before decoding when a texture could not hold them
+    GLint max_texture_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
+    kxImageSDL::set_max_texture_size(max_texture_size);
 
     static const char* rule = "----------------------------------------------------------------";
     printf("%s\n", rule);

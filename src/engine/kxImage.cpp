@@ -14,12 +14,14 @@ bool kxImage::get_pixel(unsigned char* buffer, int x, int y) const {
 
 void kxImage::set_pixel(const unsigned char* color, int x, int y) {
     if (!inside(x, y)) return;
+    source_file.clear();
     memcpy(pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * bytes_per_pixel, color,
            bytes_per_pixel);
 }
 
 void kxImage::fill(const unsigned char* color) {
     if (!pixels) return;
+    source_file.clear();
     for (int y = 0; y < height; ++y) {
         unsigned char* row = pixels + static_cast<size_t>(y) * pitch;
         if (bytes_per_pixel == 1) {
@@ -32,6 +34,7 @@ void kxImage::fill(const unsigned char* color) {
 
 void kxImage::draw_image(const kxImage& source, kxPair offset) {
     if (!pixels || !source.pixels) return;
+    source_file.clear();
     // only the source pixels that land inside this image (64-bit: offsets come from data)
     const long long ox = offset.x, oy = offset.y;
     const long long x0 = std::max(0LL, -ox), y0 = std::max(0LL, -oy);

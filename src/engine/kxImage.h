@@ -3,6 +3,8 @@
 // eight in a pool: take one with kxEngine::new_image, give it back with release.
 #pragma once
 
+#include <string>
+
 #include "foundation/kxPair.h"
 
 class kxPairBox;
@@ -26,6 +28,10 @@ public:
     int get_bytes_per_pixel() const { return bytes_per_pixel; }
     // Bytes from one row to the next.
     int get_pitch() const { return pitch; }
+    // The file the pixels were decoded from, as long as they are unchanged by the writers
+    // below, so a cache can embed that file whole; empty otherwise. (Writes through
+    // get_pixels are for images the program made itself.)
+    const char* get_source_file() const { return source_file.c_str(); }
 
     // Pool flag of the engine's images, separate from the pixels.
     bool is_free() const { return free_flag; }
@@ -52,6 +58,7 @@ public:
 protected:
     // Set by the implementation whenever pixels come or go.
     void set_pixel_memory(unsigned char* p, int w, int h, int bpp, int row_pitch) {
+        source_file.clear();
         pixels = p;
         width = w;
         height = h;
@@ -59,6 +66,7 @@ protected:
         pitch = row_pitch;
         created = p != nullptr;
     }
+    void set_source_file(const char* path) { source_file = path ? path : ""; }
 
 private:
     bool inside(int x, int y) const { return pixels && x >= 0 && y >= 0 && x < width && y < height; }
@@ -70,4 +78,5 @@ private:
     int bytes_per_pixel = 0;
     int pitch = 0;
     unsigned char* pixels = nullptr;
+    std::string source_file;
 };

@@ -6,8 +6,39 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/kxAtomicFile.h"
+#include "foundation/kxFileCheck.h"
+
 // Largest pixel block create accepts (1 GiB).
 static const long long max_image_bytes = 1LL << 30;
+
+int kxImageSDL::max_texture_size = 16384;
+
+void kxImageSDL::set_max_texture_size(int size) {
+    if (size > 0) max_texture_size = size;
+}
+
+bool kxImageSDL::read_png_size(const void* data, size_t size, unsigned& width, unsigned& height) {
+    static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    // signature, then the first chunk: length 13, "IHDR", width and height big-endian
+    if (!p || size < 24 || memcmp(p, signature, 8) != 0 || memcmp(p + 12, "IHDR", 4) != 0) return false;
+    width = (unsigned(p[16]) << 24) | (unsigned(p[17]) << 16) | (unsigned(p[18]) << 8) | unsigned(p[19]);
+    height = (unsigned(p[20]) << 24) | (unsigned(p[21]) << 16) | (unsigned(p[22]) << 8) | unsigned(p[23]);
+    return true;
+}
+
+bool kxImageSDL::check_png_size(const void* data, size_t size, const char* what) {
+    unsigned w = 0, h = 0;
+    if (!read_png_size(data, size, w, h)) return true;  // not a PNG header: the decoder judges
+    const unsigned long long bytes = 4ULL * w * h;
+    const unsigned side = static_cast<unsigned>(max_texture_size);
+    if (bytes <= static_cast<unsigned long long>(max_image_bytes) && w <= side && h <= side) return true;
+    // decoding alone would take the memory: refused from its header
+    printf("Error kxImageSDL: image %s of %u x %u pixels is over the limits (%lld bytes, %d pixels a side)\n", what,
+           w, h, max_image_bytes, max_texture_size);
+    return false;
+}
 
 bool kxImageSDL::take_decoded(SDL_Surface* decoded) {
     if (!decoded) return false;
@@ -22,23 +53,54 @@ bool kxImageSDL::take_decoded(SDL_Surface* decoded) {
 
 void kxImageSDL::load(const char* path) {
     free();
-    if (!take_decoded(IMG_Load(path))) printf("Error kxImageSDL: can't open image %s\n", path);
+    if (!path) path = "";
+    std::string bytes;
+    if (kxFileCheck::read_all(path, kxFileCheck::binary_cap, bytes) != kxFileCheck::ok) {
+        printf("Error kxImageSDL: can't open image %s\n", path);
+        return;
+    }
+    if (!check_png_size(bytes.data(), bytes.size(), path)) return;
+    // the file's extension names formats that carry no signature
+    const char* dot = strrchr(path, '.');
+    const char* slash = strrchr(path, '/');
+    const char* type = dot && (!slash || dot > slash) ? dot + 1 : nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream || !take_decoded(IMG_LoadTyped_RW(stream, 1, type))) {
+        printf("Error kxImageSDL: can't open image %s\n", path);
+        return;
+    }
+    set_source_file(path);
 }
 
 void kxImageSDL::load_from_stream(SDL_RWops* stream) {
     free();
-    if (!stream || !take_decoded(IMG_Load_RW(stream, 0))) printf("Error kxImageSDL: can't decode image data\n");
+    if (!stream || !stream_size_allowed(stream) || !take_decoded(IMG_Load_RW(stream, 0)))
+        printf("Error kxImageSDL: can't decode image data\n");
 }
 
 void kxImageSDL::load_from_stream_and_close(SDL_RWops* stream) {
     free();
+    if (stream && !stream_size_allowed(stream)) {
+        SDL_RWclose(stream);
+        printf("Error kxImageSDL: can't decode image data\n");
+        return;
+    }
     if (!stream || !take_decoded(IMG_Load_RW(stream, 1))) printf("Error kxImageSDL: can't decode image data\n");
 }
 
 void kxImageSDL::load_from_memory(const void* data, int size) {
     free();
+    if (size > 0 && !check_png_size(data, static_cast<size_t>(size), "data")) return;
     SDL_RWops* stream = size > 0 ? SDL_RWFromConstMem(data, size) : nullptr;
     if (!stream || !take_decoded(IMG_Load_RW(stream, 1))) printf("Error kxImageSDL: can't decode image data\n");
+}
+
+bool kxImageSDL::stream_size_allowed(SDL_RWops* stream) {
+    unsigned char head[24];
+    const Sint64 at = SDL_RWtell(stream);
+    const size_t got = SDL_RWread(stream, head, 1, sizeof head);
+    if (at < 0 || SDL_RWseek(stream, at, RW_SEEK_SET) < 0) return true;  // the decoder sees what it can
+    return check_png_size(head, got, "data");
 }
 
 void kxImageSDL::create(int width, int height, int bytes_per_pixel) {
@@ -87,13 +149,13 @@ unsigned char* kxImageSDL::get_pixels() { return surface ? static_cast<unsigned 
 int kxImageSDL::save_png(const char* path) {
     if (!is_created()) return 0;
     // a crash mid-write must not leave a cut file in place of the old one
-    const std::string tmp = std::string(path) + ".tmp";
-    int result = IMG_SavePNG(surface, tmp.c_str());
-    if (result == 0 && std::rename(tmp.c_str(), path) != 0) result = -1;
-    if (result != 0) {
-        std::remove(tmp.c_str());
-        printf("Error kxImageSDL: can't write image %s\n", path);
-    }
+    FILE* out = path ? kxAtomicFile::open_temp(path) : nullptr;
+    SDL_RWops* stream = out ? SDL_RWFromFP(out, SDL_TRUE) : nullptr;
+    if (out && !stream) fclose(out);
+    int result = stream ? IMG_SavePNG_RW(surface, stream, 0) : -1;
+    if (stream && SDL_RWclose(stream) != 0) result = -1;
+    if (!kxAtomicFile::commit(path, out && result == 0)) result = -1;
+    if (result != 0) printf("Error kxImageSDL: can't write image %s\n", path ? path : "");
     return result;
 }
 

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 #include "engine/kxImage.h"
 
 class kxImageSDL : public kxImage {
@@ -14,6 +16,8 @@ public:
     kxImageSDL(const kxImageSDL&) = delete;
     kxImageSDL& operator=(const kxImageSDL&) = delete;
 
+    // The file must pass kxFileCheck (binary cap); a PNG whose header gives more than 1 GiB of
+    // RGBA pixels or a side longer than the texture limit is refused before it is decoded.
     void load(const char* path) override;
     void create(int width, int height, int bytes_per_pixel) override;
     void free() override;
@@ -22,7 +26,8 @@ public:
     // written beside its place and renamed over it.
     int save_png(const char* path) override;
 
-    // Decodes one image from the stream's position; the stream stays open.
+    // Decodes one image from the stream's position; the stream stays open. PNG data is checked
+    // against the limits from its header first, as with files.
     void load_from_stream(SDL_RWops* stream);
     // The same, and the stream is closed.
     void load_from_stream_and_close(SDL_RWops* stream);
@@ -34,7 +39,19 @@ public:
 
     SDL_Surface* get_surface() { return surface; }
 
+    // Width and height from a PNG's IHDR chunk; false when data does not start like a PNG.
+    static bool read_png_size(const void* data, size_t size, unsigned& width, unsigned& height);
+    // True unless data is a PNG over the limits, which prints one line naming what.
+    static bool check_png_size(const void* data, size_t size, const char* what);
+    // The longest side a texture may have (the GL limit, set once a context exists).
+    static void set_max_texture_size(int size);
+    static int get_max_texture_size() { return max_texture_size; }
+
 private:
+    static int max_texture_size;
+
+    // Peeks at the stream's next bytes and checks them as a PNG header; the position is kept.
+    static bool stream_size_allowed(SDL_RWops* stream);
     // Takes a decoded surface (or null), converts it to R, G, B, A bytes and keeps it.
     bool take_decoded(SDL_Surface* decoded);
 

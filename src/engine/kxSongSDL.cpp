@@ -2,9 +2,14 @@
 
 #include <cstdio>
 
+#include "foundation/kxFileCheck.h"
+
 void kxSongSDL::load() {
     if (music) return;
-    music = Mix_LoadMUS(path.get_chars());
+    if (kxFileCheck::check(path.get_chars(), kxFileCheck::binary_cap) == kxFileCheck::ok)
+        music = Mix_LoadMUS(path.get_chars());
+    else
+        SDL_SetError("Couldn't open %s", path.get_chars());
     if (!music) printf("Mix_LoadMUS: %s\n", SDL_GetError());
 }
 

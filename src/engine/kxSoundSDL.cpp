@@ -2,10 +2,16 @@
 
 #include <cstdio>
 
+#include "foundation/kxFileCheck.h"
+
 void kxSoundSDL::load(const char* p) {
     free();
     path = p;
-    chunk = Mix_LoadWAV_RW(SDL_RWFromFile(p, "rb"), 1);
+    // a sound is decoded whole: a FIFO or a device would never end
+    if (kxFileCheck::check(p, kxFileCheck::binary_cap) == kxFileCheck::ok)
+        chunk = Mix_LoadWAV_RW(SDL_RWFromFile(p, "rb"), 1);
+    else
+        SDL_SetError("Couldn't open %s", p ? p : "");
     if (!chunk) printf("Mix_LoadWAV: %s\n", SDL_GetError());
 }
 

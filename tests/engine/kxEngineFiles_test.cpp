@@ -1,0 +1,343 @@
+// The engine's file readers and writers: the file checks before reading, PNG sizes judged from
+// the header before decoding (files and caches), caches that embed the authored PNG file, and
+// writes that keep the old file when they fail.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/BaseResources.h"
+#include "engine/kxBinaryFileSDL.h"
+#include "engine/kxImageSDL.h"
+#include "engine/kxSoundSDL.h"
+#include "foundation/kxFileCheck.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+// ---- PNG bytes made by hand ----
+
+unsigned crc32_of(const std::string& bytes) {
+    unsigned table[256];
+    for (unsigned n = 0; n < 256; ++n) {
+        unsigned c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    unsigned c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string be32(unsigned v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string chunk(const std::string& type, const std::string& data) {
+    return be32(static_cast<unsigned>(data.size())) + type + data + be32(crc32_of(type + data));
+}
+
+const std::string png_signature = "\x89PNG\r\n\x1a\n";
+
+// A PNG of that size with a valid IHDR (8-bit RGBA) and a small IDAT: the first row's bytes
+// in one stored deflate block; the decoder would need far more.
+std::string png_header_of_size(unsigned w, unsigned h) {
+    const std::string ihdr = be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5);
+    const std::string raw(64, '\0');
+    std::string zlib = std::string("\x78\x01", 2) + '\x00' + char(raw.size()) + '\x00' + char(~raw.size()) + '\xff' + raw;
+    return png_signature + chunk("IHDR", ihdr) + chunk("IDAT", zlib) + chunk("IEND", "");
+}
+
+// The PNG with an ancillary text chunk after IHDR: a file no encoder of ours writes.
+std::string with_text_chunk(const std::string& png) {
+    const size_t after_ihdr = 8 + 12 + 13;
+    return png.substr(0, after_ihdr) + chunk("tEXt", std::string("Author\0hand", 11)) + png.substr(after_ihdr);
+}
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+// ---- paths a reader must survive ----
+
+enum Kind { ZERO_DEVICE, FIFO, FOLDER, OVER_CAP, EMPTY };
+const char* const kind_names[] = {"link to /dev/zero", "FIFO", "folder", "over the cap", "empty"};
+
+bool make(Kind kind, const std::string& path, long long cap) {
+    switch (kind) {
+        case ZERO_DEVICE: return symlink("/dev/zero", path.c_str()) == 0;
+        case FIFO: return mkfifo(path.c_str(), 0600) == 0;
+        case FOLDER: return mkdir(path.c_str(), 0700) == 0;
+        case OVER_CAP: return kxtest::write_file(path, "") && truncate(path.c_str(), cap + 1) == 0;
+        case EMPTY: return kxtest::write_file(path, "");
+    }
+    return false;
+}
+
+class EngineFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.init();
+        kxImageSDL::set_max_texture_size(16384);
+    }
+    void TearDown() override { kxImageSDL::set_max_texture_size(16384); }
+
+    kxFakeEngine engine;
+    kxtest::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(EngineFilesTest, ReadersRefuseWhatIsNoRegularFileWithinItsCap) {
+    auto resources = std::make_unique<BaseResources>();
+    kxImageSDL image;
+    kxSoundSDL sound;
+    kxBinaryFileSDL cache;
+    const struct {
+        const char* name;
+        const char* file_name;
+        long long cap;
+        std::function<bool(const std::string&)> read;  // true: the reader's success path
+        std::string (*failure_line)(const std::string&);
+        const char* empty_output;  // what an empty regular file prints (null: not compared)
+        bool empty_reads;
+    } readers[] = {
+        {"binary cache", "cache.bin", kxFileCheck::binary_cap,
+         [&](const std::string& p) {
+             const bool ok = cache.open_read(p.c_str());
+             cache.close();
+             return ok;
+         },
+         [](const std::string& p) { return "error, cant read : " + p + "\n"; }, "", true},
+        {"image", "picture.png", kxFileCheck::binary_cap,
+         [&](const std::string& p) {
+             image.load(p.c_str());
+             return image.is_created();
+         },
+         [](const std::string& p) { return "Error kxImageSDL: can't open image " + p + "\n"; }, nullptr, false},
+        {"shader file", "basic.shader", kxFileCheck::text_cap,
+          [&](const std::string& p) {
+             resources->read_shader_file(p.c_str());  // judged by its lines
+             return true;
+         },
+         [](const std::string& p) { return "ERROR BaseResources: Can't read shader file: " + p + "\n"; }, "", true},
+        {"sound", "click.wav", kxFileCheck::binary_cap,
+         [&](const std::string& p) {
+             sound.load(p.c_str());
+             return sound.get_chunk() != nullptr;
+         },
+         [](const std::string& p) { return "Mix_LoadWAV: Couldn't open " + p + "\n"; }, nullptr, false},
+    };
+    for (const auto& r : readers) {
+        for (Kind kind : {ZERO_DEVICE, FIFO, FOLDER, OVER_CAP, EMPTY}) {
+            SCOPED_TRACE(std::string(r.name) + ", " + kind_names[kind]);
+            kxtest::TempDir case_dir;
+            const std::string path = case_dir.file(r.file_name);
+            ASSERT_TRUE(make(kind, path, r.cap));
+            bool ok = false;
+            const std::string out = kxtest::capture_stdout([&] { ok = r.read(path); });
+            if (kind == EMPTY) {
+                if (r.empty_output) {
+                    EXPECT_EQ(out, r.empty_output);
+                }
+                EXPECT_FALSE(contains(out, "regular file"));
+                EXPECT_EQ(ok, r.empty_reads);
+                continue;
+            }
+            const std::string why = kind == OVER_CAP ? " is larger than " + std::to_string(r.cap) + " bytes\n"
+                                                     : std::string(" is not a regular file\n");
+            EXPECT_EQ(out, path + why + r.failure_line(path));
+            if (std::string(r.name) != "shader file") {
+                EXPECT_FALSE(ok);
+            }
+        }
+    }
+    EXPECT_EQ(resources->get_shader_count(), 0);
+}
+
+TEST_F(EngineFilesTest, PngSizeFromTheHeaderAgainstTheImageAndTextureLimits) {
+    const struct {
+        unsigned w, h;
+        int max_side;
+        bool allowed;
+    } cases[] = {
+        {16384, 16384, 16384, true},  // exactly 1 GiB of RGBA
+        {16385, 1, 16384, false},     {1, 16385, 16384, false},
+        {30000, 30000, 16384, false}, {30000, 30000, 32768, false},  // 3.4 GiB
+        {20000, 100, 32768, true},    {8193, 1, 8192, false},
+        {8192, 1, 8192, true},        {0xFFFFFFFFu, 0xFFFFFFFFu, 16384, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", side " + std::to_string(c.max_side));
+        kxImageSDL::set_max_texture_size(c.max_side);
+        const std::string png = png_header_of_size(c.w, c.h);
+        bool allowed = false;
+        const std::string out =
+            kxtest::capture_stdout([&] { allowed = kxImageSDL::check_png_size(png.data(), png.size(), "x"); });
+        EXPECT_EQ(allowed, c.allowed);
+        EXPECT_EQ(out.empty(), c.allowed);
+    }
+    // what does not start like a PNG is left to the decoder
+    EXPECT_TRUE(kxImageSDL::check_png_size("BM", 2, "x"));
+    EXPECT_TRUE(kxImageSDL::check_png_size(png_signature.data(), png_signature.size(), "x"));
+}
+
+TEST_F(EngineFilesTest, HugePngIsRefusedBeforeDecodingFromAFileAndFromACache) {
+    const std::string png = png_header_of_size(30000, 30000);
+    const std::string path = dir.file("huge.png");
+    ASSERT_TRUE(kxtest::write_file(path, png));
+    const std::string limits = " of 30000 x 30000 pixels is over the limits (1073741824 bytes, 16384 pixels a side)\n";
+
+    kxImageSDL image;
+    EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }), "Error kxImageSDL: image " + path + limits);
+    EXPECT_FALSE(image.is_created());
+
+    // in a cache: a PNG in place (as intro and editor caches hold their images) and an embedded
+    // texture file; what follows each stays readable
+    const std::string cache = dir.file("Bin/intro.bin");
+    mkdir(dir.file("Bin").c_str(), 0700);
+    kxBinaryFileSDL& file = engine.file();
+    ASSERT_TRUE(file.open_write(cache.c_str()));
+    int first = 7, middle = 8, last = 99;
+    file.serialize_int(first);
+    file.write_bytes(png.data(), png.size());
+    file.serialize_int(middle);
+    file.write_embedded_file(path.c_str());
+    file.serialize_int(last);
+    ASSERT_TRUE(file.close());
+
+    ASSERT_TRUE(file.open_read(cache.c_str()));
+    first = middle = last = 0;
+    file.serialize_int(first);
+    const size_t png_at = file.get_position();
+    std::string out = kxtest::capture_stdout([&] { file.serialize_image(image); });
+    EXPECT_EQ(out, "Error kxImageSDL: image at byte " + std::to_string(png_at) + " of " + cache + limits);
+    EXPECT_FALSE(image.is_created());
+    file.serialize_int(middle);
+    const size_t embedded_at = file.get_position() + 4;
+    kxImage* texture_image = nullptr;
+    out = kxtest::capture_stdout([&] { texture_image = file.read_embedded_image(); });
+    EXPECT_EQ(out, "Error kxImageSDL: image at byte " + std::to_string(embedded_at) + " of " + cache + limits);
+    ASSERT_NE(texture_image, nullptr);
+    EXPECT_FALSE(texture_image->is_created());
+    texture_image->release();
+    file.serialize_int(last);
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(middle, 8);
+    EXPECT_EQ(last, 99);
+    EXPECT_FALSE(file.has_error());
+    file.close();
+}
+
+TEST_F(EngineFilesTest, CacheEmbedsTheAuthoredPngFileWhole) {
+    kxImageSDL painted;
+    painted.create(9, 5, 4);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const unsigned char c[4] = {static_cast<unsigned char>(x * 25), static_cast<unsigned char>(y * 50), 7, 255};
+            painted.set_pixel(c, x, y);
+        }
+    const std::string encoded_path = dir.file("encoded.png");
+    ASSERT_EQ(painted.save_png(encoded_path.c_str()), 0);
+    // as authored elsewhere: a chunk our encoder never writes, and bytes after the end chunk
+    const std::string authored = with_text_chunk(kxtest::read_file(encoded_path));
+    const std::string path = dir.file("authored.png");
+    ASSERT_TRUE(kxtest::write_file(path, authored + "trailing"));
+
+    const struct {
+        const char* name;
+        bool change_pixels;
+        bool embeds_file;
+    } cases[] = {{"as loaded", false, true}, {"changed after loading", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kxImageSDL image;
+        image.load(path.c_str());
+        ASSERT_TRUE(image.is_created());
+        EXPECT_STREQ(image.get_source_file(), path.c_str());
+        const unsigned char red[4] = {255, 0, 0, 255};
+        if (c.change_pixels) image.set_pixel(red, 0, 0);
+        EXPECT_STREQ(image.get_source_file(), c.change_pixels ? "" : path.c_str());
+
+        const std::string cache = dir.file("cache.bin");
+        kxBinaryFileSDL& file = engine.file();
+        ASSERT_TRUE(file.open_write(cache.c_str()));
+        file.serialize_image(image);
+        int last = 99;
+        file.serialize_int(last);
+        ASSERT_TRUE(file.close());
+        const std::string bytes = kxtest::read_file(cache);
+        if (c.embeds_file) {
+            EXPECT_EQ(bytes, authored + std::string("\x63\0\0\0", 4));
+        } else {
+            EXPECT_FALSE(contains(bytes, "Author"));
+        }
+
+        // the cache reads back to the same pixels, and stays aligned
+        kxImageSDL back;
+        ASSERT_TRUE(file.open_read(cache.c_str()));
+        file.serialize_image(back);
+        last = 0;
+        file.serialize_int(last);
+        file.close();
+        EXPECT_EQ(last, 99);
+        ASSERT_TRUE(back.is_created());
+        EXPECT_EQ(back.get_size(), image.get_size());
+        unsigned char p[4], q[4];
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 9; ++x) {
+                back.get_pixel(p, x, y);
+                image.get_pixel(q, x, y);
+                EXPECT_EQ(memcmp(p, q, 4), 0) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(EngineFilesTest, FailedWritesKeepTheOldFile) {
+    const std::string old_content = "old bytes\x01\x02";
+    kxImageSDL noise;
+    noise.create(256, 256, 4);
+    unsigned seed = 1;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned char c[4] = {static_cast<unsigned char>(seed >> 24), static_cast<unsigned char>(seed >> 16),
+                                        static_cast<unsigned char>(seed >> 8), 255};
+            noise.set_pixel(c, x, y);
+        }
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        std::string (*line)(const std::string&);
+    } writers[] = {
+        {"binary cache",
+         [&](const std::string& p) {
+             kxBinaryFileSDL& file = engine.file();
+             if (!file.open_write(p.c_str())) return false;
+             file.serialize_image(noise);
+             return file.close();
+         },
+         [](const std::string& p) { return "ERROR binary file: can't write " + p + "\n"; }},
+        {"PNG", [&](const std::string& p) { return noise.save_png(p.c_str()) == 0; },
+         [](const std::string& p) { return "Error kxImageSDL: can't write image " + p + "\n"; }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string path = dir.file("keep.out");
+        ASSERT_TRUE(kxtest::write_file(path, old_content));
+        bool ok = true;
+        const std::string out = kxtest::capture_stdout([&] {
+            kxtest::FileSizeLimit limit(4096);  // the noise takes about 256 KB
+            ok = w.write(path);
+        });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(out, w.line(path));
+        EXPECT_EQ(kxtest::read_file(path), old_content);
+        EXPECT_FALSE(kxFileCheck::check((path + ".tmp").c_str(), 1) != kxFileCheck::missing);
+        // and without the limit the same write goes through
+        EXPECT_TRUE(w.write(path));
+        EXPECT_NE(kxtest::read_file(path), old_content);
+    }
+}
