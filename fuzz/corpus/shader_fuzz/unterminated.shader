@@ -1,0 +1,4 @@
+Shader (a, "fragment")
+{
+void main() {}
+shader "b" "vertex"
