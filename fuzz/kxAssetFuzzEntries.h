@@ -23,18 +23,43 @@ inline std::string write_cutter(kxSpriteCutter& cutter) {
     return file.written;
 }
 
+// Back to a new cutter's state as far as any reader or writer can see, heap blocks freed.
+inline void reset(kxSpriteCutter& c) {
+    c.base_name = "";
+    c.image_path = "";
+    c.result_path = "";
+    c.model_id = 0;
+    c.model_count = 0;
+    for (kxSpriteCutterModel& m : c.models) {
+        m.id = 0;
+        m.name = "";
+        m.sprite_size = kxPair();
+        // rectangles past the count are never read before a reader overwrites them whole
+        m.rects.release_heap();
+        m.rects.clear();
+    }
+}
+
+// Cutters are large (16 models of 256 inline rectangles): made once and reset for every input,
+// so that the fuzzer spends its time in the readers.
+inline kxSpriteCutter& scratch_cutter(int i) {
+    static kxSpriteCutter* cutters[3] = {new kxSpriteCutter(), new kxSpriteCutter(), new kxSpriteCutter()};
+    reset(*cutters[i]);
+    return *cutters[i];
+}
+
 // The bytes as a configuration document, then as the cutter's binary form; whatever was read
 // writes and reads back unchanged.
 inline int sprite_cutter_entry(const uint8_t* data, size_t size) {
     kxXmlDocument::set_parse_error_handler(throw_parse_error);
-    std::unique_ptr<kxSpriteCutter> cutter(new kxSpriteCutter());
+    kxSpriteCutter* cutter = &scratch_cutter(0);
     {
         kxXmlDocument doc;
         if (parse(doc, reinterpret_cast<const char*>(data), size)) cutter->load_config(doc.get_root());
     }
     check(cutter->model_count >= 0 && cutter->model_count <= kxSpriteCutter::max_models, "model count");
 
-    std::unique_ptr<kxSpriteCutter> binary(new kxSpriteCutter());
+    kxSpriteCutter* binary = &scratch_cutter(1);
     MemoryFile file;
     file.set_source(data, size);
     file.open_read("cutter.bin");
@@ -43,9 +68,9 @@ inline int sprite_cutter_entry(const uint8_t* data, size_t size) {
     file.close();
     check(binary->model_count >= 0 && binary->model_count <= kxSpriteCutter::max_models, "binary model count");
 
-    for (kxSpriteCutter* c : {cutter.get(), binary.get()}) {
+    for (kxSpriteCutter* c : {cutter, binary}) {
         const std::string bytes = write_cutter(*c);
-        std::unique_ptr<kxSpriteCutter> again(new kxSpriteCutter());
+        kxSpriteCutter* again = &scratch_cutter(2);
         MemoryFile back;
         back.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         back.open_read("again.bin");
