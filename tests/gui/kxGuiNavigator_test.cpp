@@ -23,7 +23,7 @@ protected:
     kxGuiElement* add(int x, int y) {
         kxGuiElement* e = &cells[{x, y}];
         e->set_size(kxVector2(40, 20));
-        e->set_position(kxVector2(100.0f + 50 * x, 100.0f + 30 * y), 0);
+        e->set_position(kxVector2(100.0f + 50.0f * x, 100.0f + 30.0f * y), 0);
         e->update_transform();
         nav.add(e, kxPair(x, y));
         return e;
