@@ -4,9 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxFileCheck.h"
 
 namespace {
 
@@ -270,18 +269,9 @@ void split_script_condition(const kxString& line, kxStringList& out) {
 
 // ---------------------------------------------------------------- files
 
-// A plain file of a script's size: a folder, a device or a FIFO is no script file.
+// A plain file within the text cap: a folder, a device or a FIFO is no script file.
 static bool read_text_file(const char* path, std::string& out) {
-    static const long long max_script_file = 64LL * 1024 * 1024;
-    struct stat st;
-    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_script_file) return false;
-    FILE* in = fopen(path, "rb");
-    if (!in) return false;
-    out.resize(static_cast<size_t>(st.st_size));
-    const size_t got = out.empty() ? 0 : fread(&out[0], 1, out.size(), in);
-    fclose(in);
-    out.resize(got);
-    return true;
+    return kxFileCheck::read_all(path, kxFileCheck::text_cap, out) == kxFileCheck::ok;
 }
 
 void kxScriptList::load_file(const char* path) {

@@ -163,6 +163,33 @@ TEST(ScriptList, FilesAppendAndLookUpsTakeTheFirst) {
     EXPECT_EQ(list->get_count(), 0);
 }
 
+TEST(ScriptList, WhatIsNoRegularFileWithinTheTextCapIsRefusedWithItsLine) {
+    const long long cap = 64LL * 1024 * 1024;
+    const struct {
+        const char* kind;
+        std::function<bool(const std::string&)> make;
+        std::string why;
+    } cases[] = {
+        {"link to /dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }, " is not a regular file\n"},
+        {"FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }, " is not a regular file\n"},
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }, " is not a regular file\n"},
+        {"over the cap",
+         [&](const std::string& p) { return kxtest::write_file(p, "") && truncate(p.c_str(), cap + 1) == 0; },
+         " is larger than 67108864 bytes\n"},
+        {"empty", [](const std::string& p) { return kxtest::write_file(p, ""); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        kxtest::TempDir dir;
+        const std::string path = dir.file("s.hpp");
+        ASSERT_TRUE(c.make(path));
+        std::unique_ptr<kxScriptList> list(new kxScriptList());
+        const std::string printed = kxtest::capture_stdout([&] { list->load_file(path.c_str()); });
+        EXPECT_EQ(printed, c.why.empty() ? "" : path + c.why + "Can't open script file: " + path + "\n");
+        EXPECT_EQ(list->get_count(), 0);
+    }
+}
+
 TEST(ScriptList, BinaryCacheKeepsScriptsLinesAndOrder) {
     std::string text;
     for (int i = 0; i < 300; ++i) {
