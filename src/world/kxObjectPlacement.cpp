@@ -17,8 +17,8 @@ const char* const direction_names_b[8] = {"right", "down_right", "down", "left_d
 
 // The object's own property, else its tile's.
 const kxTiledProperty* find_key(const kxTiledObject& object, const kxTiledTile* tile, const char* name) {
-    const kxTiledProperty* p = const_cast<kxTiledObject&>(object).get_property(name);
-    if (!p && tile) p = const_cast<kxTiledTile*>(tile)->get_property(name);
+    const kxTiledProperty* p = object.get_property(name);
+    if (!p && tile) p = tile->get_property(name);
     return p;
 }
 
@@ -125,7 +125,7 @@ void kxObjectPlacement::load_xml(const kxTiledObject& object, const kxTiledTile*
 }
 
 void kxObjectPlacement::load_movement(const kxTiledObject& object) {
-    kxTiledObject& o = const_cast<kxTiledObject&>(object);
+    const kxTiledObject& o = object;
     if (const kxTiledProperty* p = o.get_property("movement")) {
         const kxString& v = p->value;
         movement = v == "path" ? MOVEMENT_PATH : v == "wander" ? MOVEMENT_WANDER : v == "rock" ? MOVEMENT_ROCK : MOVEMENT_NONE;

@@ -72,6 +72,7 @@ public:
     kxTiledImage& edit_image();
 
     kxTiledProperty* get_property(const char* name);
+    const kxTiledProperty* get_property(const char* name) const { return const_cast<kxTiledTile*>(this)->get_property(name); }
     kxTiledProperty* next_property(int& index);
     int get_property_count() const { return property_count; }
     int get_id() const { return id; }
@@ -175,6 +176,7 @@ public:
     void read_points(const char* text);
 
     kxTiledProperty* get_property(const char* name);
+    const kxTiledProperty* get_property(const char* name) const { return const_cast<kxTiledObject*>(this)->get_property(name); }
     kxPair get_bottom_left() const;
     kxPair get_size(bool& has_points) const;
 };

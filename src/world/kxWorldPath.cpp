@@ -81,7 +81,7 @@ kxFixedVector3 kxWorldPath::next_position(int& index) {
 }
 
 void kxWorldPath::load_waits(const kxTiledObject& object) {
-    kxTiledObject& o = const_cast<kxTiledObject&>(object);
+    const kxTiledObject& o = object;
     kxStringList parts;
     for (int i = 0; i <= 5; ++i) {
         kxString key("wait_");

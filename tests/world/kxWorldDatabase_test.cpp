@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/kxImage.h"
 #include "foundation/kxFolderControl.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
@@ -231,6 +232,36 @@ TEST_F(WorldDatabase, EmptyListsAndBadTileSizes) {
         EXPECT_EQ(bad->get_init_room(), 3);
         EXPECT_EQ(bad->get_block_bases().get_tile_size(), 48);
     }
+}
+
+TEST_F(WorldDatabase, TheWaterFilesGraphicsLoadAndTravelInTheCache) {
+    kxtest::TempDir dir;
+    std::filesystem::create_directories(dir.file("Water"));
+    kxImage* image = p_engine->new_image();
+    ASSERT_NE(image, nullptr);
+    image->create(4, 2, 4);
+    ASSERT_EQ(image->save_png(dir.file("Water/water.png").c_str()), 0);
+    image->release();
+    write(dir, "Water/water.xml",
+          "<TextureAtlas imagePath=\"Water/water.png\" width=\"4\" height=\"2\">"
+          "<sprite n=\"wave_0\" x=\"0\" y=\"0\" w=\"2\" h=\"2\"/><sprite n=\"wave_1\" x=\"2\" y=\"0\" w=\"2\" h=\"2\"/></TextureAtlas>");
+    write(dir, "Water/waters.xml", "<waters><graphics texture=\"Water/water.png\" sprite=\"Water/water.xml\"/><water id=\"1\"/></waters>");
+    write(dir, "world.xml", "<world><water data=\"Water/waters.xml\"/></world>");
+
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    load(*db, dir.path());
+    EXPECT_EQ(std::string(db->get_water_texture().get_name()), dir.file("Water/water.png"));
+    EXPECT_EQ(db->get_water_texture().get_size().x, 4);
+    EXPECT_EQ(db->get_water_sprites().get_count(), 2);
+
+    const std::string path = dir.file("base.bin");
+    write_cache(*db, path);
+    std::unique_ptr<kxWorldDatabase> cached(new kxWorldDatabase());
+    const std::string printed = read_cache(*cached, path);
+    EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+    EXPECT_EQ(cached->get_water_sprites().get_count(), 2);
+    EXPECT_EQ(cached->get_water_texture().get_size().y, 2);  // made from the embedded image
+    EXPECT_EQ(std::string(cached->get_water_sprites().get_sprite_data("wave_1")->get_name()), "wave_1");
 }
 
 TEST_F(WorldDatabase, BadCachesCostALineAndNoCrash) {
