@@ -2,7 +2,7 @@
 """Builds the sample world's data under Data/:
 
 - Data/Maps/street/street_blocks.xml: the collision blocks of the first room, a floor of
-  10 x 6 cubes at level 0.
+  10 x 6 cubes at level 0 with a crate on cell (5, 1) (make_collision_samples).
 - Data/world.xml: the world's base stats, start, audio folders, shadows, quest files and the
   town area with its two rooms; Data/Quest/items.xml and Data/Quest/global_scripts.hpp.
 - Data/Maps/street/street.tmx, Data/Maps/shop/shop.tmx and Data/Maps/shop/shop_blocks.xml:
@@ -130,6 +130,14 @@ def make_room_maps():
     write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 4)))
 
 
+def make_collision_samples():
+    """The rooms' collision blocks as the collision tests read them: the street's floor with a
+    crate standing on cell (5, 1), and the shop's floor of 6 x 5 cubes."""
+    street = floor(10, 6) + [("cube", 5, 1, -1)]
+    write(os.path.join(MAPS, "street", "street_blocks.xml"), blocks_xml(street))
+    write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 5)))
+
+
 def tone(path, frequency, seconds=0.1, rate=8000):
     """A short 8-bit mono sine tone that fades out."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -153,4 +161,5 @@ if __name__ == "__main__":
     make_street()
     make_world()
     make_room_maps()
+    make_collision_samples()
     make_audio()

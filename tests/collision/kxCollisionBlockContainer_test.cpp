@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxXmlDocument.h"
+#include "render/kxBatcherData.h"
+#include "render/kxSimpleBatcher3d.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+using Cell = std::tuple<int, int, int, std::string>;
+
+kxFixed fx(int v) { return kxFixed::from_int(v); }
+kxIntVector3 at(int x, int y, int z) { return kxIntVector3(x, y, z); }
+
+class Blocks : public testing::Test {
+protected:
+    void SetUp() override { make(64); }
+    void make(int ts) {
+        bases.create_bases(ts);
+        c.reset(new kxCollisionBlockContainer);
+        c->set_shapes(&bases);
+        c->set_tile_size(ts);
+    }
+    kxCollisionBlock* add(int x, int y, int z, const char* name) { return c->add_block_by_name(at(x, y, z), name); }
+    int kind(const char* name) { return bases.get_base_by_name(name)->get_kind(); }
+    // Every used block, newest first.
+    std::vector<Cell> cells() const {
+        std::vector<Cell> out;
+        for (const kxCollisionBlock& b : c->get_block_pool()) {
+            const kxIntVector3& g = b.get_grid_position();
+            out.emplace_back(g.x, g.y, g.z, b.get_shape()->get_name().c_str());
+        }
+        return out;
+    }
+    // Walls as "x0,y0-x1,y1:type", sorted.
+    std::vector<std::string> walls() const {
+        std::vector<std::string> out;
+        for (const kxCollisionWall& w : c->get_wall_pool()) {
+            const kxFixedBox& b = w.get_box();
+            out.push_back(std::to_string(b.top_left.x.get_int()) + "," + std::to_string(b.top_left.y.get_int()) + "-" +
+                          std::to_string(b.bottom_right.x.get_int()) + "," +
+                          std::to_string(b.bottom_right.y.get_int()) + ":" + std::to_string(w.get_type()));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionBlockContainer> c;
+};
+
+// ---- blocks ------------------------------------------------------------------------------------
+
+TEST_F(Blocks, NeighbourWalksStepXThenY) {
+    c->create_floor(kxPair(2, 2));
+    c->remove_blocks_at(at(1, 0, 0), false);
+    kxCollisionBlock* origin = c->find_block(at(0, 0, 0));
+    EXPECT_EQ(origin->get_neighbour_at(0, 0), origin);
+    EXPECT_EQ(origin->get_neighbour_at(0, 1), c->find_block(at(0, 1, 0)));
+    EXPECT_EQ(origin->get_neighbour_at(1, 1), nullptr);  // no +x link, though (0, 1) has one
+    kxCollisionBlock* corner = c->find_block(at(1, 1, 0));
+    EXPECT_EQ(corner->get_neighbour_at(-1, -1), origin);
+    EXPECT_TRUE(origin->is_joined(corner) == false);
+    EXPECT_TRUE(origin->is_joined(c->find_block(at(0, 1, 0))));
+    EXPECT_TRUE(corner->is_reachable(origin));
+}
+
+TEST_F(Blocks, SameCellLinksAreSteppedOver) {
+    // two halves of one cell, linked by hand as the shapes' shared sides would
+    kxCollisionBlock left, half0, half2, right;
+    left.set_placement(bases.get_base_by_name("cube"), at(0, 0, 0), 64);
+    half0.set_placement(bases.get_base_by_name("triangle_0"), at(1, 0, 0), 64);
+    half2.set_placement(bases.get_base_by_name("triangle_2"), at(1, 0, 0), 64);
+    right.set_placement(bases.get_base_by_name("cube"), at(2, 0, 0), 64);
+    half0.set_link(2, &half2);
+    half2.set_link(0, &half0);
+    half0.set_link(3, &half2);
+    half2.set_link(1, &half0);
+    half0.set_link(0, &right);
+    half2.set_link(2, &left);
+    EXPECT_EQ(half0.get_neighbour(2), &left);
+    EXPECT_EQ(half2.get_neighbour(0), &right);
+    EXPECT_EQ(half0.get_link(2), &half2);  // the raw link
+    EXPECT_EQ(half0.get_partner_link(), &half2);
+    EXPECT_EQ(half2.get_partner_link(), &half0);
+    EXPECT_EQ(half0.get_neighbour_at(-1, 0), &left);
+    EXPECT_TRUE(half2.is_drawn_before(half0));  // direction 2 first in one cell
+    EXPECT_FALSE(half0.is_drawn_before(half2));
+}
+
+TEST_F(Blocks, CoveredTops) {
+    struct Case {
+        const char* below;
+        const char* above;  // null: none
+        bool covered;
+        bool partly;
+    } cases[] = {
+        {"cube", nullptr, false, false},       {"cube", "thin_cube", false, false},
+        {"cube", "cube", true, true},          {"triangle_0", "cube", true, true},
+        {"triangle_0", "triangle_0", true, true}, {"triangle_0", "triangle_2", false, false},
+        {"cube", "triangle_2", false, true},
+    };
+    for (const Case& k : cases) {
+        kxCollisionBlock low, high;
+        low.set_placement(bases.get_base_by_name(k.below), at(0, 0, 0), 64);
+        if (k.above) {
+            high.set_placement(bases.get_base_by_name(k.above), at(0, 0, -1), 64);
+            low.set_above(&high);
+        }
+        EXPECT_EQ(low.is_covered(), k.covered) << k.below << " under " << (k.above ? k.above : "nothing");
+        EXPECT_EQ(low.is_partly_covered(), k.partly) << k.below << " under " << (k.above ? k.above : "nothing");
+    }
+}
+
+TEST_F(Blocks, StepTargets) {
+    c->create_floor(kxPair(2, 1));
+    add(1, 0, -1, "slope_up");  // not a merge partner of anything; see the slice tests
+    c->remove_blocks_at(at(1, 0, -1), false);
+    kxCollisionBlock* start = c->find_block(at(0, 0, 0));
+    const kxFixedCube q(kxFixedVector3(10, 10, -20), kxFixedVector3(30, 30, 0));
+    kxFixed z = fx(99);
+    EXPECT_EQ(start->find_step_target(q, kxFixedVector2(10, 10), z), start);
+    EXPECT_EQ(z, fx(99));  // not written without movement
+    EXPECT_EQ(start->find_step_target(q, kxFixedVector2(60, 10), z), c->find_block(at(1, 0, 0)));
+    EXPECT_EQ(z, fx(0));
+    EXPECT_EQ(start->find_step_target(q, kxFixedVector2(10, 60), z), nullptr);  // no block in row 1
+
+    // a registered body on the target blocks the way
+    kxCollisionBody body;
+    body.set_type(2);
+    body.set_all_flags(151);
+    body.cube = kxFixedCube(kxFixedVector3(70, 10, -20), kxFixedVector3(90, 30, 0));
+    body.add_to_container(*c);
+    EXPECT_EQ(start->find_step_target(q, kxFixedVector2(60, 10), z), nullptr);
+    int blocked = -1;
+    EXPECT_EQ(start->find_step_target_flagged(q, kxFixedVector2(60, 10), z, blocked), c->find_block(at(1, 0, 0)));
+    EXPECT_EQ(blocked, 1);
+    EXPECT_FALSE(c->find_block(at(1, 0, 0))->can_hold_box(kxFixedBox(kxFixedVector2(64, 0), kxFixedVector2(128, 64))));
+    EXPECT_TRUE(start->can_hold_box(kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(64, 64))));
+}
+
+kxBatcherData lit_definition() {
+    kxBatcherData d;
+    d.name = "blocks";
+    d.primitive = PRIMITIVE_QUAD;
+    d.init_count = 256;
+    return d;
+}
+
+// The colour a quad of the batcher would have had, drawn lit in the given base colour.
+kxColor lit(const kxSimpleBatcher3d& drawn, int quad, const kxColor& base) {
+    kxSimpleBatcher3d ref;
+    ref.set_data(lit_definition());
+    const kxSimpleVertex3d* v = drawn.get_vertices() + quad * 4;
+    ref.add_lit_quad(v[0].position, v[1].position, v[2].position, v[3].position, base);
+    return ref.get_vertices()[0].color;
+}
+
+TEST_F(Blocks, FacesAndColours) {
+    kxSimpleBatcher3d batcher;
+    batcher.set_data(lit_definition());
+    kxCollisionBlock* b = add(0, 0, 0, "cube");
+    b->highlighted = true;
+    b->add_to_batcher3d(batcher, -5, 10);
+    ASSERT_EQ(batcher.get_count(), 6 * 4);  // four open sides, top, bottom
+    EXPECT_EQ(kxCollisionBlock::highlight_side_color(), kxColor(178, 178, 0));
+    for (int q = 0; q < 4; ++q) EXPECT_EQ(batcher.get_vertices()[q * 4].color, lit(batcher, q, kxColor(178, 178, 0))) << q;
+    EXPECT_EQ(batcher.get_vertices()[16].color, lit(batcher, 4, kxColor::yellow));
+    EXPECT_EQ(batcher.get_vertices()[20].color, lit(batcher, 5, kxColor::red));
+
+    batcher.clear();
+    b->highlighted = false;
+    add(1, 0, 0, "cube");
+    b->add_to_batcher3d(batcher, 0, 0);  // an empty fade range shows full colours
+    ASSERT_EQ(batcher.get_count(), 5 * 4);  // the side toward the neighbour is hidden
+    EXPECT_EQ(batcher.get_vertices()[12].color, lit(batcher, 3, kxColor::blue));
+    batcher.clear();
+    b->add_to_batcher3d(batcher, -5, 10);  // z 0 of levels -5..10: a third of the way down
+    EXPECT_EQ(batcher.get_vertices()[12].color, lit(batcher, 3, kxColor(0, 0, 170)));
+}
+
+// ---- slices ------------------------------------------------------------------------------------
+
+TEST_F(Blocks, SliceLookups) {
+    add(0, 2, 3, "cube");
+    kxCollisionBlock* first_at_1 = add(0, 2, 1, "slope_up_a");
+    add(0, 2, 1, "slope_up_b");
+    const kxCollisionBlockSlice* s = c->get_slice(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->get_count(), 3);
+    // drawing order: z 1 before z 3, direction 2 first within the cell
+    EXPECT_EQ(s->get_block(0)->get_shape()->get_name(), "slope_up_b");
+    EXPECT_EQ(s->find_first_below(2, 0), s->get_block(0));
+    EXPECT_EQ(s->find_first_below(2, 2)->get_grid_position(), at(0, 2, 3));
+    EXPECT_EQ(s->find_first_below(5, 0), nullptr);
+    EXPECT_EQ(s->find_block_of_kind(at(0, 2, 1), kind("slope_up_a")), first_at_1);
+    EXPECT_EQ(c->get_block_types(at(0, 2, 1)), kxPair(kind("slope_up_b"), kind("slope_up_a")));
+    EXPECT_EQ(c->get_block_types(at(0, 2, 2)), kxPair(-1, -1));
+    EXPECT_EQ(c->get_block_types(at(7, 0, 0)), kxPair(-1, -1));
+    EXPECT_EQ(c->get_column_direction(0, 2, nullptr), -1);  // a cube and sloped blocks
+    EXPECT_EQ(c->get_column_direction(0, 3, nullptr), -2);
+    EXPECT_EQ(c->get_column_direction(0, 2, c->find_block(at(0, 2, 3))), -1);  // two directions differ
+}
+
+TEST_F(Blocks, SliceRemovalKeepsOrderAndIsIdempotent) {
+    kxCollisionBlock* only = add(4, 0, 0, "cube");
+    kxCollisionBlockSlice* s = c->get_slice(4);
+    s->remove_block(only);
+    EXPECT_EQ(s->get_count(), 0);
+    s->remove_block(only);
+    EXPECT_EQ(s->get_count(), 0);
+}
+
+// ---- the container's placing rules ------------------------------------------------------------
+
+TEST_F(Blocks, MergeRules) {
+    struct Case {
+        std::vector<Cell> placed;
+        std::vector<Cell> expected;  // newest first
+    } cases[] = {
+        {{{0, 0, 0, "triangle_0"}, {0, 0, 0, "triangle_2"}}, {{0, 0, 0, "cube"}}},
+        {{{0, 0, 0, "triangle_2"}, {0, 0, 0, "triangle_0"}}, {{0, 0, 0, "cube"}}},
+        {{{0, 0, 0, "thin_triangle_0"}, {0, 0, 0, "thin_triangle_2"}}, {{0, 0, 0, "thin_cube"}}},
+        {{{0, 0, 0, "slope_up_a"}, {0, 0, 0, "cube"}}, {{0, 0, 0, "cube"}}},
+        {{{0, 0, 0, "slope_up_a"}, {0, 0, 0, "slope_up_b"}}, {{0, 0, 0, "slope_up_b"}, {0, 0, 0, "slope_up_a"}}},
+        {{{0, 0, 0, "triangle_0"}, {0, 0, 0, "triangle_0"}}, {{0, 0, 0, "triangle_0"}}},
+        // a sloped shape on a single cube turns the cube into the matching half
+        {{{0, 0, 1, "cube"}, {0, 0, 0, "triangle_2"}}, {{0, 0, 0, "triangle_2"}, {0, 0, 1, "triangle_0"}}},
+        {{{0, 0, 1, "cube"}, {0, 0, 0, "triangle_0"}}, {{0, 0, 0, "triangle_0"}, {0, 0, 1, "triangle_2"}}},
+        {{{0, 0, 1, "cube"}, {0, 0, 0, "thin_triangle_2"}}, {{0, 0, 0, "thin_triangle_2"}, {0, 0, 1, "cube"}}},
+        // a cube under a single non-thin half becomes the other half
+        {{{0, 0, 0, "triangle_2"}, {0, 0, 1, "cube"}}, {{0, 0, 1, "triangle_0"}, {0, 0, 0, "triangle_2"}}},
+        {{{0, 0, 0, "triangle_0"}, {0, 0, 1, "cube"}}, {{0, 0, 1, "triangle_2"}, {0, 0, 0, "triangle_0"}}},
+        {{{0, 0, 0, "thin_triangle_2"}, {0, 0, 1, "cube"}}, {{0, 0, 1, "cube"}, {0, 0, 0, "thin_triangle_2"}}},
+    };
+    for (const Case& k : cases) {
+        c->set_tile_size(64);
+        for (const Cell& p : k.placed) add(std::get<0>(p), std::get<1>(p), std::get<2>(p), std::get<3>(p).c_str());
+        EXPECT_EQ(cells(), k.expected) << std::get<3>(k.placed[0]) << " then " << std::get<3>(k.placed[1]);
+    }
+}
+
+TEST_F(Blocks, FloorBoundsAndWriteOrder) {
+    EXPECT_EQ(c->get_bounds(), kxFixedCube());  // no slices: a zero cube
+    c->create_floor(kxPair(3, 2));
+    EXPECT_EQ(c->get_block_count(), 6);
+    const kxIntCube b = c->get_slice_bounds();
+    EXPECT_EQ(b.top_left, at(0, 0, 0));
+    EXPECT_EQ(b.bottom_right, at(2, 1, 0));
+    EXPECT_EQ(c->get_bounds(), kxFixedCube(kxFixedVector3(0, 0, 0), kxFixedVector3(192, 128, 64)));
+
+    c->set_tile_size(64);
+    add(0, 0, 0, "cube");
+    add(1, 0, 0, "cube");
+    kxXmlDocument doc;
+    c->write_xml(doc.create("blocks"));
+    std::string text;
+    doc.print_text(text);
+    const size_t first = text.find("x=\"1\"");
+    const size_t second = text.find("x=\"0\"");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(first, second);  // newest first
+    EXPECT_NE(text.find("tile_size=\"64\""), std::string::npos);
+}
+
+TEST_F(Blocks, PoolLimits) {
+    // 16192 blocks fill the pool: 64 columns x 253 rows
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 253; ++y) ASSERT_NE(c->add_block(at(x, y, 0), BLOCK_SHAPE_CUBE), nullptr);
+    ASSERT_EQ(c->get_block_count(), 16192);
+    std::string out = kxtest::capture_stdout([&] { EXPECT_EQ(add(0, 0, 0, "triangle_0"), nullptr); });
+    EXPECT_EQ(out, "ERROR kxCollisionBlockContainer: Out of blocks!\n");
+    EXPECT_EQ(c->get_block_types(at(0, 0, 0)), kxPair(kind("cube"), -1));  // nothing removed first
+
+    c->set_tile_size(64);
+    for (int x = 0; x < 256; ++x) ASSERT_NE(add(x, 0, 0, "cube"), nullptr);
+    out = kxtest::capture_stdout([&] { EXPECT_EQ(add(256, 0, 0, "cube"), nullptr); });
+    EXPECT_EQ(out, "ERROR kxCollisionBlockContainer: Not enough slices!!\n");
+    EXPECT_EQ(c->get_block_count(), 256);
+
+    c->set_tile_size(64);
+    for (int y = 0; y < 256; ++y) ASSERT_NE(add(0, y, 0, "cube"), nullptr);
+    out = kxtest::capture_stdout([&] { EXPECT_EQ(add(0, 256, 0, "cube"), nullptr); });
+    EXPECT_EQ(out, "ERROR kxCollisionBlockContainer: Slice 0 is full!\n");
+    EXPECT_EQ(c->get_block_count(), 256);
+}
+
+TEST_F(Blocks, RemovingTheLastBlockFreesTheSlice) {
+    add(3, 0, 0, "cube");
+    add(3, 0, -1, "cube");
+    EXPECT_TRUE(c->remove_block(at(3, 0, 0), kind("cube"), false));
+    EXPECT_NE(c->get_slice(3), nullptr);
+    EXPECT_FALSE(c->remove_block(at(3, 0, 0), kind("cube"), false));
+    EXPECT_TRUE(c->remove_blocks_at(at(3, 0, -1), true));
+    EXPECT_NE(c->get_slice(3), nullptr);  // kept
+    EXPECT_FALSE(c->remove_block(at(3, 0, 0), kind("cube"), false));  // frees the empty slice anyway
+    EXPECT_EQ(c->get_slice(3), nullptr);
+    EXPECT_EQ(c->get_slice_count(), 0);
+}
+
+TEST_F(Blocks, LinksAndAboveLinks) {
+    kxCollisionBlock* a = add(0, 0, 0, "cube");
+    kxCollisionBlock* b = add(1, 0, 0, "cube");
+    kxCollisionBlock* top = add(0, 0, -1, "cube");
+    EXPECT_EQ(a->get_link(0), b);
+    EXPECT_EQ(b->get_link(2), a);
+    EXPECT_EQ(a->get_above(), top);
+    c->remove_block(top, false);
+    EXPECT_EQ(a->get_above(), nullptr);
+    c->remove_block(b, false);
+    EXPECT_EQ(a->get_link(0), nullptr);
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+TEST_F(Blocks, FloorAndSurfaceQueries) {
+    c->create_floor(kxPair(2, 1));
+    add(1, 0, -2, "cube");
+    const kxFixedCube walker(kxFixedVector3(10, 10, -40), kxFixedVector3(30, 30, -2));
+    EXPECT_EQ(c->find_floor_block(walker), c->find_block(at(0, 0, 0)));
+    const kxFixedCube high(kxFixedVector3(74, 10, -300), kxFixedVector3(94, 30, -200));
+    EXPECT_EQ(c->find_floor_block(high), c->find_block(at(1, 0, -2)));
+    // a tolerance of one tile: a top 28 above z still counts, one 78 above does not
+    const kxFixedBox column(kxFixedVector2(74, 10), kxFixedVector2(94, 30));
+    EXPECT_EQ(c->find_floor_block_at(column, fx(-100)), c->find_block(at(1, 0, -2)));
+    EXPECT_EQ(c->find_floor_block_at(column, fx(-50)), c->find_block(at(1, 0, 0)));
+    kxIntVector3 surface;
+    EXPECT_TRUE(c->find_surface_block(at(1, 0, -5), surface));
+    EXPECT_EQ(surface, at(1, 0, -2));
+    EXPECT_FALSE(c->find_surface_block(at(1, 0, 0), surface));
+
+    kxCollisionBlockContainer::BlockList blocks;
+    kxCollisionBlockContainer::BodyList bodies;
+    kxCollisionBlockContainer::IsometricList isos;
+    kxCollisionBlockContainer::WallList ws;
+    c->collect_for_move(nullptr, kxFixedCube(kxFixedVector3(-10, 10, -10), kxFixedVector3(70, 30, 10)), blocks, bodies,
+                        isos, ws);
+    EXPECT_EQ(blocks.get_count(), 2);
+    EXPECT_EQ(ws.get_count(), 0);  // walls are entered in blocks by the file readers
+    c->register_all_walls();
+    c->collect_for_move(nullptr, kxFixedCube(kxFixedVector3(-10, 10, -10), kxFixedVector3(70, 30, 10)), blocks, bodies,
+                        isos, ws);
+    EXPECT_EQ(ws.get_count(), 1);  // the left edge x = 0
+}
+
+TEST_F(Blocks, VolumesStayWithTheirSlices) {
+    add(2, 0, 0, "cube");
+    const kxFixedCube water(kxFixedVector3(128, 0, -10), kxFixedVector3(192, 64, 1000));
+    EXPECT_EQ(c->add_volume(5, water, fx(1), fx(1)), nullptr);  // no slice
+    kxCollisionVolume* v = c->add_volume(2, water, fx(2), kxFixed::from_raw(500));
+    ASSERT_NE(v, nullptr);
+    kxCollisionBlockContainer::VolumeList found;
+    c->collect_volumes(kxFixedCube(kxFixedVector3(130, 10, 0), kxFixedVector3(140, 20, 10)), found);
+    EXPECT_EQ(found.get_count(), 1);
+    c->clear();
+    EXPECT_EQ(c->get_volume_pool().get_count(), 1);  // clear leaves volumes alone
+    kxCollisionVolume stranger;
+    EXPECT_EQ(kxtest::capture_stdout([&] { c->remove_volume(2, &stranger); }),
+              "ERROR in kxDataListFixed: Removing from wrong array!\n");
+}
+
+// ---- files -------------------------------------------------------------------------------------
+
+class BlockFiles : public Blocks {
+protected:
+    bool load_text(const std::string& text, const char* name = "test") {
+        kxXmlDocument doc;
+        doc.read_text(text.data(), text.size());
+        return c->load_xml(doc.get_root(), name);
+    }
+    bool load_file(const std::string& path) {
+        kxXmlDocument doc;
+        if (!doc.read_file(path.c_str())) return false;
+        return c->load_xml(doc.get_root(), path.c_str());
+    }
+    void save_xml(const std::string& path) {
+        kxXmlDocument doc;
+        c->write_xml(doc.create("blocks"));
+        ASSERT_TRUE(doc.write_file(path.c_str()));
+    }
+    void save_binary(const std::string& path) {
+        kxBinaryFileStd f;
+        ASSERT_TRUE(f.open_write(path.c_str()));
+        EXPECT_TRUE(c->serialize(f));
+        ASSERT_TRUE(f.close());
+    }
+    bool load_binary(const std::string& path) {
+        kxBinaryFileStd f;
+        if (!f.open_read(path.c_str())) return false;
+        const bool ok = c->serialize(f);
+        f.close();
+        return ok;
+    }
+    static std::vector<Cell> sorted(std::vector<Cell> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
+
+TEST_F(BlockFiles, RoundTripsReverseTheOrder) {
+    ASSERT_TRUE(load_text("<blocks tile_size='64'><block type='cube' x='0' y='0' z='0'/>"
+                          "<block type='triangle_0' x='1' y='0' z='0'/><block type='slope_left' x='0' y='1' z='0'/>"
+                          "<block type='thin_cube' x='0' y='0' z='-1'/></blocks>"));
+    const std::vector<Cell> loaded = cells();
+    const std::vector<std::string> loaded_walls = walls();
+    ASSERT_EQ(loaded.size(), 4u);
+    kxtest::TempDir dir;
+    save_binary(dir.file("b.bin"));
+    ASSERT_TRUE(load_binary(dir.file("b.bin")));
+    EXPECT_EQ(c->get_tile_size(), 64);
+    std::vector<Cell> reversed(loaded.rbegin(), loaded.rend());
+    EXPECT_EQ(cells(), reversed);
+    EXPECT_EQ(walls(), loaded_walls);
+    save_xml(dir.file("b.xml"));
+    ASSERT_TRUE(load_file(dir.file("b.xml")));
+    EXPECT_EQ(cells(), loaded);
+    EXPECT_EQ(walls(), loaded_walls);
+}
+
+TEST_F(BlockFiles, BadInputGivesOneLine) {
+    struct Case {
+        const char* xml;
+        bool ok;
+        int blocks;
+        const char* line;
+    } cases[] = {
+        {"<blocks><block type='cube'/></blocks>", false, 0, "ERROR kxCollisionBlockContainer: test has no tile size above 0.\n"},
+        {"<blocks tile_size='0'><block type='cube'/></blocks>", false, 0,
+         "ERROR kxCollisionBlockContainer: test has no tile size above 0.\n"},
+        {"<blocks tile_size='48'><block type='pyramid'/><block type='cube' x='1'/></blocks>", true, 1,
+         "ERROR kxCollisionBlockContainer: unknown block type \"pyramid\" in test\n"},
+    };
+    for (const Case& k : cases) {
+        c->set_tile_size(64);
+        add(5, 5, 5, "cube");
+        bool ok = false;
+        EXPECT_EQ(kxtest::capture_stdout([&] { ok = load_text(k.xml); }), k.line) << k.xml;
+        EXPECT_EQ(ok, k.ok) << k.xml;
+        EXPECT_EQ(c->get_block_count(), k.blocks) << k.xml;
+    }
+}
+
+TEST_F(BlockFiles, BadBinaryInput) {
+    kxtest::TempDir dir;
+    auto words = [](std::vector<int32_t> w) { return std::string(reinterpret_cast<const char*>(w.data()), w.size() * 4); };
+    struct Case {
+        std::string bytes;
+        int blocks;
+        const char* contains;
+    } cases[] = {
+        {words({48, -1}), 0, "count"},
+        {words({48, 1000000, 0, 0, 0, 0}), 0, "count"},
+        {words({48, 2, 0, 0, 0, 99, 1, 0, 0, 0}), 1, "unknown block kind 99"},
+        {words({48, 2, 0, 0, 0, 0, 1, 0}), 0, "count"},  // cut in the middle
+        {words({0, 0}), 0, "no tile size above 0"},
+    };
+    for (const Case& k : cases) {
+        const std::string path = dir.file("bad.bin");
+        ASSERT_TRUE(kxtest::write_file(path, k.bytes));
+        c->set_tile_size(64);
+        add(5, 5, 5, "cube");
+        const std::string out = kxtest::capture_stdout([&] { load_binary(path); });
+        EXPECT_NE(out.find(k.contains), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(c->get_block_count(), k.blocks) << out;
+    }
+}
+
+TEST_F(BlockFiles, SampleRooms) {
+    struct Room {
+        const char* path;
+        int blocks, slices;
+        std::vector<std::string> walls;
+    } rooms[] = {
+        {"Data/Maps/street/street_blocks.xml", 61, 10, {"0,0-0,288:1", "0,0-480,0:0", "0,288-480,288:0", "480,0-480,288:1"}},
+        {"Data/Maps/shop/shop_blocks.xml", 30, 6, {"0,0-0,240:1", "0,0-288,0:0", "0,240-288,240:0", "288,0-288,240:1"}},
+    };
+    kxtest::TempDir dir;
+    for (const Room& r : rooms) {
+        make(48);
+        ASSERT_TRUE(load_file(kxtest::source_dir() + "/" + r.path)) << r.path;
+        EXPECT_EQ(c->get_block_count(), r.blocks) << r.path;
+        EXPECT_EQ(c->get_slice_count(), r.slices) << r.path;
+        EXPECT_EQ(walls(), r.walls) << r.path;
+        const std::vector<Cell> loaded = sorted(cells());
+        save_xml(dir.file("room.xml"));
+        ASSERT_TRUE(load_file(dir.file("room.xml")));
+        EXPECT_EQ(sorted(cells()), loaded);
+        EXPECT_EQ(walls(), r.walls);
+        save_binary(dir.file("room.bin"));
+        ASSERT_TRUE(load_binary(dir.file("room.bin")));
+        EXPECT_EQ(sorted(cells()), loaded);
+        EXPECT_EQ(walls(), r.walls);
+    }
+    // the street's crate stands on the floor cell (5, 1)
+    EXPECT_EQ(c->get_block_count(), 30);
+    make(48);
+    ASSERT_TRUE(load_file(kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml"));
+    EXPECT_NE(c->find_block(at(5, 1, 0)), nullptr);
+    EXPECT_NE(c->find_block(at(5, 1, -1)), nullptr);
+    EXPECT_EQ(c->find_block(at(5, 1, 0))->get_above(), c->find_block(at(5, 1, -1)));
+}
+
+}  // namespace
