@@ -1,0 +1,212 @@
+// The physics controller (falling, bouncing, spin) and the platform controller (paths, riders,
+// blocking, bodies off their path's line, short paths).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "minigames/physics/kxControllers.h"
+#include "minigames/physics/kxHitSpace.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
+kxFixed whole(int n) { return kxFixed::from_int(n); }
+kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
+kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
+
+std::unique_ptr<kxHitSpace> make_space(std::vector<std::pair<kxPair, const char*>> tiles) {
+    std::unique_ptr<kxHitSpace> s(new kxHitSpace());
+    s->init(kxPair(10, 10), kxPair(32, 32));
+    for (const auto& t : tiles) s->get_geometry().set_shape_text(t.first, t.second);
+    kxtest::capture_stdout([&] { s->get_geometry().finish(); });
+    return s;
+}
+
+kxHitBody* add(kxHitSpace& s, const kxFixedBox& where, int mass) {
+    kxHitBodyStats st;
+    st.mass = whole(mass);
+    st.type = 1;
+    st.flags = 1;
+    kxHitBody* b = s.add_body(st);
+    b->box = where;
+    return b;
+}
+
+std::vector<std::pair<kxPair, const char*>> floor_row(int row, const char* text = "102") {
+    std::vector<std::pair<kxPair, const char*>> tiles;
+    for (int x = 0; x < 10; ++x) tiles.push_back({kxPair(x, row), text});
+    return tiles;
+}
+
+}  // namespace
+
+TEST(kxHitPhysicsController, BounceOrStopOnAFlatFloor) {
+    struct Row {
+        int vy_before_gravity;
+        int bottom;  // pixels above the floor at 128
+        int vy_after;
+        bool attached;
+    };
+    const Row rows[] = {{5, 125, -3000, false}, {1, 127, 0, true}};
+    for (const Row& r : rows) {
+        std::unique_ptr<kxHitSpace> s = make_space(floor_row(4));
+        kxHitBody* ball = add(*s, box(50, r.bottom - 10, 60, r.bottom), 1);
+        kxHitPhysicsParams p;
+        p.bounce_threshold = whole(2);
+        p.bounce_factor = fx(500);
+        p.initial_velocity = kxFixedVector2(fx(0), whole(r.vy_before_gravity));
+        kxHitPhysicsController c;
+        c.bind(s.get(), ball, p);
+        EXPECT_TRUE(ball->is_side_second(kxHitBody::SIDE_BOTTOM));
+        EXPECT_FALSE(ball->is_side_second(kxHitBody::SIDE_TOP));
+        c.update();
+        EXPECT_TRUE(c.was_hit());
+        EXPECT_EQ(c.get_velocity().y.value, r.vy_after) << r.vy_before_gravity;
+        EXPECT_EQ(ball->is_standing(), r.attached);
+        EXPECT_EQ(ball->box.bottom(), whole(128));
+    }
+}
+
+TEST(kxHitPhysicsController, SlopeBounceIsReflectedInTheEdgesFrame) {
+    // a 45-degree floor rising right over the tile at (2, 4)
+    std::unique_ptr<kxHitSpace> s = make_space({{kxPair(2, 4), "162"}});
+    kxHitBody* ball = add(*s, box(75, 130, 85, 140), 1);  // bottom-centre (80, 140): the slope is at 144
+    kxHitPhysicsParams p;
+    p.bounce_threshold = whole(2);
+    p.bounce_factor = fx(500);
+    p.gravity = fx(0);
+    p.initial_velocity = kxFixedVector2(fx(0), whole(6));
+    kxHitPhysicsController c;
+    c.bind(s.get(), ball, p);
+    c.update();
+    EXPECT_TRUE(c.was_hit());
+    EXPECT_TRUE(ball->is_in_air());
+    // the normal part (4.24) comes back halved, the part along the slope stays
+    EXPECT_NEAR(c.get_velocity().x.get_float(), -4.5f, 0.05f);
+    EXPECT_NEAR(c.get_velocity().y.get_float(), 1.5f, 0.05f);
+}
+
+TEST(kxHitPhysicsController, DefaultFallWallBounceSpinAndRestart) {
+    std::unique_ptr<kxHitSpace> s = make_space(floor_row(9));
+    kxHitBody* thing = add(*s, box(20, 0, 30, 10), 1);
+    kxHitPhysicsController c;
+    c.bind(s.get(), thing, kxHitPhysicsParams());
+    const int tops[] = {1, 3, 6, 10, 15};
+    for (int t : tops) {
+        c.update();
+        EXPECT_EQ(thing->box.top(), whole(t));
+        EXPECT_FALSE(c.was_hit());
+    }
+    for (int i = 0; i < 30; ++i) c.update();
+    EXPECT_TRUE(thing->is_standing());
+    EXPECT_EQ(c.get_velocity().y, fx(0)) << "the default threshold never bounces";
+    EXPECT_EQ(thing->box.bottom(), whole(288));
+
+    // a wall bounce: the block at (5, 8) has its left side at x 160
+    std::unique_ptr<kxHitSpace> walled = make_space({{kxPair(5, 8), "102"}, {kxPair(5, 7), "102"}});
+    kxHitBody* ball = add(*walled, box(140, 240, 150, 250), 1);
+    kxHitPhysicsParams p;
+    p.gravity = fx(0);
+    p.bounce_threshold = whole(1);
+    p.bounce_factor = fx(500);
+    p.initial_velocity = kxFixedVector2(whole(20), fx(0));
+    kxHitPhysicsController wall;
+    wall.bind(walled.get(), ball, p);
+    wall.update();
+    EXPECT_EQ(ball->box.right(), whole(160));
+    EXPECT_EQ(wall.get_velocity().x, whole(-10));
+    EXPECT_TRUE(ball->is_in_air());
+
+    // spin slows five times harder once the thing is slower than gravity / 5
+    kxHitPhysicsParams spin;
+    spin.spin = 1;
+    spin.initial_angular_velocity = whole(1);
+    spin.spin_damping = fx(500);
+    spin.gravity = fx(0);
+    kxHitPhysicsController spinner;
+    spinner.bind(walled.get(), add(*walled, box(20, 20, 30, 30), 1), spin);
+    spinner.update();
+    EXPECT_EQ(spinner.get_angular_velocity(), fx(500)) << "g / 5 is 0: nothing is slower";
+    spin.gravity = whole(1);
+    spin.initial_velocity = kxFixedVector2(fx(0), fx(-1000));
+    kxHitPhysicsController slow;
+    slow.bind(walled.get(), add(*walled, box(40, 20, 50, 30), 1), spin);
+    slow.update();  // vy -1 + 1 = 0: slower than 0.2
+    EXPECT_EQ(slow.get_angular_velocity(), fx(100));
+    EXPECT_EQ(slow.get_angle(), fx(100));
+
+    thing->box = box(20, 0, 30, 10);
+    c.get_initial_velocity() = kxFixedVector2(whole(2), fx(0));
+    c.restart();
+    EXPECT_TRUE(thing->is_in_air());
+    EXPECT_EQ(c.get_velocity(), kxFixedVector2(whole(2), whole(1)));
+    EXPECT_EQ(thing->box.top_left, pt(22, 1));
+}
+
+TEST(kxPlatformController, PathsRidersBlockingAndShortPaths) {
+    std::unique_ptr<kxHitSpace> s = make_space({});
+    kxHitBody* platform = add(*s, box(0, 0, 64, 10), 0);
+    kxPlatformPath path;
+    path.add_point(0, 100);
+    path.add_point(100, 100);
+    kxPlatformController c;
+    c.start(s.get(), platform, path);
+    EXPECT_EQ(platform->box.top_left, pt(0, 100));
+    EXPECT_EQ(c.get_velocity(), kxFixedVector2(whole(10), fx(0)));
+    kxHitBody* rider = add(*s, box(20, 80, 30, 100), 1);
+    rider->attach_body(platform);
+    for (int i = 0; i < 10; ++i) c.update();
+    EXPECT_EQ(platform->box.top_left, pt(100, 100));
+    EXPECT_EQ(rider->box.left(), whole(120)) << "a standing body rides along";
+    EXPECT_EQ(c.get_velocity(), kxFixedVector2(whole(-10), fx(0)));
+    for (int i = 0; i < 10; ++i) c.update();
+    EXPECT_EQ(platform->box.top_left, pt(0, 100));
+
+    kxPlatformPath diagonal;
+    diagonal.add_point(0, 0);
+    diagonal.add_point(30, 40);
+    kxPlatformController d;
+    d.start(s.get(), add(*s, box(0, 0, 10, 10), 0), diagonal);
+    EXPECT_EQ(d.get_velocity(), kxFixedVector2(whole(6), whole(8)));
+
+    // off its path's line it still turns at the target's x
+    platform->box = box(0, 105, 64, 115);
+    c.start(s.get(), platform, path);
+    platform->move_y(whole(5));
+    for (int i = 0; i < 10; ++i) c.update();
+    EXPECT_EQ(platform->box.top_left, pt(100, 105));
+    EXPECT_EQ(c.get_velocity().x, whole(-10));
+
+    // blocked by a massless body it waits
+    add(*s, box(250, 100, 260, 120), 0);
+    kxHitBody* second = add(*s, box(0, 0, 50, 10), 0);
+    kxPlatformPath right;
+    right.add_point(150, 104);
+    right.add_point(300, 104);
+    kxPlatformController blocked;
+    blocked.start(s.get(), second, right);
+    for (int i = 0; i < 20; ++i) blocked.update();
+    EXPECT_EQ(second->box.right(), whole(250));
+    EXPECT_EQ(blocked.get_velocity().x, whole(10));
+
+    // one point: stays; none: nothing at all
+    kxPlatformPath one;
+    one.add_point(7, 8);
+    kxPlatformController still;
+    kxHitBody* lone = add(*s, box(0, 300, 10, 310), 0);
+    still.start(s.get(), lone, one);
+    for (int i = 0; i < 3; ++i) still.update();
+    EXPECT_EQ(lone->box.top_left, pt(7, 8));
+    kxPlatformController empty;
+    kxHitBody* untouched = add(*s, box(0, 200, 10, 210), 0);
+    empty.start(s.get(), untouched, kxPlatformPath());
+    empty.update();
+    EXPECT_EQ(untouched->box.top_left, pt(0, 200));
+
+    kxPlatformPath full;
+    for (int i = 0; i < 40; ++i) full.add_point(i, 0);
+    EXPECT_EQ(full.count, 32);
+}
