@@ -210,3 +210,88 @@ TEST(kxPlatformController, PathsRidersBlockingAndShortPaths) {
     for (int i = 0; i < 40; ++i) full.add_point(i, 0);
     EXPECT_EQ(full.count, 32);
 }
+
+TEST(kxWalkController, StopsAtTheEndOfItsFloor) {
+    struct Row {
+        std::vector<std::pair<kxPair, const char*>> tiles;
+        bool roam;
+        int right_after;
+    };
+    const Row rows[] = {
+        {{{kxPair(2, 5), "102"}, {kxPair(3, 5), "102"}}, false, 128},                       // a floor 64 wide
+        {{{kxPair(2, 5), "102"}, {kxPair(3, 5), "102"}, {kxPair(4, 5), "108"}}, false, 160},  // continues down a slope
+    };
+    for (const Row& r : rows) {
+        std::unique_ptr<kxHitSpace> s = make_space(r.tiles);
+        kxHitBody* b = add(*s, box(75, 144, 85, 160), 1);
+        kxWalkController w(s.get(), b, whole(2), whole(1));
+        w.update();
+        ASSERT_FALSE(w.is_in_air());
+        w.walk_right();
+        for (int i = 0; i < 60; ++i) w.update();
+        EXPECT_EQ(b->box.right(), whole(r.right_after));
+        EXPECT_TRUE(w.is_standing());
+        EXPECT_EQ(w.get_facing(), 1);
+    }
+    // roaming walks the whole distance, past the end
+    std::unique_ptr<kxHitSpace> s = make_space({{kxPair(2, 5), "102"}, {kxPair(3, 5), "102"}});
+    kxHitBody* b = add(*s, box(75, 144, 85, 160), 1);
+    kxWalkController w(s.get(), b, whole(2), whole(1));
+    w.update();
+    w.go_by(whole(60), true);
+    for (int i = 0; i < 40; ++i) w.update();
+    EXPECT_EQ(b->box.right(), whole(145));
+    EXPECT_TRUE(w.is_in_air());
+    EXPECT_GT(b->box.bottom().value, 160000);
+}
+
+TEST(kxWalkController, BlockedPlaceAndEnds) {
+    std::vector<std::pair<kxPair, const char*>> tiles = floor_row(5);
+    tiles.push_back({kxPair(1, 4), "102"});
+    tiles.push_back({kxPair(6, 4), "102"});
+    std::unique_ptr<kxHitSpace> s = make_space(tiles);
+    kxHitBody* b = add(*s, box(0, 0, 10, 16), 1);
+    kxWalkController w(s.get(), b, whole(3), whole(1));
+    w.place(pt(100, 160), -1);
+    EXPECT_EQ(b->box.get_anchor_point(7), pt(100, 160));
+    EXPECT_FALSE(w.is_in_air());
+    EXPECT_EQ(w.get_facing(), -1);
+    w.go_by(whole(-100), true);
+    for (int i = 0; i < 20; ++i) w.update();
+    EXPECT_TRUE(w.blocked_left());
+    EXPECT_EQ(b->box.left(), whole(64));
+    w.go_by(whole(200), true);
+    for (int i = 0; i < 60; ++i) w.update();
+    EXPECT_TRUE(w.blocked_right());
+    EXPECT_EQ(b->box.right(), whole(192));
+    // the blocks on the floor cut it: this stretch runs from 64 to 192
+    EXPECT_EQ(w.left_end_point(), pt(69, 160));
+    EXPECT_EQ(w.right_end_point(), pt(187, 160));
+}
+
+TEST(kxWalkController, PlaceOnFloors) {
+    // platforms of 64 and 128 pixels: walkable ranges 54 and 118 for a body 10 wide
+    std::unique_ptr<kxHitSpace> s = make_space({{kxPair(1, 3), "102"},
+                                                {kxPair(2, 3), "102"},
+                                                {kxPair(4, 6), "102"},
+                                                {kxPair(5, 6), "102"},
+                                                {kxPair(6, 6), "102"},
+                                                {kxPair(7, 6), "102"}});
+    struct Row {
+        int fraction;  // raw
+        kxFixedVector2 foot;
+    };
+    const Row rows[] = {{770, kxFixedVector2(fx(211440), whole(192))}, {430, kxFixedVector2(fx(152960), whole(192))},
+                        {200, kxFixedVector2(fx(71400), whole(96))}};
+    for (const Row& r : rows) {
+        kxHitBody* b = add(*s, box(0, 0, 10, 16), 1);
+        kxWalkController w(s.get(), b, whole(2), whole(1));
+        w.place_on_floors(kxFixedBox(pt(0, 0), pt(320, 320)), fx(r.fraction));
+        EXPECT_EQ(b->box.get_anchor_point(7), r.foot) << r.fraction;
+        EXPECT_TRUE(b->is_in_air());
+    }
+    kxHitBody* b = add(*s, box(0, 0, 10, 16), 1);
+    kxWalkController w(s.get(), b, whole(2), whole(1));
+    w.place_on_floors(kxFixedBox(pt(0, 0), pt(40, 200)), fx(500));
+    EXPECT_EQ(b->box, box(0, 0, 10, 16)) << "no walkable range: the body stays";
+}

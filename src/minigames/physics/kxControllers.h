@@ -90,3 +90,55 @@ public:
 private:
     void choose_target();
 };
+
+// A walking character that does not walk off its floor unless told to roam.
+class kxWalkController : public kxBaseController {
+public:
+    enum Mode { MODE_STAND = 0, MODE_WALK_LEFT = 1, MODE_WALK_RIGHT = 2, MODE_GO_LEFT = 3, MODE_GO_RIGHT = 4 };
+    static const int MAX_PLACE_EDGES = 128;
+
+    int mode = MODE_STAND;
+    unsigned char started = 0;
+    kxFixed gravity;
+    kxFixed walk_speed;
+    int limit_side = 0;  // -1 a minimum x, 1 a maximum x
+    kxFixed limit_x;
+    kxFixed target_x;
+    unsigned char free_roam = 0;
+    unsigned char blocked_left_flag = 0;
+    unsigned char blocked_right_flag = 0;
+    int facing = 1;
+
+    kxWalkController(kxHitSpace* owner, kxHitBody* moving, kxFixed speed, kxFixed fall);
+
+    void walk_left() { set_mode(MODE_WALK_LEFT); }
+    void walk_right() { set_mode(MODE_WALK_RIGHT); }
+    void walk(int direction) { set_mode(direction == 1 ? MODE_WALK_RIGHT : MODE_WALK_LEFT); }
+    void stand() { set_mode(MODE_STAND); }
+    // Left by -dx or right by dx from the box's side; roaming ignores the floor's ends.
+    void go_by(kxFixed dx, bool roam);
+    // Bottom-centre on the point, standing, then one update.
+    void place(const kxFixedVector2& point, int new_facing);
+    // A spot at that fraction along the walkable floors inside the area.
+    void place_on_floors(const kxFixedBox& area, kxFixed fraction);
+    void update();
+
+    bool is_standing() const { return mode == MODE_STAND; }
+    int get_facing() const { return facing; }
+    bool is_in_air() const;
+    bool blocked_left() const { return blocked_left_flag != 0; }
+    bool blocked_right() const { return blocked_right_flag != 0; }
+    // The ends of the floor it stands on, where its bottom-centre can go.
+    kxFixedVector2 left_end_point() const;
+    kxFixedVector2 right_end_point() const;
+
+private:
+    void set_mode(int m) {
+        mode = m;
+        started = 0;
+    }
+    void basic_step();
+    void run_mode();
+    // The signed distance from the body's side to the end of its floor on that side.
+    kxFixed distance_to_end(int side) const;
+};
