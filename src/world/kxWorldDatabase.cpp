@@ -43,8 +43,8 @@ kxWorldDatabase::~kxWorldDatabase() {
 }
 
 void kxWorldDatabase::set_tile_size(int size) {
-    if (size <= 0) {
-        printf("Error kxWorldDatabase: tile size %d is not positive, keeping %d\n", size, tile_size);
+    if (size <= 0 || size > max_tile_size) {
+        printf("Error kxWorldDatabase: tile size %d is not 1 to %d, keeping %d\n", size, max_tile_size, tile_size);
         return;
     }
     tile_size = size;

@@ -27,6 +27,8 @@ public:
     static const int max_areas = 128;
     // Used until world.xml gives a tile size: a size of 0 would divide by zero everywhere.
     static const int default_tile_size = 48;
+    // Beyond this the shapes' fixed-point corners (a few tile sizes, times 1000) overflow.
+    static const int max_tile_size = 4096;
 
     kxWorldDatabase();
     ~kxWorldDatabase();

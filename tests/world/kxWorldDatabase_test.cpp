@@ -223,7 +223,7 @@ TEST_F(WorldDatabase, EmptyListsAndBadTileSizes) {
     EXPECT_EQ(db->get_item_data(1).get_name(), "");
     EXPECT_EQ(db->get_area_of_room(1).room_count, 0);
 
-    for (const char* size : {"0", "-5", "abc"}) {
+    for (const char* size : {"0", "-5", "abc", "4097", "1862270976"}) {
         write(dir, "world.xml", std::string("<world><base><stats tile_size=\"") + size + "\"/><spawn init_room=\"3\"/></base></world>");
         std::unique_ptr<kxWorldDatabase> bad(new kxWorldDatabase());
         const std::string printed = load(*bad, dir.path());
@@ -309,6 +309,7 @@ TEST_F(WorldDatabase, BadCachesCostALineAndNoCrash) {
         {with_int(32, -7), true},         // negative shadow count
         {with_int(32, 1 << 30), true},    // more shadows than the file holds
         {with_int(0, 0), true},           // tile size 0
+        {with_int(0, 1862270976), true},  // a tile size the shapes cannot hold
         {ten, false},
         {"", true},
     };
