@@ -125,10 +125,12 @@ private:
     kxDataVector<kxTiledTile> tiles;
 };
 
+// Cells are written whole before they are counted: a layer's room is not zero-filled first.
 struct kxTiledCell {
-    int x = 0;
-    int y = 0;
-    int gid = 0;
+    kxTiledCell() {}
+    int x;
+    int y;
+    int gid;
 };
 
 class kxTiledLayer : public kxResource {
