@@ -206,3 +206,29 @@ TEST(kxHitMover, FallingBodyCatchesACableWhenAsked) {
     EXPECT_TRUE(b->is_on_cable());
     EXPECT_EQ(b->box.top(), whole(48));
 }
+
+TEST(kxHitMover, MasslessPlatformPushesARowOfTouchingBoxes) {
+    // every push hands on half of what is left (equal masses), so a short row moves as one and
+    // a row of 32 holds the platform; either way no box ends inside another
+    struct Row {
+        int boxes;
+        int platform_left;  // raw, after pushing 5
+    };
+    const Row rows[] = {{1, 5000}, {8, 4873}, {32, 0}};
+    for (const Row& r : rows) {
+        std::unique_ptr<kxHitSpace> s(new kxHitSpace());
+        s->init(kxPair(40, 10), kxPair(32, 32));
+        kxHitBody* platform = add(*s, box(0, 100, 10, 110), 0);
+        std::vector<kxHitBody*> row;
+        for (int i = 0; i < r.boxes; ++i) row.push_back(add(*s, box(10 + 10 * i, 100, 20 + 10 * i, 110), 1));
+        const kxHitMover m = solve(*s, platform, whole(5), fx(0));
+        EXPECT_TRUE(m.has_hit(kxHitMover::HIT_PUSH));
+        EXPECT_EQ(platform->box.left().value, r.platform_left) << r.boxes;
+        kxFixed last = platform->box.right();
+        for (int i = 0; i < r.boxes; ++i) {
+            EXPECT_EQ(row[static_cast<size_t>(i)]->box.left().value, 10000 + 10000 * i + r.platform_left) << "box " << i;
+            EXPECT_GE(row[static_cast<size_t>(i)]->box.left().value, last.value) << "box " << i << " overlaps the one before";
+            last = row[static_cast<size_t>(i)]->box.right();
+        }
+    }
+}
