@@ -250,6 +250,13 @@ TEST_F(SlicingTest, RefusedTileArguments) {
         EXPECT_EQ(capture_stdout([&] { ok = slice_tiles("Tiles/", c.file, c.size); }), c.line);
         EXPECT_FALSE(ok);
     }
+    // more tiles than are compared
+    write_png("Tiles/big.png", 300, 300, [](int, int) { return rgba(1, 2, 3); });
+    bool refused = true;
+    EXPECT_EQ(capture_stdout([&] { refused = slice_tiles("Tiles/", "big.png", kxPair(1, 1)); }),
+              "ERROR slice_tiles: 300 x 300 tiles, more than 65536\n");
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(exists("Tiles/big"));
     // a folder where a tile goes
     make_dirs("Tiles/t/t_0.png");
     bool ok = true;

@@ -243,8 +243,10 @@ TEST_F(ProjectionTest, FaultsAreReported) {
     printed = capture_stdout([&] { ok = wall->bake_turn(1, 1000.0f, 1.0f); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(printed, "ERROR kxProjectionModel: map size 30000 x 30000 outside 1 .. 8192\n");
-    EXPECT_FALSE(bake_view(*wall, 0, 0.0f, 1.0f, 1.0f, &printed));
-    EXPECT_EQ(printed, "ERROR kxProjectionModel: cell size 0\n");
+    for (int cell : {0, 8193}) {
+        EXPECT_FALSE(bake_view(*wall, cell, 0.0f, 1.0f, 1.0f, &printed));
+        EXPECT_EQ(printed, "ERROR kxProjectionModel: cell size " + std::to_string(cell) + "\n");
+    }
 
     // a full triangle vector
     wall->build_triangles();

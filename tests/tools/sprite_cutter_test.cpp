@@ -198,6 +198,17 @@ TEST_F(SpriteCutterTest, NoFreeImageStopsTheCut) {
     EXPECT_FALSE(exists("Out/hero/heros.png"));
 }
 
+TEST_F(SpriteCutterTest, HugeCellsStayWithinRange) {
+    const std::string xml =
+        "<r><process/><models><model id=\"1\"><sprite_size x=\"2000000000\" y=\"-2000000000\"/>"
+        "<rectangle gx=\"2000000000\" gy=\"2000000000\" x=\"5\"/></model></models></r>";
+    kxXmlDocument doc;
+    doc.read_text(xml.data(), xml.size());
+    std::unique_ptr<kxSpriteCutter> cutter(new kxSpriteCutter());
+    ASSERT_TRUE(cutter->load_config(doc.get_root()));
+    EXPECT_EQ(cutter->models[0].rects[0].position, kxPair(1 << 30, -(1 << 30)));
+}
+
 TEST_F(SpriteCutterTest, ModelsPastSixteenAreDropped) {
     std::string xml = std::string("<r>") + process_line + "<models>";
     for (int i = 0; i < 17; ++i)

@@ -239,6 +239,13 @@ bool slice_tiles(const char* folder, const char* file, kxPair tile_size) {
 
     const int columns = sheet->get_width() / tile_size.x;
     const int rows = sheet->get_height() / tile_size.y;
+    // every tile is compared with every later one
+    static const long long max_tiles = 65536;
+    if (static_cast<long long>(columns) * rows > max_tiles) {
+        printf("ERROR slice_tiles: %d x %d tiles, more than %lld\n", columns, rows, max_tiles);
+        sheet->release();
+        return false;
+    }
     kxArray2d<kxPixelTile> tiles;
     tiles.create(columns, rows);
     unsigned char value[4];

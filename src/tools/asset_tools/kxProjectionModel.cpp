@@ -150,7 +150,7 @@ bool kxProjectionModel::bake_view(int cell, float view_angle, float scale, float
         printf("ERROR kxProjectionModel: no vertices in %s\n", name.get_chars());
         return false;
     }
-    if (cell < 1) {
+    if (cell < 1 || cell > max_size) {
         printf("ERROR kxProjectionModel: cell size %d\n", cell);
         return false;
     }

@@ -9,9 +9,20 @@
 #include "foundation/kxXmlNode.h"
 #include "tools/asset_tools/kxAssetFiles.h"
 
+namespace {
+
+// size * cell + offset, in 64 bits and kept within a range no image reaches from either side
+int place(int size, int cell, int offset) {
+    const long long v = static_cast<long long>(size) * cell + offset;
+    const long long limit = 1LL << 30;
+    return static_cast<int>(v < -limit ? -limit : (v > limit ? limit : v));
+}
+
+}  // namespace
+
 void kxSpriteCutterRect::load_xml(const kxPair& sprite_size, const kxXmlNode& node) {
-    position.x = sprite_size.x * node.get_int("gx") + node.get_int("x");
-    position.y = sprite_size.y * node.get_int("gy") + node.get_int("y");
+    position.x = place(sprite_size.x, node.get_int("gx"), node.get_int("x"));
+    position.y = place(sprite_size.y, node.get_int("gy"), node.get_int("y"));
     name = node.get_string("name");
 }
 
@@ -48,7 +59,8 @@ bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folde
             ok = false;
             continue;
         }
-        sheet.copy_rect(output, kxPairBox(r.position, r.position + sprite_size - kxPair::one));
+        // the copy takes the area's size from the output image
+        sheet.copy_rect(output, kxPairBox(r.position, r.position));
         kxAssetFiles::get_data_path(path, relative.get_chars());
         if (output.save_png(path.get_chars()) != 0) ok = false;
     }
