@@ -18,20 +18,20 @@ kxFixed raw(int64_t v) { return kxFixed::from_raw(static_cast<int32_t>(v)); }
 int64_t ceil_div(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
 
 // The offset o = a h / b (b > 0, h > 0) moved by raw units toward step's sign for as long as
-// b o' / a still gives h. The offsets that give h form one run [lo, hi] of |o'| on a's side,
-// so the walk's end is found directly.
+// b o' / a still gives h. The offsets that give h form one run of |o'| on a's side (from
+// ceil(h |a| / b) to ceil((h + 1) |a| / b) - 1), so the walk's end is found directly.
 kxFixed free_offset(kxFixed a, kxFixed b, kxFixed h, int step) {
     const kxFixed o = a.get_mul_div(h, b);
     if (step == 0) return o;
+    // the stepping's first look: when the next offset misses h, nothing moves
+    const kxFixed next = kxFixed::from_raw(o.value + (step > 0 ? 1 : -1));
+    if (b.get_mul_div(next, a) != h) return o;
     const int64_t sa = a.value < 0 ? -1 : 1;
     const int64_t abs_a = a.value < 0 ? -static_cast<int64_t>(a.value) : a.value;
-    const int64_t lo = ceil_div(static_cast<int64_t>(h.value) * abs_a, b.value);
-    const int64_t hi = ceil_div((static_cast<int64_t>(h.value) + 1) * abs_a, b.value) - 1;
-    const int64_t u = o.value * sa;
-    const int64_t dir = (step > 0 ? 1 : -1) * sa;
-    const int64_t next = u + dir;
-    if (next < lo || next > hi) return o;
-    return raw((dir > 0 ? hi : lo) * sa);
+    const bool up = (step > 0) == (sa > 0);  // the walk's way in |o|
+    const int64_t end = up ? ceil_div((static_cast<int64_t>(h.value) + 1) * abs_a, b.value) - 1
+                           : ceil_div(static_cast<int64_t>(h.value) * abs_a, b.value);
+    return raw(end * sa);
 }
 
 kxFixed free_offset_stepping(kxFixed a, kxFixed b, kxFixed h, int step) {
