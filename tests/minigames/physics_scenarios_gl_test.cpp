@@ -1,0 +1,187 @@
+// Four movement scenarios side by side after 120 frames, drawn through the physics debug view
+// with each body's path (run under Xvfb): a ball bouncing down a slope, a platform carrying a
+// box, a walker stopped at its floor's end and a hero after a jump onto a one-way platform.
+// The frame is kept as physics_scenarios.png in the build folder for a person to look at.
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/BaseResources.h"
+#include "minigames/physics/kxControllers.h"
+#include "minigames/physics/kxHeroController.h"
+#include "minigames/physics/kxHitSpace.h"
+#include "render/kxBatcherData.h"
+#include "render/kxSimpleBatcher.h"
+#include "support/kxGlTestContext.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+const int W = 640;
+const int H = 360;
+
+kxColor pixel(int x, int y) {
+    unsigned char rgba[4];
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+bool has_near(float x, float y, const kxColor& c) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy) == c) return true;
+    return false;
+}
+
+void save_png(const std::string& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    std::unique_ptr<unsigned char[]> rows(new unsigned char[W * H * 4]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rows.get());
+    for (int y = 0; y < H; ++y)
+        memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, rows.get() + (H - 1 - y) * W * 4, W * 4);
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+kxHitBody* add(kxHitSpace& s, int l, int t, int w, int h, int mass) {
+    kxHitBodyStats st;
+    st.w = kxFixed::from_int(w);
+    st.h = kxFixed::from_int(h);
+    st.mass = kxFixed::from_int(mass);
+    st.type = 1;
+    st.flags = 1;
+    kxHitBody* b = s.add_body(st);
+    b->box = kxFixedBox(kxFixedVector2(l, t), kxFixedVector2(l + w, t + h));
+    return b;
+}
+
+}  // namespace
+
+TEST(PhysicsScenarios, FourScenesAfter120Frames) {
+    ASSERT_TRUE(kxtest::GlContext::open());
+    SDL_SetWindowSize(kxtest::GlContext::get_window(), W, H);
+    SDL_PumpEvents();
+    // the back buffer takes the new size at the next swap
+    SDL_GL_SwapWindow(kxtest::GlContext::get_window());
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
+    engine->set_window_size(kxPair(W, H));
+    const std::string data = kxtest::source_dir() + "/Data/";
+    kxtest::capture_stdout([&] {
+        std::unique_ptr<BaseResources> resources(new BaseResources());
+        resources->read_shader_file((data + "Shaders/simple.shader").c_str());
+        for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
+        engine->create_program("simple_program", "simple_vs", "simple_fs");
+        engine->device.release_shaders();
+    });
+    engine->set_clear_color(kxColor(0, 0, 0, 255));
+
+    // 40 x 22 tiles of 16 pixels, one scene in each quarter of the width
+    std::unique_ptr<kxHitSpace> space(new kxHitSpace());
+    ASSERT_TRUE(space->init(kxPair(40, 22), kxPair(16, 16)));
+    kxHitTileGeometry& g = space->get_geometry();
+    for (int x = 0; x < 40; ++x) g.set_shape_text(kxPair(x, 20), "102");
+    for (int y = 8; y < 20; ++y) g.set_shape_text(kxPair(0, y), "102");             // a wall on the left
+    for (int i = 0; i < 6; ++i)
+        for (int y = 19 - i; y < 20; ++y) g.set_shape_text(kxPair(3 + i, y), y == 19 - i ? "162" : "102");  // a slope up to the right
+    for (int x = 21; x < 25; ++x) g.set_shape_text(kxPair(x, 14), "102");          // the walker's floor
+    for (int x = 33; x < 37; ++x) g.set_shape_text(kxPair(x, 16), "302");          // a one-way platform
+    kxtest::capture_stdout([&] { g.finish(); });
+
+    // the ball
+    kxHitBody* ball = add(*space, 110, 60, 8, 8, 1);
+    kxHitPhysicsParams params;
+    params.bounce_threshold = kxFixed::from_int(1);
+    params.bounce_factor = kxFixed::from_raw(600);
+    kxHitPhysicsController ball_control;
+    ball_control.bind(space.get(), ball, params);
+    // the platform and its box
+    kxHitBody* platform = add(*space, 180, 240, 48, 8, 0);
+    kxPlatformPath path;
+    path.add_point(180, 240);
+    path.add_point(270, 240);
+    path.speed = kxFixed::from_int(2);
+    kxPlatformController platform_control;
+    platform_control.start(space.get(), platform, path);
+    kxHitBody* crate = add(*space, 190, 228, 12, 12, 1);
+    crate->attach_body(platform);
+    // the walker
+    kxHitBody* walker = add(*space, 340, 200, 10, 16, 1);
+    kxWalkController walk(space.get(), walker, kxFixed::from_int(1), kxFixed::from_int(1));
+    walk.place(kxFixedVector2(345, 224), 1);
+    walk.walk_right();
+    // the hero
+    kxHitBody* hero_body = add(*space, 500, 288, 12, 32, 1);
+    kxCharacterStats stats;
+    stats.crouch_height = kxFixed::from_int(16);
+    stats.stand_height = kxFixed::from_int(32);
+    stats.jump_power = kxFixed::from_int(-9);
+    stats.walk_speed = kxFixed::from_int(2);
+    stats.acceleration = kxFixed::from_raw(500);
+    stats.ground_friction = kxFixed::from_raw(800);
+    stats.air_friction = kxFixed::from_raw(900);
+    stats.gravity = kxFixed::from_raw(500);
+    stats.land_threshold = kxFixed::from_int(20);
+    kxHeroController hero;
+    hero.bind(hero_body, space.get(), stats);
+    hero.place(kxFixedVector2(520, 320), 1);
+
+    kxHitBody* tracked[4] = {ball, crate, walker, hero_body};
+    std::vector<kxVector2> paths[4];
+    for (int frame = 0; frame < 120; ++frame) {
+        ball_control.update();
+        platform_control.update();
+        walk.update();
+        if (frame == 10) hero.press_jump();
+        hero.set_input(kxPair(frame >= 10 && frame < 40 ? 1 : 0, 0));
+        hero.update();
+        for (int i = 0; i < 4; ++i) paths[i].push_back(tracked[i]->box.get_anchor_point(4).get_vector2());
+    }
+
+    // where the scenarios leave them
+    EXPECT_TRUE(crate->get_attached_body() == platform) << "the box still rides";
+    EXPECT_EQ(walker->box.right(), kxFixed::from_int(400)) << "the walker stops at its floor's end";
+    ASSERT_NE(hero_body->get_attached_edge(), nullptr);
+    EXPECT_TRUE(hero_body->get_attached_edge()->is_passable()) << "the hero stands on the one-way platform";
+    EXPECT_EQ(hero_body->box.bottom(), kxFixed::from_int(256));
+    EXPECT_LT(ball->box.left().value, 110000) << "the ball went down the slope to the left";
+
+    kxSimpleBatcher lines;
+    kxBatcherData d;
+    d.name = "scenario_lines";
+    d.primitive = PRIMITIVE_LINE;
+    d.init_count = 4096;
+    d.program = "simple_program";
+    d.blend_mode = 1;
+    lines.set_data(d);
+    lines.set_view(kxRect(0.0f, 0.0f, static_cast<float>(W), static_cast<float>(H)));
+    space->draw_debug(kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(W, H)), lines);
+    const kxColor green(0, 255, 0, 255);
+    for (const auto& p : paths)
+        for (size_t i = 1; i < p.size(); ++i)
+            if (p[i] != p[i - 1]) lines.add_line(p[i - 1], p[i], green);
+    lines.draw();
+    const std::string out = kxtest::capture_stdout([&] { engine->present(); });
+    EXPECT_EQ(out, "");
+    const char* build = std::getenv("WK_BUILD_DIR");
+    save_png(std::string(build ? build : ".") + "/physics_scenarios.png");
+
+    for (kxHitBody* b : tracked) {
+        const kxFixedBox& box = b->box;
+        const float mid_y = kxFixedBox::get_half_sum(box.top(), box.bottom()).get_float();
+        EXPECT_TRUE(has_near(box.left().get_float(), mid_y, kxColor::red)) << box;
+        EXPECT_TRUE(has_near(box.right().get_float(), mid_y, kxColor::red)) << box;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
