@@ -81,7 +81,8 @@ kxGuiGlyph* kxGuiText::add_glyph(int8_t key, float pen_x) {
     g->sprite.flip = false;
     g->background.flip = false;
     g->sprite.sprite_data = font->get_glyph(key);
-    g->background.sprite_data = font->get_glyph_background(key);
+    // backgrounds are a layout setting: without them the second look-up is saved
+    g->background.sprite_data = has_background ? font->get_glyph_background(key) : nullptr;
     g->color = current_color;
     g->background_color = current_background;
     const kxSpriteData* m = get_measure_sprite(*g);
@@ -435,17 +436,13 @@ void kxGuiText::update_transform() {
             top_left.round_to(snap);
         }
         sprite.transform.position = top_left + half;
-        g.background.transform = sprite.transform;
-        if (white) {
-            sprite.color = g.color;
-            g.background.color = g.background_color;
-        } else {
-            sprite.color = multiply(g.color, world_color);
-            g.background.color = multiply(g.background_color, world_color);
-        }
-        if (!world_enabled) {
-            sprite.color.a = static_cast<uint8_t>(sprite.color.a >> 1);
-            g.background.color.a = static_cast<uint8_t>(g.background.color.a >> 1);
+        sprite.color = white ? g.color : multiply(g.color, world_color);
+        if (!world_enabled) sprite.color.a = static_cast<uint8_t>(sprite.color.a >> 1);
+        // a background sprite exists only for outlined layouts
+        if (g.background.sprite_data) {
+            g.background.transform = sprite.transform;
+            g.background.color = white ? g.background_color : multiply(g.background_color, world_color);
+            if (!world_enabled) g.background.color.a = static_cast<uint8_t>(g.background.color.a >> 1);
         }
     }
 }
