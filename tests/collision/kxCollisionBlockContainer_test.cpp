@@ -366,6 +366,86 @@ TEST_F(Blocks, VolumesStayWithTheirSlices) {
               "ERROR in kxDataListFixed: Removing from wrong array!\n");
 }
 
+TEST_F(Blocks, HalfCellsStepAcrossTheirHypotenuse) {
+    // cell (1, 0): "triangle_0" fills its +x/+y half, "thin_triangle_2" the other; both stay
+    add(0, 0, 0, "cube");
+    kxCollisionBlock* solid = add(1, 0, 0, "triangle_0");
+    kxCollisionBlock* plate = add(1, 0, 0, "thin_triangle_2");
+    ASSERT_EQ(c->get_block_types(at(1, 0, 0)), kxPair(kind("thin_triangle_2"), kind("triangle_0")));
+    kxCollisionBlock* start = c->find_block(at(0, 0, 0));
+    EXPECT_EQ(start->get_link(0), plate);
+    EXPECT_EQ(plate->get_link(0), solid);  // the raw link into its own cell
+    EXPECT_EQ(solid->get_link(2), plate);
+    const kxFixedCube q(kxFixedVector3(10, 10, -20), kxFixedVector3(20, 20, 0));
+    kxFixed z;
+    EXPECT_EQ(start->find_step_target(q, kxFixedVector2(66, 2), z), plate);   // the top-left half
+    EXPECT_EQ(start->find_step_target(q, kxFixedVector2(110, 40), z), solid);  // across the hypotenuse
+    const kxFixedBox cell(kxFixedVector2(64, 0), kxFixedVector2(128, 64));
+    EXPECT_TRUE(solid->can_hold_box(cell));
+    EXPECT_FALSE(solid->can_hold_box(kxFixedBox(kxFixedVector2(60, 0), kxFixedVector2(124, 64))));  // not inside
+    c->remove_block(plate, false);
+    EXPECT_FALSE(solid->can_hold_box(cell));  // no partner
+    EXPECT_EQ(start->find_step_target(q, kxFixedVector2(66, 2), z), nullptr);
+}
+
+TEST_F(Blocks, ReachableWithinThreeLinksAlongXThenY) {
+    c->create_floor(kxPair(5, 5));
+    const kxCollisionBlock* origin = c->find_block(at(0, 0, 0));
+    struct Case {
+        int x, y;
+        bool reachable;
+    } cases[] = {{3, 0, true}, {4, 0, false}, {0, 3, true}, {0, 4, false}, {2, 2, true}, {3, 3, true}, {3, 4, false}};
+    for (const Case& k : cases)
+        EXPECT_EQ(origin->is_reachable(c->find_block(at(k.x, k.y, 0))), k.reachable) << k.x << "," << k.y;
+    EXPECT_TRUE(c->find_block(at(4, 4, 0))->is_reachable(c->find_block(at(1, 1, 0))));
+}
+
+TEST_F(Blocks, FrontAndAboveTests) {
+    struct Case {
+        std::vector<Cell> others;  // around the block b at (0, 0, 0), a cube
+        bool front_and_above;
+        bool shape_above;
+    } cases[] = {
+        {{}, false, false},
+        {{{0, 0, -1, "cube"}}, false, true},                          // nothing in the front row
+        {{{0, 0, -1, "cube"}, {0, 1, 0, "cube"}}, true, true},
+        {{{0, 0, -1, "cube"}, {0, 1, 1, "cube"}}, false, true},      // the front row is lower
+        {{{0, 0, -1, "cube"}, {0, 1, -1, "cube"}}, true, true},      // only higher in front
+        {{{0, 0, -1, "thin_cube"}, {0, 1, 0, "cube"}}, false, false},  // a thin block above
+    };
+    for (const Case& k : cases) {
+        c->set_tile_size(64);
+        kxCollisionBlock* b = add(0, 0, 0, "cube");
+        for (const Cell& o : k.others) add(std::get<0>(o), std::get<1>(o), std::get<2>(o), std::get<3>(o).c_str());
+        EXPECT_EQ(c->test_front_and_above(b), k.front_and_above) << k.others.size();
+        EXPECT_EQ(c->has_shape_above(b), k.shape_above) << k.others.size();
+    }
+    c->set_tile_size(64);
+    kxCollisionBlock* b = add(0, 0, 0, "cube");
+    add(0, 1, 1, "cube");
+    const kxCollisionBlockSlice* s = c->get_slice(0);
+    EXPECT_TRUE(s->has_lower_block_in_front(b));
+    kxCollisionBlock* last = c->find_block(at(0, 1, 1));
+    EXPECT_FALSE(s->has_lower_block_in_front(last));
+    add(0, 1, 2, "cube");  // lower in the last row
+    EXPECT_TRUE(s->has_lower_block_in_front(last));
+}
+
+TEST_F(Blocks, FloorSearchGathersIsometricsOfEveryCandidate) {
+    c->create_floor(kxPair(2, 1));
+    kxCollisionIsometric plate;
+    plate.iso_cube = kxFixedIsoCube(kxFixedVector3(60, 0, -3), kxFixedVector3(20, 20, 3));
+    plate.add_to_container(*c);
+    kxCollisionBlockContainer::FloorIsometricList found;
+    const kxFixedCube hovering(kxFixedVector3(54, 0, -40), kxFixedVector3(74, 20, -5));
+    EXPECT_EQ(c->find_floor_block_and_isometrics(hovering, found), c->find_block(at(0, 0, 0)));
+    EXPECT_EQ(found.get_count(), 2);  // registered in both blocks, listed twice
+    found.clear();
+    const kxFixedCube standing(kxFixedVector3(54, 0, -35), kxFixedVector3(74, 20, 0));
+    EXPECT_NE(c->find_floor_block_and_isometrics(standing, found), nullptr);
+    EXPECT_EQ(found.get_count(), 0);  // the first candidate at distance 0 ends the search
+}
+
 // ---- files -------------------------------------------------------------------------------------
 
 class BlockFiles : public Blocks {
