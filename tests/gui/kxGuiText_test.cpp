@@ -273,6 +273,18 @@ TEST_F(Text, InitFromRecord) {
     EXPECT_EQ(t.get_char_size(), kxVector2(8, 32));
     EXPECT_EQ(t.get_glyph(0).color, kxColor(1, 2, 3, 4));
     EXPECT_EQ(t.get_transform(false).position, kxVector2(-100 + 40 + 5, -50 + 20 + 6));
+    // without outlines no background sprite is taken
+    EXPECT_EQ(t.get_glyph(0).background.sprite_data, nullptr);
+
+    // sizes for n lines: n line heights (font height x scale) and n - 1 line offsets
+    t.set_line_offset(3);
+    t.set_size_for_lines(50, 3);
+    EXPECT_EQ(t.get_size(), kxVector2(50, 3 * 32 + 2 * 3));
+    kxGuiTextStyle style;
+    style.font = &font.font;
+    style.line_offset = 2;
+    style.set_size_for_lines(70, 2);
+    EXPECT_EQ(style.box, kxVector2(70, 2 * 16 + 2));
 }
 
 class TextDraw : public Text {
