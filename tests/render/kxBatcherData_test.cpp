@@ -12,6 +12,12 @@
 #include "support/kxTestBatcher.h"
 #include "support/kxTestUtil.h"
 
+// Under AddressSanitizer no single allocation of this program may pass 256 MB: a store sized
+// from an unbounded count (2000000000 vertices is over 40 GB) stops the run with a report.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=256"; }
+#endif
+
 namespace {
 
 kxBatcherData read_batcher(const char* xml) {
