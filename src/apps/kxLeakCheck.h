@@ -6,11 +6,19 @@
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)
+#define KX_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_LEAK_CHECK 1
+#endif
+#endif
+
+#if defined(KX_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 inline void check_leaks_before_sdl_quit() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KX_LEAK_CHECK)
     __lsan_do_leak_check();
 #endif
 }
