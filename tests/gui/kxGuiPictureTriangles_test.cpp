@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "gui/kxGuiPictureFraction.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxBatcherData.h"
 #include "render/kxSpriteData.h"
 
 namespace {
@@ -80,6 +82,27 @@ TEST(FractionTriangles, HalfShapesCutEachTile) {
             }
         }
     }
+}
+
+TEST(FractionTriangles, TrianglesQueueIntoAQuadBatcher) {
+    kxSpriteData tile;
+    tile.set_whole_image("tile", 16, 16, 1.0f);
+    kxBasicBatcher b;
+    kxBatcherData d;
+    d.name = "gui_batcher";
+    d.primitive = PRIMITIVE_QUAD;
+    d.init_count = 256;
+    b.set_data(d);
+    b.set_view(kxRect(0, 0, 640, 360));
+    b.set_viewport(kxRect(0, 0, 1, 1));
+    kxGuiPictureFraction f;
+    f.set_batcher(&b, false);
+    f.set_sprite_data(0, kxRect(0, 0, 32, 32), &tile);
+    f.reset_to_size(kxVector2(32, 32));
+    f.update_transform();
+    f.draw();
+    // two triangles and a box, each one quad of the batcher
+    EXPECT_EQ(b.get_count(), 3 * 4);
 }
 
 TEST(FractionTriangles, OtherShapesDrawNothing) {
