@@ -72,6 +72,40 @@ TEST_F(Blocks, NeighbourWalksStepXThenY) {
     EXPECT_TRUE(corner->is_reachable(origin));
 }
 
+TEST_F(Blocks, JoinedDiagonallyOnlyBothWaysRound) {
+    c->create_floor(kxPair(2, 2));
+    kxCollisionBlock* origin = c->find_block(at(0, 0, 0));
+    EXPECT_TRUE(origin->is_joined(c->find_block(at(1, 1, 0))));
+    EXPECT_TRUE(origin->is_joined(c->find_block(at(1, 0, 0))));
+    c->remove_blocks_at(at(0, 1, 0), false);
+    EXPECT_FALSE(origin->is_joined(c->find_block(at(1, 1, 0))));  // only the way over +x is there
+    EXPECT_TRUE(c->find_block(at(1, 1, 0))->is_joined(c->find_block(at(1, 0, 0))));
+}
+
+TEST_F(Blocks, EdgeAndFacePoints) {
+    kxCollisionBlock* ramp = add(1, 0, 0, "triangle_0");
+    // corner 0 is missing: the hypotenuse end at corner 3 stands in
+    EXPECT_EQ(ramp->get_edge_point(0), kxFixedVector3(64, 64, 0));
+    EXPECT_EQ(ramp->get_edge_point(2), kxFixedVector3(128, 64, 0));
+    EXPECT_EQ(ramp->get_edge_point(7), kxFixedVector3(0, 0, 0));
+    kxFixedVector3 top[4];
+    ramp->get_top_points(top);
+    EXPECT_EQ(top[0], kxFixedVector3(64, 64, 0));   // corners 3, 2, 1, then 1 again
+    EXPECT_EQ(top[3], kxFixedVector3(128, 0, 0));
+    kxFixedVector3 face[4];
+    ramp->get_front_face_points(face);
+    EXPECT_EQ(face[0], kxFixedVector3(64, 64, 0));
+    EXPECT_EQ(face[1], kxFixedVector3(64, 64, 64));
+    EXPECT_EQ(face[2], kxFixedVector3(128, 64, 64));
+    EXPECT_TRUE(ramp->has_no_front_link());
+    EXPECT_EQ(ramp->get_floor_point(fx(100)), kxFixedVector3(100, 28, 0));  // near edge: the hypotenuse
+    EXPECT_EQ(ramp->get_wall_point(fx(100)), kxFixedVector3(100, 64, 64));
+    const kxCollisionShadowpart part = ramp->make_shadow_part();
+    EXPECT_EQ(part.type, 0);
+    EXPECT_EQ(part.receiver, ramp);
+    EXPECT_EQ(part.box, kxFixedBox(kxFixedVector2(64, 0), kxFixedVector2(128, 64)));
+}
+
 TEST_F(Blocks, SameCellLinksAreSteppedOver) {
     // two halves of one cell, linked by hand as the shapes' shared sides would
     kxCollisionBlock left, half0, half2, right;

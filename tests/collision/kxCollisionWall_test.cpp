@@ -170,6 +170,16 @@ TEST(WallClip, IsometricFootprint) {
     EXPECT_EQ(d, fx(30));
     d = fx(20);
     EXPECT_FALSE(w.clip_move_iso(0, iso, d));
+    // moving -x toward a wall at x 10 reaching past the footprint's bottom: its anchor 6 (40, 10)
+    d = fx(-50);
+    EXPECT_TRUE(wall(10, -50, 10, 50).clip_move_iso(0, iso, d));
+    EXPECT_EQ(d, fx(-30));
+    // moving +y toward a floor line at y 30: the footprint's bottom y 10
+    d = fx(40);
+    EXPECT_TRUE(wall(0, 30, 100, 30).clip_move_iso(1, iso, d));
+    EXPECT_EQ(d, fx(20));
+    d = fx(40);
+    EXPECT_FALSE(wall(0, 30, 30, 30).clip_move_iso(1, iso, d));  // no overlap in x
 }
 
 TEST(WallFree, WrongTypesReport) {
