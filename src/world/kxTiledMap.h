@@ -27,6 +27,9 @@ struct kxTiledIntList {
 
 class kxTiledProperty {
 public:
+    // Provided, so that lists of properties are not zero-filled before their strings are built.
+    kxTiledProperty() {}
+
     kxString name;
     kxString value;
 
@@ -62,7 +65,7 @@ class kxTiledTile {
 public:
     static const int max_properties = 4;
 
-    kxTiledTile() = default;
+    kxTiledTile() {}
     ~kxTiledTile() { delete extra; }
     kxTiledTile(const kxTiledTile& other) { *this = other; }
     kxTiledTile& operator=(const kxTiledTile& other);
