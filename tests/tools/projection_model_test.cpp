@@ -142,6 +142,53 @@ TEST_F(ProjectionTest, RotationAndTheTurnsNames) {
     EXPECT_FALSE(exists("Models/Diffuse/crate4.png"));
 }
 
+TEST_F(ProjectionTest, TurnViewsAreBakedAtQuarterTurns) {
+    // an off-centre box; every face listed both ways round, so one of each pair faces the view
+    std::string v, f;
+    for (int i = 0; i < 8; ++i)
+        v += std::to_string(i / 4 * 10) + " " + std::to_string(i / 2 % 2 * 6 - 3) + " " + std::to_string(i % 2 * 6) +
+             " 0 0 1\n";
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (const auto& q : quads) {
+        f += "4 " + std::to_string(q[0]) + " " + std::to_string(q[1]) + " " + std::to_string(q[2]) + " " +
+             std::to_string(q[3]) + "\n";
+        f += "4 " + std::to_string(q[3]) + " " + std::to_string(q[2]) + " " + std::to_string(q[1]) + " " +
+             std::to_string(q[0]) + "\n";
+    }
+    write_ply("box", v, f);
+    write_ply("one", v, f);
+    auto model = load("box");
+    bool ok = false;
+    capture_stdout([&] { ok = model->bake_turn(4, 1.0f, 1.0f); });
+    ASSERT_TRUE(ok);
+    // each view matches one bake of the same model at i quarter turns (H = ceil(1.5 * 10) = 15)
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto single = load("one");
+        single->set_scale(1.0f, 1.0f);
+        single->set_size(30, 30);
+        single->set_zero(15.0f, 15.0f);
+        single->set_angle(static_cast<float>(i) * 6.2831855f / 4.0f);
+        single->build_triangles();
+        single->project();
+        ASSERT_TRUE(single->bake());
+        auto turn = read_png("Models/Diffuse/box" + std::to_string(i) + ".png");
+        auto one = read_png("Models/Diffuse/one.png");
+        ASSERT_EQ(turn->get_size(), kxPair(30, 30));
+        int covered = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                ASSERT_EQ(pixel(*turn, x, y), pixel(*one, x, y)) << x << ", " << y;
+                covered += pixel(*turn, x, y).c[3] != 0;
+            }
+        }
+        EXPECT_GT(covered, 20);
+    }
+    // the box lies right of the axis at 0 and left of it half a turn later
+    EXPECT_NE(pixel(*read_png("Models/Diffuse/box0.png"), 20, 15).c[3], 0);
+    EXPECT_EQ(pixel(*read_png("Models/Diffuse/box2.png"), 20, 15).c[3], 0);
+}
+
 TEST_F(ProjectionTest, BackLitFacesGetAQuarterOfTheLight) {
     // normal n with dot(n, -L) = -0.4 (see the test's derivation: n = 0.4 L + 0.9165 u, u square to L)
     write_ply("lit", "5.773503 5.773503 5.773503 0 0 1\n0 0 0 0 0 1\n-0.913230 7.483315 -6.570085 0 0 1\n",
