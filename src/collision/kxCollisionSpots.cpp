@@ -1,0 +1,288 @@
+#include "collision/kxCollisionSpots.h"
+
+#include <cstdio>
+
+#include "collision/kxCollisionBlock.h"
+#include "collision/kxCollisionPathPlanner.h"
+#include "foundation/kxFixedSweptBox.h"
+#include "foundation/kxVector2.h"
+#include "render/kxSimpleBatcher.h"
+
+namespace {
+
+// kxFixed as "12.345" (the stream form) for printf.
+const char* fixed_text(kxFixed f, char* buffer, size_t size) {
+    const int t = f.value / 1000;
+    const int r = f.value % 1000 < 0 ? -(f.value % 1000) : f.value % 1000;
+    snprintf(buffer, size, "%s%d.%03d", (t == 0 && f.value < 0) ? "-" : "", t, r);
+    return buffer;
+}
+
+kxFixedVector3 get_direction(const kxFixedVector3& d, kxFixed length) {
+    if (length.value <= 0) return kxFixedVector3::zero;
+    return kxFixedVector3(d.x / length, d.y / length, d.z / length);
+}
+
+}  // namespace
+
+// ---- spot -------------------------------------------------------------------------------------
+
+void kxCollisionSpot::print(int time) const {
+    char a[6][16];
+    printf("Spot: top_left: (%s, %s, %s), bottom_right: (%s, %s, %s). Time: %d\n",
+           fixed_text(cube.top_left.x, a[0], 16), fixed_text(cube.top_left.y, a[1], 16),
+           fixed_text(cube.top_left.z, a[2], 16), fixed_text(cube.bottom_right.x, a[3], 16),
+           fixed_text(cube.bottom_right.y, a[4], 16), fixed_text(cube.bottom_right.z, a[5], 16), time);
+}
+
+kxFixedVector2 kxCollisionSpot::get_cell_centre(const kxFixedVector2& p, kxFixed step) {
+    if (step.value <= 0) return p;
+    const kxFixed half = kxFixed::from_raw(step.value / 2);
+    return kxFixedVector2((p.x / step).get_floor() * step + half, (p.y / step).get_floor() * step + half);
+}
+
+int kxCollisionSpot::get_neighbours(const kxCollisionSpot& current, const kxFixedCube* parent, kxFixed step,
+                                    bool flagged, kxCollisionSpot* out, int max) {
+    if (!current.block) return 0;
+    const kxFixedVector3 bottom = current.get_bottom_centre();
+    const kxFixedVector2 centre = get_cell_centre(bottom.get_xy(), step);
+    kxFixedVector2 parent_centre;
+    if (parent) parent_centre = get_cell_centre(parent->get_anchor_point(4, 2).get_xy(), step);
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            const kxFixedVector2 cell(centre.x + step * kxFixed::from_int(dx), centre.y + step * kxFixed::from_int(dy));
+            if (parent && cell == parent_centre) continue;
+            const kxFixedVector2 shift = cell - bottom.get_xy();
+            const kxFixedVector2 target = current.cube.top_left.get_xy() + shift;
+            kxFixed z;
+            int blocked = 0;
+            const kxCollisionBlock* b = flagged ? current.block->find_step_target_flagged(current.cube, target, z, blocked)
+                                                : current.block->find_step_target(current.cube, target, z);
+            if (!b) continue;
+            if (n >= max) return n;  // a full list drops the rest
+            kxCollisionSpot& s = out[n++];
+            s.cube = current.cube;
+            s.cube.move(kxFixedVector3(shift.x, shift.y, kxFixed::zero));
+            s.cube.set_bottom_z(z);
+            s.block = b;
+            s.wait = 0;
+            s.marked = 0;
+            s.flag = static_cast<uint8_t>(blocked ? 1 : 0);
+        }
+    }
+    return n;
+}
+
+// ---- occupant ---------------------------------------------------------------------------------
+
+void kxCollisionOccupant::set_box(const kxFixedCube& cube, int wait) {
+    boxes[0].cube = cube;
+    boxes[0].wait = wait;
+    count = 1;
+    bounds = cube;
+}
+
+void kxCollisionOccupant::add_box(const kxFixedCube& cube, int wait) {
+    if (count == 0) {
+        set_box(cube, wait);
+        return;
+    }
+    bounds.merge(cube);
+    if (count >= MAX_BOXES) return;
+    boxes[count].cube = cube;
+    boxes[count].wait = wait;
+    ++count;
+}
+
+bool kxCollisionOccupant::get_cube_at(int tick, kxFixedCube& out) const {
+    const int n = get_moving_count();
+    if (n == 0) return false;
+    int t = tick;
+    kxFixed carried;
+    for (int i = 0;; ++i) {
+        const Box& b = boxes[i];
+        if (i == n - 1 || t <= b.wait) {
+            out = b.cube;
+            return true;
+        }
+        const kxFixedVector3 d = boxes[i + 1].cube.top_left - b.cube.top_left;
+        const kxFixed length = d.get_length();
+        kxFixed distance = length;
+        if (b.wait > 0) carried = kxFixed::zero;
+        else distance = length - carried;
+        if (distance.value < 0) distance = kxFixed::zero;
+        const int k = (distance / speed).get_ceil_int();
+        if (b.wait + k >= t) {
+            const kxFixed along = carried + speed * kxFixed::from_int(t - b.wait);
+            out = b.cube + get_direction(d, length) * along;
+            return true;
+        }
+        carried = speed * kxFixed::from_int(k) - distance;
+        if (carried.value < 0) carried = kxFixed::zero;
+        t -= b.wait + k;
+    }
+}
+
+int kxCollisionOccupant::get_path_cubes(kxFixedCube* out) const {
+    int n = 0;
+    for (int i = 1; i < count; ++i) out[n++] = boxes[i].cube;
+    return n;
+}
+
+int kxCollisionOccupant::get_conflict_time(const kxCollisionOccupant& other) const {
+    if (count == 0 || other.count == 0 || !bounds.collides(other.bounds)) return -1;
+    const kxFixedCube& last = get_last_cube();
+    for (int t = 0; t <= MAX_TICKS; ++t) {
+        kxFixedCube a, b;
+        get_cube_at(t, a);
+        other.get_cube_at(t, b);
+        if (a.collides(b)) return t;
+        if (a == last) return -1;
+    }
+    return -1;
+}
+
+// ---- table ------------------------------------------------------------------------------------
+
+void kxCollisionSpots::clear() {
+    count = 0;
+    occupant_count = 0;
+    bounds = kxFixedCube();
+}
+
+kxCollisionSpotReservation* kxCollisionSpots::add_spot(const kxCollisionSpot& spot) {
+    if (count >= MAX_SPOTS) return nullptr;
+    kxCollisionSpotReservation& r = reservations[count];
+    r.spot = spot;
+    r.reset();
+    if (count == 0) bounds = spot.cube;
+    else bounds.merge(spot.cube);
+    ++count;
+    return &r;
+}
+
+void kxCollisionSpots::build(const kxCollisionOccupant& searching, const kxCollisionPathPlanner& from) {
+    clear();
+    planner = &from;
+    kxFixedCube seeds[kxCollisionOccupant::MAX_BOXES];
+    int seed_count = 0;
+    if (searching.get_cube_at(0, seeds[0])) seed_count = 1;
+    else return;
+    seed_count += searching.get_path_cubes(seeds + 1);
+    for (int i = 0; i < seed_count; ++i) {
+        const kxCollisionSpot s = from.find_spot(seeds[i]);
+        if (!find(s.cube)) add_spot(s);
+    }
+    // breadth first over the neighbours until the table is full
+    kxCollisionSpot next[9];
+    for (int i = 0; i < count && count < MAX_SPOTS; ++i) {
+        const kxCollisionSpot current = reservations[i].spot;
+        const int n = kxCollisionSpot::get_neighbours(current, nullptr, from.get_grid_step(), true, next, 9);
+        for (int j = 0; j < n; ++j) {
+            kxCollisionSpotReservation* r = find(next[j].cube);
+            if (r) {
+                if (!r->spot.flag) r->spot.flag = next[j].flag;
+            } else if (!add_spot(next[j])) {
+                break;
+            }
+        }
+    }
+}
+
+void kxCollisionSpots::add_occupant(const kxCollisionOccupant* occupant) {
+    if (!occupant || occupant->get_box_count() == 0 || count == 0) return;
+    if (!occupant->get_union().collides(bounds)) return;
+    if (occupant_count >= MAX_OCCUPANTS) return;
+    const kxFixedCube& last = occupant->get_last_cube();
+    for (int t = 0; t <= kxCollisionOccupant::MAX_TICKS; ++t) {
+        kxFixedCube c;
+        occupant->get_cube_at(t, c);
+        const bool done = c == last;
+        for (int i = 0; i < count; ++i) {
+            if (!reservations[i].spot.cube.collides(c)) continue;
+            if (done) reservations[i].reserve_from(t);
+            else reservations[i].reserve_at(t);
+        }
+        if (done) break;
+    }
+    occupants[occupant_count++] = occupant;
+}
+
+kxCollisionSpotReservation* kxCollisionSpots::find(const kxFixedCube& cube) {
+    for (int i = 0; i < count; ++i)
+        if (reservations[i].spot.cube == cube) return &reservations[i];
+    return nullptr;
+}
+
+const kxCollisionSpotReservation* kxCollisionSpots::find(const kxFixedCube& cube) const {
+    for (int i = 0; i < count; ++i)
+        if (reservations[i].spot.cube == cube) return &reservations[i];
+    return nullptr;
+}
+
+bool kxCollisionSpots::is_always_occupied(const kxFixedCube& cube) const {
+    const kxCollisionSpotReservation* r = find(cube);
+    return r && r->is_used() && !r->has_end() && r->get_begin() == 0;
+}
+
+bool kxCollisionSpots::get_window(const kxCollisionSpot& spot, const kxFixedCube& candidate, int& out_first,
+                                  int& out_last) const {
+    const kxFixedSweptBox sweep(spot.cube.get_box_xy(), candidate.get_box_xy());
+    const kxFixedCube both = kxFixedCube::get_union(spot.cube, candidate);
+    bool used = false;
+    int met = 0;
+    for (int i = 0; i < count && met < MAX_WINDOW; ++i) {
+        const kxCollisionSpotReservation& r = reservations[i];
+        if (!r.spot.cube.collides(both) || !sweep.collides_box(r.spot.cube.get_box_xy())) continue;
+        ++met;
+        if (!r.is_used()) continue;
+        if (!used || r.begin < out_first) out_first = r.begin;
+        if (!used || r.end > out_last) out_last = r.end;
+        used = true;
+    }
+    return used;
+}
+
+bool kxCollisionSpots::can_pass(const kxCollisionSpot& spot, const kxFixedCube& candidate, kxFixed speed) const {
+    kxCollisionOccupant test;
+    test.set_speed(speed);
+    test.set_box(spot.cube, 0);
+    test.add_box(candidate, 0);
+    for (int i = 0; i < occupant_count; ++i) {
+        if (!occupants[i]->get_union().collides(test.get_union())) continue;
+        if (test.get_conflict_time(*occupants[i]) != -1) return false;
+    }
+    return true;
+}
+
+void kxCollisionSpots::print() const {
+    printf("occupied spots: \n");
+    char a[2][16];
+    for (int i = 0; i < count; ++i) {
+        const kxCollisionSpotReservation& r = reservations[i];
+        if (!r.is_used()) continue;
+        printf("    spot pos: (%s, %s) begin: %d", fixed_text(r.spot.cube.top_left.x, a[0], 16),
+               fixed_text(r.spot.cube.top_left.y, a[1], 16), r.begin);
+        if (r.has_end()) printf(" ending time: %d", r.end);
+        printf("\n");
+    }
+}
+
+void kxCollisionSpots::print_cells() const {
+    printf("Spots\n");
+    for (int i = 0; i < count; ++i) {
+        const kxFixedVector3& p = reservations[i].spot.cube.top_left;
+        printf("(%d, %d)\n", p.x.get_floor_int() / 16, p.y.get_floor_int() / 16);
+    }
+}
+
+void kxCollisionSpots::draw_debug(kxSimpleBatcher& batcher) const {
+    for (int i = 0; i < count; ++i) {
+        const kxCollisionSpot& s = reservations[i].spot;
+        const kxVector2 a(s.cube.top_left.x.get_float(), s.cube.top_left.y.get_float());
+        const kxVector2 b(s.cube.bottom_right.x.get_float(), s.cube.bottom_right.y.get_float());
+        batcher.add_quad_outline(a, kxVector2(b.x, a.y), b, kxVector2(a.x, b.y), s.flag ? kxColor::red : kxColor::green);
+    }
+}
