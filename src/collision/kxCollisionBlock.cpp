@@ -26,8 +26,10 @@ void kxCollisionBlock::reset() {
 void kxCollisionBlock::set_placement(const kxCollisionBlockBase* block_shape, const kxIntVector3& grid, int tile_size) {
     shape = block_shape;
     grid_position = grid;
-    position = kxFixedVector3(kxFixed::from_int(grid.x * tile_size), kxFixed::from_int(grid.y * tile_size),
-                              kxFixed::from_int(grid.z * tile_size));
+    auto at = [tile_size](int v) {
+        return kxFixed::from_raw(kxFixed::wrap64(static_cast<int64_t>(v) * tile_size * 1000));
+    };
+    position = kxFixedVector3(at(grid.x), at(grid.y), at(grid.z));
 }
 
 void kxCollisionBlock::unlink_neighbours() {

@@ -155,9 +155,21 @@ kxCollisionBlock* kxCollisionBlockContainer::add_block(const kxIntVector3& p, in
     return place_block(p, s);
 }
 
+namespace {
+// A cell and the cells beside it must have world coordinates that a kxFixed holds.
+bool fits_world(int v, int ts) {
+    const int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
+    return (a + 2) * ts <= 2000000;
+}
+}  // namespace
+
 kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, const kxCollisionBlockBase* s) {
     if (tile_size <= 0) {
         printf("ERROR kxCollisionBlockContainer: no tile size set.\n");
+        return nullptr;
+    }
+    if (!fits_world(p.x, tile_size) || !fits_world(p.y, tile_size) || !fits_world(p.z, tile_size)) {
+        printf("ERROR kxCollisionBlockContainer: block (%d, %d, %d) lies outside the world.\n", p.x, p.y, p.z);
         return nullptr;
     }
     kxCollisionBlockSlice* slice = get_slice(p.x);
@@ -373,7 +385,11 @@ int kxCollisionBlockContainer::get_column_direction(int x, int y, const kxCollis
 }
 
 kxFixedBox kxCollisionBlockContainer::get_cell_box(int x, int y) const {
-    return kxFixedBox(kxFixedVector2(x * tile_size, y * tile_size), kxFixedVector2((x + 1) * tile_size, (y + 1) * tile_size));
+    // 64-bit, wrapping like kxFixed: callers far outside the world get garbage, not a trap
+    auto at = [this](int v) {
+        return kxFixed::from_raw(kxFixed::wrap64(static_cast<int64_t>(v) * tile_size * 1000));
+    };
+    return kxFixedBox(kxFixedVector2(at(x), at(y)), kxFixedVector2(at(x) + kxFixed::from_int(tile_size), at(y) + kxFixed::from_int(tile_size)));
 }
 
 // ---- collision objects -------------------------------------------------------------------------

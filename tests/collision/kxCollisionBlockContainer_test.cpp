@@ -550,6 +550,8 @@ TEST_F(BlockFiles, BadInputGivesOneLine) {
          "ERROR kxCollisionBlockContainer: test has no tile size above 0.\n"},
         {"<blocks tile_size='48'><block type='pyramid'/><block type='cube' x='1'/></blocks>", true, 1,
          "ERROR kxCollisionBlockContainer: unknown block type \"pyramid\" in test\n"},
+        {"<blocks tile_size='48'><block type='cube' x='2147483647' y='-5'/><block type='cube'/></blocks>", true, 1,
+         "ERROR kxCollisionBlockContainer: block (2147483647, -5, 0) lies outside the world.\n"},
     };
     for (const Case& k : cases) {
         c->set_tile_size(64);
