@@ -4,7 +4,9 @@
 - Data/Maps/street/street_blocks.xml: the collision blocks of the first room, a floor of
   10 x 6 cubes at level 0 with a crate on cell (5, 1) (make_collision_samples).
 - Data/world.xml: the world's base stats, start, audio folders, shadows, quest files and the
-  town area with its two rooms; Data/Quest/items.xml and Data/Quest/global_scripts.hpp.
+  town area with its two rooms; Data/Quest/items.xml, Data/Quest/global_scripts.hpp,
+  Data/Quest/quests.xml (the apple for the baker) and Data/Quest/relationships.xml. No
+  Savedata folder: the first save creates it.
 - Data/Maps/street/street.tmx, Data/Maps/shop/shop.tmx and Data/Maps/shop/shop_blocks.xml:
   the two rooms' maps (properties and block files; tiles and objects come later).
 - Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
@@ -62,7 +64,10 @@ WORLD_XML = """<?xml version="1.0" encoding="utf-8"?>
 		<shadow id="0" sprite="shadow"/>
 	</shadows>
 	<quest path="Quest">
-		<quest_datas/>
+		<quest_datas>
+			<data name="quests.xml"/>
+		</quest_datas>
+		<relationship_data name="relationships.xml"/>
 		<item_datas>
 			<data name="items.xml"/>
 		</item_datas>
@@ -96,6 +101,44 @@ ITEMS_XML = """<?xml version="1.0" encoding="utf-8"?>
 </items>
 """
 
+# The baker's script completes status 2.
+QUESTS_XML = """<?xml version="1.0" encoding="utf-8"?>
+<quests>
+	<quest id="1" name="Apple for the Baker">
+		<description text="The baker wants an apple."/>
+		<open_list>
+			<status id="1"/>
+		</open_list>
+		<statuses>
+			<status id="1">
+				<description text="Find an apple."/>
+				<stats type="item" id="1" count="1"/>
+				<open_list>
+					<status id="2"/>
+				</open_list>
+			</status>
+			<status id="2">
+				<description text="Bring the apple to the baker."/>
+				<stats type="manual"/>
+			</status>
+		</statuses>
+		<rewards>
+			<basic money="10"/>
+		</rewards>
+	</quest>
+</quests>
+"""
+
+RELATIONSHIPS_XML = """<?xml version="1.0" encoding="utf-8"?>
+<relationships>
+	<stats min_value="-100" max_value="100"/>
+	<smiley_limits bad="-20" good="20"/>
+	<npcs>
+		<npc name="Baker" init_value="0"/>
+	</npcs>
+</relationships>
+"""
+
 GLOBAL_SCRIPTS = """// Scripts that belong to no room.
 
 script new_game 1 {
@@ -108,6 +151,8 @@ def make_world():
     write(os.path.join(ROOT, "world.xml"), WORLD_XML)
     write(os.path.join(ROOT, "Quest", "items.xml"), ITEMS_XML)
     write(os.path.join(ROOT, "Quest", "global_scripts.hpp"), GLOBAL_SCRIPTS)
+    write(os.path.join(ROOT, "Quest", "quests.xml"), QUESTS_XML)
+    write(os.path.join(ROOT, "Quest", "relationships.xml"), RELATIONSHIPS_XML)
 
 
 def room_map(width, height, properties):

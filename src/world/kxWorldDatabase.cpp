@@ -99,9 +99,14 @@ void kxWorldDatabase::load_xml() {
         }
 
         item_count = 0;
+        quest_count = 0;
         scripts.clear();
         kxXmlNode quest = root.get_child("quest");
         const char* quest_folder = quest.get_string("path");
+        for (kxXmlNode d = quest.get_child("quest_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
+            data_path(path, quest_folder, d.get_string("name"));
+            load_quest_file(path.get_chars());
+        }
         for (kxXmlNode d = quest.get_child("item_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
             data_path(path, quest_folder, d.get_string("name"));
             load_item_file(path.get_chars());
@@ -110,7 +115,12 @@ void kxWorldDatabase::load_xml() {
             data_path(path, quest_folder, d.get_string("name"));
             scripts.load_file(path.get_chars());
         }
-        // WAITS: quest, shop, lighting and relationship files are read here.
+        kxXmlNode relationships = quest.get_child("relationship_data");
+        if (relationships.has_attribute("name")) {
+            data_path(path, quest_folder, relationships.get_string("name"));
+            load_relationship_file(path.get_chars());
+        }
+        // WAITS: shop and lighting files are read here.
 
         read_list(root.get_child("areas").get_child("area"), "area", areas, area_count, max_areas,
                   [](kxWorldAreaData& a, const kxXmlNode& n) {
@@ -154,6 +164,21 @@ void kxWorldDatabase::load_item_file(const char* path) {
               [](kxItemData& item, const kxXmlNode& n) { item.load_xml(n); });
 }
 
+void kxWorldDatabase::load_quest_file(const char* path) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return;
+    read_list(doc.get_root().get_child("quest"), "quest", quests, quest_count, max_quests, [](kxQuestData& q, const kxXmlNode& n) {
+        q = kxQuestData();
+        q.load_xml(n);
+    });
+}
+
+void kxWorldDatabase::load_relationship_file(const char* path) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return;
+    relationship_data.load_xml(doc.get_root());
+}
+
 void kxWorldDatabase::serialize(kxBinaryFile& file) {
     // a file that stops early still leaves the shapes built
     const bool reading = file.is_reading();
@@ -169,8 +194,10 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     dynamics.serialize(file);
     file.serialize_list(particle_datas, particle_count, max_particles, min_stored_particle);
     file.serialize_list(items, item_count, max_items, min_stored_item);
-    // WAITS: quests, shops, lighting packs, room lights, water kinds, characters and
-    // relationships take their places here, in that order.
+    file.serialize_list(quests, quest_count, max_quests, kxQuestData::min_stored_size);
+    // WAITS: shops, lighting packs, room lights, water kinds and characters take their places
+    // here, in that order.
+    relationship_data.serialize(file);
     water_sprites.serialize(file);
     file.serialize_texture(water_texture);
     sounds.serialize(file);
@@ -216,6 +243,18 @@ kxItemData& kxWorldDatabase::get_item_data(int id) {
     for (int i = 0; i < item_count; ++i)
         if (items[i].get_id() == id) return items[i];
     return items[0];
+}
+
+kxQuestData& kxWorldDatabase::get_quest_data(int id) {
+    for (int i = 0; i < quest_count; ++i)
+        if (quests[i].get_id() == id) return quests[i];
+    return quests[0];
+}
+
+kxQuestData* kxWorldDatabase::add_quest() {
+    if (quest_count >= max_quests) return nullptr;
+    quests[quest_count] = kxQuestData();
+    return &quests[quest_count++];
 }
 
 kxItemData& kxWorldDatabase::get_item_data_by_name(const char* name) {

@@ -9,6 +9,8 @@
 #include "engine/kxSoundList.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxString.h"
+#include "game/kxQuestData.h"
+#include "game/kxRelationshipData.h"
 #include "game/kxScriptList.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxTexture.h"
@@ -25,6 +27,7 @@ public:
     static const int max_shadows = 8;
     static const int max_items = 256;
     static const int max_areas = 128;
+    static const int max_quests = 128;
     // Used until world.xml gives a tile size: a size of 0 would divide by zero everywhere.
     static const int default_tile_size = 48;
     // Beyond this the shapes' fixed-point corners (a few tile sizes, times 1000) overflow.
@@ -45,6 +48,9 @@ public:
     // Its "graphics" (texture, sprite); the water kinds come with the water records.
     void load_water_file(const char* path);
     void load_item_file(const char* path);
+    // Its "quest" elements, appended while fewer than 128 are held.
+    void load_quest_file(const char* path);
+    void load_relationship_file(const char* path);
 
     // Look-ups: the first match, else the first slot (filled or not).
     kxParticleData& get_particle_data(int id);
@@ -55,6 +61,11 @@ public:
     const kxString* get_room_name(int room_id) const;
     kxItemData& get_item_data(int id);
     kxItemData& get_item_data_by_name(const char* name);
+    kxQuestData& get_quest_data(int id);
+    const kxRelationshipData& get_relationship_data() const { return relationship_data; }
+    kxRelationshipData& get_relationship_data() { return relationship_data; }
+    // The next free quest record, emptied; null when 128 are held (data built in code).
+    kxQuestData* add_quest();
 
     int get_tile_size() const { return tile_size; }
     kxFixed get_gravity() const { return gravity; }
@@ -67,10 +78,12 @@ public:
     int get_shadow_count() const { return shadow_count; }
     int get_item_count() const { return item_count; }
     int get_area_count() const { return area_count; }
+    int get_quest_count() const { return quest_count; }
     const kxParticleData& get_particle(int i) const { return particle_datas[i]; }
     const kxShadowData* get_shadows() const { return shadows; }
     const kxItemData& get_item(int i) const { return items[i]; }
     const kxWorldAreaData& get_area_at(int i) const { return areas[i]; }
+    const kxQuestData& get_quest(int i) const { return quests[i]; }
 
     kxDynamicList& get_dynamics() { return dynamics; }
     kxScriptList& get_scripts() { return scripts; }
@@ -98,6 +111,9 @@ private:
     kxItemData items[max_items];
     int item_count = 0;
     kxScriptList scripts;
+    kxQuestData quests[max_quests];
+    int quest_count = 0;
+    kxRelationshipData relationship_data;
     kxTexture water_texture;
     kxSpriteDataContainer water_sprites;
     kxString music_path;
