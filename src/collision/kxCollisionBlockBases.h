@@ -9,6 +9,8 @@
 #include "collision/kxCollisionBlockBase.h"
 #include "foundation/kxFixed.h"
 
+class kxCollisionBlockNeighbours;
+
 class kxCollisionBlockBases {
 public:
     enum { CAPACITY = 32 };
@@ -28,6 +30,13 @@ public:
 
     int get_tile_size() const { return tile_size; }
     kxFixed get_tile_size_fixed() const { return tile_size_fixed; }
+
+    // Block codes (kxCollisionBlockCodes.cpp): the code of a picture name (-1 and a line for
+    // any other text), the three codes of a filled neighbour record, and the template-tile
+    // offset of the shade row for a grid level.
+    static int get_block_code(const char* name);
+    static void derive_codes(kxCollisionBlockNeighbours& record);
+    int get_shade_row_offset(int level) const;
 
     // Grid levels over which block colours fade and the shade rows of the block codes run;
     // the block editor sets its own pair after create_bases.
