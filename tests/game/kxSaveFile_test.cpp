@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/kxFuzzEntries.h"
+#include "foundation/kxFolderControl.h"
+#include "game/kxGameProgress.h"
+#include "game/kxSaveHeader.h"
+#include "game/kxWorldEventList.h"
+#include "support/kxTestUtil.h"
+#include "world/kxWorldDatabase.h"
+
+namespace {
+
+// Little-endian ints and strings, as a save stores them.
+class Bytes {
+public:
+    Bytes& i(int v) {
+        text.append(reinterpret_cast<const char*>(&v), 4);
+        return *this;
+    }
+    Bytes& ints(std::vector<int> values) {
+        for (int v : values) i(v);
+        return *this;
+    }
+    Bytes& s(const std::string& t) {
+        i(static_cast<int>(t.size()));
+        text += t;
+        return *this;
+    }
+    std::string text;
+};
+
+// The fourteen leading ints of a save: version, timer, room, hearts, time, day, portal, five
+// stats, money, spare value.
+Bytes head() { return Bytes().ints({1, 0, 1, 3, 0, 7, -1, 0, 0, 0, 0, 0, 0, 300}); }
+
+class SaveFile : public testing::Test {
+protected:
+    void SetUp() override {
+        folders.set_base_folder((dir.path() + "/").c_str());
+        kxQuestData* q = db->add_quest();
+        q->id_name.id = 4;
+        q->open_list[q->open_count++] = 1;
+        q->statuses[q->status_count].id = 1;
+        q->statuses[q->status_count++].open_list[q->statuses[0].open_count++] = 2;
+        q->statuses[q->status_count++].id = 2;
+        progress->attach(db.get(), &events);
+    }
+
+    std::string slot_path(int slot) { return dir.file("Savedata/save_" + std::to_string(slot) + ".bin"); }
+    void write_slot(int slot, const std::string& bytes) {
+        std::filesystem::create_directories(dir.file("Savedata"));
+        kxtest::write_file(slot_path(slot), bytes);
+    }
+    std::string saved(kxGameProgress& p, int slot = 0) {
+        std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(p.save_game(slot)); });
+        EXPECT_EQ(out, "");
+        return kxtest::read_file(slot_path(slot));
+    }
+    // The save's bytes without a file.
+    std::string in_memory(kxGameProgress& p) {
+        kxfuzz::MemoryFile file;
+        file.open_write("save.bin");
+        p.serialize(file);
+        file.close();
+        return file.written;
+    }
+    // A progress with something in every field and list.
+    void fill(kxGameProgress& p) {
+        p.reset();
+        p.set_room_id(2);
+        p.set_portal_id(5);
+        p.set_time(-1);
+        p.set_day(13);
+        p.strength = 1, p.agility = 2, p.charisma = 3, p.intelligence = 4, p.karma = -5;
+        p.set_money(-20);
+        p.set_variable("door", 1);
+        p.set_variable("gold", 7);
+        p.set_relationship("Baker", 12);
+        p.set_active(2, 17, 1);
+        p.set_animation(3, 4, 6);
+        p.add_item(1, 2);
+        p.add_item(9, -1);
+        p.begin_quest(4);
+        p.begin_quest(4)->complete_status_by_id(&events, 1);
+        for (int i = 0; i < 3; ++i) p.update();
+        events.clear();
+    }
+
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+    std::unique_ptr<kxWorldDatabase> db{new kxWorldDatabase()};
+    kxWorldEventList events;
+    std::unique_ptr<kxGameProgress> progress{new kxGameProgress()};
+};
+
+}  // namespace
+
+TEST_F(SaveFile, NewGameSaveIsEightyBytes) {
+    progress->reset();
+    progress->set_room_id(1);
+    const std::string golden = head().ints({0, 0, 0, 0, 0, 0}).text;
+    ASSERT_EQ(golden.size(), 80u);
+    EXPECT_EQ(saved(*progress), golden);
+
+    kxSaveHeader header;
+    header.load(0);
+    EXPECT_TRUE(header.valid);
+    EXPECT_EQ(header.weekday, 0);
+    EXPECT_EQ(header.room_id, 1);
+    EXPECT_EQ(header.hearts, 3);
+    int h = -1, m = -1, s = -1;
+    header.get_play_time(h, m, s);
+    EXPECT_EQ((std::vector<int>{h, m, s}), (std::vector<int>{0, 0, 0}));
+    header.timer = 223261;
+    header.get_play_time(h, m, s);
+    EXPECT_EQ((std::vector<int>{h, m, s}), (std::vector<int>{1, 2, 1}));
+
+    kxSaveHeader live;
+    progress->set_day(13);
+    live.init_from_progress(*progress);
+    EXPECT_TRUE(live.valid);
+    EXPECT_EQ(live.weekday, 6);
+}
+
+TEST_F(SaveFile, ObjectStatesAreWrittenInFileOrder) {
+    progress->reset();
+    progress->set_visible(2, 17, 11);
+    progress->set_position(2, 17, 12);
+    progress->set_active(2, 17, 13);
+    progress->set_light(2, 17, 14);
+    progress->set_sound(2, 17, 15);
+    progress->set_particle(2, 17, 16);
+    progress->set_animation(2, 17, 17);
+    const std::string bytes = saved(*progress);
+    const std::string want = Bytes().ints({1, 2, 17, 11, 12, 13, 14, 15, 16, 17}).text;  // count, then the record
+    EXPECT_EQ(bytes.substr(14 * 4 + 8, want.size()), want);
+}
+
+TEST_F(SaveFile, SaveThenLoadRestoresEveryFieldInOrder) {
+    fill(*progress);
+    const std::string bytes = saved(*progress, 3);
+    std::unique_ptr<kxGameProgress> loaded(new kxGameProgress());
+    loaded->attach(db.get(), &events);
+    loaded->set_source_id(44);
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(loaded->load_game(3)); }), "");
+    EXPECT_EQ(saved(*loaded, 4), bytes);  // every field and list, in order
+    EXPECT_EQ(loaded->get_time(), -1);
+    EXPECT_EQ(loaded->get_weekday(), 6);
+    EXPECT_EQ(loaded->get_play_timer(), 3);
+    EXPECT_EQ(loaded->karma, -5);
+    EXPECT_EQ(loaded->get_variable("gold"), 7);
+    EXPECT_EQ(loaded->get_relationship("Baker"), 12);
+    EXPECT_EQ(loaded->get_animation(3, 4), 6);
+    EXPECT_EQ(loaded->get_item(9), -1);
+    EXPECT_EQ(loaded->get_source_id(), 44);  // not saved
+    ASSERT_EQ(loaded->get_quest_state_count(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(loaded->get_quest_state(i).get_quest_data(), &db->get_quest_data(4));
+    EXPECT_EQ(loaded->get_quest_status(4, 1), 1);  // the first state
+    EXPECT_TRUE(loaded->get_quest_state(1).is_status_done(1));
+    EXPECT_TRUE(loaded->get_quest_state(1).is_status_open(2));
+    // relinked to the loaded progress: a status reads its inventory
+    loaded->complete_quest_status(4, 1);
+    loaded->complete_quest_status(4, 2);
+    loaded->update();
+    EXPECT_EQ(loaded->get_quest(4), 1);  // the other state still waits
+}
+
+TEST_F(SaveFile, MissingSlotChangesNothing) {
+    fill(*progress);
+    const std::string before = saved(*progress);
+    std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(progress->load_game(7)); });
+    EXPECT_EQ(out, "error, cant read : " + slot_path(7) + "\n");
+    EXPECT_EQ(saved(*progress), before);
+    kxSaveHeader header;
+    header.valid = true;
+    kxtest::capture_stdout([&] { header.load(7); });
+    EXPECT_FALSE(header.valid);
+
+    kxSaveSlotList slots;
+    slots.clear();
+    out = kxtest::capture_stdout([&] { slots.load(); });
+    EXPECT_TRUE(slots.loaded);
+    EXPECT_TRUE(slots.headers[0].valid);
+    EXPECT_FALSE(slots.headers[1].valid);
+}
+
+TEST_F(SaveFile, BadFilesLeaveTheProgressUnchanged) {
+    fill(*progress);
+    const std::string good = saved(*progress);
+    // every field boundary of a file with something in every list
+    std::vector<size_t> cuts;
+    for (size_t n = 0; n < good.size(); n += 4) cuts.push_back(n);
+    cuts.push_back(good.size() - 1);
+    struct Case {
+        std::string name, bytes;
+    };
+    std::vector<Case> cases;
+    for (size_t n : cuts) cases.push_back({"cut at " + std::to_string(n), good.substr(0, n)});
+    cases.push_back({"negative count", head().i(-1).text});
+    cases.push_back({"count past the bytes left", head().ints({0, 0, 1000, 1, 2, 3}).text});
+    cases.push_back({"string past the end", head().i(1).s("door").i(3).i(1).i(50).text + "Baker12345"});
+    cases.push_back({"negative string length", head().i(1).i(-5).i(0).text});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_slot(1, c.bytes);
+        std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(progress->load_game(1)); });
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(in_memory(*progress), good);
+    }
+}
+
+TEST_F(SaveFile, OversizedListsKeepTheirCapacityAndStayAligned) {
+    Bytes b = head();
+    b.i(0);  // variables
+    b.i(40);
+    for (int i = 0; i < 40; ++i) b.s("npc" + std::to_string(i)).i(i);
+    b.i(0);  // object states
+    b.i(600);
+    for (int i = 0; i < 600; ++i) b.ints({i, i + 1});
+    b.ints({1, 77});  // completed quests
+    b.i(1).i(4).i(0).i(20);
+    for (int i = 0; i < 20; ++i) b.ints({i, i * 2});
+    write_slot(5, b.text);
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(5)); }), "");
+    EXPECT_EQ(progress->get_relationship_count(), 32);
+    EXPECT_EQ(progress->get_relationship("npc31"), 31);
+    EXPECT_EQ(progress->get_inventory_count(), 512);
+    EXPECT_EQ(progress->get_item(511), 512);
+    EXPECT_EQ(progress->get_item(512), 0);
+    EXPECT_EQ(progress->get_quest(77), 2);
+    ASSERT_EQ(progress->get_quest_state_count(), 1);
+    EXPECT_EQ(progress->get_quest_state(0).get_open_count(), 16);
+    EXPECT_EQ(progress->get_quest_state(0).get_open(15).value, 30);
+}
+
+TEST_F(SaveFile, SavedataIsCreatedOrTheSaveFails) {
+    progress->reset();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Savedata")));
+    EXPECT_TRUE(progress->save_game(9));
+    EXPECT_TRUE(std::filesystem::is_regular_file(slot_path(9)));
+
+    kxtest::TempDir other;
+    kxFolderControl blocked;
+    blocked.set_base_folder((other.path() + "/").c_str());
+    kxtest::write_file(other.file("Savedata"), "not a folder");
+    std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(progress->save_game(0)); });
+    EXPECT_EQ(out, "error, cant write : " + other.file("Savedata/save_0.bin") + "\n");
+}
