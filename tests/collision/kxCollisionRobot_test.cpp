@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collision/kxCollisionBlock.h"
+#include "collision/kxCollisionBlockBases.h"
+#include "collision/kxCollisionRobot.h"
+#include "collision/kxCollisionWorld.h"
+#include "foundation/kxRandom.h"
+#include "foundation/kxXmlDocument.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+kxFixed fx(int v) { return kxFixed::from_int(v); }
+
+class Robots : public testing::Test {
+protected:
+    void SetUp() override {
+        bases.create_bases(48);
+        world.reset(new kxCollisionWorld);  // far too large for the stack
+        world->container.set_shapes(&bases);
+        world->set_tile_size(48);
+        world->gravity = fx(1);
+        planner.reset(new kxCollisionPathPlanner);
+        planner->init(world.get(), kxFixedVector3(14, 14, 30), 100);
+    }
+    // A standard agent standing at (x, y) with its robot.
+    kxCollisionRobot* robot(int x, int y, int speed = 2) {
+        kxCollisionBody* b = world->dynamic_bodies.alloc();
+        b->reset();
+        b->set_mass(fx(80));
+        b->set_type(COLLISION_TYPE_CHARACTER);
+        b->set_all_flags(COLLISION_FLAGS_DEFAULT_BODY);
+        b->clear_ignored();
+        b->set_step_threshold(fx(8));
+        b->cube = kxFixedCube(kxFixedVector3(x - 7, y - 7, -30), kxFixedVector3(x + 7, y + 7, 0));
+        robots.emplace_back(new kxCollisionRobot);
+        kxCollisionRobot* r = robots.back().get();
+        r->init(world.get(), planner.get(), b, fx(speed), world->gravity);
+        r->place_at(kxFixedVector3(x, y, 0));
+        return r;
+    }
+    static kxFixedVector3 bottom(const kxCollisionBody* b) { return b->cube.get_anchor_point(4, 2); }
+    kxCollisionSpot spot(int x, int y) const {
+        return planner->find_spot(kxFixedCube(kxFixedVector3(x - 7, y - 7, -30), kxFixedVector3(x + 7, y + 7, 0)));
+    }
+    kxCollisionBody* body_of(int i) { return world->dynamic_bodies.get_at_index(i); }
+
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionWorld> world;
+    std::unique_ptr<kxCollisionPathPlanner> planner;
+    std::vector<std::unique_ptr<kxCollisionRobot>> robots;
+};
+
+TEST_F(Robots, ARequestToItsOwnSpotIsStillFiled) {
+    world->container.create_floor(kxPair(3, 3));
+    kxCollisionRobot* r = robot(24, 24);
+    r->request_path(kxFixedVector3(24, 24, 0));
+    EXPECT_EQ(r->get_state(), kxCollisionRobot::STATE_REQUEST_PATH);
+    EXPECT_TRUE(r->get_query().is_queued());
+    for (int i = 0; i < 5; ++i) {
+        planner->update();
+        r->update();
+    }
+    EXPECT_TRUE(r->is_idle());
+    EXPECT_EQ(bottom(body_of(0)), kxFixedVector3(24, 24, 0));
+}
+
+TEST_F(Robots, RequestsWithoutBlocksFail) {
+    world->container.create_floor(kxPair(3, 3));
+    kxCollisionRobot* r = robot(24, 24);
+    std::string out = kxtest::capture_stdout([&] { r->request_path(kxFixedVector3(900, 900, 0)); });
+    EXPECT_EQ(out, "cant find end either\npath failed\n");
+    EXPECT_TRUE(r->is_failed());
+    out = kxtest::capture_stdout([&] { r->print_state(); });
+    EXPECT_EQ(out, "robot state: failed\n");
+    body_of(0)->detach_from_carrier();
+    body_of(0)->cube.move_x(fx(800));
+    out = kxtest::capture_stdout([&] { r->request_path(kxFixedVector3(900, 900, 0)); });
+    EXPECT_EQ(out, "cant find res\ncant find end either\npath failed\n");
+    const char* names[] = {"idle", "pause", "request_path", "move_path", "air", "teleport", "failed"};
+    r->stop();
+    EXPECT_EQ(kxtest::capture_stdout([&] { r->print_state(); }), std::string("robot state: ") + names[0] + "\n");
+    r->pause();
+    EXPECT_EQ(kxtest::capture_stdout([&] { r->print_state(); }), std::string("robot state: ") + names[1] + "\n");
+    r->unpause();
+    EXPECT_TRUE(r->is_idle());
+}
+
+TEST_F(Robots, AWanderOverAnAreaWithoutCellsEndsIdle) {
+    world->container.create_floor(kxPair(3, 3));
+    kxCollisionRobot* r = robot(24, 24);
+    kxRandom random(7);
+    r->request_wander(kxFixedBox(kxFixedVector2(1000, 1000), kxFixedVector2(1200, 1200)), random);
+    EXPECT_TRUE(r->is_idle());
+    EXPECT_FALSE(r->get_query().is_queued());
+    // over the floor it picks a spot of its own
+    r->request_wander(kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(144, 144)), random);
+    EXPECT_EQ(r->get_state(), kxCollisionRobot::STATE_REQUEST_PATH);
+    EXPECT_NE(r->get_destination(), kxFixedVector3(24, 24, 0));
+}
+
+TEST_F(Robots, AWaypointWaitKeepsTheRobotStanding) {
+    world->container.create_floor(kxPair(3, 3));
+    kxCollisionRobot* r = robot(24, 24);
+    kxCollisionSpot next = spot(40, 24);
+    next.wait = 3;
+    r->get_query().push_waypoint(next);
+    r->follow_query();
+    for (int i = 0; i < 3; ++i) {
+        r->update();
+        EXPECT_EQ(bottom(body_of(0)).x, fx(24)) << i;
+    }
+    r->update();
+    EXPECT_EQ(bottom(body_of(0)).x, fx(26));
+}
+
+TEST_F(Robots, TheBudgetCarriesOverToTheNextWaypoint) {
+    world->container.create_floor(kxPair(3, 3));
+    kxCollisionRobot* r = robot(24, 24, 5);
+    // the step target lies 3 away; the next waypoint 16 further on
+    kxCollisionSpot far = spot(40, 24);
+    kxCollisionSpot near = far;
+    near.cube.move_x(fx(-13));
+    r->get_query().push_waypoint(far);
+    r->get_query().push_waypoint(near);
+    r->follow_query();
+    r->update();
+    EXPECT_EQ(bottom(body_of(0)).x, fx(29));
+    EXPECT_EQ(r->get_budget(), fx(5));  // reset for the next update
+}
+
+TEST_F(Robots, TheStreetRobotWalksAroundTheCrate) {
+    kxXmlDocument doc;
+    const std::string path = kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml";
+    ASSERT_TRUE(doc.read_file(path.c_str()));
+    ASSERT_TRUE(world->container.load_xml(doc.get_root(), path.c_str()));
+    kxCollisionRobot* r = robot(72, 72);
+    r->request_path(kxFixedVector3(408, 72, 0));
+    const kxFixedBox crate(kxFixedVector2(240, 48), kxFixedVector2(288, 96));
+    int updates = 0;
+    bool printed = false;
+    for (; updates < 2000; ++updates) {
+        planner->update();
+        if (!printed && r->get_query().is_found()) {
+            printed = true;
+            const std::string line = kxtest::capture_stdout([&] { r->get_query().print(); });
+            EXPECT_EQ(line.rfind("Query result: ", 0), 0u);
+        }
+        r->update();
+        ASSERT_FALSE(body_of(0)->cube.get_box_xy().collides(crate)) << updates;
+        if (r->is_idle()) break;
+    }
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(r->is_idle());
+    EXPECT_EQ(bottom(body_of(0)), kxFixedVector3(408, 72, 0));
+    EXPECT_TRUE(r->is_at_target());
+}
+
+}  // namespace
