@@ -1,0 +1,271 @@
+#include "world/kxWorldTileContainer.h"
+
+#include <cstdio>
+
+#include "collision/kxCollisionBlock.h"
+#include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxFixedCube.h"
+#include "foundation/kxSortPredicates.h"
+
+namespace {
+
+int floor_div(int32_t raw, int32_t ts_raw) {
+    int q = raw / ts_raw;
+    if ((raw % ts_raw != 0) && ((raw < 0) != (ts_raw < 0))) --q;
+    return q;
+}
+
+int abs_int(int v) { return v < 0 ? -v : v; }
+
+}  // namespace
+
+void kxWorldTileContainer::clear() { slices.clear(); }
+
+void kxWorldTileContainer::build(const kxCollisionBlockContainer* blocks, kxWaterMotion* water_motion, bool graphics,
+                                 bool fade) {
+    slices.clear();
+    block_container = blocks;
+    if (!blocks) return;
+    tile_size = blocks->get_tile_size();
+    if (blocks->get_slice_count() > 0) {
+        const kxIntCube range = blocks->get_slice_bounds();
+        for (int x = range.top_left.x; x <= range.bottom_right.x; ++x) build_column(x, graphics, fade);
+    }
+    const kxPairBox g = get_grid_bounds();
+    bounds = kxFixedBox(kxFixedVector2(kxFixed::from_int(g.top_left.x * tile_size), kxFixed::from_int(g.top_left.y * tile_size)),
+                        kxFixedVector2(kxFixed::from_int((g.bottom_right.x + 1) * tile_size),
+                                       kxFixed::from_int((g.bottom_right.y + 1) * tile_size)));
+    for (kxWorldTileSlice& s : slices) s.set_water_motion(water_motion);
+}
+
+void kxWorldTileContainer::build_column(int x, bool graphics, bool fade) {
+    if (!block_container) return;
+    const kxCollisionBlockSlice* column = block_container->get_slice(x);
+    if (!column || column->get_count() == 0) return;
+    kxCollisionBlock* order[kxCollisionBlockSlice::MAX_BLOCKS];
+    int count = 0;
+    for (int i = 0; i < column->get_count(); ++i) {
+        kxCollisionBlock* b = column->get_block(i);
+        if (!b) break;
+        order[count++] = b;
+    }
+    kx_sort(order, count, kx_sort_drawn_before_ptr<kxCollisionBlock>);
+
+    // Only 16 slices are tried for later blocks, but every slice made is finished.
+    kxWorldTileSlice* open[MAX_OPEN_SLICES];
+    int open_count = 0;
+    kxWorldTileSlice* made[MAX_SLICES];
+    int made_count = 0;
+    for (int i = 0; i < count; ++i) {
+        kxCollisionBlock* b = order[i];
+        if (block_container->test_front_and_above(b)) continue;
+        kxWorldTileSlice* taker = nullptr;
+        for (int k = 0; k < open_count && !taker; ++k)
+            if (open[k]->can_add(b)) taker = open[k];
+        if (taker) {
+            taker->add_block(b);
+            bool merged = true;
+            while (merged) {
+                merged = false;
+                for (int k = 0; k < open_count; ++k) {
+                    kxWorldTileSlice* t = open[k];
+                    if (t == taker || !taker->connects(*t)) continue;
+                    taker->merge(*t);
+                    for (int m = k; m + 1 < open_count; ++m) open[m] = open[m + 1];
+                    --open_count;
+                    for (int m = 0; m < made_count; ++m)
+                        if (made[m] == t) {
+                            for (int j = m; j + 1 < made_count; ++j) made[j] = made[j + 1];
+                            --made_count;
+                            break;
+                        }
+                    slices.remove(t);
+                    merged = true;
+                    break;
+                }
+            }
+            continue;
+        }
+        kxWorldTileSlice* s = slices.alloc();
+        if (!s) {
+            printf("Error kxWorldTileContainer: Not enough room for slices.\n");
+            continue;
+        }
+        s->set_texture(texture);
+        if (open_count < MAX_OPEN_SLICES) open[open_count++] = s;
+        made[made_count++] = s;
+        s->reset(tile_size, x);
+        s->add_block(b);
+    }
+    for (int i = 0; i < made_count; ++i) made[i]->finish(*block_container, graphics, fade);
+}
+
+kxPairBox kxWorldTileContainer::get_grid_bounds() const {
+    bool any = false;
+    kxPairBox box(0, 0, 1, 1);
+    for (const kxWorldTileSlice& s : slices) {
+        if (!any) {
+            box = kxPairBox(s.get_column(), s.get_first_row(), s.get_column(), s.get_last_row());
+            any = true;
+            continue;
+        }
+        if (s.get_column() < box.top_left.x) box.top_left.x = s.get_column();
+        if (s.get_column() > box.bottom_right.x) box.bottom_right.x = s.get_column();
+        if (s.get_first_row() < box.top_left.y) box.top_left.y = s.get_first_row();
+        if (s.get_last_row() > box.bottom_right.y) box.bottom_right.y = s.get_last_row();
+    }
+    return box;
+}
+
+kxFixedVector3 kxWorldTileContainer::get_tile_anchor_point(const kxIntVector3& g, int anchor, int depth_anchor) const {
+    const kxFixed ts = kxFixed::from_int(tile_size);
+    const kxFixedVector3 corner(kxFixed::from_int(g.x * tile_size), kxFixed::from_int(g.y * tile_size),
+                                kxFixed::from_int(g.z * tile_size));
+    const kxFixedCube cube(corner, corner + kxFixedVector3(ts, ts, ts));
+    return cube.get_anchor_point(anchor, depth_anchor);
+}
+
+void kxWorldTileContainer::get_slices_at(const kxPair& cell, SliceList& out) const {
+    out.count = 0;
+    for (const kxWorldTileSlice& s : slices) {
+        if (out.count >= MAX_LEVELS) break;
+        if (s.get_column() != cell.x || cell.y < s.get_first_row() || cell.y > s.get_last_row()) continue;
+        if (s.get_code(cell.y) == -1) continue;
+        out.items[out.count++] = const_cast<kxWorldTileSlice*>(&s);
+    }
+    kx_sort(out.items, out.count, kx_sort_drawn_before_ptr<kxWorldTileSlice>);
+}
+
+bool kxWorldTileContainer::has_slices_at(const kxPair& cell) const {
+    SliceList l;
+    get_slices_at(cell, l);
+    return l.count > 0;
+}
+
+int kxWorldTileContainer::get_codes_at(const kxPair& cell, int* out) const {
+    SliceList l;
+    get_slices_at(cell, l);
+    int n = 0;
+    for (int i = 0; i < l.count; ++i) {
+        const int code = l.items[i]->get_code(cell.y);
+        if (code != -1) out[n++] = code;
+    }
+    return n;
+}
+
+void kxWorldTileContainer::set_sprite(const kxPair& cell, int level, const kxSpriteData* sprite) {
+    SliceList l;
+    get_slices_at(cell, l);
+    if (level >= 0 && level < l.count) l.items[level]->set_sprite(cell.y, sprite);
+}
+
+void kxWorldTileContainer::set_transparent(const kxPair& cell, int level, int shape_code, int group) {
+    SliceList l;
+    get_slices_at(cell, l);
+    if (level >= 0 && level < l.count) l.items[level]->set_transparent(cell.y, shape_code, group);
+}
+
+kxIntVector3 kxWorldTileContainer::get_block_position(const kxPair& cell, int level) const {
+    SliceList l;
+    get_slices_at(cell, l);
+    if (l.count == 0) {
+        printf("Error kxWorldTileContainer, no slices found with grid pos: (%d, %d)\n", cell.x, cell.y);
+        return kxIntVector3(0, 0, 0);
+    }
+    if (level < 0 || level >= l.count) level = l.count - 1;
+    const kxCollisionBlock* b = l.items[level]->get_block_for_row(cell.y);
+    if (!b) {
+        printf("Error kxWorldTileContainer, can't find any block in slice. (%d, %d)and layer %d\n", cell.x, cell.y,
+               level);
+        return kxIntVector3(0, 0, 0);
+    }
+    return b->get_grid_position();
+}
+
+kxFixedVector3 kxWorldTileContainer::get_world_position(const kxFixedVector2& p, int level) const {
+    return find_position(p, level, false);
+}
+
+kxFixedVector3 kxWorldTileContainer::get_wall_position(const kxFixedVector2& p, int level) const {
+    return find_position(p, level, true);
+}
+
+kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int level, bool wall) const {
+    struct Candidate {
+        int i;
+        kxFixed x, y, z, distance;
+    };
+    Candidate found[4];
+    int found_count = 0;
+    const int32_t ts_raw = tile_size * 1000;
+    if (ts_raw > 0 && block_container) {
+        const int cx = floor_div(p.x.value, ts_raw), cy = floor_div(p.y.value, ts_raw);
+        const bool on_left = p.x.value == cx * ts_raw, on_top = p.y.value == cy * ts_raw;
+        kxPair cells[4];
+        int cell_count = 0;
+        cells[cell_count++] = kxPair(cx, cy);
+        if (on_left) cells[cell_count++] = kxPair(cx - 1, cy);
+        if (on_top) cells[cell_count++] = kxPair(cx, cy - 1);
+        if (on_left && on_top) cells[cell_count++] = kxPair(cx - 1, cy - 1);
+        for (int c = 0; c < cell_count && found_count < 4; ++c) {
+            SliceList l;
+            get_slices_at(cells[c], l);
+            if (l.count == 0) continue;
+            const int i = level >= 0 && level < l.count ? level : l.count - 1;
+            const kxCollisionBlock* b = wall ? l.items[i]->get_wall_block_for_row(cells[c].y)
+                                             : l.items[i]->get_block_for_row(cells[c].y);
+            if (!b) continue;
+            if (wall ? b->get_above() != nullptr : block_container->has_shape_above(b)) continue;
+            const kxFixedVector3 a = wall ? b->get_wall_floor_point(p.x) : b->get_floor_point(p.x);
+            const kxFixedVector3 e = wall ? b->get_wall_point(p.x) : b->get_wall_floor_point(p.x);
+            const kxFixed ya = a.y + a.z, yb = e.y + e.z;
+            Candidate k;
+            k.i = i;
+            k.x = p.x;
+            k.distance = p.y < ya ? ya - p.y : (p.y > yb ? p.y - yb : kxFixed::zero);
+            if (wall) {
+                k.y = a.y;
+                k.z = yb != ya ? (p.y - ya).get_mul_div(e.z, yb - ya) + (yb - p.y).get_mul_div(a.z, yb - ya) : a.z;
+            } else if (yb != ya) {
+                k.y = (p.y - ya).get_mul_div(e.y, yb - ya) + (yb - p.y).get_mul_div(a.y, yb - ya);
+                k.z = b->get_floor_height(kxFixedVector2(p.x, k.y));
+            } else {
+                k.y = e.y;
+                k.z = e.z;
+            }
+            found[found_count++] = k;
+        }
+    }
+    if (found_count == 0) {
+        char xs[16], ys[16];
+        printf("%s: Can't find any blocks for (%s, %s) with layer %d\n",
+               wall ? "ERROR WorldTileContainer wall pos" : "ERROR WorldTileContainer", p.x.get_text(xs, 3),
+               p.y.get_text(ys, 3), level);
+        return kxFixedVector3(p.x, p.y, kxFixed::zero);
+    }
+    Candidate best = found[0];
+    for (int n = 1; n < found_count; ++n) {
+        const Candidate& c = found[n];
+        bool take = false;
+        if (c.distance < best.distance) take = true;
+        else {
+            const int dc = abs_int(level - c.i), db = abs_int(level - best.i);
+            if (dc < db) take = true;
+            else if (c.i == best.i) {
+                const kxFixed cv = wall ? c.y : c.z, bv = wall ? best.y : best.z;
+                if (c.i < level) take = cv < bv;
+                else if (c.i > level) take = cv > bv;
+            }
+        }
+        if (take) best = c;
+    }
+    return kxFixedVector3(best.x, best.y, best.z);
+}
+
+void kxWorldTileContainer::reset_shadows() {
+    for (kxWorldTileSlice& s : slices) s.clear_polygons();
+}
+
+void kxWorldTileContainer::dump() const {
+    for (const kxWorldTileSlice& s : slices) s.dump();
+}

@@ -1,0 +1,73 @@
+// A room's tile slices: every column of collision blocks cut into runs that connect on screen.
+// Carries the map's tile sprites and see-through groups onto the slice that draws each cell,
+// and tells the room builder where a point of the map lies on the blocks.
+//
+// Holds 256 slices in place: keep it on the heap or inside its owner.
+//
+//   auto* tiles = new kxWorldTileContainer;
+//   tiles->build(&world->container, nullptr, true, false);
+//   tiles->set_sprite(kxPair(3, 4), 0, floor_sprite);      // level 0 of cell (3, 4)
+#pragma once
+
+#include "foundation/kxDataListFixed.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedVector3.h"
+#include "foundation/kxIntVector3.h"
+#include "foundation/kxPair.h"
+#include "foundation/kxPairBox.h"
+#include "world/kxWorldTileSlice.h"
+
+class kxCollisionBlockContainer;
+class kxSpriteData;
+class kxTexture;
+class kxWaterMotion;
+
+class kxWorldTileContainer {
+public:
+    enum { MAX_SLICES = 256, MAX_OPEN_SLICES = 16, MAX_LEVELS = 8 };
+
+    // The slices covering one cell in draw order: index n is the cell's level n.
+    struct SliceList {
+        kxWorldTileSlice* items[MAX_LEVELS] = {};
+        int count = 0;
+    };
+
+    kxWorldTileContainer() = default;
+    kxWorldTileContainer(const kxWorldTileContainer&) = delete;
+    kxWorldTileContainer& operator=(const kxWorldTileContainer&) = delete;
+
+    void clear();
+    // A null water motion is valid: it only matters where a slice meets a water surface.
+    void build(const kxCollisionBlockContainer* blocks, kxWaterMotion* water_motion, bool graphics, bool fade);
+    void build_column(int x, bool graphics, bool fade);
+
+    int get_tile_size() const { return tile_size; }
+    const kxFixedBox& get_bounds() const { return bounds; }
+    kxPairBox get_grid_bounds() const;
+    kxFixedVector3 get_tile_anchor_point(const kxIntVector3& grid, int anchor, int depth_anchor) const;
+    void get_slices_at(const kxPair& cell, SliceList& out) const;
+    bool has_slices_at(const kxPair& cell) const;
+    // The codes of the cell's levels (-1 passed over), at most 8.
+    int get_codes_at(const kxPair& cell, int* out) const;
+    void set_sprite(const kxPair& cell, int level, const kxSpriteData* sprite);
+    void set_transparent(const kxPair& cell, int level, int shape_code, int group);
+    kxIntVector3 get_block_position(const kxPair& cell, int level) const;
+    kxFixedVector3 get_world_position(const kxFixedVector2& p, int level) const;
+    kxFixedVector3 get_wall_position(const kxFixedVector2& p, int level) const;
+    void reset_shadows();
+    void dump() const;
+
+    void set_texture(kxTexture* t) { texture = t; }
+    int get_slice_count() const { return slices.get_count(); }
+    const kxDataListFixed<kxWorldTileSlice, MAX_SLICES>& get_slice_pool() const { return slices; }
+    kxDataListFixed<kxWorldTileSlice, MAX_SLICES>& get_slice_pool() { return slices; }
+
+private:
+    kxFixedVector3 find_position(const kxFixedVector2& p, int level, bool wall) const;
+
+    kxTexture* texture = nullptr;
+    const kxCollisionBlockContainer* block_container = nullptr;
+    int tile_size = 48;
+    kxFixedBox bounds;
+    kxDataListFixed<kxWorldTileSlice, MAX_SLICES> slices;
+};

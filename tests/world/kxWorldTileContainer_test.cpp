@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxXmlDocument.h"
+#include "render/kxSpriteData.h"
+#include "support/kxTestUtil.h"
+#include "world/kxWorldTileContainer.h"
+
+namespace {
+
+kxFixed fx(int v) { return kxFixed::from_int(v); }
+kxFixedVector2 pt(int x, int y) { return kxFixedVector2(fx(x), fx(y)); }
+
+class Tiles : public testing::Test {
+protected:
+    void SetUp() override {
+        bases.create_bases(48);
+        c.reset(new kxCollisionBlockContainer);
+        c->set_shapes(&bases);
+        c->set_tile_size(48);
+        tiles.reset(new kxWorldTileContainer);
+    }
+    kxCollisionBlock* add(int x, int y, int z, const char* name = "cube") {
+        return c->add_block_by_name(kxIntVector3(x, y, z), name);
+    }
+    void build() { tiles->build(c.get(), nullptr, true, false); }
+    // Slices of column x, back to front by first row.
+    std::vector<const kxWorldTileSlice*> column(int x) const {
+        std::vector<const kxWorldTileSlice*> out;
+        for (const kxWorldTileSlice& s : tiles->get_slice_pool())
+            if (s.get_column() == x) out.push_back(&s);
+        std::stable_sort(out.begin(), out.end(), [](const kxWorldTileSlice* a, const kxWorldTileSlice* b) {
+            return a->get_first_block_position().y < b->get_first_block_position().y;
+        });
+        return out;
+    }
+    std::vector<int> codes(const kxWorldTileSlice* s) const {
+        std::vector<int> out;
+        for (int r = s->get_first_row(); r <= s->get_last_row(); ++r) out.push_back(s->get_code(r));
+        return out;
+    }
+    bool load(const std::string& path) {
+        kxXmlDocument doc;
+        if (!doc.read_file(path.c_str())) return false;
+        return c->load_xml(doc.get_root(), path.c_str());
+    }
+
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionBlockContainer> c;
+    std::unique_ptr<kxWorldTileContainer> tiles;
+};
+
+TEST_F(Tiles, AConnectedColumnIsOneSliceAndARaisedPlatformASecond) {
+    for (int y = 0; y < 4; ++y) add(0, y, 0);
+    build();
+    EXPECT_EQ(tiles->get_slice_count(), 1);
+    // A platform two levels up over rows 4..5 does not connect with the floor.
+    SetUp();
+    for (int y = 0; y < 3; ++y) add(0, y, 0);
+    add(0, 4, -2);
+    add(0, 5, -2);
+    build();
+    ASSERT_EQ(tiles->get_slice_count(), 2);
+    kxWorldTileContainer::SliceList l;
+    tiles->get_slices_at(kxPair(0, 2), l);  // floor row 2 and the platform's top row 2
+    ASSERT_EQ(l.count, 2);
+    EXPECT_EQ(l.items[0]->get_first_block_position().y, 0);
+    EXPECT_EQ(l.items[1]->get_first_block_position().y, 4);
+    int out[8];
+    EXPECT_EQ(tiles->get_codes_at(kxPair(0, 2), out), 2);
+    EXPECT_FALSE(tiles->has_slices_at(kxPair(1, 0)));
+}
+
+TEST_F(Tiles, GridBoundsAnchorsAndClear) {
+    EXPECT_EQ(tiles->get_grid_bounds().bottom_right.x, 1);
+    const kxFixedVector3 a = tiles->get_tile_anchor_point(kxIntVector3(2, 3, 0), 0, 0);
+    EXPECT_EQ(a.x, fx(96));
+    EXPECT_EQ(a.y, fx(144));
+    EXPECT_EQ(a.z, fx(0));
+    add(2, 1, 0);
+    build();
+    EXPECT_EQ(tiles->get_grid_bounds().top_left.x, 2);
+    EXPECT_EQ(tiles->get_bounds().top_left.x, fx(96));
+    tiles->clear();
+    const kxPairBox g = tiles->get_grid_bounds();
+    EXPECT_EQ(g.top_left.x, 0);
+    EXPECT_EQ(g.top_left.y, 0);
+    EXPECT_EQ(g.bottom_right.x, 1);
+    EXPECT_EQ(g.bottom_right.y, 1);
+}
+
+TEST_F(Tiles, MessagesOfTheQueriesWithoutBlocks) {
+    build();
+    kxIntVector3 p(7, 7, 7);
+    EXPECT_EQ(kxtest::capture_stdout([&] { p = tiles->get_block_position(kxPair(3, 4), 0); }),
+              "Error kxWorldTileContainer, no slices found with grid pos: (3, 4)\n");
+    EXPECT_EQ(p.x, 0);
+    kxFixedVector3 w;
+    EXPECT_EQ(kxtest::capture_stdout([&] { w = tiles->get_world_position(pt(10, 20), 2); }),
+              "ERROR WorldTileContainer: Can't find any blocks for (10.0, 20.0) with layer 2\n");
+    EXPECT_EQ(w.x, fx(10));
+    EXPECT_EQ(w.y, fx(20));
+    EXPECT_EQ(w.z, fx(0));
+    EXPECT_EQ(kxtest::capture_stdout([&] { tiles->get_wall_position(pt(10, 20), 0); }),
+              "ERROR WorldTileContainer wall pos: Can't find any blocks for (10.0, 20.0) with layer 0\n");
+}
+
+TEST_F(Tiles, AViewPointOnACellCornerLooksAtTheFourCells) {
+    add(0, 0, -1);  // only the cell up and to the left has a block, one level up
+    build();
+    // (48, 48) lies on the corner of cells (0, 0), (1, 0), (0, 1), (1, 1); only (0, 0) has a slice.
+    const kxFixedVector3 w = tiles->get_world_position(pt(48, 0), 0);
+    EXPECT_EQ(w.z, fx(-48));
+    const std::string out = kxtest::capture_stdout([&] { tiles->get_world_position(pt(49, 0), 0); });
+    EXPECT_NE(out.find("Can't find any blocks"), std::string::npos);
+}
+
+TEST_F(Tiles, SpritesGoToTheSliceOfTheLevel) {
+    for (int y = 0; y < 3; ++y) add(0, y, 0);
+    build();
+    kxSpriteData sprite;
+    tiles->set_sprite(kxPair(0, 1), 0, &sprite);
+    tiles->set_sprite(kxPair(0, 1), 1, &sprite);  // no second level: nothing
+    const kxWorldTileSlice* s = column(0)[0];
+    EXPECT_EQ(s->get_row(1).sprite, &sprite);
+    tiles->set_transparent(kxPair(0, 2), 0, 3, 1);
+    EXPECT_EQ(s->get_row(2).group, 1);
+    EXPECT_EQ(s->get_row(2).shape_code, 3);
+}
+
+TEST_F(Tiles, TheSampleStreet) {
+    const std::string path = kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml";
+    ASSERT_TRUE(load(path));
+    build();
+    EXPECT_EQ(tiles->get_slice_count(), 11);
+    const kxPairBox g = tiles->get_grid_bounds();
+    EXPECT_EQ(g.top_left.x, 0);
+    EXPECT_EQ(g.top_left.y, 0);
+    EXPECT_EQ(g.bottom_right.x, 9);
+    EXPECT_EQ(g.bottom_right.y, 6);
+    for (int x = 0; x < 10; ++x) {
+        if (x == 5) continue;
+        const auto slices = column(x);
+        ASSERT_EQ(slices.size(), 1u) << x;
+        EXPECT_EQ(slices[0]->get_first_row(), 0);
+        EXPECT_EQ(codes(slices[0]), (std::vector<int>{0, 0, 0, 0, 0, 0, 1})) << x;
+        EXPECT_EQ(slices[0]->get_row(0).z, fx(0));
+        EXPECT_EQ(slices[0]->get_row(6).z, fx(0));
+    }
+    const auto five = column(5);
+    ASSERT_EQ(five.size(), 2u);
+    EXPECT_EQ(five[0]->get_block_count(), 1);
+    EXPECT_EQ(codes(five[0]), (std::vector<int>{0}));
+    const kxWorldTileSlice* crate = five[1];
+    EXPECT_TRUE(crate->has_block_at(kxIntVector3(5, 1, -1)));
+    EXPECT_FALSE(crate->has_block_at(kxIntVector3(5, 1, 0)));  // hidden under the crate
+    EXPECT_FALSE(five[0]->has_block_at(kxIntVector3(5, 1, 0)));
+    EXPECT_TRUE(crate->has_block_at(kxIntVector3(5, 2, 0)));
+    EXPECT_EQ(codes(crate), (std::vector<int>{0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(crate->get_row(0).z, fx(-48));
+    EXPECT_EQ(crate->get_row(1).z, fx(-48));
+    EXPECT_EQ(crate->get_row(2).z, fx(0));
+
+    kxWorldTileContainer::SliceList l;
+    tiles->get_slices_at(kxPair(5, 0), l);
+    ASSERT_EQ(l.count, 2);
+    EXPECT_EQ(l.items[0], five[0]);
+    tiles->get_slices_at(kxPair(5, 1), l);
+    ASSERT_EQ(l.count, 1);
+    EXPECT_EQ(l.items[0]->get_code(1), 1);
+
+    const kxFixedVector3 a = tiles->get_world_position(pt(120, 168), 0);
+    EXPECT_EQ(a.x, fx(120));
+    EXPECT_EQ(a.y, fx(168));
+    EXPECT_EQ(a.z, fx(0));
+    const kxFixedVector3 b = tiles->get_world_position(pt(264, 24), 1);
+    EXPECT_EQ(b.x, fx(264));
+    EXPECT_EQ(b.y, fx(72));
+    EXPECT_EQ(b.z, fx(-48));
+    const kxIntVector3 top = tiles->get_block_position(kxPair(5, 0), 1);
+    EXPECT_EQ(top.y, 1);
+    EXPECT_EQ(top.z, -1);
+}
+
+TEST_F(Tiles, TheSampleShop) {
+    ASSERT_TRUE(load(kxtest::source_dir() + "/Data/Maps/shop/shop_blocks.xml"));
+    build();
+    EXPECT_EQ(tiles->get_slice_count(), 6);
+    for (const kxWorldTileSlice& s : tiles->get_slice_pool()) {
+        EXPECT_EQ(s.get_first_row(), 0);
+        EXPECT_EQ(s.get_last_row(), 5);
+    }
+}
+
+TEST_F(Tiles, BuildIsRepeatable) {
+    ASSERT_TRUE(load(kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml"));
+    build();
+    std::vector<std::pair<int, int>> first;
+    for (const kxWorldTileSlice& s : tiles->get_slice_pool()) first.emplace_back(s.get_column(), s.get_first_block_position().y);
+    build();
+    std::vector<std::pair<int, int>> second;
+    for (const kxWorldTileSlice& s : tiles->get_slice_pool()) second.emplace_back(s.get_column(), s.get_first_block_position().y);
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace

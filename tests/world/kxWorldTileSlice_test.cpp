@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collision/kxCollisionBlockContainer.h"
+#include "render/kxSpriteData.h"
+#include "support/kxTestUtil.h"
+#include "world/kxTileGeometry.h"
+#include "world/kxWorldTileSlice.h"
+
+namespace {
+
+class Slices : public testing::Test {
+protected:
+    void SetUp() override {
+        bases.create_bases(48);
+        c.reset(new kxCollisionBlockContainer);
+        c->set_shapes(&bases);
+        c->set_tile_size(48);
+        slice.reset(new kxWorldTileSlice);
+        slice->reset(48, 0);
+    }
+    kxCollisionBlock* add(int x, int y, int z, const char* name = "cube") {
+        return c->add_block_by_name(kxIntVector3(x, y, z), name);
+    }
+
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionBlockContainer> c;
+    std::unique_ptr<kxWorldTileSlice> slice;
+};
+
+TEST_F(Slices, StackedCubesJoinUnlessASolidBlockStandsOnTheUpperOne) {
+    kxCollisionBlock* low = add(0, 0, 1);
+    kxCollisionBlock* high = add(0, 0, 0);
+    EXPECT_TRUE(kxWorldTileSlice::blocks_join(low, high));
+    EXPECT_FALSE(kxWorldTileSlice::blocks_join(high, low));
+    add(0, 0, -1);
+    EXPECT_FALSE(kxWorldTileSlice::blocks_join(low, high));
+    SetUp();
+    low = add(0, 0, 1);
+    high = add(0, 0, 0);
+    add(0, 0, -1, "thin_cube");
+    EXPECT_TRUE(kxWorldTileSlice::blocks_join(low, high));
+}
+
+TEST_F(Slices, JoinCasesOnSmallFixtures) {
+    struct Case {
+        int ay, az;
+        const char* a;
+        int by, bz;
+        const char* b;
+        bool joins;
+    };
+    const Case cases[] = {
+        {1, 0, "cube", 0, 0, "cube", true},        // b one row behind at the same level
+        {1, 0, "cube", 0, -1, "cube", true},       // b behind and one level up
+        {0, 0, "cube", 1, 0, "cube", false},       // b in front
+        {2, 0, "cube", 0, 0, "cube", false},       // a gap of one row
+        {1, 0, "cube", 0, 1, "cube", false},       // b behind and lower
+        {1, 0, "slope_up", 0, 0, "cube", false},   // a's slope direction 0 faces b
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        kxCollisionBlock* a = add(0, k.ay, k.az, k.a);
+        kxCollisionBlock* b = add(0, k.by, k.bz, k.b);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(kxWorldTileSlice::blocks_join(a, b), k.joins) << k.ay << "," << k.az << " " << k.by << "," << k.bz;
+    }
+    // Different columns never join.
+    EXPECT_FALSE(kxWorldTileSlice::blocks_join(add(3, 1, 0), add(4, 0, 0)));
+}
+
+TEST_F(Slices, AFloorOfThreeRowsBecomesOneSliceWithItsFrontFace) {
+    for (int y = 0; y < 3; ++y) slice->add_block(add(0, y, 0));
+    slice->finish(*c, true, false);
+    EXPECT_EQ(slice->get_first_row(), 0);
+    EXPECT_EQ(slice->get_last_row(), 3);
+    const int codes[] = {0, 0, 0, 1};
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(slice->get_code(r), codes[r]) << r;
+    for (int r : {-1, 4, 200}) EXPECT_EQ(slice->get_code(r), -1);
+    // Every block points its shadows at the slice.
+    EXPECT_EQ(c->find_block(kxIntVector3(0, 1, 0))->get_shadow_receiver(), slice.get());
+    EXPECT_EQ(slice->get_world_cube().bottom_right.y, kxFixed::from_int(144));
+    EXPECT_EQ(slice->get_screen_rect().bottom_right.y, kxFixed::from_int(192));
+}
+
+TEST_F(Slices, ARampAtTheBackFillsTheRowAboveItsFirstBlock) {
+    slice->add_block(add(0, 1, 0, "slope_up"));
+    slice->add_block(add(0, 2, 0));
+    slice->finish(*c, true, false);
+    EXPECT_EQ(slice->get_first_row(), 0);
+    EXPECT_EQ(slice->get_code(0), 2);  // the ramp's upper half
+    EXPECT_EQ(slice->get_code(1), 2);
+}
+
+TEST_F(Slices, RowsOutsideTheSliceAreReported) {
+    slice->add_block(add(0, 0, 0));
+    slice->finish(*c, true, false);
+    kxSpriteData sprite;
+    EXPECT_EQ(kxtest::capture_stdout([&] { slice->set_sprite(5, &sprite); }), "Error Tile slice new: at set_sprite.\n");
+    EXPECT_EQ(kxtest::capture_stdout([&] { slice->set_transparent(-1, 0, 2); }),
+              "Error Tile slice new: at set_transparent.\n");
+    slice->set_transparent(0, 1, 2);
+    slice->set_transparent(1, 1, 2);
+    EXPECT_EQ(slice->get_group_count(), 1);
+}
+
+TEST_F(Slices, RowsWithoutACodeOrASpriteAreNotDrawn) {
+    slice->add_block(add(0, 0, 0));
+    slice->add_block(add(0, 1, 0));
+    slice->finish(*c, true, false);
+    kxSpriteData sprite;
+    slice->set_sprite(0, &sprite);
+    kxTileGeometry g;
+    kxTilePolygonList out;
+    slice->build_row_quads(g, 1, out);  // no sprite
+    EXPECT_EQ(out.get_count(), 0);
+    slice->set_light_color(kxColor(200, 100, 50, 255));
+    slice->build_row_quads(g, 0, out);
+    ASSERT_EQ(out.get_count(), 1);
+    EXPECT_EQ(out[0].color.g, 100);
+    EXPECT_EQ(out[0].sub[2], 1.0f);
+}
+
+TEST_F(Slices, DumpOfAnEmptySlice) {
+    EXPECT_EQ(kxtest::capture_stdout([&] { slice->dump(); }),
+              "=================\nSlice: block count: 0\nPositions:\ngraphics: \n\n");
+    slice->add_block(add(0, 0, 0));
+    slice->finish(*c, true, false);
+    EXPECT_EQ(kxtest::capture_stdout([&] { slice->dump(); }),
+              "=================\nSlice: block count: 1\nPositions:\n0, 0, 0 name: cube\ngraphics: \n0, 1, \n");
+}
+
+TEST_F(Slices, RowsInViewAndFanPieces) {
+    for (int y = 0; y < 6; ++y) slice->add_block(add(0, y, 0));
+    slice->finish(*c, true, false);  // rows 0..6
+    struct View {
+        float top, bottom;
+        int begin, end;
+    };
+    const View views[] = {{0, 48, 0, 1}, {50, 100, 1, 3}, {-500, 2000, 0, 7}, {400, 900, 7, 7}, {-100, -10, 0, 0}};
+    for (const View& v : views) {
+        int b = -1, e = -1;
+        slice->get_rows_in_view(v.top, v.bottom, b, e);
+        EXPECT_EQ(b, v.begin) << v.top;
+        EXPECT_EQ(e, v.end) << v.bottom;
+    }
+    int pieces[2][4], sizes[2];
+    EXPECT_EQ(kxWorldTileSlice::cut_fan(3, pieces, sizes), 1);
+    EXPECT_EQ(sizes[0], 3);
+    EXPECT_EQ(kxWorldTileSlice::cut_fan(4, pieces, sizes), 1);
+    EXPECT_EQ(sizes[0], 4);
+    ASSERT_EQ(kxWorldTileSlice::cut_fan(5, pieces, sizes), 2);
+    EXPECT_EQ(sizes[1], 3);
+    EXPECT_EQ(pieces[1][0], 0);
+    EXPECT_EQ(pieces[1][1], 3);
+    EXPECT_EQ(pieces[1][2], 4);
+    ASSERT_EQ(kxWorldTileSlice::cut_fan(6, pieces, sizes), 2);
+    EXPECT_EQ(sizes[1], 4);
+    EXPECT_EQ(pieces[1][3], 5);
+    for (int n : {0, 2, 7}) EXPECT_EQ(kxWorldTileSlice::cut_fan(n, pieces, sizes), 0);
+}
+
+TEST_F(Slices, DrawOrderOfSlicesInOneColumnAndAcross) {
+    std::unique_ptr<kxWorldTileSlice> front(new kxWorldTileSlice);
+    front->reset(48, 0);
+    slice->add_block(add(0, 0, 0));
+    front->add_block(add(0, 3, 0));
+    EXPECT_TRUE(slice->is_drawn_before(*front));
+    EXPECT_FALSE(front->is_drawn_before(*slice));
+    EXPECT_TRUE(front->is_behind_slice(*slice));
+    EXPECT_FALSE(slice->is_behind_slice(*front));
+    // Beside: a raised block in the row of the other column's floor is drawn after it.
+    std::unique_ptr<kxWorldTileSlice> floor(new kxWorldTileSlice), raised(new kxWorldTileSlice);
+    floor->reset(48, 1);
+    raised->reset(48, 2);
+    for (int y = 0; y < 3; ++y) floor->add_block(add(1, y, 0));
+    raised->add_block(add(2, 1, -1));
+    EXPECT_TRUE(floor->compare_slices(*raised));
+    EXPECT_FALSE(raised->compare_slices(*floor));
+}
+
+}  // namespace
