@@ -232,3 +232,25 @@ TEST(kxHitMover, MasslessPlatformPushesARowOfTouchingBoxes) {
         }
     }
 }
+
+TEST(kxHitMover, TheTenthIterationDropsWhatRemains) {
+    // a zigzag of 16-pixel slopes: every iteration ends at an edge's end, so ten iterations
+    // cross about ten edges and the rest of a long step is dropped
+    std::unique_ptr<kxHitSpace> s(new kxHitSpace());
+    s->init(kxPair(40, 4), kxPair(16, 16));
+    for (int x = 0; x < 40; ++x) s->get_geometry().set_shape_text(kxPair(x, 2), x % 2 ? "108" : "162");
+    kxtest::capture_stdout([&] { s->get_geometry().finish(); });
+    kxHitEdge* first = edge_from(*s, pt(0, 48), pt(16, 32));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->get_next(), nullptr);
+    kxHitBody* b = add(*s, box(3, 34, 7, 42), 1);  // bottom-centre (5, 42) on the first slope
+    b->attach_edge(first);
+    kxHitMover m(b, s.get(), kxFixedVector2(whole(300), fx(0)));
+    m.solve();
+    EXPECT_EQ(m.iterations, kxHitMover::MAX_ITERATIONS);
+    EXPECT_TRUE(m.remaining.x.value > 0) << "what is left is dropped, not moved";
+    const kxFixed moved = b->box.left() - whole(3);
+    EXPECT_GT(moved.value, 100000);
+    EXPECT_LT(moved.value, 10 * 16000 + 8000);
+    EXPECT_FALSE(b->is_in_air());
+}

@@ -62,7 +62,7 @@ private:
 
 // The path of a moving platform: up to 32 points in whole pixels and a speed.
 struct kxPlatformPath {
-    static const int MAX_POINTS = 32;
+    static constexpr int MAX_POINTS = 32;
     kxFixedVector2 points[MAX_POINTS];
     int count = 0;
     kxFixed speed = kxFixed::from_int(10);
@@ -95,7 +95,7 @@ private:
 class kxWalkController : public kxBaseController {
 public:
     enum Mode { MODE_STAND = 0, MODE_WALK_LEFT = 1, MODE_WALK_RIGHT = 2, MODE_GO_LEFT = 3, MODE_GO_RIGHT = 4 };
-    static const int MAX_PLACE_EDGES = 128;
+    static constexpr int MAX_PLACE_EDGES = 128;
 
     int mode = MODE_STAND;
     unsigned char started = 0;

@@ -14,7 +14,7 @@ class kxFrictionMover {
 public:
     enum State { STATE_FREE = 0, STATE_ACTING = 1, STATE_HELD = 2 };
     // a request this many frames old or younger still starts an action
-    static const int REQUEST_WINDOW = 9;
+    static constexpr int REQUEST_WINDOW = 9;
 
     kxHitSpace* space;
     kxHitBody* body;

@@ -51,9 +51,9 @@ struct kxHeroAction {
 class kxHeroController {
 public:
     enum State { STATE_FREE = 0, STATE_CROUCHED = 1, STATE_LANDING = 2, STATE_CABLE = 3, STATE_STRUCK = 6, STATE_FROZEN = 7 };
-    static const int JUMP_BUFFER = 14;   // a jump press this many frames old still jumps
-    static const int GROUND_GRACE = 9;   // and this many frames after leaving the ground
-    static const int ACTION_BUFFER = 9;
+    static constexpr int JUMP_BUFFER = 14;   // a jump press this many frames old still jumps
+    static constexpr int GROUND_GRACE = 9;   // and this many frames after leaving the ground
+    static constexpr int ACTION_BUFFER = 9;
 
     unsigned char landed = 0;
     unsigned char hit_wall = 0;

@@ -15,8 +15,8 @@ class kxSimpleBatcher;
 
 class kxHitBody : public kxHitObject {
 public:
-    static const int MAX_RIDERS = 8;
-    static const int MAX_IGNORED = 8;
+    static constexpr int MAX_RIDERS = 8;
+    static constexpr int MAX_IGNORED = 8;
 
     enum Attachment {
         ATTACH_NONE = 0,     // in the air

@@ -12,7 +12,7 @@ class kxSimpleBatcher;
 
 class kxHitCable : public kxHitObject {
 public:
-    static const int MAX_ATTACHED = 8;
+    static constexpr int MAX_ATTACHED = 8;
 
     int attached[MAX_ATTACHED] = {};
     int attached_count = 0;

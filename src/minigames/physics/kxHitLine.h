@@ -46,5 +46,5 @@ public:
     // Raw offset o0 pushed by bias while trunc(o x span / rise) stays t (span > 0, rise != 0).
     static int64_t push_offset(int64_t o0, int bias, int64_t t, int64_t span, int64_t rise);
 
-    static const int TOLERANCE = 10;  // raw: 0.01 pixel
+    static constexpr int TOLERANCE = 10;  // raw: 0.01 pixel
 };

@@ -14,12 +14,12 @@ class kxHitSpace;
 
 class kxHitMover {
 public:
-    static const int MAX_EDGES = 64;
-    static const int MAX_BODIES = 64;
-    static const int MAX_CABLES = 16;
-    static const int MAX_ITERATIONS = 10;
+    static constexpr int MAX_EDGES = 64;
+    static constexpr int MAX_BODIES = 64;
+    static constexpr int MAX_CABLES = 16;
+    static constexpr int MAX_ITERATIONS = 10;
     // Nested moves (pushes, carried riders) deeper than this are not made.
-    static const int MAX_DEPTH = 48;
+    static constexpr int MAX_DEPTH = 48;
 
     enum HitFlag { HIT_SIDE = 0, HIT_FLOOR = 1, HIT_CEILING = 2, HIT_PUSH = 3 };
 

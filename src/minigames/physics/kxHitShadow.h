@@ -12,7 +12,7 @@ class kxSpriteData;
 
 class kxHitShadow : public kxHitObject {
 public:
-    static const int MAX_PARTS = 8;
+    static constexpr int MAX_PARTS = 8;
 
     kxShadowSprite parts[MAX_PARTS];
     int part_count = 0;

@@ -12,10 +12,10 @@ class kxHitSpace;
 
 class kxHitSimpleMover {
 public:
-    static const int MAX_EDGES = 64;
-    static const int MAX_BODIES = 64;
-    static const int MAX_ITERATIONS = 10;
-    static const int MAX_DEPTH = 48;
+    static constexpr int MAX_EDGES = 64;
+    static constexpr int MAX_BODIES = 64;
+    static constexpr int MAX_ITERATIONS = 10;
+    static constexpr int MAX_DEPTH = 48;
 
     unsigned char hit[4] = {0, 0, 0, 0};  // 0 stopped, 1 pushed a body with mass
     kxFixedBox sweep;

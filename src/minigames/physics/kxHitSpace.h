@@ -13,7 +13,7 @@ class kxSimpleBatcher;
 
 class kxHitSpace {
 public:
-    static const int MAX_BODIES = 256;
+    static constexpr int MAX_BODIES = 256;
     using BodyPool = kxDataListFixed<kxHitBody, MAX_BODIES>;
 
     kxHitSpace();

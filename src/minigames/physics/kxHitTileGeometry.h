@@ -15,10 +15,10 @@ class kxSimpleBatcher;
 
 class kxHitTileGeometry {
 public:
-    static const int MAX_LADDERS = 256;
-    static const int MAX_CABLES = 128;
+    static constexpr int MAX_LADDERS = 256;
+    static constexpr int MAX_CABLES = 128;
     // the largest map the Tiled reader accepts
-    static const int MAX_CELLS = 1048576;
+    static constexpr int MAX_CELLS = 1048576;
 
     kxHitTileGeometry() = default;
     ~kxHitTileGeometry();

@@ -41,7 +41,7 @@ public:
 
 class kxHitTileResult {
 public:
-    static const int MAX_NODES = 64;
+    static constexpr int MAX_NODES = 64;
 
     kxHitTileResult() { clear(); }
     void clear() {

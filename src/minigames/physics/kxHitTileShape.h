@@ -7,8 +7,8 @@ class kxBinaryFile;
 class kxHitTileShape {
 public:
     enum Kind { KIND_NONE = 0, KIND_TOP = 1, KIND_BOTTOM = 2, KIND_PASSABLE = 3, KIND_CABLE = 4, KIND_LADDER = 5 };
-    static const int KIND_COUNT = 6;
-    static const int ANCHOR_COUNT = 9;
+    static constexpr int KIND_COUNT = 6;
+    static constexpr int ANCHOR_COUNT = 9;
 
     int a = 0;
     int b = 0;
