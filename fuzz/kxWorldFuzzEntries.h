@@ -123,7 +123,9 @@ inline int world_cache_entry(const uint8_t* data, size_t size) {
     file.close();
     check(db->get_tile_size() > 0, "tile size");
     check(db->get_shadow_count() <= kxWorldDatabase::max_shadows && db->get_item_count() <= kxWorldDatabase::max_items &&
-              db->get_area_count() <= kxWorldDatabase::max_areas && db->get_particle_count() <= kxWorldDatabase::max_particles,
+              db->get_area_count() <= kxWorldDatabase::max_areas && db->get_particle_count() <= kxWorldDatabase::max_particles &&
+              db->get_quest_count() <= kxWorldDatabase::max_quests &&
+              db->get_relationship_data().entry_count <= kxRelationshipData::max_entries,
           "list past its capacity");
     for (int i = 0; i < db->get_area_count(); ++i) check(db->get_area_at(i).room_count <= kxWorldAreaData::max_rooms, "rooms");
     volatile int sink = db->get_item_data(1).buy + db->get_area_of_room(1).room_count + db->has_room(2);

@@ -343,6 +343,8 @@ void kxGameProgress::print_objects() const {
 // ---------------------------------------------------------------- save files
 
 void kxGameProgress::serialize(kxBinaryFile& file) {
+    // a file that stops early still leaves every state it read linked
+    const bool reading = file.is_reading();
     int version = save_version;
     file.serialize_fields(version, play_timer, room_id, hearts, time_of_day, day, portal_id, strength, agility, charisma,
                           intelligence, karma, money, spare_value);
@@ -352,7 +354,7 @@ void kxGameProgress::serialize(kxBinaryFile& file) {
     file.serialize_list(inventory, inventory_count, max_inventory, min_stored_item_count);
     file.serialize_list(completed_quests);
     file.serialize_list(quest_states, quest_state_count, max_quest_states, min_stored_quest_state);
-    if (file.is_reading()) relink_quests();
+    if (reading) relink_quests();
 }
 
 void kxGameProgress::get_save_path(kxString& out, int slot) {

@@ -128,6 +128,7 @@ void kxQuestState::clear() {
 void kxQuestState::link(const kxQuestData* quest_data, kxGameProgress* progress_) {
     quest = quest_data;
     progress = progress_;
+    for (int i = 0; i < open_count; ++i) open[i].status = quest ? quest->find_status(open[i].status_id) : nullptr;
 }
 
 void kxQuestState::begin(kxWorldEventList* events, const kxQuestData* quest_data, kxGameProgress* progress_) {
@@ -192,6 +193,7 @@ void kxQuestState::open_status(kxWorldEventList* events, const kxQuestStatus& st
     }
     if (open_count < max_open) {
         open[open_count].status_id = status.id;
+        open[open_count].status = &status;
         open[open_count++].value = value;
     }
 }
@@ -217,7 +219,7 @@ void kxQuestState::update(kxWorldEventList* events) {
         const kxWorldEvent ev = events->get_object_event(e);
         if (ev.kind == kxWorldEventList::EVENT_ACTIVATED) {
             for (int i = 0; i < open_count; ++i) {
-                const kxQuestStatus* s = quest->find_status(open[i].status_id);
+                const kxQuestStatus* s = open[i].status;
                 if (!s || s->type != kxQuestStatus::TYPE_TALK || s->target_id != ev.first || s->room_id != ev.second) continue;
                 remove_open(i);
                 complete_status(events, *s);
@@ -232,7 +234,7 @@ void kxQuestState::update(kxWorldEventList* events) {
                 int i = 0;
                 const kxQuestStatus* s = nullptr;
                 for (; i < open_count; ++i) {
-                    s = quest->find_status(open[i].status_id);
+                    s = open[i].status;
                     if (s && s->type == kxQuestStatus::TYPE_ITEM && s->target_id == ev.first) break;
                 }
                 if (i == open_count) break;
@@ -247,7 +249,7 @@ void kxQuestState::update(kxWorldEventList* events) {
             }
         } else if (ev.kind == kxWorldEventList::EVENT_YARD) {
             for (int i = 0; i < open_count; ++i) {
-                const kxQuestStatus* s = quest->find_status(open[i].status_id);
+                const kxQuestStatus* s = open[i].status;
                 if (!s || s->type != kxQuestStatus::TYPE_GATHER || s->target_id != ev.first) continue;
                 open[i].value = ev.third;
                 if (ev.third >= s->count) {
@@ -263,7 +265,7 @@ void kxQuestState::update(kxWorldEventList* events) {
 void kxQuestState::collect_npcs(int room_id, kxNpcList& list) const {
     if (!quest) return;
     for (int i = 0; i < open_count; ++i) {
-        const kxQuestStatus* s = quest->find_status(open[i].status_id);
+        const kxQuestStatus* s = open[i].status;
         if (s && s->type == kxQuestStatus::TYPE_TALK && s->room_id == room_id) list.add(s->target_id);
     }
 }

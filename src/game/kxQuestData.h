@@ -93,6 +93,9 @@ public:
     public:
         int status_id = 0;
         int value = 0;
+        // The quest data's status of that id (not saved; set when opened or linked), so a
+        // frame's events need no look-up per open status.
+        const kxQuestStatus* status = nullptr;
         void serialize(kxBinaryFile& file);
     };
 
