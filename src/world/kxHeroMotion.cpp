@@ -1,0 +1,335 @@
+#include "world/kxHeroMotion.h"
+
+#include <cstdio>
+
+#include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionWorld.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxXmlNode.h"
+
+namespace {
+
+int sign_of(kxFixed v) { return v.value < 0 ? -1 : (v.value > 0 ? 1 : 0); }
+const kxFixed snap_limit = kxFixed::from_raw(100);
+
+kxFixed snapped(kxFixed v) { return v.get_abs() < snap_limit ? kxFixed::zero : v; }
+
+kxFixedBox infinite_box() { return kxFixedBox(kxFixedVector2(kxFixed::min, kxFixed::min), kxFixedVector2(kxFixed::max, kxFixed::max)); }
+
+}  // namespace
+
+// ---- stats ------------------------------------------------------------------------------------
+
+void kxHeroMotionStats::set_defaults() {
+    run = kxFixed::from_int(2);
+    acceleration = kxFixed::from_raw(500);
+    ground = kxFixed::from_raw(500);
+    air = kxFixed::from_raw(900);
+    base_power = kxFixed::from_int(-5);
+    double_power = kxFixed::from_int(-4);
+    gravity = kxFixed::from_raw(400);
+    dash = kxSpeedCurve(kxFixed::from_int(4), kxFixed::from_raw(250), 2);
+    dash_time = 15;
+}
+
+void kxHeroMotionStats::check_dash_time() {
+    if (dash_time >= 1) return;
+    printf("kxHeroMotionStats: dash time %d is below 1 frame, using 1\n", dash_time);
+    dash_time = 1;
+}
+
+void kxHeroMotionStats::read_xml(const kxXmlNode& node) {
+    const kxXmlNode speed = node.get_child("speed");
+    if (speed.is_valid()) {
+        speed.read_fixed("walk", walk);
+        speed.read_fixed("run", run);
+        speed.read_fixed("acceleration", acceleration);
+    }
+    const kxXmlNode frictions = node.get_child("frictions");
+    if (frictions.is_valid()) {
+        frictions.read_fixed("ground", ground);
+        frictions.read_fixed("air", air);
+    }
+    const kxXmlNode jump = node.get_child("jump");
+    if (jump.is_valid()) {
+        jump.read_fixed("gravity", gravity);
+        jump.read_fixed("base_power", base_power);
+        jump.read_fixed("double_power", double_power);
+    }
+    const kxXmlNode d = node.get_child("dash");
+    if (d.is_valid()) {
+        dash.load_xml(d);
+        d.read_int("time", dash_time);
+    }
+    const kxXmlNode s = node.get_child("stats");
+    has_dash = s.is_valid() && s.get_bool("has_dash");
+    has_double_jump = s.is_valid() && s.get_bool("has_double_jump");
+    check_dash_time();
+}
+
+void kxHeroMotionStats::serialize(kxBinaryFile& file) {
+    file.serialize_fixed(run);
+    file.serialize_fixed(walk);
+    file.serialize_fixed(acceleration);
+    file.serialize_fixed(ground);
+    file.serialize_fixed(air);
+    file.serialize_fixed(base_power);
+    file.serialize_fixed(double_power);
+    file.serialize_fixed(gravity);
+    dash.serialize(file);
+    file.serialize_int(dash_time);
+    file.serialize_bool(has_double_jump);
+    file.serialize_bool(has_dash);
+    if (file.is_reading()) check_dash_time();
+}
+
+// ---- controller -------------------------------------------------------------------------------
+
+kxHeroMotion::kxHeroMotion() : bounds(infinite_box()) {}
+
+void kxHeroMotion::init(kxCollisionWorld* w, kxCollisionBody* b, const kxHeroMotionStats& s) {
+    world = w;
+    body = b;
+    stats = s;
+    reset();
+}
+
+void kxHeroMotion::reset() {
+    state = STATE_GROUND;
+    timer = 0;
+    running = 0;
+    jump_counter = dash_counter = action_counter = airborne_counter = COUNTER_STOP;
+    velocity = kxFixedVector3::zero;
+    facing = kxFixedVector2(0, 1);
+    dash_available = double_jump_available = 1;
+    jumped = 0;
+    input = kxFixedVector2::zero;
+    input_magnitude = kxFixed::zero;
+    in_water = entered_water = stair = 0;
+    bounds = infinite_box();
+}
+
+void kxHeroMotion::place(const kxFixedVector3& point, int octant) {
+    reset();
+    facing_octant = octant;
+    facing.set_direction8(octant);
+    facing.normalize();
+    if (!body) return;
+    body->cube += point - body->cube.get_anchor_point(4, 2);
+}
+
+void kxHeroMotion::set_input(const kxFixedVector2& v, kxFixed magnitude) {
+    input = v;
+    input_magnitude = magnitude;
+    if (state == STATE_GROUND && v.is_nonzero()) {
+        facing = v;
+        facing_octant = v.get_direction8();
+    }
+}
+
+void kxHeroMotion::request_action(int kind, int duration, bool cancellable) {
+    action_counter = 0;
+    pending_kind = kind;
+    pending_duration = duration;
+    pending_cancellable = cancellable ? 1 : 0;
+}
+
+void kxHeroMotion::clear_requests() {
+    state = STATE_GROUND;
+    timer = 0;
+    running = 0;
+    jump_counter = dash_counter = action_counter = COUNTER_STOP;
+}
+
+void kxHeroMotion::set_direction(int octant) {
+    facing_octant = octant;
+    facing.set_direction8(octant);
+}
+
+kxFixed kxHeroMotion::get_friction() const { return body && body->has_no_carrier() ? stats.air : stats.ground; }
+
+float kxHeroMotion::get_speed_ratio() const {
+    const kxFixed top = running ? stats.run : stats.walk;
+    if (top.value <= 0) return 0.0f;
+    const float r = velocity.get_length().get_float() / top.get_float();
+    return r > 1.0f ? 1.0f : r;
+}
+
+bool kxHeroMotion::is_above_walk_speed() const {
+    const kxFixed xy = kxFixedVector2(velocity.x, velocity.y).get_length();
+    return xy > stats.walk + (stats.run - stats.walk) / kxFixed::from_int(10);
+}
+
+bool kxHeroMotion::is_airborne() const { return body && body->has_no_carrier() && !stair; }
+
+bool kxHeroMotion::has_room_above(kxFixed height) {
+    if (!body || !world) return false;
+    mover.init(body, world, kxFixedVector3(kxFixed::zero, kxFixed::zero, -height));
+    return mover.can_move(2);
+}
+
+// ---- one frame --------------------------------------------------------------------------------
+
+bool kxHeroMotion::try_jump() {
+    if (!is_live(jump_counter)) return false;
+    if (airborne_counter >= 10) {
+        if (!stats.has_double_jump || !double_jump_available) return false;
+        state = STATE_GROUND;
+        timer = 0;
+        body->detach_from_carrier();
+        jumped = 1;
+        dash_available = 1;
+        double_jump_available = 0;
+        jump_counter = COUNTER_STOP;
+        velocity.z = stats.double_power;
+        return true;
+    }
+    state = STATE_GROUND;
+    timer = 0;
+    jumped = 1;
+    body->detach_from_carrier();
+    jump_counter = COUNTER_STOP;
+    airborne_counter = COUNTER_STOP;
+    velocity.z = stats.base_power;
+    return true;
+}
+
+bool kxHeroMotion::try_dash() {
+    if (!stats.has_dash || !dash_available || !is_live(dash_counter)) return false;
+    dash_counter = COUNTER_STOP;
+    state = STATE_DASH;
+    timer = 0;
+    dash_available = 0;
+    return true;
+}
+
+void kxHeroMotion::step_state() {
+    if (state == STATE_DASH) step_dash();
+    else if (state == STATE_ACTION) step_action();
+    else step_ground();
+}
+
+void kxHeroMotion::step_ground() {
+    const kxFixed f = get_friction();
+    const kxFixed top = running ? stats.run : stats.walk;
+    const kxFixed target = input_magnitude * top;
+    for (int axis = 0; axis < 2; ++axis) {
+        const kxFixed in = axis == 0 ? input.x : input.y;
+        kxFixed& v = axis == 0 ? velocity.x : velocity.y;
+        const kxFixed t = (target * in).get_abs();
+        const kxFixed a = stats.acceleration * in;
+        const int s = sign_of(in);
+        if (v > t) {
+            if (s < 0) v = v * f + a;
+            else if (s > 0) v = t + (v - t) * f;
+            else v = snapped(v * f);
+        } else if (v < -t) {
+            if (s > 0) v = v * f + a;
+            else if (s < 0) v = (v + t) * f - t;
+            else v = snapped(v * f);
+        } else if (s != 0) {
+            v = v + a;
+            if (v > t) v = t;
+            if (v < -t) v = -t;
+        } else {
+            v = snapped(v * f);
+        }
+    }
+    if (stair) {
+        stair = 0;
+    } else if (is_airborne() && !jumped) {
+        velocity.z += stats.gravity;
+    }
+}
+
+void kxHeroMotion::step_dash() {
+    if (timer > 0) {
+        const kxFixed speed = stats.dash.get_speed(timer, stats.dash_time);
+        velocity.x = facing.x * speed;
+        velocity.y = facing.y * speed;
+    }
+    ++timer;
+    velocity.z = kxFixed::zero;
+    if (timer < stats.dash_time) return;
+    if (sign_of(input.x) == sign_of(facing.x)) velocity.x = input_magnitude * facing.x * stats.walk;
+    if (sign_of(input.y) == sign_of(facing.y)) velocity.y = input_magnitude * facing.y * stats.walk;
+    state = STATE_GROUND;
+    timer = 0;
+}
+
+void kxHeroMotion::step_action() {
+    ++timer;
+    const kxFixed f = get_friction();
+    velocity.x = snapped(velocity.x * f);
+    velocity.y = snapped(velocity.y * f);
+    if (is_airborne() && !jumped) velocity.z += stats.gravity;
+    if (timer == pending_duration) {
+        state = STATE_GROUND;
+        timer = 0;
+    }
+}
+
+void kxHeroMotion::update() {
+    if (!body || !world) return;
+    jumped = 0;
+    entered_water = 0;
+
+    if (state == STATE_GROUND) {
+        if (try_jump()) {
+            step_state();
+        } else if (try_dash()) {
+            step_state();
+        } else if (is_live(action_counter)) {
+            action_counter = COUNTER_STOP;
+            state = STATE_ACTION;
+            timer = 0;
+            action_kind = pending_kind;
+            action_duration = pending_duration;
+            action_cancellable = pending_cancellable;
+            step_action();
+        } else {
+            step_ground();
+        }
+    } else if (state == STATE_DASH) {
+        try_jump();
+        step_state();
+    } else {
+        if (action_cancellable) {
+            if (!try_jump()) try_dash();
+            step_state();
+        } else {
+            step_action();
+        }
+    }
+
+    mover.init(body, world, body->get_carried_velocity(velocity));
+    mover.set_limit_box(bounds);
+    mover.move();
+
+    kxCollisionBlockContainer::VolumeList volumes;
+    world->container.collect_volumes(body->cube, volumes);
+    if (volumes.get_count() > 0) {
+        if (!in_water) entered_water = 1;
+        in_water = 1;
+    } else {
+        in_water = 0;
+    }
+    if (body->has_carrier()) {
+        double_jump_available = 1;
+        dash_available = 1;
+        airborne_counter = 0;
+        velocity.z = kxFixed::zero;
+    }
+    if (mover.has_vertical_stop()) velocity.z = kxFixed::zero;
+    if (mover.has_stepped() && input.is_nonzero()) {
+        stair = 1;
+        velocity.z = kxFixed::zero;
+    }
+    input = kxFixedVector2::zero;
+    input_magnitude = kxFixed::zero;
+    running = 0;
+    if (jump_counter < COUNTER_STOP) ++jump_counter;
+    if (dash_counter < COUNTER_STOP) ++dash_counter;
+    if (action_counter < COUNTER_STOP) ++action_counter;
+    if (airborne_counter < COUNTER_STOP) ++airborne_counter;
+}
