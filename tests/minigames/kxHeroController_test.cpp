@@ -231,6 +231,11 @@ TEST(kxHeroController, DownAndJumpDropThroughOrCrouchAndJump) {
     tunnel.frame();
     EXPECT_TRUE(tunnel.hero.is_crouching());
     EXPECT_EQ(tunnel.body->box.get_height(), whole(16));
+    // struck there, it cannot stand: it stays crouched and stops
+    tunnel.hero.strike(1);
+    tunnel.frame();
+    EXPECT_TRUE(tunnel.hero.is_crouching());
+    EXPECT_EQ(tunnel.hero.get_velocity(), kxFixedVector2());
     tunnel.body->move_x(whole(-80));
     tunnel.frame();
     EXPECT_FALSE(tunnel.hero.is_crouching());
