@@ -11,6 +11,7 @@
 #include "foundation/kxFixedVector3.h"
 
 class kxRenderer3d;
+class kxSpriteData;
 class kxSimpleBatcher;
 class kxSimpleBatcher3d;
 
@@ -22,6 +23,12 @@ public:
     kxFixedVector3 points[MAX_POINTS];
     int count = 0;
     kxColor color = kxColor::black;
+    // Cast shadows (kxCollisionShadowCaster): the caster's sprite, 0..1 over its x-y box per
+    // point, its first flag and shadow kind.
+    const kxSpriteData* sprite = nullptr;  // not owned
+    kxFixedVector2 uvs[MAX_POINTS];
+    unsigned char first = 0;
+    unsigned char kind = 0;
 };
 
 class kxCollisionWorld {

@@ -43,3 +43,33 @@ inline void kx_sort(T* data, int count, Less less) {
 
 template <class T>
 inline void kx_sort(T* data, int count) { kx_sort(data, count, kx_sort_less<T>); }
+
+// Stable sort that merges through scratch (room for count elements) which the caller owns, so
+// that long per-frame runs allocate nothing either.
+template <class T, class Less>
+inline void kx_sort(T* data, int count, T* scratch, Less less) {
+    if (count <= 32) {
+        kx_sort(data, count, less);
+        return;
+    }
+    // Sorted runs of 16 by insertion, then bottom-up merges back and forth.
+    const int run = 16;
+    for (int i = 0; i < count; i += run) kx_sort(data + i, count - i < run ? count - i : run, less);
+    T* from = data;
+    T* to = scratch;
+    for (int width = run; width < count; width *= 2) {
+        for (int lo = 0; lo < count; lo += 2 * width) {
+            const int mid = lo + width < count ? lo + width : count;
+            const int hi = lo + 2 * width < count ? lo + 2 * width : count;
+            int a = lo, b = mid, k = lo;
+            while (a < mid && b < hi) to[k++] = less(from[b], from[a]) ? from[b++] : from[a++];
+            while (a < mid) to[k++] = from[a++];
+            while (b < hi) to[k++] = from[b++];
+        }
+        T* t = from;
+        from = to;
+        to = t;
+    }
+    if (from != data)
+        for (int i = 0; i < count; ++i) data[i] = from[i];
+}

@@ -1,0 +1,231 @@
+#include "collision/kxCollisionShadowCaster.h"
+
+#include "collision/kxCollisionBlock.h"
+#include "collision/kxCollisionShadowReceiver.h"
+#include "collision/kxCollisionShadowpart.h"
+#include "collision/kxCollisionWorld.h"
+#include "foundation/kxSortPredicates.h"
+
+namespace {
+
+// Polygon corners: top-left, bottom-left, bottom-right, top-right.
+enum { TL = 0, BL = 1, BR = 2, TR = 3 };
+
+const kxFixed height_tolerance = kxFixed::from_raw(1);
+
+bool same_point(const kxFixedVector3& a, const kxFixedVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool near(kxFixed a, kxFixed b) { return (a - b).get_abs() <= height_tolerance; }
+
+bool both_blocks(const kxCollisionShadowPolygon& a, const kxCollisionShadowPolygon& b) {
+    if (!a.receiver || !b.receiver || !a.receiver->is_block() || !b.receiver->is_block()) return false;
+    return static_cast<const kxCollisionBlock*>(a.receiver)->is_thin() ==
+           static_cast<const kxCollisionBlock*>(b.receiver)->is_thin();
+}
+
+kxFixedVector2 texture_point(const kxFixedBox& b, kxFixed x, kxFixed y) {
+    return kxFixedVector2((x - b.top_left.x) / b.get_width(), (y - b.top_left.y) / b.get_height());
+}
+
+// Scratch of one cast: the parts, the hiding lists and the polygons, all fixed arrays.
+struct CastScratch {
+    kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> parts;
+    kxCollisionShadowpart sort_room[kxCollisionShadowCaster::MAX_PARTS];
+    kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> visible;
+    kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> work;
+    kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> next;
+    kxCollisionShadowPolygon polygons[kxCollisionShadowCaster::MAX_POLYGONS];
+};
+
+}  // namespace
+
+void kxCollisionShadowCaster::init() {
+    sprite = nullptr;
+    world = nullptr;
+    first = 0;
+    kind = 0;
+    isometric = 0;
+    join = 1;
+    color = kxColor(255, 255, 255, 255);
+}
+
+void kxCollisionShadowCaster::cast() {
+    if (isometric) cast_iso();
+    else cast_box();
+}
+
+void shadow_polygon_set_from_part(kxCollisionShadowPolygon& p, const kxFixedBox& b, const kxCollisionShadowpart& part,
+                                  const kxSpriteData* sprite) {
+    p.receiver = part.receiver;
+    p.sprite = sprite;
+    p.count = 0;
+    static const int anchors[4] = {0, 6, 8, 2};
+    int missing = -1;
+    switch (part.type) {
+    case 0: missing = 0; break;
+    case 1: missing = 2; break;
+    case 2: missing = 8; break;
+    case 3: missing = 6; break;
+    default: break;
+    }
+    const kxCollisionBlock* block =
+        part.receiver && part.receiver->is_block() ? static_cast<const kxCollisionBlock*>(part.receiver) : nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if (anchors[i] == missing) continue;
+        const kxFixedVector2 q = part.box.get_anchor_point(anchors[i]);
+        const kxFixed h = block ? block->get_floor_height(q) : part.z;
+        p.points[p.count] = kxFixedVector3(q.x, q.y, h);
+        p.uvs[p.count] = texture_point(b, q.x, q.y);
+        ++p.count;
+    }
+}
+
+bool shadow_polygon_join(kxCollisionShadowPolygon& a, kxCollisionShadowPolygon& b, bool join_flag) {
+    if (!join_flag || a.count != 4 || b.count != 4 || !both_blocks(a, b)) return false;
+    const kxFixedVector3* A = a.points;
+    const kxFixedVector3* B = b.points;
+    if (same_point(A[TL], B[BL]) && same_point(A[TR], B[BR])) {
+        if (!near(A[TR].z, A[BR].z) || !near(A[BL].z, B[BL].z) || !near(A[TL].z, B[TL].z) || !near(A[TR].z, B[TR].z))
+            return false;
+        a.points[TL] = B[TL];
+        a.points[TR] = B[TR];
+        a.uvs[TL] = b.uvs[TL];
+        a.uvs[TR] = b.uvs[TR];
+        b.count = 0;
+        return true;
+    }
+    if (same_point(A[BL], B[TL]) && same_point(A[BR], B[TR])) {
+        if (!near(A[TL].z, B[TL].z) || !near(A[BL].z, B[BL].z) || !near(A[TR].z, A[BR].z) || !near(A[BR].z, B[BR].z))
+            return false;
+        a.points[BL] = B[BL];
+        a.points[BR] = B[BR];
+        a.uvs[BL] = b.uvs[BL];
+        a.uvs[BR] = b.uvs[BR];
+        b.count = 0;
+        return true;
+    }
+    return false;
+}
+
+void kxCollisionShadowCaster::cast_box() {
+    if (!world) return;
+    const kxFixedBox s = cube.get_box_xy();
+    // A caster box without width or height has no texture space.
+    if (s.get_width() <= kxFixed::zero || s.get_height() <= kxFixed::zero) return;
+    kxFixedCube k = cube;
+    if (k.top_left.x < area.top_left.x) k.top_left.x = area.top_left.x;
+    if (k.bottom_right.x > area.bottom_right.x) k.bottom_right.x = area.bottom_right.x;
+    const bool kind_set = kind != 0;
+
+    static CastScratch scratch_storage;  // one thread: reused by every cast, never allocated per frame
+    CastScratch& sc = scratch_storage;
+    kxCollisionShadowpartList& parts = sc.parts;
+    parts.clear();
+
+    for (kxCollisionBody& body : world->static_bodies) {
+        if (parts.is_full()) break;
+        const kxFixedCube& c = body.get_cube();
+        if (!body.receives_shadow(kind_set) || !c.collides_xy(k) || c.top_left.z < k.bottom_right.z) continue;
+        if (!c.get_projected_box().collides(area)) continue;
+        kxCollisionShadowpart part;
+        body.get_shadow_footprint(s, part);
+        if (part.collides_area(area)) parts.add(part);
+    }
+    for (kxCollisionIsometric& iso : world->isometrics) {
+        if (parts.is_full()) break;
+        const kxFixedCube bounds = iso.iso_cube.get_bounds();
+        if (!iso.receives_shadow(kind_set) || !bounds.collides_xy(k) || iso.iso_cube.top_left.z < k.bottom_right.z)
+            continue;
+        if (!bounds.get_projected_box().collides(area)) continue;
+        kxCollisionShadowpartArray<64> footprints;
+        iso.get_shadow_footprints(s, footprints);
+        for (const kxCollisionShadowpart& part : footprints)
+            if (part.collides_area(area) || (first && part.collides_area_iso(area, iso.iso_cube.size.z))) parts.add(part);
+    }
+    kxFixedCube down = k;
+    down.bottom_right.z = kxFixed::max;
+    kxCollisionBlockContainer::ShadowBlockList blocks;
+    world->container.collect_shadow_blocks(down, area, blocks);
+    const kxFixed middle = k.bottom_right.z - kxFixed::from_raw(k.get_depth().value / 2);
+    for (kxCollisionBlock* b : blocks) {
+        const kxCollisionBlockBase* shape = b->get_shape();
+        if (b->get_position().z + shape->get_lowest_top() < middle) continue;
+        if (!shape->collides_box(b->to_local_box(k.get_box_xy()))) continue;
+        kxCollisionShadowpartArray<3> cropped;
+        b->make_shadow_part().crop_to_box(s, cropped);
+        for (const kxCollisionShadowpart& part : cropped)
+            if (part.collides_area(area)) parts.add(part);
+    }
+
+    // Slivers below one square unit are never shaded.
+    int kept = 0;
+    for (int i = 0; i < parts.get_count(); ++i)
+        if (parts[i].get_area() >= kxFixed::one) parts[kept++] = parts[i];
+    parts.clear();
+    for (int i = 0; i < kept; ++i) parts.add(sc.parts.begin()[i]);
+    kx_sort(parts.begin(), parts.get_count(), sc.sort_room, kx_sort_less<kxCollisionShadowpart>);
+
+    // Hiding: each part loses what the higher visible pieces cover.
+    kxCollisionShadowpartList& visible = sc.visible;
+    visible.clear();
+    if (parts.get_count() > 0) visible.add(parts[0]);
+    for (int i = 1; i < parts.get_count(); ++i) {
+        kxCollisionShadowpartList* w = &sc.work;
+        kxCollisionShadowpartList* n = &sc.next;
+        w->clear();
+        w->add(parts[i]);
+        const int applied = visible.get_count();
+        for (int q = 0; q < applied && w->get_count() > 0; ++q) {
+            n->clear();
+            for (const kxCollisionShadowpart& x : *w) visible[q].subtract(x, *n);
+            kxCollisionShadowpartList* t = w;
+            w = n;
+            n = t;
+        }
+        for (const kxCollisionShadowpart& x : *w) visible.add(x);
+    }
+
+    int polygon_count = 0;
+    for (const kxCollisionShadowpart& piece : visible) {
+        if (polygon_count >= MAX_POLYGONS) break;
+        kxCollisionShadowPolygon& p = sc.polygons[polygon_count++];
+        p = kxCollisionShadowPolygon();
+        p.kind = kind;
+        if (piece.receiver) shadow_polygon_set_from_part(p, s, piece, sprite);
+    }
+
+    for (int pass = 0; pass < 2 && polygon_count >= 2; ++pass) {
+        bool joined = false;
+        for (int i = 0; i < polygon_count; ++i) {
+            if (sc.polygons[i].count == 0) continue;
+            for (int j = i + 1; j < polygon_count; ++j) {
+                if (sc.polygons[j].count == 0) continue;
+                if (shadow_polygon_join(sc.polygons[i], sc.polygons[j], join != 0)) {
+                    joined = true;
+                    break;
+                }
+            }
+        }
+        if (!joined) break;
+        int m = 0;
+        for (int i = 0; i < polygon_count; ++i)
+            if (sc.polygons[i].count != 0) sc.polygons[m++] = sc.polygons[i];
+        polygon_count = m;
+    }
+
+    for (int i = 0; i < polygon_count; ++i) {
+        kxCollisionShadowPolygon& p = sc.polygons[i];
+        p.first = first;
+        p.color = color;
+        kxCollisionShadowPolygon* out = world->add_shadow_polygon();
+        if (!out) continue;
+        *out = p;
+        if (sprite && out->receiver && out->receiver->get_shadow_receiver())
+            out->receiver->get_shadow_receiver()->add_polygon(out);
+    }
+}
+
+void kxCollisionShadowCaster::cast_iso() {
+    // The simple variant without hiding or joining waits for its users (particles, editor).
+    cast_box();
+}

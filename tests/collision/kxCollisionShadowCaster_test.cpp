@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "collision/kxCollisionShadowCaster.h"
+#include "collision/kxCollisionShadowReceiver.h"
+#include "collision/kxCollisionWorld.h"
+#include "render/kxSpriteData.h"
+
+namespace {
+
+kxFixed fx(int v) { return kxFixed::from_int(v); }
+kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
+
+class Casting : public testing::Test {
+protected:
+    void SetUp() override {
+        bases.create_bases(48);
+        world.reset(new kxCollisionWorld);
+        world->container.set_shapes(&bases);
+        world->set_tile_size(48);
+        caster.init();
+        caster.world = world.get();
+        caster.sprite = &sprite;
+        caster.area = kxFixedBox(kxFixedVector2(kxFixed::min, kxFixed::min), kxFixedVector2(kxFixed::max, kxFixed::max));
+        caster.cube = kxFixedCube(v3(8, 8, -40), v3(40, 40, -8));
+    }
+    kxCollisionBlock* add(int x, int y, int z) { return world->container.add_block_by_name(kxIntVector3(x, y, z), "cube"); }
+    // Sum of the polygons' plan areas (all are axis-aligned quads here).
+    kxFixed plan_area() const {
+        kxFixed sum;
+        sum.set_zero();
+        for (int i = 0; i < world->get_shadow_polygon_count(); ++i) {
+            const kxCollisionShadowPolygon& p = world->get_shadow_polygon(i);
+            sum += (p.points[2].x - p.points[0].x) * (p.points[2].y - p.points[0].y);
+        }
+        return sum;
+    }
+
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionWorld> world;
+    kxCollisionShadowCaster caster;
+    kxSpriteData sprite;
+};
+
+TEST_F(Casting, OneFlatCubeGivesOneQuadOverTheWholeSprite) {
+    kxCollisionShadowReceiver receiver;
+    add(0, 0, 0)->set_shadow_receiver(&receiver);
+    caster.cast();
+    ASSERT_EQ(world->get_shadow_polygon_count(), 1);
+    const kxCollisionShadowPolygon& p = world->get_shadow_polygon(0);
+    ASSERT_EQ(p.count, 4);
+    const int uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.uvs[i].x, fx(uv[i][0])) << i;
+        EXPECT_EQ(p.uvs[i].y, fx(uv[i][1])) << i;
+        EXPECT_EQ(p.points[i].z, fx(0));
+    }
+    EXPECT_EQ(p.points[0].x, fx(8));
+    EXPECT_EQ(p.points[2].y, fx(40));
+    EXPECT_EQ(p.sprite, &sprite);
+    EXPECT_EQ(receiver.get_polygon_count(), 1);
+}
+
+TEST_F(Casting, TwoCubesOfOneRowJoinOnlyWithTheJoinFlag) {
+    add(0, 0, 0);
+    add(0, 1, 0);
+    caster.cube = kxFixedCube(v3(8, 8, -40), v3(40, 88, -8));
+    caster.cast();
+    ASSERT_EQ(world->get_shadow_polygon_count(), 1);
+    EXPECT_EQ(world->get_shadow_polygon(0).points[0].y, fx(8));
+    EXPECT_EQ(world->get_shadow_polygon(0).points[1].y, fx(88));
+    world->clear_shadow_polygons();
+    caster.join = 0;
+    caster.cast();
+    EXPECT_EQ(world->get_shadow_polygon_count(), 2);
+    EXPECT_EQ(plan_area(), fx(32 * 80));
+}
+
+TEST_F(Casting, ABodyOnTheBlockHidesItsFootprint) {
+    add(0, 0, 0);
+    kxCollisionBody* body = world->static_bodies.alloc();
+    *body = kxCollisionBody();
+    body->set_cube(kxFixedCube(v3(16, 16, -16), v3(24, 24, 0)));
+    body->set_flags(COLLISION_FLAG_SHADOW_CLEAR);
+    caster.cube = kxFixedCube(v3(8, 8, -60), v3(40, 40, -30));  // above the body's top
+    caster.cast();
+    int on_block = 0;
+    kxFixed block_area;
+    block_area.set_zero();
+    for (int i = 0; i < world->get_shadow_polygon_count(); ++i) {
+        const kxCollisionShadowPolygon& p = world->get_shadow_polygon(i);
+        if (p.receiver == body) {
+            EXPECT_EQ(p.points[0].z, fx(-16));
+            continue;
+        }
+        ++on_block;
+        block_area += (p.points[2].x - p.points[0].x) * (p.points[2].y - p.points[0].y);
+    }
+    EXPECT_GE(on_block, 2);
+    EXPECT_EQ(block_area, fx(32 * 32 - 8 * 8));
+}
+
+TEST_F(Casting, SliversEmptyBoxesAndMissingSprites) {
+    kxCollisionShadowReceiver receiver;
+    add(0, 0, 0)->set_shadow_receiver(&receiver);
+    // A part of 0.5 x 0.5 units is never shaded.
+    caster.cube = kxFixedCube(kxFixedVector3(fx(47) + kxFixed::from_raw(500), fx(47) + kxFixed::from_raw(500), fx(-4)),
+                              v3(50, 50, -1));
+    caster.cast();
+    EXPECT_EQ(world->get_shadow_polygon_count(), 0);
+    // A caster box of no width casts nothing.
+    caster.cube = kxFixedCube(v3(8, 8, -40), v3(8, 40, -8));
+    caster.cast();
+    EXPECT_EQ(world->get_shadow_polygon_count(), 0);
+    // Without a sprite the world's list still fills, the receivers get nothing.
+    caster.cube = kxFixedCube(v3(8, 8, -40), v3(40, 40, -8));
+    caster.sprite = nullptr;
+    caster.cast();
+    EXPECT_EQ(world->get_shadow_polygon_count(), 1);
+    EXPECT_EQ(receiver.get_polygon_count(), 0);
+}
+
+TEST(ShadowReceiver, HoldsAtMost48) {
+    kxCollisionShadowReceiver r;
+    kxCollisionShadowPolygon p;
+    for (int i = 0; i < 50; ++i) r.add_polygon(&p);
+    EXPECT_EQ(r.get_polygon_count(), 48);
+    r.clear_polygons();
+    EXPECT_EQ(r.get_polygon_count(), 0);
+}
+
+}  // namespace
