@@ -31,6 +31,8 @@ const int min_stored_shadow = 8;     // id, sprite
 const int min_stored_particle = 53;  // id, name, sprite, 2 + 1 + 3 + 3 fixed, shadow, liquify
 const int min_stored_item = 32;      // id, name, buy, sell, description, sprite, type, script
 const int min_stored_area = 28;      // id, name, four strings, room count
+const int min_stored_lighting_pack = 12;  // id, name, entry count
+const int min_stored_room_light = 24;     // id, name, one entry
 
 }  // namespace
 
@@ -120,7 +122,11 @@ void kxWorldDatabase::load_xml() {
             data_path(path, quest_folder, relationships.get_string("name"));
             load_relationship_file(path.get_chars());
         }
-        // WAITS: shop and lighting files are read here.
+        for (kxXmlNode d = quest.get_child("lighting_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
+            data_path(path, quest_folder, d.get_string("name"));
+            load_lighting_file(path.get_chars());
+        }
+        // WAITS: shop files are read here.
 
         read_list(root.get_child("areas").get_child("area"), "area", areas, area_count, max_areas,
                   [](kxWorldAreaData& a, const kxXmlNode& n) {
@@ -179,6 +185,34 @@ void kxWorldDatabase::load_relationship_file(const char* path) {
     relationship_data.load_xml(doc.get_root());
 }
 
+void kxWorldDatabase::load_lighting_file(const char* path) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return;
+    read_list(doc.get_root().get_child("lighting_pack"), "lighting_pack", lighting_packs, lighting_pack_count,
+              max_lighting_packs, [](kxLightingPack& p, const kxXmlNode& n) {
+                  p = kxLightingPack();
+                  p.load_xml(n);
+              });
+    read_list(doc.get_root().get_child("room_light"), "room_light", room_lights, room_light_count, max_room_lights,
+              [](kxRoomLight& l, const kxXmlNode& n) {
+                  l = kxRoomLight();
+                  l.load_xml(n);
+              });
+}
+
+const kxLightingPack& kxWorldDatabase::get_lighting_pack(int id) const {
+    for (int i = 0; i < lighting_pack_count; ++i)
+        if (lighting_packs[i].id == id) return lighting_packs[i];
+    printf("ERROR can't find lighting pack with id :%d returning first one.\n", id);
+    return lighting_packs[0];
+}
+
+const kxRoomLight& kxWorldDatabase::get_room_light(int id) const {
+    for (int i = 0; i < room_light_count; ++i)
+        if (room_lights[i].id == id) return room_lights[i];
+    return room_lights[0];
+}
+
 void kxWorldDatabase::serialize(kxBinaryFile& file) {
     // a file that stops early still leaves the shapes built
     const bool reading = file.is_reading();
@@ -195,8 +229,10 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     file.serialize_list(particle_datas, particle_count, max_particles, min_stored_particle);
     file.serialize_list(items, item_count, max_items, min_stored_item);
     file.serialize_list(quests, quest_count, max_quests, kxQuestData::min_stored_size);
-    // WAITS: shops, lighting packs, room lights, water kinds and characters take their places
-    // here, in that order.
+    // WAITS: shops take their place here, before the lighting.
+    file.serialize_list(lighting_packs, lighting_pack_count, max_lighting_packs, min_stored_lighting_pack);
+    file.serialize_list(room_lights, room_light_count, max_room_lights, min_stored_room_light);
+    // WAITS: water kinds and characters take their places here, in that order.
     relationship_data.serialize(file);
     water_sprites.serialize(file);
     file.serialize_texture(water_texture);

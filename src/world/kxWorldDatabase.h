@@ -9,6 +9,7 @@
 #include "engine/kxSoundList.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxString.h"
+#include "game/kxLightingData.h"
 #include "game/kxQuestData.h"
 #include "game/kxRelationshipData.h"
 #include "game/kxScriptList.h"
@@ -28,6 +29,8 @@ public:
     static const int max_items = 256;
     static const int max_areas = 128;
     static const int max_quests = 128;
+    static const int max_lighting_packs = 16;
+    static const int max_room_lights = 16;
     // Used until world.xml gives a tile size: a size of 0 would divide by zero everywhere.
     static const int default_tile_size = 48;
     // Beyond this the shapes' fixed-point corners (a few tile sizes, times 1000) overflow.
@@ -51,6 +54,8 @@ public:
     // Its "quest" elements, appended while fewer than 128 are held.
     void load_quest_file(const char* path);
     void load_relationship_file(const char* path);
+    // Its "lighting_pack" elements, then its "room_light" elements, each while fewer than 16 are held.
+    void load_lighting_file(const char* path);
 
     // Look-ups: the first match, else the first slot (filled or not).
     kxParticleData& get_particle_data(int id);
@@ -62,6 +67,11 @@ public:
     kxItemData& get_item_data(int id);
     kxItemData& get_item_data_by_name(const char* name);
     kxQuestData& get_quest_data(int id);
+    // "ERROR can't find lighting pack with id :<id> returning first one." when missing.
+    const kxLightingPack& get_lighting_pack(int id) const;
+    const kxRoomLight& get_room_light(int id) const;
+    int get_lighting_pack_count() const { return lighting_pack_count; }
+    int get_room_light_count() const { return room_light_count; }
     const kxRelationshipData& get_relationship_data() const { return relationship_data; }
     kxRelationshipData& get_relationship_data() { return relationship_data; }
     // The next free quest record, emptied; null when 128 are held (data built in code).
@@ -114,6 +124,10 @@ private:
     kxQuestData quests[max_quests];
     int quest_count = 0;
     kxRelationshipData relationship_data;
+    kxLightingPack lighting_packs[max_lighting_packs];
+    int lighting_pack_count = 0;
+    kxRoomLight room_lights[max_room_lights];
+    int room_light_count = 0;
     kxTexture water_texture;
     kxSpriteDataContainer water_sprites;
     kxString music_path;

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "foundation/kxBinaryFileStd.h"
+#include "support/kxTestUtil.h"
+#include "world/kxWorldDatabase.h"
+
+namespace {
+
+TEST(WorldDatabaseLighting, ReadsPacksAndRoomLightsWithFirstSlotLookups) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("lighting.xml");
+    std::string text = "<lighting>";
+    for (int i = 0; i < 18; ++i)
+        text += "<lighting_pack id=\"" + std::to_string(10 + i) + "\" name=\"p\"><lighting time=\"1\">"
+                "<ambient_color/><sun_color/><shadow_color a=\"9\"/></lighting></lighting_pack>";
+    text += "<room_light id=\"1\" name=\"alarm\"><ambient_color r=\"90\" g=\"0\" b=\"0\" a=\"0\"/>"
+            "<sun_color r=\"0\" g=\"0\" b=\"0\" a=\"0\"/><shadow_color r=\"0\" g=\"0\" b=\"0\" a=\"0\"/></room_light>"
+            "<room_light id=\"2\" name=\"b\"><ambient_color/><sun_color/><shadow_color/></room_light></lighting>";
+    std::ofstream(path) << text;
+
+    auto db = std::make_unique<kxWorldDatabase>();
+    db->load_lighting_file(path.c_str());
+    EXPECT_EQ(db->get_lighting_pack_count(), 16);
+    EXPECT_EQ(db->get_room_light_count(), 2);
+    EXPECT_EQ(db->get_lighting_pack(12).id, 12);
+    EXPECT_EQ(db->get_lighting_pack(12).entries[0].shadow, kxColor(255, 255, 255, 9));
+    const kxLightingPack* got = nullptr;
+    EXPECT_EQ(kxtest::capture_stdout([&] { got = &db->get_lighting_pack(7); }),
+              "ERROR can't find lighting pack with id :7 returning first one.\n");
+    EXPECT_EQ(got->id, 10);
+    EXPECT_EQ(db->get_room_light(2).id, 2);
+    EXPECT_EQ(db->get_room_light(99).id, 1);  // unknown: the first
+    EXPECT_EQ(db->get_room_light(1).entry.ambient, kxColor(90, 0, 0, 0));
+}
+
+TEST(WorldDatabaseLighting, CacheKeepsLighting) {
+    kxtest::TempDir dir;
+    const std::string xml = dir.file("lighting.xml");
+    std::ofstream(xml) << "<l><lighting_pack id=\"3\" name=\"town\"><lighting time=\"2\"><ambient_color r=\"1\"/>"
+                          "<sun_color/><shadow_color/></lighting></lighting_pack>"
+                          "<room_light id=\"4\" name=\"x\"><ambient_color/><sun_color g=\"5\"/><shadow_color/></room_light></l>";
+    auto db = std::make_unique<kxWorldDatabase>();
+    db->load_lighting_file(xml.c_str());
+    const std::string bin = dir.file("base.bin");
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(bin.c_str()));
+    db->serialize(file);
+    file.close();
+    auto back = std::make_unique<kxWorldDatabase>();
+    ASSERT_TRUE(file.open_read(bin.c_str()));
+    back->serialize(file);
+    file.close();
+    ASSERT_EQ(back->get_lighting_pack_count(), 1);
+    EXPECT_EQ(back->get_lighting_pack(3).entries[0].time, 2);
+    EXPECT_EQ(back->get_lighting_pack(3).entries[0].ambient.r, 1);
+    ASSERT_EQ(back->get_room_light_count(), 1);
+    EXPECT_EQ(back->get_room_light(4).entry.sun.g, 5);
+}
+
+}  // namespace
