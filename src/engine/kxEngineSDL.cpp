@@ -41,6 +41,8 @@ kxEngineSDL::~kxEngineSDL() {
 
 void kxEngineSDL::fail_init() {
     fflush(stdout);
+    // what SDL started before the failed step (a window too) is taken down, as at a normal end
+    SDL_Quit();
     std::exit(1);
 }
 
