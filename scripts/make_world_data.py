@@ -5,7 +5,8 @@
   10 x 6 cubes at level 0 with a crate on cell (5, 1) (make_collision_samples).
 - Data/world.xml: the world's base stats, start, audio folders, shadows, quest files and the
   town area with its two rooms; Data/Quest/items.xml, Data/Quest/global_scripts.hpp,
-  Data/Quest/quests.xml (the apple for the baker) and Data/Quest/relationships.xml. No
+  Data/Quest/quests.xml (the apple for the baker), Data/Quest/relationships.xml and
+  Data/Quest/lighting.xml (the town's day-time colours and a red alarm light). No
   Savedata folder: the first save creates it.
 - Data/Maps/street/street.tmx, Data/Maps/shop/shop.tmx and Data/Maps/shop/shop_blocks.xml:
   the two rooms' maps (properties and block files; tiles and objects come later).
@@ -75,6 +76,9 @@ WORLD_XML = """<?xml version="1.0" encoding="utf-8"?>
 		<script_datas>
 			<data name="global_scripts.hpp"/>
 		</script_datas>
+		<lighting_datas>
+			<data name="lighting.xml"/>
+		</lighting_datas>
 	</quest>
 	<areas>
 		<area id="1" name="town">
@@ -155,6 +159,38 @@ def make_world():
     write(os.path.join(ROOT, "Quest", "relationships.xml"), RELATIONSHIPS_XML)
 
 
+# (ambient, sun, shadow) per time of day; the time box shows any time above 3 as night.
+DAY_LIGHTING = [
+    ("morning", (80, 80, 96, 255), (110, 100, 80, 255), (20, 20, 40, 90)),
+    ("day", (100, 100, 100, 255), (130, 130, 120, 255), (0, 0, 0, 100)),
+    ("evening", (90, 64, 64, 255), (120, 80, 50, 255), (30, 10, 10, 90)),
+    ("night", (24, 24, 48, 255), (8, 8, 24, 255), (0, 0, 0, 60)),
+]
+
+
+def lighting_colors(indent, ambient, sun, shadow):
+    out = []
+    for name, c in (("ambient_color", ambient), ("sun_color", sun), ("shadow_color", shadow)):
+        out.append('%s<%s r="%d" g="%d" b="%d" a="%d"/>' % ((indent, name) + tuple(c)))
+    return "\n".join(out)
+
+
+def make_lighting():
+    """Data/Quest/lighting.xml: the town's day-time pack (times 0-9) and the alarm room light."""
+    lines = ['<?xml version="1.0" encoding="utf-8"?>', "<lighting>", '\t<lighting_pack id="0" name="town">']
+    for time in range(10):
+        _, ambient, sun, shadow = DAY_LIGHTING[min(time, 3)]
+        lines.append('\t\t<lighting time="%d">' % time)
+        lines.append(lighting_colors("\t\t\t", ambient, sun, shadow))
+        lines.append("\t\t</lighting>")
+    lines.append("\t</lighting_pack>")
+    lines.append('\t<room_light id="1" name="alarm">')
+    lines.append(lighting_colors("\t\t", (90, 0, 0, 0), (0, 0, 0, 0), (0, 0, 0, 0)))
+    lines.append("\t</room_light>")
+    lines.append("</lighting>")
+    write(os.path.join(ROOT, "Quest", "lighting.xml"), "\n".join(lines) + "\n")
+
+
 def room_map(width, height, properties):
     """A Tiled map holding only its properties (the tile and object layers come later)."""
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
@@ -208,3 +244,4 @@ if __name__ == "__main__":
     make_room_maps()
     make_collision_samples()
     make_audio()
+    make_lighting()

@@ -61,4 +61,17 @@ TEST(WorldDatabaseLighting, CacheKeepsLighting) {
     EXPECT_EQ(back->get_room_light(4).entry.sun.g, 5);
 }
 
+TEST(WorldDatabaseLighting, SampleTownLighting) {
+    auto db = std::make_unique<kxWorldDatabase>();
+    db->load_lighting_file((kxtest::source_dir() + "/Data/Quest/lighting.xml").c_str());
+    const kxLightingPack& town = db->get_lighting_pack(0);
+    ASSERT_EQ(town.entry_count, 10);
+    EXPECT_STREQ(town.name.c_str(), "town");
+    EXPECT_EQ(town.get_entry(1)->sun, kxColor(130, 130, 120, 255));
+    EXPECT_EQ(town.get_entry(7)->ambient, town.get_entry(3)->ambient);  // night past 3
+    EXPECT_EQ(town.get_entry(0)->shadow, kxColor(20, 20, 40, 90));
+    EXPECT_EQ(db->get_room_light(1).entry.ambient, kxColor(90, 0, 0, 0));
+    EXPECT_STREQ(db->get_room_light(1).name.c_str(), "alarm");
+}
+
 }  // namespace
