@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "foundation/kxSortPredicates.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitCable.h"
 #include "minigames/physics/kxHitEdge.h"
@@ -175,14 +176,10 @@ void kxHitMover::carry_riders(int axis, kxFixed amount) {
     int count = 0;
     body->collect_riders(riders, count, kxHitBody::MAX_RIDERS);
     const int dir = amount.value < 0 ? -1 : 1;
-    // farthest ahead first; insertion keeps equal ones in their order
-    for (int i = 1; i < count; ++i) {
-        kxHitBody* r = riders[i];
-        const int32_t key = lead_coordinate(r->box, axis, dir);
-        int j = i;
-        for (; j > 0 && lead_coordinate(riders[j - 1]->box, axis, dir) < key; --j) riders[j] = riders[j - 1];
-        riders[j] = r;
-    }
+    // farthest ahead first; the stable sort keeps equal ones in their order and allocates nothing
+    kx_sort(riders, count, [axis, dir](const kxHitBody* a, const kxHitBody* b) {
+        return lead_coordinate(a->box, axis, dir) > lead_coordinate(b->box, axis, dir);
+    });
     // riders ahead of the carrier are met as bodies and pushed instead
     const int ahead = axis == 0 ? (dir > 0 ? kxHitBody::ATTACH_LEFT : kxHitBody::ATTACH_RIGHT)
                                 : (dir > 0 ? kxHitBody::ATTACH_BELOW : kxHitBody::ATTACH_STAND);
