@@ -187,6 +187,65 @@ TEST_F(WorldLightingGl, PointLightFalloffMatchesTheColorAtAPoint) {
     EXPECT_TRUE(near(pixel(64, 64 + 30), base));  // 60 away once y is doubled: beyond
 }
 
+TEST_F(WorldLightingGl, SpotConeMatchesTheColorAtAPointAndEqualAnglesCutHard) {
+    const kxColor base(60, 60, 60, 255);
+    kxLightData data;
+    data.type = kxLightData::TYPE_SPOT;
+    data.radius = kxFixed::from_int(100);
+    data.color = kxColor(150, 100, 190, 255);
+    data.direction = kxFixedVector3(0, 0, 1);
+    data.outer = kxFixed::from_int(60);
+    data.inner = kxFixed::from_int(30);
+    data.bounds = kxFixedCube(kxFixedVector3(60, 60, -44), kxFixedVector3(68, 68, -36));  // (64, 64, -40)
+    kxSubSprite s;
+    s.positions[0] = kxVector2(0, 0);
+    s.positions[1] = kxVector2(0, H);
+    s.positions[2] = kxVector2(W, H);
+    s.positions[3] = kxVector2(W, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) data.inner = data.outer;
+        kxWorldLight light;
+        light.init(&data, nullptr);
+        light.limit_color(base);  // 60 + 190 stays within 255: the limited colour is the colour
+        kxShortSprite lit;
+        ASSERT_TRUE(light.get_light_at(s, lit));
+        kxtest::TestBatcher<kxDoubleVertex, 5> floor;
+        prepare(floor, 0, 1, 1);
+        world_quad(floor, 0, 0, W, H, base, 0.5f);
+        kxtest::TestBatcher<kxSpotVertex, 8> spots;
+        prepare(spots, 4, 3, 2);
+        light.set_uniforms(*spots.get_uniforms());
+        for (int i = 0; i < 4; ++i) {
+            kxSpotVertex v;
+            v.set_position(kxVector2(lit.positions[i].x / W, lit.positions[i].y / H));
+            v.set_position_3d(lit.shorts[i]);
+            v.set_uv(lit.uvs[i]);
+            v.set_uv1(depth_sub(0.5f, 1.0f));
+            spots.add(v);
+        }
+        floor.draw();
+        spots.draw();
+        present();
+        // the rim lies tan(30) x 40 = 23.1 away along x, half that along y
+        for (int d : {0, 6, 12, 18, 21, 26, 40}) {
+            for (int axis = 0; axis < 2; ++axis) {
+                const int x = axis == 0 ? 64 + d : 64, y = axis == 0 ? 64 : 64 + d / 2;
+                const kxColor add = light.get_color_at_point(kxVector3(x + 0.5f, y + 0.5f, 0.0f));
+                const kxColor expected(base.r + add.r, base.g + add.g, base.b + add.b);
+                const kxColor got = pixel(x, y);
+                EXPECT_TRUE(near(got, expected)) << "pass " << pass << " d " << d << " axis " << axis << " got "
+                                                 << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                                 << " expected " << int(expected.r) << "," << int(expected.g) << ","
+                                                 << int(expected.b);
+            }
+        }
+        if (pass == 1) {
+            EXPECT_GT(pixel(64 + 21, 64).r, base.r + 40);  // hard edge: full inside
+            EXPECT_TRUE(near(pixel(64 + 26, 64), base));
+        }
+    }
+}
+
 TEST_F(WorldLightingGl, ShadowDarkensTheBlockButNotClearTexels) {
     kxtest::TestBatcher<kxDoubleVertex, 5> blocks;
     prepare(blocks, 0, 1, 1);
