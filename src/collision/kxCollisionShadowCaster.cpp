@@ -122,30 +122,45 @@ void kxCollisionShadowCaster::cast_box() {
     kxCollisionShadowpartList& parts = sc.parts;
     parts.clear();
 
-    for (kxCollisionBody& body : world->static_bodies) {
-        if (parts.is_full()) break;
-        const kxFixedCube& c = body.get_cube();
-        if (!body.receives_shadow(kind_set) || !c.collides_xy(k) || c.top_left.z < k.bottom_right.z) continue;
-        if (!c.get_projected_box().collides(area)) continue;
-        kxCollisionShadowpart part;
-        body.get_shadow_footprint(s, part);
-        if (part.collides_area(area)) parts.add(part);
-    }
-    for (kxCollisionIsometric& iso : world->isometrics) {
-        if (parts.is_full()) break;
-        const kxFixedCube bounds = iso.iso_cube.get_bounds();
-        if (!iso.receives_shadow(kind_set) || !bounds.collides_xy(k) || iso.iso_cube.top_left.z < k.bottom_right.z)
-            continue;
-        if (!bounds.get_projected_box().collides(area)) continue;
-        kxCollisionShadowpartArray<64> footprints;
-        iso.get_shadow_footprints(s, footprints);
-        for (const kxCollisionShadowpart& part : footprints)
-            if (part.collides_area(area) || (first && part.collides_area_iso(area, iso.iso_cube.size.z))) parts.add(part);
-    }
+    // Blocks under the caster; the bodies and isometric objects registered in them are the
+    // candidates (rather than both whole pools: the polygons are the same).
     kxFixedCube down = k;
     down.bottom_right.z = kxFixed::max;
     kxCollisionBlockContainer::ShadowBlockList blocks;
     world->container.collect_shadow_blocks(down, area, blocks);
+    kxCollisionList<kxCollisionBody*, MAX_PARTS> bodies;
+    kxCollisionList<kxCollisionIsometric*, MAX_PARTS> isometrics;
+    for (const kxCollisionBlock* b : blocks)
+        for (kxCollisionObject* o : b->get_objects()) {
+            if (o->is_body()) {
+                kxCollisionBody* body = static_cast<kxCollisionBody*>(o);
+                if (world->static_bodies.get_index(body) >= 0) bodies.add_unique(body);
+            } else if (o->is_isometric()) {
+                isometrics.add_unique(static_cast<kxCollisionIsometric*>(o));
+            }
+        }
+
+    for (kxCollisionBody* body : bodies) {
+        if (parts.is_full()) break;
+        const kxFixedCube& c = body->get_cube();
+        if (!body->receives_shadow(kind_set) || !c.collides_xy(k) || c.top_left.z < k.bottom_right.z) continue;
+        if (!c.get_projected_box().collides(area)) continue;
+        kxCollisionShadowpart part;
+        body->get_shadow_footprint(s, part);
+        if (part.collides_area(area)) parts.add(part);
+    }
+    for (kxCollisionIsometric* iso : isometrics) {
+        if (parts.is_full()) break;
+        const kxFixedCube bounds = iso->iso_cube.get_bounds();
+        if (!iso->receives_shadow(kind_set) || !bounds.collides_xy(k) || iso->iso_cube.top_left.z < k.bottom_right.z)
+            continue;
+        if (!bounds.get_projected_box().collides(area)) continue;
+        kxCollisionShadowpartArray<64> footprints;
+        iso->get_shadow_footprints(s, footprints);
+        for (const kxCollisionShadowpart& part : footprints)
+            if (part.collides_area(area) || (first && part.collides_area_iso(area, iso->iso_cube.size.z)))
+                parts.add(part);
+    }
     const kxFixed middle = k.bottom_right.z - kxFixed::from_raw(k.get_depth().value / 2);
     for (kxCollisionBlock* b : blocks) {
         const kxCollisionBlockBase* shape = b->get_shape();
@@ -189,7 +204,9 @@ void kxCollisionShadowCaster::cast_box() {
     for (const kxCollisionShadowpart& piece : visible) {
         if (polygon_count >= MAX_POLYGONS) break;
         kxCollisionShadowPolygon& p = sc.polygons[polygon_count++];
-        p = kxCollisionShadowPolygon();
+        p.receiver = nullptr;
+        p.sprite = nullptr;
+        p.count = 0;
         p.kind = kind;
         if (piece.receiver) shadow_polygon_set_from_part(p, s, piece, sprite);
     }

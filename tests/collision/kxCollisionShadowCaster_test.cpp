@@ -83,6 +83,7 @@ TEST_F(Casting, ABodyOnTheBlockHidesItsFootprint) {
     *body = kxCollisionBody();
     body->set_cube(kxFixedCube(v3(16, 16, -16), v3(24, 24, 0)));
     body->set_flags(COLLISION_FLAG_SHADOW_CLEAR);
+    body->add_to_container(world->container);
     caster.cube = kxFixedCube(v3(8, 8, -60), v3(40, 40, -30));  // above the body's top
     caster.cast();
     int on_block = 0;
