@@ -1,0 +1,514 @@
+#include "world/kxTiledMapWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/kxEngine.h"
+#include "engine/kxImage.h"
+#include "foundation/kxDataVector.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "world/kxWorldTileContainer.h"
+
+namespace {
+
+const int max_ids = kxWorldTileContainer::MAX_LEVELS;
+
+kxString numbered(const char* prefix, int n) {
+    kxString s(prefix);
+    s.append_int(n);
+    return s;
+}
+
+void add_property(const kxXmlNode& properties, const char* name, const char* value) {
+    kxXmlNode p = properties.add_child("property");
+    p.set_string("name", name);
+    p.set_string("value", value);
+}
+
+int largest_level_count(const kxWorldTileContainer& tiles, const kxPairBox& g) {
+    int m = 0;
+    int ids[max_ids];
+    for (int y = g.top_left.y; y <= g.bottom_right.y; ++y)
+        for (int x = g.top_left.x; x <= g.bottom_right.x; ++x) {
+            const int c = tiles.get_codes_at(kxPair(x, y), ids);
+            if (c > m) m = c;
+        }
+    return m;
+}
+
+// The tile count of a .tsx file; -1 when it cannot be read.
+int read_tile_count(const char* path) {
+    if (!kxFolderControl::file_exists(path)) {
+        printf("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
+        return -1;
+    }
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return -1;  // the XML layer named it
+    kxXmlNode root = doc.get_root("tileset");
+    if (!root.is_valid() || !root.has_attribute("tilecount")) {
+        printf("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
+        return -1;
+    }
+    const int n = root.get_int("tilecount");
+    return n < 0 ? 0 : n;
+}
+
+// A simplified path strictly inside the data root (without a root: no ".." part, not absolute).
+bool inside_data_root(const char* path) {
+    kxString p(path);
+    const bool raw_up = strstr(path, "..") != nullptr;
+    kxFolderControl::simplify_path(p);
+    const kxString* root = p_folder_control ? &p_folder_control->get_base_folder() : nullptr;
+    if (!root || root->is_empty()) return !raw_up && path[0] != '/' && path[0] != '\\' && !strchr(path, ':');
+    kxString r(*root);
+    kxFolderControl::simplify_path(r);
+    if (r.get_last_char() != '/') r += "/";
+    const int n = r.get_length();
+    if (p.get_length() <= n || strncmp(p.get_chars(), r.get_chars(), static_cast<size_t>(n)) != 0) return false;
+    return strstr(p.get_chars() + n, "..") == nullptr;
+}
+
+// "name_<digits>.png"
+bool is_tile_png(const char* file, const kxString& base) {
+    const int n = base.get_length();
+    if (strncmp(file, base.get_chars(), static_cast<size_t>(n)) != 0 || file[n] != '_') return false;
+    const char* p = file + n + 1;
+    if (*p < '0' || *p > '9') return false;
+    while (*p >= '0' && *p <= '9') ++p;
+    return strcmp(p, ".png") == 0;
+}
+
+void split_topleft(const char* value, int& x, int& y) {
+    x = atoi(value);
+    const char* comma = strstr(value, ", ");
+    y = comma ? atoi(comma + 2) : 0;
+}
+
+// "layer_<j>" or "transparent_<j>" with 0 <= j < count
+bool is_old_layer_name(const char* s, int count) {
+    const char* rest = nullptr;
+    if (strncmp(s, "layer_", 6) == 0)
+        rest = s + 6;
+    else if (strncmp(s, "transparent_", 12) == 0)
+        rest = s + 12;
+    if (!rest || *rest < '0' || *rest > '9') return false;
+    char* end = nullptr;
+    const long j = strtol(rest, &end, 10);
+    return *end == 0 && j < count;
+}
+
+kxXmlNode last_layer_named(const kxXmlNode& map, const char* name) {
+    kxXmlNode found;
+    for (kxXmlNode n = map.get_child("layer"); n.is_valid(); n = n.get_next("layer"))
+        if (strcmp(n.get_string("name"), name) == 0) found = n;
+    return found;
+}
+
+kxXmlNode add_tile_layer(const kxXmlNode& map, const kxXmlNode& before, const char* name, int w, int h, bool after) {
+    kxXmlNode layer = after ? map.insert_child_after(before, "layer") : map.insert_child_before(before, "layer");
+    layer.set_int("width", w);
+    layer.set_int("height", h);
+    layer.set_string("name", name);
+    layer.add_child("data");
+    return layer;
+}
+
+void add_tile(const kxXmlNode& data, int gid) { data.add_child("tile").set_int("gid", gid); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- tile images
+
+bool kxTileImage::equals(const kxTileImage& other) const {
+    if (width != other.width || height != other.height) return false;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (pixels.size() < n || other.pixels.size() < n) return false;
+    return n == 0 || memcmp(pixels.data(), other.pixels.data(), n) == 0;
+}
+
+bool kxTileImage::is_similar(const kxTileImage& other, float threshold) const {
+    const int n = width * height;
+    if (n <= 0 || width != other.width || height != other.height) return false;
+    if (pixels.size() < static_cast<size_t>(n) * 4 || other.pixels.size() < static_cast<size_t>(n) * 4) return false;
+    int same = 0;
+    for (int i = 0; i < n; ++i)
+        if (memcmp(&pixels[static_cast<size_t>(i) * 4], &other.pixels[static_cast<size_t>(i) * 4], 4) == 0) ++same;
+    return static_cast<float>(same) / static_cast<float>(n) >= threshold;
+}
+
+void kxTileImage::clear_equal_pixels(const kxTileImage& other) {
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (width != other.width || height != other.height || pixels.size() < n * 4 || other.pixels.size() < n * 4) return;
+    for (size_t i = 0; i < n; ++i)
+        if (memcmp(&pixels[i * 4], &other.pixels[i * 4], 4) == 0) memset(&pixels[i * 4], 0, 4);
+}
+
+int kxTiledMapWriter::get_ramp_value(int i, int n, bool inverted) {
+    if (n < 2) return 0;
+    const int v = i * 255 / (n - 1);
+    return inverted ? 255 - v : v;
+}
+
+// ---------------------------------------------------------------- new map
+
+bool kxTiledMapWriter::write_map(const kxWorldTileContainer& tiles, const char* path, const char* const tilesets[4],
+                                 const char* const* extra_tilesets, int extra_count) {
+    if (!path || !tilesets) return false;
+    if (extra_count < 0 || !extra_tilesets) extra_count = 0;
+    if (extra_count > max_extra_tilesets) extra_count = max_extra_tilesets;
+    const kxPairBox g = tiles.get_grid_bounds();
+    const int ts = tiles.get_tile_size();
+    const int w = g.bottom_right.x - g.top_left.x + 1;
+    const int h = g.bottom_right.y - g.top_left.y + 1;
+    kxString folder, base, extension;
+    kxFolderControl::split_path(path, folder, base, extension);
+    kxString map_folder;
+    kxFolderControl::get_folder_part(map_folder, path);
+
+    // First gids: each tileset starts after the tiles of the ones before it.
+    const char* names[4 + max_extra_tilesets];
+    int set_count = 0;
+    for (int i = 0; i < 4; ++i) names[set_count++] = tilesets[i] ? tilesets[i] : "";
+    for (int i = 0; i < extra_count; ++i) names[set_count++] = extra_tilesets[i] ? extra_tilesets[i] : "";
+    int first_gids[4 + max_extra_tilesets];
+    first_gids[0] = 1;
+    for (int i = 1; i < set_count; ++i) {
+        const kxString tsx = map_folder + "../" + names[i - 1];
+        const int count = read_tile_count(tsx.get_chars());
+        if (count < 0) return false;
+        first_gids[i] = first_gids[i - 1] + count;
+    }
+
+    kxXmlDocument doc;
+    kxXmlNode map = doc.create("map");
+    map.set_string("version", "1.0");
+    map.set_string("tiledversion", "1.0.2");
+    map.set_string("orientation", "orthogonal");
+    map.set_string("renderorder", "right-down");
+    map.set_int("tilewidth", ts);
+    map.set_int("tileheight", ts);
+    map.set_int("width", w);
+    map.set_int("height", h);
+    map.set_int("nextobjectid", 1);
+
+    kxXmlNode properties = map.add_child("properties");
+    add_property(properties, "scripts", (base + "_scripts.hpp").get_chars());
+    add_property(properties, "blocks", (base + "_blocks.xml").get_chars());
+    kxString topleft;
+    topleft.append_int(g.top_left.x);
+    topleft += ", ";
+    topleft.append_int(g.top_left.y);
+    add_property(properties, "topleft", topleft.get_chars());
+    add_property(properties, "left_border", "0");
+    add_property(properties, "right_border", "0");
+    add_property(properties, "up_border", "0");
+    add_property(properties, "down_border", "0");
+    add_property(properties, "bg_color", "0, 0, 0");
+    add_property(properties, "lighting", "0");
+    add_property(properties, "enter_script", "0");
+
+    for (int i = 0; i < set_count; ++i) {
+        kxXmlNode set = map.add_child("tileset");
+        set.set_int("firstgid", first_gids[i]);
+        set.set_string("source", (kxString("../") + names[i]).get_chars());
+    }
+
+    const int m = largest_level_count(tiles, g);
+    kxXmlNode data[max_ids];
+    kxXmlNode transparent[max_ids];
+    for (int k = 0; k < m; ++k) {
+        kxXmlNode layer = map.add_child("layer");
+        layer.set_int("width", w);
+        layer.set_int("height", h);
+        layer.set_string("name", numbered("layer_", k).get_chars());
+        data[k] = layer.add_child("data");
+        kxXmlNode clear = map.add_child("layer");
+        clear.set_int("width", w);
+        clear.set_int("height", h);
+        clear.set_string("name", numbered("transparent_", k).get_chars());
+        transparent[k] = clear.add_child("data");
+        map.add_child("objectgroup").set_string("name", numbered("object_", k).get_chars());
+    }
+
+    int ids[max_ids];
+    for (int y = g.top_left.y; y <= g.bottom_right.y; ++y)
+        for (int x = g.top_left.x; x <= g.bottom_right.x; ++x) {
+            const int c = tiles.get_codes_at(kxPair(x, y), ids);
+            for (int k = 0; k < m; ++k) {
+                add_tile(data[k], k < c ? ids[k] + 1 : 0);
+                add_tile(transparent[k], 0);
+            }
+        }
+    return doc.write_file(path);
+}
+
+// ---------------------------------------------------------------- update
+
+bool kxTiledMapWriter::update_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path) {
+    if (!path) return false;
+    kxXmlDocument doc;
+    // A map that cannot be read is left alone: rebuilding it would lose the designer's work.
+    if (!doc.read_file(path)) return false;
+    kxXmlNode map = doc.get_root("map");
+    if (!map.is_valid()) {
+        printf("Error kxTiledMapWriter: no map in %s, left as it was\n", path);
+        return false;
+    }
+    const kxPairBox g = fresh.get_grid_bounds();
+    const int x0 = g.top_left.x;
+    const int y0 = g.top_left.y;
+    const int w = g.bottom_right.x - x0 + 1;
+    const int h = g.bottom_right.y - y0 + 1;
+    const int old_w = map.get_int("width");
+    const int old_h = map.get_int("height");
+    const bool old_grid = old_w > 0 && old_h > 0 && static_cast<long long>(old_w) * old_h <= (1 << 22);
+
+    kxXmlNode properties = map.get_child("properties");
+    if (!properties.is_valid()) properties = map.insert_child_before(map.get_child(), "properties");
+    kxXmlNode topleft;
+    for (kxXmlNode p = properties.get_child(); p.is_valid(); p = p.get_next())
+        if (strcmp(p.get_string("name"), "topleft") == 0) {
+            topleft = p;
+            break;
+        }
+    int tx = x0;
+    int ty = y0;
+    if (topleft.is_valid()) {
+        split_topleft(topleft.get_string("value"), tx, ty);
+    } else {
+        topleft = properties.add_child("property");
+        topleft.set_string("name", "topleft");
+    }
+    kxString value;
+    value.append_int(x0);
+    value += ", ";
+    value.append_int(y0);
+    topleft.set_string("value", value.get_chars());
+    map.set_int("width", w);
+    map.set_int("height", h);
+
+    const int first_gid = map.get_child("tileset").get_int("firstgid");
+
+    int layer_count = 0;
+    for (kxXmlNode n = map.get_child("layer"); n.is_valid(); n = n.get_next("layer"))
+        if (strncmp(n.get_string("name"), "layer_", 6) == 0) ++layer_count;
+
+    // The old layers' gids, at most W x H of them: a missing or edited size reads nothing beyond.
+    std::vector<std::vector<int>> old_gids(static_cast<size_t>(layer_count));
+    std::vector<kxXmlNode> old_layers(static_cast<size_t>(layer_count));
+    for (int j = 0; j < layer_count; ++j) {
+        old_layers[static_cast<size_t>(j)] = last_layer_named(map, numbered("layer_", j).get_chars());
+        if (!old_grid) continue;
+        std::vector<int>& grid = old_gids[static_cast<size_t>(j)];
+        grid.assign(static_cast<size_t>(old_w) * static_cast<size_t>(old_h), 0);
+        size_t i = 0;
+        kxXmlNode d = old_layers[static_cast<size_t>(j)].get_child("data");
+        for (kxXmlNode t = d.get_child(); t.is_valid() && i < grid.size(); t = t.get_next(), ++i)
+            grid[i] = t.get_int("gid");
+    }
+    std::vector<kxXmlNode> to_remove;
+    for (kxXmlNode n = map.get_child("layer"); n.is_valid(); n = n.get_next("layer"))
+        if (is_old_layer_name(n.get_string("name"), layer_count)) to_remove.push_back(n);
+
+    const int levels = largest_level_count(fresh, g);
+    kxXmlNode new_layers[max_ids];
+    kxXmlNode new_clear[max_ids];
+    for (int k = 0; k < levels; ++k) {
+        const kxXmlNode before = k < layer_count ? old_layers[static_cast<size_t>(k)] : kxXmlNode();
+        new_layers[k] = add_tile_layer(map, before, numbered("layer_new_", k).get_chars(), w, h, false);
+        new_clear[k] = add_tile_layer(map, new_layers[k], numbered("transparent_new_", k).get_chars(), w, h, true);
+        if (k >= layer_count) map.add_child("objectgroup").set_string("name", numbered("object_", k).get_chars());
+    }
+
+    int n_ids[max_ids];
+    int o_ids[max_ids];
+    for (int y = y0; y <= g.bottom_right.y; ++y)
+        for (int x = x0; x <= g.bottom_right.x; ++x) {
+            const int c = fresh.get_codes_at(kxPair(x, y), n_ids);
+            const int d = old.get_codes_at(kxPair(x, y), o_ids);
+            const int ox = x - tx;
+            const int oy = y - ty;
+            const bool in_old = old_grid && ox >= 0 && oy >= 0 && ox < old_w && oy < old_h;
+            for (int k = 0; k < levels; ++k) {
+                int gid = 0;
+                if (k < c) {
+                    gid = n_ids[k] + first_gid;
+                    if (k < d && n_ids[k] == o_ids[k] && k < layer_count && in_old)
+                        gid = old_gids[static_cast<size_t>(k)][static_cast<size_t>(oy) * old_w + ox];
+                }
+                add_tile(new_layers[k].get_child("data"), gid);
+                add_tile(new_clear[k].get_child("data"), 0);
+            }
+        }
+
+    for (const kxXmlNode& n : to_remove) map.remove_child(n);
+    for (int k = 0; k < levels; ++k) {
+        new_layers[k].set_string("name", numbered("layer_", k).get_chars());
+        new_clear[k].set_string("name", numbered("transparent_", k).get_chars());
+    }
+
+    if (tx != x0 || ty != y0) {
+        const int tile_width = map.get_int("tilewidth");
+        const int dx = (tx - x0) * tile_width;
+        const int dy = (ty - y0) * tile_width;
+        for (kxXmlNode group = map.get_child("objectgroup"); group.is_valid(); group = group.get_next("objectgroup"))
+            for (kxXmlNode o = group.get_child("object"); o.is_valid(); o = o.get_next("object")) {
+                o.set_int("x", o.get_int("x") + dx);
+                o.set_int("y", o.get_int("y") + dy);
+            }
+    }
+    return doc.write_file(path);
+}
+
+// ---------------------------------------------------------------- tilesets
+
+bool kxTiledMapWriter::write_tileset_from_image(const char* folder, const char* image_name, const char* tileset_name,
+                                                int s) {
+    if (!folder || !image_name || !image_name[0] || !tileset_name || !tileset_name[0]) {
+        printf("Error kxTiledMapWriter: a tileset needs an image name and a tileset name\n");
+        return false;
+    }
+    if (s <= 0) {
+        printf("Error kxTiledMapWriter: tile size %d\n", s);
+        return false;
+    }
+    const kxString image_path = kxString(folder) + "/" + image_name;
+    const kxString tileset_path = kxString(folder) + "/" + tileset_name;
+    kxString dummy, image_base, tileset_base, extension;
+    kxFolderControl::split_path(image_path.get_chars(), dummy, image_base, extension);
+    kxFolderControl::split_path(tileset_path.get_chars(), dummy, tileset_base, extension);
+    kxString output;
+    kxFolderControl::get_folder_part(output, image_path.get_chars());
+    output += image_base;
+    output += "/";
+    if (image_base.is_empty() || tileset_base.is_empty() || !inside_data_root(tileset_path.get_chars()) ||
+        !inside_data_root(output.get_chars())) {
+        printf("Error kxTiledMapWriter: tileset output outside the data root: %s\n", tileset_path.get_chars());
+        return false;
+    }
+
+    kxImage* sheet = p_engine ? p_engine->new_image() : nullptr;
+    if (!sheet) return false;
+    sheet->load(image_path.get_chars());
+    if (!sheet->is_created()) {
+        sheet->release();
+        return false;
+    }
+    const int columns = sheet->get_width() / s;
+    const int rows = sheet->get_height() / s;
+    const int sheet_w = sheet->get_width();
+    const int sheet_h = sheet->get_height();
+
+    std::vector<kxTileImage> tiles(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            kxTileImage& t = tiles[static_cast<size_t>(c + columns * r)];
+            t.width = s;
+            t.height = s;
+            t.pixels.assign(static_cast<size_t>(s) * static_cast<size_t>(s) * 4, 0);
+            for (int y = 0; y < s; ++y)
+                for (int x = 0; x < s; ++x) {
+                    unsigned char px[4] = {0, 0, 0, 0};
+                    sheet->get_pixel(px, c * s + x, r * s + y);
+                    // fully transparent pixels compare equal whatever their colour
+                    if (px[3] == 0) px[0] = px[1] = px[2] = 0;
+                    memcpy(&t.pixels[(static_cast<size_t>(y) * s + x) * 4], px, 4);
+                }
+        }
+    sheet->release();
+
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        if (!tiles[i].unique) continue;
+        for (size_t j = i + 1; j < tiles.size(); ++j)
+            if (tiles[j].unique && tiles[j].equals(tiles[i])) {
+                tiles[j].unique = false;
+                tiles[j].same_as = static_cast<int>(i);
+            }
+    }
+
+    kxXmlDocument doc;
+    kxXmlNode root = doc.create("tileset");
+    root.set_string("name", tileset_base.get_chars());
+    root.set_int("tilewidth", s);
+    root.set_int("tileheight", s);
+    root.set_int("tilecount", columns * rows);
+    root.set_int("columns", columns);
+    kxXmlNode image = root.add_child("image");
+    image.set_string("source", image_base.get_chars());
+    image.set_int("width", sheet_w);
+    image.set_int("height", sheet_h);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        kxXmlNode tile = root.add_child("tile");
+        tile.set_int("id", static_cast<int>(i));
+        kxXmlNode p = tile.add_child("properties").add_child("property");
+        p.set_string("name", "sprite");
+        p.set_string("value", numbered((image_base + "_").get_chars(), tiles[i].unique ? static_cast<int>(i) : tiles[i].same_as)
+                                  .get_chars());
+    }
+    bool ok = doc.write_file(tileset_path.get_chars());
+
+    // Only this sheet's own tiles are deleted: other files in the folder are the designer's.
+    if (kxFolderControl::folder_exists(output.get_chars())) {
+        printf("Clearing contents in folder %s\n", output.get_chars());
+        kxDataVector<kxString> files;
+        kxFolderControl::list_files(output.get_chars(), files);
+        for (int i = 0; i < files.get_count(); ++i)
+            if (is_tile_png(files[i].get_chars(), image_base)) std::remove((output + files[i]).get_chars());
+    } else {
+        kxFolderControl::create_folder(output.get_chars());
+    }
+
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        if (!tiles[i].unique) continue;
+        kxImage* out = p_engine->new_image();
+        if (!out) {
+            ok = false;
+            continue;
+        }
+        out->create(s, s, 4);
+        if (out->is_created()) {
+            for (int y = 0; y < s; ++y)
+                memcpy(out->get_pixels() + static_cast<size_t>(y) * out->get_pitch(),
+                       &tiles[i].pixels[static_cast<size_t>(y) * s * 4], static_cast<size_t>(s) * 4);
+            const kxString png = output + numbered((image_base + "_").get_chars(), static_cast<int>(i)) + ".png";
+            if (out->save_png(png.get_chars()) != 0) ok = false;
+        } else {
+            ok = false;
+        }
+        out->release();
+    }
+    return ok;
+}
+
+bool kxTiledMapWriter::write_empty_tileset(const char* path) {
+    if (!path) return false;
+    kxXmlDocument doc;
+    kxXmlNode root = doc.create("tileset");
+    root.set_string("name", "basic_objects");
+    root.set_string("tilewidth", "1");
+    root.set_string("tileheight", "1");
+    root.set_string("tilecount", "0");
+    root.set_string("columns", "0");
+    return doc.write_file(path);
+}
+
+bool kxTiledMapWriter::write_image_maps(kxImage* diffuse, kxImage* normals, kxImage* depths) {
+    struct Output {
+        kxImage* image;
+        const char* folder;
+        const char* suffix;
+    } outputs[3] = {{diffuse, "Diffuse/", ".png"}, {normals, "Normals/", "_n.png"}, {depths, "Depths/", "_d.png"}};
+    bool ok = true;
+    for (const Output& o : outputs) {
+        const kxString folder = base_folder + o.folder;
+        kxFolderControl::create_folder(folder.get_chars());
+        if (!o.image || !o.image->is_created()) {
+            ok = false;
+            continue;
+        }
+        if (o.image->save_png((folder + name + o.suffix).get_chars()) != 0) ok = false;
+    }
+    return ok;
+}

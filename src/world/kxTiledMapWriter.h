@@ -1,0 +1,62 @@
+// The bridge from collision blocks to the Tiled editor: writes a new room map whose tile
+// layers follow the blocks' levels, updates an existing map after the blocks changed (keeping
+// what the designer painted where a level did not change), and cuts a tile sheet into a
+// tileset whose tiles name their sprites. Everything written reads back with kxTiledMap.
+//
+//   kxTiledMapWriter writer;
+//   const char* sets[4] = {"template_tiles.tsx", "town_tiles.tsx", "objects.tsx", "basic_objects.tsx"};
+//   writer.write_map(*tiles, "Data/Maps/street/street.tmx", sets, nullptr, 0);
+#pragma once
+
+#include <vector>
+
+#include "foundation/kxString.h"
+
+class kxImage;
+class kxWorldTileContainer;
+
+// One s x s tile cut from a sheet; pixels are RGBA, row by row.
+class kxTileImage {
+public:
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    bool unique = true;
+    int same_as = -1;
+
+    // Every pixel equal in all four bytes (true for two empty images).
+    bool equals(const kxTileImage& other) const;
+    // The fraction of equal pixels is at least threshold; false for an empty image.
+    bool is_similar(const kxTileImage& other, float threshold) const;
+    // Every pixel equal to the other's pixel becomes transparent black.
+    void clear_equal_pixels(const kxTileImage& other);
+};
+
+class kxTiledMapWriter {
+public:
+    static const int max_extra_tilesets = 8;
+
+    // Read only by write_image_maps.
+    kxString base_folder;
+    kxString name;
+
+    // A new map over the container's grid bounds. Every tileset gets its first gid, counted
+    // from the tile counts of the .tsx files before it ("../" + name beside the map's folder);
+    // when one cannot be read nothing is written. False when nothing was written.
+    bool write_map(const kxWorldTileContainer& tiles, const char* path, const char* const tilesets[4],
+                   const char* const* extra_tilesets, int extra_count);
+    // Rewrites the tile layers of an existing map from the blocks' new levels; an unreadable
+    // map is left as it was.
+    bool update_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path);
+    // Cuts folder/image_name into tiles of s pixels, writes folder/tileset_name and one PNG per
+    // distinct tile into folder/<image base name>/.
+    bool write_tileset_from_image(const char* folder, const char* image_name, const char* tileset_name, int s);
+    // The empty "basic_objects" tileset.
+    bool write_empty_tileset(const char* path);
+    // Saves the three images as name + ".png", "_n.png" and "_d.png" under base folder +
+    // "Diffuse/", "Normals/" and "Depths/".
+    bool write_image_maps(kxImage* diffuse, kxImage* normals, kxImage* depths);
+
+    // i * 255 / (n - 1), or 255 minus that; 0 when n < 2.
+    static int get_ramp_value(int i, int n, bool inverted);
+};
