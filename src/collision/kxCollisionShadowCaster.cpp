@@ -243,6 +243,96 @@ void kxCollisionShadowCaster::cast_box() {
 }
 
 void kxCollisionShadowCaster::cast_iso() {
-    // The simple variant without hiding or joining waits for its users (particles, editor).
-    cast_box();
+    if (!world) return;
+    const kxFixedBox s = cube.get_box_xy();
+    if (s.get_width() <= kxFixed::zero || s.get_height() <= kxFixed::zero) return;
+    kxFixedCube k = cube;
+    if (k.top_left.x < area.top_left.x) k.top_left.x = area.top_left.x;
+    if (k.bottom_right.x > area.bottom_right.x) k.bottom_right.x = area.bottom_right.x;
+    const kxFixedBox k_box = k.get_box_xy();
+    const bool kind_set = kind != 0;
+
+    static kxCollisionShadowPolygon polygons[MAX_POLYGONS];  // one thread: reused by every cast
+    int count = 0;
+    auto next = [&]() -> kxCollisionShadowPolygon* {
+        if (count >= MAX_POLYGONS) return nullptr;
+        kxCollisionShadowPolygon* p = &polygons[count++];
+        p->receiver = nullptr;
+        p->count = 0;
+        return p;
+    };
+
+    kxFixedCube down = k;
+    down.bottom_right.z = kxFixed::max;
+    kxCollisionBlockContainer::ShadowBlockList blocks;
+    world->container.collect_shadow_blocks(down, area, blocks);
+    kxCollisionList<kxCollisionBody*, MAX_PARTS> bodies;
+    kxCollisionList<kxCollisionIsometric*, MAX_PARTS> isometrics;
+    for (const kxCollisionBlock* b : blocks)
+        for (kxCollisionObject* o : b->get_objects()) {
+            if (o->is_body()) {
+                kxCollisionBody* body = static_cast<kxCollisionBody*>(o);
+                if (world->static_bodies.get_index(body) >= 0) bodies.add_unique(body);
+            } else if (o->is_isometric()) {
+                isometrics.add_unique(static_cast<kxCollisionIsometric*>(o));
+            }
+        }
+
+    for (kxCollisionBody* body : bodies) {
+        const kxFixedCube& c = body->get_cube();
+        if (!body->receives_shadow(kind_set) || !c.collides_xy(k) || c.top_left.z < k.bottom_right.z) continue;
+        if (!c.get_projected_box().collides(area)) continue;
+        kxCollisionShadowpart part;
+        body->get_shadow_footprint(s, part);
+        if (!part.collides_area(area)) continue;
+        if (kxCollisionShadowPolygon* p = next()) shadow_polygon_set_from_part(*p, s, part, sprite);
+    }
+    for (kxCollisionIsometric* iso : isometrics) {
+        const kxFixedCube bounds = iso->iso_cube.get_bounds();
+        if (!iso->receives_shadow(kind_set) || !bounds.collides_xy(k) || iso->iso_cube.top_left.z < k.bottom_right.z)
+            continue;
+        if (!bounds.get_projected_box().collides(area)) continue;
+        kxFixedVector2 a[8], b[8];
+        int na = 0, nb = 0;
+        iso->iso_cube.get_iso_box().get_outline_in_box(k_box, a, na, b, nb);
+        const kxFixedVector2* lists[2] = {a, b};
+        const int counts[2] = {na, nb};
+        for (int l = 0; l < 2; ++l) {
+            if (counts[l] <= 0) continue;
+            kxCollisionShadowPolygon* p = next();
+            if (!p) break;
+            p->receiver = iso;
+            p->sprite = sprite;
+            const int n = counts[l] < 4 ? counts[l] : 4;
+            for (int i = 0; i < n; ++i) {
+                p->points[i] = kxFixedVector3(lists[l][i].x, lists[l][i].y, iso->iso_cube.top_left.z);
+                p->uvs[i] = texture_point(s, lists[l][i].x, lists[l][i].y);
+            }
+            p->count = n;
+        }
+    }
+    const kxFixed middle = k.bottom_right.z - kxFixed::from_raw(k.get_depth().value / 2);
+    for (kxCollisionBlock* b : blocks) {
+        const kxCollisionBlockBase* shape = b->get_shape();
+        if (b->get_position().z + shape->get_lowest_top() < middle) continue;
+        if (!shape->collides_box(b->to_local_box(k.get_box_xy()))) continue;
+        kxCollisionShadowpartArray<3> cropped;
+        b->make_shadow_part().crop_to_box(s, cropped);
+        for (const kxCollisionShadowpart& part : cropped) {
+            if (!part.collides_area(area)) continue;
+            if (kxCollisionShadowPolygon* p = next()) shadow_polygon_set_from_part(*p, s, part, sprite);
+        }
+    }
+
+    for (int i = 0; i < count; ++i) {
+        kxCollisionShadowPolygon& p = polygons[i];
+        if (!p.receiver || !p.receiver->get_shadow_receiver()) continue;
+        p.first = first;
+        p.color = color;
+        p.kind = kind;
+        kxCollisionShadowPolygon* out = world->add_shadow_polygon();
+        if (!out) continue;
+        *out = p;
+        out->receiver->get_shadow_receiver()->add_polygon(out);
+    }
 }

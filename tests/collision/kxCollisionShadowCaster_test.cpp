@@ -122,6 +122,18 @@ TEST_F(Casting, SliversEmptyBoxesAndMissingSprites) {
     EXPECT_EQ(receiver.get_polygon_count(), 0);
 }
 
+TEST_F(Casting, TheIsometricVariantOutputsOnlyPolygonsWithAReceiver) {
+    kxCollisionShadowReceiver receiver;
+    add(0, 0, 0)->set_shadow_receiver(&receiver);
+    add(0, 1, 0);  // no receiver: its polygon is not output
+    caster.isometric = 1;
+    caster.cube = kxFixedCube(v3(8, 8, -40), v3(40, 88, -8));
+    caster.cast();
+    ASSERT_EQ(world->get_shadow_polygon_count(), 1);  // no joining either
+    EXPECT_EQ(world->get_shadow_polygon(0).points[1].y, fx(48));
+    EXPECT_EQ(receiver.get_polygon_count(), 1);
+}
+
 TEST(ShadowReceiver, HoldsAtMost48) {
     kxCollisionShadowReceiver r;
     kxCollisionShadowPolygon p;
