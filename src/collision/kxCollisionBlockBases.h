@@ -38,6 +38,20 @@ public:
     static void derive_codes(kxCollisionBlockNeighbours& record);
     int get_shade_row_offset(int level) const;
 
+    // Generated images (kxCollisionBlockImages.cpp), saved under the data root through an
+    // engine image: white flares of size n, and the template tile set of one picture per
+    // block code in 48 shades ("Maps/template_tiles.png", 48 s wide and high). False when
+    // no image was free or the PNG could not be written (each prints its line).
+    static bool write_spot_flare(int n, int inner_radius, int rings);
+    static bool write_smooth_flare(int n);
+    static bool write_smooth_flare_pow(int n, float exponent);
+    static bool write_smooth_offset_flare(int n, int offset);
+    static bool write_smooth_spot_flare(int n, float inner_degrees, float outer_degrees);
+    static bool write_smooth_spot_flare_b(int n, float inner_degrees, float outer_degrees);
+    // These keep s as the table's tile size.
+    bool write_template_tiles(int s);
+    bool write_transparent_tiles(int s);
+
     // Grid levels over which block colours fade and the shade rows of the block codes run;
     // the block editor sets its own pair after create_bases.
     int fade_from;
