@@ -1,0 +1,171 @@
+// The time-expanded A* in plain mode on generated floors (16, 40 and 64 tiles square, grid step
+// a third of a tile), open and with a maze of raised walls, against a plain A* written here with
+// a binary heap and a best-g table per cell whose successors come from the same successor rule
+// (both pay the same geometry). Path costs are checked equal before timing. Counters give the
+// expansions per second of each.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "collision/kxCollisionBlockBases.h"
+#include "collision/kxCollisionPathPlanner.h"
+#include "collision/kxCollisionWorld.h"
+
+namespace {
+
+constexpr int k_tile = 48;
+
+struct Floor {
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionWorld> world{new kxCollisionWorld};
+    std::unique_ptr<kxCollisionPathPlanner> planner{new kxCollisionPathPlanner};
+    kxCollisionSpot start, goal;
+
+    Floor(int n, bool maze) {
+        bases.create_bases(k_tile);
+        world->container.set_shapes(&bases);
+        world->set_tile_size(k_tile);
+        world->container.create_floor(kxPair(n, n));
+        if (maze) {
+            // walls two blocks high on every fourth column of the searched 16 x 16 corner, open
+            // at alternate ends (larger floors also leave a way round below them)
+            const int rows = n < 16 ? n : 16;
+            for (int x = 3; x < n - 1; x += 4)
+                for (int y = 0; y < rows; ++y) {
+                    const bool gap = ((x / 4) % 2 == 0) ? y == rows - 1 : y == 0;
+                    if (gap) continue;
+                    world->container.add_block(kxIntVector3(x, y, -1), BLOCK_SHAPE_CUBE);
+                    world->container.add_block(kxIntVector3(x, y, -2), BLOCK_SHAPE_CUBE);
+                }
+        }
+        planner->init(world.get(), kxFixedVector3(14, 14, 30), 100);
+        start = spot(24, 24);
+        // far enough to work the search, near enough for its 2048 nodes
+        const int reach = n < 16 ? n : 16;
+        goal = spot(reach * k_tile - 24, reach * k_tile - 24);
+    }
+    kxCollisionSpot spot(int x, int y) const {
+        return planner->find_spot(kxFixedCube(kxFixedVector3(x - 7, y - 7, -30), kxFixedVector3(x + 7, y + 7, 0)));
+    }
+};
+
+struct Key {
+    int32_t x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct KeyHash {
+    size_t operator()(const Key& k) const {
+        return (static_cast<size_t>(k.x) * 73856093u) ^ (static_cast<size_t>(k.y) * 19349663u) ^
+               (static_cast<size_t>(k.z) * 83492791u);
+    }
+};
+Key key_of(const kxFixedCube& c) { return Key{c.top_left.x.value, c.top_left.y.value, c.top_left.z.value}; }
+
+// Plain A*: binary heap, best g per cell, lazy deletion.
+int plain_astar(const kxCollisionSpot& from, const kxCollisionSpot& to, kxFixed step, int& expansions) {
+    struct Item {
+        int f, g, index;
+        bool operator>(const Item& o) const { return f > o.f; }
+    };
+    std::vector<kxCollisionSpot> spots{from};
+    std::vector<int> parents{-1};
+    std::unordered_map<Key, int, KeyHash> best;
+    best[key_of(from.cube)] = 0;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    auto h = [&](const kxCollisionSpot& s) { return s.cube.top_left.get_distance_trig(to.cube.top_left).get_floor_int(); };
+    open.push({h(from), 0, 0});
+    expansions = 0;
+    kxCollisionSpot next[9];
+    while (!open.empty()) {
+        const Item it = open.top();
+        open.pop();
+        const kxCollisionSpot s = spots[it.index];
+        if (best[key_of(s.cube)] < it.g) continue;
+        ++expansions;
+        if (s.cube == to.cube) return it.g;
+        const int p = parents[it.index];
+        const int n = kxCollisionSpot::get_neighbours(s, p >= 0 ? &spots[p].cube : nullptr, step, false, next, 9);
+        for (int i = 0; i < n; ++i) {
+            const int g = it.g + s.cube.top_left.get_distance_trig(next[i].cube.top_left).get_ceil_int();
+            auto found = best.find(key_of(next[i].cube));
+            if (found != best.end() && found->second <= g) continue;
+            best[key_of(next[i].cube)] = g;
+            spots.push_back(next[i]);
+            parents.push_back(it.index);
+            open.push({g + h(next[i]), g, static_cast<int>(spots.size() - 1)});
+        }
+    }
+    return -1;
+}
+
+int run_search(Floor& f) {
+    kxCollisionPathfindTimeAstar& s = f.planner->get_search();
+    s.start(f.start, f.goal, f.planner->get_grid_step(), kxFixed::one);
+    s.run(1 << 20);
+    const int cost = s.has_succeeded() ? s.get_solution_end()->g : -1;
+    s.free_nodes();
+    return cost;
+}
+
+Floor& floor_for(int n, bool maze) {
+    static std::unique_ptr<Floor> floors[3][2];
+    const int i = n == 16 ? 0 : n == 40 ? 1 : 2;
+    if (!floors[i][maze]) {
+        floors[i][maze].reset(new Floor(n, maze));
+        int e = 0;
+        const int a = run_search(*floors[i][maze]);
+        const int b = plain_astar(floors[i][maze]->start, floors[i][maze]->goal, floors[i][maze]->planner->get_grid_step(), e);
+        if (a != b || a < 0) {
+            fprintf(stderr, "path costs differ on %d x %d (maze %d): %d against %d\n", n, n, maze ? 1 : 0, a, b);
+            std::abort();
+        }
+    }
+    return *floors[i][maze];
+}
+
+void BM_TimeAstarPlain(benchmark::State& state) {
+    Floor& f = floor_for(static_cast<int>(state.range(0)), state.range(1) != 0);
+    int64_t expansions = 0;
+    int cost = 0;
+    for (auto _ : state) {
+        kxCollisionPathfindTimeAstar& s = f.planner->get_search();
+        s.start(f.start, f.goal, f.planner->get_grid_step(), kxFixed::one);
+        s.run(1 << 20);
+        expansions += s.get_steps();
+        cost = s.get_solution_end()->g;
+        s.free_nodes();
+    }
+    state.counters["expansions_per_s"] = benchmark::Counter(static_cast<double>(expansions), benchmark::Counter::kIsRate);
+    state.counters["cost"] = cost;
+}
+
+void BM_PlainAstarReference(benchmark::State& state) {
+    Floor& f = floor_for(static_cast<int>(state.range(0)), state.range(1) != 0);
+    int64_t expansions = 0;
+    int cost = 0;
+    for (auto _ : state) {
+        int e = 0;
+        cost = plain_astar(f.start, f.goal, f.planner->get_grid_step(), e);
+        expansions += e;
+        benchmark::DoNotOptimize(cost);
+    }
+    state.counters["expansions_per_s"] = benchmark::Counter(static_cast<double>(expansions), benchmark::Counter::kIsRate);
+    state.counters["cost"] = cost;
+}
+
+void floors(benchmark::internal::Benchmark* b) {
+    for (int n : {16, 40, 64})
+        for (int maze : {0, 1}) b->Args({n, maze});
+}
+
+BENCHMARK(BM_TimeAstarPlain)->Apply(floors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainAstarReference)->Apply(floors)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
