@@ -11,6 +11,8 @@
 - Data/Maps/street/street.tmx, Data/Maps/shop/shop.tmx and Data/Maps/shop/shop_blocks.xml:
   the two rooms' maps (properties and block files; tiles and objects come later).
 - Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
+- Data/Portraits: the baker's dialogue portrait set (baker.png, its atlas baker.xml with the
+  sprite "baker_normal", portraits.xml), named by world.xml's dynamics (make_portraits).
 
 Rooms follow the block editor's layout: each room in its own folder under the area's "Maps"
 folder, the shared files in "Maps" itself. The outputs are committed; change this script and
@@ -238,6 +240,44 @@ def make_audio():
           "Songs of the game (.ogg or .mp3) go here; the sample world has none yet.\n")
 
 
+def make_portraits():
+    """Data/Portraits: the baker's dialogue portrait set (a 64 x 64 face and its one-sprite
+    atlas) listed in portraits.xml, and the dynamics entry of world.xml that names it."""
+    import sys
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from wkimage import Image
+
+    folder = os.path.join(ROOT, "Portraits")
+    face = Image(64, 64, (0, 0, 0, 0))
+    face.disc(32, 32, 30, (226, 180, 140, 255))
+    face.fill(12, 4, 40, 12, (250, 250, 250, 255))  # the baker's hat
+    face.disc(22, 30, 3, (40, 30, 20, 255))
+    face.disc(42, 30, 3, (40, 30, 20, 255))
+    face.fill(24, 44, 16, 3, (150, 60, 50, 255))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "baker.png"), "wb") as f:
+        f.write(face.png())
+    write(os.path.join(folder, "baker.xml"),
+          '<?xml version="1.0" encoding="UTF-8"?>\n'
+          '<TextureAtlas imagePath="baker.png" width="64" height="64">\n'
+          '\t<sprite n="baker_normal" x="0" y="0" w="64" h="64"/>\n'
+          '</TextureAtlas>\n')
+    write(os.path.join(folder, "portraits.xml"),
+          '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<portraits>\n'
+          '\t<set id="0" name="baker">\n'
+          '\t\t<graphics texture="baker.png" sprite="baker.xml"/>\n'
+          '\t</set>\n'
+          '</portraits>\n')
+    world = os.path.join(ROOT, "world.xml")
+    with open(world) as f:
+        text = f.read()
+    if "<dynamics>" not in text:
+        entry = '\t<dynamics>\n\t\t<dynamic path="Portraits" name="portraits.xml"/>\n\t</dynamics>\n'
+        text = text.replace("\t<areas>", entry + "\t<areas>", 1)
+        write(world, text)
+
+
 if __name__ == "__main__":
     make_street()
     make_world()
@@ -245,3 +285,4 @@ if __name__ == "__main__":
     make_collision_samples()
     make_audio()
     make_lighting()
+    make_portraits()

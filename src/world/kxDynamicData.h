@@ -32,6 +32,10 @@ public:
     void serialize(kxBinaryFile& file);
     void clear() { list.clear(); }
 
+    // Writes Bin/dynamic<index>.bin under the data root for every record: the atlas, then the
+    // image (kxDynamicSlot.cpp). False when any cache could not be written.
+    bool build_caches();
+
     kxDynamicData* find(int id);
     kxDynamicData* find_by_name(const char* name);
     int get_count() const { return list.get_count(); }
