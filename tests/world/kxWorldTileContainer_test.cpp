@@ -75,6 +75,32 @@ TEST_F(Tiles, AConnectedColumnIsOneSliceAndARaisedPlatformASecond) {
     EXPECT_FALSE(tiles->has_slices_at(kxPair(1, 0)));
 }
 
+TEST_F(Tiles, EverySliceOfAColumnIsFinishedBeyondSixteenOpenOnes) {
+    for (int i = 0; i < 20; ++i) add(0, i * 2, 0);  // a gap row between every two blocks
+    build();
+    ASSERT_EQ(tiles->get_slice_count(), 20);
+    for (const kxWorldTileSlice& s : tiles->get_slice_pool()) {
+        EXPECT_EQ(s.get_row_count(), 2);
+        EXPECT_EQ(s.get_code(s.get_first_row()), 0);
+    }
+}
+
+TEST_F(Tiles, ASliceTallerThanItsRowsKeepsItsIndexesInside) {
+    // Steps down toward the front over 200 screen rows: rows beyond 128 are outside the slice.
+    for (int i = 0; i < 100; ++i) add(0, i, i);
+    build();
+    ASSERT_EQ(tiles->get_slice_count(), 1);
+    const kxWorldTileSlice& s = *tiles->get_slice_pool().begin();
+    EXPECT_EQ(s.get_block_count(), 100);
+    EXPECT_EQ(s.get_row_count(), 128);
+    EXPECT_EQ(s.get_code(126), 0);
+    EXPECT_EQ(s.get_code(128), -1);
+    EXPECT_EQ(s.get_code(s.get_first_row() + 130), -1);
+    kxSpriteData sprite;
+    const std::string out = kxtest::capture_stdout([&] { tiles->set_sprite(kxPair(0, s.get_first_row() + 130), 0, &sprite); });
+    EXPECT_EQ(out, "");  // no level there: nothing to set
+}
+
 TEST_F(Tiles, GridBoundsAnchorsAndClear) {
     EXPECT_EQ(tiles->get_grid_bounds().bottom_right.x, 1);
     const kxFixedVector3 a = tiles->get_tile_anchor_point(kxIntVector3(2, 3, 0), 0, 0);
