@@ -1,7 +1,6 @@
 #include "game/kxGameProgress.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "engine/kxBinaryFileSDL.h"
 #include "foundation/kxBinaryFile.h"
@@ -343,7 +342,9 @@ bool kxGameProgress::load_game(int slot) {
     get_save_path(path, slot);
     kxBinaryFileSDL file;
     if (!file.open_read(path.get_chars())) return false;
-    std::unique_ptr<kxGameProgress> loaded(new kxGameProgress());
+    if (!load_scratch) load_scratch.reset(new kxGameProgress());
+    kxGameProgress* loaded = load_scratch.get();
+    loaded->reset();
     loaded->attach(world_database, event_list);
     loaded->serialize(file);
     const bool whole = file.is_reading() && !file.has_error();

@@ -7,6 +7,8 @@
 // About 140 KB: create it on the heap.
 #pragma once
 
+#include <memory>
+
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxString.h"
@@ -203,4 +205,7 @@ private:
     kxNamedValue relationships[max_relationships];
     int relationship_count = 0;
     kxDataListDynamic<kxObjectState, 1024> object_states;
+    // What load_game reads into, made at the first load and kept: building 140 KB anew
+    // costs more than reading a full save.
+    std::unique_ptr<kxGameProgress> load_scratch;
 };
