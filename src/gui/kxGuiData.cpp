@@ -1,0 +1,140 @@
+#include "gui/kxGuiData.h"
+
+#include <cstring>
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "foundation/kxXmlNode.h"
+
+namespace {
+
+void data_path(kxString& out, const char* name) {
+    if (p_folder_control) {
+        p_folder_control->get_path(out, name);
+    } else {
+        out = name;
+    }
+}
+
+}  // namespace
+
+void kxGuiData::load(const kxXmlNode& gui) {
+    const kxXmlNode graphics = kx_gui_required_child(gui, "graphics", "kxGuiData");
+    batcher_name = graphics.get_string("batcher");
+    kxString path;
+    data_path(path, graphics.get_string("sprite"));
+    sprites.load(path.get_chars());
+    // the old glyphs point into the refilled list
+    font.clear_glyphs();
+    data_path(path, graphics.get_string("texture"));
+    texture.load(path.get_chars());
+
+    const kxXmlNode datas = kx_gui_required_child(gui, "gui_datas", "kxGuiData");
+    for (kxXmlNode d = datas.get_child("data"); d.is_valid(); d = d.get_next("data")) {
+        data_path(path, d.get_string("name"));
+        kxXmlDocument doc;
+        if (!doc.read_file(path.get_chars())) continue;
+        for (kxXmlNode n = doc.get_root().get_child(); n.is_valid(); n = n.get_next()) read_node(n);
+    }
+}
+
+void kxGuiData::read_node(const kxXmlNode& node) {
+    const char* name = node.get_name();
+    if (strcmp(name, "font") == 0) {
+        font.clear_glyphs();
+        font.load_xml(node, sprites);
+    } else if (strcmp(name, "main_menu") == 0) {
+        main_menu.read_xml(node);
+    } else if (strcmp(name, "options") == 0) {
+        options.read_xml(node);
+    } else if (strcmp(name, "credits") == 0) {
+        credits.read_xml(node);
+    } else if (strcmp(name, "file_window") == 0) {
+        file_window.read_xml(node);
+    } else if (strcmp(name, "dialogue_window") == 0) {
+        dialogue.read_xml(node);
+    } else if (strcmp(name, "dialogue_selection_frame") == 0) {
+        selection_frame.read_xml(node);
+    } else if (strcmp(name, "under_construction") == 0) {
+        notice.read_xml(node);
+    } else if (strcmp(name, "overlay_box") == 0) {
+        overlay_box.read_xml(node);
+    } else if (strcmp(name, "speech_bubble") == 0) {
+        speech_bubble.read_xml(node);
+    } else if (strcmp(name, "info_box") == 0) {
+        info_box.read_xml(node);
+    } else if (strcmp(name, "status_view") == 0) {
+        status_view.read_xml(node);
+    } else if (strcmp(name, "quest_window") == 0) {
+        quest_window.read_xml(node);
+    } else if (strcmp(name, "shop_window") == 0) {
+        shop_window.read_xml(node);
+    } else if (strcmp(name, "inventory_window") == 0) {
+        read_inventory(node);
+    } else if (strcmp(name, "relationship_window") == 0) {
+        read_relationship(node);
+    } else if (strcmp(name, "hud") == 0) {
+        read_hud(node);
+    } else if (strcmp(name, "console") == 0) {
+        console.read_xml(node);
+    } else if (strcmp(name, "keyboard") == 0) {
+        key_glyphs.read_xml(node);
+    } else if (strcmp(name, "gamepad") == 0) {
+        button_glyphs.read_xml(node);
+    } else if (strcmp(name, "cursor") == 0) {
+        cursor_sprite = node.get_string("sprite");
+    } else if (strcmp(name, "keyboard_options") == 0) {
+        keyboard_options.read_xml(node);
+    } else if (strcmp(name, "gamepad_options") == 0) {
+        gamepad_options.read_xml(node);
+    } else if (strcmp(name, "page_arrow") == 0) {
+        page_arrow.read_xml(node);
+    }
+}
+
+void kxGuiData::read_hud(const kxXmlNode& node) { time_box.read_xml(kx_gui_required_child(node, "time", "kxGuiData")); }
+
+void kxGuiData::read_inventory(const kxXmlNode& node) {
+    inventory.inventory.read_xml(kx_gui_required_child(node, "inventory_frame", "kxGuiInventoryData"));
+    inventory.status.read_xml(kx_gui_required_child(node, "status_frame", "kxGuiInventoryData"));
+}
+
+void kxGuiData::read_relationship(const kxXmlNode& node) {
+    relationship.read_xml(kx_gui_required_child(node, "relationship_frame", "kxGuiRelationshipData"));
+}
+
+void kxGuiData::serialize(kxBinaryFile& f) {
+    serialize_records(f);
+    sprites.serialize(f);
+    // built against the container just read
+    font.serialize(f, sprites);
+    texture.serialize(f);
+}
+
+void kxGuiData::serialize_records(kxBinaryFile& f) {
+    main_menu.serialize(f);
+    options.serialize(f);
+    credits.serialize(f);
+    file_window.serialize(f);
+    dialogue.serialize(f);
+    selection_frame.serialize(f);
+    notice.serialize(f);
+    overlay_box.serialize(f);
+    speech_bubble.serialize(f);
+    info_box.serialize(f);
+    time_box.serialize(f);
+    console.serialize(f);
+    page_arrow.serialize(f);
+    quest_window.serialize(f);
+    inventory.serialize(f);
+    shop_window.serialize(f);
+    relationship.serialize(f);
+    status_view.serialize(f);
+    key_glyphs.serialize(f);
+    button_glyphs.serialize(f);
+    keyboard_options.serialize(f);
+    gamepad_options.serialize(f);
+    f.serialize_string(cursor_sprite);
+    f.serialize_string(batcher_name);
+}
