@@ -421,6 +421,38 @@ TEST_F(Paths, UnreachableGoalFailsTheQuery) {
     EXPECT_TRUE(search().is_idle());
 }
 
+TEST_F(Paths, RepairSkipsAnOccupiedWaypointAndPlansToTheNextCandidate) {
+    floor(4, 2);
+    kxCollisionBody* body = world->dynamic_bodies.alloc();
+    body->reset();
+    body->cube = agent_at(8, 24);
+    body->set_carrier(world->container.find_block(kxIntVector3(0, 0, 0)));
+    kxCollisionPathQuery q;
+    q.reset();
+    q.speed = fx(2);
+    q.current = spot(8, 24);
+    for (int x = 120; x >= 24; x -= 16) q.push_waypoint(spot(x, 24));  // next: 24, then 40, 56, ...
+    kxCollisionOccupant* own = planner->get_occupants().alloc();
+    kxCollisionOccupant* other = planner->get_occupants().alloc();
+    other->set_speed(fx(2));
+    other->set_box(spot(56, 24).cube, 0);  // stands on waypoint 2 for good
+    EXPECT_TRUE(planner->repair(own, *body, &q, 0));
+    EXPECT_TRUE(q.is_found());
+    EXPECT_TRUE(search().is_idle());
+    // waypoint 2 is always occupied, so the stretch is planned to waypoint 1 (x 40)
+    ASSERT_GE(q.get_waypoint_count(), 3);
+    EXPECT_EQ(q.get_waypoint(0)->cube, spot(8, 24).cube);
+    int i = 0;
+    while (i < q.get_waypoint_count() && q.get_waypoint(i)->cube != spot(40, 24).cube) ++i;
+    ASSERT_LT(i, q.get_waypoint_count());
+    EXPECT_EQ(q.get_waypoint(i + 1)->cube, spot(56, 24).cube);  // the rest of the old path follows
+    EXPECT_EQ(q.get_waypoint_count(), i + 1 + 5);
+    // a search in progress refuses a repair
+    search().start(spot(8, 24), spot(120, 24), planner->get_grid_step(), fx(2));
+    EXPECT_FALSE(planner->repair(own, *body, &q, 0));
+    EXPECT_TRUE(q.is_failed());
+}
+
 TEST_F(Paths, TheStreetPathGoesAroundTheCrate) {
     ASSERT_TRUE(load_street());
     kxCollisionPathQuery q;
