@@ -189,6 +189,30 @@ TEST_F(Mover, ACornerWithinTheStepThresholdIsSlidAround) {
     }
 }
 
+TEST_F(Mover, AWalkerOnASlopeFollowsItsSurface) {
+    for (int kind : {BLOCK_SHAPE_SLOPE_RIGHT, BLOCK_SHAPE_SLOPE_LEFT}) {
+        world->container.remove_blocks_at(kxIntVector3(1, 1, -1), false);
+        kxCollisionBlock* slope = world->container.add_block(kxIntVector3(1, 1, -1), kind);
+        ASSERT_NE(slope, nullptr);
+        world->dynamic_bodies.clear();
+        kxCollisionBody* a = body(60, 60, 80);
+        a->cube.set_bottom_z(slope->get_floor_height(kxFixedVector2(67, 67)));
+        a->set_carrier(slope);
+        const kxFixed z0 = a->cube.bottom_right.z;
+        // one horizontal axis per pass: the larger (x) first, then y
+        move(a, 10, 4, 0);
+        EXPECT_EQ(a->get_carrier(), slope) << kind;
+        EXPECT_NE(a->cube.bottom_right.z, z0) << kind;
+        const kxFixedVector3 b = a->cube.get_anchor_point(4, 2);
+        EXPECT_EQ(b.z, slope->get_floor_height(b.get_xy())) << kind;
+        EXPECT_GE(mover->get_pass_count(), 2) << kind;
+        // the surface shortens the walk along the slope; across it nearly all is walked
+        EXPECT_GT(b.x, fx(67)) << kind;
+        EXPECT_LT(b.x, fx(77)) << kind;
+        EXPECT_NEAR(b.y.get_float(), 71.0f, 0.01f) << kind;
+    }
+}
+
 TEST_F(Mover, ARaisedBlockStopsAWalker) {
     world->container.add_block(kxIntVector3(2, 1, -1), BLOCK_SHAPE_CUBE);
     kxCollisionBody* a = body(70, 60, 80);
