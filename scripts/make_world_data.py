@@ -11,6 +11,9 @@
 - Data/Maps/street/street.tmx, Data/Maps/shop/shop.tmx and Data/Maps/shop/shop_blocks.xml:
   the two rooms' maps (properties and block files; tiles and objects come later).
 - Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
+- Data/Maps/town.png, town.xml (the area atlas of the town's sprites) and town_tiles.tsx with
+  town_tiles.png (the tile art for the map editor; tiles 0-5 name their sprite, 6-9 are object
+  tiles) (make_town_tiles).
 - Data/Portraits: the baker's dialogue portrait set (baker.png, its atlas baker.xml with the
   sprite "baker_normal", portraits.xml), named by world.xml's dynamics (make_portraits).
 
@@ -278,6 +281,78 @@ def make_portraits():
         write(world, text)
 
 
+# The town's tile art: (name, atlas x, y, w, h, colour); the first six are 48 x 48 tiles.
+TOWN_SPRITES = [
+    ("floor", 0, 0, 48, 48, (150, 140, 110)), ("floor_front", 48, 0, 48, 48, (100, 90, 70)),
+    ("crate_top", 96, 0, 48, 48, (170, 120, 60)), ("crate_front", 144, 0, 48, 48, (120, 80, 40)),
+    ("shop_floor", 192, 0, 48, 48, (160, 110, 90)), ("shop_floor_front", 0, 48, 48, 48, (110, 70, 60)),
+    ("lamp", 48, 48, 16, 64, (60, 60, 70)), ("apple", 64, 48, 16, 16, (200, 40, 30)),
+    ("bush", 80, 48, 32, 32, (50, 130, 50)), ("leaf", 112, 48, 4, 4, (70, 160, 60)),
+    ("shadow", 128, 48, 32, 16, (0, 0, 0)),
+]
+# Tiles of town_tiles.tsx: id -> properties (at most 4 each).
+TOWN_TILES = [
+    [("sprite", "floor")], [("sprite", "floor_front")], [("sprite", "crate_top")], [("sprite", "crate_front")],
+    [("sprite", "shop_floor")], [("sprite", "shop_floor_front")],
+    [("type", "static"), ("sub", "1")], [("type", "collectable"), ("sub", "2")], [("type", "npc"), ("sub", "10")],
+    [("type", "static"), ("sub", "3")],
+]
+
+
+def town_tile_art(image, x, y, w, h, colour):
+    """One sprite: its colour with a darker rim, so that tile edges show on screen."""
+    rim = tuple(max(0, c - 40) for c in colour) + (255,)
+    if w <= 4:
+        image.fill(x, y, w, h, tuple(colour) + (255,))
+        return
+    image.fill(x, y, w, h, rim)
+    alpha = 110 if (w, h) == (32, 16) else 255  # the shadow is see-through
+    image.fill(x + 1, y + 1, w - 2, h - 2, tuple(colour) + (alpha,))
+
+
+def make_town_tiles():
+    """Data/Maps/town.png and town.xml (the area atlas) and town_tiles.tsx with town_tiles.png
+    (the same tile art for the map editor, 10 tiles of 48 x 48)."""
+    import sys
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from wkimage import Image
+
+    atlas = Image(256, 256, (0, 0, 0, 0))
+    for name, x, y, w, h, colour in TOWN_SPRITES:
+        town_tile_art(atlas, x, y, w, h, colour)
+    os.makedirs(MAPS, exist_ok=True)
+    with open(os.path.join(MAPS, "town.png"), "wb") as f:
+        f.write(atlas.png())
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<TextureAtlas imagePath="town.png" width="256" height="256">']
+    for name, x, y, w, h, _ in TOWN_SPRITES:
+        lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
+    lines.append('</TextureAtlas>')
+    write(os.path.join(MAPS, "town.xml"), "\n".join(lines) + "\n")
+
+    strip = Image(480, 48, (0, 0, 0, 0))
+    for i in range(6):
+        _, _, _, w, h, colour = TOWN_SPRITES[i]
+        town_tile_art(strip, i * 48, 0, w, h, colour)
+    marks = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (90, 160, 200)}
+    for i, colour in marks.items():
+        strip.disc(i * 48 + 24, 24, 12, tuple(colour) + (255,))
+    with open(os.path.join(MAPS, "town_tiles.png"), "wb") as f:
+        f.write(strip.png())
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<tileset version="1.0" name="town_tiles" tilewidth="48" tileheight="48" tilecount="10" columns="10">',
+             ' <image source="town_tiles.png" width="480" height="48"/>']
+    for tile_id, props in enumerate(TOWN_TILES):
+        lines.append(' <tile id="%d">' % tile_id)
+        lines.append('  <properties>')
+        for name, value in props:
+            lines.append('   <property name="%s" value="%s"/>' % (name, value))
+        lines.append('  </properties>')
+        lines.append(' </tile>')
+    lines.append('</tileset>')
+    write(os.path.join(MAPS, "town_tiles.tsx"), "\n".join(lines) + "\n")
+
+
 if __name__ == "__main__":
     make_street()
     make_world()
@@ -286,3 +361,4 @@ if __name__ == "__main__":
     make_audio()
     make_lighting()
     make_portraits()
+    make_town_tiles()

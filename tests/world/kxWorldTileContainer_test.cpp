@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +221,26 @@ TEST_F(Tiles, TheSampleShop) {
         EXPECT_EQ(s.get_first_row(), 0);
         EXPECT_EQ(s.get_last_row(), 5);
     }
+}
+
+TEST(TownTiles, EverySpriteOfTheTilesetIsInTheAtlas) {
+    const std::string maps = kxtest::source_dir() + "/Data/Maps/";
+    kxXmlDocument atlas, tileset;
+    ASSERT_TRUE(atlas.read_file((maps + "town.xml").c_str()));
+    ASSERT_TRUE(tileset.read_file((maps + "town_tiles.tsx").c_str()));
+    std::vector<std::string> names;
+    for (kxXmlNode n = atlas.get_root().get_child("sprite"); n.is_valid(); n = n.get_next("sprite"))
+        names.push_back(n.get_string("n"));
+    EXPECT_EQ(names.size(), 11u);
+    int sprites = 0;
+    for (kxXmlNode t = tileset.get_root().get_child("tile"); t.is_valid(); t = t.get_next("tile"))
+        for (kxXmlNode p = t.get_child("properties").get_child("property"); p.is_valid(); p = p.get_next("property"))
+            if (std::string(p.get_string("name")) == "sprite") {
+                ++sprites;
+                EXPECT_NE(std::find(names.begin(), names.end(), p.get_string("value")), names.end())
+                    << p.get_string("value");
+            }
+    EXPECT_EQ(sprites, 6);
 }
 
 TEST_F(Tiles, BuildIsRepeatable) {
