@@ -94,6 +94,37 @@ TEST_F(Slices, ARampAtTheBackFillsTheRowAboveItsFirstBlock) {
     EXPECT_EQ(slice->get_code(1), 2);
 }
 
+TEST_F(Slices, FadeAddsTheShadeRowOfEachBlocksLevel) {
+    slice->add_block(add(0, 0, 0));
+    slice->finish(*c, true, true);
+    const int offset = bases.get_shade_row_offset(0);
+    ASSERT_GT(offset, 0);
+    EXPECT_EQ(slice->get_code(0), offset);
+    EXPECT_EQ(slice->get_code(1), 1 + offset);
+    // Without graphics every row keeps code -1.
+    slice->finish(*c, false, false);
+    EXPECT_EQ(slice->get_row_count(), 2);
+    EXPECT_EQ(slice->get_code(0), -1);
+}
+
+TEST_F(Slices, BlocksForRowsAndTheirPositions) {
+    kxCollisionBlock* back = add(0, 0, 0);
+    kxCollisionBlock* front = add(0, 1, 0);
+    slice->add_block(front);
+    slice->add_block(back);  // kept in draw order
+    slice->finish(*c, true, false);
+    EXPECT_EQ(slice->get_block(0), back);
+    EXPECT_EQ(slice->get_block_for_row(0), back);
+    EXPECT_EQ(slice->get_block_for_row(2), front);  // the front face row: the block above it
+    EXPECT_EQ(slice->get_block_for_row(5), nullptr);
+    EXPECT_EQ(slice->get_wall_block_for_row(1), back);
+    EXPECT_EQ(slice->get_world_tile_pos(2).y, 1);
+    kxIntVector3 p(1, 1, 1);
+    EXPECT_EQ(kxtest::capture_stdout([&] { p = slice->get_world_tile_pos(9); }),
+              "Error kxWorldTileSlice: get_world_tile_pos out of bounds\n");
+    EXPECT_EQ(p.x, 0);
+}
+
 TEST_F(Slices, RowsOutsideTheSliceAreReported) {
     slice->add_block(add(0, 0, 0));
     slice->finish(*c, true, false);
