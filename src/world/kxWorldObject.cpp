@@ -1,0 +1,157 @@
+#include "world/kxWorldObject.h"
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/kxBinaryFile.h"
+
+void kxWorldObjectContainer::clear() {
+    hero_count = 0;
+    combat_count = 0;
+    object_count = 0;
+    reset_ids();
+}
+
+void kxWorldObjectContainer::reset_ids() {
+    free_id_count = object_capacity;
+    for (int i = 0; i < object_capacity; ++i) free_ids[i] = object_capacity - 1 - i;
+}
+
+kxWorldObject* kxWorldObjectContainer::create_object(const kxObjectPlacement& p) {
+    switch (p.type) {
+        case PLACEMENT_STATIC:
+        case PLACEMENT_COLLECTABLE:
+        case PLACEMENT_PUSHABLE:
+        case PLACEMENT_PICKABLE:
+        case PLACEMENT_NPC:
+            // the kinds' pools are not part of the container yet: an empty pool
+            return nullptr;
+        default:
+            printf("type? %d\n", p.type);
+            return nullptr;
+    }
+}
+
+bool kxWorldObjectContainer::list_object(kxWorldObject* object) {
+    if (!object || object_count >= object_capacity) return false;
+    remove_free_id(object->get_id());
+    objects[object_count++] = object;
+    return true;
+}
+
+bool kxWorldObjectContainer::add_hero(kxWorldObject* hero, const kxFixedVector3& position, int direction) {
+    if (!hero || hero_count >= hero_capacity) return false;
+    kxObjectPlacement p = hero->get_placement();
+    p.position = position;
+    p.direction = direction;
+    hero->set_placement(owner, p);
+    hero->build();
+    heroes[hero_count++] = hero;
+    return true;
+}
+
+void kxWorldObjectContainer::remove_hero(kxWorldObject* hero) {
+    for (int i = 0; i < hero_count; ++i) {
+        if (heroes[i] != hero) continue;
+        hero->release();
+        for (int j = i + 1; j < hero_count; ++j) heroes[j - 1] = heroes[j];
+        --hero_count;
+        return;
+    }
+}
+
+void kxWorldObjectContainer::remove_object(kxWorldObject* object) {
+    if (!object) return;
+    free_id(object->get_id());
+    for (int i = 0; i < object_count; ++i) {
+        if (objects[i] != object) continue;
+        for (int j = i + 1; j < object_count; ++j) objects[j - 1] = objects[j];
+        --object_count;
+        return;
+    }
+}
+
+int kxWorldObjectContainer::new_id() {
+    if (free_id_count == 0) {
+        printf("Error kxWorldObjectContainer: Out of ids!\n");
+        return -1;
+    }
+    return free_ids[--free_id_count];
+}
+
+void kxWorldObjectContainer::free_id(int id) {
+    if (free_id_count >= object_capacity) return;
+    // highest at the bottom, lowest on top: one insertion into the sorted stack
+    int i = free_id_count++;
+    while (i > 0 && free_ids[i - 1] < id) {
+        free_ids[i] = free_ids[i - 1];
+        --i;
+    }
+    free_ids[i] = id;
+}
+
+void kxWorldObjectContainer::remove_free_id(int id) {
+    for (int i = 0; i < free_id_count; ++i) {
+        if (free_ids[i] != id) continue;
+        for (int j = i + 1; j < free_id_count; ++j) free_ids[j - 1] = free_ids[j];
+        --free_id_count;
+        return;
+    }
+}
+
+void kxWorldObjectContainer::make_item_name(kxString& out, int n) const {
+    const std::string s = "room_" + std::to_string(room_id) + "_item_" + std::to_string(n);
+    out = s.c_str();
+}
+
+kxWorldObject* kxWorldObjectContainer::get_object(int id) const {
+    for (int i = 0; i < object_count; ++i)
+        if (objects[i]->get_id() == id) return objects[i];
+    return nullptr;
+}
+
+void kxWorldObjectContainer::update() {
+    for (int i = 0; i < object_count; ++i) objects[i]->update();
+    for (int i = 0; i < hero_count; ++i) heroes[i]->update();
+}
+
+void kxWorldObjectContainer::reset_draw() {
+    for (int i = 0; i < object_count; ++i) objects[i]->reset_draw();
+    for (int i = 0; i < hero_count; ++i) heroes[i]->reset_draw();
+}
+
+void kxWorldObjectContainer::draw(kxWorldRenderer* renderer) {
+    for (int i = 0; i < object_count; ++i) objects[i]->draw(renderer);
+    for (int i = 0; i < hero_count; ++i) heroes[i]->draw(renderer);
+}
+
+void kxWorldObjectContainer::draw_debug(kxWorldDebugDrawer* drawer) {
+    for (int i = 0; i < hero_count; ++i) heroes[i]->draw_debug(drawer);
+    for (int i = 0; i < object_count; ++i) objects[i]->draw_debug(drawer);
+}
+
+void kxWorldObjectContainer::serialize(kxBinaryFile& file) {
+    if (file.is_reading()) {
+        clear();
+        int count = 0;
+        file.serialize_int(count);
+        kxObjectPlacement p;
+        // a placement is 93 bytes: a count past the bytes left is a broken file
+        if (count < 0 || static_cast<unsigned long long>(count) * 93u > file.get_bytes_left()) {
+            printf("ERROR kxWorldObjectContainer: bad object count %d\n", count);
+            return;
+        }
+        for (int i = 0; i < count && file.is_reading(); ++i) {
+            p.reset();
+            p.serialize(file);
+            create_object(p);
+        }
+    } else {
+        int count = object_count;
+        file.serialize_int(count);
+        for (int i = 0; i < object_count; ++i) {
+            kxObjectPlacement p = objects[i]->get_placement();
+            p.serialize(file);
+        }
+    }
+}

@@ -1,0 +1,126 @@
+// The base of everything placed in a room, the marker base of movement targets, and the room's
+// object container: live objects in creation order, the heroes present, and the room's ids.
+// The pools of the kinds (statics, collectables, pickables, pushables, characters) and the
+// render objects lent to statics join the container as those kinds land.
+#pragma once
+
+#include <cstdlib>
+
+#include "foundation/kxFixedVector3.h"
+#include "foundation/kxString.h"
+#include "world/kxObjectPlacement.h"
+
+class kxBinaryFile;
+class kxWorldCombatObject;
+class kxWorldDebugDrawer;
+class kxWorldRenderer;
+class kxWorldRoom;
+
+class kxWorldObject {
+public:
+    kxWorldObject() : random_key(rand()) { placement.reset(); }
+    virtual ~kxWorldObject() = default;
+
+    // Slots in this order: the room drives every kind through them.
+    virtual void release() {}
+    virtual void load_state() {}
+    virtual void build() {}
+    virtual void update() {}
+    virtual int query(void*) { return 0; }  // kept by every kind; nothing calls it
+    virtual void draw(kxWorldRenderer*) {}
+    virtual void draw_debug(kxWorldDebugDrawer*) {}
+    virtual void reset_draw() {}
+    virtual kxFixedVector3 get_anchor_point(int anchor, int z_anchor) const = 0;
+
+    void set_placement(kxWorldRoom* room, const kxObjectPlacement& p) {
+        owner = room;
+        placement = p;
+    }
+    kxObjectPlacement get_placement() const { return placement; }
+    kxWorldRoom* get_room() const { return owner; }
+    int get_type() const { return placement.type; }
+    bool is_static_kind() const { return placement.type >= PLACEMENT_STATIC && placement.type <= PLACEMENT_BREAKABLE; }
+    int get_id() const { return placement.id; }
+    int get_layer() const { return placement.layer; }
+    int get_script() const { return placement.script; }
+    int get_random_key() const { return random_key; }
+
+protected:
+    kxWorldRoom* owner = nullptr;
+    kxObjectPlacement placement;
+    int random_key;
+};
+
+class kxWorldMarkerObject {
+public:
+    virtual ~kxWorldMarkerObject() = default;
+    virtual bool is_marker_enabled() const = 0;
+    virtual kxFixedVector3 get_marker_position() const = 0;
+};
+
+class kxWorldObjectContainer {
+public:
+    static constexpr int hero_capacity = 4;
+    static constexpr int combat_capacity = 128;
+    static constexpr int object_capacity = 2500;
+
+    kxWorldObjectContainer() { clear(); }
+    kxWorldObjectContainer(const kxWorldObjectContainer&) = delete;
+    kxWorldObjectContainer& operator=(const kxWorldObjectContainer&) = delete;
+
+    // The room sets itself and its id right after constructing the container.
+    void set_owner(kxWorldRoom* room) { owner = room; }
+    void set_room_id(int id) { room_id = id; }
+    kxWorldRoom* get_owner() const { return owner; }
+
+    // Lists emptied, ids refilled 2499 down to 0 (0 on top). Calls no object operation.
+    void clear();
+    void reset_ids();
+
+    // Types 1, 2, 3, 4 and 8 come from their pools (null when a pool is empty or not there);
+    // any other type prints "type? <n>".
+    kxWorldObject* create_object(const kxObjectPlacement& p);
+    // Heroes take the given position and direction; a fifth hero is refused unbuilt.
+    bool add_hero(kxWorldObject* hero, const kxFixedVector3& position, int direction);
+    void remove_hero(kxWorldObject* hero);
+    // Id back, out of the list (order kept); release is the caller's.
+    void remove_object(kxWorldObject* object);
+    // Appends a live object built elsewhere (until the kinds' pools land); false when full.
+    bool list_object(kxWorldObject* object);
+
+    int new_id();
+    void free_id(int id);
+    void remove_free_id(int id);
+    void make_item_name(kxString& out, int n) const;
+
+    kxWorldObject* get_object(int id) const;
+
+    void update();
+    void reset_draw();
+    // Objects in creation order, then the heroes.
+    void draw(kxWorldRenderer* renderer);
+    // Heroes first, then the objects.
+    void draw_debug(kxWorldDebugDrawer* drawer);
+
+    // Writes the placements of the listed objects; reading clears and creates them again.
+    void serialize(kxBinaryFile& file);
+
+    int get_object_count() const { return object_count; }
+    kxWorldObject* get_object_at(int i) const { return objects[i]; }
+    int get_hero_count() const { return hero_count; }
+    kxWorldObject* get_hero(int i) const { return heroes[i]; }
+    int get_free_id_count() const { return free_id_count; }
+    int get_combat_target_count() const { return combat_count; }
+
+private:
+    kxWorldObject* heroes[hero_capacity];
+    int hero_count = 0;
+    kxWorldCombatObject* combat_targets[combat_capacity];
+    int combat_count = 0;
+    kxWorldObject* objects[object_capacity];
+    int object_count = 0;
+    int free_ids[object_capacity];  // top at the end
+    int free_id_count = 0;
+    kxWorldRoom* owner = nullptr;
+    int room_id = -1;
+};
