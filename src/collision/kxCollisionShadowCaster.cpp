@@ -6,6 +6,9 @@
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxSortPredicates.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 // Polygon corners: top-left, bottom-left, bottom-right, top-right.
@@ -80,7 +83,88 @@ void shadow_polygon_set_from_part(kxCollisionShadowPolygon& p, const kxFixedBox&
     }
 }
 
+namespace {
+
+// Two pieces of one isometric object's top that share an edge become one outline: the
+// distinct points sorted by angle around their centre, points on a straight run dropped.
+bool join_isometric(kxCollisionShadowPolygon& a, kxCollisionShadowPolygon& b) {
+    int shared = 0;
+    for (int i = 0; i < a.count; ++i)
+        for (int j = 0; j < b.count; ++j)
+            if (same_point(a.points[i], b.points[j])) {
+                ++shared;
+                break;
+            }
+    if (shared != 2) return false;
+    kxFixedVector3 pts[8];
+    kxFixedVector2 uvs[8];
+    kxFixed angles[8];
+    int n = 0;
+    auto gather = [&](const kxCollisionShadowPolygon& p) {
+        for (int i = 0; i < p.count && n < 6; ++i) {
+            bool seen = false;
+            for (int k = 0; k < n && !seen; ++k) seen = same_point(pts[k], p.points[i]);
+            if (seen) continue;
+            pts[n] = p.points[i];
+            uvs[n] = p.uvs[i];
+            ++n;
+        }
+    };
+    gather(a);
+    gather(b);
+    int64_t sx = 0, sy = 0;
+    for (int i = 0; i < n; ++i) {
+        sx += pts[i].x.value;
+        sy += pts[i].y.value;
+    }
+    const kxFixed cx = kxFixed::from_raw(static_cast<int32_t>(sx / n)), cy = kxFixed::from_raw(static_cast<int32_t>(sy / n));
+    for (int i = 0; i < n; ++i) {
+        angles[i] = kxFixedVector2(pts[i].x - cx, pts[i].y - cy).get_angle();
+        if (angles[i] < kxFixed::zero) angles[i] += kxFixed::from_raw(6282);
+    }
+    // Largest angle first; stable.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && angles[j] > angles[j - 1]; --j) {
+            std::swap(angles[j], angles[j - 1]);
+            std::swap(pts[j], pts[j - 1]);
+            std::swap(uvs[j], uvs[j - 1]);
+        }
+    if (n >= 5) {
+        const int start = n;
+        for (int step = 0, i = 0; step < start && n > 3; ++step) {
+            const kxFixedVector3& p = pts[(i + n - 1) % n];
+            const kxFixedVector3& q = pts[i];
+            const kxFixedVector3& r = pts[(i + 1) % n];
+            const kxFixed dx1 = q.x - p.x, dx2 = r.x - q.x;
+            bool straight = false;
+            if (dx1 == kxFixed::zero || dx2 == kxFixed::zero) straight = dx1 == kxFixed::zero && dx2 == kxFixed::zero;
+            else straight = (q.y - p.y) / dx1 == (r.y - q.y) / dx2;
+            if (straight) {
+                for (int k = i; k + 1 < n; ++k) {
+                    pts[k] = pts[k + 1];
+                    uvs[k] = uvs[k + 1];
+                }
+                --n;
+                if (i >= n) i = 0;
+            } else {
+                i = (i + 1) % n;
+            }
+        }
+    }
+    if (n != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        a.points[i] = pts[i];
+        a.uvs[i] = uvs[i];
+    }
+    a.count = 4;
+    b.count = 0;
+    return true;
+}
+
+}  // namespace
+
 bool shadow_polygon_join(kxCollisionShadowPolygon& a, kxCollisionShadowPolygon& b, bool join_flag) {
+    if (a.receiver && a.receiver->is_isometric()) return a.receiver == b.receiver && join_isometric(a, b);
     if (!join_flag || a.count != 4 || b.count != 4 || !both_blocks(a, b)) return false;
     const kxFixedVector3* A = a.points;
     const kxFixedVector3* B = b.points;

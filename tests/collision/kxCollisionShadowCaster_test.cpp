@@ -134,6 +134,27 @@ TEST_F(Casting, TheIsometricVariantOutputsOnlyPolygonsWithAReceiver) {
     EXPECT_EQ(receiver.get_polygon_count(), 1);
 }
 
+TEST_F(Casting, AnIsometricTopBecomesOneOutline) {
+    add(0, 0, 0);
+    add(1, 0, 0);
+    kxCollisionIsometric* iso = world->isometrics.alloc();
+    *iso = kxCollisionIsometric();
+    iso->iso_cube = kxFixedIsoCube(v3(40, 10, -10), v3(30, 10, 10));  // middle, left and right pieces
+    iso->set_flags(COLLISION_FLAG_SHADOW_CLEAR);
+    iso->add_to_container(world->container);
+    caster.cube = kxFixedCube(v3(0, 0, -60), v3(96, 48, -40));
+    caster.cast();
+    int on_iso = 0;
+    for (int i = 0; i < world->get_shadow_polygon_count(); ++i) {
+        const kxCollisionShadowPolygon& p = world->get_shadow_polygon(i);
+        if (p.receiver != iso) continue;
+        ++on_iso;
+        EXPECT_EQ(p.count, 4);
+        for (int k = 0; k < p.count; ++k) EXPECT_EQ(p.points[k].z, fx(-10));
+    }
+    EXPECT_EQ(on_iso, 1);
+}
+
 TEST(ShadowReceiver, HoldsAtMost48) {
     kxCollisionShadowReceiver r;
     kxCollisionShadowPolygon p;
