@@ -106,6 +106,18 @@ void kxGuiData::read_relationship(const kxXmlNode& node) {
 
 void kxGuiData::serialize(kxBinaryFile& f) {
     serialize_records(f);
+    // A world without GUI graphics stores none (a flag says which), so neither writing nor
+    // reading its cache touches an atlas or image that is not there.
+    bool graphics = !f.is_writing() || !sprites.get_name().is_empty();
+    f.serialize_bool(graphics);
+    if (!graphics) {
+        if (f.is_reading()) {
+            font.clear_glyphs();
+            sprites.clear();
+            texture.release();
+        }
+        return;
+    }
     sprites.serialize(f);
     // built against the container just read
     font.serialize(f, sprites);

@@ -51,7 +51,8 @@ public:
     void read_hud(const kxXmlNode& node);
     void read_inventory(const kxXmlNode& node);
     void read_relationship(const kxXmlNode& node);
-    // Members in the order above, by the file's mode.
+    // Members in the order above, by the file's mode; a bool before the atlas tells whether
+    // the graphics (atlas, font, texture) follow.
     void serialize(kxBinaryFile& file);
     // Members up to the batcher name (the layout records without the graphics).
     void serialize_records(kxBinaryFile& file);

@@ -92,7 +92,9 @@ void kxWorldDatabase::load_xml() {
             load_dynamics_file(path.get_chars(), folder);
         }
 
-        // WAITS: the GUI layouts, computers, minigames and characters are read here.
+        kxXmlNode gui_node = root.get_child("gui");
+        if (gui_node.is_valid()) gui.load(gui_node);
+        // WAITS: computers, minigames and characters are read here.
 
         kxXmlNode water = root.get_child("water");
         if (water.has_attribute("data")) {
@@ -240,7 +242,8 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     file.serialize_string(music_path);
     if (file.is_reading()) songs.load_folder(music_path.get_chars());
     file.serialize_list(areas, area_count, max_areas, min_stored_area);
-    // WAITS: minigames, computers and the GUI layouts follow here, in that order.
+    // WAITS: minigames and computers take their places here, before the GUI layouts.
+    gui.serialize(file);
     if (reading) build_block_shapes();
 }
 

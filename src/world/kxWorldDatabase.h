@@ -13,6 +13,7 @@
 #include "game/kxQuestData.h"
 #include "game/kxRelationshipData.h"
 #include "game/kxScriptList.h"
+#include "gui/kxGuiData.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxTexture.h"
 #include "world/kxDynamicData.h"
@@ -96,6 +97,7 @@ public:
     const kxQuestData& get_quest(int i) const { return quests[i]; }
 
     kxDynamicList& get_dynamics() { return dynamics; }
+    kxGuiData& get_gui() { return gui; }
     kxScriptList& get_scripts() { return scripts; }
     kxSoundList& get_sounds() { return sounds; }
     kxSongList& get_songs() { return songs; }
@@ -118,6 +120,7 @@ private:
     kxShadowData shadows[max_shadows];
     int shadow_count = 0;
     kxDynamicList dynamics;
+    kxGuiData gui;
     kxItemData items[max_items];
     int item_count = 0;
     kxScriptList scripts;
