@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxFixedIsoCube.h"
@@ -168,6 +169,26 @@ TEST(WorldLighting, LightPool) {
     EXPECT_EQ(lighting->new_light(), nullptr);
     lighting->reset();
     EXPECT_EQ(lighting->get_light_count(), 0);
+}
+
+struct RecordingRenderer {
+    kxColor ambient, sun;
+    std::vector<const kxWorldLight*> lights;
+    void set_light_colors(const kxColor& a, const kxColor& s) { ambient = a, sun = s; }
+    void add_light(const kxWorldLight* l) { lights.push_back(l); }
+};
+
+TEST(WorldLighting, AddToRendererHandsColorsThenLightsNewestFirst) {
+    auto lighting = std::make_unique<kxWorldLighting>();
+    kxWorldLight* first = lighting->new_light();
+    kxWorldLight* second = lighting->new_light();
+    RecordingRenderer r;
+    lighting->add_to_renderer(r);
+    EXPECT_EQ(r.ambient, kxColor(30, 30, 100, 255));
+    EXPECT_EQ(r.sun, kxColor(20, 20, 50, 255));
+    ASSERT_EQ(r.lights.size(), 2u);
+    EXPECT_EQ(r.lights[0], second);
+    EXPECT_EQ(r.lights[1], first);
 }
 
 TEST(LightingData, XmlReadsPacksAndReportsMissingColors) {
