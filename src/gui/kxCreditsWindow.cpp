@@ -24,7 +24,7 @@ void kxCreditsWindow::init(const kxGuiCreditsData* r, kxSpriteDataContainer* spr
     if (!record) return;
 
     content.set_size(kxVector2(float(record->window_size.x), float(record->window_size.y)));
-    background.set_sprite(record->background_sprite.get_chars());
+    if (!record->background_sprite.is_empty()) background.set_sprite(record->background_sprite.get_chars());
     background.set_picture_color(record->background_color);
     background.scale_to_size(screen_size);
 

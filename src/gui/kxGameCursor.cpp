@@ -6,7 +6,7 @@
 void kxGameCursor::init(const char* sprite_name, const kxGuiContext& context) {
     picture.set_sprite_container(context.sprite_container, false);
     picture.set_batcher(context.batcher, false);
-    picture.set_sprite(sprite_name);
+    if (sprite_name && sprite_name[0]) picture.set_sprite(sprite_name);
     picture.set_hidden(true);
     resize(context.screen_size, context.pixel_snap);
 }

@@ -12,8 +12,9 @@ void kxTimeOfDayPanel::init(const kxGuiTimeBoxData* r, const kxGuiContext& conte
     background.set_sprite_container(context.sprite_container, true);
     background.set_pixel_snap(context.pixel_snap, false);
     if (record) {
-        background.set_sprite(record->background.get_chars());
-        arrow.set_sprite(record->arrows[0].get_chars());
+        // records never named leave empty names: nothing to look up
+        if (!record->background.is_empty()) background.set_sprite(record->background.get_chars());
+        if (!record->arrows[0].is_empty()) arrow.set_sprite(record->arrows[0].get_chars());
         day_text.init_from_data(context.font, record->day_text);
         time_text.init_from_data(context.font, record->time_text);
     }
@@ -57,7 +58,7 @@ void kxTimeOfDayPanel::set_time(int weekday, int time) {
         time_text.set_text(record->time_names[time].get_chars());
         if (!shown) time_text.set_shown_count(0);
         ++layout_count;
-        arrow.set_sprite(record->arrows[time].get_chars());
+        if (!record->arrows[time].is_empty()) arrow.set_sprite(record->arrows[time].get_chars());
         time_text.update_transform();
         arrow.update_transform();
     }

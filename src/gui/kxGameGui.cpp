@@ -1,0 +1,138 @@
+#include "gui/kxGameGui.h"
+
+#include <cstdio>
+
+#include "engine/BaseResources.h"
+#include "engine/kxEngine.h"
+#include "gui/kxGuiData.h"
+#include "render/kxBatcherData.h"
+#include "world/kxDynamicData.h"
+
+namespace {
+
+// The definition, or the landed line and null.
+kxBatcherData* find_definition(const char* name) {
+    kxBatcherData* d = p_engine ? p_engine->get_resources().find_batcher_data(name) : nullptr;
+    if (!d) printf("ERROR kxGameGui: Can't find batcher data %s\n", name);
+    return d;
+}
+
+}  // namespace
+
+void kxGameGui::init(int w, int h, int snap, kxGuiData* d, kxDynamicList* dyn) {
+    data = d;
+    dynamics = dyn;
+    width = w;
+    height = h;
+    pixel_snap = snap;
+    context.batcher = &engine_world_gui_batcher;
+    context.sprite_container = data ? &data->sprites : nullptr;
+    context.font = data ? &data->font : nullptr;
+    context.screen_size = kxVector2(float(w), float(h));
+    context.pixel_snap = snap;
+
+    kxTexture* texture = data ? &data->texture : nullptr;
+    if (kxBatcherData* gui = find_definition("gui_batcher")) {
+        kxBatcherData copy = *gui;
+        copy.name = "engine_world_gui_batcher";
+        engine_world_gui_batcher.set_data(copy);
+        engine_world_gui_batcher.set_texture(texture, 0);
+        engine_world_gui_set = true;
+    }
+    if (kxBatcherData* game = find_definition("game_gui_batcher")) {
+        game_gui_batcher.set_data(*game);
+        game_gui_batcher.set_texture(texture, 0);
+        game_gui_set = true;
+    }
+    if (kxBatcherData* overlay = find_definition("overlay_batcher")) {
+        overlay_batcher.set_data(*overlay);
+        overlay_set = true;
+    }
+    set_views();
+    if (!data) return;
+
+    // WAITS: dialogue window, notice box, popup text box, speech bubble, info box, quest,
+    // inventory, shop, relationship page, main menu and options are initialised before these.
+    credits.init(&data->credits, &data->sprites, &engine_world_gui_batcher, &data->font, context.screen_size, snap);
+    // WAITS: file window, keyboard and gamepad options.
+    world_console.get_console().init(data->console, context, &data->font);
+    time_box.init(&data->time_box, context);
+    cursor.init(data->cursor_sprite.get_chars(), context);
+}
+
+void kxGameGui::set_views() {
+    const kxRect view(0.0f, 0.0f, float(width), float(height));
+    engine_world_gui_batcher.set_view(view);
+    overlay_batcher.set_view(view);
+    game_gui_batcher.set_view(view);
+}
+
+void kxGameGui::resize_windows() {
+    const kxVector2 size = kxVector2(float(width), float(height));
+    // WAITS: options, main menu before the credits; file window, gamepad and keyboard options,
+    // speech bubble, info box after them.
+    credits.resize(size, pixel_snap);
+    time_box.resize(size, pixel_snap);
+    // WAITS: dialogue window, popup text box, notice box, inventory, quest, shop, relationship.
+    world_console.get_console().resize(size, pixel_snap);
+    cursor.resize(size, pixel_snap);
+    ++resize_count;
+}
+
+void kxGameGui::update() {
+    int snap = 1;
+    const kxPair size = p_engine ? p_engine->get_scaled_size(snap, 360) : kxPair(width, height);
+    if (size.x != width || size.y != height || snap != pixel_snap) {
+        printf("window size changed\n");
+        width = size.x;
+        height = size.y;
+        pixel_snap = snap;
+        context.screen_size = kxVector2(float(width), float(height));
+        context.pixel_snap = snap;
+        set_views();
+        resize_windows();
+    }
+    world_console.update();
+    cursor.update();
+    ++frame;
+}
+
+void kxGameGui::submit_batchers() {
+    if (game_gui_set) game_gui_batcher.draw();
+    if (overlay_set) overlay_batcher.draw();
+    if (engine_world_gui_set) engine_world_gui_batcher.draw();
+}
+
+void kxGameGui::draw_overlay_shape(const kxColor& color) { overlay_batcher.add_fill(color); }
+
+kxDynamicSlot& kxGameGui::get_dynamic_set(const char* name) {
+    for (int i = 0; i < slots_in_use; ++i) {
+        const kxDynamicData* r = slots[i].get_record();
+        if (r && r->id_name.name == name) {
+            slots[i].set_stamp(frame);
+            return slots[i];
+        }
+    }
+    kxDynamicData* record = dynamics ? dynamics->find_by_name(name) : nullptr;
+    if (!record) {
+        printf("ERROR kxGameGui: can't find dynamic set: %s\n", name);
+        unknown_set.release();
+        return unknown_set;
+    }
+    kxDynamicSlot* slot = nullptr;
+    if (slots_in_use < slot_count) {
+        slot = &slots[slots_in_use++];
+    } else {
+        slot = &slots[0];
+        for (int i = 1; i < slot_count; ++i)
+            if (slots[i].get_stamp() < slot->get_stamp()) slot = &slots[i];
+        slot->release();
+    }
+    slot->set_stamp(frame);
+    if (load_binary) {
+        slot->load_binary(record);
+    } else {
+        slot->load_xml(record);
+    }
+    return *slot;
+}

@@ -1,0 +1,76 @@
+// The GUI manager of the running world: owns the game's windows by value and the three batchers
+// they draw into, lays the windows out again when the window changes, and keeps the dialogue's
+// dynamic sprite sets in a cache of four. Large: construct it on the heap.
+#pragma once
+
+#include "gui/kxCreditsWindow.h"
+#include "gui/kxGameCursor.h"
+#include "gui/kxGuiContext.h"
+#include "gui/kxTimeBox.h"
+#include "gui/kxWorldConsole.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxSimpleBatcher.h"
+#include "world/kxDynamicSlot.h"
+
+class kxDynamicList;
+class kxGuiData;
+
+class kxGameGui {
+public:
+    static const int slot_count = 4;
+
+    kxGameGui() = default;
+    kxGameGui(const kxGameGui&) = delete;
+    kxGameGui& operator=(const kxGameGui&) = delete;
+
+    // Builds the batchers from the engine's definitions and lays out every window.
+    void init(int w, int h, int pixel_snap, kxGuiData* data, kxDynamicList* dynamics);
+    // Window size check (and resize of every window), the console and the cursor; counts frames.
+    void update();
+    // game_gui, overlay, engine_world_gui, in that order.
+    void submit_batchers();
+    // Fills the overlay batcher's view with the colour.
+    void draw_overlay_shape(const kxColor& color);
+    // The cached slot holding the named set, loaded when needed; an unknown name gives an
+    // empty slot outside the cache (error sprites, no texture).
+    kxDynamicSlot& get_dynamic_set(const char* name);
+
+    // ---- windows (built so far; the later window issues add theirs at their places) ----
+    kxCreditsWindow credits;
+    kxWorldConsole world_console;
+    kxGameCursor cursor;
+    kxTimeBox time_box;
+
+    bool load_binary = false;
+
+    int get_frame() const { return frame; }
+    int get_width() const { return width; }
+    int get_height() const { return height; }
+    int get_pixel_snap() const { return pixel_snap; }
+    const kxGuiContext& get_context() const { return context; }
+    kxBasicBatcher& get_engine_world_gui_batcher() { return engine_world_gui_batcher; }
+    kxBasicBatcher& get_game_gui_batcher() { return game_gui_batcher; }
+    kxSimpleBatcher& get_overlay_batcher() { return overlay_batcher; }
+    int get_slots_in_use() const { return slots_in_use; }
+    kxDynamicSlot& get_slot(int i) { return slots[i]; }
+    // Resizes done since init.
+    int get_resize_count() const { return resize_count; }
+
+private:
+    void set_views();
+    void resize_windows();
+
+    int frame = 0;
+    int width = 0, height = 0, pixel_snap = 1;
+    kxDynamicList* dynamics = nullptr;
+    kxGuiData* data = nullptr;
+    kxGuiContext context;
+    kxBasicBatcher engine_world_gui_batcher;
+    kxSimpleBatcher overlay_batcher;
+    kxBasicBatcher game_gui_batcher;
+    bool engine_world_gui_set = false, overlay_set = false, game_gui_set = false;
+    kxDynamicSlot slots[slot_count];
+    int slots_in_use = 0;
+    kxDynamicSlot unknown_set;
+    int resize_count = 0;
+};

@@ -1,0 +1,124 @@
+// The GUI manager headless: batchers from the engine's definitions, the window-size check and
+// resize, the submission order, the overlay fill, unknown dynamic sets and the world console
+// without a game.
+#include "gui/kxGameGui.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "gui/kxGuiData.h"
+#include "kxGuiTestFont.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxTestUtil.h"
+#include "render/kxBatcherData.h"
+#include "world/kxDynamicData.h"
+
+namespace {
+
+class GameGui : public ::testing::Test {
+protected:
+    GameGui() : engine(kxPair(1280, 720)) {}
+    void SetUp() override {
+        engine.init();
+        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+        data = std::make_unique<kxGuiData>();
+        kxtest::XmlText doc("<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" "
+                            "texture=\"Gui/gui.png\"/><gui_datas><data name=\"Gui/layout_base.xml\"/></gui_datas></gui>");
+        kxtest::capture_stdout([&] { data->load(doc.root("gui")); });
+        gui = std::make_unique<kxGameGui>();
+    }
+    void load_resources() {
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file((kxtest::source_dir() + "/Data/resources.xml").c_str()));
+        kxtest::capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
+    }
+
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    std::unique_ptr<kxGuiData> data;
+    std::unique_ptr<kxGameGui> gui;
+    kxDynamicList dynamics;
+};
+
+TEST_F(GameGui, BatchersAndWindowSizes) {
+    load_resources();
+    EXPECT_EQ(kxtest::capture_stdout([&] { gui->init(640, 360, 2, data.get(), &dynamics); }), "");
+    EXPECT_STREQ(gui->get_engine_world_gui_batcher().get_name(), "engine_world_gui_batcher");
+    EXPECT_EQ(gui->get_engine_world_gui_batcher().get_texture(0), &data->texture);
+    EXPECT_EQ(gui->get_game_gui_batcher().get_texture(0), &data->texture);
+    EXPECT_EQ(gui->get_overlay_batcher().get_view(), kxRect(0, 0, 640, 360));
+
+    // 1280 x 720 is divisor 2 and 640 x 360: nothing changed
+    EXPECT_EQ(kxtest::capture_stdout([&] { gui->update(); }), "");
+    EXPECT_EQ(gui->get_resize_count(), 0);
+    struct Case {
+        kxPair window;
+        int w, h, snap;
+        bool changed;
+    } cases[] = {
+        {{1000, 300}, 1000, 300, 1, true},
+        {{1100, 300}, 1100, 300, 1, true},  // width only
+        {{1100, 300}, 1100, 300, 1, false},
+        {{1280, 720}, 640, 360, 2, true},
+    };
+    int resizes = 0;
+    for (const Case& c : cases) {
+        engine.set_windowed(c.window);
+        const std::string out = kxtest::capture_stdout([&] { gui->update(); });
+        EXPECT_EQ(out, c.changed ? "window size changed\n" : "") << c.window.x;
+        if (c.changed) ++resizes;
+        EXPECT_EQ(gui->get_width(), c.w);
+        EXPECT_EQ(gui->get_height(), c.h);
+        EXPECT_EQ(gui->get_pixel_snap(), c.snap);
+        EXPECT_EQ(gui->get_resize_count(), resizes);
+        EXPECT_EQ(gui->get_engine_world_gui_batcher().get_view(), kxRect(0, 0, float(c.w), float(c.h)));
+        EXPECT_EQ(gui->get_game_gui_batcher().get_view(), kxRect(0, 0, float(c.w), float(c.h)));
+        EXPECT_EQ(gui->time_box.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
+    }
+    EXPECT_EQ(gui->get_frame(), 5);
+
+    engine.batchers.clear();
+    gui->draw_overlay_shape(kxColor(0, 0, 0, 128));
+    gui->submit_batchers();
+    ASSERT_EQ(engine.batchers.size(), 3u);
+    EXPECT_EQ(engine.batchers[0], &gui->get_game_gui_batcher());
+    EXPECT_EQ(engine.batchers[1], &gui->get_overlay_batcher());
+    EXPECT_EQ(engine.batchers[2], &gui->get_engine_world_gui_batcher());
+}
+
+TEST_F(GameGui, MissingDefinitionsAndUnknownSets) {
+    load_resources();
+    while (kxBatcherData* d = engine.get_resources().find_batcher_data("overlay_batcher")) d->name = "renamed";
+    std::string out = kxtest::capture_stdout([&] { gui->init(640, 360, 2, data.get(), &dynamics); });
+    EXPECT_EQ(out, "ERROR kxGameGui: Can't find batcher data overlay_batcher\n");
+    engine.batchers.clear();
+    gui->draw_overlay_shape(kxColor(1, 2, 3, 4));
+    gui->submit_batchers();
+    ASSERT_EQ(engine.batchers.size(), 2u);
+    EXPECT_EQ(engine.batchers[1], &gui->get_engine_world_gui_batcher());
+
+    kxDynamicSlot* slot = nullptr;
+    out = kxtest::capture_stdout([&] { slot = &gui->get_dynamic_set("nobody"); });
+    EXPECT_EQ(out, "ERROR kxGameGui: can't find dynamic set: nobody\n");
+    EXPECT_EQ(gui->get_slots_in_use(), 0);
+    EXPECT_FALSE(slot->is_loaded());
+    EXPECT_EQ(slot->get_texture().get_size(), kxPair());
+}
+
+TEST_F(GameGui, ConsoleLineWithoutAGame) {
+    load_resources();
+    kxtest::capture_stdout([&] { gui->init(640, 360, 2, data.get(), &dynamics); });
+    kxDebugConsole& console = gui->world_console.get_console();
+    const int before = console.get_line_count();
+    // no progress given: the typed line runs nothing
+    EXPECT_EQ(gui->world_console.get_progress(), nullptr);
+    gui->world_console.close();
+    EXPECT_FALSE(console.is_shown());
+    EXPECT_FALSE(console.is_command_ready());
+    EXPECT_EQ(console.get_line_count(), before);
+}
+
+}  // namespace
