@@ -6,6 +6,7 @@
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionBlockCodes.h"
 #include "collision/kxCollisionBlockContainer.h"
+#include "collision/kxCollisionShadowpart.h"
 #include "foundation/kxSortPredicates.h"
 #include "world/kxTileGeometry.h"
 
@@ -335,6 +336,45 @@ bool kxWorldTileSlice::is_behind_slice(const kxWorldTileSlice& o) const {
         if (first_block.y > o.last_block.y) return true;
     }
     return !compare_slices(o);
+}
+
+bool kxWorldTileSlice::is_behind_cube(const kxFixedCube& k) const {
+    const kxFixedCube& sc = world_cube;
+    if (sc.top_left.z >= k.bottom_right.z) return true;
+    if (k.top_left.z >= sc.bottom_right.z || sc.top_left.y >= k.bottom_right.y) return false;
+    if (k.top_left.y >= sc.bottom_right.y) return true;
+    if (block_count == 0) return sc.top_left.y < k.top_left.y;
+    const kxCollisionBlock* first = blocks[0];
+    if (first->get_slope_direction() == 0) {
+        const kxFixedVector3 p = k.get_anchor_point(8, 0);
+        const kxCollisionShadowpart edge(first->get_box_xy(), kxFixed::zero, 0);
+        if (edge.get_edge_position(p.y) >= p.x) return false;
+    }
+    const bool overlap_x = k.top_left.x < sc.bottom_right.x && sc.top_left.x < k.bottom_right.x;
+    if (overlap_x) {
+        for (int i = 0; i < block_count; ++i) {
+            const kxCollisionBlock* b = blocks[i];
+            if (!b->get_bounds().collides_xy(k)) continue;
+            const kxFixedCube local = b->to_local_cube(k);
+            kxFixedVector2 top;
+            if (!b->get_shape()->get_nearest_top_point(local.get_box_xy(), top)) continue;
+            return local.top_left.z < b->get_shape()->get_height_at(top);
+        }
+    } else {
+        const kxFixed y = k.get_anchor_point(3, 0).y;
+        const bool left = k.bottom_right.x <= sc.top_left.x;
+        const kxFixed ref_x = left ? sc.top_left.x : sc.bottom_right.x;
+        for (int i = 0; i < block_count; ++i) {
+            const kxCollisionBlock* b = blocks[i];
+            const kxFixedCube bb = b->get_bounds();
+            if (y < bb.top_left.y || y > bb.bottom_right.y) continue;
+            const int d = b->get_slope_direction();
+            if (left ? (d == 3 || d == 0) : (d == 1 || d == 2)) continue;
+            const kxFixedVector2 local(ref_x - b->get_position().x, y - b->get_position().y);
+            return k.top_left.z - b->get_position().z < b->get_shape()->get_height_at(local);
+        }
+    }
+    return sc.top_left.y < k.top_left.y;
 }
 
 void kxWorldTileSlice::dump() const {

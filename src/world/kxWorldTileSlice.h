@@ -98,6 +98,8 @@ public:
     bool compare_slices(const kxWorldTileSlice& other) const;
     // The tile-slice case of the render order: true when the other is drawn first.
     bool is_behind_slice(const kxWorldTileSlice& other) const;
+    // True when the slice is drawn before an object with that world cube.
+    bool is_behind_cube(const kxFixedCube& k) const;
 
     void dump() const;
 

@@ -154,6 +154,34 @@ TEST_F(Slices, RowsWithoutACodeOrASpriteAreNotDrawn) {
     EXPECT_EQ(out[0].sub[2], 1.0f);
 }
 
+TEST_F(Slices, ObjectsInFrontBehindAndBeside) {
+    for (int y = 0; y < 3; ++y) slice->add_block(add(0, y, 0));  // floor 0..48 x 0..144, top z 0
+    auto cube = [](int x0, int y0, int z0, int x1, int y1, int z1) {
+        return kxFixedCube(kxFixedVector3(kxFixed::from_int(x0), kxFixed::from_int(y0), kxFixed::from_int(z0)),
+                           kxFixedVector3(kxFixed::from_int(x1), kxFixed::from_int(y1), kxFixed::from_int(z1)));
+    };
+    struct Case {
+        kxFixedCube k;
+        bool slice_first;
+        const char* what;
+    };
+    const Case cases[] = {
+        {cube(10, 60, -20, 30, 80, 0), true, "standing on the floor"},
+        {cube(10, 60, 60, 30, 80, 80), false, "below the floor"},
+        {cube(10, 200, -20, 30, 220, 0), true, "in front of the slice"},
+        {cube(10, -60, -20, 30, -40, 0), true, "behind, standing on its level: floors go first"},
+        {cube(10, -60, 20, 30, -40, 40), false, "behind and below its top"},
+        {cube(60, 60, -20, 80, 80, 0), true, "beside it, on its level"},
+        {cube(60, 60, 20, 80, 80, 40), false, "beside it, lower than its top"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(slice->is_behind_cube(c.k), c.slice_first) << c.what;
+    // A first block of slope direction 0: an object left of its diagonal edge goes first.
+    std::unique_ptr<kxWorldTileSlice> ramp(new kxWorldTileSlice);
+    ramp->reset(48, 2);
+    ramp->add_block(add(2, 0, 0, "triangle_0"));
+    EXPECT_FALSE(ramp->is_behind_cube(cube(100, 5, -20, 110, 15, 10)));
+}
+
 TEST_F(Slices, DumpOfAnEmptySlice) {
     EXPECT_EQ(kxtest::capture_stdout([&] { slice->dump(); }),
               "=================\nSlice: block count: 0\nPositions:\ngraphics: \n\n");
