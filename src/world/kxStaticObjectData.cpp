@@ -1,0 +1,185 @@
+#include "world/kxStaticObjectData.h"
+
+#include <cstring>
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxXmlNode.h"
+
+static const kxColor white(255, 255, 255, 255);
+
+static bool is_white(const kxColor& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+static kxColor read_color_child(const kxXmlNode& node) {
+    kxXmlNode c = node.get_child("color");
+    return c.is_valid() ? c.get_color() : white;
+}
+
+// "yes", "true", "show": 1; "no", "false", "hide": 0; anything else keeps -1.
+static int read_show_hide(const kxXmlNode& node, const char* name) {
+    if (!node.has_attribute(name)) return -1;
+    const char* t = node.get_string(name);
+    if (!strcmp(t, "yes") || !strcmp(t, "true") || !strcmp(t, "show")) return 1;
+    if (!strcmp(t, "no") || !strcmp(t, "false") || !strcmp(t, "hide")) return 0;
+    return -1;
+}
+
+// ---- overlay ----
+
+void kxStaticObjectOverlayData::load_xml(const kxXmlNode& node) {
+    sprite = node.get_string("sprite");
+    animation = node.get_bool("animation");
+    emissive = node.get_bool("emissive");
+    reflective = node.get_bool("reflective");
+    color = read_color_child(node);
+}
+
+void kxStaticObjectOverlayData::save_xml(const kxXmlNode& node) const {
+    node.set_string("sprite", sprite.c_str());
+    node.set_string("animation", animation ? "true" : "false");
+    if (emissive) node.set_string("emissive", "true");
+    if (reflective) node.set_string("reflective", "true");
+    node.add_child("color").set_color(color);
+}
+
+void kxStaticObjectOverlayData::serialize(kxBinaryFile& file) {
+    file.serialize_string(sprite);
+    file.serialize_bool(animation);
+    file.serialize_bool(emissive);
+    file.serialize_bool(reflective);
+    file.serialize_color(color);
+}
+
+// ---- projection ----
+
+void kxStaticObjectProjectionData::load_xml(const kxXmlNode& node) {
+    light = strcmp(node.get_name(), "light_projection") == 0;
+    sprite = node.get_string("sprite");
+    color = read_color_child(node);
+}
+
+void kxStaticObjectProjectionData::save_xml(const kxXmlNode& parent) const {
+    kxXmlNode n = parent.add_child(light ? "light_projection" : "shadow_projection");
+    n.set_string("sprite", sprite.c_str());
+    if (light) n.add_child("color").set_color(color);
+}
+
+void kxStaticObjectProjectionData::serialize(kxBinaryFile& file) {
+    file.serialize_string(sprite);
+    file.serialize_color(color);
+    file.serialize_bool(light);
+}
+
+// ---- body ----
+
+void kxStaticObjectBodyData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools) {
+    sprite = node.get_string("sprite");
+    const char* t = node.get_string("type");
+    if (!strcmp(t, "cube")) {
+        bounds = node.get_cube();
+        type = TYPE_CUBE;
+        collision = false;
+    } else if (!strcmp(t, "cylinder")) {
+        bounds = node.get_cube();
+        type = TYPE_CYLINDER;
+        collision = true;
+    } else {
+        bounds = node.get_iso_cube().get_bounds();
+        type = TYPE_ISOMETRIC;
+        collision = true;
+    }
+    tile = node.has_attribute("tile") && node.get_bool("tile");
+    shadow = read_show_hide(node, "shadow");
+    light = read_show_hide(node, "light");
+    step = node.get_bool("step");
+    big = node.get_bool("big");
+    transparent = node.get_bool("transparent");
+    halo = node.get_bool("halo");
+    particle = node.get_int("particle");
+    if (node.has_attribute("collision")) {
+        // 'y' or 't' only: "on" does not switch collision on here
+        const char* c = node.get_string("collision");
+        collision = c[0] == 'y' || c[0] == 't';
+    }
+    o_t = node.get_int("o_t");
+    o_b = node.get_int("o_b");
+    color = read_color_child(node);
+    overlay_count = 0;
+    for (kxXmlNode o = node.get_child("overlay"); o.is_valid(); o = o.get_next("overlay")) {
+        kxStaticObjectOverlayData* record = pools.overlays.alloc();
+        if (!record) continue;
+        *record = kxStaticObjectOverlayData();
+        record->load_xml(o);
+        if (overlay_count < overlay_capacity) overlays[overlay_count++] = record;
+    }
+    emissive = node.get_bool("emissive");
+    animation = node.get_bool("animation");
+}
+
+void kxStaticObjectBodyData::save_xml(const kxXmlNode& node) const {
+    if (type == TYPE_ISOMETRIC) {
+        node.set_string("type", "isometric");
+        node.set_string("sprite", sprite.c_str());
+        node.set_iso_cube(bounds.get_iso_cube());
+    } else {
+        node.set_string("type", type == TYPE_CUBE ? "cube" : "cylinder");
+        node.set_string("sprite", sprite.c_str());
+        node.set_cube(bounds);
+    }
+    if (tile) node.set_string("tile", "true");
+    node.set_string("collision", collision ? "true" : "false");
+    if (!collision && type == TYPE_CUBE) node.set_int("particle", particle);
+    if (shadow == 1) node.set_string("shadow", "show");
+    else if (shadow == 0) node.set_string("shadow", "hide");
+    else if (type == TYPE_ISOMETRIC) node.set_string("shadow", "absorb");
+    node.set_string("light", light == 1 ? "show" : "hide");
+    if (step) node.set_string("step", "true");
+    if (big) node.set_string("big", "true");
+    if (transparent) node.set_string("transparent", "true");
+    if (halo) node.set_string("halo", "true");
+    if (!is_white(color)) node.add_child("color").set_color(color);
+    if (o_t != 0) node.set_int("o_t", o_t);
+    if (o_b != 0) node.set_int("o_b", o_b);
+    for (int i = 0; i < overlay_count; ++i) overlays[i]->save_xml(node.add_child("overlay"));
+    if (emissive) node.set_string("emissive", "true");
+    if (animation) node.set_string("animation", "true");
+}
+
+bool kxStaticObjectBodyData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
+    file.serialize_string(sprite);
+    file.serialize_bool(tile);
+    file.serialize_fixed3(&bounds.top_left.x);
+    file.serialize_fixed3(&bounds.bottom_right.x);
+    file.serialize_bool(collision);
+    file.serialize_bool(step);
+    file.serialize_bool(big);
+    file.serialize_int(shadow);
+    file.serialize_int(light);
+    file.serialize_int(type);
+    file.serialize_bool(transparent);
+    file.serialize_bool(halo);
+    file.serialize_color(color);
+    file.serialize_int(particle);
+    file.serialize_int(o_t);
+    file.serialize_int(o_b);
+    file.serialize_bool(emissive);
+    file.serialize_bool(animation);
+    int count = overlay_count;
+    file.serialize_int(count);
+    if (file.is_writing()) {
+        for (int i = 0; i < overlay_count; ++i) overlays[i]->serialize(file);
+        return !file.has_error();
+    }
+    if (!file.is_reading()) return false;
+    // an overlay takes at least 11 bytes (empty sprite, three flags, colour)
+    if (count < 0 || static_cast<unsigned long long>(count) * 11u > file.get_bytes_left()) return false;
+    overlay_count = 0;
+    for (int i = 0; i < count && file.is_reading(); ++i) {
+        kxStaticObjectOverlayData* record = pools.overlays.alloc();
+        if (!record) record = &pools.overlay_scratch;
+        *record = kxStaticObjectOverlayData();
+        record->serialize(file);
+        if (record != &pools.overlay_scratch && overlay_count < overlay_capacity) overlays[overlay_count++] = record;
+    }
+    return file.is_reading();
+}

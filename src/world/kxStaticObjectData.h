@@ -1,0 +1,88 @@
+// The parts of a static object kind: its bodies (visible and colliding parts), the overlays
+// drawn over a body, ground projections, and the pools the shared records come from.
+// The kind record itself joins these once its area objects file is read here.
+#pragma once
+
+#include "foundation/kxColor.h"
+#include "foundation/kxDataListFixed.h"
+#include "foundation/kxFixedCube.h"
+#include "foundation/kxString.h"
+#include "render/kxAnimationData.h"
+#include "world/kxLightData.h"
+
+class kxBinaryFile;
+class kxXmlNode;
+
+class kxStaticObjectOverlayData {
+public:
+    kxString sprite;
+    bool animation = false;
+    bool emissive = false;
+    bool reflective = false;
+    kxColor color = kxColor(255, 255, 255, 255);
+
+    void load_xml(const kxXmlNode& node);
+    void save_xml(const kxXmlNode& node) const;
+    void serialize(kxBinaryFile& file);
+};
+
+class kxStaticObjectProjectionData {
+public:
+    kxString sprite;
+    kxColor color = kxColor(255, 255, 255, 255);
+    bool light = false;  // a light projection; else a shadow
+
+    // The element's name tells a light projection from a shadow.
+    void load_xml(const kxXmlNode& node);
+    // Shadows lose their colour on the way out.
+    void save_xml(const kxXmlNode& parent) const;
+    void serialize(kxBinaryFile& file);
+};
+
+// Records several kinds share; emptied before an area objects file is read.
+class kxStaticObjectDataPools {
+public:
+    static constexpr int capacity = 128;
+    kxDataListFixed<kxAnimationData, capacity> animations;
+    kxDataListFixed<kxStaticObjectOverlayData, capacity> overlays;
+    kxDataListFixed<kxLightData, capacity> lights;
+    // where records past a full pool are read, so the stream stays in step
+    kxStaticObjectOverlayData overlay_scratch;
+
+    void clear() {
+        animations.clear();
+        overlays.clear();
+        lights.clear();
+    }
+};
+
+class kxStaticObjectBodyData {
+public:
+    enum { TYPE_ISOMETRIC = 0, TYPE_CUBE = 1, TYPE_CYLINDER = 2 };
+    static constexpr int overlay_capacity = 4;
+
+    kxString sprite;
+    bool tile = false;
+    bool animation = false;
+    bool emissive = false;
+    kxFixedCube bounds;
+    bool collision = false;
+    bool step = false;
+    bool big = false;
+    bool transparent = false;
+    bool halo = false;
+    kxColor color = kxColor(255, 255, 255, 255);
+    int o_t = 0;
+    int o_b = 0;
+    int type = TYPE_ISOMETRIC;
+    int shadow = -1;  // 1 show, 0 hide, -1 absorb
+    int light = -1;   // 1 show, 0 hide, -1 default
+    int particle = 0;
+    kxStaticObjectOverlayData* overlays[overlay_capacity] = {};
+    int overlay_count = 0;
+
+    void load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools);
+    void save_xml(const kxXmlNode& node) const;
+    // False when the file is cut short or a count cannot fit the bytes left.
+    bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
+};

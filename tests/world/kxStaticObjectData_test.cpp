@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxXmlDocument.h"
+#include "support/kxTestUtil.h"
+#include "world/kxStaticObjectData.h"
+
+namespace {
+
+kxXmlNode parse(kxXmlDocument& doc, const std::string& text) {
+    doc.read_text(text.data(), text.size());
+    return doc.get_root();
+}
+
+TEST(StaticObjectBody, TypeAndCollisionDefaultsAndFlags) {
+    struct Case {
+        const char* attributes;
+        int type;
+        bool collision;
+        int shadow;
+        int light;
+    } cases[] = {
+        {"type=\"cube\"", kxStaticObjectBodyData::TYPE_CUBE, false, -1, -1},
+        {"type=\"cylinder\"", kxStaticObjectBodyData::TYPE_CYLINDER, true, -1, -1},
+        {"type=\"isometric\"", kxStaticObjectBodyData::TYPE_ISOMETRIC, true, -1, -1},
+        {"", kxStaticObjectBodyData::TYPE_ISOMETRIC, true, -1, -1},
+        {"type=\"cube\" collision=\"true\" shadow=\"show\" light=\"no\"", 1, true, 1, 0},
+        {"collision=\"on\" shadow=\"hide\" light=\"absorb\"", 0, false, 0, -1},
+        {"collision=\"yes\" shadow=\"yes\" light=\"show\"", 0, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        auto pools = std::make_unique<kxStaticObjectDataPools>();
+        kxXmlDocument doc;
+        kxStaticObjectBodyData body;
+        body.load_xml(parse(doc, std::string("<body sprite=\"s\" ") + c.attributes + "/>"), *pools);
+        EXPECT_EQ(body.type, c.type);
+        EXPECT_EQ(body.collision, c.collision);
+        EXPECT_EQ(body.shadow, c.shadow);
+        EXPECT_EQ(body.light, c.light);
+    }
+}
+
+TEST(StaticObjectBody, WrittenFormLosesWhatItShould) {
+    auto pools = std::make_unique<kxStaticObjectDataPools>();
+    struct Case {
+        const char* body;
+        const char* shadow;  // null: not written
+        const char* light;
+        bool particle_written;
+    } cases[] = {
+        {"<body type=\"isometric\" sprite=\"a\" x=\"0\" y=\"0\" z=\"0\" w=\"16\" h=\"16\" d=\"16\"/>", "absorb", "hide", false},
+        {"<body type=\"cube\" sprite=\"a\" particle=\"3\" x=\"0\" y=\"0\" z=\"0\" w=\"16\" h=\"16\" d=\"16\"/>", nullptr, "hide", true},
+        {"<body type=\"cube\" collision=\"true\" particle=\"3\" light=\"show\"/>", nullptr, "show", false},
+        {"<body type=\"cylinder\" shadow=\"hide\"/>", "hide", "hide", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        kxXmlDocument doc;
+        kxStaticObjectBodyData body;
+        body.load_xml(parse(doc, c.body), *pools);
+        kxXmlDocument out;
+        kxXmlNode n = out.create("body");
+        body.save_xml(n);
+        EXPECT_EQ(n.has_attribute("shadow"), c.shadow != nullptr);
+        if (c.shadow) {
+            EXPECT_STREQ(n.get_string("shadow"), c.shadow);
+        }
+        EXPECT_STREQ(n.get_string("light"), c.light);
+        EXPECT_EQ(n.has_attribute("particle"), c.particle_written);
+        kxStaticObjectBodyData back;
+        back.load_xml(n, *pools);
+        EXPECT_EQ(back.bounds, body.bounds);
+        EXPECT_EQ(back.type, body.type);
+        EXPECT_EQ(back.collision, body.collision);
+        // a default light (-1) comes back hidden
+        EXPECT_EQ(back.light, body.light == 1 ? 1 : 0);
+    }
+}
+
+TEST(StaticObjectBody, OverlaysBinaryFormAndBadCounts) {
+    auto pools = std::make_unique<kxStaticObjectDataPools>();
+    kxXmlDocument doc;
+    std::string text = "<body type=\"cube\" sprite=\"door\" o_t=\"2\"><color r=\"10\"/>";
+    for (int i = 0; i < 5; ++i) text += "<overlay sprite=\"o" + std::to_string(i) + "\" reflective=\"true\"/>";
+    text += "</body>";
+    kxStaticObjectBodyData body;
+    body.load_xml(parse(doc, text), *pools);
+    EXPECT_EQ(body.overlay_count, 4);  // the fifth goes into the pool unlinked
+    EXPECT_EQ(pools->overlays.get_count(), 5);
+    EXPECT_EQ(body.color.r, 10);
+    EXPECT_EQ(body.color.g, 255);
+    EXPECT_TRUE(body.overlays[3]->reflective);
+
+    kxtest::TempDir dir;
+    const std::string path = dir.file("body.bin");
+    kxBinaryFileStd file;
+    file.open_write(path.c_str());
+    EXPECT_TRUE(body.serialize(file, *pools));
+    file.close();
+    pools->clear();
+    kxStaticObjectBodyData back;
+    file.open_read(path.c_str());
+    EXPECT_TRUE(back.serialize(file, *pools));
+    EXPECT_EQ(file.get_bytes_left(), 0u);
+    file.close();
+    EXPECT_EQ(back.sprite, "door");
+    EXPECT_EQ(back.o_t, 2);
+    EXPECT_EQ(back.overlay_count, 4);
+    EXPECT_EQ(back.overlays[2]->sprite, "o2");
+
+    // an overlay count past the bytes left, and a cut file: refused without a crash
+    std::string bytes = kxtest::read_file(path);
+    const size_t count_at = bytes.size() - 4 * (4 + 2 + 3 + 4) - 4;
+    std::string huge = bytes;
+    huge[count_at + 3] = 0x7f;
+    for (const std::string& bad : {huge, bytes.substr(0, bytes.size() - 5)}) {
+        kxtest::write_file(path, bad);
+        kxStaticObjectBodyData b;
+        file.open_read(path.c_str());
+        EXPECT_FALSE(b.serialize(file, *pools));
+        file.close();
+        EXPECT_LE(b.overlay_count, kxStaticObjectBodyData::overlay_capacity);
+    }
+}
+
+TEST(StaticObjectProjection, ShadowsLoseTheirColour) {
+    kxXmlDocument doc;
+    kxXmlNode root = parse(doc,
+                           "<k><shadow sprite=\"s\"><color r=\"1\" g=\"2\" b=\"3\"/></shadow>"
+                           "<light_projection sprite=\"l\"><color r=\"4\" g=\"5\" b=\"6\"/></light_projection></k>");
+    kxStaticObjectProjectionData shadow, light;
+    shadow.load_xml(root.get_child("shadow"));
+    light.load_xml(root.get_child("light_projection"));
+    EXPECT_FALSE(shadow.light);
+    EXPECT_EQ(shadow.color.r, 1);
+    EXPECT_TRUE(light.light);
+    kxXmlDocument out;
+    kxXmlNode k = out.create("k");
+    shadow.save_xml(k);
+    light.save_xml(k);
+    kxStaticObjectProjectionData s2, l2;
+    s2.load_xml(k.get_child("shadow_projection"));
+    l2.load_xml(k.get_child("light_projection"));
+    EXPECT_EQ(s2.color.r, 255);
+    EXPECT_EQ(l2.color.g, 5);
+    EXPECT_TRUE(l2.light);
+}
+
+}  // namespace
