@@ -129,6 +129,7 @@ kxDynamicSlot& kxGameGui::get_dynamic_set(const char* name) {
         slot->release();
     }
     slot->set_stamp(frame);
+    ++set_loads;
     if (load_binary) {
         slot->load_binary(record);
     } else {

@@ -53,8 +53,9 @@ public:
     kxSimpleBatcher& get_overlay_batcher() { return overlay_batcher; }
     int get_slots_in_use() const { return slots_in_use; }
     kxDynamicSlot& get_slot(int i) { return slots[i]; }
-    // Resizes done since init.
+    // Resizes done and dynamic sets loaded since init.
     int get_resize_count() const { return resize_count; }
+    int get_set_loads() const { return set_loads; }
 
 private:
     void set_views();
@@ -73,4 +74,5 @@ private:
     int slots_in_use = 0;
     kxDynamicSlot unknown_set;
     int resize_count = 0;
+    int set_loads = 0;
 };

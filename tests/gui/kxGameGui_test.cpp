@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -119,6 +121,78 @@ TEST_F(GameGui, ConsoleLineWithoutAGame) {
     EXPECT_FALSE(console.is_shown());
     EXPECT_FALSE(console.is_command_ready());
     EXPECT_EQ(console.get_line_count(), before);
+}
+
+// Five sets over the sample portrait files, under a fresh data root.
+class DynamicSets : public GameGui {
+protected:
+    void SetUp() override {
+        GameGui::SetUp();
+        std::filesystem::copy(kxtest::source_dir() + "/Data/Portraits", dir.file("Portraits"));
+        std::string xml = "<portraits>";
+        for (const char* n : {"a", "b", "c", "d", "e"})
+            xml += std::string("<set name=\"") + n + "\"><graphics texture=\"baker.png\" sprite=\"baker.xml\"/></set>";
+        kxtest::XmlText doc(xml + "</portraits>");
+        dynamics.load_xml(doc.root("portraits"), "Portraits");
+        folders.set_base_folder((dir.path() + "/").c_str());
+        load_resources();
+        kxtest::capture_stdout([&] { gui->init(640, 360, 2, data.get(), &dynamics); });
+    }
+    std::string held() {
+        std::string s;
+        for (int i = 0; i < gui->get_slots_in_use(); ++i) {
+            const kxDynamicData* r = gui->get_slot(i).get_record();
+            s += r ? r->id_name.name.get_chars() : "-";
+        }
+        return s;
+    }
+    kxtest::TempDir dir;
+};
+
+TEST_F(DynamicSets, LeastRecentlyUsedSlotsAndStamps) {
+    // "|" ends a frame
+    struct Case {
+        const char* asks;
+        const char* held;
+        int loads;
+    } cases[] = {
+        {"a|b|c|d|a|e", "aecd", 5},  // the fifth replaces b, used longest ago
+        {"ab|cd|e", "ebcd", 5},      // equal stamps: the first slot goes first
+        {"aa|a", "a", 1},            // asked again: loaded once
+    };
+    for (const Case& c : cases) {
+        gui = std::make_unique<kxGameGui>();
+        kxtest::capture_stdout([&] { gui->init(640, 360, 2, data.get(), &dynamics); });
+        const kxDynamicSlot* first = nullptr;
+        for (const char* p = c.asks; *p; ++p) {
+            if (*p == '|') {
+                gui->update();
+                continue;
+            }
+            const char name[2] = {*p, 0};
+            kxDynamicSlot& slot = gui->get_dynamic_set(name);
+            EXPECT_TRUE(slot.is_loaded()) << name;
+            EXPECT_EQ(slot.get_stamp(), gui->get_frame());
+            if (*p == 'a' && !first) first = &slot;
+            if (*p == 'a') {
+                EXPECT_EQ(&slot, first) << "a stays where it is until evicted";
+            }
+        }
+        EXPECT_EQ(held(), c.held) << c.asks;
+        EXPECT_EQ(gui->get_set_loads(), c.loads) << c.asks;
+    }
+}
+
+TEST_F(DynamicSets, BinaryFlagReadsTheCache) {
+    ASSERT_TRUE(dynamics.build_caches());
+    // only the cache can give the set now
+    std::filesystem::remove(dir.file("Portraits/baker.png"));
+    gui->load_binary = true;
+    kxDynamicSlot* slot = nullptr;
+    kxtest::capture_stdout([&] { slot = &gui->get_dynamic_set("c"); });
+    EXPECT_TRUE(slot->is_loaded());
+    EXPECT_GT(slot->get_texture().get_size().x, 0);
+    EXPECT_GT(slot->get_sprites().get_count(), 0);
 }
 
 }  // namespace
