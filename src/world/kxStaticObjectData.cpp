@@ -183,3 +183,172 @@ bool kxStaticObjectBodyData::serialize(kxBinaryFile& file, kxStaticObjectDataPoo
     }
     return file.is_reading();
 }
+
+// ---- kind ----
+
+void kxStaticObjectData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools) {
+    id_name.load_xml(node);
+    projection_count = 0;
+    for (const char* name : {"shadow", "shadow_projection", "light_projection"})
+        for (kxXmlNode p = node.get_child(name); p.is_valid(); p = p.get_next(name))
+            if (projection_count < projection_capacity) projections[projection_count++].load_xml(p);
+    kxXmlNode a = node.get_child("activation_bounds");
+    if (!a.is_valid()) {
+        activation = ACTIVATION_NONE;
+    } else if (!strcmp(a.get_string("type"), "isometric")) {
+        activation = ACTIVATION_ISOMETRIC;
+        activation_bounds = a.get_iso_cube().get_bounds();
+    } else {
+        // "cylinder" and anything else read as a cube
+        activation = ACTIVATION_CUBE;
+        activation_bounds = a.get_cube();
+    }
+    body_count = 0;
+    for (kxXmlNode b = node.get_child("body"); b.is_valid() && body_count < body_capacity; b = b.get_next("body")) {
+        bodies[body_count] = kxStaticObjectBodyData();
+        bodies[body_count++].load_xml(b, pools);
+    }
+    area_count = 0;
+    for (const char* name : {"dark_area", "light_area"})
+        for (kxXmlNode p = node.get_child(name); p.is_valid(); p = p.get_next(name))
+            if (area_count < area_capacity) areas[area_count++].load_xml(p);
+    animation_count = 0;
+    for (kxXmlNode n = node.get_child("animation"); n.is_valid(); n = n.get_next("animation")) {
+        kxAnimationData* record = pools.animations.alloc();
+        if (!record) continue;
+        *record = kxAnimationData();
+        record->load_xml(n);
+        if (animation_count < animation_capacity) animations[animation_count++] = record;
+    }
+    light_count = 0;
+    for (kxXmlNode n = node.get_child("light"); n.is_valid(); n = n.get_next("light")) {
+        kxLightData* record = pools.lights.alloc();
+        if (!record) continue;
+        *record = kxLightData();
+        record->load_xml(n);
+        if (light_count < light_capacity) lights[light_count++] = record;
+    }
+    kxXmlNode s = node.get_child("sound");
+    sound = kxSoundEmitterData();
+    if (s.is_valid()) sound.load_xml(s);
+    else sound.clear();
+}
+
+void kxStaticObjectData::save_xml(const kxXmlNode& node) const {
+    id_name.save_xml(node);
+    for (int i = 0; i < body_count; ++i) bodies[i].save_xml(node.add_child("body"));
+    for (int i = 0; i < projection_count; ++i) projections[i].save_xml(node);
+    for (int i = 0; i < area_count; ++i) areas[i].save_xml(node.add_child(areas[i].light ? "light_area" : "dark_area"));
+    if (activation == ACTIVATION_ISOMETRIC) {
+        kxXmlNode a = node.add_child("activation_bounds");
+        a.set_string("type", "isometric");
+        a.set_iso_cube(activation_bounds.get_iso_cube());
+    } else if (activation == ACTIVATION_CUBE) {
+        kxXmlNode a = node.add_child("activation_bounds");
+        a.set_string("type", "cube");
+        a.set_cube(activation_bounds);
+    }
+    for (int i = 0; i < animation_count; ++i) animations[i]->save_xml(node.add_child("animation"));
+    for (int i = 0; i < light_count; ++i) lights[i]->save_xml(node.add_child("light"));
+    if (sound.has_name()) sound.save_xml(node.add_child("sound"));
+}
+
+// A list count that cannot be met by the bytes left (min_size bytes an element) is refused.
+static bool count_fits(kxBinaryFile& file, int count, unsigned min_size) {
+    return count >= 0 && static_cast<unsigned long long>(count) * min_size <= file.get_bytes_left();
+}
+
+bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
+    id_name.serialize(file);
+    file.serialize_int(activation);
+    file.serialize_fixed3(&activation_bounds.top_left.x);
+    file.serialize_fixed3(&activation_bounds.bottom_right.x);
+    const bool reading = file.is_reading();
+    if (!reading && !file.is_writing()) return false;
+
+    int count = body_count;
+    file.serialize_int(count);
+    if (reading) {
+        if (!count_fits(file, count, 68)) return false;
+        body_count = 0;
+        kxStaticObjectBodyData scratch;
+        for (int i = 0; i < count; ++i) {
+            kxStaticObjectBodyData& b = body_count < body_capacity ? bodies[body_count] : scratch;
+            b = kxStaticObjectBodyData();
+            if (!b.serialize(file, pools)) return false;
+            if (&b != &scratch) ++body_count;
+        }
+    } else {
+        for (int i = 0; i < body_count; ++i) bodies[i].serialize(file, pools);
+    }
+
+    count = projection_count;
+    file.serialize_int(count);
+    if (reading) {
+        if (!count_fits(file, count, 9)) return false;
+        projection_count = 0;
+        kxStaticObjectProjectionData scratch;
+        for (int i = 0; i < count; ++i) {
+            kxStaticObjectProjectionData& p = projection_count < projection_capacity ? projections[projection_count++] : scratch;
+            p.serialize(file);
+        }
+    } else {
+        for (int i = 0; i < projection_count; ++i) projections[i].serialize(file);
+    }
+
+    count = area_count;
+    file.serialize_int(count);
+    if (reading) {
+        if (!count_fits(file, count, 41)) return false;
+        area_count = 0;
+        kxLightAreaData scratch;
+        for (int i = 0; i < count; ++i) {
+            kxLightAreaData& a = area_count < area_capacity ? areas[area_count++] : scratch;
+            a.serialize(file);
+        }
+    } else {
+        for (int i = 0; i < area_count; ++i) areas[i].serialize(file);
+    }
+
+    count = animation_count;
+    file.serialize_int(count);
+    if (reading) {
+        if (!count_fits(file, count, 4)) return false;
+        animation_count = 0;
+        kxAnimationData scratch;
+        for (int i = 0; i < count && file.is_reading(); ++i) {
+            kxAnimationData* record = pools.animations.alloc();
+            if (!record) record = &scratch;
+            *record = kxAnimationData();
+            record->serialize(file);
+            if (record != &scratch && animation_count < animation_capacity) animations[animation_count++] = record;
+        }
+    } else {
+        for (int i = 0; i < animation_count; ++i) animations[i]->serialize(file);
+    }
+
+    count = light_count;
+    file.serialize_int(count);
+    if (reading) {
+        if (!count_fits(file, count, 57)) return false;
+        light_count = 0;
+        kxLightData scratch;
+        for (int i = 0; i < count && file.is_reading(); ++i) {
+            kxLightData* record = pools.lights.alloc();
+            if (!record) record = &scratch;
+            record->serialize(file);
+            if (record != &scratch && light_count < light_capacity) lights[light_count++] = record;
+        }
+    } else {
+        for (int i = 0; i < light_count; ++i) lights[i]->serialize(file);
+    }
+
+    sound.serialize(file);
+    return reading ? file.is_reading() : !file.has_error();
+}
+
+const kxAnimationData* kxStaticObjectData::find_animation(int id) const {
+    for (int i = 0; i < animation_count; ++i)
+        if (animations[i]->header.id == id) return animations[i];
+    return nullptr;
+}

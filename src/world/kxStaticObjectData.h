@@ -1,14 +1,15 @@
 // The parts of a static object kind: its bodies (visible and colliding parts), the overlays
 // drawn over a body, ground projections, and the pools the shared records come from.
-// The kind record itself joins these once its area objects file is read here.
 #pragma once
 
 #include "foundation/kxColor.h"
 #include "foundation/kxDataListFixed.h"
 #include "foundation/kxFixedCube.h"
+#include "foundation/kxIdName.h"
 #include "foundation/kxString.h"
 #include "render/kxAnimationData.h"
 #include "world/kxLightData.h"
+#include "world/kxSoundEmitter.h"
 
 class kxBinaryFile;
 class kxXmlNode;
@@ -85,4 +86,37 @@ public:
     void save_xml(const kxXmlNode& node) const;
     // False when the file is cut short or a count cannot fit the bytes left.
     bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
+};
+
+// One static object kind, placed in rooms by id. The particle emitter joins it with the
+// particle emitter records.
+class kxStaticObjectData {
+public:
+    enum { ACTIVATION_ISOMETRIC = 0, ACTIVATION_CUBE = 1, ACTIVATION_NONE = 4 };
+    static constexpr int body_capacity = 8;
+    static constexpr int projection_capacity = 2;
+    static constexpr int area_capacity = 2;
+    static constexpr int light_capacity = 4;
+    static constexpr int animation_capacity = 8;
+
+    kxIdName id_name;
+    int activation = ACTIVATION_NONE;
+    kxFixedCube activation_bounds;
+    kxStaticObjectBodyData bodies[body_capacity];
+    int body_count = 0;
+    kxStaticObjectProjectionData projections[projection_capacity];
+    int projection_count = 0;
+    kxLightAreaData areas[area_capacity];
+    int area_count = 0;
+    kxLightData* lights[light_capacity] = {};
+    int light_count = 0;
+    kxAnimationData* animations[animation_capacity] = {};
+    int animation_count = 0;
+    kxSoundEmitterData sound;
+
+    void load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools);
+    void save_xml(const kxXmlNode& node) const;
+    // False when the file is cut short or a count cannot fit the bytes left.
+    bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
+    const kxAnimationData* find_animation(int id) const;
 };

@@ -151,3 +151,71 @@ TEST(StaticObjectProjection, ShadowsLoseTheirColour) {
 }
 
 }  // namespace
+
+namespace {
+
+const char lamp[] =
+    "<static id=\"1\" name=\"lamp\">"
+    "<body type=\"isometric\" sprite=\"lamp\" x=\"0\" y=\"0\" z=\"-48\" w=\"16\" h=\"16\" d=\"48\"/>"
+    "<shadow_projection sprite=\"shadow\"/>"
+    "<light type=\"point\"><intensity radius=\"200\"/><color r=\"255\" g=\"220\" b=\"160\" a=\"255\"/>"
+    "<bounds type=\"cube\" x=\"-4\" y=\"4\" z=\"-60\" w=\"8\" h=\"8\" d=\"8\"/><angle inner=\"0\" outer=\"0\"/></light>"
+    "<activation_bounds type=\"cylinder\" x=\"-8\" y=\"8\" z=\"0\" w=\"16\" h=\"16\" d=\"16\"/>"
+    "<animation id=\"3\"><frame name=\"a\"/></animation>"
+    "<sound name=\"hum\" max_dist=\"100\"/>"
+    "</static>";
+
+TEST(StaticObjectData, KindReadWrittenAndCachedAlike) {
+    auto pools = std::make_unique<kxStaticObjectDataPools>();
+    kxXmlDocument doc;
+    auto kind = std::make_unique<kxStaticObjectData>();
+    kind->load_xml(parse(doc, lamp), *pools);
+    EXPECT_EQ(kind->id_name.id, 1);
+    EXPECT_EQ(kind->body_count, 1);
+    EXPECT_EQ(kind->projection_count, 1);
+    EXPECT_EQ(kind->light_count, 1);
+    EXPECT_EQ(kind->activation, kxStaticObjectData::ACTIVATION_CUBE);  // "cylinder" reads as a cube
+    ASSERT_NE(kind->find_animation(3), nullptr);
+    EXPECT_EQ(kind->find_animation(4), nullptr);
+    EXPECT_TRUE(kind->sound.has_name());
+
+    kxXmlDocument out;
+    kxXmlNode n = out.create("static");
+    kind->save_xml(n);
+    auto again = std::make_unique<kxStaticObjectData>();
+    again->load_xml(n, *pools);
+    EXPECT_EQ(again->bodies[0].bounds, kind->bodies[0].bounds);
+    EXPECT_EQ(again->activation_bounds, kind->activation_bounds);
+    EXPECT_EQ(again->lights[0]->radius, kind->lights[0]->radius);
+
+    kxtest::TempDir dir;
+    const std::string path = dir.file("kind.bin");
+    kxBinaryFileStd file;
+    file.open_write(path.c_str());
+    EXPECT_TRUE(kind->serialize(file, *pools));
+    file.close();
+    auto fresh_pools = std::make_unique<kxStaticObjectDataPools>();
+    auto read = std::make_unique<kxStaticObjectData>();
+    file.open_read(path.c_str());
+    EXPECT_TRUE(read->serialize(file, *fresh_pools));
+    EXPECT_EQ(file.get_bytes_left(), 0u);
+    file.close();
+    EXPECT_EQ(read->id_name.name, "lamp");
+    EXPECT_EQ(read->bodies[0].sprite, "lamp");
+    EXPECT_EQ(read->projections[0].sprite, "shadow");
+    EXPECT_EQ(read->lights[0]->color.g, 220);
+    EXPECT_EQ(read->sound.name, "hum");
+    EXPECT_NE(read->find_animation(3), nullptr);
+
+    // cut anywhere: refused, no crash
+    const std::string bytes = kxtest::read_file(path);
+    for (size_t cut : {size_t(3), size_t(40), bytes.size() / 2, bytes.size() - 1}) {
+        kxtest::write_file(path, bytes.substr(0, cut));
+        auto broken = std::make_unique<kxStaticObjectData>();
+        file.open_read(path.c_str());
+        EXPECT_FALSE(broken->serialize(file, *fresh_pools)) << cut;
+        file.close();
+    }
+}
+
+}  // namespace
