@@ -1,5 +1,7 @@
 #include "collision/kxCollisionMover.h"
 
+#include "collision/kxCollisionMoverIsometric.h"
+
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionWall.h"
@@ -14,6 +16,17 @@ int sign_of(kxFixed v) { return v.value < 0 ? -1 : (v.value > 0 ? 1 : 0); }
 kxFixed half_of(kxFixed v) { return kxFixed::from_raw(v.value / 2); }
 
 // Nested moves take the mover of their depth; one thread, so one pool serves every room.
+kxCollisionMoverIsometric* nested_isometric_mover(int depth) {
+    static kxCollisionMoverIsometric* pool = new kxCollisionMoverIsometric[kxCollisionMover::MAX_DEPTH + 1];
+    return &pool[depth];
+}
+
+kxFixed round_to_unit(kxFixed v) {
+    const int32_t unit = kxFixed::one.value;
+    const int32_t half = v.value < 0 ? -unit / 2 : unit / 2;
+    return kxFixed::from_raw((v.value + half) / unit * unit);
+}
+
 kxCollisionMover* nested_mover(int depth) {
     static kxCollisionMover* pool = new kxCollisionMover[kxCollisionMover::MAX_DEPTH + 1];
     return &pool[depth];
@@ -398,7 +411,8 @@ bool kxCollisionMover::step_axis(int axis) {
                 return false;
             }
         }
-        // pushing isometric objects is left to their own mover: here they stand firm
+        if (hit_iso->is_movable() && push_isometric(axis, hit_iso)) return true;
+        if (pushed_iso) return false;
         slid = true;
         deflect(axis, hit_iso->iso_cube.get_slide_offset(axis, sign_of(d), body->cube, body->get_step_threshold()));
         return false;
@@ -451,6 +465,50 @@ void kxCollisionMover::deflect(int axis, kxFixed s) {
 }
 
 // ---- others -----------------------------------------------------------------------------------
+
+// Pushes an isometric object along x or y. Against the slanted side along y the body slides
+// instead (false, nothing pushed); a push that cannot move the object stops the body on the
+// axis (false, pushed_iso set). Along y the object also shifts along x by as much, so it
+// travels along its slanted sides; the body follows it on x.
+bool kxCollisionMover::push_isometric(int axis, kxCollisionIsometric* iso) {
+    pushed_iso = false;
+    kxFixed& d = axis_of(displacement, axis);
+    const int s = sign_of(d);
+    const kxFixedIsoCube& q = iso->iso_cube;
+    if (axis == 1) {
+        if (s < 0 && body->cube.top_left.x >= q.top_left.x + q.size.x - q.size.y) return false;
+        if (s > 0 && body->cube.bottom_right.x <= q.top_left.x) return false;
+        d = d * kxFixed::from_raw(707);
+    }
+    pushed_iso = true;
+    const kxFixed own_total = body->get_total_mass();
+    const kxFixed share = round_to_unit(own_total.is_zero() ? d : d.get_mul_div(own_total, own_total + iso->get_total_mass()));
+    const kxFixedVector3 before = q.top_left;
+    if (!share.is_zero() && depth < MAX_DEPTH) {
+        kxFixedVector3 push;
+        axis_of(push, axis) = share;
+        kxCollisionMoverIsometric* m = nested_isometric_mover(depth + 1);
+        m->init(iso, world, push);
+        m->move();
+    }
+    const kxFixed moved = axis_of(iso->iso_cube.top_left, axis) - axis_of(before, axis);
+    if (moved.is_zero()) {
+        d = kxFixed::zero;
+        axis_of(pass, axis) = kxFixed::zero;
+        return false;
+    }
+    if (axis == 1) {
+        const kxFixed x0 = iso->iso_cube.top_left.x;
+        kxCollisionMoverIsometric* m = nested_isometric_mover(depth + 1);
+        m->init(iso, world, kxFixedVector3(moved.is_positive() ? -abs_of(moved) : abs_of(moved), kxFixed::zero, kxFixed::zero));
+        m->move();
+        displacement.x += iso->iso_cube.top_left.x - x0;
+    }
+    pushed = true;
+    d = moved;
+    axis_of(pass, axis) = moved;
+    return true;
+}
 
 bool kxCollisionMover::move_other(kxCollisionBody* other, const kxFixedVector3& d) {
     if (depth >= MAX_DEPTH) return false;

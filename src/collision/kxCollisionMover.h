@@ -59,6 +59,7 @@ private:
     kxFixedVector3 get_bottom_centre() const;
     // Moves another body with a mover one level deeper; true when its cube changed.
     bool move_other(kxCollisionBody* other, const kxFixedVector3& d);
+    bool push_isometric(int axis, kxCollisionIsometric* iso);
     // Static pool first, then the dynamic pool.
     int pool_order(const kxCollisionBody* b) const;
     static void reattach(kxCollisionBody* rider, kxCollisionBody* carrier);
@@ -68,6 +69,7 @@ private:
     bool vertical_stop = false;
     bool slid = false;
     bool stepped = false;
+    bool pushed_iso = false;
     kxFixedCube limit;
     kxFixedVector2 stop_point;
     bool has_stop_point = false;
