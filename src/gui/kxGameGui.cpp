@@ -79,19 +79,23 @@ void kxGameGui::resize_windows() {
     ++resize_count;
 }
 
+void kxGameGui::set_size(int w, int h, int snap) {
+    if (w == width && h == height && snap == pixel_snap) return;
+    printf("window size changed\n");
+    width = w;
+    height = h;
+    pixel_snap = snap;
+    context.screen_size = kxVector2(float(width), float(height));
+    context.pixel_snap = snap;
+    set_views();
+    resize_windows();
+}
+
 void kxGameGui::update() {
     int snap = 1;
     const kxPair size = p_engine ? p_engine->get_scaled_size(snap, 360) : kxPair(width, height);
-    if (size.x != width || size.y != height || snap != pixel_snap) {
-        printf("window size changed\n");
-        width = size.x;
-        height = size.y;
-        pixel_snap = snap;
-        context.screen_size = kxVector2(float(width), float(height));
-        context.pixel_snap = snap;
-        set_views();
-        resize_windows();
-    }
+    if (!p_engine) snap = pixel_snap;
+    set_size(size.x, size.y, snap);
     world_console.update();
     cursor.update();
     ++frame;

@@ -27,6 +27,9 @@ public:
     void init(int w, int h, int pixel_snap, kxGuiData* data, kxDynamicList* dynamics);
     // Window size check (and resize of every window), the console and the cursor; counts frames.
     void update();
+    // The size check's second half: a differing size or divisor is stored, printed as
+    // "window size changed", and every window is resized.
+    void set_size(int w, int h, int pixel_snap);
     // game_gui, overlay, engine_world_gui, in that order.
     void submit_batchers();
     // Fills the overlay batcher's view with the colour.

@@ -1,0 +1,121 @@
+// The GUI layout data and the GUI manager, with their references in the same run:
+// - kxGuiData from the sample's gui element (layout files, the atlas XML, the PNG decode)
+//   against the same aggregate read from the base.bin section it wrote (goal: the cache at
+//   least 5x faster);
+// - the resize fan-out: one size change laying every window built so far out again (goal:
+//   within 2 ms), against the same call with an unchanged size.
+// Run from the repository root (or set WK_SOURCE_DIR).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/kxEngineSDL.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "gui/kxGameGui.h"
+#include "gui/kxGuiData.h"
+#include "world/kxDynamicData.h"
+
+namespace {
+
+struct Setup {
+    std::string root;
+    std::string cache;
+    kxFolderControl folders;
+    kxEngineSDL* engine = nullptr;
+    kxXmlDocument gui_doc;
+    Setup() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_gui_bench_XXXXXX").string();
+        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
+        cache = root + "/gui.bin";
+        const char* source = getenv("WK_SOURCE_DIR");
+        const std::string data = std::string(source ? source : ".") + "/Data/";
+        folders.set_base_folder(data.c_str());
+        engine = new kxEngineSDL();
+        engine->init_headless();
+        kxXmlDocument resources;
+        if (resources.read_file((data + "resources.xml").c_str())) engine->get_resources().load(resources.get_root());
+        const char* text = "<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" texture=\"Gui/gui.png\"/>"
+                           "<gui_datas><data name=\"Gui/layout_base.xml\"/></gui_datas></gui>";
+        gui_doc.read_text(text, strlen(text));
+    }
+    ~Setup() {
+        delete engine;
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void BM_GuiDataFromXml(benchmark::State& state) {
+    Setup& s = setup();
+    auto data = std::make_unique<kxGuiData>();
+    for (auto _ : state) {
+        data->load(s.gui_doc.get_root());
+        benchmark::DoNotOptimize(data->sprites.get_count());
+    }
+    kxBinaryFile* file = p_engine->get_binary_file();
+    if (file->open_write(s.cache.c_str())) {
+        data->serialize(*file);
+        file->close();
+    }
+}
+BENCHMARK(BM_GuiDataFromXml)->Unit(benchmark::kMillisecond);
+
+void BM_GuiDataFromCache(benchmark::State& state) {
+    Setup& s = setup();
+    auto data = std::make_unique<kxGuiData>();
+    kxBinaryFile* file = p_engine->get_binary_file();
+    for (auto _ : state) {
+        if (!file->open_read(s.cache.c_str())) {
+            state.SkipWithError("no cache (run the XML benchmark first)");
+            break;
+        }
+        data->serialize(*file);
+        file->close();
+        benchmark::DoNotOptimize(data->sprites.get_count());
+    }
+}
+BENCHMARK(BM_GuiDataFromCache)->Unit(benchmark::kMillisecond);
+
+struct Manager {
+    std::unique_ptr<kxGuiData> data = std::make_unique<kxGuiData>();
+    std::unique_ptr<kxGameGui> gui = std::make_unique<kxGameGui>();
+    kxDynamicList dynamics;
+    Manager() {
+        data->load(setup().gui_doc.get_root());
+        gui->init(640, 360, 2, data.get(), &dynamics);
+    }
+};
+
+void BM_ResizeFanOut(benchmark::State& state) {
+    Manager m;
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        // the line is part of the work, as in the game
+        m.gui->set_size(wide ? 1000 : 640, wide ? 300 : 360, wide ? 1 : 2);
+    }
+}
+BENCHMARK(BM_ResizeFanOut)->Unit(benchmark::kMicrosecond);
+
+void BM_ResizeUnchanged(benchmark::State& state) {
+    Manager m;
+    for (auto _ : state) m.gui->set_size(640, 360, 2);
+}
+BENCHMARK(BM_ResizeUnchanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
