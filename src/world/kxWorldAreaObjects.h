@@ -1,0 +1,66 @@
+// An area's catalogue of object kinds: statics, collectables, pickables and pushables, read
+// from the area objects file or the area cache, with the pools their shared records live in.
+#pragma once
+
+#include "world/kxStaticObjectData.h"
+
+class kxCollectableData : public kxStaticObjectData {
+public:
+    kxString collect_sound;
+    int data_id = 0;
+
+    void load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools);
+    void save_xml(const kxXmlNode& node) const;
+    bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
+};
+
+class kxPickableData : public kxStaticObjectData {
+public:
+    kxFixed density, friction, mass;
+
+    void load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools);
+    void save_xml(const kxXmlNode& node) const;
+    // mass, friction, density: the reverse of the XML
+    bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
+};
+
+class kxPushableData : public kxStaticObjectData {
+public:
+    kxFixed density, mass;
+
+    void load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools);
+    void save_xml(const kxXmlNode& node) const;
+    // mass, density
+    bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
+};
+
+class kxWorldAreaObjects {
+public:
+    static constexpr int static_capacity = 512;
+    static constexpr int collectable_capacity = 64;
+    static constexpr int pickable_capacity = 64;
+    static constexpr int pushable_capacity = 32;
+
+    kxStaticObjectData statics[static_capacity];
+    int static_count = 0;
+    kxCollectableData collectables[collectable_capacity];
+    int collectable_count = 0;
+    kxPickableData pickables[pickable_capacity];
+    int pickable_count = 0;
+    kxPushableData pushables[pushable_capacity];
+    int pushable_count = 0;
+    kxStaticObjectDataPools pools;
+
+    // The file is read before anything is emptied: when it cannot be read nothing changes.
+    bool load_xml(const char* path);
+    // Every held record, each kind sorted by id.
+    bool save_xml(const char* path) const;
+    // False (and one line) when the section is cut short or a count is impossible.
+    bool serialize(kxBinaryFile& file);
+
+    // The first record with that id; else the list's first record; null for an empty list.
+    const kxStaticObjectData* get_static(int id) const;
+    const kxCollectableData* get_collectable(int id) const;
+    const kxPickableData* get_pickable(int id) const;
+    const kxPushableData* get_pushable(int id) const;
+};
