@@ -353,6 +353,29 @@ def make_town_tiles():
     write(os.path.join(MAPS, "town_tiles.tsx"), "\n".join(lines) + "\n")
 
 
+def make_area_objects():
+    """The town's object kinds: a lamp with its light and a collectable apple."""
+    write(os.path.join(MAPS, "town_objects.xml"), """<?xml version="1.0" encoding="utf-8"?>
+<area_objects>
+	<static id="1" name="lamp">
+		<body type="isometric" sprite="lamp" x="0" y="0" z="-48" w="16" h="16" d="48"/>
+		<shadow_projection sprite="shadow"/>
+		<light type="point">
+			<intensity radius="200"/>
+			<color r="255" g="220" b="160" a="255"/>
+			<bounds type="cube" x="-4" y="4" z="-60" w="8" h="8" d="8"/>
+			<angle inner="0" outer="0"/>
+		</light>
+	</static>
+	<collectable id="2" name="apple">
+		<body type="cube" collision="true" sprite="apple" x="0" y="0" z="-16" w="16" h="16" d="16"/>
+		<activation_bounds type="cube" x="-8" y="-8" z="-24" w="32" h="32" d="32"/>
+		<stats data_id="1" collect_sound="pick"/>
+	</collectable>
+</area_objects>
+""")
+
+
 if __name__ == "__main__":
     make_street()
     make_world()
@@ -362,3 +385,4 @@ if __name__ == "__main__":
     make_lighting()
     make_portraits()
     make_town_tiles()
+    make_area_objects()

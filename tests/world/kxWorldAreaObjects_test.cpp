@@ -129,4 +129,18 @@ TEST(WorldAreaObjects, CacheRoundTripAndBadInput) {
     }
 }
 
+TEST(WorldAreaObjects, SampleTownObjects) {
+    auto store = std::make_unique<kxWorldAreaObjects>();
+    ASSERT_TRUE(store->load_xml("Data/Maps/town_objects.xml"));
+    ASSERT_EQ(store->static_count, 1);
+    const kxStaticObjectData* lamp = store->get_static(1);
+    EXPECT_EQ(lamp->id_name.name, "lamp");
+    EXPECT_EQ(lamp->light_count, 1);
+    EXPECT_EQ(lamp->projection_count, 1);
+    EXPECT_EQ(lamp->activation, kxStaticObjectData::ACTIVATION_NONE);
+    ASSERT_EQ(store->collectable_count, 1);
+    EXPECT_EQ(store->get_collectable(2)->collect_sound, "pick");
+    EXPECT_TRUE(store->get_collectable(2)->bodies[0].collision);
+}
+
 }  // namespace
