@@ -1,0 +1,277 @@
+// One frame of moves and a room of robots.
+// Frame: 100 bodies of 14 x 14 x 40 (96 characters and 4 heroes) spread over a 40 x 40 room so
+// that none touches another, 512 dynamic bodies in use, each moved by the mover, against a plain
+// axis-by-axis box sweep over the same candidate cubes (end positions checked equal first).
+// Robots: 96 robots file path queries and are updated with the planner until every query is
+// served, against a plain A* (binary heap, best g per cell, same successor rule) over the same
+// start and goal pairs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "collision/kxCollisionBlock.h"
+#include "collision/kxCollisionBlockBases.h"
+#include "collision/kxCollisionMover.h"
+#include "collision/kxCollisionRobot.h"
+#include "collision/kxCollisionWorld.h"
+
+namespace {
+
+constexpr int k_tile = 48;
+constexpr int k_room = 40;
+
+struct Room {
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionWorld> world{new kxCollisionWorld};
+    Room() {
+        bases.create_bases(k_tile);
+        world->container.set_shapes(&bases);
+        world->set_tile_size(k_tile);
+        world->gravity = kxFixed::one;
+        world->container.create_floor(kxPair(k_room, k_room));
+    }
+    kxCollisionBody* body(int x, int y, int z, int type) {
+        kxCollisionBody* b = world->dynamic_bodies.alloc();
+        b->reset();
+        b->set_mass(kxFixed::from_int(80));
+        b->set_type(type);
+        b->set_all_flags(COLLISION_FLAGS_DEFAULT_BODY);
+        b->clear_ignored();
+        b->set_step_threshold(kxFixed::from_int(8));
+        b->cube = kxFixedCube(kxFixedVector3(x - 7, y - 7, z - 40), kxFixedVector3(x + 7, y + 7, z));
+        return b;
+    }
+};
+
+// ---- one frame of moves -------------------------------------------------------------------------
+
+struct Frame : Room {
+    std::vector<kxCollisionBody*> movers;
+    Frame() {
+        for (int i = 0; i < 100; ++i) {
+            const int x = (i % 10) * 4 * k_tile + 72, y = (i / 10) * 4 * k_tile + 72;
+            kxCollisionBody* b = body(x, y, 0, i < 96 ? COLLISION_TYPE_CHARACTER : 4);
+            b->set_carrier(world->container.find_block(kxIntVector3(x / k_tile, y / k_tile, 0)));
+            movers.push_back(b);
+        }
+        // the rest of the pool in use, well above the floor
+        for (int i = 100; i < 512; ++i) body((i % 40) * k_tile + 24, (i / 40) * k_tile + 24, -4000, 4);
+    }
+    static kxFixedVector3 step(int i, int frame) {
+        const int s = (frame & 1) ? -1 : 1;
+        return kxFixedVector3(s * (2 + i % 3), s * (1 + i % 2), 0);
+    }
+    void move_all(int frame) {
+        static kxCollisionMover mover;
+        for (size_t i = 0; i < movers.size(); ++i) {
+            mover.init(movers[i], world.get(), step(static_cast<int>(i), frame));
+            mover.move();
+        }
+    }
+    // The same displacements by a plain sweep: candidates are the used bodies overlapping the
+    // mover's swept cube; x, then y, each cut by every candidate.
+    void sweep_all(int frame) {
+        for (size_t i = 0; i < movers.size(); ++i) {
+            kxCollisionBody* b = movers[i];
+            const kxFixedVector3 d = step(static_cast<int>(i), frame);
+            const kxFixed margin = d.x.get_abs() + d.y.get_abs() + kxCollisionMover::SWEEP_MARGIN;
+            kxFixedCube swept = b->cube;
+            swept.top_left -= kxFixedVector3(margin, margin, margin);
+            swept.bottom_right += kxFixedVector3(margin, margin, margin);
+            const kxFixedCube* candidates[64];
+            int count = 0;
+            for (kxCollisionBody& other : world->dynamic_bodies)
+                if (&other != b && other.cube.collides(swept) && count < 64) candidates[count++] = &other.cube;
+            for (int axis = 0; axis < 2; ++axis) {
+                kxFixed m = axis == 0 ? d.x : d.y;
+                for (int k = 0; k < count; ++k) candidates[k]->clip_move_on_axis(axis, b->cube, m);
+                b->cube.move_on_axis(axis, m);
+            }
+        }
+    }
+};
+
+Frame& frame_room() {
+    static std::unique_ptr<Frame> room;
+    if (!room) {
+        room.reset(new Frame);
+        std::vector<kxFixedCube> start;
+        for (kxCollisionBody* b : room->movers) start.push_back(b->cube);
+        room->move_all(0);
+        std::vector<kxFixedCube> moved;
+        for (size_t i = 0; i < room->movers.size(); ++i) {
+            moved.push_back(room->movers[i]->cube);
+            room->movers[i]->cube = start[i];
+        }
+        room->sweep_all(0);
+        for (size_t i = 0; i < room->movers.size(); ++i)
+            if (room->movers[i]->cube != moved[i]) {
+                fprintf(stderr, "mover and sweep end apart for body %d\n", static_cast<int>(i));
+                std::abort();
+            }
+        room->sweep_all(1);  // back where they started
+    }
+    return *room;
+}
+
+void BM_FrameOfMoves(benchmark::State& state) {
+    Frame& f = frame_room();
+    int frame = 0;
+    for (auto _ : state) f.move_all(frame++);
+    if (frame & 1) f.move_all(frame);
+}
+
+void BM_FrameOfSweepsReference(benchmark::State& state) {
+    Frame& f = frame_room();
+    int frame = 0;
+    for (auto _ : state) f.sweep_all(frame++);
+    if (frame & 1) f.sweep_all(frame);
+}
+
+// ---- 96 robots ----------------------------------------------------------------------------------
+
+struct Key {
+    int32_t x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct KeyHash {
+    size_t operator()(const Key& k) const {
+        return (static_cast<size_t>(k.x) * 73856093u) ^ (static_cast<size_t>(k.y) * 19349663u) ^
+               (static_cast<size_t>(k.z) * 83492791u);
+    }
+};
+Key key_of(const kxFixedCube& c) { return Key{c.top_left.x.value, c.top_left.y.value, c.top_left.z.value}; }
+
+int plain_astar(const kxCollisionSpot& from, const kxCollisionSpot& to, kxFixed step) {
+    struct Item {
+        int f, g, index;
+        bool operator>(const Item& o) const { return f > o.f; }
+    };
+    std::vector<kxCollisionSpot> spots{from};
+    std::vector<int> parents{-1};
+    std::unordered_map<Key, int, KeyHash> best;
+    best[key_of(from.cube)] = 0;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    auto h = [&](const kxCollisionSpot& s) { return s.cube.top_left.get_distance_trig(to.cube.top_left).get_floor_int(); };
+    open.push({h(from), 0, 0});
+    kxCollisionSpot next[9];
+    while (!open.empty()) {
+        const Item it = open.top();
+        open.pop();
+        const kxCollisionSpot s = spots[it.index];
+        if (best[key_of(s.cube)] < it.g) continue;
+        if (s.cube == to.cube) return it.g;
+        const int p = parents[it.index];
+        const int n = kxCollisionSpot::get_neighbours(s, p >= 0 ? &spots[p].cube : nullptr, step, false, next, 9);
+        for (int i = 0; i < n; ++i) {
+            const int g = it.g + s.cube.top_left.get_distance_trig(next[i].cube.top_left).get_ceil_int();
+            auto found = best.find(key_of(next[i].cube));
+            if (found != best.end() && found->second <= g) continue;
+            best[key_of(next[i].cube)] = g;
+            spots.push_back(next[i]);
+            parents.push_back(it.index);
+            open.push({g + h(next[i]), g, static_cast<int>(spots.size() - 1)});
+        }
+    }
+    return -1;
+}
+
+struct Robots : Room {
+    std::unique_ptr<kxCollisionPathPlanner> planner{new kxCollisionPathPlanner};
+    std::vector<std::unique_ptr<kxCollisionRobot>> robots;
+    std::vector<kxFixedVector3> starts, goals;
+    int frames = 0;
+    Robots() {
+        planner->init(world.get(), kxFixedVector3(14, 14, 40), 100);
+        for (int i = 0; i < 96; ++i) {
+            const int tx = 1 + (i % 12) * 3, ty = 1 + (i / 12) * 4;
+            const int x = tx * k_tile + 24, y = ty * k_tile + 24;
+            kxCollisionBody* b = body(x, y, 0, COLLISION_TYPE_CHARACTER);
+            robots.emplace_back(new kxCollisionRobot);
+            robots.back()->init(world.get(), planner.get(), b, kxFixed::from_int(2), world->gravity);
+            starts.push_back(kxFixedVector3(x, y, 0));
+            goals.push_back(kxFixedVector3(x + 2 * k_tile, y + 2 * k_tile, 0));
+        }
+    }
+    kxCollisionSpot spot(const kxFixedVector3& p) const {
+        return planner->find_spot(kxFixedCube(p - kxFixedVector3(7, 7, 40), p + kxFixedVector3(7, 7, 0)));
+    }
+    // Places every robot, files every query, and updates until none is waiting; the frames used.
+    // Robots whose query failed file it again, so a failure that persists shows as 10000 frames.
+    int serve_all() {
+        for (size_t i = 0; i < robots.size(); ++i) {
+            robots[i]->stop();
+            robots[i]->place_at(starts[i]);
+        }
+        for (size_t i = 0; i < robots.size(); ++i) robots[i]->request_path(goals[i]);
+        int n = 0;
+        for (; n < 10000; ++n) {
+            bool waiting = false;
+            for (size_t i = 0; i < robots.size(); ++i) {
+                // the planner's ring holds 64 queries: a refused one is filed again
+                if (robots[i]->is_failed()) robots[i]->request_path(goals[i]);
+                waiting |= robots[i]->get_state() == kxCollisionRobot::STATE_REQUEST_PATH;
+            }
+            if (!waiting) break;
+            planner->update();
+            for (auto& r : robots) r->update();
+        }
+        return n;
+    }
+};
+
+Robots& robot_room() {
+    static std::unique_ptr<Robots> room;
+    if (!room) {
+        room.reset(new Robots);
+        if (room->serve_all() >= 10000) {
+            fprintf(stderr, "the robots' queries were not all served\n");
+            std::abort();
+        }
+    }
+    return *room;
+}
+
+void BM_RobotsServeAll(benchmark::State& state) {
+    Robots& r = robot_room();
+    int frames = 0;
+    int64_t served = 0;
+    for (auto _ : state) {
+        frames = r.serve_all();
+        served += 96;
+    }
+    state.counters["frames"] = frames;
+    state.counters["per_frame_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["served_per_s"] = benchmark::Counter(static_cast<double>(served), benchmark::Counter::kIsRate);
+}
+
+void BM_RobotsPlainAstarReference(benchmark::State& state) {
+    Robots& r = robot_room();
+    std::vector<kxCollisionSpot> from, to;
+    for (size_t i = 0; i < r.robots.size(); ++i) {
+        from.push_back(r.spot(r.starts[i]));
+        to.push_back(r.spot(r.goals[i]));
+    }
+    int64_t served = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < from.size(); ++i) benchmark::DoNotOptimize(plain_astar(from[i], to[i], r.planner->get_grid_step()));
+        served += static_cast<int64_t>(from.size());
+    }
+    state.counters["served_per_s"] = benchmark::Counter(static_cast<double>(served), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameOfMoves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfSweepsReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RobotsServeAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RobotsPlainAstarReference)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
