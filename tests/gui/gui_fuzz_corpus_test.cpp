@@ -1,29 +1,8 @@
 // Replays the seed corpus of the GUI fuzz target through its entry function, so every seed runs
 // in the ordinary (and sanitizer) test runs too.
 #include <gtest/gtest.h>
-#include <dirent.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
 
 #include "../../fuzz/kxGuiFuzzEntries.h"
-#include "support/kxTestUtil.h"
+#include "support/kxFuzzReplay.h"
 
-TEST(FuzzCorpus, Gui) {
-    const std::string folder = kxtest::source_dir() + "/fuzz/corpus/gui_fuzz";
-    std::vector<std::string> files;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') files.push_back(folder + "/" + e->d_name);
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    ASSERT_FALSE(files.empty()) << "no seeds for gui_fuzz";
-    for (const std::string& path : files) {
-        SCOPED_TRACE(path);
-        const std::string bytes = kxtest::read_file(path);
-        kxtest::capture_stdout([&] { kxfuzz::gui_entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()); });
-    }
-}
+TEST(FuzzCorpus, Gui) { kxtest::replay_fuzz_corpus("gui_fuzz", kxfuzz::gui_entry); }

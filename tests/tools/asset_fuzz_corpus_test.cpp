@@ -1,39 +1,13 @@
 // Replays the asset tool fuzz targets' seed corpus through the same entry functions, so every
 // seed runs in the ordinary (and sanitizer) test runs too.
 #include <gtest/gtest.h>
-#include <dirent.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
 
 #include "../../fuzz/kxAssetFuzzEntries.h"
-#include "support/kxTestUtil.h"
-
-namespace {
-
-void replay(const char* target, int (*entry)(const uint8_t*, size_t)) {
-    const std::string folder = kxtest::source_dir() + "/fuzz/corpus/" + target;
-    std::vector<std::string> files;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') files.push_back(folder + "/" + e->d_name);
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    ASSERT_FALSE(files.empty()) << "no seeds for " << target;
-    for (const std::string& path : files) {
-        SCOPED_TRACE(path);
-        const std::string bytes = kxtest::read_file(path);
-        kxtest::capture_stdout([&] { entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()); });
-    }
-}
-
-}  // namespace
+#include "support/kxFuzzReplay.h"
 
 TEST(AssetFuzzCorpus, SpriteCutter) {
-    replay("sprite_cutter_fuzz", kxfuzz::sprite_cutter_entry);
+    kxtest::replay_fuzz_corpus("sprite_cutter_fuzz", kxfuzz::sprite_cutter_entry);
     kxXmlDocument::set_parse_error_handler(nullptr);
 }
 
-TEST(AssetFuzzCorpus, Ply) { replay("ply_fuzz", kxfuzz::ply_entry); }
+TEST(AssetFuzzCorpus, Ply) { kxtest::replay_fuzz_corpus("ply_fuzz", kxfuzz::ply_entry); }
