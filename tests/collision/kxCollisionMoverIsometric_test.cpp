@@ -158,4 +158,36 @@ TEST_F(MoverIsometric, ABodyPushesACrate) {
     }
 }
 
+TEST_F(MoverIsometric, ABodyClimbsAStairObjectWithinItsStepThreshold) {
+    struct Case {
+        int stair_height;
+        bool climbs;
+        int bottom_z;
+    };
+    // the body (step threshold 8) meets the stair's slanted side after 16 of its 30
+    const Case cases[] = {{6, true, -6}, {8, true, -8}, {12, false, 0}};
+    for (const Case& c : cases) {
+        fresh();
+        kxCollisionIsometric* stair = world->isometrics.alloc();
+        stair->reset(fx(0));
+        stair->step = true;
+        stair->iso_cube = kxFixedIsoCube(kxFixedVector3(100, 60, -c.stair_height), kxFixedVector3(20, 20, c.stair_height));
+        stair->add_to_container(world->container);
+        kxCollisionBody* b = body(50, 66, 0);
+        b->set_carrier(world->container.find_block(kxIntVector3(1, 1, 0)));
+        std::unique_ptr<kxCollisionMover> m(new kxCollisionMover);
+        m->init(b, world.get(), kxFixedVector3(30, 0, 0));
+        m->move();
+        EXPECT_EQ(m->has_stepped(), c.climbs) << c.stair_height;
+        EXPECT_EQ(b->cube.bottom_right.z, fx(c.bottom_z)) << c.stair_height;
+        if (c.climbs) {
+            // the rise is paid out of the walk: 30 - 16 - height more along x
+            EXPECT_EQ(b->cube.top_left.x, fx(50 + 30 - c.stair_height)) << c.stair_height;
+        } else {
+            EXPECT_TRUE(m->has_slid()) << c.stair_height;  // around it, never into it
+            EXPECT_FALSE(stair->iso_cube.collides_cube(b->cube)) << c.stair_height;
+        }
+    }
+}
+
 }  // namespace
