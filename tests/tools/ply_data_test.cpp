@@ -150,13 +150,14 @@ TEST(PlyData, BadFiles) {
     expect_vec(mesh.get_vertex(2).position, 0, 0, 0);
 }
 
-TEST(PlyData, MissingFileChangesNothingAndPrintsNothing) {
+TEST(PlyData, MissingFileOrFolderChangesNothing) {
     kxtest::TempDir dir;
     kxPlyData mesh;
     mesh.reserve(1, 4);
     mesh.add_quad(kxVector3(0, 0, 0), kxVector3(1, 0, 0), kxVector3(1, 1, 0), kxVector3(0, 1, 0));
     EXPECT_EQ(capture_stdout([&] { mesh.read(dir.file("none.ply").c_str()); }), "");
-    EXPECT_EQ(capture_stdout([&] { mesh.read(dir.path().c_str()); }), "");  // a folder
+    // a folder is refused by the shared file gate with its line
+    EXPECT_EQ(capture_stdout([&] { mesh.read(dir.path().c_str()); }), dir.path() + " is not a regular file\n");
     EXPECT_EQ(mesh.get_vertex_count(), 4);
 
     kxtest::write_file(dir.file("a.ply"), "ply\nformat ascii 1.0\nelement vertex 1\nend_header\n2 3 4 0 0 1\n");

@@ -1,14 +1,11 @@
 #include "tools/asset_tools/kxAssetFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "foundation/kxAtomicFile.h"
 #include "foundation/kxFolderControl.h"
 
 namespace kxAssetFiles {
@@ -64,34 +61,7 @@ void get_data_path(kxString& out, const char* relative) {
 }
 
 bool write_text_file(const char* path, const char* text, size_t length) {
-    const std::string temp = std::string(path) + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < length) {
-        const ssize_t n = write(fd, text + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // the rename itself reaches the disk with its folder
-    std::string folder(path);
-    const size_t slash = folder.find_last_of('/');
-    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    return kxAtomicFile::write(path, text, length);
 }
 
 }  // namespace kxAssetFiles

@@ -1,14 +1,14 @@
 #include "tools/asset_tools/kxPlyData.h"
 
-#include <sys/stat.h>
-
 #include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "foundation/kxFileCheck.h"
 #include "foundation/kxGeometry.h"
 #include "foundation/kxHitcube.h"
 
@@ -41,20 +41,11 @@ int to_int(char** words, int n, int i) {
 }  // namespace
 
 void kxPlyData::read(const char* path) {
-    struct stat st;
-    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    FILE* file = fopen(path, "rb");
-    if (!file) return;
-    if (static_cast<unsigned long long>(st.st_size) > max_file_size) {
-        fclose(file);
-        printf("ERROR kxPlyData: file too large: %s\n", path);
-        return;
-    }
-    const size_t size = static_cast<size_t>(st.st_size);
-    std::unique_ptr<char[]> text(new char[size + 1]);
-    const size_t got = fread(text.get(), 1, size, file);
-    fclose(file);
-    read_text(text.get(), got, path);
+    if (!path) return;
+    // the shared gate: regular files only, within the cap (it prints the refusal line)
+    std::string text;
+    if (kxFileCheck::read_all(path, max_file_size, text) != kxFileCheck::ok) return;
+    read_text(text.data(), text.size(), path);
 }
 
 void kxPlyData::read_text(const char* source, size_t length, const char* name) {
