@@ -30,7 +30,7 @@ std::string write_bytes(kxQuestData& quest) {
     return file.written;
 }
 
-struct StatusSpec {
+struct StatusRow {
     int id;
     int type;
     int target;
@@ -43,18 +43,18 @@ class QuestState : public testing::Test {
 protected:
     void SetUp() override { progress->attach(db.get(), &events); }
 
-    kxQuestData& quest(int id, std::vector<int> open, const std::vector<StatusSpec>& statuses) {
+    kxQuestData& quest(int id, std::vector<int> open, const std::vector<StatusRow>& statuses) {
         kxQuestData* q = db->add_quest();
         q->id_name.id = id;
         for (int s : open) q->open_list[q->open_count++] = s;
-        for (const StatusSpec& spec : statuses) {
+        for (const StatusRow& row : statuses) {
             kxQuestStatus& s = q->statuses[q->status_count++];
-            s.id = spec.id;
-            s.type = spec.type;
-            s.target_id = spec.target;
-            s.count = spec.count;
-            s.room_id = spec.room;
-            for (int o : spec.opens) s.open_list[s.open_count++] = o;
+            s.id = row.id;
+            s.type = row.type;
+            s.target_id = row.target;
+            s.count = row.count;
+            s.room_id = row.room;
+            for (int o : row.opens) s.open_list[s.open_count++] = o;
         }
         return *q;
     }
