@@ -4,11 +4,9 @@
 // The frame is kept as physics_scenarios.png in the build folder for a person to look at.
 #include <GL/glew.h>
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +27,7 @@ const int H = 360;
 
 kxColor pixel(int x, int y) {
     unsigned char rgba[4];
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    kxtest::GlContext::read_pixel(x, y, rgba, H);
     return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
@@ -41,18 +36,6 @@ bool has_near(float x, float y, const kxColor& c) {
         for (int dx = -1; dx <= 1; ++dx)
             if (pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy) == c) return true;
     return false;
-}
-
-void save_png(const std::string& path) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return;
-    std::unique_ptr<unsigned char[]> rows(new unsigned char[W * H * 4]);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rows.get());
-    for (int y = 0; y < H; ++y)
-        memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, rows.get() + (H - 1 - y) * W * 4, W * 4);
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
 }
 
 kxHitBody* add(kxHitSpace& s, int l, int t, int w, int h, int mass) {
@@ -71,10 +54,7 @@ kxHitBody* add(kxHitSpace& s, int l, int t, int w, int h, int mass) {
 
 TEST(PhysicsScenarios, FourScenesAfter120Frames) {
     ASSERT_TRUE(kxtest::GlContext::open());
-    SDL_SetWindowSize(kxtest::GlContext::get_window(), W, H);
-    SDL_PumpEvents();
-    // the back buffer takes the new size at the next swap
-    SDL_GL_SwapWindow(kxtest::GlContext::get_window());
+    kxtest::GlContext::resize(W, H);
     std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
     engine->set_window_size(kxPair(W, H));
     const std::string data = kxtest::source_dir() + "/Data/";
@@ -175,7 +155,7 @@ TEST(PhysicsScenarios, FourScenesAfter120Frames) {
     const std::string out = kxtest::capture_stdout([&] { engine->present(); });
     EXPECT_EQ(out, "");
     const char* build = std::getenv("WK_BUILD_DIR");
-    save_png(std::string(build ? build : ".") + "/physics_scenarios.png");
+    kxtest::GlContext::save_png((std::string(build ? build : ".") + "/physics_scenarios.png").c_str(), W, H);
 
     for (kxHitBody* b : tracked) {
         const kxFixedBox& box = b->box;

@@ -12,8 +12,11 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "kxFakeEngine.h"
 #include "render/kxProgramGL.h"
@@ -68,12 +71,35 @@ public:
     }
     static SDL_Window* get_window() { return state().window; }
 
-    // The pixel at (x, y) from the top-left of the window's back buffer, as R, G, B, A bytes.
-    static void read_pixel(int x, int y, unsigned char* rgba) {
+    // The pixel at (x, y) from the top-left of the window's back buffer, as R, G, B, A bytes
+    // (height: the window's height when it was resized).
+    static void read_pixel(int x, int y, unsigned char* rgba, int height = default_height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x, default_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+
+    // A window of another size; the back buffer only takes it after one swap, so one is made.
+    static void resize(int w, int h) {
+        SDL_SetWindowSize(get_window(), w, h);
+        SDL_PumpEvents();
+        SDL_GL_SwapWindow(get_window());
+    }
+
+    // The back buffer's top-left w x h pixels as a PNG file, for a person to look at.
+    static void save_png(const char* path, int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return;
+        std::unique_ptr<unsigned char[]> rows(new unsigned char[static_cast<size_t>(w) * h * 4]);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.get());
+        for (int y = 0; y < h; ++y)
+            memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, rows.get() + static_cast<size_t>(h - 1 - y) * w * 4, w * 4);
+        IMG_SavePNG(s, path);
+        SDL_FreeSurface(s);
     }
 
 private:
