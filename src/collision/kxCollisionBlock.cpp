@@ -26,10 +26,8 @@ void kxCollisionBlock::reset() {
 void kxCollisionBlock::set_placement(const kxCollisionBlockBase* block_shape, const kxIntVector3& grid, int tile_size) {
     shape = block_shape;
     grid_position = grid;
-    auto at = [tile_size](int v) {
-        return kxFixed::from_raw(kxFixed::wrap64(static_cast<int64_t>(v) * tile_size * 1000));
-    };
-    position = kxFixedVector3(at(grid.x), at(grid.y), at(grid.z));
+    position = kxFixedVector3(kx_grid_to_world(grid.x, tile_size), kx_grid_to_world(grid.y, tile_size),
+                              kx_grid_to_world(grid.z, tile_size));
 }
 
 void kxCollisionBlock::unlink_neighbours() {

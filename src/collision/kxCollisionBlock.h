@@ -17,6 +17,12 @@
 class kxCollisionWall;
 class kxSimpleBatcher3d;
 
+// The world coordinate of a grid coordinate: the product goes through 64 bits, so a far grid
+// position wraps instead of overflowing a signed int.
+inline kxFixed kx_grid_to_world(int v, int tile_size) {
+    return kxFixed::from_raw(kxFixed::wrap64(static_cast<int64_t>(v) * tile_size * 1000));
+}
+
 class kxCollisionBlock : public kxCollisionObject {
 public:
     // Candidates of find_step_target: the block, 9 cells and their 9 partners.

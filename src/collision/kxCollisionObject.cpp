@@ -293,8 +293,8 @@ void kxCollisionCompound::update_bounds() {
 }
 
 void kxCollisionCompound::set_grid_position(const kxIntVector3& grid, int tile_size) {
-    position = kxFixedVector3(kxFixed::from_int(grid.x * tile_size), kxFixed::from_int(grid.y * tile_size),
-                              kxFixed::from_int(grid.z * tile_size));
+    position = kxFixedVector3(kx_grid_to_world(grid.x, tile_size), kx_grid_to_world(grid.y, tile_size),
+                              kx_grid_to_world(grid.z, tile_size));
 }
 
 void kxCollisionCompound::draw_debug(kxSimpleBatcher& batcher) const {

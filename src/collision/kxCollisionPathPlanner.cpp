@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "foundation/kxString.h"
+
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionWorld.h"
 #include "engine/kxDebugText.h"
@@ -180,11 +182,23 @@ void kxCollisionPathPlanner::init(kxCollisionWorld* w, const kxFixedVector3& age
 }
 
 bool kxCollisionPathPlanner::serialize(kxBinaryFile& file, kxCollisionWorld* w) {
+    const kxFixed old_step = grid_step;
+    const int old_steps = steps_per_update;
     file.serialize_fixed(grid_step);
     file.serialize_fixed(agent_size.x);
     file.serialize_fixed(agent_size.y);
     file.serialize_fixed(agent_size.z);
     file.serialize_int(steps_per_update);
+    if (file.is_reading() && (grid_step <= kxFixed::zero || steps_per_update <= 0)) {
+        // a zero step never advances a search: keep what the planner had
+        kxString step;
+        step.set_fixed(grid_step);
+        printf("ERROR kxCollisionPathPlanner: grid step %s or steps per update %d of %s is not above 0\n",
+               step.get_chars(), steps_per_update, file.get_path());
+        grid_step = old_step;
+        steps_per_update = old_steps;
+        return false;
+    }
     if (file.is_reading()) {
         pending_head = pending_count = 0;
         world = w;

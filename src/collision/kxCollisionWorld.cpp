@@ -1,5 +1,7 @@
 #include "collision/kxCollisionWorld.h"
 
+#include "collision/kxCollisionBlock.h"
+
 #include "foundation/kxVector3.h"
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher.h"
@@ -19,12 +21,15 @@ void kxCollisionWorld::clear() {
 
 kxFixedVector3 kxCollisionWorld::get_tile_center(int x, int y, int z) const {
     const int ts = container.get_tile_size();
-    return kxFixedVector3(x * ts + ts / 2, y * ts + ts / 2, (z + 1) * ts);
+    const kxFixed half = kxFixed::from_int(ts / 2);
+    return kxFixedVector3(kx_grid_to_world(x, ts) + half, kx_grid_to_world(y, ts) + half,
+                          kx_grid_to_world(z, ts) + kxFixed::from_int(ts));
 }
 
 kxFixedVector3 kxCollisionWorld::get_tile_cube(const kxIntVector3& grid, int anchor, int z_anchor) const {
     const int ts = container.get_tile_size();
-    const kxFixedVector3 top_left(grid.x * ts, grid.y * ts, grid.z * ts);
+    const kxFixedVector3 top_left(kx_grid_to_world(grid.x, ts), kx_grid_to_world(grid.y, ts),
+                                  kx_grid_to_world(grid.z, ts));
     const kxFixedCube cube(top_left, top_left + kxFixedVector3(ts, ts, ts));
     return cube.get_anchor_point(anchor, z_anchor);
 }

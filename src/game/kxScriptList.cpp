@@ -391,8 +391,10 @@ void kxScriptList::serialize(kxBinaryFile& file) {
     scripts.clear();
     int n = 0;
     if (!file.serialize_count(n, min_stored_script)) return;
-    // one block for the stored number (its bytes are there: the count was checked against them)
-    if (n > scripts.get_room()) scripts.create(n);
+    // one block for the stored number, up to a bound: a script takes far more room in memory than
+    // in the file, so a larger count grows the list only with scripts that were really read
+    const int presize = n < max_presized_scripts ? n : max_presized_scripts;
+    if (presize > scripts.get_room()) scripts.create(presize);
     for (int i = 0; i < n && file.is_reading(); ++i) {
         kxScript* s = scripts.alloc();
         s->serialize(file);

@@ -50,6 +50,7 @@ public:
     void print() const;
 
 private:
+    static const int max_presized_scripts = 1024;
     kxDataListDynamic<kxScript, 256> scripts;
 };
 

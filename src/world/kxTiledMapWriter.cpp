@@ -1,5 +1,7 @@
 #include "world/kxTiledMapWriter.h"
 
+#include "world/kxTiledMap.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,11 @@ int read_tile_count(const char* path) {
         return -1;
     }
     const int n = root.get_int("tilecount");
+    if (n > kxTiledSet::max_tiles) {
+        // first gids are summed from the counts: a huge one would overflow them
+        printf("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
+        return -1;
+    }
     return n < 0 ? 0 : n;
 }
 
@@ -300,7 +307,7 @@ bool kxTiledMapWriter::update_map(const kxWorldTileContainer& fresh, const kxWor
     std::vector<kxXmlNode> old_layers(static_cast<size_t>(layer_count));
     for (int j = 0; j < layer_count; ++j) {
         old_layers[static_cast<size_t>(j)] = last_layer_named(map, numbered("layer_", j).get_chars());
-        if (!old_grid) continue;
+        if (!old_grid || j >= max_ids) continue;  // only the first levels are ever compared
         std::vector<int>& grid = old_gids[static_cast<size_t>(j)];
         grid.assign(static_cast<size_t>(old_w) * static_cast<size_t>(old_h), 0);
         size_t i = 0;

@@ -9,6 +9,7 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionPathPlanner.h"
 #include "collision/kxCollisionWorld.h"
+#include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
 
@@ -495,3 +496,39 @@ TEST_F(Paths, TheStreetPathGoesAroundTheCrate) {
 }
 
 }  // namespace
+
+// A planner read back from a cache whose grid step or step count is not above 0 would never
+// advance a search: it keeps what it had and reports the file.
+TEST(PathPlannerCache, StepsNotAboveZeroAreRefused) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("planner.bin");
+    struct Row {
+        int step_raw;
+        int steps;
+    };
+    for (const Row& row : {Row{0, 4}, Row{-1000, 4}, Row{16000, 0}, Row{16000, -2}}) {
+        {
+            kxBinaryFileStd out;
+            ASSERT_TRUE(out.open_write(path.c_str()));
+            kxFixed step = kxFixed::from_raw(row.step_raw);
+            int steps = row.steps;
+            kxFixed size = fx(10);
+            out.serialize_fixed(step);
+            for (int i = 0; i < 3; ++i) out.serialize_fixed(size);
+            out.serialize_int(steps);
+            out.close();
+        }
+        std::unique_ptr<kxCollisionPathPlanner> planner(new kxCollisionPathPlanner());
+        planner->init(nullptr, kxFixedVector3(10, 10, 10), 8);
+        const kxFixed step_before = planner->get_grid_step();
+        kxBinaryFileStd in;
+        ASSERT_TRUE(in.open_read(path.c_str()));
+        bool ok = true;
+        const std::string printed = kxtest::capture_stdout([&] { ok = planner->serialize(in, nullptr); });
+        EXPECT_FALSE(ok);
+        EXPECT_NE(printed.find("ERROR kxCollisionPathPlanner: grid step"), std::string::npos) << printed;
+        EXPECT_EQ(planner->get_grid_step(), step_before);
+        EXPECT_EQ(planner->get_steps_per_update(), 8);
+    }
+}
+
