@@ -116,7 +116,7 @@ kxImage* kxBinaryFileSDL::read_embedded_image() {
     if (!sdl_image) return image;
     sdl_image->free();
     const size_t at = get_position() - static_cast<size_t>(n);
-    if (kxImageSDL::check_png_size(data, static_cast<size_t>(n), image_place(at).c_str()))
+    if (kxImageSDL::check_image_size(data, static_cast<size_t>(n), image_place(at).c_str()))
         sdl_image->load_from_memory(data, n);
     return image;
 }
@@ -191,7 +191,7 @@ void kxBinaryFileSDL::serialize_image(kxImage& image) {
         }
         if (sdl_image) {
             sdl_image->free();
-            if (kxImageSDL::check_png_size(get_read_cursor(), n, image_place().c_str()))
+            if (kxImageSDL::check_image_size(get_read_cursor(), n, image_place().c_str()))
                 sdl_image->load_from_memory(get_read_cursor(), static_cast<int>(n));
         }
         skip_bytes(n);

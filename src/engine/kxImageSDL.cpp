@@ -28,9 +28,74 @@ bool kxImageSDL::read_png_size(const void* data, size_t size, unsigned& width, u
     return true;
 }
 
-bool kxImageSDL::check_png_size(const void* data, size_t size, const char* what) {
+static unsigned read_le16(const unsigned char* p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
+static unsigned read_be16(const unsigned char* p) { return (unsigned(p[0]) << 8) | unsigned(p[1]); }
+static unsigned read_le32(const unsigned char* p) { return read_le16(p) | (read_le16(p + 2) << 16); }
+static unsigned read_be32(const unsigned char* p) { return (read_be16(p) << 16) | read_be16(p + 2); }
+
+// Walks a JPEG's segments to its first frame header; false when it lies past the bytes given.
+static bool read_jpeg_size(const unsigned char* p, size_t size, unsigned& width, unsigned& height) {
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (p[at] != 0xFF) return false;
+        const unsigned char marker = p[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+        if (standalone) {
+            at += 2;
+            continue;
+        }
+        const unsigned length = read_be16(p + at + 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > size || length < 7) return false;
+            height = read_be16(p + at + 5);
+            width = read_be16(p + at + 7);
+            return true;
+        }
+        if (length < 2) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+bool kxImageSDL::read_image_size(const void* data, size_t size, unsigned& width, unsigned& height) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    if (!p) return false;
+    if (read_png_size(data, size, width, height)) return true;
+    if (size >= 26 && p[0] == 'B' && p[1] == 'M') {
+        if (read_le32(p + 14) == 12) {  // the old core header: 16-bit sides
+            width = read_le16(p + 18);
+            height = read_le16(p + 20);
+        } else {
+            const int w = static_cast<int>(read_le32(p + 18));
+            const int h = static_cast<int>(read_le32(p + 22));  // negative: rows top down
+            width = w < 0 ? 0u - static_cast<unsigned>(w) : static_cast<unsigned>(w);
+            height = h < 0 ? 0u - static_cast<unsigned>(h) : static_cast<unsigned>(h);
+        }
+        return true;
+    }
+    if (size >= 10 && (memcmp(p, "GIF87a", 6) == 0 || memcmp(p, "GIF89a", 6) == 0)) {
+        width = read_le16(p + 6);
+        height = read_le16(p + 8);
+        return true;
+    }
+    if (size >= 12 && memcmp(p, "qoif", 4) == 0) {
+        width = read_be32(p + 4);
+        height = read_be32(p + 8);
+        return true;
+    }
+    if (size >= 4 && p[0] == 0xFF && p[1] == 0xD8) return read_jpeg_size(p, size, width, height);
+    return false;
+}
+
+bool kxImageSDL::check_image_size(const void* data, size_t size, const char* what) {
     unsigned w = 0, h = 0;
-    if (!read_png_size(data, size, w, h)) return true;  // not a PNG header: the decoder judges
+    // formats without a header read here (or a header past the bytes given) are left to the decoder
+    if (!read_image_size(data, size, w, h)) return true;
     const unsigned long long bytes = 4ULL * w * h;
     const unsigned side = static_cast<unsigned>(max_texture_size);
     if (bytes <= static_cast<unsigned long long>(max_image_bytes) && w <= side && h <= side) return true;
@@ -59,7 +124,7 @@ void kxImageSDL::load(const char* path) {
         printf("Error kxImageSDL: can't open image %s\n", path);
         return;
     }
-    if (!check_png_size(bytes.data(), bytes.size(), path)) return;
+    if (!check_image_size(bytes.data(), bytes.size(), path)) return;
     // the file's extension names formats that carry no signature
     const char* dot = strrchr(path, '.');
     const char* slash = strrchr(path, '/');
@@ -90,17 +155,17 @@ void kxImageSDL::load_from_stream_and_close(SDL_RWops* stream) {
 
 void kxImageSDL::load_from_memory(const void* data, int size) {
     free();
-    if (size > 0 && !check_png_size(data, static_cast<size_t>(size), "data")) return;
+    if (size > 0 && !check_image_size(data, static_cast<size_t>(size), "data")) return;
     SDL_RWops* stream = size > 0 ? SDL_RWFromConstMem(data, size) : nullptr;
     if (!stream || !take_decoded(IMG_Load_RW(stream, 1))) printf("Error kxImageSDL: can't decode image data\n");
 }
 
 bool kxImageSDL::stream_size_allowed(SDL_RWops* stream) {
-    unsigned char head[24];
+    unsigned char head[4096];  // room for a JPEG's frame header after its usual segments
     const Sint64 at = SDL_RWtell(stream);
     const size_t got = SDL_RWread(stream, head, 1, sizeof head);
     if (at < 0 || SDL_RWseek(stream, at, RW_SEEK_SET) < 0) return true;  // the decoder sees what it can
-    return check_png_size(head, got, "data");
+    return check_image_size(head, got, "data");
 }
 
 void kxImageSDL::create(int width, int height, int bytes_per_pixel) {

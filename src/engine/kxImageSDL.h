@@ -41,8 +41,11 @@ public:
 
     // Width and height from a PNG's IHDR chunk; false when data does not start like a PNG.
     static bool read_png_size(const void* data, size_t size, unsigned& width, unsigned& height);
-    // True unless data is a PNG over the limits, which prints one line naming what.
-    static bool check_png_size(const void* data, size_t size, const char* what);
+    // Width and height from the header of a PNG, BMP, GIF, QOI or JPEG; false for other data.
+    static bool read_image_size(const void* data, size_t size, unsigned& width, unsigned& height);
+    // True unless data is an image whose header gives sides over the limits, which prints one
+    // line naming what.
+    static bool check_image_size(const void* data, size_t size, const char* what);
     // The longest side a texture may have (the GL limit, set once a context exists).
     static void set_max_texture_size(int size);
     static int get_max_texture_size() { return max_texture_size; }
@@ -50,7 +53,7 @@ public:
 private:
     static int max_texture_size;
 
-    // Peeks at the stream's next bytes and checks them as a PNG header; the position is kept.
+    // Peeks at the stream's next bytes and checks them as an image header; the position is kept.
     static bool stream_size_allowed(SDL_RWops* stream);
     // Takes a decoded surface (or null), converts it to R, G, B, A bytes and keeps it.
     bool take_decoded(SDL_Surface* decoded);

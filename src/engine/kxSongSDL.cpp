@@ -6,10 +6,16 @@
 
 void kxSongSDL::load() {
     if (music) return;
-    if (kxFileCheck::check(path.get_chars(), kxFileCheck::binary_cap) == kxFileCheck::ok)
-        music = Mix_LoadMUS(path.get_chars());
-    else
+    // streamed from the very file that was checked, not reopened by name; the format is
+    // told from the file's first bytes
+    FILE* file = kxFileCheck::open(path.get_chars(), kxFileCheck::binary_cap);
+    SDL_RWops* stream = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+    if (stream)
+        music = Mix_LoadMUS_RW(stream, 1);
+    else {
+        if (file) fclose(file);
         SDL_SetError("Couldn't open %s", path.get_chars());
+    }
     if (!music) printf("Mix_LoadMUS: %s\n", SDL_GetError());
 }
 

@@ -8,10 +8,15 @@ void kxSoundSDL::load(const char* p) {
     free();
     path = p;
     // a sound is decoded whole: a FIFO or a device would never end
-    if (kxFileCheck::check(p, kxFileCheck::binary_cap) == kxFileCheck::ok)
-        chunk = Mix_LoadWAV_RW(SDL_RWFromFile(p, "rb"), 1);
-    else
+    // decoded from the very file that was checked, not reopened by name
+    FILE* file = kxFileCheck::open(p, kxFileCheck::binary_cap);
+    SDL_RWops* stream = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+    if (stream)
+        chunk = Mix_LoadWAV_RW(stream, 1);
+    else {
+        if (file) fclose(file);
         SDL_SetError("Couldn't open %s", p ? p : "");
+    }
     if (!chunk) printf("Mix_LoadWAV: %s\n", SDL_GetError());
 }
 

@@ -175,13 +175,66 @@ TEST_F(EngineFilesTest, PngSizeFromTheHeaderAgainstTheImageAndTextureLimits) {
         const std::string png = png_header_of_size(c.w, c.h);
         bool allowed = false;
         const std::string out =
-            kxtest::capture_stdout([&] { allowed = kxImageSDL::check_png_size(png.data(), png.size(), "x"); });
+            kxtest::capture_stdout([&] { allowed = kxImageSDL::check_image_size(png.data(), png.size(), "x"); });
         EXPECT_EQ(allowed, c.allowed);
         EXPECT_EQ(out.empty(), c.allowed);
     }
     // what does not start like a PNG is left to the decoder
-    EXPECT_TRUE(kxImageSDL::check_png_size("BM", 2, "x"));
-    EXPECT_TRUE(kxImageSDL::check_png_size(png_signature.data(), png_signature.size(), "x"));
+    EXPECT_TRUE(kxImageSDL::check_image_size("BM", 2, "x"));
+    EXPECT_TRUE(kxImageSDL::check_image_size(png_signature.data(), png_signature.size(), "x"));
+}
+
+// Headers of the other formats the decoder takes, with their sides where each format keeps them.
+static std::string bmp_header(int w, int h) {
+    std::string b(26, '\0');
+    b[0] = 'B', b[1] = 'M', b[14] = 40;
+    for (int i = 0; i < 4; ++i) b[18 + i] = char((unsigned(w) >> (8 * i)) & 0xFF), b[22 + i] = char((unsigned(h) >> (8 * i)) & 0xFF);
+    return b;
+}
+static std::string jpeg_header(unsigned w, unsigned h, bool with_frame) {
+    // start, an APP0 segment of 16 bytes, then a baseline frame header
+    std::string j = {char(0xFF), char(0xD8), char(0xFF), char(0xE0), 0, 16};
+    j += std::string(14, 'j');
+    if (with_frame) j += {char(0xFF), char(0xC0), 0, 17, 8, char(h >> 8), char(h & 0xFF), char(w >> 8), char(w & 0xFF)};
+    return j;
+}
+
+TEST_F(EngineFilesTest, OtherFormatsAreCheckedFromTheirHeadersToo) {
+    kxImageSDL::set_max_texture_size(16384);
+    const std::string gif_big = std::string("GIF89a") + char(0xFF) + char(0xFF) + char(0xFF) + char(0xFF);
+    const std::string gif_small = std::string("GIF87a") + char(16) + char(0) + char(8) + char(0);
+    const std::string qoi_big = std::string("qoif") + std::string{0, 1, 0, 0} + std::string{0, 1, 0, 0};
+    const struct {
+        const char* name;
+        std::string data;
+        bool allowed;
+    } cases[] = {
+        {"bmp 30000 x 30000", bmp_header(30000, 30000), false},
+        {"bmp 64 x -64 (top down)", bmp_header(64, -64), true},
+        {"bmp 64 x -30000", bmp_header(64, -30000), false},
+        {"gif 65535 x 65535", gif_big, false},
+        {"gif 16 x 8", gif_small, true},
+        {"qoi 65536 x 65536", qoi_big, false},
+        {"jpeg 65535 x 65535", jpeg_header(65535, 65535, true), false},
+        {"jpeg 640 x 480", jpeg_header(640, 480, true), true},
+        {"jpeg cut before its frame", jpeg_header(65535, 65535, false), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool allowed = false;
+        const std::string out = kxtest::capture_stdout(
+            [&] { allowed = kxImageSDL::check_image_size(c.data.data(), c.data.size(), "x"); });
+        EXPECT_EQ(allowed, c.allowed);
+        EXPECT_EQ(out.empty(), c.allowed);
+    }
+    // a huge BMP file is refused before it is decoded
+    const std::string path = dir.file("huge.bmp");
+    ASSERT_TRUE(kxtest::write_file(path, bmp_header(30000, 30000)));
+    kxImageSDL image;
+    EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }),
+              "Error kxImageSDL: image " + path +
+                  " of 30000 x 30000 pixels is over the limits (1073741824 bytes, 16384 pixels a side)\n");
+    EXPECT_FALSE(image.is_created());
 }
 
 TEST_F(EngineFilesTest, HugePngIsRefusedBeforeDecodingFromAFileAndFromACache) {
