@@ -1,0 +1,146 @@
+// Particles: small falling sprites (leaves, sparks, drops) with a collision body each, started
+// by a static object kind's emitter, by a mover brushing a soft part, or by the waters. A room
+// keeps one container of 256; bodies come from the collision world's dynamic pool.
+#pragma once
+
+#include "collision/kxFallingObject.h"
+#include "foundation/kxColor.h"
+#include "foundation/kxDataListFixed.h"
+#include "foundation/kxFixedCube.h"
+#include "foundation/kxFixedVector2.h"
+#include "foundation/kxRandom.h"
+
+class kxBinaryFile;
+class kxCollisionBody;
+class kxCollisionWorld;
+class kxParticleContainer;
+class kxParticleData;
+class kxXmlNode;
+
+class kxParticleOdds {
+public:
+    int id = 0;
+    kxFixed odds;
+
+    void load_xml(const kxXmlNode& node);
+    void save_xml(const kxXmlNode& node) const;
+    // id, odds
+    void serialize(kxBinaryFile& file);
+};
+
+class kxParticleEmitterData {
+public:
+    enum { BOUNDS_ISOMETRIC = 0, BOUNDS_CUBE = 1, BOUNDS_CYLINDER = 2, BOUNDS_NONE = 4 };
+    static constexpr int type_capacity = 8;
+
+    kxFixedCube bounds;  // relative to the object
+    int bounds_type = BOUNDS_NONE;
+    kxParticleOdds types[type_capacity];
+    int type_count = 0;
+    bool use_border = false;
+    bool outside = false;  // kept in the data; emission does not read it
+    bool allow_flip = false;
+    int frequency = 0;
+    kxFixed speed_min, speed_max;
+    kxFixedVector3 direction_min, direction_max;
+
+    void clear() { reset(); }
+    void reset();
+    bool is_set() const { return type_count > 0; }
+    // Types past the eighth are dropped.
+    void load_xml(const kxXmlNode& node);
+    void save_xml(const kxXmlNode& node) const;
+    // False when the file is cut short or the type count cannot fit the bytes left; types past
+    // the eighth are read and dropped.
+    bool serialize(kxBinaryFile& file);
+
+    // At most one particle per call; an emitter whose frequency is 0 or less never emits.
+    void emit(const kxFixedVector3& position, kxRandom& rng, kxParticleContainer& container) const;
+    int pick_type(kxRandom& rng) const;
+    // The type a draw r gives: the first whose running sum of odds reaches r, else the first.
+    int pick_type_at(kxFixed r) const;
+    // A point of the bounds (already placed) as the emission picks it.
+    kxFixedVector3 pick_point(const kxFixedCube& placed, kxRandom& rng) const;
+};
+
+class kxWorldParticle {
+public:
+    enum { STATE_ALIVE = 0, STATE_FADING = 1, STATE_DEAD = 2 };
+    static constexpr int life_frames = 600;
+    static constexpr int water_frames_limit = 120;
+    static constexpr int fade_frames = 60;
+
+    // Dead at once when the dynamic pool is empty.
+    void start(const kxParticleData* kind, kxCollisionWorld* world, bool flip, const kxFixedVector3& point,
+               const kxFixedVector3& velocity, int anchor, int z_anchor);
+    // False once dead.
+    bool update();
+    void release();
+
+    // Where the sprite of that size is drawn (snapped to 1/n); the cube's top centre moved by
+    // the kind's sprite offset, mirrored when flipped.
+    kxFixedVector2 get_draw_point(int sprite_w, int sprite_h, int n) const;
+    // The layer the renderer queues particles in.
+    static int get_draw_layer() { return 2; }
+    // Alive with a shadow id; the cube a shadow caster takes.
+    bool casts_shadow() const;
+
+    int get_state() const { return state; }
+    bool is_dead() const { return state == STATE_DEAD; }
+    int get_frame_count() const { return frame_count; }
+    int get_alpha() const { return color.a; }
+    bool is_blended() const { return blended; }
+    bool is_flipped() const { return flip; }
+    const kxParticleData* get_kind() const { return kind; }
+    kxCollisionBody* get_body() const { return body; }
+    kxFixedCube get_cube() const;
+
+private:
+    void update_alive();
+    void update_fading();
+
+    const kxParticleData* kind = nullptr;
+    kxCollisionWorld* world = nullptr;
+    kxCollisionBody* body = nullptr;
+    kxFallingObject fall;
+    kxColor color = kxColor::white;
+    bool flip = false;
+    bool blended = false;
+    int state = STATE_DEAD;
+    int frame_count = 0;
+    int water_frames = 0;
+};
+
+class kxParticleContainer {
+public:
+    static constexpr int capacity = 256;
+
+    kxParticleContainer() = default;
+    kxParticleContainer(const kxParticleContainer&) = delete;
+    kxParticleContainer& operator=(const kxParticleContainer&) = delete;
+
+    // The room's collision world and the world's particle kinds (unknown ids take the first).
+    void set_world(kxCollisionWorld* w) { world = w; }
+    void set_kinds(const kxParticleData* list, int count) {
+        kinds = list;
+        kind_count = count;
+    }
+
+    // Nothing (and no line) when no particle is free or there is no kind.
+    void spawn(int type, const kxFixedVector3& point, const kxFixedVector3& velocity, bool flip, int anchor,
+               int z_anchor);
+    void update();
+    // Back to the free list without releasing (the collision world is emptied alongside).
+    void clear() { particles.clear(); }
+    void release_all();
+
+    int get_count() const { return particles.get_count(); }
+    kxDataListFixed<kxWorldParticle, capacity>& get_particles() { return particles; }
+    const kxParticleData* find_kind(int type) const;
+
+private:
+    kxDataListFixed<kxWorldParticle, capacity> particles;
+    kxCollisionWorld* world = nullptr;
+    const kxParticleData* kinds = nullptr;
+    int kind_count = 0;
+};
