@@ -1,0 +1,297 @@
+#include "world/kxWorldArea.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/kxEngine.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "world/kxParticleData.h"
+#include "world/kxTiledMap.h"
+#include "world/kxTileTransparentGroups.h"
+#include "world/kxWorldAreaData.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldRoom.h"
+
+namespace {
+
+const char* const room_not_found = "ERROR kxWorldArea: load_room. Can't find room with id: ";
+
+// Borders count in tiles of 48 whatever the tile size.
+kxFixed border_of(kxTiledProperty* p, bool negate) {
+    const kxFixed v = kxFixed::from_int(p->get_int() * 48);
+    return negate ? -v : v;
+}
+
+kxBinaryFile* engine_file() { return p_engine ? p_engine->get_binary_file() : nullptr; }
+
+void make_bin_folder() {
+    if (!p_folder_control) return;
+    kxString folder;
+    p_folder_control->get_path(folder, "Bin");
+    kxFolderControl::create_folder(folder.get_chars());
+}
+
+}  // namespace
+
+int parse_tile_shape(const char* text) {
+    static const char* const names[] = {"triangle", "long_top", "long_bottom", "corner", "long_bottom_corner",
+                                        "triangle_corner"};
+    if (!text) return 0;
+    for (int i = 0; i < 6; ++i)
+        if (strcmp(text, names[i]) == 0) return i + 1;
+    return 0;
+}
+
+// ---- the area ----
+
+void kxWorldArea::get_area_cache_path(kxString& out, int area_id) {
+    const std::string name = "area" + std::to_string(area_id) + ".bin";
+    if (p_folder_control) p_folder_control->get_path(out, "Bin", name.c_str());
+    else out = ("Bin/" + name).c_str();
+}
+
+void kxWorldArea::get_room_cache_path(kxString& out, int room_id) {
+    const std::string name = "room" + std::to_string(room_id) + ".bin";
+    if (p_folder_control) p_folder_control->get_path(out, "Bin", name.c_str());
+    else out = ("Bin/" + name).c_str();
+}
+
+void kxWorldArea::get_file_path(kxString& out, const char* file) const {
+    if (p_folder_control) p_folder_control->get_path(out, data->path.get_chars(), file);
+    else out = (std::string(data->path.get_chars()) + "/" + file).c_str();
+}
+
+bool kxWorldArea::take(const kxWorldAreaData* area_data) {
+    if (!area_data || area_data == data) return false;
+    if (data) unload();
+    data = area_data;
+    return true;
+}
+
+void kxWorldArea::load_xml(const kxWorldAreaData* area_data) {
+    if (!take(area_data)) return;
+    kxString path;
+    get_file_path(path, data->diffuse.get_chars());
+    texture.load(path.get_chars());
+    get_file_path(path, data->sprite.get_chars());
+    sprites.load(path.get_chars());
+    get_file_path(path, data->objects_data.get_chars());
+    objects.load_xml(path.get_chars());
+}
+
+void kxWorldArea::load_cache(const kxWorldAreaData* area_data) {
+    if (!take(area_data)) return;
+    kxBinaryFile* file = engine_file();
+    if (!file) return;
+    kxString path;
+    get_area_cache_path(path, data->get_id());
+    if (!file->open_read(path.get_chars())) return;
+    if (objects.serialize(*file)) {
+        sprites.serialize(*file);
+        texture.serialize(*file);
+    }
+    file->close();
+}
+
+bool kxWorldArea::save_cache() {
+    kxBinaryFile* file = engine_file();
+    if (!data || !file) return false;
+    make_bin_folder();
+    kxString path;
+    get_area_cache_path(path, data->get_id());
+    if (!file->open_write(path.get_chars())) return false;
+    objects.serialize(*file);
+    sprites.serialize(*file);
+    texture.serialize(*file);
+    return file->close();
+}
+
+void kxWorldArea::unload() {
+    if (!data) return;
+    data = nullptr;
+    texture.release();
+}
+
+bool kxWorldArea::has_room(int room_id) const { return data && data->has_room(room_id); }
+
+int kxWorldArea::get_id() const { return data ? data->get_id() : -1; }
+
+void kxWorldArea::set_shadow_sprites(const kxShadowData* shadows, int count) {
+    shadow_count = 0;
+    for (int i = 0; shadows && i < count && shadow_count < max_shadow_sprites; ++i) {
+        shadow_sprites[shadow_count].sprite = sprites.get_sprite_data(shadows[i].sprite.get_chars());
+        shadow_sprites[shadow_count].id = shadows[i].id;
+        ++shadow_count;
+    }
+}
+
+kxSpriteData* kxWorldArea::get_shadow_sprite(int id) const {
+    if (shadow_count == 0) return nullptr;
+    for (int i = 0; i < shadow_count; ++i)
+        if (shadow_sprites[i].id == id) return shadow_sprites[i].sprite;
+    return shadow_sprites[0].sprite;
+}
+
+// ---- rooms ----
+
+void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
+    if (!room) return;
+    const kxWorldAreaRoom* entry = data ? data->get_room(room_id) : nullptr;
+    if (!entry) {
+        printf("%s%d\n", room_not_found, room_id);
+        return;
+    }
+    room->set_area(this);
+    kxString map_path;
+    get_file_path(map_path, entry->file.get_chars());
+    auto map = std::make_unique<kxTiledMap>();
+    map->load(map_path.get_chars());
+    kxString folder;
+    kxFolderControl::get_folder_part(folder, map_path.get_chars());
+
+    // Without its blocks nothing of the room can be placed: check before anything is built.
+    kxTiledProperty* blocks = map->get_property("blocks");
+    kxXmlDocument block_doc;
+    const std::string block_path = std::string(folder.get_chars()) + (blocks ? blocks->value.get_chars() : "");
+    if (!blocks || !block_doc.read_file(block_path.c_str()) || !block_doc.get_root().is_valid()) {
+        printf("ERROR kxWorldArea: the map %s has no readable block file; the room stays empty\n",
+               map_path.get_chars());
+        return;
+    }
+
+    room->set_id_name(room_id, entry->id_name.name.get_chars());
+    kxTiledProperty* p = map->get_property("bg_color");
+    room->background = p ? p->get_color() : kxColor(0, 0, 0, 255);
+    p = map->get_property("lighting");
+    room->lighting_pack = p ? p->get_int() : 0;
+    if ((p = map->get_property("up_border"))) room->up_border = border_of(p, false);
+    if ((p = map->get_property("down_border"))) room->down_border = border_of(p, true);
+    if ((p = map->get_property("left_border"))) room->left_border = border_of(p, false);
+    if ((p = map->get_property("right_border"))) room->right_border = border_of(p, true);
+
+    room->get_tiles().set_texture(&texture);
+    kxCollisionWorld& world = room->get_collision_world();
+    if (kxWorldDatabase* db = room->get_database()) world.gravity = db->get_gravity();
+
+    // "scripts", then "scripts0" .. "scripts29", each beside the map
+    for (int i = -1; i < 30; ++i) {
+        const std::string key = i < 0 ? std::string("scripts") : "scripts" + std::to_string(i);
+        if ((p = map->get_property(key.c_str()))) {
+            const std::string script_path = std::string(folder.get_chars()) + p->value.get_chars();
+            room->get_scripts().load_file(script_path.c_str());
+        }
+    }
+    room->enter_script = -1;
+    if ((p = map->get_property("enter_script"))) {
+        if (p->value.is_int()) {
+            room->enter_script = p->get_int();
+        } else if (kxScript* s = room->get_scripts().get_script_by_name(p->value.get_chars())) {
+            room->enter_script = s->id;
+        }
+    }
+
+    world.container.load_xml(block_doc.get_root(), block_path.c_str());
+    room->get_sounds().reset();
+    // The water motion joins the tile build here once the room holds one.
+    room->get_tiles().build(&world.container, nullptr, true, false);
+    room->get_planner().init(&world, kxFixedVector3(kxFixed::from_int(14), kxFixed::from_int(14), kxFixed::from_int(30)),
+                             100);
+    room->get_tiles().set_texture(&texture);
+    load_room_objects(room, *map);
+    // The water motion loads its animation sets from the database here.
+}
+
+bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
+    if (!room) return false;
+    if (!data || !data->get_room(room_id)) {
+        printf("%s%d\n", room_not_found, room_id);
+        return false;
+    }
+    kxBinaryFile* file = engine_file();
+    if (!file) return false;
+    kxString path;
+    get_room_cache_path(path, room_id);
+    if (!file->open_read(path.get_chars())) return false;
+    room->set_area(this);
+    room->get_tiles().set_texture(&texture);
+    const bool ok = room->serialize(*file);
+    file->close();
+    return ok;
+}
+
+bool kxWorldArea::save_room_cache(kxWorldRoom* room) {
+    kxBinaryFile* file = engine_file();
+    if (!room || !file) return false;
+    make_bin_folder();
+    kxString path;
+    get_room_cache_path(path, room->get_id());
+    if (!file->open_write(path.get_chars())) return false;
+    room->serialize(*file);
+    return file->close();
+}
+
+kxFixedVector3 kxWorldArea::get_world_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
+                                               bool on_statics, bool place_wall) const {
+    const kxWorldTileContainer& tiles = room->get_tiles();
+    const int64_t ts = tiles.get_tile_size();
+    kxFixedVector2 p;
+    p.x.value = static_cast<int32_t>(static_cast<int64_t>(pixel.x) * 1000 + origin.x * ts * 1000);
+    p.y.value = static_cast<int32_t>(static_cast<int64_t>(pixel.y) * 1000 + origin.y * ts * 1000);
+    // The statics' tops join here with the static pool (on_statics).
+    (void)on_statics;
+    return place_wall ? tiles.get_wall_position(p, layer) : tiles.get_world_position(p, layer);
+}
+
+void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map) {
+    kxWorldTileContainer& tiles = room->get_tiles();
+    const kxPair origin = tiles.get_grid_bounds().top_left;
+
+    kxTiledLayer* layers[kxWorldTileContainer::MAX_LEVELS];
+    kxTiledLayer* transparent[kxWorldTileContainer::MAX_LEVELS];
+    int n = 0;
+    for (; n < kxWorldTileContainer::MAX_LEVELS; ++n) {
+        layers[n] = map.get_layer(("layer_" + std::to_string(n)).c_str());
+        if (!layers[n]) break;
+    }
+    for (int i = 0; i < n; ++i) transparent[i] = map.get_layer(("transparent_" + std::to_string(i)).c_str());
+
+    // tile sprites
+    for (int i = 0; i < n; ++i) {
+        int index = 0;
+        while (kxTiledCell* cell = layers[i]->next_cell(index)) {
+            const kxTiledTile* tile = map.get_tile(cell->gid);
+            const kxTiledProperty* sprite = tile ? tile->get_property("sprite") : nullptr;
+            if (!sprite) continue;
+            tiles.set_sprite(kxPair(origin.x + cell->x, origin.y + cell->y), i,
+                             sprites.get_sprite_data(sprite->value.get_chars()));
+        }
+    }
+
+    // see-through groups
+    auto groups = std::make_unique<kxTileTransparentGroups>();
+    for (int i = 0; i < n; ++i) {
+        if (!transparent[i]) continue;
+        int index = 0;
+        while (kxTiledCell* cell = transparent[i]->next_cell(index)) {
+            const kxTiledTile* tile = map.get_tile(cell->gid);
+            const kxTiledProperty* type = tile ? tile->get_property("type") : nullptr;
+            if (!type) continue;
+            const kxTiledProperty* sub = tile->get_property("sub");
+            groups->add_cell(kxPair(origin.x + cell->x, origin.y + cell->y), i, type->get_int(),
+                             parse_tile_shape(sub ? sub->value.get_chars() : nullptr));
+        }
+    }
+    for (int g = 0; g < groups->get_count(); ++g) {
+        const kxTileTransparentGroup* group = groups->get_group(g);
+        for (const kxTileTransparentCell& c : group->cells)
+            tiles.set_transparent(kxPair(c.x, c.y), c.level, c.shape, g);
+    }
+
+    // The map's objects (statics, characters, portals, yards, paths, wall lines, waters and
+    // beacons) are placed here as their kinds join the room.
+}

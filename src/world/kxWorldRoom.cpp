@@ -1,0 +1,215 @@
+#include "world/kxWorldRoom.h"
+
+#include <cstdio>
+
+#include "foundation/kxBinaryFile.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldDebugDrawer.h"
+#include "world/kxWorldRunnerLink.h"
+
+kxWorldRoom::kxWorldRoom() {
+    objects.set_owner(this);
+    // Room content sets itself as its particle container's owner here.
+    random.reset();
+}
+
+kxWorldRoom::~kxWorldRoom() {
+    // Sources hold sound instances of the engine: give them back before the engine goes.
+    sounds.stop_all();
+}
+
+void kxWorldRoom::clear() {
+    objects.clear();
+    tiles.clear();
+    scripts.clear();
+    lighting.reset();
+    sounds.stop_all();
+    combat.reset();
+    path_count = 0;
+    // Room content sets its portal, wall line, yard, water and beacon counts to 0 here and
+    // empties its particle pool (live particles are not released).
+    left_border = up_border = right_border = down_border = kxFixed();
+    collision_world.clear();
+    id = -1;
+    objects.set_room_id(-1);
+}
+
+void kxWorldRoom::set_id_name(int room_id, const char* room_name) {
+    id = room_id;
+    name = room_name ? room_name : "";
+    objects.set_room_id(room_id);
+}
+
+kxWorldDatabase* kxWorldRoom::get_database() const { return world ? world->get_database() : nullptr; }
+kxGameProgress* kxWorldRoom::get_progress() const { return world ? world->get_progress() : nullptr; }
+kxWorldEventList* kxWorldRoom::get_world_events() const { return world ? world->get_world_events() : nullptr; }
+
+// ---- per frame ----
+
+void kxWorldRoom::update() {
+    switch (update_mode) {
+        case MODE_FULL:
+            update_full();
+            break;
+        case MODE_FROZEN:
+            update_frozen();
+            break;
+        case MODE_STOPPED:
+            if (!sounds_settled) {
+                sounds.pause_all();
+                sounds_settled = 1;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void kxWorldRoom::update_full() {
+    if (!sounds_settled) {
+        sounds.resume_all();
+        sounds_settled = 1;
+    }
+    // The water clock advances here once the water motion joins the room.
+    // Room content updates its particles here.
+    planner.update();
+    objects.update();
+    combat.sweep();
+    // Room content updates its yards here, then every water with the view box's centre.
+    update_sounds();
+}
+
+void kxWorldRoom::update_frozen() {
+    if (!sounds_settled) {
+        sounds.resume_all();
+        sounds_settled = 1;
+    }
+    update_sounds();
+}
+
+void kxWorldRoom::update_sounds() {
+    for (int i = 0; i < objects.get_hero_count(); ++i)
+        sounds.add_listener(objects.get_hero(i)->get_anchor_point(4, 1));
+    sounds.update();
+}
+
+void kxWorldRoom::resume() {
+    update_mode = MODE_FULL;
+    sounds_settled = 0;
+}
+
+void kxWorldRoom::freeze() {
+    update_mode = MODE_FROZEN;
+    sounds_settled = 0;
+}
+
+void kxWorldRoom::stop() {
+    update_mode = MODE_STOPPED;
+    sounds_settled = 0;
+    sounds.pause_all();
+}
+
+void kxWorldRoom::draw_debug(kxWorldDebugDrawer* drawer) {
+    if (!drawer) return;
+    kxSimpleBatcher& batcher = drawer->get_batcher();
+    collision_world.draw_debug(drawer->camera_box, batcher, drawer->is_on(kxWorldDebugDrawer::SWITCH_BLOCKS),
+                               drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION));
+    // Room content draws its wall lines here (switch 1).
+    objects.draw_debug(drawer);
+    // The lighting's areas and the waters' outlines join here (switch 3) with the renderer.
+    if (drawer->is_on(kxWorldDebugDrawer::SWITCH_PATHS)) planner.draw_debug(batcher);
+    // Room content draws its portals' and yards' boxes here (switch 2).
+}
+
+void kxWorldRoom::reset_state() {
+    // The object container re-applies the stored states here once the kinds' pools exist.
+    combat.reset();
+    sounds.stop_all();
+    // Room content releases its live particles and resets its yards here.
+}
+
+// ---- look-ups ----
+
+kxWorldPath* kxWorldRoom::get_path(int path_id) {
+    for (int i = 0; i < path_count; ++i)
+        if (paths[i].get_id() == path_id) return &paths[i];
+    printf("ERROR: can't find path with id: %d\n", path_id);
+    return &paths[0];
+}
+
+kxWorldPath* kxWorldRoom::add_path() {
+    if (path_count >= max_paths) return nullptr;
+    return &paths[path_count++];
+}
+
+kxFixedBox kxWorldRoom::get_bounds() const {
+    kxFixedBox b = tiles.get_bounds();
+    b.top_left.x += left_border;
+    b.top_left.y += up_border;
+    b.bottom_right.x += right_border;
+    b.bottom_right.y += down_border;
+    return b;
+}
+
+kxFixedBox kxWorldRoom::get_collision_bounds() const {
+    const kxFixedCube c = collision_world.container.get_bounds();
+    kxFixedBox b(kxFixedVector2(c.top_left.x, c.top_left.y), kxFixedVector2(c.bottom_right.x, c.bottom_right.y));
+    b.top_left.x += left_border;
+    b.bottom_right.x += right_border;
+    return b;
+}
+
+// ---- cache ----
+
+bool kxWorldRoom::serialize_absent_list(kxBinaryFile& file, const char* what) {
+    int n = 0;
+    if (!file.serialize_count(n, 4)) return false;
+    if (file.is_reading() && n != 0) {
+        printf("ERROR kxWorldRoom: the room cache holds %d %s, which this build cannot read\n", n, what);
+        file.close();
+        return false;
+    }
+    return true;
+}
+
+bool kxWorldRoom::serialize(kxBinaryFile& file) {
+    const bool reading = file.is_reading();
+    if (!reading && !file.is_writing()) return false;
+    // 1 to 5
+    file.serialize_int(id);
+    file.serialize_string(name);
+    if (reading) objects.set_room_id(id);
+    if (!collision_world.container.serialize(file)) return false;
+    if (!planner.serialize(file, &collision_world)) return false;
+    objects.serialize(file);
+    if (file.has_error()) return false;
+    scripts.serialize(file);
+    if (file.has_error()) return false;
+    // 6 and 7
+    if (reading) tiles.build(&collision_world.container, nullptr, false, false);
+    // TODO: the tile container's own section (tile sprites and see-through groups) goes here
+    // once the tile slices write themselves; until then a cache holds no tile sprites.
+    // 8
+    file.serialize_list(paths, path_count, max_paths, 8);
+    if (file.has_error()) return false;
+    // 9 to 13: portals, wall lines, yards, waters, beacons (written empty until they land)
+    static const char* const absent[] = {"portals", "wall lines", "yards", "waters", "beacons"};
+    for (const char* what : absent)
+        if (!serialize_absent_list(file, what)) return false;
+    // 14
+    if (reading) {
+        // Portals take this room, wall lines attach, yards attach and waters build here.
+        if (kxWorldDatabase* db = get_database()) collision_world.gravity = db->get_gravity();
+        sounds.reset();
+    }
+    // 15 to 18
+    file.serialize_fixed(left_border);
+    file.serialize_fixed(up_border);
+    file.serialize_fixed(right_border);
+    file.serialize_fixed(down_border);
+    file.serialize_color(background);
+    file.serialize_int(enter_script);
+    file.serialize_int(lighting_pack);
+    return !file.has_error();
+}

@@ -1,0 +1,157 @@
+// One loaded room: its collision world and path planner, world objects, scripts, tile slices,
+// paths, sound emitters, lighting and combat pools, plus its own settings (borders, background
+// colour, lighting pack, enter script). Filled by kxWorldArea (from its map or its cache),
+// updated and drawn once a frame by the world, emptied by clear before it is filled again.
+// Everything in it reaches the running world through its world pointer.
+//
+// Several megabytes (the collision world alone holds thousands of blocks): heap only.
+//
+//   auto room = std::make_unique<kxWorldRoom>();
+//   room->set_world(world);          // database, progress, world events
+//   area->load_room(1, room.get());
+//   room->resume();                  // full updates from now on
+//   room->update();
+#pragma once
+
+#include "collision/kxCollisionPathPlanner.h"
+#include "collision/kxCollisionWorld.h"
+#include "foundation/kxColor.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxRandom.h"
+#include "foundation/kxString.h"
+#include "game/kxScriptList.h"
+#include "game/kxWorldLighting.h"
+#include "world/kxSoundEmitter.h"
+#include "world/kxWorldCombat.h"
+#include "world/kxWorldObject.h"
+#include "world/kxWorldPath.h"
+#include "world/kxWorldTileContainer.h"
+
+class kxBinaryFile;
+class kxGameProgress;
+class kxWorldArea;
+class kxWorldDatabase;
+class kxWorldDebugDrawer;
+class kxWorldEventList;
+class kxWorldRunnerLink;
+
+class kxWorldRoom {
+public:
+    // Capacities of the room's lists (a cache holding more keeps the first ones).
+    static const int max_paths = 96;
+    static const int max_portals = 32;
+    static const int max_walls = 32;
+    static const int max_yards = 16;
+    static const int max_waters = 16;
+    static const int max_beacons = 128;
+
+    enum UpdateMode { MODE_FULL = 0, MODE_FROZEN = 1, MODE_STOPPED = 2 };
+
+    kxWorldRoom();
+    ~kxWorldRoom();
+    kxWorldRoom(const kxWorldRoom&) = delete;
+    kxWorldRoom& operator=(const kxWorldRoom&) = delete;
+
+    // Empties the room for the next load (id -1). Background colour, lighting pack, enter
+    // script and update mode stay until the next load sets them.
+    void clear();
+
+    // ---- per frame ----
+    // By update mode: full, frozen, or (stopped) the sources paused once.
+    void update();
+    void update_full();
+    // Only the sound listeners and sources.
+    void update_frozen();
+    // Every hero is a listener (at most 4), then the sources are updated.
+    void update_sounds();
+    void resume();
+    void freeze();
+    // Every sound source paused at once, and once more on the first update.
+    void stop();
+    void draw_debug(kxWorldDebugDrawer* drawer);
+
+    // Back to the loaded state for the player's progress.
+    void reset_state();
+
+    // ---- look-ups ----
+    int get_id() const { return id; }
+    const kxString& get_name() const { return name; }
+    kxWorldRunnerLink* get_world() const { return world; }
+    void set_world(kxWorldRunnerLink* w) { world = w; }
+    kxWorldArea* get_area() const { return area; }
+    void set_area(kxWorldArea* a) { area = a; }
+    // Through the world pointer; null when there is no world.
+    kxWorldDatabase* get_database() const;
+    kxGameProgress* get_progress() const;
+    kxWorldEventList* get_world_events() const;
+
+    bool has_heroes() const { return objects.get_hero_count() > 0; }
+    // Unknown id: one line and the first slot (also of an empty list).
+    kxWorldPath* get_path(int path_id);
+    int get_path_count() const { return path_count; }
+    kxWorldPath& get_path_at(int i) { return paths[i]; }
+    // Appends a path (the map's path objects); false when 96 are held.
+    kxWorldPath* add_path();
+
+    // The tile container's bounds narrowed by the borders.
+    kxFixedBox get_bounds() const;
+    // The block container's x-y bounds narrowed by the left and right borders.
+    kxFixedBox get_collision_bounds() const;
+    const kxFixedBox& get_view_box() const { return view_box; }
+    void set_view_box(const kxFixedBox& box) { view_box = box; }
+
+    kxCollisionWorld& get_collision_world() { return collision_world; }
+    kxCollisionPathPlanner& get_planner() { return planner; }
+    kxWorldObjectContainer& get_objects() { return objects; }
+    const kxWorldObjectContainer& get_objects() const { return objects; }
+    kxScriptList& get_scripts() { return scripts; }
+    kxWorldTileContainer& get_tiles() { return tiles; }
+    const kxWorldTileContainer& get_tiles() const { return tiles; }
+    kxSoundEmitterContainer& get_sounds() { return sounds; }
+    kxWorldLighting& get_lighting() { return lighting; }
+    kxCombatPools& get_combat_pools() { return combat; }
+    kxRandom& get_random() { return random; }
+
+    // ---- settings (the loaders set them) ----
+    void set_id_name(int room_id, const char* room_name);
+    // Left and up as value x 48, right and down as -(value x 48): every border narrows the room.
+    kxFixed left_border, up_border, right_border, down_border;
+    kxColor background = kxColor(0, 0, 0, 255);
+    int lighting_pack = 0;
+    int enter_script = -1;
+    int use_stamp = 0;  // written and compared by the world only
+
+    int get_update_mode() const { return update_mode; }
+    bool are_sounds_settled() const { return sounds_settled != 0; }
+
+    // ---- cache ----
+    // The whole room in one pass (reading or writing by the file's mode); the room's area must
+    // be set before reading. False when the file faulted (it has printed its line).
+    bool serialize(kxBinaryFile& file);
+
+private:
+    // Cache sections that later kinds fill; reading refuses a count this build cannot read.
+    bool serialize_absent_list(kxBinaryFile& file, const char* what);
+
+    int id = -1;
+    kxString name;
+    kxWorldRunnerLink* world = nullptr;
+    kxWorldArea* area = nullptr;
+    kxCollisionWorld collision_world;
+    kxCollisionPathPlanner planner;
+    kxWorldObjectContainer objects;
+    kxScriptList scripts;
+    kxWorldTileContainer tiles;
+    kxWorldPath paths[max_paths];
+    int path_count = 0;
+    // Room content adds its portals, wall lines and yards here (32, 32, 16 and their counts),
+    // the beacons (128) and the waters (16) with their water motion.
+    // Room content adds its particle container here (it points back to the room).
+    kxWorldLighting lighting;
+    kxSoundEmitterContainer sounds;
+    kxRandom random;
+    kxCombatPools combat;
+    int update_mode = MODE_FULL;
+    int sounds_settled = 0;
+    kxFixedBox view_box;
+};

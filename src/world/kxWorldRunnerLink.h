@@ -1,0 +1,16 @@
+// What a room reaches of the running world: the static database, the player's progress and the
+// world's event list. The world runner implements it; tests use a recording double.
+#pragma once
+
+class kxGameProgress;
+class kxWorldDatabase;
+class kxWorldEventList;
+
+class kxWorldRunnerLink {
+public:
+    virtual ~kxWorldRunnerLink() = default;
+    // Each may be null while the world is being set up.
+    virtual kxWorldDatabase* get_database() = 0;
+    virtual kxGameProgress* get_progress() = 0;
+    virtual kxWorldEventList* get_world_events() = 0;
+};
