@@ -266,6 +266,10 @@ void kxWorldTileContainer::reset_shadows() {
     for (kxWorldTileSlice& s : slices) s.clear_polygons();
 }
 
+void kxWorldTileContainer::serialize(kxSpriteDataContainer& sprites, kxBinaryFile& file) {
+    for (kxWorldTileSlice& s : slices) s.serialize(sprites, file);
+}
+
 void kxWorldTileContainer::dump() const {
     for (const kxWorldTileSlice& s : slices) s.dump();
 }

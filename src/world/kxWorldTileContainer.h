@@ -17,8 +17,10 @@
 #include "foundation/kxPairBox.h"
 #include "world/kxWorldTileSlice.h"
 
+class kxBinaryFile;
 class kxCollisionBlockContainer;
 class kxSpriteData;
+class kxSpriteDataContainer;
 class kxTexture;
 class kxWaterMotion;
 
@@ -55,6 +57,9 @@ public:
     kxFixedVector3 get_world_position(const kxFixedVector2& p, int level) const;
     kxFixedVector3 get_wall_position(const kxFixedVector2& p, int level) const;
     void reset_shadows();
+    // Every slice's cache form in pool order, nothing else: reading needs the slices built
+    // first from the same blocks.
+    void serialize(kxSpriteDataContainer& sprites, kxBinaryFile& file);
     void dump() const;
 
     void set_texture(kxTexture* t) { texture = t; }

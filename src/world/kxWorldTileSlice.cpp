@@ -7,7 +7,11 @@
 #include "collision/kxCollisionBlockCodes.h"
 #include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionShadowpart.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFixedIsoBox.h"
 #include "foundation/kxSortPredicates.h"
+#include "render/kxSpriteData.h"
+#include "render/kxSpriteDataContainer.h"
 #include "world/kxTileGeometry.h"
 
 namespace {
@@ -339,29 +343,51 @@ bool kxWorldTileSlice::is_behind_slice(const kxWorldTileSlice& o) const {
 }
 
 bool kxWorldTileSlice::is_behind_cube(const kxFixedCube& k) const {
+    OrderProbe probe;
+    probe.bounds = k;
+    probe.corner = k.get_anchor_point(8, 0);
+    probe.side_y = k.get_anchor_point(3, 0).y;
+    probe.front_y = k.top_left.y;
+    return decide_order(probe);
+}
+
+bool kxWorldTileSlice::is_behind_iso(const kxFixedIsoCube& iso) const {
+    OrderProbe probe;
+    probe.bounds = iso.get_bounds();
+    probe.corner = iso.get_anchor_point(8, 0);
+    probe.side_y = iso.get_anchor_point(3, 0).y;
+    probe.front_y = iso.top_left.y;
+    const kxFixedIsoBox floor = iso.get_iso_box();
+    probe.iso = &floor;
+    return decide_order(probe);
+}
+
+bool kxWorldTileSlice::decide_order(const OrderProbe& o) const {
     const kxFixedCube& sc = world_cube;
+    const kxFixedCube& k = o.bounds;
     if (sc.top_left.z >= k.bottom_right.z) return true;
     if (k.top_left.z >= sc.bottom_right.z || sc.top_left.y >= k.bottom_right.y) return false;
     if (k.top_left.y >= sc.bottom_right.y) return true;
-    if (block_count == 0) return sc.top_left.y < k.top_left.y;
+    if (block_count == 0) return sc.top_left.y < o.front_y;
     const kxCollisionBlock* first = blocks[0];
     if (first->get_slope_direction() == 0) {
-        const kxFixedVector3 p = k.get_anchor_point(8, 0);
         const kxCollisionShadowpart edge(first->get_box_xy(), kxFixed::zero, 0);
-        if (edge.get_edge_position(p.y) >= p.x) return false;
+        if (edge.get_edge_position(o.corner.y) >= o.corner.x) return false;
     }
     const bool overlap_x = k.top_left.x < sc.bottom_right.x && sc.top_left.x < k.bottom_right.x;
     if (overlap_x) {
-        for (int i = 0; i < block_count; ++i) {
-            const kxCollisionBlock* b = blocks[i];
+        // an isometric object meets the nearest block first
+        for (int n = 0; n < block_count; ++n) {
+            const kxCollisionBlock* b = blocks[o.iso ? block_count - 1 - n : n];
             if (!b->get_bounds().collides_xy(k)) continue;
+            if (o.iso && !b->make_shadow_part().collides_iso_box(*o.iso)) continue;
             const kxFixedCube local = b->to_local_cube(k);
             kxFixedVector2 top;
             if (!b->get_shape()->get_nearest_top_point(local.get_box_xy(), top)) continue;
             return local.top_left.z < b->get_shape()->get_height_at(top);
         }
     } else {
-        const kxFixed y = k.get_anchor_point(3, 0).y;
+        const kxFixed y = o.side_y;
         const bool left = k.bottom_right.x <= sc.top_left.x;
         const kxFixed ref_x = left ? sc.top_left.x : sc.bottom_right.x;
         for (int i = 0; i < block_count; ++i) {
@@ -374,7 +400,21 @@ bool kxWorldTileSlice::is_behind_cube(const kxFixedCube& k) const {
             return k.top_left.z - b->get_position().z < b->get_shape()->get_height_at(local);
         }
     }
-    return sc.top_left.y < k.top_left.y;
+    return sc.top_left.y < o.front_y;
+}
+
+void kxWorldTileSlice::serialize(kxSpriteDataContainer& sprites, kxBinaryFile& file) {
+    for (int i = 0; i < row_count; ++i) {
+        Row& r = rows[i];
+        kxString name = r.sprite ? kxString(r.sprite->get_name()) : kxString();
+        file.serialize_string(name);
+        if (file.is_reading()) r.sprite = name.get_length() > 0 ? sprites.get_sprite_data(name.get_chars()) : nullptr;
+        file.serialize_int(r.code);
+        file.serialize_fixed(r.z);
+        file.serialize_int(r.shape_code);
+        file.serialize_int(r.group);
+    }
+    file.serialize_list(groups, group_count, MAX_GROUPS);
 }
 
 void kxWorldTileSlice::dump() const {

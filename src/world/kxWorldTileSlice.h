@@ -8,13 +8,16 @@
 #include "foundation/kxColor.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
+#include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxIntVector3.h"
 #include "render/kxSprite.h"
 #include "render/kxSubSprite.h"
 
+class kxBinaryFile;
 class kxCollisionBlock;
 class kxCollisionBlockContainer;
 class kxSpriteData;
+class kxSpriteDataContainer;
 class kxTexture;
 class kxTileGeometry;
 class kxTilePolygonList;
@@ -100,10 +103,26 @@ public:
     bool is_behind_slice(const kxWorldTileSlice& other) const;
     // True when the slice is drawn before an object with that world cube.
     bool is_behind_cube(const kxFixedCube& k) const;
+    // The same for an isometric object: its bounds, its floor's corners and its floor outline
+    // against the blocks' tops, the nearest block first.
+    bool is_behind_iso(const kxFixedIsoCube& iso) const;
 
+    // The cache form of the rows and groups: the row and block counts come from building the
+    // slice again from the same blocks, so they are not stored. Reading looks the sprite names
+    // up in the container; an empty name is no sprite.
+    void serialize(kxSpriteDataContainer& sprites, kxBinaryFile& file);
     void dump() const;
 
 private:
+    // What the order against an object needs of it.
+    struct OrderProbe {
+        kxFixedCube bounds;
+        kxFixedVector3 corner;  // floor anchor 8
+        kxFixed side_y;         // y of floor anchor 3
+        kxFixed front_y;        // compared with the slice's y when nothing else decides
+        const kxFixedIsoBox* iso = nullptr;
+    };
+    bool decide_order(const OrderProbe& o) const;
     // 1 true, 0 false, -1 undecided.
     int compare_block_rows(const kxCollisionBlock* first, const kxCollisionBlock* last) const;
     int row_index(int row) const { return row - first_row; }

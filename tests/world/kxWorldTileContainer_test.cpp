@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
+#include "render/kxSpriteDataContainer.h"
 #include "render/kxSpriteData.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldTileContainer.h"
@@ -252,6 +254,58 @@ TEST_F(Tiles, BuildIsRepeatable) {
     std::vector<std::pair<int, int>> second;
     for (const kxWorldTileSlice& s : tiles->get_slice_pool()) second.emplace_back(s.get_column(), s.get_first_block_position().y);
     EXPECT_EQ(first, second);
+}
+
+// The cache holds the map's data of every row (sprite, see-through shape, group) and each
+// slice's groups; read back into slices built again from the same blocks it gives them all back.
+TEST_F(Tiles, TheCacheFormRoundTripsOverRebuiltSlices) {
+    ASSERT_TRUE(load(kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml"));
+    kxSpriteDataContainer sprites;
+    kxtest::capture_stdout([&] { sprites.load((kxtest::source_dir() + "/Data/Maps/town.xml").c_str()); });
+    ASSERT_GT(sprites.get_count(), 3);
+    build();
+    tiles->set_sprite(kxPair(1, 2), 0, sprites.get_sprite_data("floor"));
+    tiles->set_sprite(kxPair(5, 1), 0, sprites.get_sprite_data("crate_front"));
+    tiles->set_sprite(kxPair(5, 0), 1, sprites.get_sprite_data("crate_top"));
+    tiles->set_transparent(kxPair(5, 1), 0, 4, 2);
+    tiles->set_transparent(kxPair(5, 2), 0, 1, 0);
+    auto snapshot = [&] {
+        std::vector<std::string> out;
+        for (const kxWorldTileSlice& s : tiles->get_slice_pool()) {
+            std::string line = std::to_string(s.get_column()) + ":";
+            for (int i = 0; i < s.get_row_count(); ++i) {
+                const kxWorldTileSlice::Row& r = s.get_row(i);
+                line += " " + std::to_string(r.code) + "/" + std::to_string(r.z.value) + "/" +
+                        (r.sprite ? r.sprite->get_name() : "-") + "/" + std::to_string(r.shape_code) + "/" +
+                        std::to_string(r.group);
+            }
+            line += " groups";
+            for (int g = 0; g < s.get_group_count(); ++g) line += " " + std::to_string(s.get_group(g));
+            out.push_back(line);
+        }
+        return out;
+    };
+    const std::vector<std::string> before = snapshot();
+    kxtest::TempDir dir;
+    const std::string path = dir.file("tiles.bin");
+    {
+        kxBinaryFileStd file;
+        ASSERT_TRUE(file.open_write(path.c_str()));
+        tiles->serialize(sprites, file);
+        ASSERT_TRUE(file.close());
+    }
+    build();  // the map's data is gone; the slices come back from the blocks
+    EXPECT_NE(snapshot(), before);
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    const std::string out = kxtest::capture_stdout([&] { tiles->serialize(sprites, file); });
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(file.has_error());
+    EXPECT_EQ(snapshot(), before);
+    std::string all;
+    for (const std::string& l : before) all += l + "\n";
+    for (const char* part : {"/floor/", "/crate_front/4/2", "/crate_top/", "groups 2 0"})
+        EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
 }
 
 }  // namespace

@@ -182,6 +182,32 @@ TEST_F(Slices, ObjectsInFrontBehindAndBeside) {
     EXPECT_FALSE(ramp->is_behind_cube(cube(100, 5, -20, 110, 15, 10)));
 }
 
+// An isometric object is placed by its floor outline: where only its bounds reach over a block,
+// the block does not decide.
+TEST_F(Slices, IsometricObjectsByTheirFloorOutline) {
+    for (int y = 0; y < 3; ++y) slice->add_block(add(0, y, 0));  // floor 0..48 x 0..144, top z 0
+    auto iso = [](int x, int y, int z, int w, int h, int d) {
+        return kxFixedIsoCube(kxFixedVector3(kxFixed::from_int(x), kxFixed::from_int(y), kxFixed::from_int(z)),
+                              kxFixedVector3(kxFixed::from_int(w), kxFixed::from_int(h), kxFixed::from_int(d)));
+    };
+    struct Case {
+        kxFixedIsoCube k;
+        bool slice_first;
+        const char* what;
+    };
+    const Case cases[] = {
+        {iso(10, 60, -20, 20, 20, 20), true, "standing on the floor"},
+        {iso(10, 60, 60, 20, 20, 20), false, "below the floor"},
+        {iso(30, 60, 20, 10, 10, 20), false, "sunk into the floor over a block"},
+        {iso(64, 130, 20, 10, 30, 20), true, "sunk, only its bounds over the last block"},
+        {iso(10, 150, -20, 20, 20, 20), true, "in front of the slice"},
+        {iso(100, 60, 20, 20, 20, 20), false, "beside it, lower than its top"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(slice->is_behind_iso(c.k), c.slice_first) << c.what;
+    // as a plain cube the last case's bounds would be decided by the block under them
+    EXPECT_FALSE(slice->is_behind_cube(iso(64, 130, 20, 10, 30, 20).get_bounds()));
+}
+
 TEST_F(Slices, DumpOfAnEmptySlice) {
     EXPECT_EQ(kxtest::capture_stdout([&] { slice->dump(); }),
               "=================\nSlice: block count: 0\nPositions:\ngraphics: \n\n");
