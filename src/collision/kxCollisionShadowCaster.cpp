@@ -5,6 +5,8 @@
 #include "collision/kxCollisionShadowpart.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxSortPredicates.h"
+#include "render/kxSimpleBatcher3d.h"
+#include "render/kxSpriteData.h"
 
 #include <cstdint>
 #include <utility>
@@ -81,6 +83,52 @@ void shadow_polygon_set_from_part(kxCollisionShadowPolygon& p, const kxFixedBox&
         p.uvs[p.count] = texture_point(b, q.x, q.y);
         ++p.count;
     }
+}
+
+void shadow_polygon_set_from_points(kxCollisionShadowPolygon& p, const kxFixedBox& b, kxFixed z,
+                                    const kxFixedVector2* points, int count, kxCollisionObject* receiver,
+                                    const kxSpriteData* sprite) {
+    p.receiver = receiver;
+    p.sprite = sprite;
+    p.count = count < 0 ? 0 : (count > 4 ? 4 : count);
+    for (int i = 0; i < p.count; ++i) {
+        p.points[i] = kxFixedVector3(points[i].x, points[i].y, z);
+        p.uvs[i] = texture_point(b, points[i].x, points[i].y);
+    }
+}
+
+void shadow_polygon_get_vertices(const kxCollisionShadowPolygon& p, kxCollisionShadowVertices& out) {
+    out.count = p.count < 0 ? 0 : (p.count > 4 ? 4 : p.count);
+    out.color = p.color;
+    for (int i = 0; i < out.count; ++i) {
+        const kxFixedVector2 v = p.points[i].get_view_xy();
+        out.positions[i] = kxVector2(v.x.get_float(), v.y.get_float());
+        out.ones[i] = 1.0f;
+        out.uvs[i] = kxTexCoord();
+        if (p.sprite)
+            set_sprite_point(out.uvs[i], *p.sprite, kxVector2(p.uvs[i].x.get_float(), p.uvs[i].y.get_float()));
+        out.depths[i] = p.points[i].z.get_float();
+    }
+}
+
+kxFixedCube shadow_polygon_get_bounds(const kxCollisionShadowPolygon& p) {
+    return kxFixedCube::create_bounds(p.points, p.count < 0 ? 0 : (p.count > 4 ? 4 : p.count));
+}
+
+kxFixedBox shadow_polygon_get_projected_bounds(const kxCollisionShadowPolygon& p) {
+    return shadow_polygon_get_bounds(p).get_projected_box();
+}
+
+void shadow_polygon_draw_lit(const kxCollisionShadowPolygon& p, kxSimpleBatcher3d& batcher) {
+    if (p.count < 3) return;
+    kxVector3 v[4];
+    const int n = p.count > 4 ? 4 : p.count;
+    for (int i = 0; i < n; ++i) {
+        v[i] = p.points[i].get_vector3();
+        v[i].z -= 1.0f;
+    }
+    if (n == 4) batcher.add_quad(v[0], v[1], v[2], v[3], kxColor::black);
+    else batcher.add_triangle(v[0], v[1], v[2], kxColor::black);
 }
 
 namespace {
@@ -385,14 +433,7 @@ void kxCollisionShadowCaster::cast_iso() {
             if (counts[l] <= 0) continue;
             kxCollisionShadowPolygon* p = next();
             if (!p) break;
-            p->receiver = iso;
-            p->sprite = sprite;
-            const int n = counts[l] < 4 ? counts[l] : 4;
-            for (int i = 0; i < n; ++i) {
-                p->points[i] = kxFixedVector3(lists[l][i].x, lists[l][i].y, iso->iso_cube.top_left.z);
-                p->uvs[i] = texture_point(s, lists[l][i].x, lists[l][i].y);
-            }
-            p->count = n;
+            shadow_polygon_set_from_points(*p, s, iso->iso_cube.top_left.z, lists[l], counts[l], iso, sprite);
         }
     }
     const kxFixed middle = k.bottom_right.z - kxFixed::from_raw(k.get_depth().value / 2);

@@ -12,10 +12,14 @@
 #include "foundation/kxColor.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
+#include "foundation/kxVector2.h"
+#include "render/kxTexCoord.h"
 
+class kxCollisionObject;
 class kxCollisionShadowPolygon;
 class kxCollisionShadowpart;
 class kxCollisionWorld;
+class kxSimpleBatcher3d;
 class kxSpriteData;
 
 class kxCollisionShadowCaster {
@@ -43,3 +47,24 @@ void shadow_polygon_set_from_part(kxCollisionShadowPolygon& p, const kxFixedBox&
                                   const kxCollisionShadowpart& part, const kxSpriteData* sprite);
 // True when b was joined into a (b is then emptied).
 bool shadow_polygon_join(kxCollisionShadowPolygon& a, kxCollisionShadowPolygon& b, bool join_flag);
+// A polygon as a receiver draws it: view positions (x, y + z), the sprite's texture
+// coordinates and each point's z as its depth.
+struct kxCollisionShadowVertices {
+    int count = 0;
+    kxColor color;
+    kxVector2 positions[4];
+    float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    kxTexCoord uvs[4];
+    float depths[4] = {};
+};
+
+// The x-y points (at most 4 are kept) at height z on the receiver's surface.
+void shadow_polygon_set_from_points(kxCollisionShadowPolygon& p, const kxFixedBox& caster_box, kxFixed z,
+                                    const kxFixedVector2* points, int count, kxCollisionObject* receiver,
+                                    const kxSpriteData* sprite);
+// Without a sprite the texture coordinates stay zero.
+void shadow_polygon_get_vertices(const kxCollisionShadowPolygon& p, kxCollisionShadowVertices& out);
+kxFixedCube shadow_polygon_get_bounds(const kxCollisionShadowPolygon& p);
+kxFixedBox shadow_polygon_get_projected_bounds(const kxCollisionShadowPolygon& p);
+// One black quad or triangle, lifted by 1 so that it lies over its surface.
+void shadow_polygon_draw_lit(const kxCollisionShadowPolygon& p, kxSimpleBatcher3d& batcher);

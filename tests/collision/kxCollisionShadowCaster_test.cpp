@@ -5,6 +5,8 @@
 #include "collision/kxCollisionShadowCaster.h"
 #include "collision/kxCollisionShadowReceiver.h"
 #include "collision/kxCollisionWorld.h"
+#include "render/kxBatcherData.h"
+#include "render/kxSimpleBatcher3d.h"
 #include "render/kxSpriteData.h"
 
 namespace {
@@ -153,6 +155,59 @@ TEST_F(Casting, AnIsometricTopBecomesOneOutline) {
         for (int k = 0; k < p.count; ++k) EXPECT_EQ(p.points[k].z, fx(-10));
     }
     EXPECT_EQ(on_iso, 1);
+}
+
+// A polygon from an outline, and what a receiver and the 3-D view take of it.
+TEST(ShadowPolygon, PointsVerticesBoundsAndLitDrawing) {
+    kxCollisionShadowPolygon p;
+    kxSpriteData sprite;
+    sprite.uvs[0] = kxTexCoord(1000, 2000);  // top-left
+    sprite.uvs[1] = kxTexCoord(1000, 4000);  // bottom-left
+    sprite.uvs[3] = kxTexCoord(3000, 2000);  // top-right
+    kxCollisionObject receiver;
+    const kxFixedBox caster(kxFixedVector2(fx(0), fx(0)), kxFixedVector2(fx(40), fx(20)));
+    const kxFixedVector2 pts[6] = {{fx(0), fx(0)}, {fx(20), fx(20)}, {fx(40), fx(10)}, {fx(10), fx(5)},
+                                   {fx(1), fx(1)}, {fx(2), fx(2)}};
+    shadow_polygon_set_from_points(p, caster, fx(-10), pts, 6, &receiver, &sprite);
+    ASSERT_EQ(p.count, 4);  // a receiver draws at most four
+    EXPECT_EQ(p.receiver, &receiver);
+    EXPECT_EQ(p.points[1], v3(20, 20, -10));
+    EXPECT_EQ(p.uvs[1], kxFixedVector2(kxFixed::from_raw(500), fx(1)));
+    p.color = kxColor(1, 2, 3, 4);
+
+    kxCollisionShadowVertices v;
+    shadow_polygon_get_vertices(p, v);
+    ASSERT_EQ(v.count, 4);
+    EXPECT_EQ(v.color, kxColor(1, 2, 3, 4));
+    EXPECT_FLOAT_EQ(v.positions[1].x, 20.0f);
+    EXPECT_FLOAT_EQ(v.positions[1].y, 10.0f);  // y + z
+    EXPECT_FLOAT_EQ(v.depths[1], -10.0f);
+    EXPECT_FLOAT_EQ(v.ones[3], 1.0f);
+    EXPECT_EQ(v.uvs[0].u, 1000);
+    EXPECT_EQ(v.uvs[0].v, 2000);
+    EXPECT_EQ(v.uvs[1].u, 2000);  // half way along the top edge
+    EXPECT_EQ(v.uvs[1].v, 4000);  // the bottom edge
+
+    EXPECT_EQ(shadow_polygon_get_bounds(p), kxFixedCube(v3(0, 0, -10), v3(40, 20, -10)));
+    EXPECT_EQ(shadow_polygon_get_projected_bounds(p),
+              kxFixedBox(kxFixedVector2(fx(0), fx(-10)), kxFixedVector2(fx(40), fx(10))));
+
+    kxSimpleBatcher3d batcher;
+    kxBatcherData data;
+    data.vertex_type = VERTEX_SIMPLE_3D;
+    data.primitive = PRIMITIVE_TRIANGLE;
+    data.init_count = 16;
+    batcher.set_data(data);
+    shadow_polygon_draw_lit(p, batcher);
+    ASSERT_EQ(batcher.get_count(), 6);  // a quad as two triangles
+    EXPECT_FLOAT_EQ(batcher.get_vertices()[0].position.z, -11.0f);
+    EXPECT_EQ(batcher.get_vertices()[0].color, kxColor::black);
+    p.count = 3;
+    shadow_polygon_draw_lit(p, batcher);
+    EXPECT_EQ(batcher.get_count(), 9);
+    p.count = 0;
+    shadow_polygon_draw_lit(p, batcher);
+    EXPECT_EQ(batcher.get_count(), 9);
 }
 
 TEST(ShadowReceiver, HoldsAtMost48) {
