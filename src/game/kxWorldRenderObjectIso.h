@@ -1,0 +1,74 @@
+// An isometric block's sprite (kind 1): a rectangle with two corners cut at 45 degrees, drawn
+// as four faces with their own heights, receiving shadows and light projections, and showing
+// the reflections of its overlay layers.
+#pragma once
+
+#include "collision/kxCollisionShadowReceiver.h"
+#include "game/kxWorldRenderObject.h"
+#include "render/kxDoubleSprite.h"
+
+class kxWorldRenderBatcherPack;
+
+// What one reflective overlay shows: up to 8 polygons, emitted back to front.
+class kxWorldReflection {
+public:
+    enum { MAX_ITEMS = 8 };
+    struct Item {
+        kxDoubleSprite polygon;
+        kxFixedCube cube;
+        kxFixedBox screen_box;
+        uint8_t emitted = 0;
+    };
+
+    void clear() { count = 0; }
+    Item* add_item() { return count < MAX_ITEMS ? &items[count++] : nullptr; }
+    int get_count() const { return count; }
+    Item& get_item(int i) { return items[i]; }
+    // Every item not yet emitted, each after the overlapping items that lie behind it.
+    void draw_sorted(float depth, kxWorldRenderBatcherPack& pack);
+
+    kxTexture* owner_texture = nullptr;
+    kxTexture* texture = nullptr;
+
+private:
+    void emit(int i, float depth, kxWorldRenderBatcherPack& pack);
+
+    Item items[MAX_ITEMS];
+    int count = 0;
+};
+
+// A face polygon: its picture piece and which face (0 top, 1 front, 2 side, 3 corner) it is.
+struct kxWorldFacePolygon {
+    kxSubSprite polygon;
+    int face = 0;
+};
+
+class kxWorldRenderObjectIso : public kxWorldRenderObjectStatic, public kxCollisionShadowReceiver {
+public:
+    enum { MAX_FACES = 32 };
+
+    kxWorldRenderObjectIso() { kind = KIND_ISO_BLOCK; }
+
+    void render(kxWorldRenderState& state) override;
+    kxFixed get_depth_rect(const kxFixedBox& box) const override;
+    bool can_reflect(kxFixed level) const override;
+    void mirror() override;
+
+    void set_cuts(kxFixed left, kxFixed right) {
+        left_cut = left;
+        right_cut = right;
+    }
+    bool overlaps_iso_shape(const kxWorldRenderObject& other) const;
+    bool overlaps_box(const kxFixedBox& box) const;
+    bool overlaps_iso(const kxWorldRenderObjectIso& other) const;
+
+    // The four faces split at the top face's front corner; returns the count written (4).
+    int build_faces(kxWorldFacePolygon* out) const;
+    int build_grid_faces(float tile, kxWorldFacePolygon* out) const;
+
+private:
+    void render_shadows(kxWorldRenderState& state, const kxWorldFacePolygon* faces, int face_count);
+
+    kxFixed left_cut;
+    kxFixed right_cut;
+};

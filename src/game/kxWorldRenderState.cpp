@@ -1,0 +1,57 @@
+#include "game/kxWorldRenderState.h"
+
+#include <algorithm>
+
+#include "game/kxWorldLight.h"
+#include "game/kxWorldLightArea.h"
+#include "game/kxWorldRenderBatcherPack.h"
+#include "render/kxShortSprite.h"
+#include "render/kxSubSprite.h"
+#include "world/kxTileGeometry.h"
+
+void kxWorldRenderState::clear() {
+    pack = nullptr;
+    debug_lines = nullptr;
+    water_pack = nullptr;
+    face_normals = nullptr;
+    water_world_batcher = nullptr;
+    frame_light_count = 0;
+    selected_count = 0;
+}
+
+void kxWorldRenderState::select_lights(const kxFixedCube& cube) {
+    selected_count = 0;
+    for (int i = 0; i < frame_light_count && selected_count < MAX_LIGHTS; ++i) {
+        if (frame_lights[i]->get_bounds().collides(cube)) selected[selected_count++] = frame_lights[i];
+    }
+}
+
+void kxWorldRenderState::add_lit_quad(const kxSubSprite& polygon) {
+    if (!pack) return;
+    if (pack->has_overlays()) {
+        kxShortSprite light_polygon;
+        for (int i = 0; i < selected_count; ++i) {
+            const kxWorldLight& light = *selected[i];
+            if (!light.get_light_at(polygon, light_polygon)) continue;
+            // sun, ambient and light together stay within 255
+            kxColor& c = light_polygon.color;
+            c.r = std::min<int>(c.r, 255 - sum.r);
+            c.g = std::min<int>(c.g, 255 - sum.g);
+            c.b = std::min<int>(c.b, 255 - sum.b);
+            pack->add_light(light, light_polygon, depth1);
+        }
+    }
+    pack->add_world_polygon(polygon, depth0);
+}
+
+kxColor kxWorldRenderState::light_color_at(const kxFixedVector3& p) const {
+    kxColor c(0, 0, 0, 255);
+    const kxVector3 point = p.get_vector3();
+    for (int i = 0; i < frame_light_count; ++i) {
+        const kxWorldLight& light = *frame_lights[i];
+        if (light.get_bounds().contains_strict(p)) c = kx_add_color_saturated(c, light.get_color_at_point(point));
+    }
+    return c;
+}
+
+float kxWorldRenderState::get_tile_size() const { return face_normals ? face_normals->get_scale() : 48.0f; }

@@ -1,0 +1,66 @@
+// Shared pieces of the world renderer's tests: the fake engine with Data/resources.xml, sprite
+// data of a given size and an object that records what the renderer hands it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/BaseResources.h"
+#include "foundation/kxXmlDocument.h"
+#include "game/kxWorldRenderObject.h"
+#include "game/kxWorldRenderState.h"
+#include "render/kxSpriteData.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxTestUtil.h"
+
+namespace kxrender_test {
+
+class EngineFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        engine.init();
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file((kxtest::source_dir() + "/Data/resources.xml").c_str()));
+        kxtest::capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
+    }
+    kxFakeEngine engine;
+};
+
+inline kxSpriteData sprite_data(int w, int h) {
+    kxSpriteData d;
+    d.set_whole_image("test", w, h, 1.0f);
+    return d;
+}
+
+inline kxFixedBox box(int x0, int y0, int x1, int y1) {
+    return kxFixedBox(kxFixedVector2(x0, y0), kxFixedVector2(x1, y1));
+}
+
+inline kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
+    return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
+}
+
+// Records the depths and pack of every render call; its order answer can be fixed.
+class RecordingObject : public kxWorldRenderObject {
+public:
+    struct Call {
+        float d0, d1, d2;
+        kxWorldRenderBatcherPack* pack;
+    };
+    explicit RecordingObject(const kxFixedBox& r = kxFixedBox(), kxTexture* t = nullptr) {
+        set_rect(r);
+        set_cover_rect(r);
+        set_texture(t);
+    }
+    void render(kxWorldRenderState& s) override { calls.push_back({s.depth0, s.depth1, s.depth2, s.pack}); }
+    bool is_behind(const kxWorldRenderObject& other) const override {
+        for (const kxWorldRenderObject* o : behind)
+            if (o == &other) return true;
+        return false;
+    }
+    std::vector<const kxWorldRenderObject*> behind;  // objects drawn before this one
+    std::vector<Call> calls;
+};
+
+}  // namespace kxrender_test
