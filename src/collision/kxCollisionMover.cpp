@@ -9,56 +9,17 @@
 
 namespace {
 
-kxFixed& axis_of(kxFixedVector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-kxFixed axis_of(const kxFixedVector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 kxFixed abs_of(kxFixed v) { return v.get_abs(); }
-int sign_of(kxFixed v) { return v.value < 0 ? -1 : (v.value > 0 ? 1 : 0); }
 kxFixed half_of(kxFixed v) { return kxFixed::from_raw(v.value / 2); }
-
-// Nested moves take the mover of their depth; one thread, so one pool serves every room.
-kxCollisionMoverIsometric* nested_isometric_mover(int depth) {
-    static kxCollisionMoverIsometric* pool = new kxCollisionMoverIsometric[kxCollisionMover::MAX_DEPTH + 1];
-    return &pool[depth];
-}
-
-kxFixed round_to_unit(kxFixed v) {
-    const int32_t unit = kxFixed::one.value;
-    const int32_t half = v.value < 0 ? -unit / 2 : unit / 2;
-    return kxFixed::from_raw((v.value + half) / unit * unit);
-}
-
-kxCollisionMover* nested_mover(int depth) {
-    static kxCollisionMover* pool = new kxCollisionMover[kxCollisionMover::MAX_DEPTH + 1];
-    return &pool[depth];
-}
 
 }  // namespace
 
-constexpr kxFixed kxCollisionMover::SWEEP_MARGIN;
-
 void kxCollisionMover::init(kxCollisionBody* b, kxCollisionWorld* w, const kxFixedVector3& d) {
-    pushed = landed = vertical_stop = slid = stepped = false;
+    start(w, d, b->cube);
     limit.top_left = kxFixedVector3(kxFixed::min, kxFixed::min, kxFixed::min);
     limit.bottom_right = kxFixedVector3(kxFixed::max, kxFixed::max, kxFixed::max);
     has_stop_point = false;
-    displacement = d;
-    pass = kxFixedVector3::zero;
-    axis_count = 0;
-    last_slide_axis = -1;
-    pass_count = 0;
-    depth = 0;
     body = b;
-    world = w;
-    blocks.clear();
-    bodies.clear();
-    isometrics.clear();
-    walls.clear();
-    const kxFixed xy = abs_of(d.x) + abs_of(d.y);
-    const kxFixed z = abs_of(d.z);
-    const kxFixed margin = (z > xy ? z : xy) + SWEEP_MARGIN;
-    swept = b->cube;
-    swept.top_left -= kxFixedVector3(margin, margin, margin);
-    swept.bottom_right += kxFixedVector3(margin, margin, margin);
 }
 
 void kxCollisionMover::set_limit_box(const kxFixedBox& box) {
@@ -96,15 +57,7 @@ void kxCollisionMover::move() {
     for (;;) {
         plan_pass();
         while (axis_count > 0) {
-            const int axis = axes[--axis_count];
-            int repeats = 0;
-            while (step_axis(axis)) {
-                if (++repeats >= MAX_REPEATS) {
-                    axis_of(displacement, axis) = kxFixed::zero;
-                    axis_of(pass, axis) = kxFixed::zero;
-                    break;
-                }
-            }
+            run_axis(axes[--axis_count], [this](int axis) { return step_axis(axis); });
         }
         finish_pass();
         if (displacement == kxFixedVector3::zero || pass_count >= MAX_PASSES) break;
@@ -142,67 +95,9 @@ void kxCollisionMover::plan_pass() {
     axis_count = 0;
     pass = kxFixedVector3::zero;
     kxCollisionObject* carrier = body->get_carrier();
-    if (carrier && carrier->is_block()) {
-        plan_on_block(static_cast<kxCollisionBlock*>(carrier));
-    } else {
-        pass = displacement;
-        if (carrier) {
-            // carried: z closes the gap to the carrier's top; a wish to rise detaches first
-            kxFixed top = kxFixed::zero;
-            if (carrier->is_body()) top = static_cast<kxCollisionBody*>(carrier)->cube.top_left.z;
-            else if (carrier->is_isometric()) top = static_cast<kxCollisionIsometric*>(carrier)->iso_cube.top_left.z;
-            pass.z = top - body->cube.bottom_right.z;
-            displacement.z = kxFixed::zero;
-        }
-        const bool z_down = pass.z.is_positive();
-        if (carrier && !z_down && !pass.z.is_zero()) push_axis(2);  // rising runs last
-        if (last_slide_axis == 0 || last_slide_axis == 2) {
-            if (!pass.x.is_zero()) push_axis(0);
-            if (!pass.y.is_zero()) push_axis(1);
-        } else {
-            if (!pass.y.is_zero()) push_axis(1);
-            if (!pass.x.is_zero()) push_axis(0);
-        }
-        if (carrier) {
-            if (z_down) push_axis(2);
-        } else if (!pass.z.is_zero()) {
-            push_axis(2);
-        }
-    }
+    if (carrier && carrier->is_block()) plan_on_block(body, static_cast<kxCollisionBlock*>(carrier), get_bottom_centre());
+    else plan_free(carrier, body->cube.bottom_right.z);
     last_slide_axis = -1;
-}
-
-void kxCollisionMover::plan_on_block(kxCollisionBlock* block) {
-    // supported: a fall is already over, a rise must detach first
-    displacement.z = kxFixed::zero;
-    int axis = abs_of(displacement.y) > abs_of(displacement.x) ? 1 : 0;
-    if ((last_slide_axis == 0 || last_slide_axis == 1) && !axis_of(displacement, last_slide_axis).is_zero())
-        axis = last_slide_axis;
-    const kxFixed d = axis_of(displacement, axis);
-    if (d.is_zero()) return;
-    // walk over to the neighbour while standing at the block's edge
-    for (int guard = 0; guard < 4; ++guard) {
-        const kxFixedVector2 p = get_bottom_centre().get_xy() - block->get_position().get_xy();
-        kxCollisionBlock* next = nullptr;
-        if (d.is_negative() && block->get_shape()->is_before_near_extent(axis, p)) next = block->get_back_neighbour(axis);
-        else if (d.is_positive() && block->get_shape()->is_beyond_far_extent(axis, p))
-            next = block->get_front_neighbour(axis);
-        if (!next || next == block) break;
-        body->set_carrier(next);
-        block = next;
-    }
-    kxCollisionSlopeStep step;
-    const kxFixedVector3 bottom = get_bottom_centre();
-    step.position = bottom - block->get_position();
-    step.movement = d;
-    block->get_shape()->move_on_surface(axis, step);
-    axis_of(pass, axis) = step.applied;
-    pass.z = step.z_change;
-    // what the walk did not use stays for the later passes
-    axis_of(displacement, axis) = sign_of(step.applied) == -sign_of(d) ? step.remaining : step.applied + step.remaining;
-    if (pass.z.is_positive()) push_axis(2);
-    push_axis(axis);
-    if (pass.z.is_negative()) push_axis(2);
 }
 
 void kxCollisionMover::finish_pass() {
@@ -224,36 +119,6 @@ void kxCollisionMover::finish_pass() {
 
 // ---- one axis ---------------------------------------------------------------------------------
 
-kxCollisionBlock* kxCollisionMover::find_floor_block() const {
-    const kxFixedVector3 bottom = get_bottom_centre();
-    kxCollisionBlock* best = nullptr;
-    kxFixed best_distance;
-    const kxCollisionBlock* standing = body->get_carrier_block();
-    for (kxCollisionBlock* b : blocks) {
-        if (!b->contains_point(bottom.get_xy())) continue;
-        const kxFixed surface =
-            b->get_position().z + b->get_shape()->get_height_at_clamped(bottom.get_xy() - b->get_position().get_xy());
-        const kxFixed distance = surface - bottom.z;
-        if (distance < -kxFixed::one) continue;
-        if (!best || distance < best_distance || (distance == best_distance && b == standing)) {
-            best = b;
-            best_distance = distance;
-        }
-    }
-    return best;
-}
-
-void kxCollisionMover::reduce(int axis, kxFixed m) {
-    kxFixed& d = axis_of(displacement, axis);
-    const int s = sign_of(d);
-    d -= m;
-    if (sign_of(d) != s) d = kxFixed::zero;
-    kxFixed& p = axis_of(pass, axis);
-    const int ps = sign_of(p);
-    p -= m;
-    if (sign_of(p) != ps) p = kxFixed::zero;
-}
-
 bool kxCollisionMover::step_axis(int axis) {
     kxFixed m = axis_of(pass, axis);
     if (m.is_zero()) return false;
@@ -261,7 +126,7 @@ bool kxCollisionMover::step_axis(int axis) {
     if (axis == 2 && m.is_negative() && body->has_riders()) lift_riders(m);
 
     kxCollisionBlock* standing = body->get_carrier_block();
-    kxCollisionBlock* floor = (axis < 2 || m.is_positive()) ? find_floor_block() : nullptr;
+    kxCollisionBlock* floor = (axis < 2 || m.is_positive()) ? find_floor_block(get_bottom_centre(), standing) : nullptr;
     int hit = HIT_NONE;
     kxCollisionWall* hit_wall = nullptr;
     kxCollisionBlock* hit_block = nullptr;
@@ -343,14 +208,13 @@ bool kxCollisionMover::step_axis(int axis) {
         kxFixed& d = axis_of(displacement, axis);
         if (axis < 2 && hit_body->is_movable()) {
             const kxFixed other_total = hit_body->get_total_mass();
-            const kxFixed share =
-                own_total.is_zero() ? d : d.get_mul_div(own_total, own_total + other_total);
+            const kxFixed share = get_share(d, own_total, other_total);
             kxFixedVector3 push;
             axis_of(push, axis) = share;
             d = share;
             axis_of(pass, axis) = share;
             pushed = true;
-            if (share.is_zero() || !move_other(hit_body, push)) {
+            if (share.is_zero() || !move_body(hit_body, push)) {
                 d = kxFixed::zero;
                 axis_of(pass, axis) = kxFixed::zero;
                 return false;
@@ -370,9 +234,8 @@ bool kxCollisionMover::step_axis(int axis) {
         }
         // upward
         if (hit_body->is_movable()) {
-            const kxFixed share =
-                own_total.is_zero() ? d : d.get_mul_div(own_total, own_total + hit_body->get_total_mass());
-            if (!share.is_zero() && move_other(hit_body, kxFixedVector3(kxFixed::zero, kxFixed::zero, share))) {
+            const kxFixed share = get_share(d, own_total, hit_body->get_total_mass());
+            if (!share.is_zero() && move_body(hit_body, kxFixedVector3(kxFixed::zero, kxFixed::zero, share))) {
                 d = share;
                 axis_of(pass, 2) = share;
                 return true;
@@ -450,74 +313,32 @@ bool kxCollisionMover::step_axis(int axis) {
     }
 }
 
-void kxCollisionMover::deflect(int axis, kxFixed s) {
-    kxFixed& d = axis_of(displacement, axis);
-    if (s.is_zero() || axis == 2) {
-        d = kxFixed::zero;
-        return;
-    }
-    const int other = axis == 0 ? 1 : 0;
-    kxFixed h = half_of(d);
-    if (abs_of(h) > abs_of(s)) h = h.is_negative() ? -abs_of(s) : abs_of(s);
-    d -= h;
-    axis_of(displacement, other) += s.is_negative() ? -abs_of(h) : abs_of(h);
-    last_slide_axis = other;
-}
-
 // ---- others -----------------------------------------------------------------------------------
 
 // Pushes an isometric object along x or y. Against the slanted side along y the body slides
 // instead (false, nothing pushed); a push that cannot move the object stops the body on the
-// axis (false, pushed_iso set). Along y the object also shifts along x by as much, so it
-// travels along its slanted sides; the body follows it on x.
+// axis (false, pushed_iso set). The body follows the object along x after a push along y.
 bool kxCollisionMover::push_isometric(int axis, kxCollisionIsometric* iso) {
     pushed_iso = false;
     kxFixed& d = axis_of(displacement, axis);
-    const int s = sign_of(d);
-    const kxFixedIsoCube& q = iso->iso_cube;
     if (axis == 1) {
-        if (s < 0 && body->cube.top_left.x >= q.top_left.x + q.size.x - q.size.y) return false;
-        if (s > 0 && body->cube.bottom_right.x <= q.top_left.x) return false;
-        d = d * kxFixed::from_raw(707);
+        const int s = sign_of(d);
+        if (!meets_straight_edge(iso->iso_cube, s, s < 0 ? body->cube.top_left.x : body->cube.bottom_right.x)) return false;
+        d = d * ISO_PUSH_SCALE;
     }
     pushed_iso = true;
-    const kxFixed own_total = body->get_total_mass();
-    const kxFixed share = round_to_unit(own_total.is_zero() ? d : d.get_mul_div(own_total, own_total + iso->get_total_mass()));
-    const kxFixedVector3 before = q.top_left;
-    if (!share.is_zero() && depth < MAX_DEPTH) {
-        kxFixedVector3 push;
-        axis_of(push, axis) = share;
-        kxCollisionMoverIsometric* m = nested_isometric_mover(depth + 1);
-        m->init(iso, world, push);
-        m->move();
-    }
-    const kxFixed moved = axis_of(iso->iso_cube.top_left, axis) - axis_of(before, axis);
+    kxFixed x_moved;
+    const kxFixed moved = push_isometric_object(iso, axis, d, body->get_total_mass(), x_moved);
     if (moved.is_zero()) {
         d = kxFixed::zero;
         axis_of(pass, axis) = kxFixed::zero;
         return false;
     }
-    if (axis == 1) {
-        const kxFixed x0 = iso->iso_cube.top_left.x;
-        kxCollisionMoverIsometric* m = nested_isometric_mover(depth + 1);
-        m->init(iso, world, kxFixedVector3(moved.is_positive() ? -abs_of(moved) : abs_of(moved), kxFixed::zero, kxFixed::zero));
-        m->move();
-        displacement.x += iso->iso_cube.top_left.x - x0;
-    }
+    displacement.x += x_moved;
     pushed = true;
     d = moved;
     axis_of(pass, axis) = moved;
     return true;
-}
-
-bool kxCollisionMover::move_other(kxCollisionBody* other, const kxFixedVector3& d) {
-    if (depth >= MAX_DEPTH) return false;
-    const kxFixedCube before = other->cube;
-    kxCollisionMover* m = nested_mover(depth + 1);
-    m->init(other, world, d);
-    m->depth = depth + 1;
-    m->move();
-    return other->cube != before;
 }
 
 void kxCollisionMover::reattach(kxCollisionBody* rider, kxCollisionBody* carrier) {
@@ -533,7 +354,7 @@ void kxCollisionMover::lift_riders(kxFixed m) {
     for (int i = 0; i < n; ++i) {
         kxCollisionBody* r = riders[i];
         r->detach_from_carrier();
-        move_other(r, kxFixedVector3(kxFixed::zero, kxFixed::zero, body->cube.top_left.z + m - r->cube.bottom_right.z));
+        move_body(r, kxFixedVector3(kxFixed::zero, kxFixed::zero, body->cube.top_left.z + m - r->cube.bottom_right.z));
         reattach(r, body);
     }
 }
@@ -563,7 +384,7 @@ void kxCollisionMover::carry_riders(int axis, kxFixed m) {
         kxFixedVector3 d;
         if (axis < 2) axis_of(d, axis) = m;
         d.z = body->cube.top_left.z - r->cube.bottom_right.z;
-        move_other(r, d);
+        move_body(r, d);
         reattach(r, body);
     }
 }
@@ -604,8 +425,8 @@ void kxCollisionMover::push_apart() {
         sum += kxFixedVector2(px, py);
     }
     if (sum.is_zero()) return;
-    kxCollisionMover* m = nested_mover(1);
+    kxCollisionMover* m = get_nested_mover(1);
     m->init(body, world, kxFixedVector3(sum.x, sum.y, kxFixed::zero));
-    m->depth = 1;
+    m->set_depth(1);
     m->move();
 }

@@ -1,49 +1,44 @@
 // Moves one isometric object (a pushable crate) by a displacement through its room, one axis
-// at a time, against walls, blocks, other isometric objects and bodies; it lands on what lies
-// below and carries the bodies that ride on it. It pushes nothing: whatever it meets stops it
-// on that axis. A mover lives for one move; its lists are fixed arrays.
+// at a time, with the box mover's plan and responses in iso shapes: it walks block surfaces and
+// slopes, slides along walls, block hypotenuses and around corners, pushes bodies and other
+// isometric objects by the mass share, lands on what lies below, lifts its riders (bodies and
+// isometric objects) before it rises and carries them along. A mover lives for one move; its
+// lists are fixed arrays.
 #pragma once
 
-#include "collision/kxCollisionBlockContainer.h"
-#include "foundation/kxFixedCube.h"
-#include "foundation/kxFixedVector3.h"
+#include "collision/kxCollisionMoverBase.h"
 
+class kxCollisionBody;
 class kxCollisionIsometric;
+class kxCollisionObject;
 class kxCollisionWorld;
 
-class kxCollisionMoverIsometric {
+class kxCollisionMoverIsometric : public kxCollisionMoverBase {
 public:
-    enum { MAX_PASSES = 10, MAX_CARRIED = 8 };
+    // How far sideways an object slips around a corner it bumps into (objects have no step
+    // threshold of their own: the default body's).
+    static constexpr kxFixed SLIDE_LIMIT = kxFixed::from_raw(8000);
 
     void init(kxCollisionIsometric* object, kxCollisionWorld* world, const kxFixedVector3& displacement);
     void collect();
     void move();
 
-    bool has_landed() const { return landed; }
-    bool has_vertical_stop() const { return vertical_stop; }
-    bool has_slid() const { return slid; }
-    const kxFixedVector3& get_displacement() const { return displacement; }
-    int get_pass_count() const { return pass_count; }
-
 private:
     void plan_pass();
-    void step_axis(int axis);
+    bool step_axis(int axis);
     void finish_pass();
+    // Riders (bodies and isometric objects, up to MAX_CARRIED), nearest the direction of
+    // travel first when axis and m say so.
+    int get_riders(kxCollisionObject** out, int axis, kxFixed m) const;
     void carry_riders(int axis, kxFixed m);
+    void lift_riders(kxFixed m);
+    // Moves a rider by d (detached first), then takes it back when it is airborne above.
+    void move_rider(kxCollisionObject* rider, const kxFixedVector3& d);
+    kxFixedVector3 get_bottom_centre() const;
+    // Along y only an object met at its straight edge is pushed (else the mover slides); one
+    // that does not move stops the mover on the axis.
+    enum { PUSH_SLIDE = 0, PUSH_MOVED, PUSH_STOPPED };
+    int push_isometric(int axis, kxCollisionIsometric* other);
 
-    bool landed = false;
-    bool vertical_stop = false;
-    bool slid = false;
-    kxFixedCube swept;
-    kxFixedVector3 displacement;
-    kxFixedVector3 pass;
-    int axes[3] = {};
-    int axis_count = 0;
-    int pass_count = 0;
     kxCollisionIsometric* object = nullptr;
-    kxCollisionWorld* world = nullptr;
-    kxCollisionBlockContainer::BlockList blocks;
-    kxCollisionBlockContainer::BodyList bodies;
-    kxCollisionBlockContainer::IsometricList isometrics;
-    kxCollisionBlockContainer::WallList walls;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionBlockBases.h"
@@ -188,6 +189,127 @@ TEST_F(MoverIsometric, ABodyClimbsAStairObjectWithinItsStepThreshold) {
             EXPECT_FALSE(stair->iso_cube.collides_cube(b->cube)) << c.stair_height;
         }
     }
+}
+
+TEST_F(MoverIsometric, ACratePushesWhatItMeetsAndSlidesPastWhatItCannot) {
+    struct Case {
+        const char* name;
+        int dx, dy;
+        int crate_x, crate_y;  // the moving crate's corner afterwards (it starts at 40, 60)
+        int other_x, other_y;  // the other's corner (a crate) or top-left (a body) afterwards
+        bool pushed, slid;
+    };
+    // The mover's right slanted side is 40 from the other crate's left one and 22 from the
+    // body; equal masses share what is left after the contact by half.
+    const Case cases[] = {
+        {"a crate along x", 60, 0, 90, 60, 110, 60, true, false},
+        {"a body along x", 40, 0, 71, 60, 89, 62, true, false},
+        // 8 to the other's top edge, then 12 x 0.707 / 2 = 4.2 rounded to 4 along y and as
+        // much along -x, which the mover follows
+        {"a crate along y at its straight edge", 0, 20, 36, 72, 16, 92, true, false},
+        // 6 until the two slanted sides meet: no push, the mover slides off along -x by half
+        // of the 14 left, then walks the other 7 along y
+        {"a crate along y at its slanted side", 0, 20, 33, 73, 56, 70, false, true},
+        // 34 to the massless body, which overlaps the crate's rows by 6: the crate slips by
+        // half of the 6 left, 3 along -y, then walks the other 3 along x
+        {"a massless body within the slide limit", 40, 0, 77, 57, 80, 74, false, true},
+        // an overlap of 14 is past the limit: stopped on x
+        {"a massless body past the slide limit", 40, 0, 66, 60, 80, 66, false, true},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        kxCollisionIsometric* a = crate(40, 60, -20, 10);
+        a->set_carrier(world->container.find_block(kxIntVector3(0, 1, 0)));
+        kxCollisionIsometric* other_crate = nullptr;
+        kxCollisionBody* other_body = nullptr;
+        const std::string name = c.name;
+        if (name.find("crate along y at its straight") != std::string::npos) {
+            other_crate = crate(20, 88, -20, 10);  // its top edge under the mover's bottom edge
+        } else if (name.find("slanted") != std::string::npos) {
+            other_crate = crate(56, 70, -20, 10);  // its left side 6 right of the mover's right side
+        } else if (name.find("crate") != std::string::npos) {
+            other_crate = crate(100, 60, -20, 10);
+        } else {
+            other_body = body(80, name.find("massless") != std::string::npos ? c.other_y : 62, 0);
+            if (name.find("massless") != std::string::npos) other_body->set_mass(fx(0));
+        }
+        if (other_crate) other_crate->set_carrier(world->container.find_block(kxIntVector3(1, 1, 0)));
+        move(a, c.dx, c.dy, 0);
+        EXPECT_EQ(a->iso_cube.top_left, kxFixedVector3(c.crate_x, c.crate_y, -20)) << c.name;
+        if (other_crate) {
+            EXPECT_EQ(other_crate->iso_cube.top_left, kxFixedVector3(c.other_x, c.other_y, -20)) << c.name;
+        } else {
+            EXPECT_EQ(other_body->cube.top_left.get_xy(), kxFixedVector2(c.other_x, c.other_y)) << c.name;
+        }
+        EXPECT_EQ(mover->has_pushed(), c.pushed) << c.name;
+        EXPECT_EQ(mover->has_slid(), c.slid) << c.name;
+        EXPECT_EQ(a->iso_cube.get_bottom_z(), fx(0)) << c.name;
+    }
+}
+
+TEST_F(MoverIsometric, ACrateSlidesAlongABlocksHypotenuse) {
+    // the raised triangle keeps its upper-left half; its hypotenuse runs on x + y = 192,
+    // parallel to the crate's slanted sides
+    world->container.add_block(kxIntVector3(2, 1, -1), BLOCK_SHAPE_TRIANGLE_2);
+    kxCollisionIsometric* c = crate(110, 110, -20);
+    c->set_carrier(world->container.find_block(kxIntVector3(2, 2, 0)));
+    move(c, 0, -40, 0);
+    // 28 to the hypotenuse, then half of the 12 left turns into x, and the rest of y follows
+    // the hypotenuse
+    EXPECT_TRUE(mover->has_slid());
+    EXPECT_EQ(c->iso_cube.top_left, kxFixedVector3(116, 76, -20));
+}
+
+TEST_F(MoverIsometric, ACrateWalksASlope) {
+    for (int kind : {BLOCK_SHAPE_SLOPE_RIGHT, BLOCK_SHAPE_SLOPE_LEFT}) {
+        fresh();
+        kxCollisionBlock* slope = world->container.add_block(kxIntVector3(1, 1, -1), kind);
+        ASSERT_NE(slope, nullptr);
+        kxCollisionIsometric* c = crate(70, 60, -20);
+        const kxFixedVector3 centre = c->iso_cube.get_anchor_point(4, 2);
+        c->iso_cube.top_left.z = slope->get_floor_height(centre.get_xy()) - fx(20);
+        c->set_carrier(slope);
+        const kxFixed z0 = c->iso_cube.get_bottom_z();
+        move(c, 10, 4, 0);
+        EXPECT_EQ(c->get_carrier(), slope) << kind;
+        const kxFixedVector3 b = c->iso_cube.get_anchor_point(4, 2);
+        EXPECT_NE(b.z, z0) << kind;
+        EXPECT_EQ(b.z, slope->get_floor_height(b.get_xy())) << kind;
+        EXPECT_GE(mover->get_pass_count(), 2) << kind;
+        // the surface shortens the walk along the slope; across it nearly all is walked
+        EXPECT_GT(b.x, centre.x) << kind;
+        EXPECT_LT(b.x, centre.x + fx(10)) << kind;
+        EXPECT_NEAR(b.y.get_float(), centre.y.get_float() + 4.0f, 0.01f) << kind;
+    }
+}
+
+TEST_F(MoverIsometric, ARisingCrateLiftsItsRidersFirst) {
+    // a crate afloat (no carrier) with a body on top rises by 10
+    for (bool ceiling : {false, true}) {
+        fresh();
+        // the body's top is at -90: a block from -144 to -96 leaves it 6 to rise
+        if (ceiling) world->container.add_block(kxIntVector3(1, 1, -3), BLOCK_SHAPE_CUBE);
+        kxCollisionIsometric* c = crate(80, 60, -60);
+        kxCollisionBody* rider = body(70, 62, -60);
+        rider->set_carrier(c);
+        move(c, 0, 0, -10);
+        const int rise = ceiling ? 6 : 10;
+        EXPECT_EQ(rider->cube.bottom_right.z, fx(-60 - rise)) << ceiling;
+        EXPECT_EQ(c->iso_cube.top_left.z, fx(-60 - rise)) << ceiling;
+        EXPECT_EQ(rider->get_carrier(), c) << ceiling;
+        EXPECT_EQ(mover->has_vertical_stop(), ceiling) << ceiling;
+    }
+}
+
+TEST_F(MoverIsometric, ACrateCarriesACrateOnItsTop) {
+    kxCollisionIsometric* lower = crate(80, 60, -20);
+    lower->set_carrier(world->container.find_block(kxIntVector3(1, 1, 0)));
+    kxCollisionIsometric* upper = crate(84, 62, -40);
+    upper->set_carrier(lower);
+    move(lower, 12, 0, 0);
+    EXPECT_EQ(lower->iso_cube.top_left, kxFixedVector3(92, 60, -20));
+    EXPECT_EQ(upper->iso_cube.top_left, kxFixedVector3(96, 62, -40));
+    EXPECT_EQ(upper->get_carrier(), lower);
 }
 
 }  // namespace
