@@ -260,6 +260,17 @@ TEST_F(MoverIsometric, ACrateSlidesAlongABlocksHypotenuse) {
     EXPECT_EQ(c->iso_cube.top_left, kxFixedVector3(116, 76, -20));
 }
 
+TEST_F(MoverIsometric, ACrateSlidesAlongADiagonalWall) {
+    // the wall runs on x = y + 110; the crate's top-right corner (120, 50) is 40 from it
+    world->container.add_wall(kxFixedVector2(150, 40), kxFixedVector2(190, 80));
+    kxCollisionIsometric* c = crate(100, 50, -20);
+    c->set_carrier(world->container.find_block(kxIntVector3(2, 1, 0)));
+    move(c, 50, 0, 0);
+    // half of the 10 left turns into y along the wall, then x walks on beside it
+    EXPECT_TRUE(mover->has_slid());
+    EXPECT_EQ(c->iso_cube.top_left, kxFixedVector3(145, 55, -20));
+}
+
 TEST_F(MoverIsometric, ACrateWalksASlope) {
     for (int kind : {BLOCK_SHAPE_SLOPE_RIGHT, BLOCK_SHAPE_SLOPE_LEFT}) {
         fresh();
