@@ -162,7 +162,8 @@ void kxWorldDatabase::load_water_file(const char* path) {
     water_texture.load(file.get_chars());
     data_path(file, graphics.get_string("sprite"));
     water_sprites.load(file.get_chars());
-    // WAITS: the water kinds ("water" children) come with the water records.
+    read_list(doc.get_root().get_child("water"), "water", water_datas, water_count, max_waters,
+              [](kxWaterData& w, const kxXmlNode& n) { w.load_xml(n); });
 }
 
 void kxWorldDatabase::load_item_file(const char* path) {
@@ -209,6 +210,12 @@ const kxLightingPack& kxWorldDatabase::get_lighting_pack(int id) const {
     return lighting_packs[0];
 }
 
+const kxWaterData& kxWorldDatabase::get_water_data(int id) const {
+    for (int i = 0; i < water_count; ++i)
+        if (water_datas[i].get_id() == id) return water_datas[i];
+    return water_datas[0];
+}
+
 const kxRoomLight& kxWorldDatabase::get_room_light(int id) const {
     for (int i = 0; i < room_light_count; ++i)
         if (room_lights[i].id == id) return room_lights[i];
@@ -234,7 +241,8 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     // WAITS: shops take their place here, before the lighting.
     file.serialize_list(lighting_packs, lighting_pack_count, max_lighting_packs, min_stored_lighting_pack);
     file.serialize_list(room_lights, room_light_count, max_room_lights, min_stored_room_light);
-    // WAITS: water kinds and characters take their places here, in that order.
+    file.serialize_list(water_datas, water_count, max_waters, kxWaterData::min_stored_size);
+    // WAITS: characters take their place here.
     relationship_data.serialize(file);
     water_sprites.serialize(file);
     file.serialize_texture(water_texture);

@@ -19,6 +19,7 @@
 #include "world/kxDynamicData.h"
 #include "world/kxItemData.h"
 #include "world/kxParticleData.h"
+#include "world/kxWaterData.h"
 #include "world/kxWorldAreaData.h"
 
 class kxBinaryFile;
@@ -32,6 +33,7 @@ public:
     static const int max_quests = 128;
     static const int max_lighting_packs = 16;
     static const int max_room_lights = 16;
+    static const int max_waters = 8;
     // Used until world.xml gives a tile size: a size of 0 would divide by zero everywhere.
     static const int default_tile_size = 48;
     // Beyond this the shapes' fixed-point corners (a few tile sizes, times 1000) overflow.
@@ -49,7 +51,7 @@ public:
 
     void load_particle_file(const char* path);
     void load_dynamics_file(const char* path, const char* folder);
-    // Its "graphics" (texture, sprite); the water kinds come with the water records.
+    // Its "graphics" (texture, sprite), then its "water" kinds while fewer than 8 are held.
     void load_water_file(const char* path);
     void load_item_file(const char* path);
     // Its "quest" elements, appended while fewer than 128 are held.
@@ -71,6 +73,10 @@ public:
     // "ERROR can't find lighting pack with id :<id> returning first one." when missing.
     const kxLightingPack& get_lighting_pack(int id) const;
     const kxRoomLight& get_room_light(int id) const;
+    // The water kind with that id; the first slot when none has it.
+    const kxWaterData& get_water_data(int id) const;
+    int get_water_count() const { return water_count; }
+    const kxWaterData& get_water(int i) const { return water_datas[i]; }
     int get_lighting_pack_count() const { return lighting_pack_count; }
     int get_room_light_count() const { return room_light_count; }
     const kxRelationshipData& get_relationship_data() const { return relationship_data; }
@@ -133,6 +139,8 @@ private:
     int room_light_count = 0;
     kxTexture water_texture;
     kxSpriteDataContainer water_sprites;
+    kxWaterData water_datas[max_waters];
+    int water_count = 0;
     kxString music_path;
     kxSoundList sounds;
     kxSongList songs;

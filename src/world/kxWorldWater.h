@@ -1,0 +1,103 @@
+// One body of water of a room: a polygon outline at one level, cut into one-tile strips that
+// the renderer draws and that put liquid volumes into the room's collision blocks.
+#pragma once
+
+#include "foundation/kxColor.h"
+#include "foundation/kxFixed.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedCube.h"
+#include "foundation/kxFixedVector3.h"
+#include "world/kxWorldWaterSlice.h"
+
+class kxBinaryFile;
+class kxCollisionBlockContainer;
+class kxFixedIsoCube;
+class kxRandom;
+class kxWaterData;
+class kxWorldDatabase;
+
+// One droplet of a splash, for the room's particle container.
+class kxWaterDroplet {
+public:
+    int particle_id = 0;
+    kxFixedVector3 start;
+    kxFixedVector3 velocity;
+    int anchor = 0;
+};
+
+class kxWorldWater {
+public:
+    static const int max_points = 256;
+    static const int max_slices = 256;
+    static const int splash_droplets = 20;
+
+    kxWorldWater();
+    ~kxWorldWater();
+    kxWorldWater(const kxWorldWater&) = delete;
+    kxWorldWater& operator=(const kxWorldWater&) = delete;
+
+    // Releases every slice's liquid volume, then empties outline and slices.
+    void clear();
+    // Colour, offset, translucency (below 1 becomes 1) and water type; empties the outline.
+    void init(const kxColor& color, kxFixed offset, kxFixed translucency, int water_type);
+    // Later points are brought to the first point's z, their drawn position kept. A point on the
+    // first one, or past 256, is not added.
+    void add_outline_point(const kxFixedVector3& point);
+    // Bounds, view box and slices from the outline. blocks (may be null) receive the liquid
+    // volumes; a built water releases its volumes first.
+    void build(kxWorldDatabase& database, kxCollisionBlockContainer* blocks, kxFixed tile_size);
+    // Offset, colour, translucency, type, outline; build after reading.
+    void serialize(kxBinaryFile& file);
+    void set_light_color(const kxColor& frame_color);
+
+    // Overlaps the bounds in x and y (strict) and some slice's water.
+    bool is_over_water(const kxFixedBox& box) const;
+    bool contains(const kxFixedCube& cube) const;
+
+    // The droplets of something of that mass falling in; none when the water is too dense for it.
+    int splash(const kxFixedCube& box, const kxFixedVector3& velocity, kxFixed mass, kxRandom& random,
+               kxWaterDroplet* out) const;
+    // The same along the outline of a pushable's iso box.
+    int splash_iso(const kxFixedIsoCube& box, const kxFixedVector3& velocity, kxFixed mass, kxRandom& random,
+                   kxWaterDroplet* out) const;
+
+    int get_point_count() const { return point_count; }
+    const kxFixedVector3& get_point(int i) const { return outline[i]; }
+    int get_slice_count() const { return slice_count; }
+    kxWorldWaterSlice& get_slice(int i) { return slices[i]; }
+    const kxWorldWaterSlice& get_slice(int i) const { return slices[i]; }
+    kxFixed get_level() const { return bounds.top_left.z; }
+    kxFixed get_offset() const { return offset; }
+    kxFixed get_translucency() const { return translucency; }
+    int get_water_type() const { return water_type; }
+    const kxColor& get_base_color() const { return base_color; }
+    const kxColor& get_lit_color() const { return lit_color; }
+    kxFixed get_tile_size() const { return tile_size; }
+    const kxFixedCube& get_bounds() const { return bounds; }
+    const kxFixedBox& get_view_box() const { return view_box; }
+    const kxFixedBox& get_sparkle_box() const { return sparkle_box; }
+    const kxWaterData* get_data() const { return data; }
+    kxCollisionBlockContainer* get_blocks() const { return blocks; }
+
+private:
+    void release_slices();
+    // Droplets from the centre c out to the outline of 2 to 4 edges.
+    int spray(const kxFixedVector2& centre, kxFixed reach, const kxFixedVector2* corners, int corner_count,
+              const kxFixedVector3& velocity, kxFixed mass, kxRandom& random, kxWaterDroplet* out) const;
+
+    kxFixedVector3 outline[max_points];
+    int point_count = 0;
+    kxFixed offset = kxFixed::one;
+    kxFixed translucency = kxFixed::from_int(480);
+    kxColor base_color;
+    kxColor lit_color;
+    kxFixed tile_size;
+    int water_type = 0;
+    kxWorldWaterSlice slices[max_slices];
+    int slice_count = 0;
+    kxFixedCube bounds;
+    kxFixedBox view_box;
+    kxFixedBox sparkle_box;
+    const kxWaterData* data = nullptr;
+    kxCollisionBlockContainer* blocks = nullptr;
+};
