@@ -1,0 +1,25 @@
+// A tile slice as the renderer sees it (kind 0): ordering, fading of see-through tile groups
+// and the lit row quads all come from the slice itself.
+#pragma once
+
+#include "game/kxWorldRenderObject.h"
+
+class kxWorldTileSlice;
+
+class kxWorldRenderTileSlice : public kxWorldRenderObject {
+public:
+    kxWorldRenderTileSlice() { kind = KIND_TILE_SLICE; }
+
+    // Takes the slice's world cube, screen rectangle and texture.
+    void set_slice(kxWorldTileSlice* s);
+    kxWorldTileSlice* get_slice() const { return slice; }
+
+    void render(kxWorldRenderState& state) override;
+    bool is_behind(const kxWorldRenderObject& other) const override;
+    bool slice_is_behind_cube(const kxFixedCube& cube, bool iso) const override;
+    void get_see_through_groups(const kxFixedBox& box, int* out, int& count, int capacity) const override;
+    void set_see_through_groups(const int* list, int count) override;
+
+private:
+    kxWorldTileSlice* slice = nullptr;
+};
