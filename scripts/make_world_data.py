@@ -9,7 +9,8 @@
   Data/Quest/lighting.xml (the town's day-time colours and a red alarm light). No
   Savedata folder: the first save creates it.
 - Data/Maps/street/street.tmx, Data/Maps/shop/shop.tmx and Data/Maps/shop/shop_blocks.xml:
-  the two rooms' maps (properties and block files; tiles and objects come later).
+  the two rooms' maps (properties, the town tileset, tile layers and the street's empty object
+  group) and their scripts files street_scripts.hpp and shop_scripts.hpp.
 - Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
 - Data/Maps/town.png, town.xml (the area atlas of the town's sprites) and town_tiles.tsx with
   town_tiles.png (the tile art for the map editor; tiles 0-5 name their sprite, 6-9 are object
@@ -196,23 +197,58 @@ def make_lighting():
     write(os.path.join(ROOT, "Quest", "lighting.xml"), "\n".join(lines) + "\n")
 
 
-def room_map(width, height, properties):
-    """A Tiled map holding only its properties (the tile and object layers come later)."""
+def tile_layer(name, width, height, gid_at):
+    """A tile layer in Tiled's XML form: one tile element per cell, row by row."""
+    lines = [' <layer name="%s" width="%d" height="%d">' % (name, width, height), '  <data>']
+    for y in range(height):
+        for x in range(width):
+            lines.append('   <tile gid="%d"/>' % gid_at(x, y))
+    lines += ['  </data>', ' </layer>']
+    return lines
+
+
+def room_map(width, height, properties, layers=()):
+    """A Tiled map: its properties, the town tileset, then its layers in order (each a list of
+    lines; the object groups among them)."""
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<map version="1.0" orientation="orthogonal" renderorder="right-down" width="%d" height="%d" '
              'tilewidth="%d" tileheight="%d">' % (width, height, TILE_SIZE, TILE_SIZE),
              ' <properties>']
     for name, value in properties:
         lines.append('  <property name="%s" value="%s"/>' % (name, value))
-    lines += [' </properties>', '</map>']
+    lines += [' </properties>', ' <tileset firstgid="1" source="../town_tiles.tsx"/>']
+    for layer in layers:
+        lines += layer
+    lines.append('</map>')
     return "\n".join(lines) + "\n"
 
 
+ROOM_SCRIPTS = """script enter 1 {
+	int portal_id = get_portal();
+	do_fade_in(60);
+};
+"""
+
+
 def make_room_maps():
+    """The street (10 x 7 tiles): floor on rows 0-5 with the crate's front on (5, 1), the floor's
+    front on row 6, an empty object group on level 0 and the crate's top on (5, 0) of layer_1.
+    The shop (6 x 6): its floor on rows 0-4 and the floor's front on row 5. Each room has its
+    scripts file beside its map."""
+    street_floor = tile_layer("layer_0", 10, 7, lambda x, y: 2 if y == 6 else (4 if (x, y) == (5, 1) else 1))
+    street_top = tile_layer("layer_1", 10, 7, lambda x, y: 3 if (x, y) == (5, 0) else 0)
+    objects = [' <objectgroup name="objects"/>']
     write(os.path.join(MAPS, "street", "street.tmx"),
-          room_map(10, 6, [("bg_color", "40, 48, 64"), ("blocks", "street_blocks.xml"), ("lighting", "0")]))
+          room_map(10, 7, [("blocks", "street_blocks.xml"), ("scripts", "street_scripts.hpp"),
+                           ("enter_script", "enter"), ("bg_color", "24, 24, 32"), ("lighting", "0")],
+                   [street_floor, objects, street_top]))
+    write(os.path.join(MAPS, "street", "street_scripts.hpp"), ROOM_SCRIPTS)
+    shop_floor = tile_layer("layer_0", 6, 6, lambda x, y: 6 if y == 5 else 5)
     write(os.path.join(MAPS, "shop", "shop.tmx"),
-          room_map(6, 4, [("bg_color", "0, 0, 0"), ("blocks", "shop_blocks.xml"), ("lighting", "0")]))
+          room_map(6, 6, [("blocks", "shop_blocks.xml"), ("scripts", "shop_scripts.hpp"),
+                          ("enter_script", "1"), ("bg_color", "16, 12, 8"), ("lighting", "0")],
+                   [shop_floor]))
+    write(os.path.join(MAPS, "shop", "shop_scripts.hpp"), ROOM_SCRIPTS)
     write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 4)))
 
 

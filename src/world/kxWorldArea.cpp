@@ -176,7 +176,7 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
 
     room->get_tiles().set_texture(&texture);
     kxCollisionWorld& world = room->get_collision_world();
-    if (kxWorldDatabase* db = room->get_database()) world.gravity = db->get_gravity();
+    room->take_database_settings();
 
     // "scripts", then "scripts0" .. "scripts29", each beside the map
     for (int i = -1; i < 30; ++i) {
@@ -219,6 +219,7 @@ bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
     if (!file->open_read(path.get_chars())) return false;
     room->set_area(this);
     room->get_tiles().set_texture(&texture);
+    room->take_database_settings();
     const bool ok = room->serialize(*file);
     file->close();
     return ok;
@@ -226,7 +227,7 @@ bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
 
 bool kxWorldArea::save_room_cache(kxWorldRoom* room) {
     kxBinaryFile* file = engine_file();
-    if (!room || !file) return false;
+    if (!room || !file || room->get_area() != this) return false;
     make_bin_folder();
     kxString path;
     get_room_cache_path(path, room->get_id());

@@ -45,6 +45,13 @@ kxWorldDatabase* kxWorldRoom::get_database() const { return world ? world->get_d
 kxGameProgress* kxWorldRoom::get_progress() const { return world ? world->get_progress() : nullptr; }
 kxWorldEventList* kxWorldRoom::get_world_events() const { return world ? world->get_world_events() : nullptr; }
 
+void kxWorldRoom::take_database_settings() {
+    kxWorldDatabase* db = get_database();
+    if (!db) return;
+    collision_world.gravity = db->get_gravity();
+    collision_world.container.set_shapes(&db->get_block_bases());
+}
+
 // ---- per frame ----
 
 void kxWorldRoom::update() {
@@ -167,7 +174,6 @@ bool kxWorldRoom::serialize_absent_list(kxBinaryFile& file, const char* what) {
     if (!file.serialize_count(n, 4)) return false;
     if (file.is_reading() && n != 0) {
         printf("ERROR kxWorldRoom: the room cache holds %d %s, which this build cannot read\n", n, what);
-        file.close();
         return false;
     }
     return true;
@@ -188,8 +194,12 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     if (file.has_error()) return false;
     // 6 and 7
     if (reading) tiles.build(&collision_world.container, nullptr, false, false);
-    // TODO: the tile container's own section (tile sprites and see-through groups) goes here
-    // once the tile slices write themselves; until then a cache holds no tile sprites.
+    if (!area) {
+        printf("ERROR kxWorldRoom: the room cache needs the room's area for its tile sprites\n");
+        return false;
+    }
+    tiles.serialize(area->get_sprites(), file);
+    if (file.has_error()) return false;
     // 8
     file.serialize_list(paths, path_count, max_paths, 8);
     if (file.has_error()) return false;
@@ -200,7 +210,7 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     // 14
     if (reading) {
         // Portals take this room, wall lines attach, yards attach and waters build here.
-        if (kxWorldDatabase* db = get_database()) collision_world.gravity = db->get_gravity();
+        take_database_settings();
         sounds.reset();
     }
     // 15 to 18

@@ -114,6 +114,8 @@ public:
 
     // ---- settings (the loaders set them) ----
     void set_id_name(int room_id, const char* room_name);
+    // The database's gravity and block shapes for the collision world (nothing without one).
+    void take_database_settings();
     // Left and up as value x 48, right and down as -(value x 48): every border narrows the room.
     kxFixed left_border, up_border, right_border, down_border;
     kxColor background = kxColor(0, 0, 0, 255);

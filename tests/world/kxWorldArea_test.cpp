@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxRecordingWorld.h"
+#include "support/kxTestUtil.h"
+#include "world/kxTiledMap.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldAreaData.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldRoom.h"
+
+namespace {
+
+// The sprite name a cell shows on a level ("" for none, "-" when the cell lacks the level).
+std::string sprite_at(const kxWorldRoom& room, int x, int y, int level) {
+    kxWorldTileContainer::SliceList l;
+    room.get_tiles().get_slices_at(kxPair(x, y), l);
+    if (level >= l.count) return "-";
+    const kxWorldTileSlice* s = l.items[level];
+    const kxSpriteData* sprite = s->get_row(y - s->get_first_row()).sprite;
+    return sprite ? sprite->get_name() : "";
+}
+
+void write(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    kxtest::write_file(path, text);
+}
+
+std::string blocks_file(int w, int h, const std::string& extra = "") {
+    std::string s = "<blocks tile_size=\"48\">";
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            s += "<block type=\"cube\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"0\"/>";
+    return s + extra + "</blocks>";
+}
+
+// An inline tileset: tiles 0-2 name sprites a, b, c; tile 3 is a see-through cell of type 2
+// shaped "corner"; tile 4 has a type and no shape.
+const char tileset[] =
+    "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"5\" columns=\"5\">"
+    "<tile id=\"0\"><properties><property name=\"sprite\" value=\"a\"/></properties></tile>"
+    "<tile id=\"1\"><properties><property name=\"sprite\" value=\"b\"/></properties></tile>"
+    "<tile id=\"2\"><properties><property name=\"sprite\" value=\"c\"/></properties></tile>"
+    "<tile id=\"3\"><properties><property name=\"type\" value=\"2\"/><property name=\"sub\" value=\"corner\"/>"
+    "</properties></tile>"
+    "<tile id=\"4\"><properties><property name=\"type\" value=\"5\"/></properties></tile>"
+    "</tileset>";
+
+std::string layer(const char* name, int w, int h, const std::vector<int>& gids) {
+    std::string s = std::string("<layer name=\"") + name + "\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\"><data>";
+    for (int g : gids) s += "<tile gid=\"" + std::to_string(g) + "\"/>";
+    return s + "</data></layer>";
+}
+
+std::string map_file(const std::string& properties, const std::string& body = "", int w = 4, int h = 3) {
+    return "<map width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" tilewidth=\"48\" tileheight=\"48\"><properties>" + properties + "</properties>" + tileset + body +
+           "</map>";
+}
+
+std::string prop(const char* name, const std::string& value) {
+    return std::string("<property name=\"") + name + "\" value=\"" + value + "\"/>";
+}
+
+// A small area written into a temporary data root: atlas "t.xml" with sprites a, b, c, no
+// texture image, no objects file, rooms 1 .. 9 in "r<id>/r<id>.tmx".
+struct AreaFixture : ::testing::Test {
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    kxtest::TempDir dir;
+    std::unique_ptr<kxWorldAreaData> data{new kxWorldAreaData()};
+    std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
+    std::unique_ptr<kxWorldRoom> room{new kxWorldRoom()};
+    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
+    kxRecordingWorld world{database.get()};
+
+    void SetUp() override {
+        engine.init();
+        folders.set_base_folder(dir.path().c_str());
+        // no world.xml: the defaults, with the block shapes of tile size 48
+        kxtest::capture_stdout([&] { database->load_xml(); });
+        room->set_world(&world);
+        data->id_name.id = 3;
+        data->id_name.name = "test";
+        data->path = "Maps";
+        data->diffuse = "t.png";
+        data->sprite = "t.xml";
+        data->objects_data = "objects.xml";
+        for (int i = 1; i <= 9; ++i) {
+            data->rooms[data->room_count].id_name.id = i;
+            data->rooms[data->room_count].id_name.name = ("r" + std::to_string(i)).c_str();
+            data->rooms[data->room_count].file = ("r" + std::to_string(i) + "/r" + std::to_string(i) + ".tmx").c_str();
+            ++data->room_count;
+        }
+        write(dir.file("Maps/t.xml"),
+              "<TextureAtlas imagePath=\"t.png\" width=\"256\" height=\"256\">"
+              "<sprite n=\"a\" x=\"0\" y=\"0\" w=\"48\" h=\"48\"/><sprite n=\"b\" x=\"48\" y=\"0\" w=\"48\" h=\"48\"/>"
+              "<sprite n=\"c\" x=\"96\" y=\"0\" w=\"48\" h=\"48\"/></TextureAtlas>");
+        kxtest::capture_stdout([&] { area->load_xml(data.get()); });
+    }
+    // Writes room n's map (and a 4 x 3 floor beside it unless blocks is given), then loads it.
+    std::string load(int n, const std::string& map, const std::string& blocks = blocks_file(4, 3)) {
+        const std::string folder = dir.file("Maps/r" + std::to_string(n) + "/");
+        write(folder + "r" + std::to_string(n) + ".tmx", map);
+        if (!blocks.empty()) write(folder + "blocks.xml", blocks);
+        room->clear();
+        return kxtest::capture_stdout([&] { area->load_room(n, room.get()); });
+    }
+};
+
+TEST_F(AreaFixture, MapPropertiesBecomeTheRoomsSettings) {
+    const std::string blocks = prop("blocks", "blocks.xml");
+    load(1, map_file(blocks + prop("up_border", "2") + prop("right_border", "1") + prop("bg_color", "0, 0, 0")));
+    EXPECT_EQ(room->get_id(), 1);
+    EXPECT_EQ(room->get_name(), "r1");
+    EXPECT_EQ(room->up_border, kxFixed::from_int(96));
+    EXPECT_EQ(room->right_border, kxFixed::from_int(-48));
+    EXPECT_EQ(room->down_border, kxFixed());
+    EXPECT_EQ(room->left_border, kxFixed());
+    EXPECT_EQ(room->background, kxColor(0, 0, 0, 255));
+    EXPECT_EQ(room->get_area(), area.get());
+    const kxFixedBox tiles = room->get_tiles().get_bounds();
+    EXPECT_EQ(room->get_bounds().top(), tiles.top() + kxFixed::from_int(96));
+    EXPECT_EQ(room->get_bounds().right(), tiles.right() - kxFixed::from_int(48));
+    EXPECT_EQ(room->get_bounds().left(), tiles.left());
+
+    // a left and a right border narrow a 20-tile floor by a tile of 48 each side
+    load(2, map_file(blocks + prop("left_border", "1") + prop("right_border", "1")), blocks_file(20, 1));
+    const kxFixedBox collision = room->get_collision_bounds();
+    EXPECT_EQ(collision.left(), kxFixed::from_int(48));
+    EXPECT_EQ(collision.right(), kxFixed::from_int(912));
+    EXPECT_EQ(room->background, kxColor(0, 0, 0, 255));  // no "bg_color": opaque black
+
+    write(dir.file("Maps/r3/one.hpp"), "script first 4 {\n};\nscript enter 8 {\n};\n");
+    write(dir.file("Maps/r3/five.hpp"), "script later 6 {\n};\n");
+    struct Case {
+        const char* enter;
+        int id;
+    } cases[] = {{"3", 3}, {"12  ", 12}, {"enter", 8}, {"later", 6}, {"nobody", -1}, {nullptr, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enter ? c.enter : "(absent)");
+        room->enter_script = 99;
+        load(3, map_file(blocks + prop("scripts5", "five.hpp") + prop("scripts", "one.hpp") +
+                         (c.enter ? prop("enter_script", c.enter) : "")));
+        EXPECT_EQ(room->enter_script, c.id);
+        ASSERT_EQ(room->get_scripts().get_count(), 3);
+        EXPECT_EQ(room->get_scripts()[0].name, "first");  // "scripts" before "scripts5"
+        EXPECT_EQ(room->get_scripts()[2].name, "later");
+    }
+}
+
+TEST_F(AreaFixture, LayersGiveSpritesAndSeeThroughGroups) {
+    // a crate on cell (1, 1) gives that column a second level
+    const std::string blocks = blocks_file(4, 3, "<block type=\"cube\" x=\"1\" y=\"1\" z=\"-1\"/>");
+    std::vector<int> floor(12, 1), top(12, 0), third(12, 3), see(12, 0);
+    floor[1 * 4 + 1] = 2;
+    top[0 * 4 + 1] = 3;  // the crate's top shows on cell (1, 0)
+    top[2 * 4 + 3] = 3;  // cell (3, 2) has no second level: ignored
+    see[0] = see[1] = 4;   // two touching cells: one group
+    see[3] = 4;            // apart: a second group
+    see[11] = 5;           // a type without a shape
+    load(1, map_file(prop("blocks", "blocks.xml"),
+                     layer("layer_0", 4, 3, floor) + layer("layer_1", 4, 3, top) + layer("layer_3", 4, 3, third) +
+                         layer("transparent_0", 4, 3, see)),
+         blocks);
+    EXPECT_EQ(room->get_tiles().get_grid_bounds().top_left, kxPair(0, 0));
+    EXPECT_EQ(sprite_at(*room, 0, 0, 0), "a");
+    EXPECT_EQ(sprite_at(*room, 1, 1, 0), "b");
+    EXPECT_EQ(sprite_at(*room, 1, 0, 1), "c");
+    EXPECT_EQ(sprite_at(*room, 3, 2, 1), "-");
+    // layer_3 follows a gap: nothing reaches a third level
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y) EXPECT_EQ(sprite_at(*room, x, y, 2), "-") << x << "," << y;
+
+    kxWorldTileContainer::SliceList l;
+    auto row_of = [&](int x, int y) {
+        room->get_tiles().get_slices_at(kxPair(x, y), l);
+        return l.items[0]->get_row(y - l.items[0]->get_first_row());
+    };
+    EXPECT_EQ(row_of(0, 0).shape_code, 4);
+    EXPECT_EQ(row_of(0, 0).group, row_of(1, 0).group);
+    EXPECT_NE(row_of(0, 0).group, row_of(3, 0).group);
+    EXPECT_GE(row_of(3, 0).group, 0);
+    EXPECT_EQ(row_of(3, 2).shape_code, 0);
+    EXPECT_GE(row_of(3, 2).group, 0);
+    EXPECT_EQ(row_of(2, 2).group, -1);
+}
+
+TEST_F(AreaFixture, BadMapsAndUnknownRooms) {
+    // unknown id: one line, the room untouched
+    room->clear();
+    std::string out = kxtest::capture_stdout([&] { area->load_room(42, room.get()); });
+    EXPECT_EQ(out, "ERROR kxWorldArea: load_room. Can't find room with id: 42\n");
+    EXPECT_EQ(room->get_area(), nullptr);
+    out = kxtest::capture_stdout([&] { EXPECT_FALSE(area->load_room_cache(42, room.get())); });
+    EXPECT_EQ(out, "ERROR kxWorldArea: load_room. Can't find room with id: 42\n");
+
+    const std::string expected = "ERROR kxWorldArea: the map " + dir.file("Maps/r1/r1.tmx") +
+                                 " has no readable block file; the room stays empty\n";
+    // no "blocks" property
+    out = load(1, map_file(prop("bg_color", "1, 2, 3")));
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(room->get_id(), -1);
+    EXPECT_EQ(room->get_collision_world().container.get_block_count(), 0);
+    // a block file that is missing, then a folder
+    out = load(1, map_file(prop("blocks", "missing.xml")), "");
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+    EXPECT_EQ(room->get_id(), -1);
+    std::filesystem::create_directories(dir.file("Maps/r1/folder.xml"));
+    out = load(1, map_file(prop("blocks", "folder.xml")), "");
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+    EXPECT_EQ(room->get_id(), -1);
+}
+
+TEST_F(AreaFixture, ShadowSprites) {
+    EXPECT_EQ(area->get_shadow_sprite(0), nullptr);  // no pairs
+    kxShadowData shadows[2];
+    shadows[0].id = 4;
+    shadows[0].sprite = "b";
+    shadows[1].id = 9;
+    shadows[1].sprite = "c";
+    area->set_shadow_sprites(shadows, 2);
+    EXPECT_STREQ(area->get_shadow_sprite(9)->get_name(), "c");
+    EXPECT_STREQ(area->get_shadow_sprite(5)->get_name(), "b");  // unknown: the first pair's
+}
+
+TEST_F(AreaFixture, LoadingTheHeldRecordAgainReadsNothing) {
+    std::filesystem::remove(dir.file("Maps/t.xml"));
+    const std::string out = kxtest::capture_stdout([&] { area->load_xml(data.get()); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(area->get_sprites().get_count(), 3);
+    EXPECT_EQ(area->get_id(), 3);
+    EXPECT_TRUE(area->has_room(9));
+    EXPECT_FALSE(area->has_room(10));
+    area->unload();
+    EXPECT_EQ(area->get_id(), -1);
+    EXPECT_FALSE(area->has_room(9));
+}
+
+}  // namespace
+
+namespace {
+
+// What a test compares between a room loaded from its map and from its cache.
+struct RoomFigures {
+    int id, enter, lighting, blocks, walls, slices, scripts;
+    std::string name;
+    kxColor background;
+    kxFixed borders[4];
+    kxPair origin;
+};
+
+RoomFigures figures_of(kxWorldRoom& r) {
+    RoomFigures f;
+    f.id = r.get_id();
+    f.enter = r.enter_script;
+    f.lighting = r.lighting_pack;
+    f.blocks = r.get_collision_world().container.get_block_count();
+    f.walls = r.get_collision_world().container.get_wall_count();
+    f.slices = r.get_tiles().get_slice_count();
+    f.scripts = r.get_scripts().get_count();
+    f.name = r.get_name().get_chars();
+    f.background = r.background;
+    f.borders[0] = r.left_border;
+    f.borders[1] = r.up_border;
+    f.borders[2] = r.right_border;
+    f.borders[3] = r.down_border;
+    f.origin = r.get_tiles().get_grid_bounds().top_left;
+    return f;
+}
+
+void expect_figures(const RoomFigures& f, int id, const char* name, int blocks, int walls, int slices,
+                    const kxColor& background) {
+    EXPECT_EQ(f.id, id);
+    EXPECT_EQ(f.name, name);
+    EXPECT_EQ(f.blocks, blocks);
+    EXPECT_EQ(f.walls, walls);
+    EXPECT_EQ(f.slices, slices);
+    EXPECT_EQ(f.background, background);
+    EXPECT_EQ(f.enter, 1);
+    EXPECT_EQ(f.lighting, 0);
+    EXPECT_EQ(f.scripts, 1);
+    EXPECT_EQ(f.origin, kxPair(0, 0));
+    for (const kxFixed& b : f.borders) EXPECT_EQ(b, kxFixed());
+}
+
+void expect_street_sprites(const kxWorldRoom& r) {
+    EXPECT_EQ(sprite_at(r, 5, 0, 0), "floor");
+    EXPECT_EQ(sprite_at(r, 5, 0, 1), "crate_top");
+    EXPECT_EQ(sprite_at(r, 5, 1, 0), "crate_front");
+    EXPECT_EQ(sprite_at(r, 0, 0, 0), "floor");
+}
+
+// The sample world loaded as the game loads it: database, then area, then rooms.
+struct SampleWorld : ::testing::Test {
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    kxtest::TempDir dir;
+    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
+    kxRecordingWorld world{database.get()};
+
+    void SetUp() override {
+        engine.init();
+        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+        kxtest::capture_stdout([&] { database->load_xml(); });
+    }
+    std::unique_ptr<kxWorldRoom> new_room() {
+        std::unique_ptr<kxWorldRoom> r(new kxWorldRoom());
+        r->set_world(&world);
+        return r;
+    }
+};
+
+TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
+    const kxWorldAreaData* town = &database->get_area_of_room(1);
+    ASSERT_EQ(town->get_id(), 1);
+    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+    auto street = new_room();
+    auto shop = new_room();
+    std::string out = kxtest::capture_stdout([&] {
+        area->load_xml(town);
+        area->set_shadow_sprites(database->get_shadows(), database->get_shadow_count());
+        area->load_room(1, street.get());
+        area->load_room(2, shop.get());
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_STREQ(area->get_shadow_sprite(0)->get_name(), "shadow");
+    EXPECT_EQ(area->get_objects().static_count, 1);
+    const RoomFigures street_xml = figures_of(*street);
+    const RoomFigures shop_xml = figures_of(*shop);
+    expect_figures(street_xml, 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255));
+    expect_street_sprites(*street);
+    expect_figures(shop_xml, 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255));
+    EXPECT_EQ(sprite_at(*shop, 0, 0, 0), "shop_floor");
+    EXPECT_EQ(sprite_at(*shop, 0, 4, 0), "shop_floor");
+    EXPECT_EQ(street->get_scripts()[0].name, "enter");
+    EXPECT_EQ(street->get_collision_world().gravity, database->get_gravity());
+    EXPECT_EQ(street->get_planner().get_steps_per_update(), 100);
+    EXPECT_EQ(street->get_planner().get_agent_size(), kxFixedVector3(14, 14, 30));
+
+    // the caches go to a temporary data root
+    folders.set_base_folder(dir.path().c_str());
+    out = kxtest::capture_stdout([&] {
+        EXPECT_TRUE(area->save_cache());
+        EXPECT_TRUE(area->save_room_cache(street.get()));
+        EXPECT_TRUE(area->save_room_cache(shop.get()));
+    });
+    EXPECT_EQ(out, "writing image: town.png size : (256, 256)\n");
+    const std::string street_bin = kxtest::read_file(dir.file("Bin/room1.bin"));
+    ASSERT_FALSE(street_bin.empty());
+
+    std::unique_ptr<kxWorldArea> cached(new kxWorldArea());
+    auto street2 = new_room();
+    auto shop2 = new_room();
+    out = kxtest::capture_stdout([&] {
+        cached->load_cache(town);
+        EXPECT_TRUE(cached->load_room_cache(1, street2.get()));
+        EXPECT_TRUE(cached->load_room_cache(2, shop2.get()));
+    });
+    EXPECT_EQ(out, "reading image: town.png size : (256, 256)\n");
+    // the area cache embeds the atlas and the image: compared by content
+    EXPECT_EQ(cached->get_sprites().get_count(), area->get_sprites().get_count());
+    EXPECT_EQ(cached->get_texture().get_size(), area->get_texture().get_size());
+    EXPECT_EQ(cached->get_objects().static_count, 1);
+    EXPECT_EQ(cached->get_objects().get_collectable(2)->collect_sound, "pick");
+
+    expect_figures(figures_of(*street2), 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255));
+    expect_street_sprites(*street2);
+    expect_figures(figures_of(*shop2), 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255));
+    EXPECT_EQ(street2->get_area(), cached.get());
+    EXPECT_EQ(street2->get_collision_world().gravity, database->get_gravity());
+
+    // Written again from the cache-loaded room: the block pool walks newest first and a read
+    // places the blocks in file order, so each pass reverses the blocks' records and nothing
+    // else; two passes give the first file byte for byte.
+    std::filesystem::remove(dir.file("Bin/room1.bin"));
+    EXPECT_TRUE(cached->save_room_cache(street2.get()));
+    const std::string second = kxtest::read_file(dir.file("Bin/room1.bin"));
+    ASSERT_EQ(second.size(), street_bin.size());
+    const size_t blocks_end = 4 + 4 + 6 + 4 + 4 + 61 * 16;  // id, name, tile size, count, records
+    EXPECT_EQ(second.substr(blocks_end), street_bin.substr(blocks_end));
+    EXPECT_EQ(second.substr(blocks_end - 16, 16), street_bin.substr(18 + 4, 16));  // last is first
+    auto street3 = new_room();
+    kxtest::capture_stdout([&] {
+        EXPECT_TRUE(cached->load_room_cache(1, street3.get()));
+        EXPECT_TRUE(cached->save_room_cache(street3.get()));
+    });
+    EXPECT_EQ(kxtest::read_file(dir.file("Bin/room1.bin")), street_bin);
+}
+
+}  // namespace
