@@ -1,0 +1,129 @@
+#include "minigames/layer/kxMinigameManager.h"
+
+#include "engine/kxEngine.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "minigames/layer/kxMinigameBase.h"
+#include "minigames/layer/kxMinigameList.h"
+
+namespace {
+
+// The game classes join the manager here, one creator per kind.
+kxMinigameCreator creators[kxMinigameManager::KIND_COUNT] = {nullptr, nullptr, nullptr};
+
+}  // namespace
+
+kxMinigameCreator kxMinigameManager::set_creator(int k, kxMinigameCreator creator) {
+    if (k <= KIND_NONE || k >= KIND_COUNT) return nullptr;
+    kxMinigameCreator old = creators[k];
+    creators[k] = creator;
+    return old;
+}
+
+kxMinigameCreator kxMinigameManager::get_creator(int k) {
+    return k > KIND_NONE && k < KIND_COUNT ? creators[k] : nullptr;
+}
+
+kxMinigameManager::~kxMinigameManager() { destroy_game(); }
+
+void kxMinigameManager::init(kxPair screen_size, int pixel_scale, const kxMinigameList* list, bool binary_mode) {
+    size = screen_size;
+    scale = pixel_scale;
+    minigame_list = list;
+    binary = binary_mode;
+    active = false;
+}
+
+void kxMinigameManager::start(int index, kxInputState* input) {
+    kxString path;
+    const char* entry_path = minigame_list ? minigame_list->get_minigame(index).path.get_chars() : "";
+    if (p_folder_control) p_folder_control->get_path(path, entry_path);
+    else path = entry_path;
+    if (index == 0) start_kind(KIND_SIDESCROLL, path.get_chars(), input);
+    else if (index == 1) start_kind(KIND_TENNIS, path.get_chars(), input);
+}
+
+void kxMinigameManager::start_kind(int new_kind, const char* path, kxInputState* input) {
+    if (game && kind == new_kind) {
+        game->set_input(input);
+        game->restart();
+        game->resize(size, scale);
+        active = true;
+        return;
+    }
+    if (game) {
+        kind = KIND_NONE;
+        delete game;
+        game = nullptr;
+    }
+    kind = new_kind;
+    // read in binary mode too
+    kxXmlDocument doc;
+    const bool read = doc.read_file(path);
+    const bool sidescroll = new_kind == KIND_SIDESCROLL;
+    kxMinigameCreator creator = get_creator(new_kind);
+    // without its file the side-scroller has nothing to build from, unless its cache stands in
+    if (!creator || (sidescroll && !binary && !read)) {
+        kind = KIND_NONE;
+        return;
+    }
+    kxMinigameStart s;
+    s.root = read ? doc.get_root() : kxXmlNode();
+    s.size = size;
+    s.scale = scale;
+    s.binary = binary;
+    s.input = input;
+    kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
+    const bool cached = sidescroll && binary;
+    if (cached) {
+        kxString cache_path;
+        if (p_folder_control) p_folder_control->get_path(cache_path, "Bin", "minigame0", ".bin");
+        else cache_path = "Bin/minigame0.bin";
+        if (!file || !file->open_read(cache_path.get_chars())) {
+            kind = KIND_NONE;
+            return;
+        }
+        s.cache = file;
+    }
+    kxMinigameBase* made = creator(s);
+    if (cached) {
+        // a cut or refused cache leaves a half-read record: nothing is built from it
+        const bool failed = file->has_error() || !file->is_reading();
+        file->close();
+        if (failed && made) {
+            delete made;
+            made = nullptr;
+        }
+    }
+    if (!made) {
+        kind = KIND_NONE;
+        return;
+    }
+    game = made;
+    active = true;
+}
+
+void kxMinigameManager::update() {
+    if (game) game->update();
+}
+
+void kxMinigameManager::draw() {
+    if (active && game) game->draw();
+}
+
+void kxMinigameManager::resize(kxPair screen_size, int pixel_scale) {
+    size = screen_size;
+    scale = pixel_scale;
+    if (game) game->resize(size, scale);
+}
+
+bool kxMinigameManager::is_finished() const { return game ? game->is_finished() : true; }
+
+void kxMinigameManager::destroy_game() {
+    kind = KIND_NONE;
+    delete game;
+    game = nullptr;
+}
+
+void kxMinigameManager::build_binary_cache() {}

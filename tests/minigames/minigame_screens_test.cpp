@@ -1,0 +1,286 @@
+// The minigames' screen records: their XML keys, absent elements, capacities and binary forms.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "foundation/kxXmlDocument.h"
+#include "minigames/layer/kxMinigameScreens.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+// A binary file in memory: what was written, read back.
+class MemoryFile : public kxBinaryFile {
+public:
+    bool open_read(const char* p) override {
+        unsigned char* block = reserve_read(bytes.size() + 1);
+        if (!bytes.empty()) memcpy(block, bytes.data(), bytes.size());
+        start_reading(p, bytes.size());
+        return true;
+    }
+    bool open_write(const char* p) override {
+        start_writing(p);
+        return true;
+    }
+    bool close() override {
+        if (is_writing()) bytes.assign(reinterpret_cast<const char*>(get_written_data()), get_written_size());
+        finish();
+        return true;
+    }
+    std::string bytes;
+};
+
+template <class R>
+std::string write_record(R& record) {
+    MemoryFile f;
+    f.open_write("mem");
+    record.serialize(f);
+    f.close();
+    return f.bytes;
+}
+
+template <class R>
+void read_record(const std::string& bytes, R& record, MemoryFile& f) {
+    f.bytes = bytes;
+    f.open_read("mem");
+    record.serialize(f);
+}
+
+std::string text_xml(const char* tag, const char* value, const char* extra = "") {
+    return std::string("<") + tag + " value=\"" + value + "\" place=\"4\"" + extra +
+           "><color r=\"1\" g=\"2\" b=\"3\"/><stats align=\"1\" scale=\"2\"/><offset x=\"5\" y=\"6\"/>"
+           "<box_size x=\"70\" y=\"8\"/></" + tag + ">";
+}
+
+std::string menu_text(int i) {
+    return "<text value=\"T" + std::to_string(i) + "\" align=\"" + std::to_string(i) +
+           "\"><margin left=\"1\" right=\"2\" top=\"3\" bottom=\"4\" line=\"5\"/><color r=\"9\" scale=\"3\"/></text>";
+}
+
+std::string title_xml(int texts) {
+    std::string s = "<main_menu><default_size x=\"320\" y=\"180\"/><logo_position x=\"10\" y=\"20\"/>"
+                    "<logo_animation show_time=\"8\"><frame name=\"logo_0\"/><frame name=\"logo_1\"/></logo_animation>"
+                    "<background sprite=\"bg\" r=\"7\"/><start total_time=\"90\"><blink frequency=\"8\" text=\"1\"/>"
+                    "<sound name=\"start\"/></start><texts>";
+    for (int i = 0; i < texts; ++i) s += menu_text(i);
+    return s + "</texts></main_menu>";
+}
+
+std::string cutscene_xml(int frames) {
+    std::string s = "<ending_menu><bg_color r=\"1\" sprite=\"blank\"/><music name=\"song\"/><cutscenes>";
+    for (int i = 0; i < frames; ++i)
+        s += "<cutscene><picture sprite=\"p\"/>" + text_xml("text", "x") +
+             "<times fade_in=\"1\" show=\"" + std::to_string(i) + "\" fade_out=\"3\"/></cutscene>";
+    return s + "</cutscenes></ending_menu>";
+}
+
+const char* game_over_xml =
+    "<gameover_menu><cursor_animation show_time=\"10\"><frame name=\"cursor_0\"/></cursor_animation>"
+    "%GO%%CO%%EN%<cursor_picture sprite=\"cursor_0\" place=\"4\"/>"
+    "<sounds end=\"snd_end\" continue=\"snd_continue\" cursor=\"snd_cursor\"/></gameover_menu>";
+
+std::string game_over_text() {
+    std::string s = game_over_xml;
+    s.replace(s.find("%GO%"), 4, text_xml("game_over_text", "GAME OVER"));
+    s.replace(s.find("%CO%"), 4, text_xml("continue_text", "CONTINUE"));
+    s.replace(s.find("%EN%"), 4, text_xml("end_text", "END"));
+    return s;
+}
+
+template <class R>
+std::string read_xml(R& record, const std::string& text) {
+    kxXmlDocument doc;
+    doc.read_text(text.c_str(), text.size());
+    return kxtest::capture_stdout([&] { record.read_xml(doc.get_root()); });
+}
+
+// ---- XML ----
+
+TEST(MinigameScreens, TitleReadsEveryKeyAndGrowsPastFourTexts) {
+    std::unique_ptr<kxMinigameTitleData> t(new kxMinigameTitleData());
+    EXPECT_EQ(read_xml(*t, title_xml(6)), "");
+    EXPECT_EQ(t->default_size, kxPair(320, 180));
+    EXPECT_EQ(t->logo_position, kxPair(10, 20));
+    EXPECT_EQ(t->logo_animation.frame_count, 2);
+    EXPECT_EQ(t->logo_animation.header.show_time, 8);
+    EXPECT_STREQ(t->background_sprite.get_chars(), "bg");
+    EXPECT_EQ(t->background_color.r, 7);
+    EXPECT_EQ(t->background_color.g, 255);  // absent colours read 255
+    EXPECT_EQ(t->total_time, 90);
+    EXPECT_EQ(t->blink_frequency, 8);
+    EXPECT_EQ(t->blink_text, 1);
+    EXPECT_STREQ(t->start_sound.get_chars(), "start");
+    ASSERT_EQ(t->texts.get_count(), 6);
+    EXPECT_FALSE(t->texts.is_inline());
+    EXPECT_EQ(t->texts.get_room(), 8);
+    EXPECT_STREQ(t->texts[5].value.get_chars(), "T5");
+    EXPECT_EQ(t->texts[5].align, 5);
+    EXPECT_EQ(t->texts[5].margin.line, 5);
+    EXPECT_EQ(t->texts[5].color.color.r, 9);
+    EXPECT_EQ(t->texts[5].color.scale, 3);
+
+    // read again: the list is emptied first
+    read_xml(*t, title_xml(2));
+    EXPECT_EQ(t->texts.get_count(), 2);
+}
+
+TEST(MinigameScreens, CutsceneKeepsSixteenFramesAndOptionalParts) {
+    std::unique_ptr<kxCutsceneData> c(new kxCutsceneData());
+    EXPECT_EQ(c->count, 0);
+    EXPECT_EQ(read_xml(*c, cutscene_xml(20)), "");
+    EXPECT_EQ(c->count, 16);
+    EXPECT_EQ(c->frames[15].show, 15);
+    EXPECT_STREQ(c->sprite.get_chars(), "blank");
+    EXPECT_STREQ(c->music.get_chars(), "song");
+    EXPECT_EQ(c->bg_color.r, 1);
+    EXPECT_EQ(c->bg_color.a, 255);
+
+    // a frame without picture, text or times keeps what the record held but the sprite, the value
+    // and the durations
+    kxCutsceneFrame& f = c->frames[0];
+    f.attach_picture = true;
+    f.picture.place = 6;
+    const std::string bare = "<cutscene/>";
+    EXPECT_EQ(read_xml(f, bare), "");
+    EXPECT_STREQ(f.picture.sprite.get_chars(), "");
+    EXPECT_EQ(f.picture.place, 6);
+    EXPECT_STREQ(f.text.value.get_chars(), "");
+    EXPECT_EQ(f.text.offset, kxPair(5, 6));
+    EXPECT_TRUE(f.attach_picture);
+    EXPECT_EQ(f.fade_in + f.show + f.fade_out, 0);
+
+    // attach_picture is an attribute of the text element
+    read_xml(f, "<cutscene>" + text_xml("text", "hi", " attach_picture=\"false\"") + "</cutscene>");
+    EXPECT_FALSE(f.attach_picture);
+    EXPECT_STREQ(f.text.value.get_chars(), "hi");
+}
+
+TEST(MinigameScreens, PauseAndGameOver) {
+    std::unique_ptr<kxMinigamePauseData> p(new kxMinigamePauseData());
+    EXPECT_EQ(read_xml(*p, "<pause_menu><default_size x=\"3\" y=\"4\"/><sounds pause=\"a\" resume=\"b\"/>" + menu_text(2) +
+                               "</pause_menu>"),
+              "");
+    EXPECT_EQ(p->default_size, kxPair(3, 4));
+    EXPECT_STREQ(p->pause_sound.get_chars(), "a");
+    EXPECT_STREQ(p->resume_sound.get_chars(), "b");
+    EXPECT_STREQ(p->text.value.get_chars(), "T2");
+
+    std::unique_ptr<kxMinigameGameOverData> g(new kxMinigameGameOverData());
+    EXPECT_EQ(read_xml(*g, game_over_text()), "");
+    EXPECT_STREQ(g->game_over_text.value.get_chars(), "GAME OVER");
+    EXPECT_STREQ(g->end_text.value.get_chars(), "END");
+    EXPECT_EQ(g->continue_text.scale, kxFixed::from_int(2));
+    EXPECT_STREQ(g->cursor_picture.sprite.get_chars(), "cursor_0");
+    EXPECT_EQ(g->cursor_animation.frame_count, 1);
+    EXPECT_STREQ(g->cursor_sound.get_chars(), "snd_cursor");
+    EXPECT_STREQ(g->continue_sound.get_chars(), "snd_continue");
+    EXPECT_STREQ(g->end_sound.get_chars(), "snd_end");
+}
+
+TEST(MinigameScreens, MissingRequiredElementsAreNamed) {
+    std::unique_ptr<kxMinigamePauseData> p(new kxMinigamePauseData());
+    EXPECT_EQ(read_xml(*p, "<pause_menu/>"),
+              "ERROR kxMinigamePauseData: missing element sounds in pause_menu\n"
+              "ERROR kxMinigamePauseData: missing element text in pause_menu\n"
+              "ERROR kxMinigamePauseData: missing element default_size in pause_menu\n");
+    kxMinigamePlacedText t;
+    EXPECT_EQ(read_xml(t, "<score value=\"0\" align=\"2\"><position x=\"1\" y=\"2\" w=\"3\" h=\"4\" place=\"8\"/></score>"),
+              "ERROR kxMinigamePlacedText: missing element color in score\n");
+    EXPECT_EQ(t.position, kxPair(1, 2));
+    EXPECT_EQ(t.box, kxPair(3, 4));
+    EXPECT_EQ(t.place, 8);
+    EXPECT_EQ(t.align, 2);
+    EXPECT_EQ(t.color.scale, 1);
+}
+
+// ---- binary ----
+
+template <class R>
+void expect_round_trip(const std::string& xml) {
+    std::unique_ptr<R> a(new R()), b(new R());
+    read_xml(*a, xml);
+    const std::string bytes = write_record(*a);
+    MemoryFile f;
+    read_record(bytes, *b, f);
+    EXPECT_TRUE(f.is_reading()) << "the whole record read";
+    EXPECT_EQ(f.get_bytes_left(), 0u);
+    EXPECT_EQ(write_record(*b), bytes);
+}
+
+TEST(MinigameScreens, EveryRecordRoundTrips) {
+    expect_round_trip<kxMinigameTitleData>(title_xml(6));
+    expect_round_trip<kxMinigamePauseData>("<pause_menu><default_size x=\"3\" y=\"4\"/><sounds pause=\"a\" resume=\"b\"/>" +
+                                           menu_text(2) + "</pause_menu>");
+    expect_round_trip<kxMinigameGameOverData>(game_over_text());
+    expect_round_trip<kxCutsceneData>(cutscene_xml(3));
+    expect_round_trip<kxMinigamePlacedText>(
+        "<t value=\"v\" align=\"1\"><position x=\"1\" y=\"2\" w=\"3\" h=\"4\" place=\"5\"/><color r=\"6\" br=\"1\"/></t>");
+}
+
+TEST(MinigameScreens, GameOverSoundsAreStoredCursorContinueEnd) {
+    std::unique_ptr<kxMinigameGameOverData> g(new kxMinigameGameOverData());
+    read_xml(*g, game_over_text());
+    const std::string bytes = write_record(*g);
+    const size_t cursor = bytes.find("snd_cursor"), cont = bytes.find("snd_continue"), end = bytes.find("snd_end");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(cursor, cont);
+    EXPECT_LT(cont, end);
+    EXPECT_EQ(end + 7, bytes.size());
+}
+
+TEST(MinigameScreens, CachedCutsceneKeepsSixteenAndStaysInStep) {
+    // 20 stored frames, then an int that follows the cutscene
+    std::unique_ptr<kxCutsceneData> c(new kxCutsceneData());
+    read_xml(*c, cutscene_xml(16));
+    std::string bytes = write_record(*c);
+    c->count = 15;
+    const size_t frame_size = bytes.size() - write_record(*c).size();
+    const size_t count_at = bytes.size() - 16 * frame_size - 4;
+    const int twenty = 20;
+    bytes.replace(count_at, 4, reinterpret_cast<const char*>(&twenty), 4);
+    bytes += bytes.substr(count_at + 4, 4 * frame_size);
+    const int tail = 12345;
+    bytes.append(reinterpret_cast<const char*>(&tail), 4);
+
+    std::unique_ptr<kxCutsceneData> d(new kxCutsceneData());
+    MemoryFile f;
+    read_record(bytes, *d, f);
+    EXPECT_EQ(d->count, 16);
+    EXPECT_EQ(d->frames[15].show, 15);
+    int next = 0;
+    f.serialize_int(next);
+    EXPECT_EQ(next, 12345);
+}
+
+TEST(MinigameScreens, BadTitleTextCountStopsTheFileAndKeepsTheTexts) {
+    std::unique_ptr<kxMinigameTitleData> t(new kxMinigameTitleData());
+    read_xml(*t, title_xml(3));
+    const std::string bytes = write_record(*t);
+    // without texts the count is followed by three ints and the start sound "start"
+    std::unique_ptr<kxMinigameTitleData> none(new kxMinigameTitleData());
+    read_xml(*none, title_xml(0));
+    const size_t count_at = write_record(*none).size() - 3 * 4 - (4 + 5) - 4;
+
+    for (int bad : {-1, INT_MAX}) {
+        SCOPED_TRACE(bad);
+        std::string cut = bytes;
+        cut.replace(count_at, 4, reinterpret_cast<const char*>(&bad), 4);
+        std::unique_ptr<kxMinigameTitleData> r(new kxMinigameTitleData());
+        read_xml(*r, title_xml(2));
+        r->total_time = 7;
+        MemoryFile f;
+        const std::string out = kxtest::capture_stdout([&] { read_record(cut, *r, f); });
+        EXPECT_NE(out, "");
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+        EXPECT_TRUE(f.has_error());
+        EXPECT_EQ(r->texts.get_count(), 2);
+        EXPECT_STREQ(r->texts[1].value.get_chars(), "T1");
+        EXPECT_EQ(r->total_time, 7);  // the file stopped before it
+    }
+}
+
+}  // namespace
