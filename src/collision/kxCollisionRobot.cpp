@@ -205,29 +205,15 @@ void kxCollisionRobot::walking_update() {
         if (occupant) query.publish(*occupant, *body, waypoint_wait);
         const int c = get_next_conflict_time();
         bool walk = true;
+        // A patient robot counts every update a conflict keeps it standing, wherever the other
+        // robot stands: two robots held apart head-on would otherwise wait for each other for
+        // good. Walking resets the count.
+        if (c == -1 || c > 14 || !patient) stuck = 0;
         if (c != -1) {
-            if (c >= 2) {
-                stuck = 0;
-                walk = c >= 40;
-            } else if (patient) {
-                ++stuck;
-                if (stuck >= STUCK_LIMIT) {
-                    velocity = kxFixedVector3::zero;
-                    move_by_velocity();
-                    set_occupant_to_body();
-                    for (int i = 0; i < query.get_waypoint_count(); ++i) {
-                        if (!world->has_heavy_body_in(query.get_waypoint(i)->cube, body)) {
-                            state = STATE_TELEPORT;
-                            return;
-                        }
-                    }
-                    state = STATE_FAILED;
-                    return;
-                }
-                walk = false;
-            } else {
-                stuck = 0;
-                walk = false;
+            walk = c >= 40;
+            if (c <= 14 && patient && ++stuck >= STUCK_LIMIT) {
+                give_up();
+                return;
             }
             if (!walk) {
                 if (!query.is_queued()) {
@@ -275,6 +261,24 @@ void kxCollisionRobot::walking_update() {
         }
         return;
     }
+}
+
+// Stops walking and frees its reservations, so that the robot it stood against (updated after
+// it) finds the way clear and only one of the two gives way. The waypoints up to the first one
+// that holds no heavy body are dropped: that one is where its owner moves it.
+void kxCollisionRobot::give_up() {
+    stuck = 0;
+    velocity = kxFixedVector3::zero;
+    move_by_velocity();
+    if (occupant) occupant->clear();
+    while (const kxCollisionSpot* next = query.get_next_waypoint()) {
+        if (!world->has_heavy_body_in(next->cube, body)) {
+            state = STATE_TELEPORT;
+            return;
+        }
+        query.pop_waypoint();
+    }
+    state = STATE_FAILED;
 }
 
 // ---- requests ---------------------------------------------------------------------------------

@@ -67,6 +67,7 @@ private:
     void request_update();
     void walking_update();
     void stand();
+    void give_up();
     void set_occupant_to_body();
     kxFixedVector3 get_bottom_centre() const;
 

@@ -27,7 +27,7 @@ protected:
         planner->init(world.get(), kxFixedVector3(14, 14, 30), 100);
     }
     // A standard agent standing at (x, y) with its robot.
-    kxCollisionRobot* robot(int x, int y, int speed = 2) {
+    kxCollisionRobot* robot(int x, int y, int speed = 2, int half = 7) {
         kxCollisionBody* b = world->dynamic_bodies.alloc();
         b->reset();
         b->set_mass(fx(80));
@@ -35,7 +35,7 @@ protected:
         b->set_all_flags(COLLISION_FLAGS_DEFAULT_BODY);
         b->clear_ignored();
         b->set_step_threshold(fx(8));
-        b->cube = kxFixedCube(kxFixedVector3(x - 7, y - 7, -30), kxFixedVector3(x + 7, y + 7, 0));
+        b->cube = kxFixedCube(kxFixedVector3(x - half, y - half, -30), kxFixedVector3(x + half, y + half, 0));
         robots.emplace_back(new kxCollisionRobot);
         kxCollisionRobot* r = robots.back().get();
         r->init(world.get(), planner.get(), b, fx(speed), world->gravity);
@@ -157,6 +157,44 @@ TEST_F(Robots, TheStreetRobotWalksAroundTheCrate) {
     EXPECT_TRUE(r->is_idle());
     EXPECT_EQ(bottom(body_of(0)), kxFixedVector3(408, 72, 0));
     EXPECT_TRUE(r->is_at_target());
+}
+
+TEST_F(Robots, TwoPatientRobotsHeadOnInACorridorGiveWayOneAtATime) {
+    // one tile wide: 40-wide agents cannot pass each other
+    world->container.create_floor(kxPair(10, 1));
+    planner->init(world.get(), kxFixedVector3(40, 40, 30), 100);
+    kxCollisionRobot* r[2] = {robot(72, 24, 2, 20), robot(408, 24, 2, 20)};
+    const kxFixedVector3 goal[2] = {kxFixedVector3(408, 24, 0), kxFixedVector3(72, 24, 0)};
+    for (int k = 0; k < 2; ++k) r[k]->request_path_flagged(goal[k], true);
+    int stuck_before[2] = {0, 0};
+    int give_ups = 0;
+    int frame = 0;
+    for (; frame < 3000 && !(r[0]->is_idle() && r[1]->is_idle()); ++frame) {
+        planner->update();
+        for (int k = 0; k < 2; ++k) {
+            stuck_before[k] = r[k]->get_stuck_count();
+            r[k]->update();
+            ASSERT_FALSE(r[k]->is_failed()) << frame;
+            if (!r[k]->is_teleporting()) continue;
+            // 60 standing updates in a row, and the other one is not giving way with it
+            ++give_ups;
+            EXPECT_EQ(stuck_before[k], kxCollisionRobot::STUCK_LIMIT - 1) << frame;
+            EXPECT_EQ(r[1 - k]->get_state(), kxCollisionRobot::STATE_MOVE_PATH) << frame;
+            // its owner moves it ahead to a waypoint no heavy body holds, then asks again
+            const kxFixedVector3 to = r[k]->get_destination();
+            EXPECT_FALSE(world->has_heavy_body_in(spot(to.x.get_floor_int(), 24).cube, body_of(k))) << frame;
+            // the waypoints the other robot stands on are skipped: the jump takes it past
+            const kxFixed other_x = bottom(body_of(1 - k)).x;
+            EXPECT_NE(bottom(body_of(k)).x < other_x, to.x < other_x) << frame;
+            r[k]->place_at(to);
+            r[k]->request_path_flagged(goal[k], true);
+        }
+    }
+    EXPECT_GE(give_ups, 1);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(r[k]->is_idle()) << k;
+        EXPECT_EQ(bottom(body_of(k)), goal[k]) << k;
+    }
 }
 
 }  // namespace
