@@ -1,0 +1,171 @@
+#include "game/kxWorldRenderer.h"
+
+#include <cstdio>
+
+#include "engine/BaseResources.h"
+#include "engine/kxEngine.h"
+#include "game/kxWorldLight.h"
+#include "game/kxWorldLightArea.h"
+
+kxWorldRenderer::kxWorldRenderer() { face_normals.set_scale(48.0f); }
+
+void kxWorldRenderer::init(kxTexture* water, const kxVector2& size) {
+    water_texture = water;
+    view_size = size;
+    int counter = 0;
+    for (kxWorldRenderBatcherPackOpaque& p : opaque) p.bind_batchers(counter);
+    first_transparent_layer = next_transparent_layer = counter;
+    for (kxWorldRenderBatcherPackTransparent& p : transparent) p.bind_batchers(counter);
+    // the water pack continues the numbering when water lands
+    const kxBatcherData* lines = p_engine ? p_engine->get_resources().find_batcher_data("line_batcher") : nullptr;
+    if (lines) {
+        kxBatcherData copy = *lines;
+        copy.name = "graphics_debug_line_batcher";
+        copy.render_layer = 200;
+        debug_lines.set_data(copy);
+    }
+}
+
+void kxWorldRenderer::begin_frame(const kxFixedBox& camera, kxFixed margin, const kxRect& vp) {
+    const kxFixed half = kxFixed::from_raw(margin.value / 2);
+    camera_rect = camera;
+    viewport = vp;
+    view_rect = kxFixedBox(kxFixedVector2(camera.left() - half, camera.top() - half),
+                           kxFixedVector2(camera.right() + half, camera.bottom() + half));
+    outer_rect = kxFixedBox(kxFixedVector2(camera.left() - half, camera.top() - half - half),
+                            kxFixedVector2(camera.right() + half, camera.bottom()));
+    reflection_count = 0;
+    light_count = 0;
+    opaque_count = 0;
+    transparent_count = 0;
+    link_pool.count = 0;
+    order_count = 0;
+    under_water_group.clear();
+    main_group.clear();
+    next_transparent_layer = first_transparent_layer;
+    // debug lines are clipped to the view as they are added, before draw
+    debug_lines.set_view_and_viewport(camera_rect.get_rect(), viewport);
+}
+
+void kxWorldRenderer::set_light_colors(const kxColor& sun_color, const kxColor& ambient_color) {
+    sun = sun_color;
+    ambient = ambient_color;
+    sum = kx_add_color_saturated(sun, ambient);
+}
+
+void kxWorldRenderer::add_light(kxWorldLight* light) {
+    if (!light) return;
+    if (light->is_spot()) light->limit_color(sum);
+    if (light_count < MAX_LIGHTS) lights[light_count++] = light;
+}
+
+void kxWorldRenderer::add_object(kxWorldRenderObject* object, int layer) {
+    // dry rooms: no water surface takes the object
+    object->set_water(nullptr);
+    object->mirror();
+    main_group.add_object(object, layer);
+}
+
+void kxWorldRenderer::add_tile_slice(kxWorldRenderObject* slice) {
+    slice->set_water(nullptr);
+    main_group.add_object(slice, 0);
+}
+
+kxWorldReflection* kxWorldRenderer::new_reflection() {
+    if (reflection_count >= MAX_REFLECTIONS) return nullptr;
+    kxWorldReflection* r = &reflections[reflection_count++];
+    r->clear();
+    return r;
+}
+
+kxWorldRenderBatcherPack* kxWorldRenderer::get_opaque_pack_for(kxTexture* texture) {
+    for (int i = 0; i < opaque_count; ++i)
+        if (opaque[i].get_texture() == texture) return &opaque[i];
+    if (opaque_count >= MAX_OPAQUE_PACKS) return nullptr;
+    kxWorldRenderBatcherPackOpaque& p = opaque[opaque_count++];
+    p.begin(camera_rect.get_rect(), viewport, texture);
+    return &p;
+}
+
+kxWorldRenderBatcherPack* kxWorldRenderer::get_transparent_pack_for(kxTexture* texture, bool screen_blend) {
+    if (transparent_count > 0) {
+        kxWorldRenderBatcherPackTransparent& last = transparent[transparent_count - 1];
+        if (last.get_texture() == texture && last.is_screen_blend() == screen_blend) return &last;
+    }
+    if (transparent_count >= MAX_TRANSPARENT_PACKS) {
+        std::printf("out of transparent packs\n");
+        return nullptr;
+    }
+    kxWorldRenderBatcherPackTransparent& p = transparent[transparent_count++];
+    p.begin(camera_rect.get_rect(), viewport, texture);
+    p.set_layer(next_transparent_layer++, screen_blend);
+    return &p;
+}
+
+void kxWorldRenderer::prepare_state(kxWorldRenderState& s) {
+    s.clear();
+    s.camera = camera_rect;
+    s.debug_lines = &debug_lines;
+    s.face_normals = &face_normals;
+    for (int i = 0; i < light_count; ++i) s.add_frame_light(lights[i]);
+    s.sun = sun;
+    s.ambient = ambient;
+    s.sum = sum;
+}
+
+void kxWorldRenderer::set_depths(kxWorldRenderState& s, int total, int start, int index) const {
+    const float n = static_cast<float>(total + 1);
+    const float d0 = static_cast<float>(total - start - index) / n;
+    s.set_depths(d0, d0 - (2.0f / 3.0f) / n, d0 - (1.0f / 3.0f) / n);
+}
+
+void kxWorldRenderer::draw_group(kxWorldRenderGroup& group, int total, int start) {
+    group.build_links(link_pool);
+    if (link_pool.count > link_peak) link_peak = link_pool.count;
+    order_count = group.build_order(order);
+    prepare_state(state);
+
+    int set_aside[MAX_SET_ASIDE];
+    int aside_count = 0;
+    for (int i = order_count - 1; i >= 0; --i) {
+        kxWorldRenderObject* o = order[i];
+        if (o->is_see_through()) {
+            if (aside_count < MAX_SET_ASIDE) set_aside[aside_count++] = i;
+            continue;
+        }
+        set_depths(state, total, start, i);
+        state.pack = get_opaque_pack_for(o->get_texture());
+        if (state.pack) o->render(state);
+    }
+    // set aside front to back: walk it backwards to draw back to front
+    for (int k = aside_count - 1; k >= 0; --k) {
+        const int i = set_aside[k];
+        kxWorldRenderObject* o = order[i];
+        set_depths(state, total, start, i);
+        state.pack = get_transparent_pack_for(o->get_texture(), o->is_screen_blend());
+        if (state.pack) o->render(state);
+    }
+    group.clear();
+    link_pool.count = 0;
+    order_count = 0;
+}
+
+void kxWorldRenderer::flush_packs() {
+    for (int i = 0; i < opaque_count; ++i) opaque[i].flush();
+    for (int i = 0; i < transparent_count; ++i) transparent[i].flush();
+    if (!debug_lines.is_empty()) debug_lines.draw();
+}
+
+void kxWorldRenderer::draw() {
+    const kxRect camera = camera_rect.get_rect();
+    under_water_group.set_camera(camera, viewport);
+    main_group.set_camera(camera, viewport);
+    debug_lines.set_view_and_viewport(camera, viewport);
+    const int a = under_water_group.get_count();
+    const int w = 0;  // the water group comes with water
+    const int m = main_group.get_count();
+    const int total = a + w + WATER_GAP + m;
+    draw_group(under_water_group, total, 0);
+    draw_group(main_group, total, a + w + WATER_GAP);
+    flush_packs();
+}

@@ -1,0 +1,114 @@
+// Turns one frame's render objects into queued vertices: three groups order them back to
+// front, every object gets its depths and the pack of its texture, and writes its own
+// polygons. Opaque objects go front to back so that depth testing rejects hidden pixels early;
+// see-through ones back to front. One large fixed object: nothing is allocated per frame.
+#pragma once
+
+#include "foundation/kxColor.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxRect.h"
+#include "game/kxWorldRenderBatcherPack.h"
+#include "game/kxWorldRenderGroup.h"
+#include "game/kxWorldRenderObjectIso.h"
+#include "game/kxWorldRenderState.h"
+#include "render/kxSimpleBatcher.h"
+#include "world/kxTileGeometry.h"
+
+class kxTexture;
+class kxWorldLight;
+
+class kxWorldRenderer {
+public:
+    enum {
+        MAX_LIGHTS = 16,
+        MAX_REFLECTIONS = 16,
+        MAX_OPAQUE_PACKS = 4,
+        MAX_TRANSPARENT_PACKS = 8,
+        MAX_ORDER = 512,
+        MAX_SET_ASIDE = 128,
+        // depth numbers left between the water group and the main group
+        WATER_GAP = 96
+    };
+
+    kxWorldRenderer();
+    kxWorldRenderer(const kxWorldRenderer&) = delete;
+    kxWorldRenderer& operator=(const kxWorldRenderer&) = delete;
+
+    // Once, after the resources are loaded: binds the packs' batchers and numbers the layers.
+    void init(kxTexture* water_texture, const kxVector2& view_size);
+    void begin_frame(const kxFixedBox& camera_rect, kxFixed margin, const kxRect& viewport);
+    void set_light_colors(const kxColor& sun, const kxColor& ambient);
+    // Spot lights are limited against the frame's sum first; the 17th light is dropped.
+    void add_light(kxWorldLight* light);
+    void add_object(kxWorldRenderObject* object, int layer);
+    void add_tile_slice(kxWorldRenderObject* slice);
+    // Null once the 16 slots of the frame are handed out.
+    kxWorldReflection* new_reflection();
+    bool is_in_view(const kxWorldRenderObject& object) const { return object.overlaps_rect(view_rect); }
+    bool is_rect_in_view(const kxFixedBox& box) const { return box.collides(view_rect); }
+    kxFixedBox get_camera_rect() const { return camera_rect; }
+    kxFixedBox get_view_rect() const { return view_rect; }
+    kxFixedBox get_outer_rect() const { return outer_rect; }
+    void draw();
+
+    // The runner's scale, kept as the rounding divisor of positions.
+    void set_scale(float s) { scale = s; }
+    float get_scale() const { return scale; }
+
+    // ---- inspection ----
+    int get_first_transparent_layer() const { return first_transparent_layer; }
+    int get_light_count() const { return light_count; }
+    const kxWorldLight* get_light(int i) const { return lights[i]; }
+    kxColor get_sum_color() const { return sum; }
+    int get_opaque_packs_in_use() const { return opaque_count; }
+    int get_transparent_packs_in_use() const { return transparent_count; }
+    kxWorldRenderBatcherPackOpaque& get_opaque_pack(int i) { return opaque[i]; }
+    kxWorldRenderBatcherPackTransparent& get_transparent_pack(int i) { return transparent[i]; }
+    kxWorldRenderGroup& get_main_group() { return main_group; }
+    kxWorldRenderGroup& get_under_water_group() { return under_water_group; }
+    kxSimpleBatcher& get_debug_lines() { return debug_lines; }
+    const kxTileGeometry& get_face_normals() const { return face_normals; }
+    kxTexture* get_water_texture() const { return water_texture; }
+    int get_links_in_use_peak() const { return link_peak; }
+
+    // The pack of an opaque texture (4 per frame) or null.
+    kxWorldRenderBatcherPack* get_opaque_pack_for(kxTexture* texture);
+    // Only the latest transparent pack is reused; a ninth prints a line and gives null.
+    kxWorldRenderBatcherPack* get_transparent_pack_for(kxTexture* texture, bool screen_blend);
+
+private:
+    void draw_group(kxWorldRenderGroup& group, int total, int start);
+    void prepare_state(kxWorldRenderState& state);
+    void set_depths(kxWorldRenderState& state, int total, int start, int index) const;
+    void flush_packs();
+
+    kxFixedBox camera_rect;
+    kxRect viewport;
+    kxFixedBox view_rect;
+    kxFixedBox outer_rect;
+    kxTileGeometry face_normals;
+    kxWorldReflection reflections[MAX_REFLECTIONS];
+    int reflection_count = 0;
+    kxWorldRenderGroup under_water_group;
+    kxWorldRenderGroup main_group;
+    kxSimpleBatcher debug_lines;
+    kxWorldRenderObject* order[MAX_ORDER] = {};
+    int order_count = 0;
+    kxWorldRenderLinkPool link_pool;
+    int link_peak = 0;
+    int next_transparent_layer = 0;
+    int first_transparent_layer = 0;
+    kxWorldRenderBatcherPackOpaque opaque[MAX_OPAQUE_PACKS];
+    int opaque_count = 0;
+    kxWorldRenderBatcherPackTransparent transparent[MAX_TRANSPARENT_PACKS];
+    int transparent_count = 0;
+    kxColor sun = kxColor(0, 0, 0, 0);
+    kxColor ambient = kxColor(0, 0, 0, 0);
+    kxColor sum = kxColor(0, 0, 0, 0);
+    kxWorldLight* lights[MAX_LIGHTS] = {};
+    int light_count = 0;
+    kxWorldRenderState state;
+    kxTexture* water_texture = nullptr;
+    kxVector2 view_size;
+    float scale = 1.0f;
+};
