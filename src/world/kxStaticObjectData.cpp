@@ -232,6 +232,9 @@ void kxStaticObjectData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools
     sound = kxSoundEmitterData();
     if (s.is_valid()) sound.load_xml(s);
     else sound.clear();
+    kxXmlNode e = node.get_child("particle_emitter");
+    if (e.is_valid()) particle_emitter.load_xml(e);
+    else particle_emitter.clear();
 }
 
 void kxStaticObjectData::save_xml(const kxXmlNode& node) const {
@@ -251,6 +254,7 @@ void kxStaticObjectData::save_xml(const kxXmlNode& node) const {
     for (int i = 0; i < animation_count; ++i) animations[i]->save_xml(node.add_child("animation"));
     for (int i = 0; i < light_count; ++i) lights[i]->save_xml(node.add_child("light"));
     if (sound.has_name()) sound.save_xml(node.add_child("sound"));
+    if (particle_emitter.is_set()) particle_emitter.save_xml(node.add_child("particle_emitter"));
 }
 
 // A list count that cannot be met by the bytes left (min_size bytes an element) is refused.
@@ -344,6 +348,7 @@ bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& 
     }
 
     sound.serialize(file);
+    if (!particle_emitter.serialize(file)) return false;
     return reading ? file.is_reading() : !file.has_error();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/kxString.h"
 #include "render/kxAnimationData.h"
 #include "world/kxLightData.h"
+#include "world/kxParticleEmitter.h"
 #include "world/kxSoundEmitter.h"
 
 class kxBinaryFile;
@@ -88,8 +89,7 @@ public:
     bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
 };
 
-// One static object kind, placed in rooms by id. The particle emitter joins it with the
-// particle emitter records.
+// One static object kind, placed in rooms by id.
 class kxStaticObjectData {
 public:
     enum { ACTIVATION_ISOMETRIC = 0, ACTIVATION_CUBE = 1, ACTIVATION_NONE = 4 };
@@ -113,6 +113,7 @@ public:
     kxAnimationData* animations[animation_capacity] = {};
     int animation_count = 0;
     kxSoundEmitterData sound;
+    kxParticleEmitterData particle_emitter;  // not set when the kind emits nothing
 
     void load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools);
     void save_xml(const kxXmlNode& node) const;

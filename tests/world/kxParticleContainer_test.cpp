@@ -11,6 +11,7 @@
 #include "support/kxTestUtil.h"
 #include "world/kxParticleContainer.h"
 #include "world/kxParticleData.h"
+#include "world/kxStaticObjectData.h"
 
 namespace {
 
@@ -276,6 +277,48 @@ TEST_F(Particles, DrawPointMirrorsTheSpriteOffsetWhenFlipped) {
         EXPECT_TRUE(p->casts_shadow());
         container->release_all();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleEmitter, AKindKeepsItsEmitterInBothForms) {
+    const std::string xml =
+        "<static id=\"3\" name=\"bush\"><body type=\"cube\" sprite=\"bush\" x=\"0\" y=\"0\" z=\"-32\" w=\"32\" h=\"16\" "
+        "d=\"32\" particle=\"0\"/><particle_emitter><stats frequency=\"30\"/><bounds x=\"0\" y=\"0\" z=\"-32\" w=\"32\" "
+        "h=\"16\" d=\"32\"/><types><particle id=\"0\" odds=\"1\"/></types></particle_emitter></static>";
+    auto pools = std::make_unique<kxStaticObjectDataPools>();
+    auto kind = std::make_unique<kxStaticObjectData>();
+    kxXmlDocument doc;
+    kind->load_xml(parse(doc, xml), *pools);
+    ASSERT_TRUE(kind->particle_emitter.is_set());
+    EXPECT_EQ(kind->particle_emitter.frequency, 30);
+    EXPECT_EQ(kind->particle_emitter.bounds_type, kxParticleEmitterData::BOUNDS_CUBE);
+
+    kxXmlDocument out;
+    kxXmlNode n = out.create("static");
+    kind->save_xml(n);
+    EXPECT_TRUE(n.get_child("particle_emitter").is_valid());
+    auto plain = std::make_unique<kxStaticObjectData>();
+    plain->load_xml(parse(doc, "<static id=\"1\"/>"), *pools);
+    kxXmlNode m = out.create("static");
+    plain->save_xml(m);
+    EXPECT_FALSE(m.get_child("particle_emitter").is_valid());
+
+    kxtest::TempDir dir;
+    const std::string path = dir.file("kind.bin");
+    kxBinaryFileStd file;
+    file.open_write(path.c_str());
+    EXPECT_TRUE(kind->serialize(file, *pools));
+    file.close();
+    auto back = std::make_unique<kxStaticObjectData>();
+    file.open_read(path.c_str());
+    EXPECT_TRUE(back->serialize(file, *pools));
+    EXPECT_EQ(file.get_bytes_left(), 0u);
+    file.close();
+    EXPECT_EQ(back->particle_emitter.frequency, 30);
+    EXPECT_EQ(back->particle_emitter.bounds, kind->particle_emitter.bounds);
 }
 
 }  // namespace
