@@ -497,3 +497,21 @@ TEST_F(Water, SplashesThrowDropletsOutwardAndUp) {
     make(dense, {{96, 96}, {288, 96}, {288, 240}, {96, 240}}, 0, 1);
     EXPECT_EQ(dense.splash(box, v3(3, 0, 8), fx(1), random, drops), 0);
 }
+
+TEST_F(Water, TheSamplePondKindLoadsWithItsFramesAndSparkles) {
+    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+    std::unique_ptr<kxWorldDatabase> sample(new kxWorldDatabase());
+    const std::string out = kxtest::capture_stdout([&] { sample->load_xml(); });
+    EXPECT_EQ(out.find("kxSpriteDataContainer"), std::string::npos) << out;
+    ASSERT_EQ(sample->get_water_count(), 1);
+    const kxWaterData& pond = sample->get_water_data(0);
+    EXPECT_EQ(pond.id_name.name, "pond");
+    EXPECT_EQ(pond.wave_animation.frame_count, 16);
+    ASSERT_EQ(pond.sparkle_count, 1);
+    EXPECT_EQ(pond.sparkles[0].animation.frame_count, 4);
+    kxWaterMotion motion;
+    EXPECT_EQ(kxtest::capture_stdout([&] { motion.load(*sample); }), "");  // every frame name found
+    const kxSpriteData* blank = sample->get_water_sprites().get_sprite_data("blank_white");
+    EXPECT_EQ(blank->fixed_size.x, fx(4));
+    EXPECT_EQ(sample->get_water_sprites().get_sprite_data("sparkle_3")->fixed_size.y, fx(7));
+}
