@@ -8,6 +8,7 @@
 
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
 #include "minigames/layer/kxMinigameList.h"
 #include "minigames/layer/kxMinigameManager.h"
 #include "support/kxFakeEngine.h"
@@ -263,6 +264,52 @@ TEST_F(MinigameDriverTest, GrowingWindowResizesAtHalfSizeTwiceScale) {
     engine.set_window_size(kxPair(700, 400));
     driver.check_screen();
     EXPECT_EQ(take_log(), (Lines{"game1 resize 350 200 2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MinigameList, SixteenEntriesAndTheFirstAsFallback) {
+    std::string text = "<minigames>";
+    for (int i = 0; i < 18; ++i)
+        text += "<minigame id=\"" + std::to_string(i + 10) + "\" name=\"n" + std::to_string(i) + "\" path=\"p" +
+                std::to_string(i) + "\"/>";
+    text += "</minigames>";
+    kxXmlDocument doc;
+    doc.read_text(text.c_str(), text.size());
+    kxMinigameList list;
+    list.load_xml(doc.get_root());
+    ASSERT_EQ(list.count, 16);
+    EXPECT_STREQ(list.get_minigame(25).path.get_chars(), "p15");
+    EXPECT_STREQ(list.get_minigame(26).path.get_chars(), "p0");  // dropped: the first entry
+    EXPECT_STREQ(list.get_minigame(3).name.get_chars(), "n0");
+
+    // stored past 16: read and dropped, what follows stays in step
+    kxFakeEngine engine;
+    engine.init();
+    kxtest::TempDir dir;
+    kxBinaryFile& f = engine.file();
+    const std::string path = dir.file("list.bin");
+    f.open_write(path.c_str());
+    list.count = 16;
+    int seventeen = 17;
+    f.serialize_int(seventeen);
+    for (int i = 0; i < 16; ++i) list.entries[i].serialize(f);
+    list.entries[0].serialize(f);
+    int tail = 99;
+    f.serialize_int(tail);
+    f.close();
+    kxMinigameList back;
+    f.open_read(path.c_str());
+    back.serialize(f);
+    int next = 0;
+    f.serialize_int(next);
+    f.close();
+    EXPECT_EQ(back.count, 16);
+    EXPECT_EQ(back.entries[15].id, 25);
+    EXPECT_STREQ(back.entries[15].name.get_chars(), "n15");
+    EXPECT_EQ(next, 99);
 }
 
 }  // namespace
