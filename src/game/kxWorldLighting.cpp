@@ -3,6 +3,7 @@
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "game/kxWorldLightArea.h"
+#include "world/kxWorldDatabase.h"
 
 kxWorldLighting::kxWorldLighting() {
     base.ambient = kxColor(30, 30, 100, 255);
@@ -63,6 +64,16 @@ void kxWorldLighting::remove_override(int key) {
         recompute();
         return;
     }
+}
+
+void kxWorldLighting::set_script_lighting(int key, int room_light_id, const kxWorldDatabase& database) {
+    if (room_light_id == -1) {
+        remove_override(key);
+        return;
+    }
+    // a database without room lights has nothing to point at
+    if (database.get_room_light_count() == 0) return;
+    set_override(key, &database.get_room_light(room_light_id));
 }
 
 int kxWorldLighting::get_override(int key) const {

@@ -12,6 +12,8 @@
 class kxWorldLightArea;
 class kxSimpleBatcher;
 
+class kxWorldDatabase;
+
 struct kxLightingOverride {
     const kxRoomLight* light = nullptr;
     int key = 0;
@@ -42,6 +44,11 @@ public:
         else remove_override(key);
     }
     int get_override(int key) const;
+    // What the script words act on: set_lighting (room light id -1 removes the key's override,
+    // any other id sets it to that room light of the database, the first for an unknown id)
+    // and get_lighting (the id, -1 when the key has none).
+    void set_script_lighting(int key, int room_light_id, const kxWorldDatabase& database);
+    int get_script_lighting(int key) const { return get_override(key); }
     int get_override_count() const { return override_count; }
     const kxLightingOverride& get_override_at(int i) const { return overrides[i]; }
 

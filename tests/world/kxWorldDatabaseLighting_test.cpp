@@ -6,6 +6,7 @@
 
 #include "foundation/kxBinaryFileStd.h"
 #include "support/kxTestUtil.h"
+#include "game/kxWorldLighting.h"
 #include "world/kxWorldDatabase.h"
 
 namespace {
@@ -72,6 +73,20 @@ TEST(WorldDatabaseLighting, SampleTownLighting) {
     EXPECT_EQ(town.get_entry(0)->shadow, kxColor(20, 20, 40, 90));
     EXPECT_EQ(db->get_room_light(1).entry.ambient, kxColor(90, 0, 0, 0));
     EXPECT_STREQ(db->get_room_light(1).name.c_str(), "alarm");
+
+    // the script words: set_lighting(1, 1), get_lighting(1), set_lighting(1, -1)
+    auto lighting = std::make_unique<kxWorldLighting>();
+    lighting->set_day_colors_from(town, 3);  // night: room for the red
+    const kxColor day = lighting->get_light_color();
+    lighting->set_script_lighting(1, 1, *db);
+    EXPECT_EQ(lighting->get_script_lighting(1), 1);
+    EXPECT_EQ(lighting->get_light_color().r, day.r + 90);  // the alarm's red
+    EXPECT_EQ(lighting->get_light_color().g, day.g);
+    lighting->set_script_lighting(1, -1, *db);
+    EXPECT_EQ(lighting->get_script_lighting(1), -1);
+    EXPECT_EQ(lighting->get_light_color(), day);
+    lighting->set_script_lighting(2, 77, *db);  // unknown id: the first room light
+    EXPECT_EQ(lighting->get_script_lighting(2), 1);
 }
 
 }  // namespace
