@@ -60,6 +60,8 @@ public:
     static kxDebugConsole* get_console() { return p_console; }
     static void log(const char* text);
     static void log_int(const char* text, int n);
+    // Makes this console the one the log functions reach, without building its window.
+    void register_log() { p_console = this; }
 
     // Split at line feeds, one line per piece; dropped while disabled.
     void print(const char* text);

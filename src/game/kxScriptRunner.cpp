@@ -1,0 +1,550 @@
+#include "game/kxScriptRunner.h"
+
+#include <cstring>
+
+#include "game/kxGameProgress.h"
+#include "game/kxScriptList.h"
+#include "game/kxScriptRoom.h"
+#include "gui/kxDebugConsole.h"
+
+namespace {
+
+bool begins_with_any(const kxString& token, const char* const* words, int n) {
+    for (int i = 0; i < n; ++i)
+        if (token.begins_with(words[i])) return true;
+    return false;
+}
+
+template <int N>
+bool begins_with_any(const kxString& token, const char* const (&words)[N]) {
+    return begins_with_any(token, words, N);
+}
+
+void log_line(const char* head, const kxString& line) {
+    kxString text(head);
+    text += line;
+    kxDebugConsole::log(text.get_chars());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- words
+
+bool is_value_word(const kxString& token) {
+    static const char* const words[] = {
+        "time(",     "day(",      "weekday(", "money(",        "variable(",     "item(",     "visible(",
+        "position(", "active(",   "animation(", "light(",      "lighting(",     "quest(",    "random(",
+        "portal(",   "patrol(",   "id(",      "sound(",        "particle(",     "relationship(",
+        "strength(", "intelligence(", "agility(", "charisma(", "karma(",        "quest_status("};
+    const char* t = token.get_chars();
+    if (t[0] == 'C') return token.begins_with("Color(");
+    if (strncmp(t, "get_", 4) != 0) return false;
+    t += 4;
+    for (const char* w : words)
+        if (strncmp(t, w, strlen(w)) == 0) return true;
+    return false;
+}
+
+bool is_state_word(const kxString& token) {
+    static const char* const words[] = {
+        "set_time(",      "set_day(",          "set_money(",        "set_variable(",     "set_item(",
+        "set_visible(",   "set_visible_delay(", "set_position(",    "set_active(",       "set_animation(",
+        "set_light(",     "set_lighting(",     "set_emotion(",      "set_outfit(",       "set_hero_outfit(",
+        "set_sound(",     "set_particle(",     "set_relationship(", "set_base_movement(", "set_strength(",
+        "set_intelligence(", "set_agility(",   "set_charisma(",     "set_karma(",        "add_money(",
+        "add_variable(",  "add_item(",         "add_relationship(", "add_day(",          "add_strength(",
+        "add_intelligence(", "add_agility(",   "add_charisma(",     "add_karma(",        "begin_quest(",
+        "complete_quest_status("};
+    const int c = token.get_first_char();
+    if (c != 's' && c != 'a' && c != 'b' && c != 'c') return false;
+    return begins_with_any(token, words);
+}
+
+bool is_sound_or_debug_word(const kxString& token) {
+    static const char* const words[] = {"play_music(", "play_tune(",  "play_sound(",          "play_loop(",
+                                        "stop_music(", "stop_loop(",  "auto_save(",           "print(",
+                                        "Sprites(",    "print_variables(", "print_relationships(", "print_objects("};
+    const int c = token.get_first_char();
+    if (c != 'p' && c != 's' && c != 'a' && c != 'S') return false;
+    return begins_with_any(token, words);
+}
+
+bool is_request_word(const kxString& token) {
+    static const char* const words[] = {"do_info_box(", "do_speech_bubble(", "do_shop(",     "do_dialogue(",
+                                        "do_selection(", "do_minigame(",    "do_fade_in(",  "do_fade_out(",
+                                        "do_movement(", "do_teleport(",     "do_enter_portal(", "do_computer(",
+                                        "do_quit("};
+    if (token.get_first_char() != 'd') return false;
+    return begins_with_any(token, words);
+}
+
+void parse_script_call(const kxString& token, kxString& name, kxStringList& args) {
+    const char* t = token.get_chars();
+    const char* open = strchr(t, '(');
+    if (!open) {
+        name = token;
+        return;
+    }
+    name.set_chars(t, static_cast<int>(open - t));
+    const char* start = open + 1;
+    bool quoted = false, nested = false;
+    const char* p = start;
+    for (; *p; ++p) {
+        const char c = *p;
+        if (quoted) {
+            if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '(') {
+            nested = true;
+        } else if (c == ')') {
+            if (!nested) break;
+            nested = false;
+        } else if (c == ',' && !nested) {
+            args.alloc()->set_chars(start, static_cast<int>(p - start));
+            start = p + 1;
+        }
+    }
+    // the closing ")" (or the token's end) adds the last argument only when it is not empty
+    if (p > start) args.alloc()->set_chars(start, static_cast<int>(p - start));
+}
+
+void unquote_script_text(const kxString& text, kxString& out) {
+    const int n = text.get_length();
+    if (n > 0 && text[0] == '"' && text[n - 1] == '"') {
+        int b = 0, e = n;
+        while (b < e && text[b] == '"') ++b;
+        while (e > b && text[e - 1] == '"') --e;
+        out.set_chars(text.get_chars() + b, e - b);
+    } else {
+        out = text;
+    }
+}
+
+// ---------------------------------------------------------------- runner
+
+kxScriptRunner::kxScriptRunner() { plain.reset(); }
+
+void kxScriptRunner::start(kxGameProgress* p, kxScriptRoom* r, const kxScript* script) {
+    progress = p;
+    room = r;
+    position = -1;
+    call_nesting = 0;
+    scopes.clear();
+    current = scopes.alloc();
+    current->clear();
+    for (Level& l : levels) l = Level();
+    levels[0].script = script;
+    levels[0].base = current;
+    depth = script ? 1 : 0;
+}
+
+void kxScriptRunner::end_script() { depth = 0; }
+
+kxScriptRequest* kxScriptRunner::step(int result) {
+    if (depth == 0) return nullptr;
+    if (position < 0) {
+        position = 0;
+    } else {
+        store_result(result);
+        ++position;
+    }
+    int budget = line_budget;
+    for (;;) {
+        Level& level = levels[depth - 1];
+        const kxScriptLineList& lines = level.script->lines;
+        if (position >= lines.get_count()) {
+            close_level_blocks();
+            if (depth == 1) {
+                end_script();
+                return nullptr;
+            }
+            // a sub-script ended: its scope goes back and the caller goes on after its call
+            kxScriptScope* base = level.base;
+            current = base->parent;
+            current->child = nullptr;
+            scopes.remove(base);
+            --depth;
+            position = levels[depth - 1].line;
+            continue;
+        }
+        if (budget-- <= 0) {
+            kxDebugConsole::log("ERROR script: step limit reached.");
+            end_script();
+            return nullptr;
+        }
+        kxScriptRequest* request = nullptr;
+        if (!run_line(lines[position], request)) {
+            end_script();
+            return nullptr;
+        }
+        if (request) return request;
+    }
+}
+
+void kxScriptRunner::store_result(int result) {
+    const kxScriptLineList& lines = levels[depth - 1].script->lines;
+    if (position >= lines.get_count()) return;
+    line_tokens.clear();
+    lines[position].split_quoted(line_tokens, " ");
+    const kxStringList& t = line_tokens;
+    if (t.get_count() == 4 && t[0] == "int" && t[2] == "=") {
+        current->add_int(t[1].get_chars(), result);
+    } else if (t.get_count() == 3 && t[1] == "=") {
+        if (kxScriptInt* v = current->find_int(t[0].get_chars())) v->value = result;
+    }
+}
+
+bool kxScriptRunner::run_line(const kxString& line, kxScriptRequest*& request) {
+    line_tokens.clear();
+    line.split_quoted(line_tokens, " ");
+    const kxStringList& t = line_tokens;
+    const int n = t.get_count();
+    if (n == 1) {
+        const kxString& word = t[0];
+        if (is_sound_or_debug_word(word)) {
+            run_sound_or_debug_command(word);
+        } else if (is_state_word(word)) {
+            run_state_command(word);
+        } else if (is_request_word(word)) {
+            request = build_request(word);
+            if (request) return true;  // the position stays on the blocking line
+        } else if (word.begins_with("return")) {
+            close_level_blocks();
+            position = levels[depth - 1].script->lines.get_count();
+            return true;
+        } else if (word.begins_with("do_script(")) {
+            return call_sub_script(word);
+        } else if (word == "else") {
+            if (current->if_taken) skip_block();
+            else ++position;
+            return true;
+        } else if (word == "{") {
+            return open_block();
+        } else if (word == "}") {
+            return close_block();
+        }
+        ++position;
+        return true;
+    }
+    if (n == 2) {
+        if (t[0] == "int") current->add_int(t[1].get_chars(), 0);
+        else if (t[0] == "Object") current->add_object(t[1].get_chars());
+        else log_line("ERROR script, problem at count=2: ", line);
+        ++position;
+        return true;
+    }
+    if (n == 3) {
+        if (t[1] == "=") {
+            request = nullptr;
+            assign(t, request);
+            if (request) return true;
+        }
+        ++position;
+        return true;
+    }
+    if (n == 4 && t[2] == "=") {
+        if (t[0] == "int") {
+            if (is_request_word(t[3])) {
+                request = build_request(t[3]);
+                if (request) return true;
+            } else {
+                const int v = evaluate(t[3]);
+                current->add_int(t[1].get_chars(), v);
+            }
+        } else if (t[0] == "Object") {
+            // the new Object first: adding may move the scope's Objects
+            kxScriptObject* o = current->add_object(t[1].get_chars());
+            if (const kxScriptObject* other = current->find_object(t[3].get_chars())) o->copy_pairs(*other);
+        } else {
+            log_line("ERROR script, problem at count=4: ", line);
+        }
+        ++position;
+        return true;
+    }
+    // a condition line: four tokens or more than four
+    if (n >= 4 && t[0] == "if") {
+        current->if_taken = false;
+        if (evaluate_condition(t, 1)) {
+            current->if_taken = true;
+            ++position;
+        } else {
+            skip_block();
+        }
+        return true;
+    }
+    if (n >= 4 && t[0] == "while") {
+        if (evaluate_condition(t, 1)) {
+            current->while_pending = true;
+            ++position;
+        } else {
+            skip_block();
+        }
+        return true;
+    }
+    if (n >= 5 && t[0] == "else" && t[1] == "if") {
+        if (current->if_taken) {
+            skip_block();
+        } else if (evaluate_condition(t, 2)) {
+            current->if_taken = true;
+            ++position;
+        } else {
+            skip_block();
+        }
+        return true;
+    }
+    ++position;
+    return true;
+}
+
+void kxScriptRunner::assign(const kxStringList& t, kxScriptRequest*& request) {
+    const kxString& left = t[0];
+    const kxString& right = t[2];
+    if (kxScriptInt* v = current->find_int(left.get_chars())) {
+        if (is_request_word(right)) {
+            request = build_request(right);
+            return;
+        }
+        // evaluating reads variables but never adds one, so v stays where it is
+        v->value = evaluate(right);
+        return;
+    }
+    const int dot = left.find(".");
+    kxString name, key;
+    if (dot < 0) {
+        name = left;
+    } else {
+        name.set_chars(left.get_chars(), dot);
+        key.set_chars(left.get_chars() + dot + 1, left.get_length() - dot - 1);
+    }
+    kxScriptObject* o = current->find_object(name.get_chars());
+    if (!o) return;
+    if (key.is_empty()) {
+        if (const kxScriptObject* other = current->find_object(right.get_chars())) o->copy_pairs(*other);
+        return;
+    }
+    const int n = right.get_length();
+    if (n > 0 && right[0] == '"' && right[n - 1] == '"') {
+        kxString text;
+        unquote_script_text(right, text);
+        o->set_string(key.get_chars(), text.get_chars());
+    } else if (right == "true" || right == "false") {
+        o->set_string(key.get_chars(), right.get_chars());
+    } else {
+        o->set_int(key.get_chars(), evaluate(right));
+    }
+}
+
+int kxScriptRunner::evaluate(const kxString& token) {
+    if (token.is_int()) return kx_script_leading_int(token.get_chars());
+    if (token == "true") return 1;
+    if (token == "false") return 0;
+    if (call_nesting < max_call_nesting && is_value_word(token)) return run_value_command(token);
+    return current ? current->get_int_value(token.get_chars()) : 0;
+}
+
+// ---------------------------------------------------------------- conditions
+
+namespace {
+
+enum { CODE_FALSE = 0, CODE_TRUE = 1, CODE_OPEN = 2, CODE_CLOSE = 3, CODE_OR = 4, CODE_AND = 5 };
+
+// Values joined by marks: and-chains collapse first, then any true chain makes the run true.
+int reduce_condition(const int* codes, int n) {
+    bool any = false, chain = true, chain_has_value = false;
+    for (int i = 0; i < n; ++i) {
+        const int c = codes[i];
+        if (c == CODE_TRUE || c == CODE_FALSE) {
+            chain = chain && c == CODE_TRUE;
+            chain_has_value = true;
+        } else if (c == CODE_OR) {
+            any = any || (chain && chain_has_value);
+            chain = true;
+            chain_has_value = false;
+        }
+    }
+    any = any || (chain && chain_has_value);
+    return any ? CODE_TRUE : CODE_FALSE;
+}
+
+}  // namespace
+
+bool kxScriptRunner::evaluate_condition(const kxStringList& t, int first) {
+    kxDataListDynamic<int, 64>& codes = condition_codes;
+    codes.clear();
+    const int n = t.get_count();
+    for (int i = first; i < n; ++i) {
+        const kxString& token = t[i];
+        if (token == "(") {
+            codes.push_back(CODE_OPEN);
+        } else if (token == ")") {
+            codes.push_back(CODE_CLOSE);
+        } else if (token == "||") {
+            codes.push_back(CODE_OR);
+        } else if (token == "&&") {
+            codes.push_back(CODE_AND);
+        } else {
+            if (n - i < 3) {
+                kxDebugConsole::log("ERROR script: condition check is bugged.");
+                return false;
+            }
+            const int a = evaluate(t[i]);
+            const kxString& op = t[i + 1];
+            const int b = evaluate(t[i + 2]);
+            bool holds;
+            if (op == "==") {
+                holds = a == b;
+            } else if (op == "!=") {
+                holds = a != b;
+            } else if (op == "<") {
+                holds = a < b;
+            } else if (op == ">") {
+                holds = a > b;
+            } else if (op == "<=") {
+                holds = a <= b;
+            } else if (op == ">=") {
+                holds = a >= b;
+            } else if (op == "=") {
+                kxDebugConsole::log("ERROR script: using = to compare equality. Correct form is == but still accepting code.");
+                holds = a == b;
+            } else {
+                kxDebugConsole::log("ERROR script: wrong comparison type in condition. Setting to false.");
+                return false;
+            }
+            codes.push_back(holds ? CODE_TRUE : CODE_FALSE);
+            i += 2;
+        }
+    }
+    // innermost groups first: the first close mark and the last open mark before it
+    while (codes.get_count() >= 2) {
+        int* c = codes.get_data();
+        const int count = codes.get_count();
+        int close = 0;
+        while (close < count && c[close] != CODE_CLOSE) ++close;
+        int open = close < count ? close - 1 : -1;
+        while (open >= 0 && c[open] != CODE_OPEN) --open;
+        if (open < 0) {
+            c[0] = reduce_condition(c, count);
+            codes.set_count(1);
+            break;
+        }
+        if (close - open == 1) {
+            kxDebugConsole::log("ERROR script: got () in the condition which does nothing.");
+            return false;
+        }
+        c[open] = reduce_condition(c + open + 1, close - open - 1);
+        const int removed = close - open;
+        for (int k = close + 1; k < count; ++k) c[k - removed] = c[k];
+        codes.set_count(count - removed);
+    }
+    return codes.get_count() == 1 && codes[0] == CODE_TRUE;
+}
+
+// ---------------------------------------------------------------- blocks and sub-scripts
+
+bool kxScriptRunner::open_block() {
+    kxScriptScope* s = scopes.alloc();
+    if (!s) {
+        kxDebugConsole::log("ERROR script: Way too nested script!");
+        return false;
+    }
+    s->clear();
+    s->parent = current;
+    current->child = s;
+    if (current->while_pending) {
+        current->while_pending = false;
+        s->loop_line = position - 1;
+    }
+    current = s;
+    ++levels[depth - 1].blocks;
+    ++position;
+    return true;
+}
+
+bool kxScriptRunner::close_block() {
+    Level& level = levels[depth - 1];
+    if (level.blocks == 0) {
+        kxDebugConsole::log("ERROR script: bracket closed but it was never opened.");
+        return false;
+    }
+    kxScriptScope* closing = current;
+    current = closing->parent;
+    current->child = nullptr;
+    position = closing->loop_line >= 0 ? closing->loop_line : position + 1;
+    scopes.remove(closing);
+    --level.blocks;
+    return true;
+}
+
+void kxScriptRunner::close_level_blocks() {
+    Level& level = levels[depth - 1];
+    while (level.blocks > 0) {
+        kxScriptScope* closing = current;
+        current = closing->parent;
+        current->child = nullptr;
+        scopes.remove(closing);
+        --level.blocks;
+    }
+}
+
+void kxScriptRunner::skip_block() {
+    const kxScriptLineList& lines = levels[depth - 1].script->lines;
+    const int n = lines.get_count();
+    int p = position;
+    while (p < n && lines[p] != "{") ++p;
+    int open = 0;
+    for (; p < n; ++p) {
+        if (lines[p] == "{") {
+            ++open;
+        } else if (lines[p] == "}" && --open == 0) {
+            position = p + 1;
+            return;
+        }
+    }
+    if (open > 0) kxDebugConsole::log("ERROR script: Bracket not closed.\n");
+    position = n;
+}
+
+bool kxScriptRunner::call_sub_script(const kxString& token) {
+    if (!has_room("do_script")) return false;
+    kxString name;
+    const kxStringList* args = begin_call(token, name);
+    const int id = args ? value_arg(*args, 0) : 0;
+    if (args) end_call();
+    kxScriptList* list = room->get_script_list();
+    const kxScript* script = list ? list->get_script(id) : nullptr;
+    if (!script) {
+        kxDebugConsole::log_int("ERROR script: Can't find sub script:", id);
+        return false;
+    }
+    kxScriptScope* s = scopes.alloc();
+    if (!s) {
+        kxDebugConsole::log("ERROR script: Way too nested script!");
+        return false;
+    }
+    s->clear();
+    s->parent = current;
+    current->child = s;
+    current = s;
+    levels[depth - 1].line = position + 1;
+    if (depth == max_depth) {
+        kxDebugConsole::log("ERROR script: out of sub scripts!\n");
+        return false;
+    }
+    ++depth;
+    Level& level = levels[depth - 1];
+    level.script = script;
+    level.line = -1;
+    level.blocks = 0;
+    level.base = s;
+    position = 0;
+    return true;
+}
+
+bool kxScriptRunner::has_room(const char* word) {
+    if (room) return true;
+    kxString text("ERROR script: no room for ");
+    text += word;
+    kxDebugConsole::log(text.get_chars());
+    return false;
+}

@@ -1,0 +1,124 @@
+// The script interpreter: runs one compiled script line by line on the progress and a room,
+// with integer and Object variables in nested scopes, if / else if / else and while lines,
+// sub-scripts, and the immediate commands. A blocking do_ command stops it and step returns
+// that command's request record; the owner steps it again with the outcome.
+//
+// The ten scopes hold their Objects inline (about 2 MB): create runners on the heap.
+#pragma once
+
+#include "foundation/kxDataListDynamic.h"
+#include "foundation/kxDataListFixed.h"
+#include "foundation/kxString.h"
+#include "game/kxScriptRequest.h"
+#include "game/kxScriptScope.h"
+
+class kxGameProgress;
+class kxScript;
+class kxScriptRoom;
+
+class kxScriptRunner {
+public:
+    static const int max_scopes = 10;
+    static const int max_depth = 4;
+    // Lines one step may run before the script is ended (a loop that never ends).
+    static const int default_line_budget = 1000000;
+
+    kxScriptRunner();
+    kxScriptRunner(const kxScriptRunner&) = delete;
+    kxScriptRunner& operator=(const kxScriptRunner&) = delete;
+
+    // Clears every scope and stands before the script's first line. A null script gives a
+    // runner whose step returns null at once; the room may be null.
+    void start(kxGameProgress* progress, kxScriptRoom* room, const kxScript* script);
+    // Runs to the next blocking command (its record) or the end of the script (null). The
+    // result is the previous request's outcome, stored when that line assigned it.
+    kxScriptRequest* step(int result);
+
+    void set_line_budget(int lines) { line_budget = lines; }
+
+    // ---- the pieces, also used by the command families ----
+    int evaluate(const kxString& token);
+    bool evaluate_condition(const kxStringList& tokens, int first);
+    int run_value_command(const kxString& token);
+    void run_state_command(const kxString& token);
+    void run_sound_or_debug_command(const kxString& token);
+    // Null when the command is passed over (its Object missing).
+    kxScriptRequest* build_request(const kxString& token);
+
+    // ---- inspection ----
+    kxScriptScope* get_current_scope() { return current; }
+    int get_depth() const { return depth; }
+    int get_free_scope_count() const { return max_scopes - scopes.get_count(); }
+    kxScriptDialogueRequest& get_dialogue_request() { return dialogue; }
+    kxScriptSelectionRequest& get_selection_request() { return selection; }
+    kxScriptSpeechBubbleRequest& get_speech_bubble_request() { return speech_bubble; }
+    kxScriptInfoBoxRequest& get_info_box_request() { return info_box; }
+    kxScriptMovementRequest& get_movement_request() { return movement; }
+    kxScriptPlainRequest& get_plain_request() { return plain; }
+
+private:
+    struct Level {
+        const kxScript* script = nullptr;
+        int line = -1;          // saved position of the caller while a sub-script runs
+        int blocks = 0;         // block scopes open in this level
+        kxScriptScope* base = nullptr;
+    };
+
+    // False ends the script.
+    bool run_line(const kxString& line, kxScriptRequest*& request);
+    bool open_block();
+    bool close_block();
+    void close_level_blocks();
+    void skip_block();
+    bool call_sub_script(const kxString& token);
+    void assign(const kxStringList& t, kxScriptRequest*& request);
+    void store_result(int result);
+    bool has_room(const char* word);
+    int object_state_value(const kxStringList& args, int field, const char* word);
+    void object_state_command(const kxStringList& args, int field, const char* word);
+    void sprites_command(const kxStringList& args);
+    // The call's arguments, in a list of its own for every nesting level; null when the
+    // levels are used up. end_call gives the level back.
+    kxStringList* begin_call(const kxString& token, kxString& name);
+    void end_call() { --call_nesting; }
+    int value_command(const kxString& name, const kxStringList& args);
+    void state_command(const kxString& name, const kxStringList& args);
+    void sound_or_debug_command(const kxString& name, const kxStringList& args);
+    kxScriptRequest* request_command(const kxString& name, const kxStringList& args);
+    int value_arg(const kxStringList& args, int i);
+    const char* name_arg(const kxStringList& args, int i, kxString& out);
+    void end_script();
+
+    kxDataListFixed<kxScriptScope, max_scopes> scopes;
+    kxScriptScope* current = nullptr;
+    kxGameProgress* progress = nullptr;
+    kxScriptRoom* room = nullptr;
+    Level levels[max_depth];
+    int depth = 0;
+    int position = -1;  // -1 before the first line
+    int line_budget = default_line_budget;
+
+    kxScriptDialogueRequest dialogue;
+    kxScriptSelectionRequest selection;
+    kxScriptSpeechBubbleRequest speech_bubble;
+    kxScriptInfoBoxRequest info_box;
+    kxScriptMovementRequest movement;
+    kxScriptPlainRequest plain;
+
+    // scratch, kept to spare allocations
+    static const int max_call_nesting = 16;
+    kxStringList line_tokens;
+    kxStringList call_args[max_call_nesting];
+    int call_nesting = 0;
+    kxDataListDynamic<int, 64> condition_codes;
+    kxString scratch_name, scratch_text;
+};
+
+// f() has no argument, f(a,,b) three, f(a,g(b,c)) two; a missing ")" ends at the token's end.
+void parse_script_call(const kxString& token, kxString& name, kxStringList& args);
+// Leading and trailing double quotes off an argument that begins and ends with one.
+void unquote_script_text(const kxString& text, kxString& out);
+bool is_value_word(const kxString& token);
+bool is_state_word(const kxString& token);
+bool is_sound_or_debug_word(const kxString& token);
+bool is_request_word(const kxString& token);
