@@ -4,11 +4,45 @@
 #include <string>
 
 #include "foundation/kxBinaryFile.h"
+#include "world/kxWorldObjectPool.h"
+
+kxWorldObjectContainer::kxWorldObjectContainer() { clear(); }
+
+kxWorldObjectContainer::~kxWorldObjectContainer() = default;
+
+int kxWorldObjectContainer::pool_slot(int type) {
+    switch (type) {
+        case PLACEMENT_STATIC: return 0;
+        case PLACEMENT_COLLECTABLE: return 1;
+        case PLACEMENT_PUSHABLE: return 2;
+        case PLACEMENT_PICKABLE: return 3;
+        case PLACEMENT_NPC: return 4;
+        default: return -1;
+    }
+}
+
+bool kxWorldObjectContainer::set_pool(int type, std::unique_ptr<kxWorldObjectPoolBase> pool) {
+    const int slot = pool_slot(type);
+    if (slot < 0) return false;
+    pools[slot] = std::move(pool);
+    return true;
+}
+
+kxWorldObjectPoolBase* kxWorldObjectContainer::get_pool(int type) const {
+    const int slot = pool_slot(type);
+    return slot < 0 ? nullptr : pools[slot].get();
+}
+
+void kxWorldObjectContainer::free_pools() {
+    for (auto& p : pools) p.reset();
+}
 
 void kxWorldObjectContainer::clear() {
     hero_count = 0;
     combat_count = 0;
     object_count = 0;
+    for (auto& p : pools)
+        if (p) p->reset();
     reset_ids();
 }
 
@@ -18,18 +52,25 @@ void kxWorldObjectContainer::reset_ids() {
 }
 
 kxWorldObject* kxWorldObjectContainer::create_object(const kxObjectPlacement& p) {
-    switch (p.type) {
-        case PLACEMENT_STATIC:
-        case PLACEMENT_COLLECTABLE:
-        case PLACEMENT_PUSHABLE:
-        case PLACEMENT_PICKABLE:
-        case PLACEMENT_NPC:
-            // the kinds' pools are not part of the container yet: an empty pool
-            return nullptr;
-        default:
-            printf("type? %d\n", p.type);
-            return nullptr;
+    const int slot = pool_slot(p.type);
+    if (slot < 0) {
+        printf("type? %d\n", p.type);
+        return nullptr;
     }
+    kxWorldObjectPoolBase* pool = pools[slot].get();
+    kxWorldObject* object = pool ? pool->take() : nullptr;
+    if (!object) return nullptr;  // an empty pool: no message
+    // A full list is refused before anything is built, so no object lives unlisted.
+    if (object_count >= object_capacity) {
+        printf("ERROR kxWorldObjectContainer: the object list is full; object %d not created\n", p.id);
+        pool->give_back(object);
+        return nullptr;
+    }
+    object->set_placement(owner, p);
+    object->build();
+    remove_free_id(p.id);
+    objects[object_count++] = object;
+    return object;
 }
 
 bool kxWorldObjectContainer::list_object(kxWorldObject* object) {
@@ -63,6 +104,8 @@ void kxWorldObjectContainer::remove_hero(kxWorldObject* hero) {
 void kxWorldObjectContainer::remove_object(kxWorldObject* object) {
     if (!object) return;
     free_id(object->get_id());
+    const int slot = pool_slot(object->get_type());
+    if (slot >= 0 && pools[slot]) pools[slot]->give_back(object);
     for (int i = 0; i < object_count; ++i) {
         if (objects[i] != object) continue;
         for (int j = i + 1; j < object_count; ++j) objects[j - 1] = objects[j];

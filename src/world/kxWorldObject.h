@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <memory>
 
 #include "foundation/kxFixedVector3.h"
 #include "foundation/kxString.h"
@@ -13,6 +14,7 @@
 class kxBinaryFile;
 class kxWorldCombatObject;
 class kxWorldDebugDrawer;
+class kxWorldObjectPoolBase;
 class kxWorldRenderer;
 class kxWorldRoom;
 
@@ -64,7 +66,8 @@ public:
     static constexpr int combat_capacity = 128;
     static constexpr int object_capacity = 2500;
 
-    kxWorldObjectContainer() { clear(); }
+    kxWorldObjectContainer();
+    ~kxWorldObjectContainer();
     kxWorldObjectContainer(const kxWorldObjectContainer&) = delete;
     kxWorldObjectContainer& operator=(const kxWorldObjectContainer&) = delete;
 
@@ -73,19 +76,30 @@ public:
     void set_room_id(int id) { room_id = id; }
     kxWorldRoom* get_owner() const { return owner; }
 
-    // Lists emptied, ids refilled 2499 down to 0 (0 on top). Calls no object operation.
+    // The kinds' pools by placement type: 1 static, 2 collectable, 3 pushable, 4 pickable,
+    // 8 NPC (room content and the characters register theirs; any other type is refused).
+    // The container owns them; a pool set again replaces the old one.
+    bool set_pool(int type, std::unique_ptr<kxWorldObjectPoolBase> pool);
+    kxWorldObjectPoolBase* get_pool(int type) const;
+    // Releases the kinds' pools (the room's destructor).
+    void free_pools();
+
+    // Lists emptied, every pool entry free, ids refilled 2499 down to 0 (0 on top). Calls no
+    // object operation.
     void clear();
     void reset_ids();
 
     // Types 1, 2, 3, 4 and 8 come from their pools (null when a pool is empty or not there);
-    // any other type prints "type? <n>".
+    // any other type prints "type? <n>". A full object list is checked first: one line, and
+    // the entry goes back to its pool unbuilt.
     kxWorldObject* create_object(const kxObjectPlacement& p);
     // Heroes take the given position and direction; a fifth hero is refused unbuilt.
     bool add_hero(kxWorldObject* hero, const kxFixedVector3& position, int direction);
     void remove_hero(kxWorldObject* hero);
-    // Id back, out of the list (order kept); release is the caller's.
+    // Id back, entry back to its kind's pool, out of the list (order kept); release is the
+    // caller's.
     void remove_object(kxWorldObject* object);
-    // Appends a live object built elsewhere (until the kinds' pools land); false when full.
+    // Appends a live object built outside the pools (tests, heroes' helpers); false when full.
     bool list_object(kxWorldObject* object);
 
     int new_id();
@@ -113,6 +127,8 @@ public:
     int get_combat_target_count() const { return combat_count; }
 
 private:
+    static int pool_slot(int type);
+
     kxWorldObject* heroes[hero_capacity];
     int hero_count = 0;
     kxWorldCombatObject* combat_targets[combat_capacity];
@@ -123,4 +139,7 @@ private:
     int free_id_count = 0;
     kxWorldRoom* owner = nullptr;
     int room_id = -1;
+    // static, collectable, pushable, pickable, NPC
+    std::unique_ptr<kxWorldObjectPoolBase> pools[5];
+    // The render-object pools lent to statics join here with the world renderer.
 };

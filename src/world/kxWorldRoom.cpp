@@ -10,6 +10,8 @@
 
 kxWorldRoom::kxWorldRoom() {
     objects.set_owner(this);
+    // Room content and the characters register their kinds' pools here
+    // (objects.set_pool(PLACEMENT_STATIC, ...) and so on).
     // Room content sets itself as its particle container's owner here.
     random.reset();
 }
@@ -17,6 +19,7 @@ kxWorldRoom::kxWorldRoom() {
 kxWorldRoom::~kxWorldRoom() {
     // Sources hold sound instances of the engine: give them back before the engine goes.
     sounds.stop_all();
+    objects.free_pools();
 }
 
 void kxWorldRoom::clear() {

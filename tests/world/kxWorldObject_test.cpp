@@ -6,6 +6,7 @@
 #include "foundation/kxBinaryFileStd.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldObject.h"
+#include "world/kxWorldObjectPool.h"
 
 namespace {
 
@@ -78,6 +79,64 @@ TEST(WorldObjectContainer, CreateRefusesTypesWithoutPools) {
         EXPECT_EQ(made, nullptr);
     }
     EXPECT_EQ(c->get_object_count(), 0);
+}
+
+// A kind kept in a pool: entries are made with the pool, so it needs a default constructor.
+struct Crate : Probe {
+    Crate() : Probe("crate", 0) {}
+};
+
+TEST(WorldObjectContainer, KindsComeFromTheirPools) {
+    std::unique_ptr<kxWorldObjectContainer> c(new kxWorldObjectContainer());
+    auto* pool = new kxWorldObjectPool<Crate, 3>();
+    EXPECT_FALSE(c->set_pool(PLACEMENT_HERO, nullptr));
+    ASSERT_TRUE(c->set_pool(PLACEMENT_STATIC, std::unique_ptr<kxWorldObjectPoolBase>(pool)));
+    EXPECT_EQ(c->get_pool(PLACEMENT_STATIC), pool);
+    visits.clear();
+    kxObjectPlacement p;
+    p.type = PLACEMENT_STATIC;
+    kxWorldObject* made[3];
+    for (int i = 0; i < 3; ++i) {
+        p.id = 5 + i;
+        made[i] = c->create_object(p);
+        ASSERT_NE(made[i], nullptr);
+        EXPECT_EQ(made[i]->get_id(), 5 + i);
+        EXPECT_EQ(c->get_object_at(i), made[i]);  // creation order
+    }
+    EXPECT_EQ(visits, (std::vector<std::string>{"build crate", "build crate", "build crate"}));
+    EXPECT_EQ(c->get_free_id_count(), kxWorldObjectContainer::object_capacity - 3);
+    // an empty pool gives null without a word
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_EQ(c->create_object(p), nullptr); }), "");
+    // removing gives the entry and the id back, the others keep their order
+    c->remove_object(made[1]);
+    EXPECT_EQ(pool->get_count(), 2);
+    EXPECT_EQ(c->get_object_at(1), made[2]);
+    EXPECT_EQ(c->new_id(), 0);
+    p.id = 42;
+    EXPECT_EQ(c->create_object(p), made[1]);  // the entry is reused
+    // something that is not an entry of the pool
+    Probe stranger("stranger", 77);
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_FALSE(pool->give_back(&stranger)); }),
+              "ERROR in kxDataListFixed: Removing from wrong array!\n");
+    c->clear();
+    EXPECT_EQ(pool->get_count(), 0);
+    EXPECT_EQ(c->get_object_count(), 0);
+}
+
+TEST(WorldObjectContainer, AFullObjectListBuildsNothing) {
+    std::unique_ptr<kxWorldObjectContainer> c(new kxWorldObjectContainer());
+    auto* pool = new kxWorldObjectPool<Crate, 2>();
+    c->set_pool(PLACEMENT_STATIC, std::unique_ptr<kxWorldObjectPoolBase>(pool));
+    Probe filler("filler", 0);
+    for (int i = 0; i < kxWorldObjectContainer::object_capacity; ++i) ASSERT_TRUE(c->list_object(&filler));
+    visits.clear();
+    kxObjectPlacement p;
+    p.type = PLACEMENT_STATIC;
+    p.id = 9;
+    const std::string out = kxtest::capture_stdout([&] { EXPECT_EQ(c->create_object(p), nullptr); });
+    EXPECT_EQ(out, "ERROR kxWorldObjectContainer: the object list is full; object 9 not created\n");
+    EXPECT_TRUE(visits.empty());  // not built
+    EXPECT_EQ(pool->get_count(), 0);  // back in its pool
 }
 
 TEST(WorldObjectContainer, OrderOfHeroesAndObjects) {
