@@ -412,6 +412,35 @@ def make_area_objects():
 """)
 
 
+def add_town_lights():
+    """The lamp's spot light and warm cone of light, and a bush whose shade darkens what stands in it."""
+    path = os.path.join(MAPS, "town_objects.xml")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    lamp_end = text.index("\t</static>")
+    lamp_extra = """\t\t<light type="spot">
+\t\t\t<intensity radius="150"/>
+\t\t\t<color r="180" g="200" b="255" a="255"/>
+\t\t\t<bounds type="cube" x="-4" y="4" z="-60" w="8" h="8" d="8"/>
+\t\t\t<direction x="0" y="1" z="2"/>
+\t\t\t<angle inner="30" outer="60"/>
+\t\t</light>
+\t\t<light_area type="cone" x="-48" y="-40" z="-60" w="96" h="96" d="60">
+\t\t\t<color r="40" g="30" b="10" a="255"/>
+\t\t\t<ambient radius="200" r="30" g="20" b="0" a="255"/>
+\t\t</light_area>
+"""
+    bush = """\t<static id="3" name="bush">
+\t\t<body type="isometric" sprite="bush" x="0" y="0" z="-32" w="32" h="32" d="32"/>
+\t\t<dark_area type="cylinder" x="-8" y="-8" z="-40" w="48" h="32" d="40"/>
+\t</static>
+"""
+    text = text[:lamp_end] + lamp_extra + text[lamp_end:]
+    end = text.index("</area_objects>")
+    text = text[:end] + bush + text[end:]
+    write(path, text)
+
+
 if __name__ == "__main__":
     make_street()
     make_world()
@@ -422,3 +451,4 @@ if __name__ == "__main__":
     make_portraits()
     make_town_tiles()
     make_area_objects()
+    add_town_lights()

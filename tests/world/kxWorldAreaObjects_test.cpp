@@ -132,10 +132,20 @@ TEST(WorldAreaObjects, CacheRoundTripAndBadInput) {
 TEST(WorldAreaObjects, SampleTownObjects) {
     auto store = std::make_unique<kxWorldAreaObjects>();
     ASSERT_TRUE(store->load_xml("Data/Maps/town_objects.xml"));
-    ASSERT_EQ(store->static_count, 1);
+    ASSERT_EQ(store->static_count, 2);
     const kxStaticObjectData* lamp = store->get_static(1);
     EXPECT_EQ(lamp->id_name.name, "lamp");
-    EXPECT_EQ(lamp->light_count, 1);
+    ASSERT_EQ(lamp->light_count, 2);
+    EXPECT_EQ(lamp->lights[1]->type, kxLightData::TYPE_SPOT);
+    EXPECT_EQ(lamp->lights[1]->outer, kxFixed::from_int(60));
+    ASSERT_EQ(lamp->area_count, 1);
+    EXPECT_TRUE(lamp->areas[0].light);
+    EXPECT_EQ(lamp->areas[0].type, kxLightAreaData::TYPE_CONE);
+    EXPECT_EQ(lamp->areas[0].ambient_radius, kxFixed::from_int(200));
+    const kxStaticObjectData* bush = store->get_static(3);
+    ASSERT_EQ(bush->area_count, 1);
+    EXPECT_FALSE(bush->areas[0].light);
+    EXPECT_EQ(bush->areas[0].type, kxLightAreaData::TYPE_CYLINDER);
     EXPECT_EQ(lamp->projection_count, 1);
     EXPECT_EQ(lamp->activation, kxStaticObjectData::ACTIVATION_NONE);
     ASSERT_EQ(store->collectable_count, 1);
