@@ -60,7 +60,8 @@ int64_t now_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-const int capacities[VERTEX_TYPE_COUNT] = {0, 32768, 32768, 32768, 32768, 32768, 32768, 32768, 32768, 16384, 512, 32768, 32768};
+// Wave vertices: 96 ripples lit by a light each take 768 (both wave batchers).
+const int capacities[VERTEX_TYPE_COUNT] = {0, 32768, 32768, 32768, 32768, 32768, 32768, 32768, 32768, 16384, 1024, 32768, 32768};
 
 }  // namespace
 

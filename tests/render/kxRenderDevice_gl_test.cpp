@@ -190,13 +190,13 @@ TEST_F(RenderDeviceTest, WaveVerticesBeyondCapacityAreSkipped) {
     kxBatcherData d;
     d.name = "wave_batcher";
     d.primitive = PRIMITIVE_TRIANGLE;
-    d.init_count = 600;
+    d.init_count = 1100;
     d.program = "wave_program";
     big.set_data(d);
     first.set_data(d);
     second.set_data(d);
     kxWaveVertex v = {};
-    for (int i = 0; i < 600; ++i) big.add(v);
+    for (int i = 0; i < 1100; ++i) big.add(v);
     big.draw();
     // one line for the frame
     EXPECT_EQ(present(),
@@ -206,7 +206,7 @@ TEST_F(RenderDeviceTest, WaveVerticesBeyondCapacityAreSkipped) {
     EXPECT_EQ(engine->device.get_skipped_count(), 1);
     EXPECT_TRUE(big.is_empty());
 
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 600; ++i) {
         first.add(v);
         second.add(v);
     }

@@ -114,7 +114,7 @@ void fill(kxSpecialVertex& v, int i) {
 void fill(kxWaveVertex& v, int i) {
     v.set_position(quad[i]), v.set_uv(kxTexCoord()), v.set_uv1(kxTexCoord()), v.set_uv2(kxTexCoord());
     v.set_color(tint);
-    v.set_color1(kxColor(0, 0, 255, 0));  // no reflection shows
+    v.set_color1(tint);  // the wave's tint
 }
 void fill(kxSimpleVertex3d& v, int i) { v.set_position(quad3d[i]), v.set_color(tint); }
 void fill(kxBasicVertex3d& v, int i) { v.set_position(quad3d[i]), v.set_uv(kxTexCoord()), v.set_color(tint); }
@@ -151,6 +151,7 @@ void draw_type(ShaderTest* test, kxProgramGL* program, kxTexture* white, void (*
     b.set_program(program);
     b.set_blend_mode(1);
     b.set_texture(white, 0);
+    b.set_texture(white, 1);
     if (setup) setup(b);
     for (int i = 0; i < 4; ++i) {
         T v;
