@@ -6,13 +6,17 @@
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
+#include "world/kxWorldObjectPool.h"
 #include "world/kxWorldRunnerLink.h"
+#include "world/kxWorldStaticObject.h"
 
 kxWorldRoom::kxWorldRoom() {
     objects.set_owner(this);
-    // Room content and the characters register their kinds' pools here
-    // (objects.set_pool(PLACEMENT_STATIC, ...) and so on).
-    // Room content sets itself as its particle container's owner here.
+    // The characters register their kinds' pools here (objects.set_pool(PLACEMENT_NPC, ...)).
+    objects.set_pool(PLACEMENT_STATIC, std::make_unique<kxWorldObjectPool<kxWorldStaticObject, 2048>>());
+    objects.set_pool(PLACEMENT_COLLECTABLE, std::make_unique<kxWorldObjectPool<kxWorldCollectable, 32>>());
+    objects.set_pool(PLACEMENT_PUSHABLE, std::make_unique<kxWorldObjectPool<kxWorldPushable, 32>>());
+    objects.set_pool(PLACEMENT_PICKABLE, std::make_unique<kxWorldObjectPool<kxWorldPickable, 32>>());
     random.reset();
 }
 
@@ -30,8 +34,8 @@ void kxWorldRoom::clear() {
     sounds.stop_all();
     combat.reset();
     path_count = 0;
-    // Room content sets its portal, wall line, yard, water and beacon counts to 0 here and
-    // empties its particle pool (live particles are not released).
+    // The water count goes to 0 here with the waters.
+    content.clear();
     left_border = up_border = right_border = down_border = kxFixed();
     collision_world.clear();
     id = -1;
@@ -82,11 +86,12 @@ void kxWorldRoom::update_full() {
         sounds_settled = 1;
     }
     // The water clock advances here once the water motion joins the room.
-    // Room content updates its particles here.
+    content.update_particles();
     planner.update();
     objects.update();
     combat.sweep();
-    // Room content updates its yards here, then every water with the view box's centre.
+    content.update_yards();
+    // Every water updates here with the view box's centre.
     update_sounds();
 }
 
@@ -125,18 +130,18 @@ void kxWorldRoom::draw_debug(kxWorldDebugDrawer* drawer) {
     kxSimpleBatcher& batcher = drawer->get_batcher();
     collision_world.draw_debug(drawer->camera_box, batcher, drawer->is_on(kxWorldDebugDrawer::SWITCH_BLOCKS),
                                drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION));
-    // Room content draws its wall lines here (switch 1).
+    content.draw_debug_walls(drawer);
     objects.draw_debug(drawer);
     // The lighting's areas and the waters' outlines join here (switch 3) with the renderer.
     if (drawer->is_on(kxWorldDebugDrawer::SWITCH_PATHS)) planner.draw_debug(batcher);
-    // Room content draws its portals' and yards' boxes here (switch 2).
+    content.draw_debug_boxes(drawer);
 }
 
 void kxWorldRoom::reset_state() {
     // The object container re-applies the stored states here once the kinds' pools exist.
     combat.reset();
     sounds.stop_all();
-    // Room content releases its live particles and resets its yards here.
+    content.reset_state();
 }
 
 // ---- look-ups ----
@@ -206,13 +211,15 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     // 8
     file.serialize_list(paths, path_count, max_paths, 8);
     if (file.has_error()) return false;
-    // 9 to 13: portals, wall lines, yards, waters, beacons (written empty until they land)
-    static const char* const absent[] = {"portals", "wall lines", "yards", "waters", "beacons"};
-    for (const char* what : absent)
-        if (!serialize_absent_list(file, what)) return false;
+    // 9 to 13: portals, wall lines, yards, waters (written empty until they land), beacons
+    if (!content.serialize_portals(file) || !content.serialize_walls(file) || !content.serialize_yards(file))
+        return false;
+    if (!serialize_absent_list(file, "waters")) return false;
+    if (!content.serialize_beacons(file)) return false;
     // 14
     if (reading) {
-        // Portals take this room, wall lines attach, yards attach and waters build here.
+        content.attach_read();
+        // Waters build here.
         take_database_settings();
         sounds.reset();
     }

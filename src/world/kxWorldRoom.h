@@ -25,6 +25,7 @@
 #include "world/kxWorldCombat.h"
 #include "world/kxWorldObject.h"
 #include "world/kxWorldPath.h"
+#include "world/kxWorldRoomContent.h"
 #include "world/kxWorldTileContainer.h"
 
 class kxBinaryFile;
@@ -111,6 +112,9 @@ public:
     kxWorldLighting& get_lighting() { return lighting; }
     kxCombatPools& get_combat_pools() { return combat; }
     kxRandom& get_random() { return random; }
+    // Portals, wall lines, yards, beacons and particles.
+    kxWorldRoomContent& get_content() { return content; }
+    const kxWorldRoomContent& get_content() const { return content; }
 
     // ---- settings (the loaders set them) ----
     void set_id_name(int room_id, const char* room_name);
@@ -146,9 +150,8 @@ private:
     kxWorldTileContainer tiles;
     kxWorldPath paths[max_paths];
     int path_count = 0;
-    // Room content adds its portals, wall lines and yards here (32, 32, 16 and their counts),
-    // the beacons (128) and the waters (16) with their water motion.
-    // Room content adds its particle container here (it points back to the room).
+    // The waters (16) with their water motion join here.
+    kxWorldRoomContent content{this};
     kxWorldLighting lighting;
     kxSoundEmitterContainer sounds;
     kxRandom random;

@@ -3,6 +3,7 @@
 #pragma once
 
 class kxGameProgress;
+class kxScript;
 class kxWorldDatabase;
 class kxWorldEventList;
 
@@ -13,4 +14,10 @@ public:
     virtual kxWorldDatabase* get_database() = 0;
     virtual kxGameProgress* get_progress() = 0;
     virtual kxWorldEventList* get_world_events() = 0;
+    // A script the world runs as an action with that first value (yards that fire); a world
+    // that runs no scripts ignores it.
+    virtual void add_action_request(int first_value, kxScript* script) {
+        (void)first_value;
+        (void)script;
+    }
 };

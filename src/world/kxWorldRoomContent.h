@@ -1,0 +1,86 @@
+// The room's lists of content from its map's shapes: portals, wall lines, yards and beacons,
+// with the room's particles. The room holds one, built with the room as its owner.
+#pragma once
+
+#include "world/kxParticleContainer.h"
+#include "world/kxWorldPortal.h"
+#include "world/kxWorldWall.h"
+#include "world/kxWorldYard.h"
+
+class kxBinaryFile;
+class kxWorldDebugDrawer;
+class kxWorldObjectContainer;
+class kxWorldRoom;
+
+class kxWorldRoomContent {
+public:
+    static constexpr int max_portals = 32;
+    static constexpr int max_walls = 32;
+    static constexpr int max_yards = 16;
+    static constexpr int max_beacons = 128;
+
+    explicit kxWorldRoomContent(kxWorldRoom* owner);
+    kxWorldRoomContent(const kxWorldRoomContent&) = delete;
+    kxWorldRoomContent& operator=(const kxWorldRoomContent&) = delete;
+
+    // Counts to 0 and the particle pool emptied without releasing (the room's clear).
+    void clear();
+    // Live particles released, yards reset (the room's reset of state).
+    void reset_state();
+    // Particles step (before the objects); yards step (after them).
+    void update_particles();
+    void update_yards();
+    // Switch 1: wall lines; switch 2: portals' and yards' boxes.
+    void draw_debug_walls(kxWorldDebugDrawer* drawer) const;
+    void draw_debug_boxes(kxWorldDebugDrawer* drawer) const;
+
+    // Null when full (the object is dropped).
+    kxWorldPortal* add_portal();
+    kxWorldWall* add_wall();
+    kxWorldYard* add_yard();
+    kxWorldBeacon* add_beacon();
+
+    // "ERROR: can't find portal with id: " and null.
+    kxWorldPortal* get_portal(int id);
+    // "ERROR: can't find beacon id: " and the first slot.
+    kxWorldBeacon* get_beacon(int id);
+    // Null without a word.
+    kxWorldYard* get_yard(int id);
+    kxWorldPortal* find_portal_at(const kxFixedCube& box, int direction, bool pressed);
+    kxWorldPortal* find_activation_portal_at(const kxFixedCube& box, int direction);
+    // Among this room's portals, the one leading back through that portal of another room.
+    const kxWorldPortal* find_target_portal(const kxWorldPortal& from) const {
+        return from.find_target_portal(portals, portal_count);
+    }
+
+    // Cache sections 9 (portals), 10 (wall lines), 11 (yards) and 13 (beacons); false on a fault.
+    bool serialize_portals(kxBinaryFile& file);
+    bool serialize_walls(kxBinaryFile& file);
+    bool serialize_yards(kxBinaryFile& file);
+    bool serialize_beacons(kxBinaryFile& file);
+    // After reading: portals take the room, wall lines attach, yards attach.
+    void attach_read();
+
+    int get_portal_count() const { return portal_count; }
+    kxWorldPortal& get_portal_at(int i) { return portals[i]; }
+    int get_wall_count() const { return wall_count; }
+    kxWorldWall& get_wall_at(int i) { return walls[i]; }
+    int get_yard_count() const { return yard_count; }
+    kxWorldYard& get_yard_at(int i) { return yards[i]; }
+    int get_beacon_count() const { return beacon_count; }
+    kxWorldBeacon& get_beacon_at(int i) { return beacons[i]; }
+    kxParticleContainer& get_particles() { return particles; }
+    kxWorldRoom* get_room() const { return room; }
+
+private:
+    kxWorldRoom* room;
+    kxWorldPortal portals[max_portals];
+    int portal_count = 0;
+    kxWorldWall walls[max_walls];
+    int wall_count = 0;
+    kxWorldYard yards[max_yards];
+    int yard_count = 0;
+    kxWorldBeacon beacons[max_beacons];
+    int beacon_count = 0;
+    kxParticleContainer particles;
+};

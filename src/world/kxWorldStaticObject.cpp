@@ -1,0 +1,791 @@
+#include "world/kxWorldStaticObject.h"
+
+#include <cstdio>
+
+#include "collision/kxCollisionBodyStats.h"
+#include "collision/kxCollisionMover.h"
+#include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionWorld.h"
+#include "engine/kxEngine.h"
+#include "engine/kxSoundEngine.h"
+#include "foundation/kxFixedIsoCube.h"
+#include "game/kxGameProgress.h"
+#include "render/kxSpriteData.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldAreaObjects.h"
+#include "world/kxWorldRoom.h"
+#include "world/kxWorldRoomContent.h"
+
+namespace {
+
+const kxFixed sway_step = kxFixed::from_raw(52);        // 3 degrees a frame (0.05235988 rad)
+const kxFixed sway_limit = kxFixed::from_raw(1571);     // pi / 2
+const kxFixed brush_speed = kxFixed::one;               // slower movers bend without particles
+
+kxFixed from_float(float f) { return kxFixed::from_float(f); }
+kxFixed min_of(kxFixed a, kxFixed b) { return a < b ? a : b; }
+kxFixed max_of(kxFixed a, kxFixed b) { return a < b ? b : a; }
+
+// One move of a body through the collision world.
+void move_body(kxCollisionBody* body, kxCollisionWorld* world, const kxFixedVector3& d) {
+    kxCollisionMover mover;
+    mover.init(body, world, d);
+    mover.move();
+}
+
+kxFixed sprite_height(const kxSpriteData* s) { return s ? s->fixed_orig_size.y : kxFixed::zero; }
+
+bool is_zero_or_one(int v) { return v == 0 || v == 1; }
+
+}  // namespace
+
+// ---- parts ----
+
+kxFixedBox kxStaticRenderPart::get_rect() const {
+    if (!sprite) return kxFixedBox(sprite_position, sprite_position);
+    const kxFixedVector2 size(from_float(sprite->size.x) * scale.x, from_float(sprite->size.y) * scale.y);
+    const kxFixedVector2 at = sprite_position + kxFixedVector2(from_float(sprite->offset.x), from_float(sprite->offset.y));
+    return kxFixedBox(at, at + size);
+}
+
+bool kxStaticObjectPart::is_soft() const { return collision == nullptr && body && body->type != 0 && !body->halo; }
+
+void kxStaticCaster::fill(kxCollisionShadowCaster& caster) const {
+    caster.init();
+    caster.sprite = sprite;
+    caster.cube = cube;
+    caster.color = color;
+    caster.first = first;
+    caster.kind = kind;
+    caster.join = join;
+    caster.isometric = 0;
+}
+
+// ---- static object ----
+
+kxWorldStaticObject::kxWorldStaticObject() { placement.type = PLACEMENT_STATIC; }
+
+kxCollisionWorld* kxWorldStaticObject::get_world() const { return owner ? &owner->get_collision_world() : nullptr; }
+
+int kxWorldStaticObject::get_room_id() const { return owner ? owner->get_id() : -1; }
+
+kxFixedVector3 kxWorldStaticObject::get_object_position(const kxFixedVector3& point) const {
+    if (!data || !owner || !owner->get_area()) return point;
+    kxSpriteDataContainer& sprites = owner->get_area()->get_sprites();
+    kxFixedVector3 p = point;
+    if (data->body_count == 0) {
+        if (data->projection_count > 0) p.y -= sprite_height(sprites.get_sprite_data(data->projections[0].sprite.get_chars()));
+        return p;
+    }
+    for (int i = 0; i < data->body_count; ++i) {
+        if (data->bodies[i].halo) continue;
+        p.y -= sprite_height(sprites.get_sprite_data(data->bodies[i].sprite.get_chars()));
+        break;
+    }
+    return p;
+}
+
+void kxWorldStaticObject::build() {
+    const kxWorldArea* area = owner ? owner->get_area() : nullptr;
+    data = area ? area->get_objects().get_static(placement.sub) : nullptr;
+    part_count = projection_count = light_count = 0;
+    if (!data) {
+        enabled = 0;  // nothing to build from: stays hidden
+        return;
+    }
+    build_parts();
+    load_state();
+    brush_countdown = 60;
+}
+
+void kxWorldStaticObject::build_parts() {
+    sound_source = nullptr;
+    part_count = projection_count = light_count = 0;
+    position = get_object_position(placement.position);
+    animation_id = -1;
+    kxWorldArea* area = owner ? owner->get_area() : nullptr;
+    kxCollisionWorld* w = get_world();
+    if (!data || !area || !w) return;
+    kxSpriteDataContainer& sprites = area->get_sprites();
+    const kxSpriteData* frame = nullptr;
+    if (data->animation_count > 0 && data->animations[0]) {
+        kxAnimation first;
+        first.set_data(*data->animations[0], sprites);
+        first.reset();
+        frame = first.get_current();
+    }
+    bool has_iso = false;
+    kxFixed iso_top;
+    for (int i = 0; i < data->body_count && part_count < part_capacity; ++i) {
+        const kxStaticObjectBodyData& b = data->bodies[i];
+        kxStaticObjectPart& part = parts[part_count];
+        part = kxStaticObjectPart();
+        part.body = &b;
+        kxStaticRenderPart& r = part.render;
+        r.cube = b.bounds + position;
+        r.sprite = b.animation && frame ? frame : sprites.get_sprite_data(b.sprite.get_chars());
+        if (b.type == kxStaticObjectBodyData::TYPE_ISOMETRIC) {
+            kxCollisionIsometric* iso = w->isometrics.alloc();
+            if (!iso) {
+                printf("ERROR StaticObject: no isometric object left for a part of object %d\n", placement.id);
+                continue;
+            }
+            r.isometric = true;
+            r.o_t = b.o_t;
+            r.o_b = b.o_b;
+            iso->reset(kxFixed::zero);
+            iso->set_type(COLLISION_TYPE_ISOMETRIC);
+            iso->set_all_flags(COLLISION_FLAGS_STATIC);
+            iso->iso_cube = r.cube.get_iso_cube();
+            iso->step = b.step;
+            if (b.shadow != 0) iso->set_flags(COLLISION_FLAG_SHADOW_CLEAR);
+            else iso->clear_flags(COLLISION_FLAG_SHADOW_CLEAR);
+            if (b.light == 0) iso->clear_flags(COLLISION_FLAG_SHADOW_SET);
+            else if (b.light == 1) iso->set_flags(COLLISION_FLAG_SHADOW_SET);
+            part.collision = iso;
+            if (!has_iso || r.cube.top_left.z > iso_top) iso_top = r.cube.top_left.z;
+            has_iso = true;
+        } else {
+            r.color = b.color;
+            r.halo = b.halo;
+            if (b.halo) r.blended = true;
+            if (b.collision) {
+                kxCollisionBody* body = w->static_bodies.alloc();
+                if (!body) {
+                    printf("ERROR StaticObject: no static body left for a part of object %d\n", placement.id);
+                    continue;
+                }
+                kxCollisionBodyStats stats;
+                stats.mass = kxFixed::zero;
+                stats.set_default_collision();
+                body->set_stats(stats);
+                body->cube = r.cube;
+                part.collision = body;
+                r.reflection = false;
+            } else {
+                r.reflection = !b.halo;
+                r.particle = b.particle;
+            }
+        }
+        r.see_through = b.big;
+        if (b.transparent || b.halo) r.blended = true;
+        if (part.collision) part.collision->add_to_container(w->container);
+        r.tile = b.tile;
+        r.sprite_position = position.get_view_xy();
+        ++part_count;
+    }
+    for (int i = 0; i < part_count; ++i) {
+        if (!parts[i].render.see_through) continue;
+        for (int k = 0; k < part_count; ++k)
+            if (k != i) parts[i].render.add_linked_part(&parts[k].render);
+    }
+    for (int i = 0; i < data->projection_count && projection_count < projection_capacity; ++i) {
+        kxStaticObjectProjection& p = projections[projection_count++];
+        p.data = &data->projections[i];
+        p.sprite = sprites.get_sprite_data(p.data->sprite.get_chars());
+        const kxFixedVector2 corner(from_float(p.sprite->offset.x), from_float(p.sprite->offset.y));
+        const kxFixedVector2 size(from_float(p.sprite->size.x), from_float(p.sprite->size.y));
+        p.cube = kxFixedCube(kxFixedVector3(size.x, size.y, kxFixed::one));
+        const kxFixed z = has_iso ? iso_top + kxFixed::one : position.z - kxFixed::one;
+        const kxFixedVector3 at(position.x + corner.x, position.y + corner.y, z);
+        p.cube.set_anchored_position(at, 0, 0);
+        p.offset = at - position;
+    }
+    if (data->activation == kxStaticObjectData::ACTIVATION_NONE) {
+        activation_kind = ACTIVATION_NONE;
+    } else {
+        activation_volume = data->activation_bounds + position;
+        activation_kind = data->activation == kxStaticObjectData::ACTIVATION_ISOMETRIC ? ACTIVATION_ISOMETRIC : ACTIVATION_CUBE;
+    }
+    for (int i = 0; i < data->light_count && light_count < light_capacity; ++i) {
+        if (!data->lights[i]) continue;
+        kxWorldLight& light = lights[light_count++];
+        light.init(data->lights[i], &w->container);
+        light.move(position);
+    }
+    update_bounds();
+}
+
+void kxWorldStaticObject::move_to(const kxFixedVector3& point, bool move_collision, int n) {
+    kxCollisionWorld* w = get_world();
+    for (int i = 0; i < part_count; ++i) {
+        kxStaticObjectPart& part = parts[i];
+        kxStaticRenderPart& r = part.render;
+        r.cube = part.body->bounds + point;
+        r.sprite_position = point.get_view_xy().get_snapped(n < 1 ? 1 : n);
+        if (r.halo) {
+            // stretched over its cube; a sprite without size keeps scale 1
+            const kxFixed sw = r.sprite ? from_float(r.sprite->size.x) : kxFixed::zero;
+            const kxFixed sh = r.sprite ? from_float(r.sprite->size.y) : kxFixed::zero;
+            r.scale.x = sw > kxFixed::zero ? r.cube.get_width() / sw : kxFixed::one;
+            r.scale.y = sh > kxFixed::zero ? r.cube.get_depth() / sh : kxFixed::one;
+            const kxFixedVector2 centre = r.cube.get_anchor_point(4, 1).get_view_xy();
+            r.sprite_position = centre - kxFixedVector2(sw * r.scale.x / kxFixed::from_int(2), sh * r.scale.y / kxFixed::from_int(2));
+            continue;
+        }
+        if (move_collision && part.collision && w) {
+            if (part.collision->is_body()) {
+                static_cast<kxCollisionBody*>(part.collision)->cube = r.cube;
+            } else if (part.collision->is_isometric()) {
+                static_cast<kxCollisionIsometric*>(part.collision)->iso_cube = r.cube.get_iso_cube();
+            }
+            if (part.collision->get_type() != 0) part.collision->add_to_container(w->container);
+        }
+    }
+    for (int i = 0; i < projection_count; ++i) projections[i].cube.set_anchored_position(point + projections[i].offset, 0, 0);
+    position = point;
+    update_bounds();
+    if (data && data->activation != kxStaticObjectData::ACTIVATION_NONE) activation_volume = data->activation_bounds + point;
+    for (int i = 0; i < light_count; ++i) lights[i].place_at(point);
+    if (data && data->sound.has_name()) sound_bounds = data->sound.get_hearing_bounds() + point;
+}
+
+void kxWorldStaticObject::update_bounds() {
+    bool first = true;
+    for (int i = 0; i < part_count; ++i) {
+        const kxFixedBox rect = parts[i].render.get_rect();
+        if (first) {
+            screen_box = rect;
+            bounds = parts[i].render.cube;
+            first = false;
+        } else {
+            screen_box.merge(rect);
+            bounds.merge(parts[i].render.cube);
+        }
+    }
+    for (int i = 0; i < projection_count; ++i) {
+        if (first) {
+            screen_box = projections[i].cube.get_projected_box();
+            bounds = projections[i].cube;
+            first = false;
+        } else {
+            screen_box.merge(projections[i].cube.get_projected_box());
+        }
+    }
+    if (projection_count > 0 && owner) screen_box.bottom_right.y += owner->get_collision_world().get_tile_size() * kxFixed::from_int(4);
+    for (int i = 0; i < light_count; ++i) screen_box.merge(lights[i].get_bounds().get_projected_box());
+}
+
+bool kxWorldStaticObject::is_shown_now(int t, int weekday, int stored_visible) const {
+    if (!placement.is_time(t)) return false;
+    const int day = placement.day;
+    bool on_day = true;
+    if (day >= 0 && day <= 6) on_day = weekday == day;
+    else if (day == DAY_WORKDAYS) on_day = weekday >= 0 && weekday <= 4;
+    else if (day == DAY_WEEKEND) on_day = weekday == 5 || weekday == 6;
+    if (!on_day) return false;
+    return is_zero_or_one(stored_visible) ? stored_visible == 1 : placement.visible;
+}
+
+void kxWorldStaticObject::load_state() {
+    sway_timer = sway_active = brush_countdown = 0;
+    kxGameProgress* progress = owner ? owner->get_progress() : nullptr;
+    const int t = progress ? progress->get_time() : 0;
+    const int weekday = progress ? progress->get_weekday() : 0;
+    const kxObjectState* st = progress ? progress->find_object_state(get_room_id(), placement.id) : nullptr;
+    enabled = is_shown_now(t, weekday, st ? st->visible : -1);
+    active = st && is_zero_or_one(st->active) ? st->active : placement.active;
+    light_on = !placement.is_light_time(t) ? 0 : st && is_zero_or_one(st->light) ? st->light : placement.light;
+    sound_on = !placement.is_sound_time(t) ? 0 : st && is_zero_or_one(st->sound) ? st->sound : placement.sound;
+    particles_on = !placement.is_particle_time(t) ? 0 : st && is_zero_or_one(st->particle) ? st->particle : placement.particle;
+    kxFixedVector3 at = position;
+    if (st && st->position != -1 && owner) at = get_object_position(owner->get_content().get_beacon(st->position)->position);
+    move_to(at, true, 1);
+    const int anim = !placement.is_animation_time(t) ? -1 : st && st->animation != -2 ? st->animation : placement.animation;
+    if (enabled) {
+        set_collision_enabled(true);
+        set_animation(anim);
+    } else {
+        set_collision_enabled(false);
+    }
+    for (int i = 0; i < part_count; ++i) {
+        if (!parts[i].is_soft()) continue;
+        parts[i].render.touch_count = 0;
+        parts[i].render.swaying = false;
+    }
+}
+
+void kxWorldStaticObject::set_collision_enabled(bool on) {
+    kxCollisionWorld* w = get_world();
+    if (!w) return;
+    for (int i = 0; i < part_count; ++i) {
+        kxCollisionObject* c = parts[i].collision;
+        if (!c) continue;
+        if (on && c->get_type() == 0) {
+            c->set_type(c->is_isometric() ? COLLISION_TYPE_ISOMETRIC : COLLISION_TYPE_CHARACTER);
+            c->add_to_container(w->container);
+        } else if (!on && c->get_type() != 0) {
+            c->remove_from_container(w->container);
+            c->set_type(0);
+        }
+    }
+}
+
+void kxWorldStaticObject::set_animation(int id) {
+    animation_id = id;
+    if (id != -1) {
+        const kxAnimationData* a = data ? data->find_animation(id) : nullptr;
+        if (a && owner && owner->get_area()) {
+            animation.set_data(*a, owner->get_area()->get_sprites());
+            animation.reset();
+        } else {
+            animation_id = -1;
+            printf("ERROR StaticObject: Can't find animation data with id: %d\n", id);
+        }
+    }
+    for (int i = 0; i < part_count; ++i) {
+        kxStaticObjectPart& part = parts[i];
+        if (!part.body->animation || !part.collision) continue;
+        if (animation_id == -1) {
+            part.collision->set_type(0);
+        } else {
+            part.collision->set_type(part.collision->is_isometric() ? COLLISION_TYPE_ISOMETRIC : COLLISION_TYPE_CHARACTER);
+        }
+        break;
+    }
+}
+
+void kxWorldStaticObject::update() {
+    if (sway_active) update_sway();
+    if (animation_id != -1) animation.update();
+    if (!owner || !data) return;
+    kxSoundEmitterContainer& sounds = owner->get_sounds();
+    if (sound_on && data->sound.has_name() && sounds.can_hear(sound_bounds)) {
+        if (!sound_source) sound_source = sounds.add(&data->sound, sound_bounds.get_anchor_point(4, 1));
+    } else if (sound_source) {
+        sounds.remove(sound_source);
+        sound_source = nullptr;
+    }
+    if (particles_on && data->particle_emitter.is_set() && screen_box.collides(owner->get_view_box()))
+        data->particle_emitter.emit(position, owner->get_random(), owner->get_content().get_particles());
+}
+
+void kxWorldStaticObject::brush(const kxFixedCube& box, const kxFixedVector3& velocity) {
+    if (!enabled || !box.collides(bounds)) return;
+    for (int i = 0; i < part_count; ++i) {
+        kxStaticObjectPart& part = parts[i];
+        if (!part.is_soft()) continue;
+        kxStaticRenderPart& r = part.render;
+        if (!box.collides(r.cube)) continue;
+        if (r.touch_count < kxStaticRenderPart::touch_capacity) r.touches[r.touch_count++] = box;
+        sway_active = 1;
+        sway_timer = 0;
+        if (brush_countdown != 0 || velocity.get_length() < brush_speed || !owner) continue;
+        kxRandom& rng = owner->get_random();
+        const int n = rng.get_int_range(1, 3);
+        brush_countdown = 20 * n;
+        kxFixedCube region = kxFixedCube::get_intersection(r.cube, box);
+        region.top_left.z = region.top_left.z + (region.get_depth() / kxFixed::from_int(2));
+        kxParticleContainer& particles = owner->get_content().get_particles();
+        for (int k = 0; k < n; ++k) {
+            const kxFixedVector3 at = rng.get_point_in_cube(region);
+            const kxFixedVector3 v(rng.get_fixed_range(kxFixed::from_raw(-750), kxFixed::from_raw(750)),
+                                   rng.get_fixed_range(kxFixed::from_raw(-750), kxFixed::from_raw(750)),
+                                   rng.get_fixed_range(kxFixed::from_int(-2), kxFixed::from_raw(-1500)));
+            const bool flip = k < n / 2 ? true : k == n / 2 ? rng.get_bool() : false;
+            particles.spawn(r.particle, at, v, flip, 4, 1);
+        }
+    }
+}
+
+void kxWorldStaticObject::update_sway() {
+    for (int i = 0; i < part_count; ++i) {
+        if (!parts[i].is_soft()) continue;
+        kxStaticRenderPart& r = parts[i].render;
+        kxFixed target;  // the rest angle without touches
+        if (r.touch_count > 0) {
+            const kxFixed c = r.cube.get_anchor_point(4, 1).x;
+            for (int k = 0; k < r.touch_count; ++k) {
+                const kxFixedCube& b = r.touches[k];
+                const kxFixed width = b.get_width();
+                if (width <= kxFixed::zero) continue;  // no size: no push
+                kxFixed right = min_of(b.bottom_right.x, r.cube.bottom_right.x) - max_of(c, b.top_left.x);
+                kxFixed left = min_of(c, b.bottom_right.x) - max_of(r.cube.top_left.x, b.top_left.x);
+                if (right < kxFixed::zero) right = kxFixed::zero;
+                if (left < kxFixed::zero) left = kxFixed::zero;
+                target += (left - right) / width * r.cube.get_fraction_in_cube(b) * sway_limit;
+            }
+            if (target > sway_limit) target = sway_limit;
+            if (target < -sway_limit) target = -sway_limit;
+        }
+        kxFixed d = target - r.angle;
+        if (d > sway_step) d = sway_step;
+        if (d < -sway_step) d = -sway_step;
+        r.angle += d;
+        r.target_angle = target;
+        r.swaying = true;
+        r.touch_count = 0;
+    }
+    ++sway_timer;
+    if (brush_countdown > 0) --brush_countdown;
+    if (sway_timer >= sway_frames) {
+        for (int i = 0; i < part_count; ++i)
+            if (parts[i].is_soft()) parts[i].render.swaying = false;
+        sway_timer = 0;
+        sway_active = 0;
+    }
+}
+
+int kxWorldStaticObject::get_part_layer(int i, const kxFixedBox& view) const {
+    if (!enabled || i < 0 || i >= part_count) return LAYER_NONE;
+    const kxStaticObjectPart& part = parts[i];
+    if (part.render.halo && !light_on) return LAYER_NONE;
+    if (part.body->animation && animation_id == -1) return LAYER_NONE;
+    if (!part.render.get_rect().collides(view)) return LAYER_NONE;
+    return part.render.halo ? LAYER_HALOS : LAYER_OBJECTS;
+}
+
+int kxWorldStaticObject::get_casters(kxStaticCaster* out, int capacity, const kxColor& shadow_color,
+                                     const kxColor& light_color) const {
+    if (!enabled) return 0;
+    int n = 0;
+    for (int i = 0; i < projection_count && n < capacity; ++i) {
+        const kxStaticObjectProjection& p = projections[i];
+        kxStaticCaster c;
+        c.sprite = p.sprite;
+        c.cube = p.cube;
+        if (!p.data->light) {
+            c.kind = 0;
+            c.color = shadow_color;
+            c.first = placement.type == PLACEMENT_PICKABLE ? 0 : 1;
+            c.join = 1;  // no waters under it until the waters join the room
+            out[n++] = c;
+        } else if (light_on) {
+            // limited to what the light leaves of each channel
+            kxColor col = p.data->color;
+            col.r = col.r < 255 - light_color.r ? col.r : 255 - light_color.r;
+            col.g = col.g < 255 - light_color.g ? col.g : 255 - light_color.g;
+            col.b = col.b < 255 - light_color.b ? col.b : 255 - light_color.b;
+            if (col.r == 0 && col.g == 0 && col.b == 0) continue;
+            c.kind = 1;
+            c.first = 1;
+            c.join = 0;
+            c.color = col;
+            out[n++] = c;
+        }
+    }
+    return n;
+}
+
+void kxWorldStaticObject::draw(kxWorldRenderer*) {
+    // The world renderer queues the parts by get_part_layer and casts get_casters; until it
+    // lands, drawing keeps the animated bodies on their current frame.
+    if (!enabled || animation_id == -1) return;
+    const kxSpriteData* frame = animation.get_current();
+    for (int i = 0; i < part_count; ++i)
+        if (parts[i].body->animation) parts[i].render.sprite = frame;
+}
+
+void kxWorldStaticObject::reset_draw() {}
+
+void kxWorldStaticObject::release() {
+    kxCollisionWorld* w = get_world();
+    for (int i = 0; i < part_count && w; ++i) {
+        kxCollisionObject* c = parts[i].collision;
+        if (!c) continue;
+        c->remove_from_container(w->container);
+        if (c->is_isometric()) {
+            w->isometrics.remove(static_cast<kxCollisionIsometric*>(c));
+        } else {
+            w->static_bodies.remove(static_cast<kxCollisionBody*>(c));
+        }
+        parts[i].collision = nullptr;
+    }
+    if (sound_source && owner) owner->get_sounds().remove(sound_source);
+    sound_source = nullptr;
+    part_count = projection_count = light_count = 0;
+}
+
+kxFixedVector3 kxWorldStaticObject::get_anchor_point(int anchor, int z_anchor) const {
+    if (part_count == 0) return kxFixedVector3::zero;
+    kxFixedCube u = parts[0].render.cube;
+    for (int i = 1; i < part_count; ++i) u.merge(parts[i].render.cube);
+    return u.get_anchor_point(anchor, z_anchor);
+}
+
+bool kxWorldStaticObject::can_activate(const kxFixedCube& box, int direction) const {
+    if (activation_kind == ACTIVATION_NONE || !enabled || !box.collides(activation_volume)) return false;
+    if (activation_kind == ACTIVATION_ISOMETRIC && !activation_volume.get_iso_cube().collides_cube(box)) return false;
+    for (int i = 0; i < part_count; ++i) {
+        const kxCollisionObject* c = parts[i].collision;
+        if (!c) continue;
+        if (c->is_isometric()) {
+            if (static_cast<const kxCollisionIsometric*>(c)->iso_cube.lies_in_direction(box, direction)) return true;
+        } else if (static_cast<const kxCollisionBody*>(c)->cube.lies_in_direction(box, direction)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void kxWorldStaticObject::update_collectable_visibility() {
+    enabled = placement.visible;
+    kxGameProgress* progress = owner ? owner->get_progress() : nullptr;
+    const int v = progress ? progress->get_visible(get_room_id(), placement.id) : -1;
+    if (is_zero_or_one(v)) enabled = v == 1;
+    const int t = progress ? progress->get_time() : 0;
+    const int c = placement.time;  // read as one value here, not as a set
+    if ((c == 0 && t != 0) || (c == 1 && t != 1)) enabled = 0;
+}
+
+// ---- collectable ----
+
+void kxWorldCollectable::build() {
+    part_count = projection_count = light_count = 0;
+    const kxWorldArea* area = owner ? owner->get_area() : nullptr;
+    collectable = area ? area->get_objects().get_collectable(placement.sub) : nullptr;
+    data = collectable;
+    if (!data) {
+        enabled = 0;
+        return;
+    }
+    build_parts();
+    load_state();
+}
+
+void kxWorldCollectable::load_state() {
+    update_collectable_visibility();
+    set_collision_enabled(enabled != 0);
+}
+
+void kxWorldCollectable::draw(kxWorldRenderer* renderer) {
+    if (enabled) kxWorldStaticObject::draw(renderer);
+}
+
+int kxWorldCollectable::collect() {
+    enabled = 0;
+    kxGameProgress* progress = owner ? owner->get_progress() : nullptr;
+    if (progress) progress->set_visible(get_room_id(), placement.id, 0);
+    set_collision_enabled(false);
+    if (collectable && !collectable->collect_sound.is_empty() && p_engine && p_engine->get_sound_engine())
+        p_engine->get_sound_engine()->play_sound(collectable->collect_sound.get_chars(), 0.5f);
+    return get_script_id();
+}
+
+int kxWorldCollectable::get_item_id() const { return collectable ? collectable->data_id : 0; }
+
+// ---- pickable ----
+
+void kxWorldPickable::build() {
+    part_count = projection_count = light_count = 0;
+    body = nullptr;
+    dynamic_body = nullptr;
+    const kxWorldArea* area = owner ? owner->get_area() : nullptr;
+    pickable = area ? area->get_objects().get_pickable(placement.sub) : nullptr;
+    data = pickable;
+    if (!data) {
+        enabled = 0;
+        state = STATE_HIDDEN;
+        return;
+    }
+    build_parts();
+    for (int i = 0; i < part_count && !body; ++i)
+        if (parts[i].collision && parts[i].collision->is_body()) body = static_cast<kxCollisionBody*>(parts[i].collision);
+    if (body) carry_offset = position - body->cube.get_anchor_point(4, 2);
+    load_state();
+}
+
+void kxWorldPickable::give_back_dynamic_body() {
+    if (!dynamic_body) return;
+    fall.release();
+    kxCollisionWorld* w = get_world();
+    if (w) w->dynamic_bodies.remove(dynamic_body);
+    dynamic_body = nullptr;
+}
+
+void kxWorldPickable::release() {
+    give_back_dynamic_body();
+    kxWorldStaticObject::release();
+    body = nullptr;
+}
+
+void kxWorldPickable::load_state() {
+    give_back_dynamic_body();
+    kxWorldStaticObject::load_state();
+    kxCollisionWorld* w = get_world();
+    if (body && w) {
+        body->set_type(COLLISION_TYPE_CHARACTER);
+        body->add_to_container(w->container);
+    }
+    state = enabled ? STATE_RESTING : STATE_HIDDEN;
+    state_timer = 0;
+}
+
+void kxWorldPickable::update() {
+    kxWorldStaticObject::update();
+    ++state_timer;
+    if (state == STATE_FALLING) land();
+}
+
+void kxWorldPickable::draw(kxWorldRenderer* renderer) {
+    if (state == STATE_CARRIED || state == STATE_HIDDEN) return;
+    kxWorldStaticObject::draw(renderer);
+}
+
+void kxWorldPickable::pick_up() {
+    if (body) {
+        kxCollisionWorld* w = get_world();
+        if (w) body->remove_from_container(w->container);
+        body->set_type(0);
+        body->detach_from_carrier();
+    }
+    state = STATE_CARRIED;
+    state_timer = 0;
+}
+
+void kxWorldPickable::follow(const kxFixedCube& cube) {
+    const kxFixedVector3 p = cube.get_anchor_point(4, 2) + carry_offset;
+    move_to(p, false, 1);
+    if (data && data->activation != kxStaticObjectData::ACTIVATION_NONE) activation_volume = data->activation_bounds + p;
+}
+
+void kxWorldPickable::carry_to(const kxFixedVector3& point, int anchor, int z_anchor) {
+    if (!body) return;
+    body->cube.set_anchored_position(point, anchor, z_anchor);
+    follow(body->cube);
+}
+
+bool kxWorldPickable::take_dynamic_body() {
+    kxCollisionWorld* w = get_world();
+    if (!dynamic_body && w) dynamic_body = w->dynamic_bodies.alloc();
+    if (!dynamic_body) {
+        printf("ERROR : out of dynamics, might crash!\n");
+        return false;
+    }
+    kxCollisionBodyStats stats;
+    stats.size = body ? body->cube.get_size() : kxFixedVector3::zero;
+    stats.mass = pickable ? pickable->mass : kxFixed::zero;
+    stats.collision_type = COLLISION_TYPE_CHARACTER;
+    stats.collision_flags = body ? body->get_flags() : COLLISION_FLAGS_DEFAULT_BODY;
+    dynamic_body->set_stats(stats);
+    dynamic_body->clear_ignored();
+    fall.init(dynamic_body, w, pickable ? pickable->friction : kxFixed::zero, kxFixed::one,
+              pickable ? pickable->density : kxFixed::one);
+    return true;
+}
+
+void kxWorldPickable::throw_at(const kxFixedVector3& velocity) {
+    if (!body) return;
+    if (!take_dynamic_body()) return;  // stays where it is (carried or resting)
+    body->set_type(0);
+    dynamic_body->cube = body->cube;
+    state = STATE_FALLING;
+    state_timer = 0;
+    fall.set_velocity(velocity);
+}
+
+void kxWorldPickable::drop(const kxFixedCube& carrier, int direction) {
+    if (!body) return;
+    if (!take_dynamic_body()) {
+        // without a body to fall with it rests where it was carried
+        kxCollisionWorld* w = get_world();
+        body->set_type(COLLISION_TYPE_CHARACTER);
+        if (w) body->add_to_container(w->container);
+        state = STATE_RESTING;
+        state_timer = 0;
+        return;
+    }
+    kxCollisionWorld* w = get_world();
+    dynamic_body->cube = body->cube;
+    dynamic_body->cube.set_anchored_position(carrier.get_anchor_point(4, 0), 4, 0);
+    static const int table[8][2] = {{5, 3}, {8, 0}, {7, 1}, {6, 2}, {3, 5}, {0, 8}, {1, 7}, {2, 6}};
+    const int d = direction >= 0 && direction < 7 ? direction : 7;
+    kxFixedCube target = dynamic_body->cube;
+    target.set_anchored_position(carrier.get_anchor_point(table[d][0], 2), table[d][1], 2);
+    const kxFixedVector3 a0 = dynamic_body->cube.get_anchor_point(0, 2);
+    const kxFixedVector3 t0 = target.get_anchor_point(0, 2);
+    move_body(dynamic_body, w, kxFixedVector3(t0.x - a0.x, t0.y - a0.y, kxFixed::zero));
+    move_body(dynamic_body, w, kxFixedVector3(kxFixed::zero, kxFixed::zero, t0.z - a0.z));
+    const kxFixedVector3 a4 = dynamic_body->cube.get_anchor_point(4, 0);
+    const kxFixedVector3 t4 = target.get_anchor_point(4, 0);
+    const kxFixedVector3 rest(t4.x - a4.x, t4.y - a4.y, kxFixed::zero);
+    if (rest != kxFixedVector3::zero) move_body(dynamic_body, w, rest);
+    body->cube = dynamic_body->cube;
+    follow(dynamic_body->cube);
+    throw_at(kxFixedVector3::zero);
+}
+
+void kxWorldPickable::land() {
+    if (!dynamic_body) return;
+    fall.update();
+    follow(dynamic_body->cube);
+    if (!dynamic_body->has_carrier()) return;
+    body->cube.set_anchored_position(dynamic_body->cube.get_anchor_point(4, 2), 4, 2);
+    kxCollisionWorld* w = get_world();
+    body->set_type(COLLISION_TYPE_CHARACTER);
+    if (w) body->add_to_container(w->container);
+    const kxFixedVector3 at = body->cube.get_anchor_point(4, 2);
+    char x[32], y[32], z[32];
+    printf("body pos is: (%s, %s, %s)\n", at.x.get_text(x, 32), at.y.get_text(y, 32), at.z.get_text(z, 32));
+    state = STATE_RESTING;
+    state_timer = 0;
+    dynamic_body->detach_from_carrier();
+    give_back_dynamic_body();
+}
+
+kxFixedVector3 kxWorldPickable::get_body_size() const { return body ? body->cube.get_size() : kxFixedVector3::zero; }
+
+kxFixedCube kxWorldPickable::get_body_cube() const { return body ? body->cube : kxFixedCube(); }
+
+// ---- pushable ----
+
+void kxWorldPushable::build() {
+    part_count = projection_count = light_count = 0;
+    pushed = nullptr;
+    const kxWorldArea* area = owner ? owner->get_area() : nullptr;
+    pushable = area ? area->get_objects().get_pushable(placement.sub) : nullptr;
+    data = pushable;
+    if (!data) {
+        enabled = 0;
+        return;
+    }
+    build_parts();
+    for (int i = 0; i < part_count && !pushed; ++i)
+        if (parts[i].collision && parts[i].collision->is_isometric())
+            pushed = static_cast<kxCollisionIsometric*>(parts[i].collision);
+    if (pushed) {
+        pushed->set_mass(pushable->mass);
+        offset = position - pushed->iso_cube.get_anchor_point(0, 0);
+        fall.init(pushed, get_world(), pushable->density);
+    } else {
+        fall.clear();
+    }
+    load_state();
+}
+
+void kxWorldPushable::load_state() {
+    kxWorldStaticObject::load_state();
+    fall.stop();
+    if (pushed) last_position = pushed->iso_cube.get_anchor_point(0, 0);
+}
+
+void kxWorldPushable::update() {
+    kxWorldStaticObject::update();
+    if (!pushed) return;
+    fall.update();
+    // the waters' ripples join here with the waters
+    kxCollisionWorld* w = get_world();
+    if (w && pushed->get_type() != 0) pushed->add_to_container(w->container);
+}
+
+void kxWorldPushable::follow_pushed(int n) {
+    if (!pushed) return;
+    const kxFixedVector3 at = pushed->iso_cube.get_anchor_point(0, 0);
+    if (at != last_position) {
+        last_position = at;
+        move_to(at + offset, true, n);
+        for (int i = 0; i < part_count; ++i) parts[i].render.moved = true;
+    } else {
+        for (int i = 0; i < part_count; ++i) parts[i].render.moved = false;
+    }
+}
+
+void kxWorldPushable::draw(kxWorldRenderer* renderer) {
+    follow_pushed(1);
+    kxWorldStaticObject::draw(renderer);
+}
+
+kxWorldPickable* find_pickable(kxWorldObjectContainer& objects, int id) {
+    kxWorldObject* o = objects.get_object(id);
+    return o && o->get_type() == PLACEMENT_PICKABLE ? static_cast<kxWorldPickable*>(o) : nullptr;
+}

@@ -1,0 +1,280 @@
+// Objects built from a static object kind: trees, lamps, furniture, and the three kinds the
+// hero handles (collectables, pickables, pushables). Each body of the kind becomes a part: a
+// render record (kept here until the world renderer takes it over) and, for colliding bodies,
+// a collision object of the room's collision world. The object decides from the day, the
+// weekday and the stored progress whether it is shown, lit, sounding and emitting, sways when
+// movers brush its soft parts, and hands the renderer its parts and casters.
+#pragma once
+
+#include "collision/kxCollisionShadowCaster.h"
+#include "collision/kxFallingIsometric.h"
+#include "collision/kxFallingObject.h"
+#include "foundation/kxColor.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedCube.h"
+#include "game/kxWorldLight.h"
+#include "render/kxAnimation.h"
+#include "world/kxWorldObject.h"
+
+class kxCollectableData;
+class kxCollisionBody;
+class kxCollisionIsometric;
+class kxCollisionObject;
+class kxCollisionWorld;
+class kxPickableData;
+class kxPushableData;
+class kxSoundSource;
+class kxSpriteData;
+class kxStaticObjectBodyData;
+class kxStaticObjectData;
+class kxStaticObjectProjectionData;
+
+// What the renderer draws of one part.
+class kxStaticRenderPart {
+public:
+    static constexpr int touch_capacity = 4;
+    static constexpr int link_capacity = 8;
+
+    kxFixedCube cube;
+    const kxSpriteData* sprite = nullptr;
+    kxFixedVector2 sprite_position;
+    kxFixedVector2 scale = kxFixedVector2(kxFixed::one, kxFixed::one);
+    kxColor color = kxColor::white;
+    bool isometric = false;
+    bool halo = false;
+    bool blended = false;
+    bool see_through = false;  // a "big" body: the whole object fades with it
+    bool reflection = false;   // mirrored by the waters
+    bool tile = false;
+    bool moved = false;
+    int particle = 0;
+    int o_t = 0, o_b = 0;
+    kxStaticRenderPart* linked[link_capacity] = {};
+    int linked_count = 0;
+    // sway of soft parts
+    kxFixed angle, target_angle;
+    bool swaying = false;
+    kxFixedCube touches[touch_capacity];
+    int touch_count = 0;
+
+    void add_linked_part(kxStaticRenderPart* p) {
+        if (linked_count < link_capacity) linked[linked_count++] = p;
+    }
+    // The view rectangle the sprite covers.
+    kxFixedBox get_rect() const;
+};
+
+class kxStaticObjectPart {
+public:
+    const kxStaticObjectBodyData* body = nullptr;
+    kxStaticRenderPart render;
+    kxCollisionObject* collision = nullptr;  // a body, an isometric object, or none (soft)
+    bool is_soft() const;
+};
+
+class kxStaticObjectProjection {
+public:
+    const kxStaticObjectProjectionData* data = nullptr;
+    const kxSpriteData* sprite = nullptr;
+    kxFixedCube cube;
+    kxFixedVector3 offset;  // of the cube's corner from the object position
+};
+
+// One shadow or light projection cast this frame, as the caster is filled.
+class kxStaticCaster {
+public:
+    const kxSpriteData* sprite = nullptr;
+    kxFixedCube cube;
+    kxColor color;
+    unsigned char first = 0;
+    unsigned char kind = 0;  // 0 shadow, 1 light
+    unsigned char join = 0;
+    void fill(kxCollisionShadowCaster& caster) const;
+};
+
+class kxWorldStaticObject : public kxWorldObject, public kxWorldMarkerObject {
+public:
+    static constexpr int part_capacity = 8;
+    static constexpr int projection_capacity = 2;
+    static constexpr int light_capacity = 4;
+    static constexpr int sway_frames = 120;
+    enum { ACTIVATION_NONE = 0, ACTIVATION_CUBE = 1, ACTIVATION_ISOMETRIC = 2 };
+    enum { LAYER_NONE = -1, LAYER_OBJECTS = 1, LAYER_HALOS = 4 };
+
+    kxWorldStaticObject();
+
+    void release() override;
+    void load_state() override;
+    void build() override;
+    void update() override;
+    void draw(kxWorldRenderer* renderer) override;
+    void reset_draw() override;
+    kxFixedVector3 get_anchor_point(int anchor, int z_anchor) const override;
+    bool is_marker_enabled() const override { return enabled != 0; }
+    kxFixedVector3 get_marker_position() const override { return get_anchor_point(4, 0); }
+    int get_script_id() const { return placement.script; }
+
+    // ---- script switches ----
+    void set_animation(int id);
+    void set_light_on(bool on) { light_on = on; }
+    void set_sound_on(bool on) { sound_on = on; }
+    void set_particle_on(bool on) { particles_on = on; }
+    void set_active(bool on) { active = on; }
+    bool get_active() const { return active != 0; }
+    bool is_enabled() const { return enabled != 0; }
+    bool is_light_on() const { return light_on != 0; }
+    bool is_sound_on() const { return sound_on != 0; }
+    bool is_particle_on() const { return particles_on != 0; }
+    int get_animation_id() const { return animation_id; }
+
+    void move_to(const kxFixedVector3& point, bool move_collision, int n);
+    void set_collision_enabled(bool on);
+    bool is_box_on_screen(const kxFixedBox& box) const { return screen_box.collides(box); }
+    bool is_activatable() const { return activation_kind != ACTIVATION_NONE; }
+    bool can_activate(const kxFixedCube& box, int direction) const;
+    // A mover's box and velocity, every frame.
+    void brush(const kxFixedCube& box, const kxFixedVector3& velocity);
+
+    // ---- what the draw hands over (the renderer queues these) ----
+    // LAYER_NONE when the part is not drawn this frame (view rectangle given).
+    int get_part_layer(int i, const kxFixedBox& view) const;
+    // This frame's shadow and light projections; returns the count.
+    int get_casters(kxStaticCaster* out, int capacity, const kxColor& shadow_color, const kxColor& light_color) const;
+
+    // The day, weekday and stored state decide this (time t, weekday, stored visible value).
+    bool is_shown_now(int t, int weekday, int stored_visible) const;
+    // A placement's point lifted by the first non-halo body's sprite height.
+    kxFixedVector3 get_object_position(const kxFixedVector3& point) const;
+
+    const kxStaticObjectData* get_data() const { return data; }
+    int get_part_count() const { return part_count; }
+    kxStaticObjectPart& get_part(int i) { return parts[i]; }
+    const kxStaticObjectPart& get_part(int i) const { return parts[i]; }
+    int get_projection_count() const { return projection_count; }
+    const kxStaticObjectProjection& get_projection(int i) const { return projections[i]; }
+    int get_light_count() const { return light_count; }
+    const kxWorldLight& get_light(int i) const { return lights[i]; }
+    const kxFixedVector3& get_position() const { return position; }
+    const kxFixedBox& get_screen_box() const { return screen_box; }
+    const kxFixedCube& get_bounds() const { return bounds; }
+    const kxFixedCube& get_activation_volume() const { return activation_volume; }
+    int get_activation_kind() const { return activation_kind; }
+    int get_brush_countdown() const { return brush_countdown; }
+    bool is_swaying() const { return sway_active != 0; }
+    kxSoundSource* get_sound_source() const { return sound_source; }
+
+protected:
+    // Data by the placement's sub from the area's list of that kind.
+    void build_parts();
+    void update_bounds();
+    void update_sway();
+    // Visibility of a collectable: the placement's time read as one value.
+    void update_collectable_visibility();
+    kxCollisionWorld* get_world() const;
+    int get_room_id() const;
+
+    kxStaticObjectPart parts[part_capacity];
+    int part_count = 0;
+    kxStaticObjectProjection projections[projection_capacity];
+    int projection_count = 0;
+    kxWorldLight lights[light_capacity];
+    int light_count = 0;
+    kxSoundSource* sound_source = nullptr;
+    kxFixedCube sound_bounds;
+    int animation_id = -1;
+    kxAnimation animation;
+    kxFixedCube activation_volume;
+    int activation_kind = ACTIVATION_NONE;
+    const kxStaticObjectData* data = nullptr;
+    kxFixedVector3 position;
+    kxFixedBox screen_box;
+    kxFixedCube bounds;
+    int sway_timer = 0;
+    int sway_active = 0;
+    int brush_countdown = 0;
+    unsigned char enabled = 1;
+    unsigned char active = 1;
+    unsigned char light_on = 0;
+    unsigned char sound_on = 0;
+    unsigned char particles_on = 0;
+};
+
+class kxWorldCollectable : public kxWorldStaticObject {
+public:
+    kxWorldCollectable() { placement.type = PLACEMENT_COLLECTABLE; }
+    void load_state() override;
+    void build() override;
+    void draw(kxWorldRenderer* renderer) override;
+    bool can_collect(const kxFixedCube& box, int direction) const { return enabled && can_activate(box, direction); }
+    // Hides the object for good, plays its sound at half volume; the object's script id.
+    int collect();
+    int get_item_id() const;
+    const kxCollectableData* get_collectable_data() const { return collectable; }
+
+private:
+    const kxCollectableData* collectable = nullptr;
+};
+
+class kxWorldPickable : public kxWorldStaticObject {
+public:
+    enum { STATE_RESTING = 0, STATE_CARRIED = 1, STATE_FALLING = 2, STATE_HIDDEN = 5 };
+
+    kxWorldPickable() { placement.type = PLACEMENT_PICKABLE; }
+    void release() override;
+    void load_state() override;
+    void build() override;
+    void update() override;
+    void draw(kxWorldRenderer* renderer) override;
+
+    bool can_pick_up(const kxFixedCube& box, int direction) const {
+        return state == STATE_RESTING && active && can_activate(box, direction);
+    }
+    void pick_up();
+    void carry_to(const kxFixedVector3& point, int anchor, int z_anchor);
+    void throw_at(const kxFixedVector3& velocity);
+    // Beside the carrier in its facing, then falling from there.
+    void drop(const kxFixedCube& carrier_box, int direction);
+    bool is_resting() const { return state == STATE_RESTING && active; }
+    int get_state() const { return state; }
+    kxFixedVector3 get_body_size() const;
+    kxFixedCube get_body_cube() const;
+    kxCollisionBody* get_body() const { return body; }
+    kxCollisionBody* get_dynamic_body() const { return dynamic_body; }
+
+private:
+    bool take_dynamic_body();
+    void give_back_dynamic_body();
+    void land();
+    void follow(const kxFixedCube& cube);
+
+    kxFixedVector3 carry_offset;
+    const kxPickableData* pickable = nullptr;
+    kxCollisionBody* body = nullptr;
+    kxCollisionBody* dynamic_body = nullptr;
+    kxFallingObject fall;
+    int state = STATE_RESTING;
+    int state_timer = 0;
+};
+
+class kxWorldPushable : public kxWorldStaticObject {
+public:
+    kxWorldPushable() { placement.type = PLACEMENT_PUSHABLE; }
+    void load_state() override;
+    void build() override;
+    void update() override;
+    void draw(kxWorldRenderer* renderer) override;
+    // The draw's catching up with the pushed object, with the renderer's rounding divisor.
+    void follow_pushed(int n);
+    kxCollisionIsometric* get_pushed() const { return pushed; }
+    kxFallingIsometric& get_fall() { return fall; }
+
+private:
+    kxCollisionIsometric* pushed = nullptr;
+    kxFallingIsometric fall;
+    const kxPushableData* pushable = nullptr;
+    kxFixedVector3 last_position;
+    kxFixedVector3 offset;
+};
+
+// The object of that id when it is a pickable; else null.
+kxWorldPickable* find_pickable(kxWorldObjectContainer& objects, int id);
