@@ -1,0 +1,247 @@
+// The water's programs on a real GL context (run under Xvfb): the fade of what stands under
+// the surface, ripple bands stepping through the sample's wave frames, and a frame of 96 lit
+// ripples within the render device's wave vertices.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/BaseResources.h"
+#include "engine/kxImage.h"
+#include "foundation/kxFolderControl.h"
+#include "render/kxDoubleBatcher.h"
+#include "render/kxDoubleSprite.h"
+#include "render/kxSpriteData.h"
+#include "render/kxSubSprite.h"
+#include "render/kxTexture.h"
+#include "render/kxWaveBatcher.h"
+#include "support/kxGlTestContext.h"
+#include "support/kxTestUtil.h"
+#include "world/kxWaterMotion.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldWater.h"
+
+namespace {
+
+const int W = kxtest::GlContext::default_width;
+const int H = kxtest::GlContext::default_height;
+const kxColor background(10, 20, 30, 255);
+const kxColor water_color(40, 90, 160, 150);
+
+bool near(const kxColor& a, const kxColor& b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+int blend(int over, int under, int alpha) { return (over * alpha + under * (255 - alpha) + 127) / 255; }
+
+class WaterGl : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kxtest::GlContext::open());
+        engine.reset(new kxtest::GlTestEngine());
+        engine->set_clear_color(background);
+        std::unique_ptr<BaseResources> resources(new BaseResources());
+        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+        log = kxtest::capture_stdout([&] {
+            resources->read_shader_file((kxtest::source_dir() + "/Data/Shaders/world.shader").c_str());
+            resources->read_shader_file((kxtest::source_dir() + "/Data/Shaders/wave.shader").c_str());
+            for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
+            world = engine->create_program("world_program", "world_vs", "world_fs");
+            wave = engine->create_program("wave_program", "wave_vs", "wave_fs");
+            engine->device.release_shaders();
+            db.reset(new kxWorldDatabase());
+            db->load_water_file((kxtest::source_dir() + "/Data/Water/water_data.xml").c_str());
+        });
+        picture.reset(new kxTexture());
+        kxImage* image = engine->new_image();
+        image->create(2, 2, 4);
+        const unsigned char w[4] = {255, 255, 255, 255};
+        image->fill(w);
+        picture->create_from_image(*image);
+        image->release();
+    }
+    void TearDown() override {
+        picture.reset();
+        db.reset();
+        engine.reset();
+    }
+    template <class B>
+    void setup(B& b, kxProgramGL* program, int blend_mode, int layer) {
+        kxBatcherData d;
+        d.name = "water";
+        d.primitive = PRIMITIVE_QUAD;
+        d.render_layer = layer;
+        d.init_count = 1024;
+        d.blend_mode = blend_mode;
+        d.depth_test = true;
+        d.depth_mode = 1;
+        b.set_data(d);
+        b.set_program(program);
+        b.set_view(kxRect(0, 0, W, H));
+    }
+    // A ripple strip of the object's picture (white) at (x, y), 64 x 5, windowed on the wave frames.
+    kxDoubleSprite ripple(const kxWaterMotion& motion, float x, float y, int offset) {
+        kxDoubleSprite q;
+        const kxVector2 p[4] = {{x, y}, {x, y + 5}, {x + 64, y + 5}, {x + 64, y}};
+        for (int i = 0; i < 4; ++i) {
+            q.positions[i] = p[i];
+            q.texa[i] = kxTexCoord(32768, 32768);
+        }
+        q.color = kxColor::white;
+        motion.set_ripple_uv(0, offset, q);
+        return q;
+    }
+    std::string present() {
+        return kxtest::capture_stdout([&] { engine->present(); });
+    }
+    static kxColor pixel(int x, int y) {
+        unsigned char rgba[4];
+        kxtest::GlContext::read_pixel(x, y, rgba);
+        return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+    static void save(const char* name) {
+        const char* build = std::getenv("WK_BUILD_DIR");
+        if (!build) return;
+        const std::string folder = std::string(build) + "/screenshots";
+        std::filesystem::create_directories(folder);
+        kxtest::GlContext::save_png((folder + "/" + name).c_str(), W, H);
+    }
+
+    std::unique_ptr<kxtest::GlTestEngine> engine;
+    kxFolderControl folders;
+    std::unique_ptr<kxWorldDatabase> db;
+    std::unique_ptr<kxTexture> picture;
+    kxProgramGL* world = nullptr;
+    kxProgramGL* wave = nullptr;
+    std::string log;
+};
+
+}  // namespace
+
+TEST_F(WaterGl, UnderWaterTexelsDarkenWithDepthUnderTheSurfaceColour) {
+    ASSERT_TRUE(world && world->is_linked()) << log;
+    ASSERT_EQ(db->get_water_count(), 1) << log;
+    // the sample pond: surface z 12, translucency 96; a slice 48 wide, 2 rows
+    kxWorldWater pond;
+    pond.init(water_color, kxFixed::from_int(12), kxFixed::from_int(96), 0);
+    for (int p : {0, 1, 2, 3}) {
+        const int xs[4] = {0, 96, 96, 0}, ys[4] = {0, 0, 96, 96};
+        pond.add_outline_point(kxFixedVector3(xs[p], ys[p], 0));
+    }
+    pond.build(*db, nullptr, kxFixed::from_int(48));
+    ASSERT_EQ(pond.get_slice_count(), 2);
+
+    // a white wall standing in the water: its face from the surface (sub 1) to the bottom (sub 0)
+    kxDoubleBatcher object, surface;
+    setup(object, world, 1, 1);
+    object.set_texture(picture.get(), 0);
+    setup(surface, world, 1, 2);
+    surface.set_texture(&db->get_water_texture(), 0);
+    kxSubSprite wall;
+    const float top = 12, bottom = 108;  // view y of the surface and of the bottom
+    const kxVector2 p[4] = {{16, top}, {16, bottom}, {80, bottom}, {80, top}};
+    for (int i = 0; i < 4; ++i) {
+        wall.positions[i] = p[i];
+        wall.uvs[i] = kxTexCoord(32768, 32768);
+    }
+    wall.color = kxColor::white;
+    wall.set_z_top(12);
+    wall.set_z_bottom(108);
+    const kxWorldWaterSlice& slice = pond.get_slice(0);
+    for (int i = 0; i < 4; ++i) wall.sub[i] = slice.get_visibility(wall.z[i]);
+    object.add_sub_sprite(wall, 0.6f);
+    for (int i = 0; i < pond.get_slice_count(); ++i) pond.get_slice(i).render(surface, 0.5f);
+    object.draw();
+    surface.draw();
+    EXPECT_EQ(present(), "");
+    save("pond_0.png");
+
+    int last = 256;
+    for (int y : {14, 40, 70, 100}) {
+        const float sub = 1.0f - (y + 0.5f - top) / (bottom - top);
+        const int under = static_cast<int>(255 * sub + 0.5f);
+        const kxColor expected(blend(40, under, 150), blend(90, under, 150), blend(160, under, 150));
+        const kxColor got = pixel(40, y);
+        EXPECT_TRUE(near(got, expected)) << y << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+        EXPECT_LT(got.r, last);
+        last = got.r;
+    }
+    // beside the wall only the surface colour over the background; outside the pond the background
+    const kxColor open(blend(40, background.r, 150), blend(90, background.g, 150), blend(160, background.b, 150));
+    EXPECT_TRUE(near(pixel(90, 60), open));
+    EXPECT_TRUE(near(pixel(100, 60), background));
+}
+
+TEST_F(WaterGl, RippleBandsStepThroughTheWaveFrames) {
+    ASSERT_TRUE(wave && wave->is_linked()) << log;
+    kxWaterMotion motion;
+    motion.load(*db);
+    kxWaveBatcher waves;
+    setup(waves, wave, 1, 1);
+    waves.set_texture(&db->get_water_texture(), 0);
+    waves.set_texture(picture.get(), 1);
+    const kxColor tint[4] = {kxColor::white, kxColor::white, kxColor::white, kxColor::white};
+
+    auto frame = [&](std::vector<kxColor>& band) {
+        waves.add_wave_sprite(ripple(motion, 32, 60, 0), tint, 0.5f);
+        waves.draw();
+        EXPECT_EQ(present(), "");
+        band.clear();
+        for (int y = 60; y < 65; ++y)
+            for (int x = 32; x < 96; ++x) band.push_back(pixel(x, y));
+    };
+    std::vector<kxColor> a, b, c;
+    frame(a);
+    save("pond_12.png");
+    for (int i = 0; i < 5; ++i) motion.tick();
+    frame(b);  // still the same frame (show time 6)
+    motion.tick();
+    frame(c);
+    int same_ab = 0, differ_ac = 0, lit = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        same_ab += a[i] == b[i];
+        differ_ac += !(a[i] == c[i]);
+        lit += !near(a[i], background, 0);
+    }
+    EXPECT_EQ(same_ab, static_cast<int>(a.size()));
+    EXPECT_GT(differ_ac, 0);
+    EXPECT_GT(lit, 64);  // the crest row shows across the band
+    // the rows around the band stay as they were
+    for (int x = 28; x < 100; x += 7) {
+        EXPECT_EQ(pixel(x, 58), background);
+        EXPECT_EQ(pixel(x, 66), background);
+    }
+    // the crest colour: frame pixel x tint, alpha from the frame
+    bool crest = false;
+    for (const kxColor& q : a) crest = crest || near(q, kxColor(200, 200, 200));
+    EXPECT_TRUE(crest);
+}
+
+TEST_F(WaterGl, NinetySixLitRipplesAreAllDrawn) {
+    kxWaterMotion motion;
+    motion.load(*db);
+    kxWaveBatcher waves, lights;
+    setup(waves, wave, 1, 1);
+    setup(lights, wave, 4, 2);
+    for (kxWaveBatcher* b : {&waves, &lights}) {
+        b->set_texture(&db->get_water_texture(), 0);
+        b->set_texture(picture.get(), 1);
+    }
+    const kxColor tint[4] = {kxColor::white, kxColor::white, kxColor::white, kxColor::white};
+    const kxColor red[4] = {kxColor::red, kxColor::red, kxColor::red, kxColor::red};
+    for (int i = 0; i < 96; ++i) {
+        const kxDoubleSprite q = ripple(motion, static_cast<float>((i % 2) * 64), static_cast<float>(i / 2 * 2), i);
+        waves.add_wave_sprite(q, tint, 0.5f);
+        lights.add_wave_sprite(q, red, 0.5f);
+    }
+    EXPECT_EQ(waves.get_count() + lights.get_count(), 768);
+    waves.draw();
+    lights.draw();
+    EXPECT_EQ(present(), "");  // no limit line
+    EXPECT_EQ(engine->device.get_draw_call_count(), 2);
+    EXPECT_EQ(engine->device.get_skipped_count(), 0);
+    save("pond_24.png");
+}
