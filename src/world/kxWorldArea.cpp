@@ -217,12 +217,21 @@ bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
     kxString path;
     get_room_cache_path(path, room_id);
     if (!file->open_read(path.get_chars())) return false;
+    const bool ok = load_room_cache(room_id, room, *file);
+    file->close();
+    return ok;
+}
+
+bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room, kxBinaryFile& file) {
+    if (!room) return false;
+    if (!data || !data->get_room(room_id)) {
+        printf("%s%d\n", room_not_found, room_id);
+        return false;
+    }
     room->set_area(this);
     room->get_tiles().set_texture(&texture);
     room->take_database_settings();
-    const bool ok = room->serialize(*file);
-    file->close();
-    return ok;
+    return room->serialize(file);
 }
 
 bool kxWorldArea::save_room_cache(kxWorldRoom* room) {

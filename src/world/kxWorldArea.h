@@ -19,6 +19,7 @@
 #include "render/kxTexture.h"
 #include "world/kxWorldAreaObjects.h"
 
+class kxBinaryFile;
 class kxShadowData;
 class kxSpriteData;
 class kxTiledMap;
@@ -68,7 +69,10 @@ public:
     void load_room(int room_id, kxWorldRoom* room);
     // Reads Bin/room<id>.bin; the area's sprites must be loaded first. False on a fault (one line).
     bool load_room_cache(int room_id, kxWorldRoom* room);
-    // Writes Bin/room<id>.bin of the room; false (one line) when the write failed.
+    // The same from a file the caller has opened for reading (and closes).
+    bool load_room_cache(int room_id, kxWorldRoom* room, kxBinaryFile& file);
+    // Writes Bin/room<id>.bin of the room; false (one line) when the write failed. Only a room
+    // this area loaded is written.
     bool save_room_cache(kxWorldRoom* room);
 
     // Map pixel (x, y) on a layer: the grid origin added, then lifted onto the statics' tops

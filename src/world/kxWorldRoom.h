@@ -39,12 +39,12 @@ class kxWorldRunnerLink;
 class kxWorldRoom {
 public:
     // Capacities of the room's lists (a cache holding more keeps the first ones).
-    static const int max_paths = 96;
-    static const int max_portals = 32;
-    static const int max_walls = 32;
-    static const int max_yards = 16;
-    static const int max_waters = 16;
-    static const int max_beacons = 128;
+    static constexpr int max_paths = 96;
+    static constexpr int max_portals = 32;
+    static constexpr int max_walls = 32;
+    static constexpr int max_yards = 16;
+    static constexpr int max_waters = 16;
+    static constexpr int max_beacons = 128;
 
     enum UpdateMode { MODE_FULL = 0, MODE_FROZEN = 1, MODE_STOPPED = 2 };
 

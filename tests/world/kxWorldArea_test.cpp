@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -333,7 +334,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     });
     EXPECT_EQ(out, "");
     EXPECT_STREQ(area->get_shadow_sprite(0)->get_name(), "shadow");
-    EXPECT_EQ(area->get_objects().static_count, 1);
+    EXPECT_EQ(area->get_objects().get_static(1)->id_name.name, "lamp");
     const RoomFigures street_xml = figures_of(*street);
     const RoomFigures shop_xml = figures_of(*shop);
     expect_figures(street_xml, 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255));
@@ -369,7 +370,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     // the area cache embeds the atlas and the image: compared by content
     EXPECT_EQ(cached->get_sprites().get_count(), area->get_sprites().get_count());
     EXPECT_EQ(cached->get_texture().get_size(), area->get_texture().get_size());
-    EXPECT_EQ(cached->get_objects().static_count, 1);
+    EXPECT_EQ(cached->get_objects().static_count, area->get_objects().static_count);
     EXPECT_EQ(cached->get_objects().get_collectable(2)->collect_sound, "pick");
 
     expect_figures(figures_of(*street2), 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255));
@@ -394,6 +395,75 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
         EXPECT_TRUE(cached->save_room_cache(street3.get()));
     });
     EXPECT_EQ(kxtest::read_file(dir.file("Bin/room1.bin")), street_bin);
+}
+
+}  // namespace
+
+namespace {
+
+int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+std::string int_bytes(int v) {
+    std::string s(4, '\0');
+    memcpy(&s[0], &v, 4);
+    return s;
+}
+
+TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
+    load(1, map_file(prop("blocks", "blocks.xml") + prop("up_border", "2") + prop("enter_script", "7") +
+                     prop("bg_color", "1, 2, 3")));
+    kxtest::capture_stdout([&] { ASSERT_TRUE(area->save_room_cache(room.get())); });
+    const std::string good = kxtest::read_file(dir.file("Bin/room1.bin"));
+    // the last sections: five empty lists, borders, colour, enter script, lighting pack
+    const size_t tail = 5 * 4 + 4 * 4 + 4 + 4 + 4;
+    ASSERT_GT(good.size(), tail + 4);
+    const size_t paths_at = good.size() - tail - 4;
+    ASSERT_EQ(good.substr(paths_at, 4), int_bytes(0));
+
+    // 200 paths: the first 96 kept, the rest read and dropped, the later sections in step
+    std::string many = good.substr(0, paths_at) + int_bytes(200);
+    for (int i = 0; i < 200; ++i) many += int_bytes(i) + int_bytes(0);
+    many += good.substr(paths_at + 4);
+    kxtest::write_file(dir.file("Bin/room1.bin"), many);
+    std::unique_ptr<kxWorldRoom> r(new kxWorldRoom());
+    r->set_world(&world);
+    std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(area->load_room_cache(1, r.get())); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(r->get_path_count(), kxWorldRoom::max_paths);
+    EXPECT_EQ(r->get_path_at(95).get_id(), 95);
+    EXPECT_EQ(r->up_border, kxFixed::from_int(96));
+    EXPECT_EQ(r->enter_script, 7);
+    EXPECT_EQ(r->background, kxColor(1, 2, 3, 255));
+
+    // cut short anywhere, or a list this build cannot read: false and one line
+    std::string portals = good;
+    portals.replace(paths_at + 4, 4, int_bytes(3));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"inside the name", good.substr(0, 6)},
+        {"inside the blocks", good.substr(0, 40)},
+        {"inside the scripts", good.substr(0, paths_at - 10)},
+        {"inside the lists", good.substr(0, paths_at + 6)},
+        {"inside the colour", good.substr(0, good.size() - 10)},
+        {"three portals", portals},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxtest::write_file(dir.file("Bin/room1.bin"), c.bytes);
+        r->clear();
+        out = kxtest::capture_stdout([&] { EXPECT_FALSE(area->load_room_cache(1, r.get())); });
+        EXPECT_EQ(line_count(out), 1) << out;
+    }
+
+    // an area cache whose first count is negative: one line, the kinds stay empty
+    kxtest::write_file(dir.file("Bin/area3.bin"), int_bytes(-1) + std::string(64, '\0'));
+    std::unique_ptr<kxWorldArea> fresh(new kxWorldArea());
+    out = kxtest::capture_stdout([&] { fresh->load_cache(data.get()); });
+    EXPECT_EQ(line_count(out), 1) << out;
+    EXPECT_EQ(fresh->get_objects().static_count, 0);
+    EXPECT_EQ(fresh->get_sprites().get_count(), 0);
 }
 
 }  // namespace

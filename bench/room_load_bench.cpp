@@ -1,0 +1,202 @@
+// Room loading against its cache, and the memory the running world's rooms and areas take:
+// - generated rooms of 500, 5,000 and 16,000 blocks (a floor of cubes with a sprite on every
+//   cell) loaded from their map, block file and the area's objects file against the same room
+//   read back from the room cache it wrote (goal: the cache at least 2x faster at 5,000
+//   blocks). Both clear the room first, as the world does. The cache places every block and
+//   builds the tile slices again by design: the gain is the XML alone. The counters give the
+//   split of what was loaded (blocks, walls, tile slices, objects), and BM_TileBuild times the
+//   tile build that both paths share;
+// - the sizes of a room, a collision world, an object container, an area and the database, and
+//   the total for 3 rooms, 3 areas and the database against the 47 MB the running world may
+//   take (goal: at most 1.0x).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxFolderControl.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldAreaData.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldRoom.h"
+#include "world/kxWorldRunnerLink.h"
+
+namespace {
+
+void write_text(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+struct BenchWorld : kxWorldRunnerLink {
+    kxWorldDatabase* database = nullptr;
+    kxWorldDatabase* get_database() override { return database; }
+    kxGameProgress* get_progress() override { return nullptr; }
+    kxWorldEventList* get_world_events() override { return nullptr; }
+};
+
+// Floors of w x h cubes: 20 x 25, 50 x 100 and 125 x 128 (every column one tile slice).
+const int sizes[3][2] = {{20, 25}, {50, 100}, {125, 128}};
+
+std::string map_text(int w, int h) {
+    std::string s = "<map width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                    "\" tilewidth=\"48\" tileheight=\"48\"><properties>"
+                    "<property name=\"blocks\" value=\"blocks.xml\"/><property name=\"bg_color\" value=\"24, 24, 32\"/>"
+                    "<property name=\"up_border\" value=\"1\"/></properties>"
+                    "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"1\" columns=\"1\">"
+                    "<tile id=\"0\"><properties><property name=\"sprite\" value=\"floor\"/></properties></tile></tileset>"
+                    "<layer name=\"layer_0\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"><data>";
+    for (int i = 0; i < w * h; ++i) s += "<tile gid=\"1\"/>";
+    return s + "</data></layer><objectgroup name=\"objects\"/></map>";
+}
+
+std::string blocks_text(int w, int h) {
+    std::string s = "<blocks tile_size=\"48\">";
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            s += "<block type=\"cube\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"0\"/>";
+    return s + "</blocks>";
+}
+
+std::string objects_text() {
+    std::string s = "<area_objects>";
+    for (int i = 1; i <= 64; ++i)
+        s += "<static id=\"" + std::to_string(i) + "\" name=\"lamp\"><body type=\"isometric\" sprite=\"floor\" x=\"0\" "
+             "y=\"0\" z=\"-48\" w=\"16\" h=\"16\" d=\"48\"/><shadow_projection sprite=\"floor\"/></static>";
+    return s + "</area_objects>";
+}
+
+// The generated area (three rooms) in a temporary data root, with its database.
+struct Generated {
+    std::string root;
+    kxFolderControl folders;
+    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
+    std::unique_ptr<kxWorldAreaData> data{new kxWorldAreaData()};
+    std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
+    BenchWorld world;
+
+    Generated() {
+        char folder[] = "/tmp/wkj_room_bench_XXXXXX";
+        if (!mkdtemp(folder)) abort();
+        root = std::string(folder) + "/";
+        folders.set_base_folder(root.c_str());
+        write_text(root + "world.xml", "<world><base><stats tile_size=\"48\" gravity=\"0.4\"/></base></world>");
+        write_text(root + "Maps/a.xml", "<TextureAtlas imagePath=\"a.png\" width=\"64\" height=\"64\">"
+                                        "<sprite n=\"floor\" x=\"0\" y=\"0\" w=\"48\" h=\"48\"/></TextureAtlas>");
+        write_text(root + "Maps/o.xml", objects_text());
+        data->id_name.id = 1;
+        data->path = "Maps";
+        data->sprite = "a.xml";
+        data->objects_data = "o.xml";
+        for (int i = 0; i < 3; ++i) {
+            const std::string room = "room" + std::to_string(i + 1);
+            write_text(root + "Maps/" + room + "/" + room + ".tmx", map_text(sizes[i][0], sizes[i][1]));
+            write_text(root + "Maps/" + room + "/blocks.xml", blocks_text(sizes[i][0], sizes[i][1]));
+            data->rooms[i].id_name.id = i + 1;
+            data->rooms[i].id_name.name = room.c_str();
+            data->rooms[i].file = (room + "/" + room + ".tmx").c_str();
+        }
+        data->room_count = 3;
+        database->load_xml();
+        world.database = database.get();
+        area->load_xml(data.get());
+        // the room caches, written once
+        std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+        room->set_world(&world);
+        for (int i = 1; i <= 3; ++i) {
+            room->clear();
+            area->load_room(i, room.get());
+            kxBinaryFileStd file;
+            if (!file.open_write(cache_path(i).c_str())) abort();
+            room->serialize(file);
+            if (!file.close()) abort();
+        }
+    }
+    ~Generated() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::string cache_path(int id) const { return root + "room" + std::to_string(id) + ".bin"; }
+};
+
+Generated& generated() {
+    static Generated g;
+    return g;
+}
+
+void count_split(benchmark::State& state, kxWorldRoom& room) {
+    state.counters["blocks"] = room.get_collision_world().container.get_block_count();
+    state.counters["walls"] = room.get_collision_world().container.get_wall_count();
+    state.counters["slices"] = room.get_tiles().get_slice_count();
+    state.counters["objects"] = room.get_objects().get_object_count();
+}
+
+void BM_RoomFromXml(benchmark::State& state) {
+    Generated& g = generated();
+    const int id = static_cast<int>(state.range(0));
+    std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+    room->set_world(&g.world);
+    for (auto _ : state) {
+        room->clear();
+        g.area->load_room(id, room.get());
+        benchmark::DoNotOptimize(room->get_id());
+    }
+    count_split(state, *room);
+}
+BENCHMARK(BM_RoomFromXml)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+void BM_RoomFromCache(benchmark::State& state) {
+    Generated& g = generated();
+    const int id = static_cast<int>(state.range(0));
+    const std::string path = g.cache_path(id);
+    std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+    room->set_world(&g.world);
+    kxBinaryFileStd file;
+    for (auto _ : state) {
+        if (!file.open_read(path.c_str())) state.SkipWithError("no cache");
+        room->clear();
+        if (!g.area->load_room_cache(id, room.get(), file)) state.SkipWithError("cache not read");
+        file.close();
+    }
+    count_split(state, *room);
+}
+BENCHMARK(BM_RoomFromCache)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// The tile build alone, which both loads run.
+void BM_TileBuild(benchmark::State& state) {
+    Generated& g = generated();
+    std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+    room->set_world(&g.world);
+    g.area->load_room(static_cast<int>(state.range(0)), room.get());
+    for (auto _ : state) {
+        room->get_tiles().clear();
+        room->get_tiles().build(&room->get_collision_world().container, nullptr, true, false);
+    }
+    count_split(state, *room);
+}
+BENCHMARK(BM_TileBuild)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+void BM_WorldMemory(benchmark::State& state) {
+    const double mb = 1024.0 * 1024.0;
+    const double total = 3.0 * sizeof(kxWorldRoom) + 3.0 * sizeof(kxWorldArea) + sizeof(kxWorldDatabase);
+    for (auto _ : state) benchmark::DoNotOptimize(total);
+    state.counters["room_MB"] = sizeof(kxWorldRoom) / mb;
+    state.counters["collision_world_MB"] = sizeof(kxCollisionWorld) / mb;
+    state.counters["object_container_MB"] = sizeof(kxWorldObjectContainer) / mb;
+    state.counters["area_MB"] = sizeof(kxWorldArea) / mb;
+    state.counters["database_MB"] = sizeof(kxWorldDatabase) / mb;
+    state.counters["total_MB"] = total / mb;
+    state.counters["ratio_to_47MB"] = total / (47.0 * mb);
+}
+BENCHMARK(BM_WorldMemory)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
