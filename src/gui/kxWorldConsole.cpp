@@ -1,5 +1,11 @@
 #include "gui/kxWorldConsole.h"
 
+#include "game/kxScriptList.h"
+#include "game/kxScriptRunner.h"
+
+kxWorldConsole::kxWorldConsole() = default;
+kxWorldConsole::~kxWorldConsole() = default;
+
 void kxWorldConsole::update() {
     console.update();
     if (console.is_command_ready()) run_line(console.get_command().get_chars());
@@ -8,12 +14,19 @@ void kxWorldConsole::update() {
 // hide also forgets the frame's submission
 void kxWorldConsole::close() { console.hide(); }
 
-void kxWorldConsole::run_line(const char*) {
+void kxWorldConsole::run_line(const char* text) {
     if (!progress) {
         console.print("console: no game running");
         return;
     }
-    // WAITS: the script runner: the line goes through strip_script_comment and
-    // split_script_line into a heap kxScript, the runner starts afresh on (progress, room,
-    // script), is stepped once with 0, and its request is dropped.
+    if (!runner) runner.reset(new kxScriptRunner());
+    if (!script) script.reset(new kxScript());
+    kxString line(text);
+    strip_script_comment(line);
+    kxStringList compiled;
+    split_script_line(line, compiled);
+    script->lines.clear();
+    for (const kxString& l : compiled) *script->lines.alloc() = l;
+    runner->start(progress, room_link.get(), script.get());
+    runner->step(0);  // a blocking command's request is dropped
 }
