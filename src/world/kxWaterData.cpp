@@ -23,21 +23,6 @@ int pick_by_odds(const T* list, int count, kxRandom& random) {
 
 }  // namespace
 
-void kxWaterParticleOdds::load_xml(const kxXmlNode& node) {
-    id = node.get_int("id");
-    odds = node.get_fixed("odds");
-}
-
-void kxWaterParticleOdds::save_xml(const kxXmlNode& node) const {
-    node.set_int("id", id);
-    node.set_fixed("odds", odds);
-}
-
-void kxWaterParticleOdds::serialize(kxBinaryFile& file) {
-    file.serialize_int(id);
-    file.serialize_fixed(odds);
-}
-
 void kxSparkleData::load_xml(const kxXmlNode& node) {
     id = node.get_int("id");
     odds = node.get_fixed("odds");

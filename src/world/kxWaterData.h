@@ -6,23 +6,11 @@
 #include "foundation/kxIdName.h"
 #include "foundation/kxString.h"
 #include "render/kxAnimationData.h"
+#include "world/kxParticleContainer.h"
 
 class kxBinaryFile;
 class kxRandom;
 class kxXmlNode;
-
-// A particle id with its weight when one is drawn at random (the same record as an emitter's).
-class kxWaterParticleOdds {
-public:
-    int id = 0;
-    kxFixed odds;
-
-    // "id" (int) and "odds" (fixed)
-    void load_xml(const kxXmlNode& node);
-    void save_xml(const kxXmlNode& node) const;
-    // id (int), odds (raw fixed)
-    void serialize(kxBinaryFile& file);
-};
 
 // One kind of sparkle.
 class kxSparkleData {
@@ -55,7 +43,7 @@ public:
     kxFixed density;
     kxFixed drag;
     kxFixed min_mass;  // read and cached; nothing uses it
-    kxWaterParticleOdds particles[max_particles];
+    kxParticleOdds particles[max_particles];
     int particle_count = 0;
     int sparkle_frequency = 0;
     int sparkle_dist[2] = {0, 0};
