@@ -4,8 +4,11 @@
 // axis-by-axis box sweep over the same candidate cubes (end positions checked equal first).
 // Robots: 96 robots file path queries and are updated with the planner until every query is
 // served, against a plain A* (binary heap, best g per cell, same successor rule) over the same
-// start and goal pairs.
+// start and goal pairs. Placing the robots and filing the queries is left out of the timing;
+// the planner's own updates are also timed apart (the robots' updates are the rest).
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +189,7 @@ struct Robots : Room {
     std::vector<std::unique_ptr<kxCollisionRobot>> robots;
     std::vector<kxFixedVector3> starts, goals;
     int frames = 0;
+    int64_t planner_ns = 0;
     Robots() {
         planner->init(world.get(), kxFixedVector3(14, 14, 40), 100);
         for (int i = 0; i < 96; ++i) {
@@ -201,14 +205,18 @@ struct Robots : Room {
     kxCollisionSpot spot(const kxFixedVector3& p) const {
         return planner->find_spot(kxFixedCube(p - kxFixedVector3(7, 7, 40), p + kxFixedVector3(7, 7, 0)));
     }
-    // Places every robot, files every query, and updates until none is waiting; the frames used.
-    // Robots whose query failed file it again, so a failure that persists shows as 10000 frames.
-    int serve_all() {
+    // Places every robot and files every query.
+    void file_all() {
         for (size_t i = 0; i < robots.size(); ++i) {
             robots[i]->stop();
             robots[i]->place_at(starts[i]);
         }
         for (size_t i = 0; i < robots.size(); ++i) robots[i]->request_path(goals[i]);
+    }
+    // Updates until no robot is waiting; the frames used. Robots whose query failed file it
+    // again, so a failure that persists shows as 10000 frames. The planner's time is added to
+    // planner_ns.
+    int serve_all() {
         int n = 0;
         for (; n < 10000; ++n) {
             bool waiting = false;
@@ -218,7 +226,9 @@ struct Robots : Room {
                 waiting |= robots[i]->get_state() == kxCollisionRobot::STATE_REQUEST_PATH;
             }
             if (!waiting) break;
+            const auto before = std::chrono::steady_clock::now();
             planner->update();
+            planner_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - before).count();
             for (auto& r : robots) r->update();
         }
         return n;
@@ -229,6 +239,7 @@ Robots& robot_room() {
     static std::unique_ptr<Robots> room;
     if (!room) {
         room.reset(new Robots);
+        room->file_all();
         if (room->serve_all() >= 10000) {
             fprintf(stderr, "the robots' queries were not all served\n");
             std::abort();
@@ -241,10 +252,17 @@ void BM_RobotsServeAll(benchmark::State& state) {
     Robots& r = robot_room();
     int frames = 0;
     int64_t served = 0;
+    r.planner_ns = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        r.file_all();
+        state.ResumeTiming();
         frames = r.serve_all();
         served += 96;
     }
+    // the planner's share: its updates alone, per served query
+    state.counters["planner_us_per_query"] =
+        static_cast<double>(r.planner_ns) / 1000.0 / static_cast<double>(served > 0 ? served : 1);
     state.counters["frames"] = frames;
     state.counters["per_frame_us"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * frames,

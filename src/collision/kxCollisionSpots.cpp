@@ -96,33 +96,43 @@ void kxCollisionOccupant::add_box(const kxFixedCube& cube, int wait) {
     ++count;
 }
 
-bool kxCollisionOccupant::get_cube_at(int tick, kxFixedCube& out) const {
-    const int n = get_moving_count();
-    if (n == 0) return false;
-    int t = tick;
-    kxFixed carried;
-    for (int i = 0;; ++i) {
-        const Box& b = boxes[i];
-        if (i == n - 1 || t <= b.wait) {
-            out = b.cube;
-            return true;
-        }
-        const kxFixedVector3 d = boxes[i + 1].cube.top_left - b.cube.top_left;
+bool kxCollisionOccupant::get_cube_at(int tick, kxFixedCube& out) const { return Walk(*this).get_cube_at(tick, out); }
+
+kxCollisionOccupant::Walk::Walk(const kxCollisionOccupant& o) : occupant(&o), moving(o.get_moving_count()) {
+    // Box i is held until its wait runs out, then left at the speed; what the last tick of a
+    // stretch walked past its end is carried into the next stretch unless that one waits.
+    int start = 0;
+    kxFixed left;
+    for (int i = 0; i < moving; ++i) {
+        const Box& b = o.boxes[i];
+        first[i] = start;
+        if (i == moving - 1) break;
+        const kxFixedVector3 d = o.boxes[i + 1].cube.top_left - b.cube.top_left;
         const kxFixed length = d.get_length();
-        kxFixed distance = length;
-        if (b.wait > 0) carried = kxFixed::zero;
-        else distance = length - carried;
+        if (b.wait > 0) left = kxFixed::zero;
+        kxFixed distance = length - left;
         if (distance.value < 0) distance = kxFixed::zero;
-        const int k = (distance / speed).get_ceil_int();
-        if (b.wait + k >= t) {
-            const kxFixed along = carried + speed * kxFixed::from_int(t - b.wait);
-            out = b.cube + get_direction(d, length) * along;
-            return true;
-        }
-        carried = speed * kxFixed::from_int(k) - distance;
-        if (carried.value < 0) carried = kxFixed::zero;
-        t -= b.wait + k;
+        ticks[i] = (distance / o.speed).get_ceil_int();
+        carried[i] = left;
+        direction[i] = get_direction(d, length);
+        left = o.speed * kxFixed::from_int(ticks[i]) - distance;
+        if (left.value < 0) left = kxFixed::zero;
+        start += b.wait + ticks[i];
     }
+}
+
+bool kxCollisionOccupant::Walk::get_cube_at(int tick, kxFixedCube& out) {
+    if (moving == 0) return false;
+    if (tick < first[current]) current = 0;
+    while (current < moving - 1 && tick - first[current] > occupant->boxes[current].wait + ticks[current]) ++current;
+    const Box& b = occupant->boxes[current];
+    const int t = tick - first[current];
+    if (current == moving - 1 || t <= b.wait) {
+        out = b.cube;
+        return true;
+    }
+    out = b.cube + direction[current] * (carried[current] + occupant->speed * kxFixed::from_int(t - b.wait));
+    return true;
 }
 
 int kxCollisionOccupant::get_path_cubes(kxFixedCube* out) const {
@@ -134,10 +144,11 @@ int kxCollisionOccupant::get_path_cubes(kxFixedCube* out) const {
 int kxCollisionOccupant::get_conflict_time(const kxCollisionOccupant& other) const {
     if (count == 0 || other.count == 0 || !bounds.collides(other.bounds)) return -1;
     const kxFixedCube& last = get_last_cube();
+    Walk own(*this), others(other);
     for (int t = 0; t <= MAX_TICKS; ++t) {
         kxFixedCube a, b;
-        get_cube_at(t, a);
-        other.get_cube_at(t, b);
+        own.get_cube_at(t, a);
+        others.get_cube_at(t, b);
         if (a.collides(b)) return t;
         if (a == last) return -1;
     }
@@ -196,9 +207,10 @@ void kxCollisionSpots::add_occupant(const kxCollisionOccupant* occupant) {
     if (!occupant->get_union().collides(bounds)) return;
     if (occupant_count >= MAX_OCCUPANTS) return;
     const kxFixedCube& last = occupant->get_last_cube();
+    kxCollisionOccupant::Walk walk(*occupant);
     for (int t = 0; t <= kxCollisionOccupant::MAX_TICKS; ++t) {
         kxFixedCube c;
-        occupant->get_cube_at(t, c);
+        walk.get_cube_at(t, c);
         const bool done = c == last;
         for (int i = 0; i < count; ++i) {
             if (!reservations[i].spot.cube.collides(c)) continue;

@@ -67,6 +67,24 @@ public:
     // one reaches its last cube first.
     int get_conflict_time(const kxCollisionOccupant& other) const;
 
+    // The walk laid out once (each box's first tick, travel ticks, carried distance and
+    // direction), so that following it tick by tick takes no square root.
+    class Walk {
+    public:
+        explicit Walk(const kxCollisionOccupant& o);
+        // False when the occupant has no boxes. Fastest when the ticks do not decrease.
+        bool get_cube_at(int tick, kxFixedCube& out);
+
+    private:
+        const kxCollisionOccupant* occupant;
+        int moving;
+        int current = 0;
+        int first[MAX_BOXES];
+        int ticks[MAX_BOXES];
+        kxFixed carried[MAX_BOXES];
+        kxFixedVector3 direction[MAX_BOXES];
+    };
+
 private:
     int get_moving_count() const { return speed.value > 0 ? count : (count > 0 ? 1 : 0); }
 
