@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collision/kxCollisionBlockBases.h"
+#include "collision/kxCollisionWorld.h"
+#include "foundation/kxBinaryFileStd.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxRecordingWorld.h"
+#include "support/kxTestUtil.h"
+#include "world/kxParticleData.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
+#include "world/kxWorldYard.h"
+#include "game/kxScriptList.h"
+#include "game/kxWorldEventList.h"
+
+namespace {
+
+kxFixed fx(int v) { return kxFixed::from_int(v); }
+kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
+
+const char* const atlas =
+    "<TextureAtlas imagePath=\"t.png\" width=\"256\" height=\"256\">"
+    "<sprite n=\"lamp\" x=\"0\" y=\"0\" w=\"16\" h=\"48\"/><sprite n=\"halo\" x=\"16\" y=\"0\" w=\"32\" h=\"32\"/>"
+    "<sprite n=\"bush\" x=\"48\" y=\"0\" w=\"32\" h=\"32\"/><sprite n=\"shadow\" x=\"80\" y=\"0\" w=\"32\" h=\"16\"/>"
+    "<sprite n=\"apple\" x=\"112\" y=\"0\" w=\"16\" h=\"16\"/><sprite n=\"door\" x=\"128\" y=\"0\" w=\"16\" h=\"48\"/>"
+    "</TextureAtlas>";
+
+const char* const kinds =
+    "<area_objects>"
+    "<static id=\"1\" name=\"lamp\">"
+    "<body type=\"isometric\" sprite=\"lamp\" x=\"0\" y=\"0\" z=\"0\" w=\"16\" h=\"16\" d=\"48\" big=\"true\"/>"
+    "<body type=\"cube\" sprite=\"halo\" halo=\"true\" x=\"-8\" y=\"24\" z=\"32\" w=\"32\" h=\"32\" d=\"32\"/>"
+    "<shadow_projection sprite=\"shadow\"/>"
+    "<light_projection sprite=\"shadow\"><color r=\"200\" g=\"100\" b=\"40\" a=\"255\"/></light_projection>"
+    "</static>"
+    "<static id=\"3\" name=\"bush\">"
+    "<body type=\"cube\" sprite=\"bush\" x=\"0\" y=\"16\" z=\"0\" w=\"32\" h=\"16\" d=\"32\" particle=\"0\"/>"
+    "</static>"
+    "<static id=\"4\" name=\"door\">"
+    "<body type=\"isometric\" sprite=\"door\" animation=\"true\" x=\"0\" y=\"0\" z=\"0\" w=\"16\" h=\"16\" d=\"48\"/>"
+    "<animation id=\"2\" show_time=\"4\" loop=\"true\"><frame name=\"door\"/></animation>"
+    "</static>"
+    "<collectable id=\"2\" name=\"apple\">"
+    "<body type=\"cube\" collision=\"true\" sprite=\"apple\" x=\"0\" y=\"16\" z=\"0\" w=\"16\" h=\"16\" d=\"16\"/>"
+    "<activation_bounds type=\"cube\" x=\"-8\" y=\"24\" z=\"-8\" w=\"32\" h=\"32\" d=\"32\"/>"
+    "<stats data_id=\"1\" collect_sound=\"pick\"/>"
+    "</collectable>"
+    "<pickable id=\"6\" name=\"pot\">"
+    "<body type=\"cube\" collision=\"true\" sprite=\"apple\" x=\"0\" y=\"16\" z=\"0\" w=\"16\" h=\"16\" d=\"16\"/>"
+    "<shadow_projection sprite=\"shadow\"/>"
+    "<activation_bounds type=\"cube\" x=\"-8\" y=\"24\" z=\"-8\" w=\"32\" h=\"32\" d=\"32\"/>"
+    "<stats density=\"1\" friction=\"0.9\" mass=\"2\"/>"
+    "</pickable>"
+    "</area_objects>";
+
+// The world as a yard sees it: records the scripts it is asked to run.
+class ActionWorld : public kxRecordingWorld {
+public:
+    int requests = 0;
+    kxScript* last = nullptr;
+    void add_action_request(int first_value, kxScript* script) override {
+        EXPECT_EQ(first_value, 0);
+        ++requests;
+        last = script;
+    }
+};
+
+class Statics : public testing::Test {
+protected:
+    void SetUp() override {
+        bases.create_bases(48);
+        room = std::make_unique<kxWorldRoom>();
+        area = std::make_unique<kxWorldArea>();
+        room->set_world(&world);
+        room->set_area(area.get());
+        room->set_id_name(1, "street");
+        kxCollisionWorld& cw = room->get_collision_world();
+        cw.container.set_shapes(&bases);
+        cw.set_tile_size(48);
+        cw.gravity = fx(1);
+        cw.container.create_floor(kxPair(10, 6));
+        room->set_view_box(kxFixedBox(kxFixedVector2(fx(-1000), fx(-1000)), kxFixedVector2(fx(1000), fx(1000))));
+        kxtest::write_file(dir.file("atlas.xml"), atlas);
+        area->get_sprites().load(dir.file("atlas.xml").c_str());
+        kxtest::write_file(dir.file("objects.xml"), kinds);
+        ASSERT_TRUE(area->get_objects().load_xml(dir.file("objects.xml").c_str()));
+        leaf.id_name.id = 0;
+        leaf.body_w = leaf.body_h = leaf.body_d = fx(4);
+        leaf.mass = fx(1);
+        leaf.density = kxFixed::from_raw(500);
+        leaf.friction = leaf.drag = kxFixed::from_raw(900);
+        room->get_content().get_particles().set_kinds(&leaf, 1);
+        world.progress.set_time(1);
+        world.progress.set_day(0);
+    }
+    template <class T>
+    T* place(int type, int sub, int id, const kxFixedVector3& at, int time = all_times) {
+        kxObjectPlacement p;
+        p.reset();
+        p.type = type;
+        p.sub = sub;
+        p.id = id;
+        p.position = at;
+        p.time = time;
+        p.light_time = p.sound_time = all_times;
+        return static_cast<T*>(room->get_objects().create_object(p));
+    }
+
+    kxtest::TempDir dir;
+    kxCollisionBlockBases bases;
+    ActionWorld world;
+    std::unique_ptr<kxWorldRoom> room;
+    std::unique_ptr<kxWorldArea> area;
+    kxParticleData leaf;
+};
+
+TEST_F(Statics, BuildLiftsByTheSpriteAndLinksBigPartsAndFlagsCollision) {
+    auto* lamp = place<kxWorldStaticObject>(PLACEMENT_STATIC, 1, 10, v3(96, 144, 0));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->get_position(), v3(96, 96, 0));  // lifted by the lamp sprite's 48
+    ASSERT_EQ(lamp->get_part_count(), 2);
+    const kxStaticObjectPart& body = lamp->get_part(0);
+    ASSERT_NE(body.collision, nullptr);
+    EXPECT_TRUE(body.collision->is_isometric());
+    EXPECT_EQ(body.collision->get_type(), COLLISION_TYPE_ISOMETRIC);
+    EXPECT_NE(body.collision->get_flags() & COLLISION_FLAG_SHADOW_CLEAR, 0);  // shadow -1: not 0
+    EXPECT_EQ(lamp->get_part(1).collision, nullptr);                         // the halo
+    EXPECT_TRUE(lamp->get_part(1).render.blended);
+    ASSERT_EQ(body.render.linked_count, 1);  // the big part fades with the other
+    EXPECT_EQ(body.render.linked[0], &lamp->get_part(1).render);
+    EXPECT_EQ(lamp->get_part(1).render.linked_count, 0);
+    // the projection lies one unit above the isometric top
+    ASSERT_EQ(lamp->get_projection_count(), 2);
+    EXPECT_EQ(lamp->get_projection(0).cube.top_left.z, fx(-47));
+    EXPECT_EQ(lamp->get_projection(0).cube.get_depth(), fx(1));
+    // halos are stretched over their cube
+    EXPECT_EQ(lamp->get_part(1).render.scale.x, fx(1));
+    EXPECT_EQ(lamp->get_anchor_point(4, 0).z, fx(-64));  // the halo's top
+}
+
+TEST_F(Statics, DayTimeAndStoredValuesDecideVisibility) {
+    auto* lamp = place<kxWorldStaticObject>(PLACEMENT_STATIC, 1, 10, v3(96, 144, 0));
+    kxObjectPlacement p = lamp->get_placement();
+    const struct {
+        int day;
+        int weekday;
+        int stored;
+        int time_set;
+        bool shown;
+    } cases[] = {
+        {DAY_WORKDAYS, 5, -1, all_times, false}, {DAY_WORKDAYS, 2, -1, all_times, true},
+        {DAY_WEEKEND, 6, -1, all_times, true},   {3, 3, -1, all_times, true},
+        {3, 4, -1, all_times, false},           {DAY_EVERY, 4, 0, all_times, false},
+        {DAY_EVERY, 4, 1, all_times, true},     {DAY_EVERY, 4, -1, 1 << 0, false},
+    };
+    for (const auto& c : cases) {
+        p.day = c.day;
+        p.time = c.time_set;
+        lamp->set_placement(room.get(), p);
+        world.progress.set_day(c.weekday);
+        world.progress.set_visible(1, 10, c.stored);
+        lamp->load_state();
+        EXPECT_EQ(lamp->is_enabled(), c.shown) << c.day << " " << c.weekday << " " << c.stored;
+        // a hidden object leaves the collision world
+        EXPECT_EQ(lamp->get_part(0).collision->get_type() != 0, c.shown);
+    }
+}
+
+TEST_F(Statics, AnimationSwitchesTheAnimatedBodyAndItsCollision) {
+    auto* door = place<kxWorldStaticObject>(PLACEMENT_STATIC, 4, 11, v3(200, 100, 0));
+    const kxFixedBox view(kxFixedVector2(fx(-1000), fx(-1000)), kxFixedVector2(fx(1000), fx(1000)));
+    door->set_animation(-1);
+    EXPECT_EQ(door->get_part_layer(0, view), kxWorldStaticObject::LAYER_NONE);
+    EXPECT_EQ(door->get_part(0).collision->get_type(), 0);
+    door->set_animation(2);
+    EXPECT_EQ(door->get_part_layer(0, view), kxWorldStaticObject::LAYER_OBJECTS);
+    EXPECT_EQ(door->get_part(0).collision->get_type(), COLLISION_TYPE_ISOMETRIC);
+    const std::string out = kxtest::capture_stdout([&] { door->set_animation(9); });
+    EXPECT_EQ(out, "ERROR StaticObject: Can't find animation data with id: 9\n");
+    EXPECT_EQ(door->get_animation_id(), -1);
+    EXPECT_EQ(door->get_part(0).collision->get_type(), 0);
+}
+
+TEST_F(Statics, HalosNeedTheLightAndLightProjectionsAreLimited) {
+    auto* lamp = place<kxWorldStaticObject>(PLACEMENT_STATIC, 1, 10, v3(96, 144, 0));
+    const kxFixedBox view(kxFixedVector2(fx(-1000), fx(-1000)), kxFixedVector2(fx(1000), fx(1000)));
+    kxStaticCaster casters[4];
+    lamp->set_light_on(false);
+    EXPECT_EQ(lamp->get_part_layer(1, view), kxWorldStaticObject::LAYER_NONE);
+    EXPECT_EQ(lamp->get_part_layer(0, view), kxWorldStaticObject::LAYER_OBJECTS);
+    ASSERT_EQ(lamp->get_casters(casters, 4, kxColor(0, 0, 0, 100), kxColor(100, 100, 100, 255)), 1);
+    EXPECT_EQ(casters[0].kind, 0);
+    EXPECT_EQ(casters[0].first, 1);
+    EXPECT_EQ(casters[0].join, 1);
+    lamp->set_light_on(true);
+    EXPECT_EQ(lamp->get_part_layer(1, view), kxWorldStaticObject::LAYER_HALOS);
+    ASSERT_EQ(lamp->get_casters(casters, 4, kxColor(0, 0, 0, 100), kxColor(100, 180, 10, 255)), 2);
+    EXPECT_EQ(casters[1].kind, 1);
+    EXPECT_EQ(casters[1].join, 0);
+    EXPECT_EQ(casters[1].color, kxColor(155, 75, 40, 255));  // each channel within 255 - light
+    // a light that leaves nothing of the projection's channels: no light projection
+    EXPECT_EQ(lamp->get_casters(casters, 4, kxColor(0, 0, 0, 100), kxColor(255, 255, 255, 255)), 1);
+    EXPECT_EQ(lamp->get_part_layer(1, kxFixedBox(kxFixedVector2(fx(500), fx(500)), kxFixedVector2(fx(600), fx(600)))),
+              kxWorldStaticObject::LAYER_NONE);
+}
+
+TEST_F(Statics, BrushingSwaysSoftPartsAndThrowsAFewParticles) {
+    auto* bush = place<kxWorldStaticObject>(PLACEMENT_STATIC, 3, 13, v3(336, 144, 0));
+    ASSERT_EQ(bush->get_part_count(), 1);
+    ASSERT_TRUE(bush->get_part(0).is_soft());
+    EXPECT_EQ(bush->get_brush_countdown(), 60);
+    const kxFixedCube c = bush->get_part(0).render.cube;
+    const kxFixedCube mover(c.top_left + v3(20, 2, 0), c.top_left + v3(36, 14, 32));  // on its right half
+    kxParticleContainer& particles = room->get_content().get_particles();
+    // slow: bends, no particles
+    bush->brush(mover, v3(0, 0, 0));
+    EXPECT_TRUE(bush->is_swaying());
+    kxFixed last;
+    for (int i = 0; i < 200; ++i) {
+        if (i < 80) bush->brush(mover, kxFixedVector3(kxFixed::from_raw(500), kxFixed::zero, kxFixed::zero));
+        bush->update();
+        const kxFixed angle = bush->get_part(0).render.angle;
+        EXPECT_LE((angle - last).get_abs(), kxFixed::from_raw(52));
+        last = angle;
+        if (i == 79) {
+            EXPECT_LT(angle, kxFixed::zero);  // pushed from the right: leans left
+        }
+    }
+    EXPECT_EQ(particles.get_count(), 0);
+    EXPECT_FALSE(bush->is_swaying());  // 120 frames after the last touch
+    // fast: the countdown from the build (60) must run out first, counting only swaying frames
+    bush = place<kxWorldStaticObject>(PLACEMENT_STATIC, 3, 14, v3(336, 144, 0));
+    for (int i = 0; i < 60; ++i) {
+        bush->brush(mover, v3(2, 0, 0));
+        EXPECT_EQ(particles.get_count(), 0);
+        bush->update();
+    }
+    bush->brush(mover, v3(2, 0, 0));
+    const int thrown = particles.get_count();
+    EXPECT_GE(thrown, 1);
+    EXPECT_LE(thrown, 3);
+    EXPECT_EQ(bush->get_brush_countdown(), 20 * thrown);
+    bush->update();
+    bush->brush(mover, v3(2, 0, 0));
+    EXPECT_EQ(particles.get_count(), thrown);
+    // a touching box without width pushes nothing
+    const kxFixedCube flat(c.top_left + v3(20, 2, 0), c.top_left + v3(20, 14, 32));
+    bush->brush(flat, v3(0, 0, 0));
+}
+
+TEST_F(Statics, CollectingHidesStoresAndPlaysTheSound) {
+    kxFakeEngine engine;
+    engine.init();
+    auto* apple = place<kxWorldCollectable>(PLACEMENT_COLLECTABLE, 2, 11, v3(288, 240, 0));
+    ASSERT_NE(apple, nullptr);
+    EXPECT_EQ(apple->get_item_id(), 1);
+    const kxFixedCube hero(apple->get_part(0).render.cube.top_left - v3(16, 0, 0),
+                           apple->get_part(0).render.cube.top_left + v3(0, 16, 16));
+    EXPECT_TRUE(apple->can_collect(hero, 0));  // beside it, facing right
+    EXPECT_FALSE(apple->can_collect(hero, 4));
+    EXPECT_EQ(apple->collect(), -1);
+    EXPECT_FALSE(apple->is_enabled());
+    EXPECT_EQ(world.progress.get_visible(1, 11), 0);
+    EXPECT_EQ(apple->get_part(0).collision->get_type(), 0);
+    ASSERT_EQ(engine.sound_log().size(), 1u);
+    EXPECT_EQ(engine.sound_log()[0], "play_sound pick 0.50");
+    apple->load_state();
+    EXPECT_FALSE(apple->is_enabled());  // the progress keeps it hidden
+
+    // the placement's time as one value: 2 every period, 0 only in period 0
+    const struct {
+        int value;
+        int period;
+        bool shown;
+    } cases[] = {{2, 0, true}, {2, 5, true}, {0, 0, true}, {0, 1, false}, {1, 1, true}, {1, 3, false}};
+    for (const auto& c : cases) {
+        auto* a = place<kxWorldCollectable>(PLACEMENT_COLLECTABLE, 2, 20 + c.value, v3(100, 200, 0), c.value);
+        world.progress.set_time(c.period);
+        a->load_state();
+        EXPECT_EQ(a->is_enabled(), c.shown) << c.value << " " << c.period;
+    }
+}
+
+TEST_F(Statics, APickableIsCarriedThrownAndRestsAgain) {
+    auto* pot = place<kxWorldPickable>(PLACEMENT_PICKABLE, 6, 5, v3(200, 150, 0));
+    ASSERT_NE(pot, nullptr);
+    ASSERT_NE(pot->get_body(), nullptr);
+    EXPECT_EQ(pot->get_state(), kxWorldPickable::STATE_RESTING);
+    EXPECT_TRUE(pot->is_resting());
+    kxStaticCaster casters[2];
+    ASSERT_EQ(pot->get_casters(casters, 2, kxColor(0, 0, 0, 100), kxColor::black), 1);
+    EXPECT_EQ(casters[0].first, 0);  // pickables cast without the first flag
+    pot->pick_up();
+    EXPECT_EQ(pot->get_state(), kxWorldPickable::STATE_CARRIED);
+    EXPECT_EQ(pot->get_body()->get_type(), 0);
+    pot->carry_to(v3(150, 150, -60), 4, 2);
+    EXPECT_EQ(pot->get_body_cube().get_anchor_point(4, 2), v3(150, 150, -60));
+    pot->throw_at(v3(2, 0, 0));
+    EXPECT_EQ(pot->get_state(), kxWorldPickable::STATE_FALLING);
+    ASSERT_NE(pot->get_dynamic_body(), nullptr);
+    std::string out;
+    for (int i = 0; i < 100 && pot->get_state() == kxWorldPickable::STATE_FALLING; ++i)
+        out += kxtest::capture_stdout([&] { pot->update(); });
+    EXPECT_EQ(pot->get_state(), kxWorldPickable::STATE_RESTING);
+    EXPECT_EQ(pot->get_dynamic_body(), nullptr);
+    EXPECT_EQ(room->get_collision_world().dynamic_bodies.get_count(), 0);
+    EXPECT_EQ(pot->get_body()->get_type(), COLLISION_TYPE_CHARACTER);
+    EXPECT_EQ(pot->get_body_cube().bottom_right.z, fx(0));
+    const kxFixedVector3 at = pot->get_body_cube().get_anchor_point(4, 2);
+    char x[32];
+    char y[32], z[32];
+    EXPECT_EQ(out, std::string("body pos is: (") + at.x.get_text(x, 32) + ", " + at.y.get_text(y, 32) + ", " +
+                       at.z.get_text(z, 32) + ")\n");
+    EXPECT_EQ(at.y, fx(150));
+}
+
+TEST_F(Statics, ADroppedPickableStopsAtAWallAndFalls) {
+    kxCollisionWorld& cw = room->get_collision_world();
+    cw.container.add_block(kxIntVector3(3, 2, -1), BLOCK_SHAPE_CUBE);  // x 144..192 beside the carrier
+    auto* pot = place<kxWorldPickable>(PLACEMENT_PICKABLE, 6, 5, v3(60, 60, 0));
+    pot->pick_up();
+    const kxFixedCube carrier(v3(124, 110, -48), v3(140, 126, 0));
+    pot->drop(carrier, 0);  // facing right, into the block
+    EXPECT_EQ(pot->get_state(), kxWorldPickable::STATE_FALLING);
+    EXPECT_LE(pot->get_body_cube().bottom_right.x, fx(144));
+    for (int i = 0; i < 100 && pot->get_state() == kxWorldPickable::STATE_FALLING; ++i)
+        kxtest::capture_stdout([&] { pot->update(); });
+    EXPECT_EQ(pot->get_state(), kxWorldPickable::STATE_RESTING);
+    EXPECT_EQ(pot->get_body_cube().bottom_right.z, fx(0));
+
+    // without a dynamic body the pot stays where it is, resting
+    while (cw.dynamic_bodies.alloc()) {
+    }
+    pot->pick_up();
+    const std::string out = kxtest::capture_stdout([&] { pot->drop(carrier, 0); });
+    EXPECT_EQ(out, "ERROR : out of dynamics, might crash!\n");
+    EXPECT_EQ(pot->get_state(), kxWorldPickable::STATE_RESTING);
+    EXPECT_EQ(pot->get_body()->get_type(), COLLISION_TYPE_CHARACTER);
+}
+
+TEST_F(Statics, AYardFiresOnceBothPickablesRestInside) {
+    const char script[] = "script done 7 {\n};\n";
+    room->get_scripts().load_text(script, sizeof(script) - 1);
+    auto* a = place<kxWorldPickable>(PLACEMENT_PICKABLE, 6, 5, v3(100, 100, 0));
+    auto* b = place<kxWorldPickable>(PLACEMENT_PICKABLE, 6, 6, v3(300, 100, 0));
+    kxWorldYard* yard = room->get_content().add_yard();
+    yard->set_up(40, kxFixedCube(v3(60, 40, -48), v3(160, 140, 0)), false, 7, true);
+    yard->add_pickable(5);
+    yard->add_pickable(6);
+    yard->attach(room.get());
+    const auto events = [&] { return world.events.get_object_event_count(); };
+
+    ASSERT_TRUE(a->is_resting());
+    ASSERT_TRUE(a->get_body_cube().collides(yard->get_cube())) << a->get_body_cube();
+    room->get_content().update_yards();  // a inside, b not
+    EXPECT_TRUE(yard->is_resolved());
+    EXPECT_EQ(yard->get_inside_count(), 1);
+    ASSERT_EQ(events(), 1);
+    EXPECT_EQ(world.events.get_object_event(0).kind, kxWorldEventList::EVENT_YARD);
+    room->get_content().update_yards();  // nothing changed: no event
+    EXPECT_EQ(events(), 1);
+
+    // carried in: nothing until it rests
+    b->pick_up();
+    b->carry_to(v3(120, 100, -60), 4, 2);
+    room->get_content().update_yards();
+    EXPECT_EQ(yard->get_inside_count(), 1);
+    b->throw_at(v3(0, 0, 0));
+    for (int i = 0; i < 100 && b->get_state() != kxWorldPickable::STATE_RESTING; ++i)
+        kxtest::capture_stdout([&] { b->update(); });
+    EXPECT_EQ(world.requests, 0);
+    room->get_content().update_yards();
+    EXPECT_EQ(events(), 2);
+    EXPECT_FALSE(yard->get_active());
+    EXPECT_EQ(world.progress.get_active(1, 40), 0);
+    EXPECT_EQ(world.requests, 1);
+    EXPECT_EQ(world.last, room->get_scripts().get_script(7));
+    room->get_content().update_yards();  // fired once
+    EXPECT_EQ(world.requests, 1);
+
+    // the stored 0 keeps it off after a reset and a new attach
+    yard->reset();
+    EXPECT_FALSE(yard->get_active());
+    yard->attach(room.get());
+    EXPECT_FALSE(yard->get_active());
+}
+
+TEST_F(Statics, YardsWithoutScriptsOrPickablesAndFromTheCache) {
+    // no ids: fires on its first update; no script: switches off without a request
+    kxWorldYard* empty = room->get_content().add_yard();
+    empty->set_up(41, kxFixedCube(v3(0, 0, -48), v3(48, 48, 0)), true, -1, true);
+    empty->attach(room.get());
+    room->get_content().update_yards();
+    EXPECT_FALSE(empty->get_active());
+    EXPECT_EQ(world.progress.get_active(1, 41), 0);
+    EXPECT_EQ(world.requests, 0);
+
+    // a missing id is reported once per attach; the yard never fires
+    kxWorldYard* lost = room->get_content().add_yard();
+    lost->set_up(42, kxFixedCube(v3(0, 0, -48), v3(48, 48, 0)), false, -1, true);
+    lost->add_pickable(99);
+    lost->attach(room.get());
+    std::string out = kxtest::capture_stdout([&] { room->get_content().update_yards(); });
+    EXPECT_EQ(out, "ERROR yard: Can't find pickable with id: 99\n");
+    out = kxtest::capture_stdout([&] { room->get_content().update_yards(); });
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(lost->get_active());
+
+    // the cache keeps the set-up; read back it is unresolved and takes its state from the progress
+    const std::string path = dir.file("yards.bin");
+    kxBinaryFileStd file;
+    file.open_write(path.c_str());
+    ASSERT_TRUE(room->get_content().serialize_yards(file));
+    file.close();
+    room->get_content().clear();
+    file.open_read(path.c_str());
+    ASSERT_TRUE(room->get_content().serialize_yards(file));
+    EXPECT_EQ(file.get_bytes_left(), 0u);
+    file.close();
+    room->get_content().attach_read();
+    ASSERT_EQ(room->get_content().get_yard_count(), 2);
+    kxWorldYard* y41 = room->get_content().get_yard(41);
+    kxWorldYard* y42 = room->get_content().get_yard(42);
+    ASSERT_TRUE(y41 && y42);
+    EXPECT_FALSE(y41->is_resolved());
+    EXPECT_FALSE(y41->get_active());  // stored 0
+    EXPECT_TRUE(y41->is_isometric());
+    EXPECT_TRUE(y42->get_active());
+    EXPECT_EQ(y42->get_pickable_count(), 1);
+    EXPECT_EQ(room->get_content().get_yard(43), nullptr);
+}
+
+}  // namespace
