@@ -197,13 +197,12 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
 
     world.container.load_xml(block_doc.get_root(), block_path.c_str());
     room->get_sounds().reset();
-    // The water motion joins the tile build here once the room holds one.
-    room->get_tiles().build(&world.container, nullptr, true, false);
+    room->get_tiles().build(&world.container, &room->get_water_motion(), true, false);
     room->get_planner().init(&world, kxFixedVector3(kxFixed::from_int(14), kxFixed::from_int(14), kxFixed::from_int(30)),
                              100);
     room->get_tiles().set_texture(&texture);
     load_room_objects(room, *map);
-    // The water motion loads its animation sets from the database here.
+    room->build_waters();
 }
 
 bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
@@ -302,6 +301,41 @@ void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map) {
             tiles.set_transparent(kxPair(c.x, c.y), c.level, c.shape, g);
     }
 
-    // The map's objects (statics, characters, portals, yards, paths, wall lines, waters and
-    // beacons) are placed here as their kinds join the room.
+    // The map's objects (statics, characters, portals, yards, paths, wall lines and beacons)
+    // are placed here as their kinds join the room.
+    load_room_waters(room, map, origin, layers, n);
+}
+
+void kxWorldArea::load_room_waters(kxWorldRoom* room, kxTiledMap& map, const kxPair& origin, kxTiledLayer* const* layers,
+                                   int layer_count) {
+    int group_index = 0;
+    while (kxTiledObjectGroup* group = map.next_object_group(group_index)) {
+        // the level of the last tile layer before the group in the file
+        int level = 0;
+        for (int j = 0; j < layer_count; ++j)
+            if (layers[j]->order <= group->order) level = j;
+        const char* group_name = group->get_name();
+        const size_t name_length = strlen(group_name);
+        const bool on_statics = name_length > 0 && group_name[name_length - 1] == 'b';
+        int index = 0;
+        while (kxTiledObject* object = group->next_object(index)) {
+            if (object->gid != 0) continue;
+            const kxTiledProperty* type = object->get_property("type");
+            if (!type || !(type->value == "water")) continue;
+            kxWorldWater* water = room->add_water();
+            if (!water) continue;
+            const kxTiledProperty* p = object->get_property("color");
+            const kxColor color = p ? p->get_color() : kxColor(0, 0, 255, 255);
+            p = object->get_property("offset");
+            const int offset = p ? p->get_int() : 1;
+            p = object->get_property("translucency");
+            const int translucency = p ? p->get_int() : 480;
+            p = object->get_property("water_type");
+            water->init(color, kxFixed::from_int(offset), kxFixed::from_int(translucency), p ? p->get_int() : 0);
+            for (int i = 0; i < object->point_count; ++i) {
+                const kxPair pixel(object->x + object->points[i].x, object->y + object->points[i].y);
+                water->add_outline_point(get_world_position(pixel, origin, room, level, on_statics, false));
+            }
+        }
+    }
 }

@@ -22,6 +22,7 @@
 class kxBinaryFile;
 class kxShadowData;
 class kxSpriteData;
+class kxTiledLayer;
 class kxTiledMap;
 class kxWorldAreaData;
 class kxWorldRoom;
@@ -81,6 +82,9 @@ public:
                                       bool on_statics, bool place_wall) const;
     // The map's tile layers, see-through groups and objects onto the built room.
     void load_room_objects(kxWorldRoom* room, kxTiledMap& map);
+    // The map's "water" shape objects as the room's waters (built afterwards by the room).
+    void load_room_waters(kxWorldRoom* room, kxTiledMap& map, const kxPair& origin, kxTiledLayer* const* layers,
+                          int layer_count);
 
     // Written and compared by the world only.
     int use_stamp = 0;

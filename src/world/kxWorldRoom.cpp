@@ -1,6 +1,7 @@
 #include "world/kxWorldRoom.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "foundation/kxBinaryFile.h"
 #include "world/kxWorldArea.h"
@@ -34,7 +35,9 @@ void kxWorldRoom::clear() {
     sounds.stop_all();
     combat.reset();
     path_count = 0;
-    // The water count goes to 0 here with the waters.
+    // the waters give their liquid volumes back before the blocks go
+    for (int i = 0; i < water_count; ++i) waters[i].clear();
+    water_count = 0;
     content.clear();
     left_border = up_border = right_border = down_border = kxFixed();
     collision_world.clear();
@@ -85,7 +88,7 @@ void kxWorldRoom::update_full() {
         sounds.resume_all();
         sounds_settled = 1;
     }
-    // The water clock advances here once the water motion joins the room.
+    water_motion.tick();
     content.update_particles();
     planner.update();
     objects.update();
@@ -187,6 +190,54 @@ bool kxWorldRoom::serialize_absent_list(kxBinaryFile& file, const char* what) {
     return true;
 }
 
+bool kxWorldRoom::serialize_waters(kxBinaryFile& file) {
+    // offset, colour, translucency, type and a point count at the least
+    int n = water_count;
+    if (!file.serialize_count(n, 20)) return false;
+    if (file.is_reading()) {
+        for (int i = 0; i < water_count; ++i) waters[i].clear();
+        water_count = 0;
+    }
+    std::unique_ptr<kxWorldWater> scratch;
+    for (int i = 0; i < n && !file.has_error(); ++i) {
+        if (i < max_waters) {
+            waters[i].serialize(file);
+            if (file.is_reading()) water_count = i + 1;
+        } else {
+            if (!scratch) scratch.reset(new kxWorldWater());
+            scratch->serialize(file);
+        }
+    }
+    return !file.has_error();
+}
+
+kxWorldWater* kxWorldRoom::add_water() {
+    if (water_count >= max_waters) return nullptr;
+    kxWorldWater* w = &waters[water_count++];
+    w->clear();
+    return w;
+}
+
+void kxWorldRoom::build_waters() {
+    kxWorldDatabase* db = get_database();
+    if (!db) return;
+    kxCollisionBlockContainer& blocks = collision_world.container;
+    for (int i = 0; i < water_count; ++i) waters[i].build(*db, &blocks, kxFixed::from_int(blocks.get_tile_size()));
+    water_motion.load(*db);
+}
+
+kxWorldWater* kxWorldRoom::find_water(const kxFixedCube& cube) {
+    for (int i = 0; i < water_count; ++i)
+        if (waters[i].contains(cube)) return &waters[i];
+    return nullptr;
+}
+
+bool kxWorldRoom::is_in_water(const kxFixedBox& box) const {
+    for (int i = 0; i < water_count; ++i)
+        if (waters[i].is_over_water(box)) return true;
+    return false;
+}
+
 bool kxWorldRoom::serialize(kxBinaryFile& file) {
     const bool reading = file.is_reading();
     if (!reading && !file.is_writing()) return false;
@@ -201,7 +252,7 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     scripts.serialize(file);
     if (file.has_error()) return false;
     // 6 and 7
-    if (reading) tiles.build(&collision_world.container, nullptr, false, false);
+    if (reading) tiles.build(&collision_world.container, &water_motion, false, false);
     if (!area) {
         printf("ERROR kxWorldRoom: the room cache needs the room's area for its tile sprites\n");
         return false;
@@ -214,12 +265,12 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     // 9 to 13: portals, wall lines, yards, waters (written empty until they land), beacons
     if (!content.serialize_portals(file) || !content.serialize_walls(file) || !content.serialize_yards(file))
         return false;
-    if (!serialize_absent_list(file, "waters")) return false;
+    if (!serialize_waters(file)) return false;
     if (!content.serialize_beacons(file)) return false;
     // 14
     if (reading) {
         content.attach_read();
-        // Waters build here.
+        build_waters();
         take_database_settings();
         sounds.reset();
     }

@@ -22,11 +22,13 @@
 #include "game/kxScriptList.h"
 #include "game/kxWorldLighting.h"
 #include "world/kxSoundEmitter.h"
+#include "world/kxWaterMotion.h"
 #include "world/kxWorldCombat.h"
 #include "world/kxWorldObject.h"
 #include "world/kxWorldPath.h"
 #include "world/kxWorldRoomContent.h"
 #include "world/kxWorldTileContainer.h"
+#include "world/kxWorldWater.h"
 
 class kxBinaryFile;
 class kxGameProgress;
@@ -112,6 +114,16 @@ public:
     kxWorldLighting& get_lighting() { return lighting; }
     kxCombatPools& get_combat_pools() { return combat; }
     kxRandom& get_random() { return random; }
+    // The next water (emptied), null when 16 are held; build_waters builds them all.
+    kxWorldWater* add_water();
+    void build_waters();
+    int get_water_count() const { return water_count; }
+    kxWorldWater& get_water(int i) { return waters[i]; }
+    // The first water holding the cube, null when none does.
+    kxWorldWater* find_water(const kxFixedCube& cube);
+    // Some water lies under part of the box.
+    bool is_in_water(const kxFixedBox& box) const;
+    kxWaterMotion& get_water_motion() { return water_motion; }
     // Portals, wall lines, yards, beacons and particles.
     kxWorldRoomContent& get_content() { return content; }
     const kxWorldRoomContent& get_content() const { return content; }
@@ -138,6 +150,8 @@ public:
 private:
     // Cache sections that later kinds fill; reading refuses a count this build cannot read.
     bool serialize_absent_list(kxBinaryFile& file, const char* what);
+    // Section 12: the count, then each water (the first 16 kept).
+    bool serialize_waters(kxBinaryFile& file);
 
     int id = -1;
     kxString name;
@@ -150,7 +164,9 @@ private:
     kxWorldTileContainer tiles;
     kxWorldPath paths[max_paths];
     int path_count = 0;
-    // The waters (16) with their water motion join here.
+    kxWorldWater waters[max_waters];
+    int water_count = 0;
+    kxWaterMotion water_motion;
     kxWorldRoomContent content{this};
     kxWorldLighting lighting;
     kxSoundEmitterContainer sounds;

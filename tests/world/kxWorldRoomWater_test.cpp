@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/kxFolderControl.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxRecordingWorld.h"
+#include "support/kxTestUtil.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldAreaData.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldRoom.h"
+
+namespace {
+
+void write(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    kxtest::write_file(path, text);
+}
+
+// A 6 x 5 floor of cubes at z 0, a map of that size with a "water" polygon over x 1..4, y 1..3
+// (its properties as given), and a water file of one kind.
+struct RoomWater : ::testing::Test {
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    kxtest::TempDir dir;
+    std::unique_ptr<kxWorldAreaData> data{new kxWorldAreaData()};
+    std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
+    std::unique_ptr<kxWorldRoom> room{new kxWorldRoom()};
+    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
+    kxRecordingWorld world{database.get()};
+
+    void SetUp() override {
+        engine.init();
+        folders.set_base_folder(dir.path().c_str());
+        write(dir.file("Water/waters.xml"),
+              "<waters><graphics texture=\"\" sprite=\"\"/><water id=\"0\" name=\"pond\"><surface sprite=\"blank_white\"/>"
+              "<wave_stats x=\"64\" y=\"5\"/><wave_animation/><force density=\"1.0\" drag=\"0.3\"/><particles/>"
+              "<sparkles/></water></waters>");
+        write(dir.file("world.xml"), "<world><water data=\"Water/waters.xml\"/></world>");
+        kxtest::capture_stdout([&] { database->load_xml(); });
+        room->set_world(&world);
+        data->id_name.id = 1;
+        data->path = "Maps";
+        data->sprite = "t.xml";
+        data->rooms[0].id_name.id = 1;
+        data->rooms[0].file = "r1/r1.tmx";
+        data->room_count = 1;
+        write(dir.file("Maps/t.xml"), "<TextureAtlas imagePath=\"t.png\" width=\"4\" height=\"4\"></TextureAtlas>");
+        kxtest::capture_stdout([&] { area->load_xml(data.get()); });
+    }
+    std::string load(const std::string& objects) {
+        std::string blocks = "<blocks tile_size=\"48\">";
+        for (int x = 0; x < 6; ++x)
+            for (int y = 0; y < 5; ++y)
+                blocks += "<block type=\"cube\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"0\"/>";
+        write(dir.file("Maps/r1/blocks.xml"), blocks + "</blocks>");
+        write(dir.file("Maps/r1/r1.tmx"),
+              "<map width=\"6\" height=\"5\" tilewidth=\"48\" tileheight=\"48\"><properties>"
+              "<property name=\"blocks\" value=\"blocks.xml\"/></properties>"
+              "<objectgroup name=\"objects\">" + objects + "</objectgroup></map>");
+        room->clear();
+        return kxtest::capture_stdout([&] { area->load_room(1, room.get()); });
+    }
+    static std::string water(const std::string& properties) {
+        return "<object id=\"5\" x=\"48\" y=\"48\"><properties><property name=\"type\" value=\"water\"/>" + properties +
+               "</properties><polygon points=\"0,0 192,0 192,144 0,144\"/></object>";
+    }
+    int volumes() { return room->get_collision_world().container.get_volume_pool().get_count(); }
+};
+
+}  // namespace
+
+TEST_F(RoomWater, MapWatersBuildAndTravelInTheRoomCache) {
+    load(water("<property name=\"color\" value=\"40, 90, 160, 150\"/><property name=\"offset\" value=\"12\"/>"
+               "<property name=\"translucency\" value=\"96\"/>") +
+         water("") + "<object id=\"6\" x=\"0\" y=\"0\" width=\"48\" height=\"48\"/>");
+    ASSERT_EQ(room->get_water_count(), 2);
+    kxWorldWater& pond = room->get_water(0);
+    EXPECT_EQ(pond.get_base_color(), kxColor(40, 90, 160, 150));
+    EXPECT_EQ(pond.get_translucency(), kxFixed::from_int(96));
+    EXPECT_EQ(pond.get_point_count(), 4);
+    EXPECT_EQ(pond.get_level(), pond.get_point(0).z + kxFixed::from_int(12));
+    EXPECT_EQ(pond.get_slice_count(), 4);
+    EXPECT_EQ(pond.get_data(), &database->get_water(0));
+    // the defaults: opaque blue, offset 1, translucency 480
+    kxWorldWater& plain = room->get_water(1);
+    EXPECT_EQ(plain.get_base_color(), kxColor(0, 0, 255, 255));
+    EXPECT_EQ(plain.get_offset(), kxFixed::from_int(1));
+    EXPECT_EQ(plain.get_translucency(), kxFixed::from_int(480));
+    EXPECT_EQ(volumes(), 8);
+    EXPECT_EQ(room->get_water_motion().get_set_count(), 1);
+
+    // found by a cube in it, and by a box over it
+    const kxFixedVector3 c = pond.get_slice(1).get_cube().top_left;
+    const kxFixedCube in(c + kxFixedVector3(4, 4, 2), c + kxFixedVector3(14, 14, 30));
+    EXPECT_EQ(room->find_water(in), &pond);
+    EXPECT_TRUE(room->is_in_water(in.get_box_xy()));
+    EXPECT_EQ(room->find_water(in - kxFixedVector3(0, 0, 200)), nullptr);
+    EXPECT_FALSE(room->is_in_water(kxFixedBox(kxFixedVector2(), kxFixedVector2(kxFixed::from_int(20), kxFixed::from_int(20)))));
+
+    // the room's update ticks the water clock
+    const int frame = room->get_water_motion().get_frame_count();
+    room->update_full();
+    EXPECT_EQ(room->get_water_motion().get_frame_count(), frame + 1);
+
+    kxtest::capture_stdout([&] { ASSERT_TRUE(area->save_room_cache(room.get())); });
+    std::unique_ptr<kxWorldRoom> cached(new kxWorldRoom());
+    cached->set_world(&world);
+    const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(area->load_room_cache(1, cached.get())); });
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;  // (no water atlas here: no "blank_white")
+    ASSERT_EQ(cached->get_water_count(), 2);
+    EXPECT_EQ(cached->get_water(0).get_level(), pond.get_level());
+    EXPECT_EQ(cached->get_water(0).get_slice_count(), 4);
+    EXPECT_EQ(cached->get_water(0).get_base_color(), pond.get_base_color());
+    EXPECT_EQ(cached->get_collision_world().container.get_volume_pool().get_count(), 8);
+
+    // clearing the room gives every liquid volume back
+    room->clear();
+    EXPECT_EQ(room->get_water_count(), 0);
+    EXPECT_EQ(volumes(), 0);
+}
+
+TEST_F(RoomWater, SeventeenthWaterIsSkipped) {
+    std::string objects;
+    for (int i = 0; i < 17; ++i) objects += water("");
+    load(objects);
+    EXPECT_EQ(room->get_water_count(), 16);
+    EXPECT_EQ(room->add_water(), nullptr);
+}
