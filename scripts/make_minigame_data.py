@@ -17,10 +17,9 @@ Standard library only. Run from anywhere:
     python3 scripts/make_minigame_data.py
 """
 
-import math
 import os
-import wave
 
+from make_world_data import tone
 from wkimage import GLYPHS, Image
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Minigames")
@@ -47,17 +46,6 @@ def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", newline="\n") as f:
         f.write(text)
-
-
-def tone(path, frequency, seconds=0.1, rate=11025):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    n = int(rate * seconds)
-    frames = bytes(128 + int(100 * (1 - i / n) * math.sin(2 * math.pi * frequency * i / rate)) for i in range(n))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(1)
-        w.setframerate(rate)
-        w.writeframes(frames)
 
 
 def glyph_codes():
