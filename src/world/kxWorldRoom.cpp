@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "game/kxGameProgress.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
@@ -138,6 +140,23 @@ void kxWorldRoom::draw_debug(kxWorldDebugDrawer* drawer) {
     // The lighting's areas and the waters' outlines join here (switch 3) with the renderer.
     if (drawer->is_on(kxWorldDebugDrawer::SWITCH_PATHS)) planner.draw_debug(batcher);
     content.draw_debug_boxes(drawer);
+}
+
+kxColor kxWorldRoom::begin_draw(const kxFixedBox& camera) {
+    view_box = camera;
+    kxWorldDatabase* db = get_database();
+    kxGameProgress* progress = get_progress();
+    if (db && db->get_lighting_pack_count() > 0)
+        lighting.set_day_colors_from(db->get_lighting_pack(lighting_pack), progress ? progress->get_time() : 0);
+    // The static objects' light at the view box's centre is added here with the static pool.
+    const kxColor l = lighting.get_light_color();
+    auto scale = [](uint8_t c, uint8_t f) { return static_cast<uint8_t>(c * f / 255); };
+    const kxColor clear(scale(background.r, l.r), scale(background.g, l.g), scale(background.b, l.b),
+                        scale(background.a, l.a));
+    if (p_engine) p_engine->set_clear_color(clear);
+    // The lighting's frame colours and lights, the per-frame resets, the waters, the tile
+    // slices, the objects and the particles are queued here with the world renderer.
+    return l;
 }
 
 void kxWorldRoom::reset_state() {

@@ -72,6 +72,10 @@ public:
     // Every sound source paused at once, and once more on the first update.
     void stop();
     void draw_debug(kxWorldDebugDrawer* drawer);
+    // The first steps of drawing: the view box, the lighting pack's day colours at the
+    // progress's time, and the screen's clear colour (background x light colour / 255 per
+    // channel). Returns the light colour the tiles, waters and objects are drawn with.
+    kxColor begin_draw(const kxFixedBox& camera);
 
     // Back to the loaded state for the player's progress.
     void reset_state();

@@ -15,6 +15,7 @@
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
+#include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldRoom.h"
 
 namespace {
@@ -347,6 +348,14 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(street->get_planner().get_steps_per_update(), 100);
     EXPECT_EQ(street->get_planner().get_agent_size(), kxFixedVector3(14, 14, 30));
 
+    // the first drawing steps: the town's day colours at the time, the clear colour scaled by them
+    world.progress.set_time(3);
+    const kxColor light = street->begin_draw(street->get_bounds());
+    std::unique_ptr<kxWorldLighting> reference(new kxWorldLighting());
+    reference->set_day_colors_from(database->get_lighting_pack(0), 3);
+    EXPECT_EQ(light, reference->get_light_color());
+    EXPECT_EQ(engine.clear_color, kxColor(24 * light.r / 255, 24 * light.g / 255, 32 * light.b / 255, light.a));
+
     // the caches go to a temporary data root
     folders.set_base_folder(dir.path().c_str());
     out = kxtest::capture_stdout([&] {
@@ -464,6 +473,32 @@ TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
     EXPECT_EQ(line_count(out), 1) << out;
     EXPECT_EQ(fresh->get_objects().static_count, 0);
     EXPECT_EQ(fresh->get_sprites().get_count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AreaFixture, DebugSwitchZeroAloneDrawsTheBlocks) {
+    load(1, map_file(prop("blocks", "blocks.xml")));
+    kxWorldDebugDrawer drawer;
+    drawer.bind();
+    // the fake engine's definition reserves no vertices: give the lines room
+    kxBatcherData lines = *engine.get_resources().find_batcher_data("line_batcher");
+    lines.init_count = 4096;
+    drawer.get_batcher().set_data(lines);
+    drawer.camera_box = kxFixedBox(kxFixedVector2(-2000, -2000), kxFixedVector2(2000, 2000));
+    drawer.get_batcher().set_view(drawer.camera_box.get_rect());
+    for (int on = -1; on < kxWorldDebugDrawer::SWITCH_COUNT; ++on) {
+        SCOPED_TRACE(on);
+        drawer.reset();
+        drawer.set_switch(on, true);
+        drawer.get_batcher().clear();
+        room->draw_debug(&drawer);
+        // a room of blocks alone: nothing but switch 0 has anything to draw
+        if (on == kxWorldDebugDrawer::SWITCH_BLOCKS) EXPECT_GT(drawer.get_batcher().get_count(), 0);
+        else EXPECT_EQ(drawer.get_batcher().get_count(), 0);
+    }
 }
 
 }  // namespace

@@ -79,6 +79,32 @@ TEST_F(RoomFixture, StopPausesAtOnceAndOnceMoreOnTheFirstUpdate) {
     EXPECT_EQ(s->resumes, 1);
 }
 
+struct Walker : kxWorldObject {
+    int updates = 0;
+    explicit Walker(int x) { placement.position = kxFixedVector3(x, 0, 0); }
+    void update() override { ++updates; }
+    kxFixedVector3 get_anchor_point(int, int) const override { return placement.position; }
+};
+
+TEST_F(RoomFixture, FrozenRoomsOnlyHear) {
+    fountain.loop = true;
+    room->get_sounds().add(&fountain, kxFixedVector3(0, 0, 0));
+    Walker thing(500), hero(0);
+    ASSERT_TRUE(room->get_objects().list_object(&thing));
+    ASSERT_TRUE(room->get_objects().add_hero(&hero, kxFixedVector3(10, 0, 0), 0));
+    room->freeze();
+    room->update();
+    EXPECT_EQ(thing.updates, 0);
+    EXPECT_EQ(hero.updates, 0);
+    ASSERT_NE(sound.last(), nullptr);  // the hero was the listener
+    EXPECT_TRUE(sound.last()->playing);
+    room->resume();
+    room->update();
+    EXPECT_EQ(thing.updates, 1);
+    EXPECT_EQ(hero.updates, 1);
+    room->get_objects().clear();
+}
+
 TEST_F(RoomFixture, PathLookUpFallsBackToTheFirstSlot) {
     kxWorldPath* empty_first = nullptr;
     const std::string out = kxtest::capture_stdout([&] { empty_first = room->get_path(7); });
