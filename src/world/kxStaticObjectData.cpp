@@ -5,6 +5,8 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxXmlNode.h"
+#include "render/kxSpriteData.h"
+#include "render/kxSpriteDataContainer.h"
 
 static const kxColor white(255, 255, 255, 255);
 
@@ -356,4 +358,32 @@ const kxAnimationData* kxStaticObjectData::find_animation(int id) const {
     for (int i = 0; i < animation_count; ++i)
         if (animations[i]->header.id == id) return animations[i];
     return nullptr;
+}
+
+static int sprite_whole_height(kxSpriteDataContainer& sprites, const kxString& name) {
+    const kxSpriteData* s = sprites.get_sprite_data(name.get_chars());
+    return s ? s->fixed_orig_size.y.get_int() : 0;
+}
+
+kxPair kxStaticObjectData::get_placement_offset(kxSpriteDataContainer& sprites) const {
+    for (int i = 0; i < body_count; ++i) {
+        const kxStaticObjectBodyData& b = bodies[i];
+        if (!b.collision) continue;
+        const kxFixedVector3 a = b.bounds.get_anchor_point(4, 2);
+        return kxPair(a.x.get_int(), a.y.get_int() - sprite_whole_height(sprites, b.sprite));
+    }
+    return kxPair(0, 0);
+}
+
+kxPair kxStaticObjectData::get_placement_offset_iso(kxSpriteDataContainer& sprites) const {
+    for (int i = 0; i < body_count; ++i) {
+        const kxStaticObjectBodyData& b = bodies[i];
+        if (!b.collision) continue;
+        const kxFixedVector3 a = b.type == kxStaticObjectBodyData::TYPE_ISOMETRIC
+                                     ? b.bounds.get_iso_cube().get_anchor_point(0, 2)
+                                     : b.bounds.get_anchor_point(1, 2);
+        const kxFixedVector2 v = a.get_view_xy();
+        return kxPair(v.x.get_int(), v.y.get_int() - sprite_whole_height(sprites, b.sprite));
+    }
+    return kxPair(0, 0);
 }

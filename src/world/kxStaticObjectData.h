@@ -6,6 +6,7 @@
 #include "foundation/kxDataListFixed.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxIdName.h"
+#include "foundation/kxPair.h"
 #include "foundation/kxString.h"
 #include "render/kxAnimationData.h"
 #include "world/kxLightData.h"
@@ -13,6 +14,7 @@
 #include "world/kxSoundEmitter.h"
 
 class kxBinaryFile;
+class kxSpriteDataContainer;
 class kxXmlNode;
 
 class kxStaticObjectOverlayData {
@@ -120,4 +122,8 @@ public:
     // False when the file is cut short or a count cannot fit the bytes left.
     bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
     const kxAnimationData* find_animation(int id) const;
+    // Whole-pixel offsets the room loader adds to a Tiled object's point, from the first
+    // colliding body (none: (0, 0)); the second one for objects placed against walls.
+    kxPair get_placement_offset(kxSpriteDataContainer& sprites) const;
+    kxPair get_placement_offset_iso(kxSpriteDataContainer& sprites) const;
 };

@@ -16,6 +16,7 @@
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
 
 namespace {
 
@@ -251,8 +252,7 @@ kxFixedVector3 kxWorldArea::get_world_position(const kxPair& pixel, const kxPair
     kxFixedVector2 p;
     p.x.value = static_cast<int32_t>(static_cast<int64_t>(pixel.x) * 1000 + origin.x * ts * 1000);
     p.y.value = static_cast<int32_t>(static_cast<int64_t>(pixel.y) * 1000 + origin.y * ts * 1000);
-    // The statics' tops join here with the static pool (on_statics).
-    (void)on_statics;
+    if (on_statics) return get_static_surface_at(room->get_objects(), layer, p, place_wall);
     return place_wall ? tiles.get_wall_position(p, layer) : tiles.get_world_position(p, layer);
 }
 
@@ -301,8 +301,8 @@ void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map) {
             tiles.set_transparent(kxPair(c.x, c.y), c.level, c.shape, g);
     }
 
-    // The map's objects (statics, characters, portals, yards, paths, wall lines and beacons)
-    // are placed here as their kinds join the room.
+    // The map's objects (statics, characters, portals, yards, paths, wall lines and beacons).
+    load_room_content(*this, room, map, origin, layers, n);
     load_room_waters(room, map, origin, layers, n);
 }
 

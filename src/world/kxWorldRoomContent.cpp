@@ -1,11 +1,15 @@
 #include "world/kxWorldRoomContent.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "world/kxTiledMap.h"
+#include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
 
 kxWorldRoomContent::kxWorldRoomContent(kxWorldRoom* owner) : room(owner) {
     if (room) particles.set_world(&room->get_collision_world());
@@ -137,4 +141,174 @@ void kxWorldRoomContent::attach_read() {
     for (int i = 0; i < portal_count; ++i) portals[i].room_id = id;
     for (int i = 0; i < wall_count; ++i) walls[i].attach(room ? &room->get_collision_world() : nullptr);
     for (int i = 0; i < yard_count; ++i) yards[i].attach(room);
+}
+
+// ---- building from the map ----
+
+namespace {
+
+bool has_text(const kxTiledProperty* p, const char* text) { return p && p->value == text; }
+
+// "script": a number, or the name of a script of the room (none: -1); absent: fallback.
+int read_script(const kxTiledObject& object, kxWorldRoom* room, int fallback) {
+    const kxTiledProperty* p = object.get_property("script");
+    if (!p) return fallback;
+    if (p->value.is_int()) return p->get_int();
+    kxScript* s = room->get_scripts().get_script_by_name(p->value.get_chars());
+    return s ? s->id : -1;
+}
+
+// The cube of a portal or yard: the shape's size, the collision tile size deep, its bottom-left
+// corner on the map point's world position and its far z face there.
+kxFixedCube read_shape_cube(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject& object, const kxPair& origin,
+                            int level, bool on_statics, bool& has_points) {
+    const kxFixedVector3 w = area.get_world_position(object.get_bottom_left(), origin, room, level, on_statics, false);
+    const kxPair size = object.get_size(has_points);
+    kxFixedCube cube(kxFixedVector3(kxFixed::from_int(size.x), kxFixed::from_int(size.y),
+                                    room->get_collision_world().get_tile_size()));
+    cube.set_anchored_position(w, 6, 2);
+    return cube;
+}
+
+void load_tile_object(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, const kxTiledObject& object,
+                      const kxPair& origin, int level, bool on_statics) {
+    const kxTiledProperty* wall_property = object.get_property("place_wall");
+    const bool place_wall = wall_property && wall_property->get_bool();
+    kxObjectPlacement placement;
+    placement.reset();
+    placement.layer = level;
+    const kxTiledTile* tile = map.get_tile(object.gid);
+    if (!tile) return;
+    const kxTiledProperty* type = tile->get_property("type");
+    if (!type) {
+        printf("ERROR tiled: Found ghost object without 'type' property. Ignoring object.\n");
+        return;
+    }
+    const kxTiledProperty* sub = tile->get_property("sub");
+    if (!sub) {
+        printf("ERROR tiled: object %d: its tile has no 'sub' property. Ignoring object.\n", object.id);
+        return;
+    }
+    placement.type = parse_placement_type(type->value.get_chars());
+    placement.sub = sub->get_int();
+    placement.load_xml(object, tile, &room->get_scripts());
+    placement.layer = level;
+    int px = object.x, py = object.y;
+    if (placement.type == PLACEMENT_HERO || placement.type == PLACEMENT_NPC) {
+        int dx = 0, dy = 0;
+        const kxTiledProperty* offset = tile->get_property("offset");
+        if (offset) {
+            kxTiledIntList list;
+            offset->get_int_list(list);
+            if (list.count >= 1) dx = list.values[0];
+            if (list.count >= 2) dy = list.values[1];
+        }
+        placement.load_movement(object);
+        px += dx + object.width / 2;
+        py += dy;
+    }
+    kxPair q(0, 0);
+    if (placement.type == PLACEMENT_STATIC) {
+        const kxStaticObjectData* kind = area.get_objects().get_static(placement.sub);
+        if (kind)
+            q = place_wall ? kind->get_placement_offset_iso(area.get_sprites()) : kind->get_placement_offset(area.get_sprites());
+        px += q.x;
+        py += q.y;
+    }
+    if (object.get_property("bottom_left")) {
+        q = kxPair(0, 0);
+        px = object.x;
+        py = object.y;
+    }
+    const kxFixedVector3 w = area.get_world_position(kxPair(px, py), origin, room, level, on_statics, place_wall);
+    placement.position = kxFixedVector3(w.x - kxFixed::from_int(q.x), w.y - kxFixed::from_int(q.y), w.z);
+    room->get_objects().create_object(placement);
+}
+
+void load_shape_object(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject& object, const kxPair& origin,
+                       int level, bool on_statics) {
+    const kxTiledProperty* type = object.get_property("type");
+    if (!type) return;
+    kxWorldRoomContent& content = room->get_content();
+    const auto point_at = [&](int i) {
+        const kxPair pixel(object.x + object.points[i].x, object.y + object.points[i].y);
+        return area.get_world_position(pixel, origin, room, level, on_statics, false);
+    };
+    if (has_text(type, "portal") || has_text(type, "activation")) {
+        kxWorldPortal* portal = content.add_portal();
+        if (!portal) return;
+        portal->id = object.id;
+        portal->kind = has_text(type, "portal") ? kxWorldPortal::KIND_PORTAL : kxWorldPortal::KIND_ACTIVATION;
+        const kxTiledProperty* p = object.get_property("target_portal");
+        if (p) portal->target_portal = p->get_int();
+        p = object.get_property("target_room");
+        if (p) portal->target_room = p->get_int();
+        p = object.get_property("direction");
+        if (p) portal->direction = parse_direction4(p->value.get_chars());
+        p = object.get_property("sound");
+        if (p) portal->sound = p->value.get_chars();
+        p = object.get_property("activate");
+        portal->activate = has_text(p, "yes") || has_text(p, "true") || has_text(p, "1");
+        portal->script = read_script(object, room, -1);
+        bool has_points = false;
+        portal->volume = read_shape_cube(area, room, object, origin, level, on_statics, has_points);
+        portal->isometric = has_points;
+    } else if (has_text(type, "yard")) {
+        kxWorldYard* yard = content.add_yard();
+        if (!yard) return;
+        bool has_points = false;
+        const kxFixedCube cube = read_shape_cube(area, room, object, origin, level, on_statics, has_points);
+        const kxTiledProperty* active = object.get_property("active");
+        yard->set_up(object.id, cube, has_points, read_script(object, room, -1), active ? active->get_bool() : true);
+        const kxTiledProperty* ids = object.get_property("objects");
+        if (ids) {
+            kxTiledIntList list;
+            ids->get_int_list(list);
+            for (int i = 0; i < list.count; ++i) yard->add_pickable(list.values[i]);
+        }
+        yard->attach(room);
+    } else if (has_text(type, "path")) {
+        if (room->get_path_count() >= kxWorldRoom::max_paths) return;
+        kxWorldPath* path = room->add_path();
+        path->reset(object.id);
+        for (int i = 0; i < object.point_count; ++i) path->add_node(point_at(i));
+        path->load_waits(object);
+    } else if (has_text(type, "wall")) {
+        const kxTiledProperty* close = object.get_property("close");
+        kxWorldWall scratch;
+        kxWorldWall* wall = content.add_wall();
+        // a full list still adds the walls to the collision world
+        if (!wall) wall = &scratch;
+        wall->set_closed(close && close->get_bool());
+        for (int i = 0; i < object.point_count; ++i) wall->add_point(point_at(i));
+        wall->attach(&room->get_collision_world());
+    } else if (has_text(type, "beacon")) {
+        kxWorldBeacon* beacon = content.add_beacon();
+        if (!beacon) return;
+        beacon->id = object.id;
+        beacon->position = area.get_world_position(kxPair(object.x, object.y), origin, room, level, on_statics, false);
+    }
+}
+
+}  // namespace
+
+void load_room_content(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, const kxPair& origin,
+                       kxTiledLayer* const* layers, int layer_count) {
+    int group_index = 0;
+    while (kxTiledObjectGroup* group = map.next_object_group(group_index)) {
+        int level = 0;
+        for (int j = 0; j < layer_count; ++j)
+            if (layers[j]->order <= group->order) level = j;
+        const char* name = group->get_name();
+        const size_t length = strlen(name);
+        const bool on_statics = length > 0 && name[length - 1] == 'b';
+        int index = 0;
+        while (kxTiledObject* object = group->next_object(index)) {
+            if (object->gid != 0) {
+                load_tile_object(area, room, map, *object, origin, level, on_statics);
+            } else {
+                load_shape_object(area, room, *object, origin, level, on_statics);
+            }
+        }
+    }
 }

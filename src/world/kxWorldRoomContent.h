@@ -84,3 +84,15 @@ private:
     int beacon_count = 0;
     kxParticleContainer particles;
 };
+
+class kxTiledLayer;
+class kxTiledMap;
+class kxWorldArea;
+class kxPair;
+
+// The objects of a room's Tiled map: tile objects become world objects of the room's object
+// container; portals, yards, paths, wall lines and beacons join the room. Every object group
+// lies on the level of the last tile layer before it; a group whose name ends in 'b' places
+// its objects on the static objects' tops.
+void load_room_content(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, const kxPair& origin,
+                       kxTiledLayer* const* layers, int layer_count);

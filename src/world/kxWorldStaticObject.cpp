@@ -9,9 +9,11 @@
 #include "engine/kxEngine.h"
 #include "engine/kxSoundEngine.h"
 #include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxGeometry.h"
 #include "game/kxGameProgress.h"
 #include "render/kxSpriteData.h"
 #include "world/kxWorldArea.h"
+#include "world/kxWorldObjectPool.h"
 #include "world/kxWorldAreaObjects.h"
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldRoomContent.h"
@@ -448,7 +450,7 @@ int kxWorldStaticObject::get_casters(kxStaticCaster* out, int capacity, const kx
             c.kind = 0;
             c.color = shadow_color;
             c.first = placement.type == PLACEMENT_PICKABLE ? 0 : 1;
-            c.join = 1;  // no waters under it until the waters join the room
+            c.join = owner && owner->is_in_water(p.cube.get_box_xy()) ? 0 : 1;
             out[n++] = c;
         } else if (light_on) {
             // limited to what the light leaves of each channel
@@ -788,4 +790,47 @@ void kxWorldPushable::draw(kxWorldRenderer* renderer) {
 kxWorldPickable* find_pickable(kxWorldObjectContainer& objects, int id) {
     kxWorldObject* o = objects.get_object(id);
     return o && o->get_type() == PLACEMENT_PICKABLE ? static_cast<kxWorldPickable*>(o) : nullptr;
+}
+
+bool kxWorldStaticObject::get_point_at(const kxFixedVector2& view, bool front, kxFixedVector3& out) const {
+    for (int i = 0; i < part_count; ++i) {
+        const kxCollisionObject* c = parts[i].collision;
+        if (!c || !c->is_isometric()) continue;
+        const kxFixedIsoCube& iso = static_cast<const kxCollisionIsometric*>(c)->iso_cube;
+        if (!iso.get_bounds().get_projected_box().contains(view)) continue;
+        out.x = view.x;
+        if (front) {
+            out.y = iso.get_right_edge_y_at(view.x);
+            out.z = view.y - out.y;
+            const kxFixedVector2 q[4] = {iso.get_anchor_point(8, 0).get_view_xy(), iso.get_anchor_point(2, 0).get_view_xy(),
+                                         iso.get_anchor_point(2, 2).get_view_xy(), iso.get_anchor_point(8, 2).get_view_xy()};
+            float quad[8];
+            for (int k = 0; k < 4; ++k) {
+                quad[2 * k] = q[k].x.get_float();
+                quad[2 * k + 1] = q[k].y.get_float();
+            }
+            if (is_point_in_quad(view.get_vector2(), quad, nullptr)) return true;
+        } else {
+            out.z = iso.top_left.z;
+            out.y = view.y - out.z;
+            kxFixedIsoBox floor = iso.get_iso_box();
+            floor.set_anchored_position(iso.get_anchor_point(0, 0).get_view_xy(), 0);
+            if (floor.contains(view)) return true;
+        }
+    }
+    return false;
+}
+
+kxFixedVector3 get_static_surface_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point, bool flag) {
+    kxFixedVector3 kept(point.x, point.y, kxFixed::zero);
+    bool found = false;
+    kxWorldObjectPoolBase* pool = objects.get_pool(PLACEMENT_STATIC);
+    for (kxWorldObject* o = pool ? pool->get_first() : nullptr; o; o = pool->get_next(o)) {
+        if (o->get_layer() != layer) continue;
+        kxFixedVector3 p;
+        if (!static_cast<kxWorldStaticObject*>(o)->get_point_at(point, flag, p)) continue;
+        if (!found || (!flag && p.y >= kept.y) || (flag && p.z < kept.z)) kept = p;
+        found = true;
+    }
+    return kept;
 }

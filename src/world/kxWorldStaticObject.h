@@ -141,6 +141,9 @@ public:
     // This frame's shadow and light projections; returns the count.
     int get_casters(kxStaticCaster* out, int capacity, const kxColor& shadow_color, const kxColor& light_color) const;
 
+    // The point on an isometric part under a view point: on its front face (front) or its top.
+    bool get_point_at(const kxFixedVector2& view, bool front, kxFixedVector3& out) const;
+
     // The day, weekday and stored state decide this (time t, weekday, stored visible value).
     bool is_shown_now(int t, int weekday, int stored_visible) const;
     // A placement's point lifted by the first non-halo body's sprite height.
@@ -278,3 +281,7 @@ private:
 
 // The object of that id when it is a pickable; else null.
 kxWorldPickable* find_pickable(kxWorldObjectContainer& objects, int id);
+// The point on the static objects of a layer under a view point, starting from (x, y, 0):
+// the first answer, replaced by a later one lower on screen (flag clear) or higher (flag set).
+kxFixedVector3 get_static_surface_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point,
+                                     bool flag);
