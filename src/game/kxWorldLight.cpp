@@ -170,34 +170,52 @@ kxVector3 kxWorldLight::get_vector_to(const kxVector3& p) const {
 
 bool kxWorldLight::get_light_at(const kxSubSprite& sprite, kxShortSprite& out) const {
     if (!(radius > 0.0f) || sprite.count < 3 || sprite.count > 4) return false;
+    // on the hot path of every lit polygon: plain comparisons, the light's position once
+    auto lower = [](float a, float b) { return b < a ? b : a; };
+    auto upper = [](float a, float b) { return a < b ? b : a; };
     const int n = sprite.count;
     kxVector3 p[4];
-    kxVector3 lo, hi;
-    for (int i = 0; i < n; ++i) {
+    p[0] = sprite.get_vector3(0);
+    kxVector3 lo = p[0], hi = p[0];
+    for (int i = 1; i < n; ++i) {
         p[i] = sprite.get_vector3(i);
-        if (i == 0) {
-            lo = hi = p[0];
-        } else {
-            lo = kxVector3(std::fmin(lo.x, p[i].x), std::fmin(lo.y, p[i].y), std::fmin(lo.z, p[i].z));
-            hi = kxVector3(std::fmax(hi.x, p[i].x), std::fmax(hi.y, p[i].y), std::fmax(hi.z, p[i].z));
-        }
+        lo = kxVector3(lower(lo.x, p[i].x), lower(lo.y, p[i].y), lower(lo.z, p[i].z));
+        hi = kxVector3(upper(hi.x, p[i].x), upper(hi.y, p[i].y), upper(hi.z, p[i].z));
     }
     const kxFixedCube box(kxFixedVector3(kxFixed::from_float(lo.x), kxFixed::from_float(lo.y), kxFixed::from_float(lo.z)),
                           kxFixedVector3(kxFixed::from_float(hi.x), kxFixed::from_float(hi.y), kxFixed::from_float(hi.z)));
     if (!box.collides(bounds)) return false;
+    const kxVector3 l = to_vector(position);
     kxVector3 v[4];
     const float r2 = radius * radius;
     bool reached = false;
     for (int i = 0; i < n; ++i) {
-        v[i] = get_vector_to(p[i]);
+        v[i] = kxVector3(p[i].x - l.x, 2.0f * (p[i].y - l.y), p[i].z - l.z);
         if (v[i].get_length_squared() < r2) reached = true;
+    }
+    if (!reached) {
+        // the triangles lie inside the box of the vectors: a box out of reach rules them out
+        float vlo[3] = {v[0].x, v[0].y, v[0].z}, vhi[3] = {v[0].x, v[0].y, v[0].z};
+        for (int i = 1; i < n; ++i) {
+            const float c[3] = {v[i].x, v[i].y, v[i].z};
+            for (int k = 0; k < 3; ++k) {
+                vlo[k] = lower(vlo[k], c[k]);
+                vhi[k] = upper(vhi[k], c[k]);
+            }
+        }
+        float gap2 = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float g = vlo[k] > 0.0f ? vlo[k] : (vhi[k] < 0.0f ? -vhi[k] : 0.0f);
+            gap2 += g * g;
+        }
+        if (gap2 > r2) return false;
     }
     const kxVector3 origin(0.0f, 0.0f, 0.0f);
     if (!reached) reached = kxTriangle3d(v[0], v[1], v[2]).is_near(origin, radius);
     if (!reached && n == 4) reached = kxTriangle3d(v[0], v[2], v[3]).is_near(origin, radius);
     if (!reached) return false;
     float d = radius;
-    for (int i = 0; i < n; ++i) d = std::fmax(d, std::fmax(std::fabs(v[i].x), std::fmax(std::fabs(v[i].y), std::fabs(v[i].z))));
+    for (int i = 0; i < n; ++i) d = upper(d, upper(std::fabs(v[i].x), upper(std::fabs(v[i].y), std::fabs(v[i].z))));
     out.copy_sub_sprite(sprite);
     const bool point = is_point();
     for (int i = 0; i < n; ++i) out.shorts[i] = point ? v[i] / d : v[i];
