@@ -32,6 +32,36 @@ kxFixedVector2 texture_point(const kxFixedBox& b, kxFixed x, kxFixed y) {
     return kxFixedVector2((x - b.top_left.x) / b.get_width(), (y - b.top_left.y) / b.get_height());
 }
 
+// The texture coordinate along one axis of the caster box for each distinct edge value of a
+// cast: the pieces of one cast share few x and y values, and each takes a 64-bit division.
+class TextureAxisMemo {
+public:
+    // A new cast: every slot is stale.
+    void reset(kxFixed origin, kxFixed extent) {
+        o = origin;
+        e = extent;
+        ++stamp;
+    }
+    kxFixed get(kxFixed v) {
+        const uint32_t k = static_cast<uint32_t>(v.value);
+        const int i = static_cast<int>((k ^ (k >> 6) ^ (k >> 12)) & (N - 1));
+        if (stamps[i] == stamp && keys[i] == v.value) return kxFixed::from_raw(values[i]);
+        const kxFixed r = (v - o) / e;
+        stamps[i] = stamp;
+        keys[i] = v.value;
+        values[i] = r.value;
+        return r;
+    }
+
+private:
+    enum { N = 64 };
+    kxFixed o, e;
+    uint32_t stamp = 0;
+    uint32_t stamps[N] = {};
+    int32_t keys[N] = {};
+    int32_t values[N] = {};
+};
+
 // Scratch of one cast: the parts, the hiding lists and the polygons, all fixed arrays.
 struct CastScratch {
     kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> parts;
@@ -39,8 +69,134 @@ struct CastScratch {
     kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> visible;
     kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> work;
     kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> next;
+    kxCollisionShadowpartArray<64> footprints;
+    TextureAxisMemo u_memo, v_memo;
     kxCollisionShadowPolygon polygons[kxCollisionShadowCaster::MAX_POLYGONS];
+    // live polygons in list order, and what the joining pass compares of each
+    int order[kxCollisionShadowCaster::MAX_POLYGONS];
+    struct JoinInfo {
+        const kxCollisionObject* receiver;
+        int count;
+        int cls;
+        int32_t tl_x, tl_y, tr_x, bl_x, bl_y, br_x;
+    } join_info[kxCollisionShadowCaster::MAX_POLYGONS];
+    // Block pieces by the point of their top-left and of their bottom-left corner: a piece can
+    // only join one whose bottom-left is its top-left or whose top-left is its bottom-left.
+    enum { BUCKETS = 512 };
+    int bucket_stamp[BUCKETS];
+    int by_top[BUCKETS];
+    int by_bottom[BUCKETS];
+    int next_top[kxCollisionShadowCaster::MAX_POLYGONS];
+    int next_bottom[kxCollisionShadowCaster::MAX_POLYGONS];
+    int position[kxCollisionShadowCaster::MAX_POLYGONS];
+    int stamp;
+    kxCollisionBlockContainer::ShadowBlockList blocks;
+    kxCollisionList<kxCollisionBody*, kxCollisionShadowCaster::MAX_PARTS> bodies;
+    kxCollisionList<kxCollisionIsometric*, kxCollisionShadowCaster::MAX_PARTS> isometrics;
 };
+
+CastScratch& cast_scratch() {
+    static CastScratch scratch;  // one thread: reused by every cast, never allocated per frame
+    return scratch;
+}
+
+// Which polygons can join at all: isometric pieces of one object, or four-point pieces on
+// blocks of the same thinness.
+enum { JOIN_NONE = 0, JOIN_ISOMETRIC = 1, JOIN_BLOCK = 2, JOIN_THIN_BLOCK = 3 };
+
+unsigned char join_class_of(const kxCollisionShadowPolygon& p) {
+    if (!p.receiver) return JOIN_NONE;
+    if (p.receiver->is_isometric()) return JOIN_ISOMETRIC;
+    if (!p.receiver->is_block() || p.count != 4) return JOIN_NONE;
+    return static_cast<const kxCollisionBlock*>(p.receiver)->is_thin() ? JOIN_THIN_BLOCK : JOIN_BLOCK;
+}
+
+// What the joining pass compares, kept apart from the polygons so that the pair loop stays
+// in a small array.
+void set_join_info(CastScratch::JoinInfo& info, const kxCollisionShadowPolygon& p) {
+    info.receiver = p.receiver;
+    info.count = p.count;
+    info.cls = join_class_of(p);
+    info.tl_x = p.points[0].x.value;
+    info.tl_y = p.points[0].y.value;
+    info.bl_x = p.points[1].x.value;
+    info.bl_y = p.points[1].y.value;
+    info.br_x = p.points[2].x.value;
+    info.tr_x = p.points[3].x.value;
+}
+
+// Whether shadow_polygon_join could join b into a: isometric pieces of one object; block
+// pieces of four points on blocks of the same thinness sharing a row edge.
+bool may_join(const CastScratch::JoinInfo& a, const CastScratch::JoinInfo& b) {
+    if (b.count == 0) return false;
+    if (a.cls == JOIN_ISOMETRIC) return b.receiver == a.receiver;
+    return b.cls == a.cls && b.count == 4 &&
+           ((a.tl_y == b.bl_y && a.tl_x == b.bl_x && a.tr_x == b.br_x) ||
+            (a.bl_y == b.tl_y && a.bl_x == b.tl_x && a.br_x == b.tr_x));
+}
+
+int bucket_of(CastScratch& sc, int32_t x, int32_t y) {
+    const uint32_t h = (static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u * 65537u);
+    const int b = static_cast<int>(h >> 23);  // 9 bits
+    if (sc.bucket_stamp[b] != sc.stamp) {
+        sc.bucket_stamp[b] = sc.stamp;
+        sc.by_top[b] = -1;
+        sc.by_bottom[b] = -1;
+    }
+    return b;
+}
+
+// Indexes the live polygons of a joining pass; walked back to front so that every bucket's
+// list runs in list order.
+void index_for_joining(CastScratch& sc, int live) {
+    ++sc.stamp;
+    for (int oi = live - 1; oi >= 0; --oi) {
+        const int j = sc.order[oi];
+        sc.position[j] = oi;
+        const CastScratch::JoinInfo& info = sc.join_info[j];
+        if (info.count != 4 || (info.cls != JOIN_BLOCK && info.cls != JOIN_THIN_BLOCK)) continue;
+        const int t = bucket_of(sc, info.tl_x, info.tl_y);
+        sc.next_top[j] = sc.by_top[t];
+        sc.by_top[t] = j;
+        const int b = bucket_of(sc, info.bl_x, info.bl_y);
+        sc.next_bottom[j] = sc.by_bottom[b];
+        sc.by_bottom[b] = j;
+    }
+}
+
+// Copies what a cast polygon uses: its points, not the whole outline capacity.
+void copy_polygon(kxCollisionShadowPolygon& out, const kxCollisionShadowPolygon& p) {
+    out.receiver = p.receiver;
+    out.count = p.count;
+    out.color = p.color;
+    out.sprite = p.sprite;
+    out.first = p.first;
+    out.kind = p.kind;
+    for (int i = 0; i < p.count; ++i) {
+        out.points[i] = p.points[i];
+        out.uvs[i] = p.uvs[i];
+    }
+}
+
+// Candidates under K: the blocks, and the static bodies and isometric objects registered in
+// them (rather than both whole pools: the polygons are the same).
+void gather_candidates(kxCollisionWorld& world, const kxFixedCube& k, const kxFixedBox& area, CastScratch& sc) {
+    kxFixedCube down = k;
+    down.bottom_right.z = kxFixed::max;
+    sc.blocks.clear();
+    sc.bodies.clear();
+    sc.isometrics.clear();
+    world.container.collect_shadow_blocks(down, area, sc.blocks);
+    for (const kxCollisionBlock* b : sc.blocks)
+        for (kxCollisionObject* o : b->get_objects()) {
+            if (o->is_body()) {
+                kxCollisionBody* body = static_cast<kxCollisionBody*>(o);
+                if (world.static_bodies.get_index(body) >= 0) sc.bodies.add_unique(body);
+            } else if (o->is_isometric()) {
+                sc.isometrics.add_unique(static_cast<kxCollisionIsometric*>(o));
+            }
+        }
+}
 
 }  // namespace
 
@@ -59,8 +215,11 @@ void kxCollisionShadowCaster::cast() {
     else cast_box();
 }
 
-void shadow_polygon_set_from_part(kxCollisionShadowPolygon& p, const kxFixedBox& b, const kxCollisionShadowpart& part,
-                                  const kxSpriteData* sprite) {
+namespace {
+
+template <class U, class V>
+void set_from_part_by(kxCollisionShadowPolygon& p, const kxCollisionShadowpart& part, const kxSpriteData* sprite,
+                      U u_of, V v_of) {
     p.receiver = part.receiver;
     p.sprite = sprite;
     p.count = 0;
@@ -75,14 +234,33 @@ void shadow_polygon_set_from_part(kxCollisionShadowPolygon& p, const kxFixedBox&
     }
     const kxCollisionBlock* block =
         part.receiver && part.receiver->is_block() ? static_cast<const kxCollisionBlock*>(part.receiver) : nullptr;
+    // the corners share two x and two y values
+    const kxFixed xs[2] = {part.box.top_left.x, part.box.bottom_right.x};
+    const kxFixed ys[2] = {part.box.top_left.y, part.box.bottom_right.y};
+    const kxFixed us[2] = {u_of(xs[0]), u_of(xs[1])};
+    const kxFixed vs[2] = {v_of(ys[0]), v_of(ys[1])};
+    static const int corner_x[4] = {0, 0, 1, 1};
+    static const int corner_y[4] = {0, 1, 1, 0};
+    // a flat top has one height for every corner
+    const bool flat = !block || !block->get_shape()->is_sloped();
+    const kxFixed flat_h = !block ? part.z : (flat ? block->get_floor_height(part.box.top_left) : kxFixed::zero);
     for (int i = 0; i < 4; ++i) {
         if (anchors[i] == missing) continue;
-        const kxFixedVector2 q = part.box.get_anchor_point(anchors[i]);
-        const kxFixed h = block ? block->get_floor_height(q) : part.z;
+        const kxFixedVector2 q(xs[corner_x[i]], ys[corner_y[i]]);
+        const kxFixed h = flat ? flat_h : block->get_floor_height(q);
         p.points[p.count] = kxFixedVector3(q.x, q.y, h);
-        p.uvs[p.count] = texture_point(b, q.x, q.y);
+        p.uvs[p.count] = kxFixedVector2(us[corner_x[i]], vs[corner_y[i]]);
         ++p.count;
     }
+}
+
+}  // namespace
+
+void shadow_polygon_set_from_part(kxCollisionShadowPolygon& p, const kxFixedBox& b, const kxCollisionShadowpart& part,
+                                  const kxSpriteData* sprite) {
+    set_from_part_by(
+        p, part, sprite, [&](kxFixed x) { return (x - b.top_left.x) / b.get_width(); },
+        [&](kxFixed y) { return (y - b.top_left.y) / b.get_height(); });
 }
 
 void shadow_polygon_set_from_points(kxCollisionShadowPolygon& p, const kxFixedBox& b, kxFixed z,
@@ -249,67 +427,50 @@ void kxCollisionShadowCaster::cast_box() {
     if (k.bottom_right.x > area.bottom_right.x) k.bottom_right.x = area.bottom_right.x;
     const bool kind_set = kind != 0;
 
-    static CastScratch scratch_storage;  // one thread: reused by every cast, never allocated per frame
-    CastScratch& sc = scratch_storage;
+    CastScratch& sc = cast_scratch();
+    gather_candidates(*world, k, area, sc);
     kxCollisionShadowpartList& parts = sc.parts;
     parts.clear();
+    // Slivers below one square unit are never shaded; they still count against the limit.
+    int gathered = 0;
+    auto take = [&](const kxCollisionShadowpart& part) {
+        if (gathered >= MAX_PARTS) return;
+        ++gathered;
+        if (part.get_area() >= kxFixed::one) parts.add(part);
+    };
 
-    // Blocks under the caster; the bodies and isometric objects registered in them are the
-    // candidates (rather than both whole pools: the polygons are the same).
-    kxFixedCube down = k;
-    down.bottom_right.z = kxFixed::max;
-    kxCollisionBlockContainer::ShadowBlockList blocks;
-    world->container.collect_shadow_blocks(down, area, blocks);
-    kxCollisionList<kxCollisionBody*, MAX_PARTS> bodies;
-    kxCollisionList<kxCollisionIsometric*, MAX_PARTS> isometrics;
-    for (const kxCollisionBlock* b : blocks)
-        for (kxCollisionObject* o : b->get_objects()) {
-            if (o->is_body()) {
-                kxCollisionBody* body = static_cast<kxCollisionBody*>(o);
-                if (world->static_bodies.get_index(body) >= 0) bodies.add_unique(body);
-            } else if (o->is_isometric()) {
-                isometrics.add_unique(static_cast<kxCollisionIsometric*>(o));
-            }
-        }
-
-    for (kxCollisionBody* body : bodies) {
-        if (parts.is_full()) break;
+    for (kxCollisionBody* body : sc.bodies) {
+        if (gathered >= MAX_PARTS) break;
         const kxFixedCube& c = body->get_cube();
         if (!body->receives_shadow(kind_set) || !c.collides_xy(k) || c.top_left.z < k.bottom_right.z) continue;
         if (!c.get_projected_box().collides(area)) continue;
         kxCollisionShadowpart part;
         body->get_shadow_footprint(s, part);
-        if (part.collides_area(area)) parts.add(part);
+        if (part.collides_area(area)) take(part);
     }
-    for (kxCollisionIsometric* iso : isometrics) {
-        if (parts.is_full()) break;
-        const kxFixedCube bounds = iso->iso_cube.get_bounds();
-        if (!iso->receives_shadow(kind_set) || !bounds.collides_xy(k) || iso->iso_cube.top_left.z < k.bottom_right.z)
+    for (kxCollisionIsometric* iso : sc.isometrics) {
+        if (gathered >= MAX_PARTS) break;
+        if (!iso->receives_shadow(kind_set) || iso->iso_cube.top_left.z < k.bottom_right.z ||
+            !iso->iso_cube.collides_cube_xy(k))
             continue;
-        if (!bounds.get_projected_box().collides(area)) continue;
-        kxCollisionShadowpartArray<64> footprints;
+        if (!iso->iso_cube.get_bounds().get_projected_box().collides(area)) continue;
+        kxCollisionShadowpartList& footprints = sc.footprints;
+        footprints.clear();
         iso->get_shadow_footprints(s, footprints);
         for (const kxCollisionShadowpart& part : footprints)
-            if (part.collides_area(area) || (first && part.collides_area_iso(area, iso->iso_cube.size.z)))
-                parts.add(part);
+            if (part.collides_area(area) || (first && part.collides_area_iso(area, iso->iso_cube.size.z))) take(part);
     }
     const kxFixed middle = k.bottom_right.z - kxFixed::from_raw(k.get_depth().value / 2);
-    for (kxCollisionBlock* b : blocks) {
+    const kxFixedBox k_box = k.get_box_xy();
+    for (kxCollisionBlock* b : sc.blocks) {
         const kxCollisionBlockBase* shape = b->get_shape();
         if (b->get_position().z + shape->get_lowest_top() < middle) continue;
-        if (!shape->collides_box(b->to_local_box(k.get_box_xy()))) continue;
+        if (!shape->collides_box(b->to_local_box(k_box))) continue;
         kxCollisionShadowpartArray<3> cropped;
         b->make_shadow_part().crop_to_box(s, cropped);
         for (const kxCollisionShadowpart& part : cropped)
-            if (part.collides_area(area)) parts.add(part);
+            if (part.collides_area(area)) take(part);
     }
-
-    // Slivers below one square unit are never shaded.
-    int kept = 0;
-    for (int i = 0; i < parts.get_count(); ++i)
-        if (parts[i].get_area() >= kxFixed::one) parts[kept++] = parts[i];
-    parts.clear();
-    for (int i = 0; i < kept; ++i) parts.add(sc.parts.begin()[i]);
     kx_sort(parts.begin(), parts.get_count(), sc.sort_room, kx_sort_less<kxCollisionShadowpart>);
 
     // Hiding: each part loses what the higher visible pieces cover.
@@ -321,8 +482,14 @@ void kxCollisionShadowCaster::cast_box() {
         kxCollisionShadowpartList* n = &sc.next;
         w->clear();
         w->add(parts[i]);
+        const kxFixedBox& pb = parts[i].box;
         const int applied = visible.get_count();
         for (int q = 0; q < applied && w->get_count() > 0; ++q) {
+            // a visible piece apart from the whole part leaves every piece of it as it is
+            const kxFixedBox& qb = visible[q].box;
+            if (qb.bottom_right.x <= pb.top_left.x || pb.bottom_right.x <= qb.top_left.x ||
+                qb.bottom_right.y <= pb.top_left.y || pb.bottom_right.y <= qb.top_left.y)
+                continue;
             n->clear();
             for (const kxCollisionShadowpart& x : *w) visible[q].subtract(x, *n);
             kxCollisionShadowpartList* t = w;
@@ -333,23 +500,76 @@ void kxCollisionShadowCaster::cast_box() {
     }
 
     int polygon_count = 0;
+    sc.u_memo.reset(s.top_left.x, s.get_width());
+    sc.v_memo.reset(s.top_left.y, s.get_height());
     for (const kxCollisionShadowpart& piece : visible) {
         if (polygon_count >= MAX_POLYGONS) break;
-        kxCollisionShadowPolygon& p = sc.polygons[polygon_count++];
+        kxCollisionShadowPolygon& p = sc.polygons[polygon_count];
         p.receiver = nullptr;
         p.sprite = nullptr;
         p.count = 0;
         p.kind = kind;
-        if (piece.receiver) shadow_polygon_set_from_part(p, s, piece, sprite);
+        if (piece.receiver)
+            set_from_part_by(
+                p, piece, sprite, [&](kxFixed x) { return sc.u_memo.get(x); }, [&](kxFixed y) { return sc.v_memo.get(y); });
+        sc.order[polygon_count] = polygon_count;
+        set_join_info(sc.join_info[polygon_count], p);
+        ++polygon_count;
     }
 
-    for (int pass = 0; pass < 2 && polygon_count >= 2; ++pass) {
+    // Joining: the classes leave out the pairs that cannot join before the points are compared.
+    int live = polygon_count;
+    for (int pass = 0; pass < 2 && live >= 2; ++pass) {
         bool joined = false;
-        for (int i = 0; i < polygon_count; ++i) {
-            if (sc.polygons[i].count == 0) continue;
-            for (int j = i + 1; j < polygon_count; ++j) {
-                if (sc.polygons[j].count == 0) continue;
+        // A polygon is changed only when offered, and its candidates come later in the list: the
+        // index made at the start of the pass holds the keys of every polygon still to meet.
+        index_for_joining(sc, live);
+        for (int oi = 0; oi < live; ++oi) {
+            const int i = sc.order[oi];
+            CastScratch::JoinInfo& ai = sc.join_info[i];
+            if (ai.count == 0 || ai.cls == JOIN_NONE) continue;
+            if (ai.cls == JOIN_ISOMETRIC) {
+                for (int oj = oi + 1; oj < live; ++oj) {
+                    const int j = sc.order[oj];
+                    if (!may_join(ai, sc.join_info[j])) continue;
+                    if (shadow_polygon_join(sc.polygons[i], sc.polygons[j], join != 0)) {
+                        set_join_info(ai, sc.polygons[i]);
+                        sc.join_info[j].count = 0;
+                        joined = true;
+                        break;
+                    }
+                }
+                continue;
+            }
+            if (!join || ai.count != 4) continue;
+            // the candidates in list order (more than fit: every later polygon, as a plain walk)
+            int candidates[16];
+            int n = 0;
+            bool overflow = false;
+            for (int j = sc.by_bottom[bucket_of(sc, ai.tl_x, ai.tl_y)]; j >= 0; j = sc.next_bottom[j])
+                if (sc.position[j] > oi && may_join(ai, sc.join_info[j])) {
+                    if (n < 16) candidates[n++] = j;
+                    else overflow = true;
+                }
+            for (int j = sc.by_top[bucket_of(sc, ai.bl_x, ai.bl_y)]; j >= 0; j = sc.next_top[j])
+                if (sc.position[j] > oi && may_join(ai, sc.join_info[j])) {
+                    if (n < 16) candidates[n++] = j;
+                    else overflow = true;
+                }
+            if (overflow) {
+                n = 0;
+                for (int oj = oi + 1; oj < live && n < 16; ++oj)
+                    if (may_join(ai, sc.join_info[sc.order[oj]])) candidates[n++] = sc.order[oj];
+            }
+            for (int c = 1; c < n; ++c)
+                for (int d = c; d > 0 && sc.position[candidates[d]] < sc.position[candidates[d - 1]]; --d)
+                    std::swap(candidates[d], candidates[d - 1]);
+            for (int c = 0; c < n; ++c) {
+                const int j = candidates[c];
+                if (c > 0 && j == candidates[c - 1]) continue;
                 if (shadow_polygon_join(sc.polygons[i], sc.polygons[j], join != 0)) {
+                    set_join_info(ai, sc.polygons[i]);
+                    sc.join_info[j].count = 0;
                     joined = true;
                     break;
                 }
@@ -357,18 +577,18 @@ void kxCollisionShadowCaster::cast_box() {
         }
         if (!joined) break;
         int m = 0;
-        for (int i = 0; i < polygon_count; ++i)
-            if (sc.polygons[i].count != 0) sc.polygons[m++] = sc.polygons[i];
-        polygon_count = m;
+        for (int oi = 0; oi < live; ++oi)
+            if (sc.join_info[sc.order[oi]].count != 0) sc.order[m++] = sc.order[oi];
+        live = m;
     }
 
-    for (int i = 0; i < polygon_count; ++i) {
-        kxCollisionShadowPolygon& p = sc.polygons[i];
+    for (int oi = 0; oi < live; ++oi) {
+        kxCollisionShadowPolygon& p = sc.polygons[sc.order[oi]];
         p.first = first;
         p.color = color;
         kxCollisionShadowPolygon* out = world->add_shadow_polygon();
-        if (!out) continue;
-        *out = p;
+        if (!out) break;  // the list stays full for the rest of the frame
+        copy_polygon(*out, p);
         if (sprite && out->receiver && out->receiver->get_shadow_receiver())
             out->receiver->get_shadow_receiver()->add_polygon(out);
     }
@@ -384,7 +604,8 @@ void kxCollisionShadowCaster::cast_iso() {
     const kxFixedBox k_box = k.get_box_xy();
     const bool kind_set = kind != 0;
 
-    static kxCollisionShadowPolygon polygons[MAX_POLYGONS];  // one thread: reused by every cast
+    CastScratch& sc = cast_scratch();
+    kxCollisionShadowPolygon* polygons = sc.polygons;
     int count = 0;
     auto next = [&]() -> kxCollisionShadowPolygon* {
         if (count >= MAX_POLYGONS) return nullptr;
@@ -394,23 +615,9 @@ void kxCollisionShadowCaster::cast_iso() {
         return p;
     };
 
-    kxFixedCube down = k;
-    down.bottom_right.z = kxFixed::max;
-    kxCollisionBlockContainer::ShadowBlockList blocks;
-    world->container.collect_shadow_blocks(down, area, blocks);
-    kxCollisionList<kxCollisionBody*, MAX_PARTS> bodies;
-    kxCollisionList<kxCollisionIsometric*, MAX_PARTS> isometrics;
-    for (const kxCollisionBlock* b : blocks)
-        for (kxCollisionObject* o : b->get_objects()) {
-            if (o->is_body()) {
-                kxCollisionBody* body = static_cast<kxCollisionBody*>(o);
-                if (world->static_bodies.get_index(body) >= 0) bodies.add_unique(body);
-            } else if (o->is_isometric()) {
-                isometrics.add_unique(static_cast<kxCollisionIsometric*>(o));
-            }
-        }
+    gather_candidates(*world, k, area, sc);
 
-    for (kxCollisionBody* body : bodies) {
+    for (kxCollisionBody* body : sc.bodies) {
         const kxFixedCube& c = body->get_cube();
         if (!body->receives_shadow(kind_set) || !c.collides_xy(k) || c.top_left.z < k.bottom_right.z) continue;
         if (!c.get_projected_box().collides(area)) continue;
@@ -419,11 +626,11 @@ void kxCollisionShadowCaster::cast_iso() {
         if (!part.collides_area(area)) continue;
         if (kxCollisionShadowPolygon* p = next()) shadow_polygon_set_from_part(*p, s, part, sprite);
     }
-    for (kxCollisionIsometric* iso : isometrics) {
-        const kxFixedCube bounds = iso->iso_cube.get_bounds();
-        if (!iso->receives_shadow(kind_set) || !bounds.collides_xy(k) || iso->iso_cube.top_left.z < k.bottom_right.z)
+    for (kxCollisionIsometric* iso : sc.isometrics) {
+        if (!iso->receives_shadow(kind_set) || iso->iso_cube.top_left.z < k.bottom_right.z ||
+            !iso->iso_cube.collides_cube_xy(k))
             continue;
-        if (!bounds.get_projected_box().collides(area)) continue;
+        if (!iso->iso_cube.get_bounds().get_projected_box().collides(area)) continue;
         kxFixedVector2 a[8], b[8];
         int na = 0, nb = 0;
         iso->iso_cube.get_iso_box().get_outline_in_box(k_box, a, na, b, nb);
@@ -437,10 +644,10 @@ void kxCollisionShadowCaster::cast_iso() {
         }
     }
     const kxFixed middle = k.bottom_right.z - kxFixed::from_raw(k.get_depth().value / 2);
-    for (kxCollisionBlock* b : blocks) {
+    for (kxCollisionBlock* b : sc.blocks) {
         const kxCollisionBlockBase* shape = b->get_shape();
         if (b->get_position().z + shape->get_lowest_top() < middle) continue;
-        if (!shape->collides_box(b->to_local_box(k.get_box_xy()))) continue;
+        if (!shape->collides_box(b->to_local_box(k_box))) continue;
         kxCollisionShadowpartArray<3> cropped;
         b->make_shadow_part().crop_to_box(s, cropped);
         for (const kxCollisionShadowpart& part : cropped) {
@@ -456,8 +663,8 @@ void kxCollisionShadowCaster::cast_iso() {
         p.color = color;
         p.kind = kind;
         kxCollisionShadowPolygon* out = world->add_shadow_polygon();
-        if (!out) continue;
-        *out = p;
+        if (!out) break;
+        copy_polygon(*out, p);
         out->receiver->get_shadow_receiver()->add_polygon(out);
     }
 }

@@ -47,7 +47,13 @@ bool kxCollisionWorld::has_heavy_body_in(const kxFixedCube& box, const kxCollisi
 kxCollisionShadowPolygon* kxCollisionWorld::add_shadow_polygon() {
     if (shadow_polygon_count >= MAX_SHADOW_POLYGONS) return nullptr;
     kxCollisionShadowPolygon* p = &shadow_polygons[shadow_polygon_count++];
-    *p = kxCollisionShadowPolygon();
+    // only the points below count are read: a fresh record need not clear all sixteen
+    p->receiver = nullptr;
+    p->count = 0;
+    p->color = kxColor::black;
+    p->sprite = nullptr;
+    p->first = 0;
+    p->kind = 0;
     return p;
 }
 
