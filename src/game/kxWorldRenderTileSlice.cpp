@@ -2,7 +2,9 @@
 
 #include "game/kxWorldRenderState.h"
 #include "world/kxTileGeometry.h"
+#include "world/kxTileSliceWater.h"
 #include "world/kxWorldTileSlice.h"
+#include "world/kxWorldWaterSlice.h"
 
 void kxWorldRenderTileSlice::set_slice(kxWorldTileSlice* s) {
     slice = s;
@@ -41,9 +43,52 @@ void kxWorldRenderTileSlice::render(kxWorldRenderState& state) {
     slice->get_rows_in_view(state.camera.top().get_float(), state.camera.bottom().get_float(), begin, end);
     state.select_lights(bounds);
     kxTilePolygonList list;
+    if (water && (in_water || crossing)) {
+        render_at_water(state, begin, end);
+        return;
+    }
     for (int row = begin; row < end; ++row) {
         list.clear();
         slice->build_row_quads(*state.face_normals, row, list);
         for (int i = 0; i < list.get_count(); ++i) state.add_lit_quad(list[i]);
     }
+}
+
+void kxWorldRenderTileSlice::render_at_water(kxWorldRenderState& state, int begin, int end) {
+    const int w = kxTileSliceWater::get_water_row(*slice, *water);
+    const float level = water->get_level().get_float();
+    kxTilePolygonList list;
+    kxSubSprite parts[kxTileSliceWater::MAX_OUT];
+    if (in_water) {
+        // the under-water group: the part seen through the surface, one row past the view
+        const float floor = water->get_bottom().get_float();
+        const int last = end < slice->get_row_count() ? end : slice->get_row_count() - 1;
+        for (int row = begin > w ? begin : w; row <= last; ++row) {
+            list.clear();
+            slice->build_row_quads(*state.face_normals, row, list);
+            const int n = kxTileSliceWater::build_under_water(list, level, floor, slice->get_water_motion(), parts);
+            for (int i = 0; i < n; ++i) state.add_lit_quad(parts[i]);
+        }
+        in_water = 0;
+        overlap = cover;
+        if (!crossing) water = nullptr;
+        return;
+    }
+    // the main group: rows before the water's top row as usual, then the parts above the surface
+    for (int row = begin; row < end && row < w; ++row) {
+        list.clear();
+        slice->build_row_quads(*state.face_normals, row, list);
+        for (int i = 0; i < list.get_count(); ++i) state.add_lit_quad(list[i]);
+    }
+    for (int row = w > 0 ? w : 0; row < end; ++row) {
+        list.clear();
+        slice->build_row_quads(*state.face_normals, row, list);
+        if (list.get_count() == 0) break;
+        bool all_below = false;
+        const int n = kxTileSliceWater::build_above_water(list, level, parts, all_below);
+        for (int i = 0; i < n; ++i) state.add_lit_quad(parts[i]);
+        if (all_below) break;
+    }
+    crossing = 0;
+    water = nullptr;
 }

@@ -21,5 +21,8 @@ public:
     void set_see_through_groups(const int* list, int count) override;
 
 private:
+    // Linked to a water surface: the part under it (under-water group) or above it (main group).
+    void render_at_water(kxWorldRenderState& state, int begin, int end);
+
     kxWorldTileSlice* slice = nullptr;
 };

@@ -6,6 +6,10 @@
 #include "engine/kxEngine.h"
 #include "game/kxWorldLight.h"
 #include "game/kxWorldLightArea.h"
+#include "game/kxWorldRenderTileSlice.h"
+#include "world/kxTileSliceWater.h"
+#include "world/kxWorldTileSlice.h"
+#include "world/kxWorldWaterSlice.h"
 
 kxWorldRenderer::kxWorldRenderer() { face_normals.set_scale(48.0f); }
 
@@ -40,6 +44,7 @@ void kxWorldRenderer::begin_frame(const kxFixedBox& camera, kxFixed margin, cons
     transparent_count = 0;
     link_pool.count = 0;
     order_count = 0;
+    water_surface_count = 0;
     under_water_group.clear();
     main_group.clear();
     next_transparent_layer = first_transparent_layer;
@@ -67,8 +72,25 @@ void kxWorldRenderer::add_object(kxWorldRenderObject* object, int layer) {
 }
 
 void kxWorldRenderer::add_tile_slice(kxWorldRenderObject* slice) {
+    const kxWorldTileSlice* tiles =
+        slice->is_tile_slice() ? static_cast<kxWorldRenderTileSlice*>(slice)->get_slice() : nullptr;
+    for (int i = 0; tiles && i < water_surface_count; ++i) {
+        kxWorldWaterSlice* w = water_surfaces[i];
+        bool above = false;
+        if (w->get_column() != tiles->get_column() || !kxTileSliceWater::reaches_into_water(*tiles, *w, above)) continue;
+        slice->set_reflected(true, above);
+        slice->set_water(w);
+        slice->set_rect(kxTileSliceWater::get_draw_rect(*tiles, *w));
+        under_water_group.add_object(slice, -1);
+        if (above) main_group.add_object(slice, -1);
+        return;
+    }
     slice->set_water(nullptr);
     main_group.add_object(slice, 0);
+}
+
+void kxWorldRenderer::add_water_surface(kxWorldWaterSlice* surface) {
+    if (surface && water_surface_count < MAX_WATER_SURFACES) water_surfaces[water_surface_count++] = surface;
 }
 
 kxWorldReflection* kxWorldRenderer::new_reflection() {

@@ -27,7 +27,8 @@ public:
         MAX_ORDER = 512,
         MAX_SET_ASIDE = 128,
         // depth numbers left between the water group and the main group
-        WATER_GAP = 96
+        WATER_GAP = 96,
+        MAX_WATER_SURFACES = 64
     };
 
     kxWorldRenderer();
@@ -41,7 +42,12 @@ public:
     // Spot lights are limited against the frame's sum first; the 17th light is dropped.
     void add_light(kxWorldLight* light);
     void add_object(kxWorldRenderObject* object, int layer);
+    // A tile slice reaching under a water surface of its column is drawn in the under-water
+    // group, and in the main group too when part of it stands above the surface.
     void add_tile_slice(kxWorldRenderObject* slice);
+    // The frame's water slices (64; later ones dropped), offered to the tile slices.
+    void add_water_surface(kxWorldWaterSlice* surface);
+    int get_water_surface_count() const { return water_surface_count; }
     // Null once the 16 slots of the frame are handed out.
     kxWorldReflection* new_reflection();
     bool is_in_view(const kxWorldRenderObject& object) const { return object.overlaps_rect(view_rect); }
@@ -109,6 +115,8 @@ private:
     int light_count = 0;
     kxWorldRenderState state;
     kxTexture* water_texture = nullptr;
+    kxWorldWaterSlice* water_surfaces[MAX_WATER_SURFACES] = {};
+    int water_surface_count = 0;
     kxVector2 view_size;
     float scale = 1.0f;
 };

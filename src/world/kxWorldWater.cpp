@@ -7,6 +7,7 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxRandom.h"
+#include "game/kxWorldRenderer.h"
 #include "render/kxTriangulate.h"
 #include "world/kxWaterData.h"
 #include "world/kxWorldDatabase.h"
@@ -153,6 +154,12 @@ void kxWorldWater::serialize(kxBinaryFile& file) {
 void kxWorldWater::set_light_color(const kxColor& c) {
     lit_color = kxColor(static_cast<uint8_t>(base_color.r * c.r / 255), static_cast<uint8_t>(base_color.g * c.g / 255),
                         static_cast<uint8_t>(base_color.b * c.b / 255), static_cast<uint8_t>(base_color.a * c.a / 255));
+}
+
+void kxWorldWater::draw(kxWorldRenderer& renderer) {
+    if (!renderer.is_rect_in_view(view_box)) return;
+    for (int i = 0; i < slice_count; ++i)
+        if (renderer.is_in_view(slices[i])) renderer.add_water_surface(&slices[i]);
 }
 
 bool kxWorldWater::is_over_water(const kxFixedBox& box) const {

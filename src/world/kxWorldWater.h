@@ -15,6 +15,7 @@ class kxFixedIsoCube;
 class kxRandom;
 class kxWaterData;
 class kxWorldDatabase;
+class kxWorldRenderer;
 
 // One droplet of a splash, for the room's particle container.
 class kxWaterDroplet {
@@ -49,6 +50,8 @@ public:
     // Offset, colour, translucency, type, outline; build after reading.
     void serialize(kxBinaryFile& file);
     void set_light_color(const kxColor& frame_color);
+    // Every slice in the renderer's view becomes a water surface of the frame.
+    void draw(kxWorldRenderer& renderer);
 
     // Overlaps the bounds in x and y (strict) and some slice's water.
     bool is_over_water(const kxFixedBox& box) const;

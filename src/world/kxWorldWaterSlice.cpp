@@ -22,6 +22,8 @@ void kxWorldWaterSlice::init(kxWorldWater* water_, int column_, int first_row_, 
     cube = kxFixedCube(kxFixedVector3(t * kxFixed::from_int(column), t * kxFixed::from_int(first_row), level),
                        kxFixedVector3(t * kxFixed::from_int(column + 1), t * kxFixed::from_int(last_row + 1), level));
     view_box = kxFixedBox(cube.top_left.get_view_xy(), cube.bottom_right.get_view_xy());
+    bounds = cube;
+    overlap = cover = view_box;
     kxCollisionBlockContainer* blocks = water ? water->get_blocks() : nullptr;
     if (blocks) {
         const kxWaterData* data = water->get_data();
@@ -188,4 +190,9 @@ void kxWorldWaterSlice::render(kxDoubleBatcher& batcher, float depth) const {
     kxSubSprite polygons[3];
     const int n = get_polygons(get_lit_color(), polygons);
     for (int i = 0; i < n; ++i) batcher.add_sub_sprite(polygons[i], depth);
+}
+
+bool kxWorldWaterSlice::is_behind(const kxWorldRenderObject& other) const {
+    if (!other.is_water_slice()) return false;
+    return static_cast<const kxWorldWaterSlice&>(other).get_level() > level;
 }

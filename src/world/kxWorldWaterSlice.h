@@ -7,6 +7,7 @@
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxFixedVector2.h"
+#include "game/kxWorldRenderObject.h"
 
 class kxCollisionBlockContainer;
 class kxCollisionVolume;
@@ -15,15 +16,13 @@ class kxSpriteData;
 class kxSubSprite;
 class kxWorldWater;
 
-class kxWorldWaterSlice {
+class kxWorldWaterSlice : public kxWorldRenderObject {
 public:
-    // Render kind of a water slice.
-    static const int kind = 2;
     // Cell codes: the whole cell, its lower-right half (slanted top), its upper-left half
     // (slanted bottom).
     enum { CODE_NONE = 0, CODE_FULL = 1, CODE_LOWER_RIGHT = 2, CODE_UPPER_LEFT = 3 };
 
-    kxWorldWaterSlice() = default;
+    kxWorldWaterSlice() { kind = KIND_WATER_SLICE; }
     kxWorldWaterSlice(const kxWorldWaterSlice&) = delete;
     kxWorldWaterSlice& operator=(const kxWorldWaterSlice&) = delete;
 
@@ -74,6 +73,8 @@ public:
     int get_polygons(const kxColor& color, kxSubSprite* out) const;
     // Every polygon into the batcher.
     void render(kxDoubleBatcher& batcher, float depth) const;
+    // Drawn after a water slice of a higher level; before ripples and sparkles.
+    bool is_behind(const kxWorldRenderObject& other) const override;
 
 private:
     // y of the slanted edges at x (in view space)

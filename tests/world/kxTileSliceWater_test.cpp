@@ -4,6 +4,8 @@
 
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionBlockContainer.h"
+#include "game/kxWorldRenderTileSlice.h"
+#include "game/kxWorldRenderer.h"
 #include "render/kxDoubleSprite.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTileGeometry.h"
@@ -151,4 +153,37 @@ TEST_F(SliceWater, TheEdgeStripHangsFromTheSurfaceLine) {
     EXPECT_FALSE(kxTileSliceWater::build_edge(*basin, w, 0, row, strip));
     EXPECT_FALSE(kxTileSliceWater::build_edge(*basin, w, row + 2, basin->get_row_count(), strip));
     EXPECT_TRUE(kxTileSliceWater::build_edge(*basin, w, row + 1, basin->get_row_count(), strip));
+}
+
+TEST_F(SliceWater, TheRendererDrawsLinkedSlicesInTheUnderWaterGroup) {
+    std::unique_ptr<kxWorldRenderer> renderer(new kxWorldRenderer());
+    const kxFixedBox camera(kxFixedVector2(), kxFixedVector2(fx(640), fx(360)));
+    renderer->begin_frame(camera, fx(0), kxRect(0, 0, 640, 360));
+    pond->draw(*renderer);
+    EXPECT_EQ(renderer->get_water_surface_count(), pond->get_slice_count());
+    std::unique_ptr<kxWorldRenderTileSlice[]> objects(new kxWorldRenderTileSlice[kxWorldTileContainer::MAX_SLICES]);
+    int n = 0, linked = 0, crossing = 0;
+    for (kxWorldTileSlice& s : tiles->get_slice_pool()) {
+        kxWorldRenderTileSlice& o = objects[n++];
+        o.set_slice(&s);
+        renderer->add_tile_slice(&o);
+        bool above = false;
+        const bool reaches = kxTileSliceWater::reaches_into_water(s, pond->get_slice(s.get_column()), above);
+        EXPECT_EQ(o.get_water() != nullptr, reaches);
+        if (!reaches) continue;
+        ++linked;
+        crossing += above;
+        EXPECT_TRUE(o.is_in_water());
+        EXPECT_EQ(o.is_crossing(), above);
+        EXPECT_EQ(o.get_water()->get_column(), s.get_column());
+        EXPECT_EQ(o.get_rect().get_width(), s.get_screen_rect().get_width() + fx(4));
+    }
+    EXPECT_GT(linked, 0);
+    EXPECT_EQ(renderer->get_under_water_group().get_count(), linked);
+    EXPECT_EQ(renderer->get_main_group().get_count(), n - linked + crossing);
+    // a dry frame: nothing is linked
+    renderer->begin_frame(camera, fx(0), kxRect(0, 0, 640, 360));
+    EXPECT_EQ(renderer->get_water_surface_count(), 0);
+    renderer->add_tile_slice(&objects[0]);
+    EXPECT_EQ(objects[0].get_water(), nullptr);
 }
