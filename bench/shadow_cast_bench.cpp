@@ -87,10 +87,13 @@ Scene* room_scene() {
     return s;
 }
 
-void cast_all(Scene* s) {
+// every_cast: the world's list is emptied before each caster, so that no cast finds it full
+// and each does its whole work.
+void cast_all(Scene* s, bool every_cast = false) {
     s->world->clear_shadow_polygons();
     kxCollisionShadowCaster c;
     for (const kxFixedCube& cube : s->casters) {
+        if (every_cast) s->world->clear_shadow_polygons();
         c.init();
         c.world = s->world.get();
         c.sprite = &s->sprite;
@@ -147,6 +150,16 @@ void BM_CastRoomFrame(benchmark::State& state) {
     state.counters["polygons"] = s->world->get_shadow_polygon_count();
 }
 BENCHMARK(BM_CastRoomFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with no cast stopped by the full list of 1,024 polygons.
+void BM_CastRoomFrameEveryCast(benchmark::State& state) {
+    Scene* s = room_scene();
+    for (auto _ : state) {
+        cast_all(s, true);
+        benchmark::DoNotOptimize(s->world->get_shadow_polygon_count());
+    }
+}
+BENCHMARK(BM_CastRoomFrameEveryCast)->Unit(benchmark::kMillisecond);
 
 void BM_PlainClipRoomFrame(benchmark::State& state) {
     Scene* s = room_scene();

@@ -418,7 +418,8 @@ bool shadow_polygon_join(kxCollisionShadowPolygon& a, kxCollisionShadowPolygon& 
 }
 
 void kxCollisionShadowCaster::cast_box() {
-    if (!world) return;
+    // a full list takes nothing more this frame, and a cast has no other effect
+    if (!world || world->get_shadow_polygon_count() >= kxCollisionWorld::MAX_SHADOW_POLYGONS) return;
     const kxFixedBox s = cube.get_box_xy();
     // A caster box without width or height has no texture space.
     if (s.get_width() <= kxFixed::zero || s.get_height() <= kxFixed::zero) return;
@@ -595,7 +596,7 @@ void kxCollisionShadowCaster::cast_box() {
 }
 
 void kxCollisionShadowCaster::cast_iso() {
-    if (!world) return;
+    if (!world || world->get_shadow_polygon_count() >= kxCollisionWorld::MAX_SHADOW_POLYGONS) return;
     const kxFixedBox s = cube.get_box_xy();
     if (s.get_width() <= kxFixed::zero || s.get_height() <= kxFixed::zero) return;
     kxFixedCube k = cube;

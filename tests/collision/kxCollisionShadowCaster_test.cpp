@@ -122,6 +122,19 @@ TEST_F(Casting, SliversEmptyBoxesAndMissingSprites) {
     caster.cast();
     EXPECT_EQ(world->get_shadow_polygon_count(), 1);
     EXPECT_EQ(receiver.get_polygon_count(), 0);
+    // A full list of the frame: neither variant adds or hands on anything.
+    caster.sprite = &sprite;
+    while (world->add_shadow_polygon()) {
+    }
+    for (unsigned char iso : {0, 1}) {
+        caster.isometric = iso;
+        caster.cast();
+        EXPECT_EQ(world->get_shadow_polygon_count(), static_cast<int>(kxCollisionWorld::MAX_SHADOW_POLYGONS));
+        EXPECT_EQ(receiver.get_polygon_count(), 0);
+    }
+    world->clear_shadow_polygons();
+    caster.cast();
+    EXPECT_EQ(receiver.get_polygon_count(), 1);
 }
 
 TEST_F(Casting, TheIsometricVariantOutputsOnlyPolygonsWithAReceiver) {
