@@ -441,6 +441,76 @@ def add_town_lights():
     write(path, text)
 
 
+def add_room_objects():
+    """The rooms' objects and the world's particles: in the street a lamp that is lit, an apple,
+    a bush and the door to the shop (on the last floor column); in the shop the door back. The
+    bush becomes a soft part that sways and throws leaves (particle kind 0, Data/particles.xml)."""
+    street = os.path.join(MAPS, "street", "street.tmx")
+    with open(street, encoding="utf-8") as f:
+        text = f.read()
+    group = """ <objectgroup name="objects">
+  <object id="10" gid="7" x="96" y="96" width="48" height="48">
+   <properties>
+    <property name="light" value="true"/>
+   </properties>
+  </object>
+  <object id="11" gid="8" x="288" y="240" width="48" height="48"/>
+  <object id="13" gid="10" x="336" y="96" width="48" height="48"/>
+  <object id="5" x="432" y="96" width="48" height="96">
+   <properties>
+    <property name="type" value="portal"/>
+    <property name="target_room" value="2"/>
+    <property name="target_portal" value="3"/>
+    <property name="direction" value="left"/>
+    <property name="sound" value="door"/>
+   </properties>
+  </object>
+ </objectgroup>"""
+    write(street, text.replace(' <objectgroup name="objects"/>', group))
+
+    shop = os.path.join(MAPS, "shop", "shop.tmx")
+    with open(shop, encoding="utf-8") as f:
+        text = f.read()
+    group = """ <objectgroup name="objects">
+  <object id="3" x="0" y="96" width="48" height="96">
+   <properties>
+    <property name="type" value="portal"/>
+    <property name="target_room" value="1"/>
+    <property name="target_portal" value="5"/>
+    <property name="direction" value="right"/>
+   </properties>
+  </object>
+ </objectgroup>
+</map>"""
+    write(shop, text.replace("</map>", group))
+
+    kinds = os.path.join(MAPS, "town_objects.xml")
+    with open(kinds, encoding="utf-8") as f:
+        text = f.read()
+    start = text.index('<static id="3" name="bush">')
+    body_start = text.index("<body", start)
+    body_end = text.index("/>", body_start) + 2
+    soft = '<body type="cube" sprite="bush" x="0" y="0" z="-32" w="32" h="16" d="32" particle="0"/>'
+    write(kinds, text[:body_start] + soft + text[body_end:])
+
+    write(os.path.join(ROOT, "particles.xml"), """<?xml version="1.0" encoding="utf-8"?>
+<particles>
+	<particle id="0" name="leaf">
+		<sprite name="leaf" x="0" y="0"/>
+		<body w="4" h="4" d="4" mass="1"/>
+		<velocity density="0.5" drag="0.9" friction="0.9"/>
+		<stats liquify="false"/>
+	</particle>
+</particles>
+""")
+    world = os.path.join(ROOT, "world.xml")
+    with open(world, encoding="utf-8") as f:
+        text = f.read()
+    if "<particle " not in text:
+        text = text.replace("\t</shadows>\n", "\t</shadows>\n\t<particle data=\"particles.xml\"/>\n")
+    write(world, text)
+
+
 if __name__ == "__main__":
     make_street()
     make_world()
@@ -452,3 +522,4 @@ if __name__ == "__main__":
     make_town_tiles()
     make_area_objects()
     add_town_lights()
+    add_room_objects()

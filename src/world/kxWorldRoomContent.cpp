@@ -145,6 +145,35 @@ void kxWorldRoomContent::attach_read() {
 
 // ---- building from the map ----
 
+kxPair get_tile_object_point(kxWorldArea& area, const kxTiledTile& tile, const kxTiledObject& object, int type, int sub,
+                             bool place_wall, kxPair& q) {
+    if (object.get_property("bottom_left")) {
+        q = kxPair(0, 0);
+        return kxPair(object.x, object.y);
+    }
+    int px = object.x, py = object.y;
+    if (type == PLACEMENT_HERO || type == PLACEMENT_NPC) {
+        int dx = 0, dy = 0;
+        const kxTiledProperty* offset = tile.get_property("offset");
+        if (offset) {
+            kxTiledIntList list;
+            offset->get_int_list(list);
+            if (list.count >= 1) dx = list.values[0];
+            if (list.count >= 2) dy = list.values[1];
+        }
+        px += dx + object.width / 2;
+        py += dy;
+    }
+    q = kxPair(0, 0);
+    if (type == PLACEMENT_STATIC) {
+        const kxStaticObjectData* kind = area.get_objects().get_static(sub);
+        if (kind) q = place_wall ? kind->get_placement_offset_iso(area.get_sprites()) : kind->get_placement_offset(area.get_sprites());
+        px += q.x;
+        py += q.y;
+    }
+    return kxPair(px, py);
+}
+
 namespace {
 
 bool has_text(const kxTiledProperty* p, const char* text) { return p && p->value == text; }
@@ -193,33 +222,10 @@ void load_tile_object(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, con
     placement.sub = sub->get_int();
     placement.load_xml(object, tile, &room->get_scripts());
     placement.layer = level;
-    int px = object.x, py = object.y;
-    if (placement.type == PLACEMENT_HERO || placement.type == PLACEMENT_NPC) {
-        int dx = 0, dy = 0;
-        const kxTiledProperty* offset = tile->get_property("offset");
-        if (offset) {
-            kxTiledIntList list;
-            offset->get_int_list(list);
-            if (list.count >= 1) dx = list.values[0];
-            if (list.count >= 2) dy = list.values[1];
-        }
-        placement.load_movement(object);
-        px += dx + object.width / 2;
-        py += dy;
-    }
-    kxPair q(0, 0);
-    if (placement.type == PLACEMENT_STATIC) {
-        const kxStaticObjectData* kind = area.get_objects().get_static(placement.sub);
-        if (kind)
-            q = place_wall ? kind->get_placement_offset_iso(area.get_sprites()) : kind->get_placement_offset(area.get_sprites());
-        px += q.x;
-        py += q.y;
-    }
-    if (object.get_property("bottom_left")) {
-        q = kxPair(0, 0);
-        px = object.x;
-        py = object.y;
-    }
+    if (placement.type == PLACEMENT_HERO || placement.type == PLACEMENT_NPC) placement.load_movement(object);
+    kxPair q;
+    const kxPair pixel = get_tile_object_point(area, *tile, object, placement.type, placement.sub, place_wall, q);
+    const int px = pixel.x, py = pixel.y;
     const kxFixedVector3 w = area.get_world_position(kxPair(px, py), origin, room, level, on_statics, place_wall);
     placement.position = kxFixedVector3(w.x - kxFixed::from_int(q.x), w.y - kxFixed::from_int(q.y), w.z);
     room->get_objects().create_object(placement);

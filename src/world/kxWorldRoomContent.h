@@ -86,6 +86,8 @@ private:
 };
 
 class kxTiledLayer;
+class kxTiledObject;
+class kxTiledTile;
 class kxTiledMap;
 class kxWorldArea;
 class kxPair;
@@ -96,3 +98,8 @@ class kxPair;
 // its objects on the static objects' tops.
 void load_room_content(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, const kxPair& origin,
                        kxTiledLayer* const* layers, int layer_count);
+// The map point a tile object is placed at: its bottom-left corner, plus the tile's "offset"
+// and half the object's width for characters, plus the kind's placement offset q for statics;
+// "bottom_left" keeps the corner (q is then (0, 0)).
+kxPair get_tile_object_point(kxWorldArea& area, const kxTiledTile& tile, const kxTiledObject& object, int type, int sub,
+                             bool place_wall, kxPair& q);
