@@ -199,16 +199,6 @@ kxFixedBox kxWorldRoom::get_collision_bounds() const {
 
 // ---- cache ----
 
-bool kxWorldRoom::serialize_absent_list(kxBinaryFile& file, const char* what) {
-    int n = 0;
-    if (!file.serialize_count(n, 4)) return false;
-    if (file.is_reading() && n != 0) {
-        printf("ERROR kxWorldRoom: the room cache holds %d %s, which this build cannot read\n", n, what);
-        return false;
-    }
-    return true;
-}
-
 bool kxWorldRoom::serialize_waters(kxBinaryFile& file) {
     // offset, colour, translucency, type and a point count at the least
     int n = water_count;
@@ -281,7 +271,7 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     // 8
     file.serialize_list(paths, path_count, max_paths, 8);
     if (file.has_error()) return false;
-    // 9 to 13: portals, wall lines, yards, waters (written empty until they land), beacons
+    // 9 to 13: portals, wall lines, yards, waters, beacons
     if (!content.serialize_portals(file) || !content.serialize_walls(file) || !content.serialize_yards(file))
         return false;
     if (!serialize_waters(file)) return false;

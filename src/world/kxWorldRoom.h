@@ -152,8 +152,6 @@ public:
     bool serialize(kxBinaryFile& file);
 
 private:
-    // Cache sections that later kinds fill; reading refuses a count this build cannot read.
-    bool serialize_absent_list(kxBinaryFile& file, const char* what);
     // Section 12: the count, then each water (the first 16 kept).
     bool serialize_waters(kxBinaryFile& file);
 

@@ -444,9 +444,8 @@ TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
     EXPECT_EQ(r->enter_script, 7);
     EXPECT_EQ(r->background, kxColor(1, 2, 3, 255));
 
-    // cut short anywhere, or a list this build cannot read: false and one line
-    std::string portals = good;
-    portals.replace(paths_at + 4, 4, int_bytes(3));
+    // cut short anywhere, or a count with no bytes behind it: false and one line
+    std::string portals = good.substr(0, paths_at + 4) + int_bytes(3);
     struct Case {
         const char* what;
         std::string bytes;
@@ -456,7 +455,7 @@ TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
         {"inside the scripts", good.substr(0, paths_at - 10)},
         {"inside the lists", good.substr(0, paths_at + 6)},
         {"inside the colour", good.substr(0, good.size() - 10)},
-        {"three portals", portals},
+        {"three portals and nothing after", portals},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
