@@ -206,6 +206,12 @@ TEST_F(MinigameDataTest, CacheRoundTripsAndListsSongsAgain) {
     EXPECT_EQ(screen_bytes(*r), screen_bytes(*d));
     // songs are listed again from the folder
     ASSERT_EQ(r->songs.get_count(), 1);
+
+    // both definitions give their sounds and songs back to the engine's pools
+    d.reset();
+    r.reset();
+    EXPECT_EQ(engine.get_sounds_in_use(), 0);
+    EXPECT_EQ(engine.get_songs_in_use(), 0);
 }
 
 }  // namespace
