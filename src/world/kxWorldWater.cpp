@@ -48,6 +48,7 @@ void kxWorldWater::release_slices() {
 void kxWorldWater::clear() {
     release_slices();
     point_count = 0;
+    sparkles.clear();
 }
 
 void kxWorldWater::init(const kxColor& color, kxFixed offset_, kxFixed translucency_, int water_type_) {
@@ -73,6 +74,7 @@ void kxWorldWater::add_outline_point(const kxFixedVector3& point) {
 
 void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* blocks_, kxFixed tile_size_) {
     release_slices();
+    sparkles.clear();
     blocks = blocks_;
     tile_size = tile_size_;
     data = &database.get_water_data(water_type);
@@ -154,6 +156,44 @@ void kxWorldWater::serialize(kxBinaryFile& file) {
 void kxWorldWater::set_light_color(const kxColor& c) {
     lit_color = kxColor(static_cast<uint8_t>(base_color.r * c.r / 255), static_cast<uint8_t>(base_color.g * c.g / 255),
                         static_cast<uint8_t>(base_color.b * c.b / 255), static_cast<uint8_t>(base_color.a * c.a / 255));
+}
+
+void kxWorldWater::update(const kxFixedVector2& centre, kxSpriteDataContainer& sprites, kxRandom& random) {
+    if (!data || slice_count == 0) return;
+    sparkle_box.set_anchored_position(centre, 4);
+    if (!sparkle_box.collides(view_box)) return;
+    for (kxWorldWaterSparkle* s = sparkles.get_first(); s;) {
+        kxWorldWaterSparkle* next = sparkles.get_next(s);
+        if (s->update()) sparkles.remove(s);
+        s = next;
+    }
+    if (data->sparkle_frequency <= 0 || data->sparkle_count <= 0 || tile_size <= kxFixed::zero) return;
+    const kxFixedBox region = kxFixedBox::get_intersection(sparkle_box, view_box);
+    const int cells = ((region.get_width() / tile_size) * (region.get_height() / tile_size)).get_int();
+    const kxFixed chance(1, data->sparkle_frequency);
+    int tries = 0;
+    for (int i = 0; i < cells; ++i)
+        if (random.get_fixed() < chance) ++tries;
+    for (int i = 0; i < tries && sparkles.get_count() < max_sparkles; ++i) spawn_sparkle(region, sprites, random);
+}
+
+bool kxWorldWater::spawn_sparkle(const kxFixedBox& region, kxSpriteDataContainer& sprites, kxRandom& random) {
+    const kxSparkleData& kind = data->pick_sparkle(random);
+    const kxFixedVector2 p = random.get_point_in_box(region);
+    const kxFixedBox box(p, p + kxFixedVector2(kxFixed::from_int(kind.width), kxFixed::from_int(kind.height)));
+    if (!region.contains_box(box) || !view_box.contains_box(box)) return false;
+    kxFixed covered;
+    for (int i = 0; i < slice_count; ++i) covered += slices[i].get_covered_area(box);
+    if (covered != box.get_area()) return false;
+    for (const kxWorldWaterSparkle* s = sparkles.get_first(); s; s = sparkles.get_next(s))
+        if (s->get_box().collides(box)) return false;
+    kxWorldWaterSparkle* s = sparkles.alloc();
+    if (!s) {
+        printf("out of sparkles\n");
+        return false;
+    }
+    s->spawn(box, kind, sprites, random);
+    return true;
 }
 
 void kxWorldWater::draw(kxWorldRenderer& renderer) {

@@ -7,12 +7,15 @@
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxFixedVector3.h"
+#include "foundation/kxDataListFixed.h"
 #include "world/kxWorldWaterSlice.h"
+#include "world/kxWorldWaterSparkle.h"
 
 class kxBinaryFile;
 class kxCollisionBlockContainer;
 class kxFixedIsoCube;
 class kxRandom;
+class kxSpriteDataContainer;
 class kxWaterData;
 class kxWorldDatabase;
 class kxWorldRenderer;
@@ -31,6 +34,7 @@ public:
     static const int max_points = 256;
     static const int max_slices = 256;
     static const int splash_droplets = 20;
+    static const int max_sparkles = 128;
 
     kxWorldWater();
     ~kxWorldWater();
@@ -50,6 +54,11 @@ public:
     // Offset, colour, translucency, type, outline; build after reading.
     void serialize(kxBinaryFile& file);
     void set_light_color(const kxColor& frame_color);
+    // Sparkles around the view centre: the live ones step, new ones appear on covered cells.
+    // sprites: the water atlas; random: the room's generator.
+    void update(const kxFixedVector2& view_centre, kxSpriteDataContainer& sprites, kxRandom& random);
+    int get_sparkle_count() const { return sparkles.get_count(); }
+    const kxDataListFixed<kxWorldWaterSparkle, max_sparkles>& get_sparkles() const { return sparkles; }
     // Every slice in the renderer's view becomes a water surface of the frame.
     void draw(kxWorldRenderer& renderer);
 
@@ -84,6 +93,7 @@ public:
 
 private:
     void release_slices();
+    bool spawn_sparkle(const kxFixedBox& region, kxSpriteDataContainer& sprites, kxRandom& random);
     // Droplets from the centre c out to the outline of 2 to 4 edges.
     int spray(const kxFixedVector2& centre, kxFixed reach, const kxFixedVector2* corners, int corner_count,
               const kxFixedVector3& velocity, kxFixed mass, kxRandom& random, kxWaterDroplet* out) const;
@@ -103,4 +113,5 @@ private:
     kxFixedBox sparkle_box;
     const kxWaterData* data = nullptr;
     kxCollisionBlockContainer* blocks = nullptr;
+    kxDataListFixed<kxWorldWaterSparkle, max_sparkles> sparkles;
 };

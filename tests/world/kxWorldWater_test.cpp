@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -26,19 +27,21 @@ namespace {
 kxFixed fx(int n) { return kxFixed::from_int(n); }
 kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
 
-std::string sparkle(int id, const char* odds) {
-    return "<sparkle id=\"" + std::to_string(id) + "\" odds=\"" + odds +
-           "\" alpha=\"220\"><animation show_time=\"5\" loop=\"false\"><frame name=\"sparkle_0\"/></animation>"
+std::string sparkle(int id, const char* odds, const char* loop = "false") {
+    return "<sparkle id=\"" + std::to_string(id) + "\" odds=\"" + odds + "\" alpha=\"220\"><animation show_time=\"" +
+           (std::string(loop) == "true" ? "40" : "5") + "\" loop=\"" + loop + "\"><frame name=\"sparkle_0\"/></animation>"
            "<bounds w=\"7\" h=\"7\" d_y=\"2\"/></sparkle>";
 }
 
-std::string water(int id, const char* density = "1.0", const char* extra = "") {
+std::string water(int id, const char* density = "1.0", const char* extra = "", const char* frequency = "30",
+                  const char* loop = "false") {
     return "<water id=\"" + std::to_string(id) + "\" name=\"kind" + std::to_string(id) +
            "\"><surface sprite=\"blank_white\"/><wave_stats x=\"64\" y=\"5\"/>"
            "<wave_animation show_time=\"6\"><frame name=\"wave_0\"/><frame name=\"wave_1\"/><frame name=\"missing\"/></wave_animation>"
            "<force density=\"" + density + "\" drag=\"0.3\"/>"
            "<particles min_mass=\"0.2\"><particle id=\"1\" odds=\"0.25\"/><particle id=\"2\" odds=\"0.5\"/></particles>"
-           "<sparkles frequency=\"30\" dist_x=\"3\" dist_y=\"2\">" + sparkle(0, "0.5") + sparkle(1, "0.25") + "</sparkles>" +
+           "<sparkles frequency=\"" + frequency + "\" dist_x=\"3\" dist_y=\"2\">" + sparkle(0, "0.5", loop) +
+           sparkle(1, "0.25", loop) + "</sparkles>" +
            extra + "</water>";
 }
 
@@ -57,7 +60,8 @@ protected:
                            "<TextureAtlas imagePath=\"Water/water.png\" width=\"128\" height=\"16\">"
                            "<sprite n=\"blank_white\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/>"
                            "<sprite n=\"wave_0\" x=\"0\" y=\"5\" w=\"64\" h=\"5\"/>"
-                           "<sprite n=\"wave_1\" x=\"64\" y=\"5\" w=\"64\" h=\"5\"/></TextureAtlas>");
+                           "<sprite n=\"wave_1\" x=\"64\" y=\"5\" w=\"64\" h=\"5\"/>"
+                           "<sprite n=\"sparkle_0\" x=\"8\" y=\"0\" w=\"7\" h=\"7\"/></TextureAtlas>");
         folders.set_base_folder(dir.path().c_str());
         db.reset(new kxWorldDatabase());
         bases.create_bases(48);
@@ -142,7 +146,7 @@ TEST_F(Water, KindsReadFromTheWaterFileAndTravelInTheCache) {
     EXPECT_EQ(c.sparkles[0].d_y, 2);
     EXPECT_EQ(c.sparkle_dist[1], 2);
     EXPECT_EQ(cached->get_area_count(), 0);  // later sections still aligned
-    EXPECT_EQ(cached->get_water_sprites().get_count(), 3);
+    EXPECT_EQ(cached->get_water_sprites().get_count(), 4);
 }
 
 TEST_F(Water, PicksFollowTheOddsAndFallBackToTheFirst) {
@@ -514,4 +518,55 @@ TEST_F(Water, TheSamplePondKindLoadsWithItsFramesAndSparkles) {
     const kxSpriteData* blank = sample->get_water_sprites().get_sprite_data("blank_white");
     EXPECT_EQ(blank->fixed_size.x, fx(4));
     EXPECT_EQ(sample->get_water_sprites().get_sprite_data("sparkle_3")->fixed_size.y, fx(7));
+}
+
+TEST_F(Water, SparklesAppearOnlyWhollyOnWaterAndAtMost128) {
+    // kind 0: every covered cell tries each frame, looping sparkles; kind 1: frequency 0
+    load(water(0, "1.0", "", "1", "true") + water(1, "1.0", "", "0"));
+    kxWorldWater w;
+    // an L-shaped pool: the sparkle box always overlaps land
+    make(w, {{0, 0}, {480, 0}, {480, 96}, {96, 96}, {96, 480}, {0, 480}});
+    kxRandom random;
+    const kxFixedVector2 centre(fx(150), fx(100));
+    int most = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        w.update(centre, db->get_water_sprites(), random);
+        most = std::max(most, w.get_sparkle_count());
+        for (const kxWorldWaterSparkle* s = w.get_sparkles().get_first(); s; s = w.get_sparkles().get_next(s)) {
+            kxFixed covered;
+            for (int i = 0; i < w.get_slice_count(); ++i) covered += w.get_slice(i).get_covered_area(s->get_box());
+            ASSERT_EQ(covered, s->get_box().get_area());
+            ASSERT_LE(s->get_phase(), s->get_life());
+        }
+    }
+    EXPECT_EQ(most, 128);
+    const kxWorldWaterSparkle* first = w.get_sparkles().get_first();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get_sprite().color.a, 220);
+    EXPECT_GE(first->get_life(), 80);  // 2 to 5 times the 40 frames
+    EXPECT_LE(first->get_life(), 200);
+    EXPECT_LE(first->get_amplitude(), 2.0f);
+
+    // frequency 0: none, and no division
+    kxWorldWater quiet;
+    make(quiet, {{96, 96}, {288, 96}, {288, 240}, {96, 240}}, 0, 1);
+    for (int frame = 0; frame < 5; ++frame) quiet.update(kxFixedVector2(fx(190), fx(180)), db->get_water_sprites(), random);
+    EXPECT_EQ(quiet.get_sparkle_count(), 0);
+    // a view far away: nothing moves
+    w.clear();
+    EXPECT_EQ(w.get_sparkle_count(), 0);
+}
+
+TEST_F(Water, ALoopingSparkleEndsWithItsLife) {
+    load(water(0, "1.0", "", "1", "true"));
+    kxWorldWaterSparkle s;
+    kxRandom random;
+    s.spawn(kxFixedBox(kxFixedVector2(fx(10), fx(20)), kxFixedVector2(fx(17), fx(27))), db->get_water(0).sparkles[0],
+            db->get_water_sprites(), random);
+    EXPECT_EQ(s.get_rect().left(), fx(10));  // centre 13.5 less half the frame, rounded
+    EXPECT_EQ(s.get_rect().top(), fx(20));
+    const int start = s.get_phase();
+    int frames = 0;
+    while (!s.update() && frames < 1000) ++frames;
+    EXPECT_EQ(frames, s.get_life() - start);  // not forever
 }
