@@ -9,8 +9,8 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "support/kxFakeEngine.h"
-#include "support/kxRecordingWorld.h"
 #include "support/kxTestUtil.h"
+#include "support/kxWorldFixture.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
@@ -74,22 +74,13 @@ std::string prop(const char* name, const std::string& value) {
 
 // A small area written into a temporary data root: atlas "t.xml" with sprites a, b, c, no
 // texture image, no objects file, rooms 1 .. 9 in "r<id>/r<id>.tmx".
-struct AreaFixture : ::testing::Test {
-    kxFakeEngine engine;
-    kxFolderControl folders;
-    kxtest::TempDir dir;
+struct AreaFixture : kxtest::WorldFixture {
     std::unique_ptr<kxWorldAreaData> data{new kxWorldAreaData()};
     std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
-    std::unique_ptr<kxWorldRoom> room{new kxWorldRoom()};
-    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
-    kxRecordingWorld world{database.get()};
+    std::unique_ptr<kxWorldRoom> room = new_room();
 
     void SetUp() override {
-        engine.init();
-        folders.set_base_folder(dir.path().c_str());
-        // no world.xml: the defaults, with the block shapes of tile size 48
-        kxtest::capture_stdout([&] { database->load_xml(); });
-        room->set_world(&world);
+        load_world(dir.path());  // no world.xml: the defaults, with the block shapes of tile size 48
         data->id_name.id = 3;
         data->id_name.name = "test";
         data->path = "Maps";
@@ -302,23 +293,8 @@ void expect_street_sprites(const kxWorldRoom& r) {
 }
 
 // The sample world loaded as the game loads it: database, then area, then rooms.
-struct SampleWorld : ::testing::Test {
-    kxFakeEngine engine;
-    kxFolderControl folders;
-    kxtest::TempDir dir;
-    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
-    kxRecordingWorld world{database.get()};
-
-    void SetUp() override {
-        engine.init();
-        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-        kxtest::capture_stdout([&] { database->load_xml(); });
-    }
-    std::unique_ptr<kxWorldRoom> new_room() {
-        std::unique_ptr<kxWorldRoom> r(new kxWorldRoom());
-        r->set_world(&world);
-        return r;
-    }
+struct SampleWorld : kxtest::WorldFixture {
+    void SetUp() override { load_world(kxtest::source_dir() + "/Data/"); }
 };
 
 TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
