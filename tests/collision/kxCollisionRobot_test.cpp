@@ -159,6 +159,40 @@ TEST_F(Robots, TheStreetRobotWalksAroundTheCrate) {
     EXPECT_TRUE(r->is_at_target());
 }
 
+TEST_F(Robots, OnItsRepairTurnTheRobotPlansAroundTheOneInItsWay) {
+    world->container.create_floor(kxPair(6, 3));
+    kxCollisionRobot* r = robot(24, 72);
+    kxCollisionPathQuery& q = r->get_query();
+    q.current = spot(24, 72);
+    for (int x = 152; x >= 40; x -= 16) {
+        kxCollisionSpot s = spot(x, 72);
+        s.marked = 1;
+        q.push_waypoint(s);  // next: 40, then 56, 72, ...
+    }
+    r->follow_query();
+    // another robot stands on the cell at x 56 for good
+    kxCollisionOccupant* other = planner->get_occupants().alloc();
+    other->set_speed(fx(2));
+    other->set_box(spot(56, 72).cube, 0);
+    q.repair = 1;
+    planner->enqueue(&q);
+    planner->update();
+    ASSERT_TRUE(q.is_repair_due());
+    r->update();
+    EXPECT_FALSE(q.is_repair_due());
+    EXPECT_EQ(r->get_state(), kxCollisionRobot::STATE_MOVE_PATH);
+    // the stretch up to the candidate at x 88 leaves the other's cell; the old path follows
+    int i = 0;
+    for (; i < q.get_waypoint_count() && q.get_waypoint(i)->cube != spot(88, 72).cube; ++i)
+        EXPECT_FALSE(q.get_waypoint(i)->cube.collides(spot(56, 72).cube)) << i;
+    ASSERT_LT(i + 1, q.get_waypoint_count());
+    EXPECT_EQ(q.get_waypoint(i + 1)->cube, spot(104, 72).cube);
+    EXPECT_EQ(q.get_waypoint(q.get_waypoint_count() - 1)->cube, spot(152, 72).cube);
+    // and it walks the new way in the same update
+    EXPECT_LT(bottom(body_of(0)).y, fx(72));
+    EXPECT_GT(bottom(body_of(0)).x, fx(24));
+}
+
 TEST_F(Robots, TwoPatientRobotsHeadOnInACorridorGiveWayOneAtATime) {
     // one tile wide: 40-wide agents cannot pass each other
     world->container.create_floor(kxPair(10, 1));
