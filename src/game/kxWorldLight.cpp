@@ -182,9 +182,9 @@ bool kxWorldLight::get_light_at(const kxSubSprite& sprite, kxShortSprite& out) c
         lo = kxVector3(lower(lo.x, p[i].x), lower(lo.y, p[i].y), lower(lo.z, p[i].z));
         hi = kxVector3(upper(hi.x, p[i].x), upper(hi.y, p[i].y), upper(hi.z, p[i].z));
     }
-    const kxFixedCube box(kxFixedVector3(kxFixed::from_float(lo.x), kxFixed::from_float(lo.y), kxFixed::from_float(lo.z)),
-                          kxFixedVector3(kxFixed::from_float(hi.x), kxFixed::from_float(hi.y), kxFixed::from_float(hi.z)));
-    if (!box.collides(bounds)) return false;
+    // strict overlap of the polygon's box with the bounds, in floats
+    const kxVector3 b0 = to_vector(bounds.top_left), b1 = to_vector(bounds.bottom_right);
+    if (!(lo.x < b1.x && b0.x < hi.x && lo.y < b1.y && b0.y < hi.y && lo.z < b1.z && b0.z < hi.z)) return false;
     const kxVector3 l = to_vector(position);
     kxVector3 v[4];
     const float r2 = radius * radius;
