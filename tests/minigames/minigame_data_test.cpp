@@ -214,4 +214,32 @@ TEST_F(MinigameDataTest, CacheRoundTripsAndListsSongsAgain) {
     EXPECT_EQ(engine.get_songs_in_use(), 0);
 }
 
+TEST_F(MinigameDataTest, CutCacheStopsWithoutLeavingAnythingBehind) {
+    kxtest::TempDir dir;
+    std::unique_ptr<kxMinigameData> d(new kxMinigameData());
+    load(*d, kxtest::read_file(side("side.xml")));
+    const std::string cache = dir.file("minigame0.bin"), cut = dir.file("cut.bin");
+    kxBinaryFile& f = *p_engine->get_binary_file();
+    kxtest::capture_stdout([&] {
+        f.open_write(cache.c_str());
+        d->serialize(f);
+        f.close();
+    });
+    d.reset();
+    const std::string bytes = kxtest::read_file(cache);
+    for (size_t end : {size_t(2), size_t(40), bytes.size() / 4, bytes.size() / 2, bytes.size() * 3 / 4, bytes.size() - 1}) {
+        SCOPED_TRACE(end);
+        kxtest::write_file(cut, bytes.substr(0, end));
+        std::unique_ptr<kxMinigameData> r(new kxMinigameData());
+        kxtest::capture_stdout([&] {
+            f.open_read(cut.c_str());
+            r->serialize(f);
+            EXPECT_TRUE(f.has_error());
+            f.close();
+        });
+        r.reset();
+        EXPECT_EQ(engine.get_sounds_in_use(), 0);
+    }
+}
+
 }  // namespace
