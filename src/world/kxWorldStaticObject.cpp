@@ -437,6 +437,18 @@ int kxWorldStaticObject::get_part_layer(int i, const kxFixedBox& view) const {
     return part.render.halo ? LAYER_HALOS : LAYER_OBJECTS;
 }
 
+kxColor kxWorldStaticObject::get_part_color(int i) const {
+    if (i < 0 || i >= part_count) return kxColor::white;
+    const kxStaticObjectPart& part = parts[i];
+    if (part.render.halo) return part.body->color;
+    if (part.body->emissive || !owner) return kxColor::white;
+    const kxWorldLighting& lighting = owner->get_lighting();
+    if (part.render.isometric) {
+        return part.body->light == 1 ? lighting.get_light_color() : lighting.get_color_at_iso(part.render.cube, this);
+    }
+    return lighting.get_color_at_box(part.render.cube, this);
+}
+
 int kxWorldStaticObject::get_casters(kxStaticCaster* out, int capacity, const kxColor& shadow_color,
                                      const kxColor& light_color) const {
     if (!enabled) return 0;

@@ -138,6 +138,10 @@ public:
     // ---- what the draw hands over (the renderer queues these) ----
     // LAYER_NONE when the part is not drawn this frame (view rectangle given).
     int get_part_layer(int i, const kxFixedBox& view) const;
+    // The colour a part is drawn with this frame: white for emissive bodies, the halo's own
+    // colour, else the room's light at the part (the light colour for isometric bodies whose
+    // light is 1).
+    kxColor get_part_color(int i) const;
     // This frame's shadow and light projections; returns the count.
     int get_casters(kxStaticCaster* out, int capacity, const kxColor& shadow_color, const kxColor& light_color) const;
 

@@ -55,6 +55,10 @@ const char* const kinds =
     "<activation_bounds type=\"cube\" x=\"-8\" y=\"24\" z=\"-8\" w=\"32\" h=\"32\" d=\"32\"/>"
     "<stats density=\"1\" friction=\"0.9\" mass=\"2\"/>"
     "</pickable>"
+    "<pushable id=\"8\" name=\"crate\">"
+    "<body type=\"isometric\" sprite=\"lamp\" x=\"0\" y=\"0\" z=\"0\" w=\"32\" h=\"32\" d=\"32\"/>"
+    "<stats density=\"0.5\" mass=\"4\"/>"
+    "</pushable>"
     "</area_objects>";
 
 // The world as a yard sees it: records the scripts it is asked to run.
@@ -432,6 +436,42 @@ TEST_F(Statics, YardsWithoutScriptsOrPickablesAndFromTheCache) {
     EXPECT_TRUE(y42->get_active());
     EXPECT_EQ(y42->get_pickable_count(), 1);
     EXPECT_EQ(room->get_content().get_yard(43), nullptr);
+}
+
+TEST_F(Statics, APushableLighterThanItsWaterFloatsAndItsPartsFollow) {
+    kxCollisionWorld& cw = room->get_collision_world();
+    // a pool over cells x 1..2, deep enough to swim in
+    cw.container.add_volume(1, kxFixedCube(v3(48, 0, -150), v3(96, 288, 0)), fx(1), kxFixed::from_raw(900));
+    cw.container.add_volume(2, kxFixedCube(v3(96, 0, -150), v3(144, 288, 0)), fx(1), kxFixed::from_raw(900));
+    auto* crate = place<kxWorldPushable>(PLACEMENT_PUSHABLE, 8, 30, v3(70, 140, -40));
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(crate->get_pushed(), nullptr);
+    EXPECT_EQ(crate->get_pushed()->get_mass(), fx(4));
+    const kxFixed start = crate->get_pushed()->iso_cube.top_left.z;
+    for (int i = 0; i < 60; ++i) {
+        crate->update();
+        crate->draw(nullptr);
+    }
+    // lighter than the water: it rises rather than sinks, and its drawn part follows it
+    const kxFixed now = crate->get_pushed()->iso_cube.top_left.z;
+    EXPECT_LT(now, start);
+    EXPECT_EQ(crate->get_part(0).render.cube.top_left.z, now);
+}
+
+TEST_F(Statics, PartColoursAndTheStaticsSurfaceUnderAPoint) {
+    auto* lamp = place<kxWorldStaticObject>(PLACEMENT_STATIC, 1, 10, v3(96, 144, 0));
+    EXPECT_EQ(lamp->get_part_color(1), lamp->get_part(1).body->color);  // the halo keeps its own
+    EXPECT_EQ(lamp->get_part_color(0), room->get_lighting().get_color_at_iso(lamp->get_part(0).render.cube, lamp));
+
+    // a view point on the lamp's top face finds the top; off the lamp the point stays on z 0
+    const kxFixedIsoCube& iso = static_cast<kxCollisionIsometric*>(lamp->get_part(0).collision)->iso_cube;
+    const kxFixedVector2 on_top = iso.get_anchor_point(4, 0).get_view_xy();
+    const kxFixedVector3 top = get_static_surface_at(room->get_objects(), 0, on_top, false);
+    EXPECT_EQ(top.z, iso.top_left.z);
+    EXPECT_EQ(top.y - on_top.y, -top.z);
+    EXPECT_EQ(get_static_surface_at(room->get_objects(), 1, on_top, false).z, fx(0));  // another layer
+    const kxFixedVector2 away(fx(900), fx(900));
+    EXPECT_EQ(get_static_surface_at(room->get_objects(), 0, away, false), kxFixedVector3(fx(900), fx(900), fx(0)));
 }
 
 }  // namespace
