@@ -13,7 +13,9 @@ void kxRandom::seed_from_time() {
 
 int kxRandom::get_int_range(int a, int b) {
     const float f = get_float() * static_cast<float>(static_cast<int64_t>(b) - a);
-    return a + round_to_int(f);
+    // the span may pass 32 bits (ranges from data): round and add in 64 bits
+    const int64_t v = static_cast<int64_t>(a) + static_cast<int64_t>(round_float(f));
+    return static_cast<int>(static_cast<uint32_t>(v));
 }
 
 kxFixedVector2 kxRandom::get_point_in_box(const kxFixedBox& box) {

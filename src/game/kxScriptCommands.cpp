@@ -21,29 +21,30 @@ int wrap_add(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + 
 kxSoundEngine* sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
 
 // The five stats by the word's ending, null for another word.
-int* find_stat(kxGameProgress& p, const char* stat) {
-    if (strcmp(stat, "strength") == 0) return &p.strength;
-    if (strcmp(stat, "agility") == 0) return &p.agility;
-    if (strcmp(stat, "intelligence") == 0) return &p.intelligence;
-    if (strcmp(stat, "charisma") == 0) return &p.charisma;
-    if (strcmp(stat, "karma") == 0) return &p.karma;
+int* find_stat(kxGameProgress& p, const char* stat, int n) {
+    if (kx_script_text_is(stat, n, "strength")) return &p.strength;
+    if (kx_script_text_is(stat, n, "agility")) return &p.agility;
+    if (kx_script_text_is(stat, n, "intelligence")) return &p.intelligence;
+    if (kx_script_text_is(stat, n, "charisma")) return &p.charisma;
+    if (kx_script_text_is(stat, n, "karma")) return &p.karma;
     return nullptr;
 }
 
 struct StateWord {
     const char* word;
+    int length;
     int field;
 };
 
-const StateWord object_words[] = {{"visible", kxScriptRoom::VISIBLE},   {"position", kxScriptRoom::POSITION},
-                                  {"active", kxScriptRoom::ACTIVE},     {"animation", kxScriptRoom::ANIMATION},
-                                  {"light", kxScriptRoom::LIGHT},       {"sound", kxScriptRoom::SOUND},
-                                  {"particle", kxScriptRoom::PARTICLE}, {"visible_delay", kxScriptRoom::VISIBLE_DELAY}};
+const StateWord object_words[] = {{"visible", 7, kxScriptRoom::VISIBLE},   {"position", 8, kxScriptRoom::POSITION},
+                                  {"active", 6, kxScriptRoom::ACTIVE},     {"animation", 9, kxScriptRoom::ANIMATION},
+                                  {"light", 5, kxScriptRoom::LIGHT},       {"sound", 5, kxScriptRoom::SOUND},
+                                  {"particle", 8, kxScriptRoom::PARTICLE}, {"visible_delay", 13, kxScriptRoom::VISIBLE_DELAY}};
 
 // The object-state field named by the word's ending, -1 for another word.
-int find_object_field(const char* ending) {
+int find_object_field(const char* ending, int n) {
     for (const StateWord& w : object_words)
-        if (strcmp(ending, w.word) == 0) return w.field;
+        if (n == w.length && memcmp(ending, w.word, static_cast<size_t>(n)) == 0) return w.field;
     return -1;
 }
 
@@ -133,7 +134,8 @@ kxScriptRequest* kxScriptRunner::build_request(const kxString& token) {
 int kxScriptRunner::value_command(const kxString& name, const kxStringList& args) {
     kxGameProgress& p = *progress;
     const char* w = name.get_chars();
-    if (strcmp(w, "Color") == 0) {
+    int wl = name.get_length();
+    if (kx_script_text_is(name, "Color")) {
         kxColor c = kxColor::white;
         uint8_t* channels[4] = {&c.r, &c.g, &c.b, &c.a};
         for (int i = 0; i < 4 && i < args.get_count(); ++i)
@@ -142,35 +144,36 @@ int kxScriptRunner::value_command(const kxString& name, const kxStringList& args
     }
     if (strncmp(w, "get_", 4) != 0) return 0;
     w += 4;
-    if (int* stat = find_stat(p, w)) return *stat;
-    if (strcmp(w, "time") == 0) return p.get_time();
-    if (strcmp(w, "day") == 0) return p.get_day();
-    if (strcmp(w, "weekday") == 0) return p.get_weekday();
-    if (strcmp(w, "money") == 0) return p.get_money();
-    if (strcmp(w, "variable") == 0) return p.get_variable(name_arg(args, 0, scratch_name));
-    if (strcmp(w, "relationship") == 0) return p.get_relationship(name_arg(args, 0, scratch_name));
-    if (strcmp(w, "item") == 0) return p.get_item(value_arg(args, 0));
-    if (strcmp(w, "quest") == 0) return p.get_quest(value_arg(args, 0));
-    if (strcmp(w, "quest_status") == 0) {
+    wl -= 4;
+    if (int* stat = find_stat(p, w, wl)) return *stat;
+    if (kx_script_text_is(w, wl, "time")) return p.get_time();
+    if (kx_script_text_is(w, wl, "day")) return p.get_day();
+    if (kx_script_text_is(w, wl, "weekday")) return p.get_weekday();
+    if (kx_script_text_is(w, wl, "money")) return p.get_money();
+    if (kx_script_text_is(w, wl, "variable")) return p.get_variable(name_arg(args, 0, scratch_name));
+    if (kx_script_text_is(w, wl, "relationship")) return p.get_relationship(name_arg(args, 0, scratch_name));
+    if (kx_script_text_is(w, wl, "item")) return p.get_item(value_arg(args, 0));
+    if (kx_script_text_is(w, wl, "quest")) return p.get_quest(value_arg(args, 0));
+    if (kx_script_text_is(w, wl, "quest_status")) {
         const int quest = value_arg(args, 0);
         return p.get_quest_status(quest, value_arg(args, 1));
     }
-    if (strcmp(w, "random") == 0) {
+    if (kx_script_text_is(w, wl, "random")) {
         if (args.get_count() == 0) return p.get_random(1, 100);
         if (args.get_count() == 1) return p.get_random(1, value_arg(args, 0));
         const int a = value_arg(args, 0);
         return p.get_random(a, value_arg(args, 1));
     }
-    if (strcmp(w, "portal") == 0) return p.get_portal_id();
-    if (strcmp(w, "id") == 0) return p.get_source_id();
-    if (strcmp(w, "patrol") == 0) return p.get_activated_object_id();
-    if (strcmp(w, "lighting") == 0) {
+    if (kx_script_text_is(w, wl, "portal")) return p.get_portal_id();
+    if (kx_script_text_is(w, wl, "id")) return p.get_source_id();
+    if (kx_script_text_is(w, wl, "patrol")) return p.get_activated_object_id();
+    if (kx_script_text_is(w, wl, "lighting")) {
         if (!has_room(name.get_chars())) return -1;
         const int key = value_arg(args, 0);
         const kxWorldLighting* lighting = room->get_lighting();
         return lighting ? lighting->get_override(key) : -1;
     }
-    const int field = find_object_field(w);
+    const int field = find_object_field(w, wl);
     if (field >= 0) return object_state_value(args, field, name.get_chars());
     return 0;
 }
@@ -202,26 +205,27 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
     const char* w = name.get_chars();
     const bool set = strncmp(w, "set_", 4) == 0;
     const bool add = strncmp(w, "add_", 4) == 0;
+    const char* what = w + 4;
+    const int wl = name.get_length() - 4;
     if (set || add) {
-        const char* what = w + 4;
-        if (int* stat = find_stat(p, what)) {
+        if (int* stat = find_stat(p, what, wl)) {
             const int v = value_arg(args, 0);
             *stat = set ? v : wrap_add(*stat, v);
             return;
         }
-        if (strcmp(what, "money") == 0) {
+        if (kx_script_text_is(what, wl, "money")) {
             const int v = value_arg(args, 0);
             if (set) p.set_money(v);
             else p.add_money(v);
             return;
         }
-        if (strcmp(what, "day") == 0) {
+        if (kx_script_text_is(what, wl, "day")) {
             const int v = value_arg(args, 0);
             if (set) p.set_day(v);
             else p.add_day(v);
             return;
         }
-        if (strcmp(what, "variable") == 0 || strcmp(what, "relationship") == 0) {
+        if (kx_script_text_is(what, wl, "variable") || kx_script_text_is(what, wl, "relationship")) {
             kxString key;
             name_arg(args, 0, key);
             const int v = args.get_count() >= 2 ? value_arg(args, 1) : 1;
@@ -234,7 +238,7 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
             }
             return;
         }
-        if (strcmp(what, "item") == 0) {
+        if (kx_script_text_is(what, wl, "item")) {
             const int id = value_arg(args, 0);
             if (set) p.set_item(id, value_arg(args, 1));
             else p.add_item(id, args.get_count() >= 2 ? value_arg(args, 1) : 1);
@@ -242,28 +246,27 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         }
     }
     if (!set) {
-        if (strcmp(w, "begin_quest") == 0) {
+        if (kx_script_text_is(w, name.get_length(), "begin_quest")) {
             p.begin_quest(value_arg(args, 0));
-        } else if (strcmp(w, "complete_quest_status") == 0) {
+        } else if (kx_script_text_is(w, name.get_length(), "complete_quest_status")) {
             const int quest = value_arg(args, 0);
             p.complete_quest_status(quest, value_arg(args, 1));
         }
         return;
     }
-    const char* what = w + 4;
-    if (strcmp(what, "time") == 0) {
+    if (kx_script_text_is(what, wl, "time")) {
         p.set_time(value_arg(args, 0));
         return;
     }
-    const int field = find_object_field(what);
+    const int field = find_object_field(what, wl);
     if (field >= 0) {
         object_state_command(args, field, w);
         return;
     }
     // the words below act on the room
-    const bool lighting = strcmp(what, "lighting") == 0;
-    if (!lighting && strcmp(what, "emotion") != 0 && strcmp(what, "outfit") != 0 &&
-        strcmp(what, "hero_outfit") != 0 && strcmp(what, "base_movement") != 0)
+    const bool lighting = kx_script_text_is(what, wl, "lighting");
+    if (!lighting && !kx_script_text_is(what, wl, "emotion") && !kx_script_text_is(what, wl, "outfit") &&
+        !kx_script_text_is(what, wl, "hero_outfit") && !kx_script_text_is(what, wl, "base_movement"))
         return;
     if (!has_room(w)) return;
     if (lighting) {
@@ -276,14 +279,14 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         } else if (const kxWorldDatabase* db = p.get_world_database()) {
             l->set_override(key, &db->get_room_light(light_id));
         }
-    } else if (strcmp(what, "emotion") == 0) {
+    } else if (kx_script_text_is(what, wl, "emotion")) {
         const int npc = value_arg(args, 0);
         room->set_npc_emotion(npc, value_arg(args, 1));
-    } else if (strcmp(what, "outfit") == 0) {
+    } else if (kx_script_text_is(what, wl, "outfit")) {
         const int npc = value_arg(args, 0);
         const int outfit = value_arg(args, 1);
         room->set_npc_outfit(npc, outfit, args.get_count() >= 3 ? value_arg(args, 2) : 0);
-    } else if (strcmp(what, "hero_outfit") == 0) {
+    } else if (kx_script_text_is(what, wl, "hero_outfit")) {
         const int outfit = value_arg(args, 0);
         room->set_hero_outfit(outfit, args.get_count() >= 2 ? value_arg(args, 1) : 0);
     } else {

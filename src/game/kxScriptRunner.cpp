@@ -9,15 +9,17 @@
 
 namespace {
 
-bool begins_with_any(const kxString& token, const char* const* words, int n) {
-    for (int i = 0; i < n; ++i)
-        if (token.begins_with(words[i])) return true;
-    return false;
-}
+struct Word {
+    const char* text;
+    int length;
+};
+#define KX_WORD(w) {w, static_cast<int>(sizeof(w) - 1)}
 
 template <int N>
-bool begins_with_any(const kxString& token, const char* const (&words)[N]) {
-    return begins_with_any(token, words, N);
+bool begins_with_any(const char* t, int length, const Word (&words)[N]) {
+    for (const Word& w : words)
+        if (w.text[0] == t[0] && length >= w.length && memcmp(t, w.text, static_cast<size_t>(w.length)) == 0) return true;
+    return false;
 }
 
 void log_line(const char* head, const kxString& line) {
@@ -31,51 +33,51 @@ void log_line(const char* head, const kxString& line) {
 // ---------------------------------------------------------------- words
 
 bool is_value_word(const kxString& token) {
-    static const char* const words[] = {
-        "time(",     "day(",      "weekday(", "money(",        "variable(",     "item(",     "visible(",
-        "position(", "active(",   "animation(", "light(",      "lighting(",     "quest(",    "random(",
-        "portal(",   "patrol(",   "id(",      "sound(",        "particle(",     "relationship(",
-        "strength(", "intelligence(", "agility(", "charisma(", "karma(",        "quest_status("};
+    static const Word words[] = {
+        KX_WORD("time("),     KX_WORD("day("),          KX_WORD("weekday("),  KX_WORD("money("),    KX_WORD("variable("),
+        KX_WORD("item("),     KX_WORD("visible("),      KX_WORD("position("), KX_WORD("active("),   KX_WORD("animation("),
+        KX_WORD("light("),    KX_WORD("lighting("),     KX_WORD("quest("),    KX_WORD("random("),   KX_WORD("portal("),
+        KX_WORD("patrol("),   KX_WORD("id("),           KX_WORD("sound("),    KX_WORD("particle("), KX_WORD("relationship("),
+        KX_WORD("strength("), KX_WORD("intelligence("), KX_WORD("agility("),  KX_WORD("charisma("), KX_WORD("karma("),
+        KX_WORD("quest_status(")};
     const char* t = token.get_chars();
     if (t[0] == 'C') return token.begins_with("Color(");
-    if (strncmp(t, "get_", 4) != 0) return false;
-    t += 4;
-    for (const char* w : words)
-        if (strncmp(t, w, strlen(w)) == 0) return true;
-    return false;
+    if (t[0] != 'g' || strncmp(t, "get_", 4) != 0) return false;
+    return begins_with_any(t + 4, token.get_length() - 4, words);
 }
 
 bool is_state_word(const kxString& token) {
-    static const char* const words[] = {
-        "set_time(",      "set_day(",          "set_money(",        "set_variable(",     "set_item(",
-        "set_visible(",   "set_visible_delay(", "set_position(",    "set_active(",       "set_animation(",
-        "set_light(",     "set_lighting(",     "set_emotion(",      "set_outfit(",       "set_hero_outfit(",
-        "set_sound(",     "set_particle(",     "set_relationship(", "set_base_movement(", "set_strength(",
-        "set_intelligence(", "set_agility(",   "set_charisma(",     "set_karma(",        "add_money(",
-        "add_variable(",  "add_item(",         "add_relationship(", "add_day(",          "add_strength(",
-        "add_intelligence(", "add_agility(",   "add_charisma(",     "add_karma(",        "begin_quest(",
-        "complete_quest_status("};
-    const int c = token.get_first_char();
-    if (c != 's' && c != 'a' && c != 'b' && c != 'c') return false;
-    return begins_with_any(token, words);
+    static const Word words[] = {
+        KX_WORD("set_time("),         KX_WORD("set_day("),           KX_WORD("set_money("),
+        KX_WORD("set_variable("),     KX_WORD("set_item("),          KX_WORD("set_visible("),
+        KX_WORD("set_visible_delay("), KX_WORD("set_position("),     KX_WORD("set_active("),
+        KX_WORD("set_animation("),    KX_WORD("set_light("),         KX_WORD("set_lighting("),
+        KX_WORD("set_emotion("),      KX_WORD("set_outfit("),        KX_WORD("set_hero_outfit("),
+        KX_WORD("set_sound("),        KX_WORD("set_particle("),      KX_WORD("set_relationship("),
+        KX_WORD("set_base_movement("), KX_WORD("set_strength("),     KX_WORD("set_intelligence("),
+        KX_WORD("set_agility("),      KX_WORD("set_charisma("),      KX_WORD("set_karma("),
+        KX_WORD("add_money("),        KX_WORD("add_variable("),      KX_WORD("add_item("),
+        KX_WORD("add_relationship("), KX_WORD("add_day("),           KX_WORD("add_strength("),
+        KX_WORD("add_intelligence("), KX_WORD("add_agility("),       KX_WORD("add_charisma("),
+        KX_WORD("add_karma("),        KX_WORD("begin_quest("),       KX_WORD("complete_quest_status(")};
+    return begins_with_any(token.get_chars(), token.get_length(), words);
 }
 
 bool is_sound_or_debug_word(const kxString& token) {
-    static const char* const words[] = {"play_music(", "play_tune(",  "play_sound(",          "play_loop(",
-                                        "stop_music(", "stop_loop(",  "auto_save(",           "print(",
-                                        "Sprites(",    "print_variables(", "print_relationships(", "print_objects("};
-    const int c = token.get_first_char();
-    if (c != 'p' && c != 's' && c != 'a' && c != 'S') return false;
-    return begins_with_any(token, words);
+    static const Word words[] = {KX_WORD("play_music("),      KX_WORD("play_tune("),           KX_WORD("play_sound("),
+                                 KX_WORD("play_loop("),       KX_WORD("stop_music("),          KX_WORD("stop_loop("),
+                                 KX_WORD("auto_save("),       KX_WORD("print("),               KX_WORD("Sprites("),
+                                 KX_WORD("print_variables("), KX_WORD("print_relationships("), KX_WORD("print_objects(")};
+    return begins_with_any(token.get_chars(), token.get_length(), words);
 }
 
 bool is_request_word(const kxString& token) {
-    static const char* const words[] = {"do_info_box(", "do_speech_bubble(", "do_shop(",     "do_dialogue(",
-                                        "do_selection(", "do_minigame(",    "do_fade_in(",  "do_fade_out(",
-                                        "do_movement(", "do_teleport(",     "do_enter_portal(", "do_computer(",
-                                        "do_quit("};
-    if (token.get_first_char() != 'd') return false;
-    return begins_with_any(token, words);
+    static const Word words[] = {KX_WORD("do_info_box("),  KX_WORD("do_speech_bubble("), KX_WORD("do_shop("),
+                                 KX_WORD("do_dialogue("),  KX_WORD("do_selection("),     KX_WORD("do_minigame("),
+                                 KX_WORD("do_fade_in("),   KX_WORD("do_fade_out("),      KX_WORD("do_movement("),
+                                 KX_WORD("do_teleport("),  KX_WORD("do_enter_portal("),  KX_WORD("do_computer("),
+                                 KX_WORD("do_quit(")};
+    return begins_with_any(token.get_chars(), token.get_length(), words);
 }
 
 void parse_script_call(const kxString& token, kxString& name, kxStringList& args) {
@@ -130,6 +132,7 @@ void kxScriptRunner::start(kxGameProgress* p, kxScriptRoom* r, const kxScript* s
     room = r;
     position = -1;
     call_nesting = 0;
+    ++generation;  // the cut lines of an earlier start may be of other text
     scopes.clear();
     current = scopes.alloc();
     current->clear();
@@ -174,7 +177,7 @@ kxScriptRequest* kxScriptRunner::step(int result) {
             return nullptr;
         }
         kxScriptRequest* request = nullptr;
-        if (!run_line(lines[position], request)) {
+        if (!run_line(lines[position], cut_line(position), request)) {
             end_script();
             return nullptr;
         }
@@ -182,31 +185,48 @@ kxScriptRequest* kxScriptRunner::step(int result) {
     }
 }
 
+enum { FAMILY_OTHER, FAMILY_SOUND_OR_DEBUG, FAMILY_STATE, FAMILY_REQUEST };
+
+const kxScriptRunner::CachedLine& kxScriptRunner::cut_line(int line) {
+    const kxScript* script = levels[depth - 1].script;
+    CachedLine& c = line_cache[line % line_cache_size];
+    if (c.script == script && c.line == line && c.generation == generation) return c;
+    c.script = script;
+    c.line = line;
+    c.generation = generation;
+    c.tokens.clear();
+    script->lines[line].split_quoted(c.tokens, " ");
+    c.family = FAMILY_OTHER;
+    if (c.tokens.get_count() == 1) {
+        const kxString& word = c.tokens[0];
+        if (is_sound_or_debug_word(word)) c.family = FAMILY_SOUND_OR_DEBUG;
+        else if (is_state_word(word)) c.family = FAMILY_STATE;
+        else if (is_request_word(word)) c.family = FAMILY_REQUEST;
+    }
+    return c;
+}
+
 void kxScriptRunner::store_result(int result) {
     const kxScriptLineList& lines = levels[depth - 1].script->lines;
     if (position >= lines.get_count()) return;
-    line_tokens.clear();
-    lines[position].split_quoted(line_tokens, " ");
-    const kxStringList& t = line_tokens;
-    if (t.get_count() == 4 && t[0] == "int" && t[2] == "=") {
+    const kxStringList& t = cut_line(position).tokens;
+    if (t.get_count() == 4 && kx_script_text_is(t[0], "int") && kx_script_text_is(t[2], "=")) {
         current->add_int(t[1].get_chars(), result);
-    } else if (t.get_count() == 3 && t[1] == "=") {
+    } else if (t.get_count() == 3 && kx_script_text_is(t[1], "=")) {
         if (kxScriptInt* v = current->find_int(t[0].get_chars())) v->value = result;
     }
 }
 
-bool kxScriptRunner::run_line(const kxString& line, kxScriptRequest*& request) {
-    line_tokens.clear();
-    line.split_quoted(line_tokens, " ");
-    const kxStringList& t = line_tokens;
+bool kxScriptRunner::run_line(const kxString& line, const CachedLine& cut, kxScriptRequest*& request) {
+    const kxStringList& t = cut.tokens;
     const int n = t.get_count();
     if (n == 1) {
         const kxString& word = t[0];
-        if (is_sound_or_debug_word(word)) {
+        if (cut.family == FAMILY_SOUND_OR_DEBUG) {
             run_sound_or_debug_command(word);
-        } else if (is_state_word(word)) {
+        } else if (cut.family == FAMILY_STATE) {
             run_state_command(word);
-        } else if (is_request_word(word)) {
+        } else if (cut.family == FAMILY_REQUEST) {
             request = build_request(word);
             if (request) return true;  // the position stays on the blocking line
         } else if (word.begins_with("return")) {
@@ -215,27 +235,27 @@ bool kxScriptRunner::run_line(const kxString& line, kxScriptRequest*& request) {
             return true;
         } else if (word.begins_with("do_script(")) {
             return call_sub_script(word);
-        } else if (word == "else") {
+        } else if (kx_script_text_is(word, "else")) {
             if (current->if_taken) skip_block();
             else ++position;
             return true;
-        } else if (word == "{") {
+        } else if (kx_script_text_is(word, "{")) {
             return open_block();
-        } else if (word == "}") {
+        } else if (kx_script_text_is(word, "}")) {
             return close_block();
         }
         ++position;
         return true;
     }
     if (n == 2) {
-        if (t[0] == "int") current->add_int(t[1].get_chars(), 0);
-        else if (t[0] == "Object") current->add_object(t[1].get_chars());
+        if (kx_script_text_is(t[0], "int")) current->add_int(t[1].get_chars(), 0);
+        else if (kx_script_text_is(t[0], "Object")) current->add_object(t[1].get_chars());
         else log_line("ERROR script, problem at count=2: ", line);
         ++position;
         return true;
     }
     if (n == 3) {
-        if (t[1] == "=") {
+        if (kx_script_text_is(t[1], "=")) {
             request = nullptr;
             assign(t, request);
             if (request) return true;
@@ -243,8 +263,8 @@ bool kxScriptRunner::run_line(const kxString& line, kxScriptRequest*& request) {
         ++position;
         return true;
     }
-    if (n == 4 && t[2] == "=") {
-        if (t[0] == "int") {
+    if (n == 4 && kx_script_text_is(t[2], "=")) {
+        if (kx_script_text_is(t[0], "int")) {
             if (is_request_word(t[3])) {
                 request = build_request(t[3]);
                 if (request) return true;
@@ -252,7 +272,7 @@ bool kxScriptRunner::run_line(const kxString& line, kxScriptRequest*& request) {
                 const int v = evaluate(t[3]);
                 current->add_int(t[1].get_chars(), v);
             }
-        } else if (t[0] == "Object") {
+        } else if (kx_script_text_is(t[0], "Object")) {
             // the new Object first: adding may move the scope's Objects
             kxScriptObject* o = current->add_object(t[1].get_chars());
             if (const kxScriptObject* other = current->find_object(t[3].get_chars())) o->copy_pairs(*other);
@@ -263,7 +283,7 @@ bool kxScriptRunner::run_line(const kxString& line, kxScriptRequest*& request) {
         return true;
     }
     // a condition line: four tokens or more than four
-    if (n >= 4 && t[0] == "if") {
+    if (n >= 4 && kx_script_text_is(t[0], "if")) {
         current->if_taken = false;
         if (evaluate_condition(t, 1)) {
             current->if_taken = true;
@@ -273,7 +293,7 @@ bool kxScriptRunner::run_line(const kxString& line, kxScriptRequest*& request) {
         }
         return true;
     }
-    if (n >= 4 && t[0] == "while") {
+    if (n >= 4 && kx_script_text_is(t[0], "while")) {
         if (evaluate_condition(t, 1)) {
             current->while_pending = true;
             ++position;
@@ -282,7 +302,7 @@ bool kxScriptRunner::run_line(const kxString& line, kxScriptRequest*& request) {
         }
         return true;
     }
-    if (n >= 5 && t[0] == "else" && t[1] == "if") {
+    if (n >= 5 && kx_script_text_is(t[0], "else") && kx_script_text_is(t[1], "if")) {
         if (current->if_taken) {
             skip_block();
         } else if (evaluate_condition(t, 2)) {
@@ -328,7 +348,7 @@ void kxScriptRunner::assign(const kxStringList& t, kxScriptRequest*& request) {
         kxString text;
         unquote_script_text(right, text);
         o->set_string(key.get_chars(), text.get_chars());
-    } else if (right == "true" || right == "false") {
+    } else if (kx_script_text_is(right, "true") || kx_script_text_is(right, "false")) {
         o->set_string(key.get_chars(), right.get_chars());
     } else {
         o->set_int(key.get_chars(), evaluate(right));
@@ -337,8 +357,8 @@ void kxScriptRunner::assign(const kxStringList& t, kxScriptRequest*& request) {
 
 int kxScriptRunner::evaluate(const kxString& token) {
     if (token.is_int()) return kx_script_leading_int(token.get_chars());
-    if (token == "true") return 1;
-    if (token == "false") return 0;
+    if (kx_script_text_is(token, "true")) return 1;
+    if (kx_script_text_is(token, "false")) return 0;
     if (call_nesting < max_call_nesting && is_value_word(token)) return run_value_command(token);
     return current ? current->get_int_value(token.get_chars()) : 0;
 }
@@ -375,13 +395,13 @@ bool kxScriptRunner::evaluate_condition(const kxStringList& t, int first) {
     const int n = t.get_count();
     for (int i = first; i < n; ++i) {
         const kxString& token = t[i];
-        if (token == "(") {
+        if (kx_script_text_is(token, "(")) {
             codes.push_back(CODE_OPEN);
-        } else if (token == ")") {
+        } else if (kx_script_text_is(token, ")")) {
             codes.push_back(CODE_CLOSE);
-        } else if (token == "||") {
+        } else if (kx_script_text_is(token, "||")) {
             codes.push_back(CODE_OR);
-        } else if (token == "&&") {
+        } else if (kx_script_text_is(token, "&&")) {
             codes.push_back(CODE_AND);
         } else {
             if (n - i < 3) {
@@ -392,19 +412,19 @@ bool kxScriptRunner::evaluate_condition(const kxStringList& t, int first) {
             const kxString& op = t[i + 1];
             const int b = evaluate(t[i + 2]);
             bool holds;
-            if (op == "==") {
+            if (kx_script_text_is(op, "==")) {
                 holds = a == b;
-            } else if (op == "!=") {
+            } else if (kx_script_text_is(op, "!=")) {
                 holds = a != b;
-            } else if (op == "<") {
+            } else if (kx_script_text_is(op, "<")) {
                 holds = a < b;
-            } else if (op == ">") {
+            } else if (kx_script_text_is(op, ">")) {
                 holds = a > b;
-            } else if (op == "<=") {
+            } else if (kx_script_text_is(op, "<=")) {
                 holds = a <= b;
-            } else if (op == ">=") {
+            } else if (kx_script_text_is(op, ">=")) {
                 holds = a >= b;
-            } else if (op == "=") {
+            } else if (kx_script_text_is(op, "=")) {
                 kxDebugConsole::log("ERROR script: using = to compare equality. Correct form is == but still accepting code.");
                 holds = a == b;
             } else {
@@ -491,12 +511,12 @@ void kxScriptRunner::skip_block() {
     const kxScriptLineList& lines = levels[depth - 1].script->lines;
     const int n = lines.get_count();
     int p = position;
-    while (p < n && lines[p] != "{") ++p;
+    while (p < n && !kx_script_text_is(lines[p], "{")) ++p;
     int open = 0;
     for (; p < n; ++p) {
-        if (lines[p] == "{") {
+        if (kx_script_text_is(lines[p], "{")) {
             ++open;
-        } else if (lines[p] == "}" && --open == 0) {
+        } else if (kx_script_text_is(lines[p], "}") && --open == 0) {
             position = p + 1;
             return;
         }

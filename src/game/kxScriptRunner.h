@@ -6,6 +6,8 @@
 // The ten scopes hold their Objects inline (about 2 MB): create runners on the heap.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxDataListFixed.h"
 #include "foundation/kxString.h"
@@ -64,8 +66,20 @@ private:
         kxScriptScope* base = nullptr;
     };
 
+    // A compiled line cut into tokens, kept while the same script runs (a loop's lines are
+    // cut once); a one-token line also keeps which command family its word belongs to.
+    struct CachedLine {
+        const kxScript* script = nullptr;
+        int line = -1;
+        unsigned generation = 0;
+        int family = 0;
+        kxStringList tokens;
+    };
+    static const int line_cache_size = 32;
+    const CachedLine& cut_line(int line);
+
     // False ends the script.
-    bool run_line(const kxString& line, kxScriptRequest*& request);
+    bool run_line(const kxString& line, const CachedLine& cut, kxScriptRequest*& request);
     bool open_block();
     bool close_block();
     void close_level_blocks();
@@ -105,14 +119,26 @@ private:
     kxScriptMovementRequest movement;
     kxScriptPlainRequest plain;
 
+    CachedLine line_cache[line_cache_size];
+    unsigned generation = 0;
+
     // scratch, kept to spare allocations
     static const int max_call_nesting = 16;
-    kxStringList line_tokens;
     kxStringList call_args[max_call_nesting];
     int call_nesting = 0;
     kxDataListDynamic<int, 64> condition_codes;
     kxString scratch_name, scratch_text;
 };
+
+// Text of known length against a literal, without walking it twice.
+template <int N>
+inline bool kx_script_text_is(const char* text, int length, const char (&literal)[N]) {
+    return length == N - 1 && memcmp(text, literal, N - 1) == 0;
+}
+template <int N>
+inline bool kx_script_text_is(const kxString& text, const char (&literal)[N]) {
+    return kx_script_text_is(text.get_chars(), text.get_length(), literal);
+}
 
 // f() has no argument, f(a,,b) three, f(a,g(b,c)) two; a missing ")" ends at the token's end.
 void parse_script_call(const kxString& token, kxString& name, kxStringList& args);
