@@ -70,6 +70,18 @@ void kxWorldRenderObject::set_see_through(bool on) {
 
 kxFixed kxWorldRenderObject::get_top_anchor_y(int anchor) const { return bounds.get_anchor_point(anchor, 0).y; }
 
+bool kxWorldRenderObject::water_line_inside(kxFixed level, int anchor) const {
+    const kxFixed y = level + get_top_anchor_y(anchor);
+    return (y - overlap.top()).value >= 1000 && (overlap.bottom() - y).value >= 1000;
+}
+
+void kxWorldRenderObject::widen_overlap(bool raise) {
+    cover = overlap;
+    overlap.top_left.x -= kxFixed::from_int(12);
+    overlap.bottom_right.x += kxFixed::from_int(12);
+    if (raise) overlap.top_left.y -= kxFixed::from_int(24);
+}
+
 // ---- static ----
 
 void kxWorldRenderObjectStatic::set_sprite_position(const kxFixedVector2& point, int anchor) {
@@ -105,17 +117,10 @@ void kxWorldRenderObjectBasic::draw(kxWorldRenderContainer&, kxBasicBatcher& bat
     water = nullptr;
 }
 
-bool kxWorldRenderObjectBasic::can_reflect(kxFixed level) const {
-    const kxFixed y = level + get_top_anchor_y(3);
-    return (y - overlap.top()).value >= 1000 && (overlap.bottom() - y).value >= 1000;
-}
+bool kxWorldRenderObjectBasic::can_reflect(kxFixed level) const { return water_line_inside(level, 3); }
 
 void kxWorldRenderObjectBasic::mirror() {
-    if (!water && !bend) return;
-    cover = overlap;
-    overlap.top_left.x -= kxFixed::from_int(12);
-    overlap.bottom_right.x += kxFixed::from_int(12);
-    if (water) overlap.top_left.y -= kxFixed::from_int(24);
+    if (water || bend) widen_overlap(water != nullptr);
 }
 
 void kxWorldRenderObjectBasic::build_bent_strips(int cuts, float angle, kxWorldPolygonList& out) const {
@@ -178,10 +183,7 @@ void kxWorldRenderObjectBasic::render(kxWorldRenderState& state) {
 
 // ---- multi ----
 
-bool kxWorldRenderObjectMulti::can_reflect(kxFixed level) const {
-    const kxFixed y = level + get_top_anchor_y(3);
-    return (y - overlap.top()).value >= 1000 && (overlap.bottom() - y).value >= 1000;
-}
+bool kxWorldRenderObjectMulti::can_reflect(kxFixed level) const { return water_line_inside(level, 3); }
 
 void kxWorldRenderObjectMulti::mirror() {
     if (!water) return;

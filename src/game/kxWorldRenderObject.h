@@ -101,6 +101,12 @@ public:
 protected:
     // (x, y + z) of the cube's anchor at the top face: the screen y of a water line at level 0.
     kxFixed get_top_anchor_y(int anchor) const;
+    // The water line at that level, taken at the anchor of the top face, lies at least one unit
+    // inside the overlap rectangle.
+    bool water_line_inside(kxFixed level, int anchor) const;
+    // Keeps the overlap rectangle as the cover rectangle and widens it by 12 on both sides,
+    // raising its top by 24 when asked.
+    void widen_overlap(bool raise);
 
     kxTexture* texture = nullptr;
     uint8_t see_through = 0;

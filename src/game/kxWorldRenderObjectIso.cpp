@@ -94,17 +94,11 @@ kxFixed kxWorldRenderObjectIso::get_depth_rect(const kxFixedBox& box) const {
     return r;
 }
 
-bool kxWorldRenderObjectIso::can_reflect(kxFixed level) const {
-    const kxFixed y = level + get_top_anchor_y(6);
-    return (y - overlap.top()).value >= 1000 && (overlap.bottom() - y).value >= 1000;
-}
+// the water line at the block's front edge
+bool kxWorldRenderObjectIso::can_reflect(kxFixed level) const { return water_line_inside(level, 6); }
 
 void kxWorldRenderObjectIso::mirror() {
-    if (!water) return;
-    cover = overlap;
-    overlap.top_left.x -= kxFixed::from_int(12);
-    overlap.bottom_right.x += kxFixed::from_int(12);
-    overlap.top_left.y -= kxFixed::from_int(24);
+    if (water) widen_overlap(true);
 }
 
 int kxWorldRenderObjectIso::build_faces(kxWorldFacePolygon* out) const {

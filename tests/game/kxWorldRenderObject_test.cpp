@@ -112,6 +112,19 @@ TEST(WorldRenderObject, BentStripsStayInPlaceAtAngleZero) {
     o.build_bent_strips(6, 0.3f, bent);
     EXPECT_FLOAT_EQ(bent.polygons[6].positions[1].x, 0.0f);
     EXPECT_NEAR(bent.polygons[0].positions[0].x, std::tan(0.3f) * 10.0f, 1e-4f);
+    // dry: mirror widens a swaying sprite by 12 on both sides without raising it
+    o.mirror();
+    EXPECT_EQ(o.get_rect(), box(0, 0, 20, 70));  // no bend, no water: unchanged
+    o.set_bend(true);
+    o.mirror();
+    EXPECT_EQ(o.get_rect(), box(-12, 0, 32, 70));
+    EXPECT_EQ(o.get_cover_rect(), box(0, 0, 20, 70));
+    // a water line at least one unit inside the picture (anchor 3 of the top face: y 5)
+    EXPECT_TRUE(o.can_reflect(kxFixed::from_int(1)));
+    EXPECT_FALSE(o.can_reflect(kxFixed::from_raw(-4001)));
+    EXPECT_TRUE(o.can_reflect(kxFixed::from_int(-4)));
+    EXPECT_FALSE(o.can_reflect(kxFixed::from_int(65)));
+
     // the list's 32 places are never overrun
     kxWorldPolygonList full;
     full.count = 30;
