@@ -4,6 +4,7 @@
 
 #include "collision/kxCollisionBodyStats.h"
 #include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionShadowCaster.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFixedCylinder.h"
@@ -271,6 +272,20 @@ kxFixedVector2 kxWorldParticle::get_draw_point(int sprite_w, int sprite_h, int n
 }
 
 bool kxWorldParticle::casts_shadow() const { return state == STATE_ALIVE && kind && kind->shadow != -1; }
+
+bool kxWorldParticle::fill_shadow_caster(kxCollisionShadowCaster& caster, const kxSpriteData* shadow,
+                                         const kxColor& shadow_color, bool over_water) const {
+    if (!casts_shadow() || !shadow) return false;
+    caster.init();
+    caster.sprite = shadow;
+    caster.world = world;
+    caster.cube = get_cube();
+    caster.color = shadow_color;
+    caster.first = 0;
+    caster.kind = 0;
+    caster.join = over_water ? 0 : 1;
+    return true;
+}
 
 // ---- container ----
 

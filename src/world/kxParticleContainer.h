@@ -12,6 +12,8 @@
 #include "world/kxParticleEmitter.h"
 
 class kxCollisionBody;
+class kxCollisionShadowCaster;
+class kxSpriteData;
 class kxCollisionWorld;
 class kxParticleContainer;
 class kxParticleData;
@@ -35,8 +37,12 @@ public:
     kxFixedVector2 get_draw_point(int sprite_w, int sprite_h, int n) const;
     // The layer the renderer queues particles in.
     static int get_draw_layer() { return 2; }
-    // Alive with a shadow id; the cube a shadow caster takes.
+    // Alive with a shadow id.
     bool casts_shadow() const;
+    // The shadow this frame: the body cube, the shadow sprite and colour, first flag and kind
+    // clear, joined unless the particle is over water. False when it casts none.
+    bool fill_shadow_caster(kxCollisionShadowCaster& caster, const kxSpriteData* shadow, const kxColor& color,
+                            bool over_water) const;
 
     int get_state() const { return state; }
     bool is_dead() const { return state == STATE_DEAD; }

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "collision/kxCollisionBlockBases.h"
+#include "collision/kxCollisionShadowCaster.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxXmlDocument.h"
+#include "render/kxSpriteData.h"
 #include "support/kxTestUtil.h"
 #include "world/kxParticleContainer.h"
 #include "world/kxParticleData.h"
@@ -275,6 +277,14 @@ TEST_F(Particles, DrawPointMirrorsTheSpriteOffsetWhenFlipped) {
         EXPECT_EQ(at.x, flip ? fx(33) : fx(39));
         EXPECT_EQ(at.y, fx(15));
         EXPECT_TRUE(p->casts_shadow());
+        kxCollisionShadowCaster caster;
+        kxSpriteData shadow;
+        ASSERT_TRUE(p->fill_shadow_caster(caster, &shadow, kxColor(0, 0, 0, 90), flip));
+        EXPECT_EQ(caster.sprite, &shadow);
+        EXPECT_EQ(caster.cube, p->get_cube());
+        EXPECT_EQ(caster.join, flip ? 0 : 1);  // over water: not joined
+        EXPECT_EQ(caster.first, 0);
+        EXPECT_FALSE(p->fill_shadow_caster(caster, nullptr, kxColor(0, 0, 0, 90), false));
         container->release_all();
     }
 }
