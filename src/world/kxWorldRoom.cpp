@@ -96,7 +96,10 @@ void kxWorldRoom::update_full() {
     objects.update();
     combat.sweep();
     content.update_yards();
-    // Every water updates here with the view box's centre.
+    if (kxWorldDatabase* db = get_database()) {
+        const kxFixedVector2 centre = view_box.get_anchor_point(4);
+        for (int i = 0; i < water_count; ++i) waters[i].update(centre, db->get_water_sprites(), random);
+    }
     update_sounds();
 }
 
