@@ -152,6 +152,7 @@ RELATIONSHIPS_XML = """<?xml version="1.0" encoding="utf-8"?>
 GLOBAL_SCRIPTS = """// Scripts that belong to no room.
 
 script new_game 1 {
+	set_money(20);
 	do_fade_in(60);
 };
 """
