@@ -104,25 +104,47 @@ CastScratch& cast_scratch() {
 // blocks of the same thinness.
 enum { JOIN_NONE = 0, JOIN_ISOMETRIC = 1, JOIN_BLOCK = 2, JOIN_THIN_BLOCK = 3 };
 
-unsigned char join_class_of(const kxCollisionShadowPolygon& p) {
-    if (!p.receiver) return JOIN_NONE;
-    if (p.receiver->is_isometric()) return JOIN_ISOMETRIC;
-    if (!p.receiver->is_block() || p.count != 4) return JOIN_NONE;
-    return static_cast<const kxCollisionBlock*>(p.receiver)->is_thin() ? JOIN_THIN_BLOCK : JOIN_BLOCK;
+// What a cast needs to know of a receiver, found once for the run of pieces on it.
+struct ReceiverFacts {
+    const kxCollisionObject* receiver = nullptr;
+    const kxCollisionBlock* block = nullptr;  // the receiver when it is a block
+    bool flat = true;                         // a top of one height
+    kxFixed block_height;                     // that height, for a flat block
+    int cls = JOIN_NONE;                      // for a block: when its piece has four points
+};
+
+void learn_receiver(ReceiverFacts& f, const kxCollisionObject* r) {
+    f.receiver = r;
+    f.block = nullptr;
+    f.flat = true;
+    f.cls = JOIN_NONE;
+    if (!r) return;
+    if (r->is_isometric()) {
+        f.cls = JOIN_ISOMETRIC;
+    } else if (r->is_block()) {
+        f.block = static_cast<const kxCollisionBlock*>(r);
+        f.cls = f.block->is_thin() ? JOIN_THIN_BLOCK : JOIN_BLOCK;
+        f.flat = !f.block->get_shape()->is_sloped();
+        if (f.flat) f.block_height = f.block->get_floor_height(f.block->get_box_xy().top_left);
+    }
 }
 
 // What the joining pass compares, kept apart from the polygons so that the pair loop stays
 // in a small array.
-void set_join_info(CastScratch::JoinInfo& info, const kxCollisionShadowPolygon& p) {
-    info.receiver = p.receiver;
+void set_join_points(CastScratch::JoinInfo& info, const kxCollisionShadowPolygon& p) {
     info.count = p.count;
-    info.cls = join_class_of(p);
     info.tl_x = p.points[0].x.value;
     info.tl_y = p.points[0].y.value;
     info.bl_x = p.points[1].x.value;
     info.bl_y = p.points[1].y.value;
     info.br_x = p.points[2].x.value;
     info.tr_x = p.points[3].x.value;
+}
+
+void set_join_info(CastScratch::JoinInfo& info, const kxCollisionShadowPolygon& p, const ReceiverFacts& f) {
+    info.receiver = p.receiver;
+    info.cls = (f.cls == JOIN_BLOCK || f.cls == JOIN_THIN_BLOCK) && p.count != 4 ? JOIN_NONE : f.cls;
+    set_join_points(info, p);
 }
 
 // Whether shadow_polygon_join could join b into a: isometric pieces of one object; block
@@ -218,8 +240,8 @@ void kxCollisionShadowCaster::cast() {
 namespace {
 
 template <class U, class V>
-void set_from_part_by(kxCollisionShadowPolygon& p, const kxCollisionShadowpart& part, const kxSpriteData* sprite,
-                      U u_of, V v_of) {
+void set_from_part_by(kxCollisionShadowPolygon& p, const kxCollisionShadowpart& part, const ReceiverFacts& f,
+                      const kxSpriteData* sprite, U u_of, V v_of) {
     p.receiver = part.receiver;
     p.sprite = sprite;
     p.count = 0;
@@ -232,8 +254,7 @@ void set_from_part_by(kxCollisionShadowPolygon& p, const kxCollisionShadowpart& 
     case 3: missing = 6; break;
     default: break;
     }
-    const kxCollisionBlock* block =
-        part.receiver && part.receiver->is_block() ? static_cast<const kxCollisionBlock*>(part.receiver) : nullptr;
+    const kxCollisionBlock* block = f.block;
     // the corners share two x and two y values
     const kxFixed xs[2] = {part.box.top_left.x, part.box.bottom_right.x};
     const kxFixed ys[2] = {part.box.top_left.y, part.box.bottom_right.y};
@@ -242,8 +263,8 @@ void set_from_part_by(kxCollisionShadowPolygon& p, const kxCollisionShadowpart& 
     static const int corner_x[4] = {0, 0, 1, 1};
     static const int corner_y[4] = {0, 1, 1, 0};
     // a flat top has one height for every corner
-    const bool flat = !block || !block->get_shape()->is_sloped();
-    const kxFixed flat_h = !block ? part.z : (flat ? block->get_floor_height(part.box.top_left) : kxFixed::zero);
+    const bool flat = !block || f.flat;
+    const kxFixed flat_h = !block ? part.z : f.block_height;
     for (int i = 0; i < 4; ++i) {
         if (anchors[i] == missing) continue;
         const kxFixedVector2 q(xs[corner_x[i]], ys[corner_y[i]]);
@@ -258,8 +279,10 @@ void set_from_part_by(kxCollisionShadowPolygon& p, const kxCollisionShadowpart& 
 
 void shadow_polygon_set_from_part(kxCollisionShadowPolygon& p, const kxFixedBox& b, const kxCollisionShadowpart& part,
                                   const kxSpriteData* sprite) {
+    ReceiverFacts f;
+    learn_receiver(f, part.receiver);
     set_from_part_by(
-        p, part, sprite, [&](kxFixed x) { return (x - b.top_left.x) / b.get_width(); },
+        p, part, f, sprite, [&](kxFixed x) { return (x - b.top_left.x) / b.get_width(); },
         [&](kxFixed y) { return (y - b.top_left.y) / b.get_height(); });
 }
 
@@ -503,6 +526,7 @@ void kxCollisionShadowCaster::cast_box() {
     int polygon_count = 0;
     sc.u_memo.reset(s.top_left.x, s.get_width());
     sc.v_memo.reset(s.top_left.y, s.get_height());
+    ReceiverFacts facts;
     for (const kxCollisionShadowpart& piece : visible) {
         if (polygon_count >= MAX_POLYGONS) break;
         kxCollisionShadowPolygon& p = sc.polygons[polygon_count];
@@ -510,11 +534,14 @@ void kxCollisionShadowCaster::cast_box() {
         p.sprite = nullptr;
         p.count = 0;
         p.kind = kind;
+        // the pieces of one part follow each other: their receiver is learnt once
+        if (piece.receiver != facts.receiver) learn_receiver(facts, piece.receiver);
         if (piece.receiver)
             set_from_part_by(
-                p, piece, sprite, [&](kxFixed x) { return sc.u_memo.get(x); }, [&](kxFixed y) { return sc.v_memo.get(y); });
+                p, piece, facts, sprite, [&](kxFixed x) { return sc.u_memo.get(x); },
+                [&](kxFixed y) { return sc.v_memo.get(y); });
         sc.order[polygon_count] = polygon_count;
-        set_join_info(sc.join_info[polygon_count], p);
+        set_join_info(sc.join_info[polygon_count], p, facts);
         ++polygon_count;
     }
 
@@ -522,59 +549,55 @@ void kxCollisionShadowCaster::cast_box() {
     int live = polygon_count;
     for (int pass = 0; pass < 2 && live >= 2; ++pass) {
         bool joined = false;
-        // A polygon is changed only when offered, and its candidates come later in the list: the
-        // index made at the start of the pass holds the keys of every polygon still to meet.
+        // b joined into a (b's record emptied)
+        auto try_join = [&](int i, int j) {
+            if (!shadow_polygon_join(sc.polygons[i], sc.polygons[j], join != 0)) return false;
+            set_join_points(sc.join_info[i], sc.polygons[i]);
+            sc.join_info[j].count = 0;
+            joined = true;
+            return true;
+        };
+        // every later polygon in list order
+        auto walk = [&](int oi) {
+            const CastScratch::JoinInfo& ai = sc.join_info[sc.order[oi]];
+            for (int oj = oi + 1; oj < live; ++oj)
+                if (may_join(ai, sc.join_info[sc.order[oj]]) && try_join(sc.order[oi], sc.order[oj])) return;
+        };
+        // Block pieces find theirs through the index. A polygon is changed only when offered, and
+        // its candidates come later in the list: the index made at the start of the pass holds
+        // the keys of every polygon still to meet.
         index_for_joining(sc, live);
         for (int oi = 0; oi < live; ++oi) {
             const int i = sc.order[oi];
-            CastScratch::JoinInfo& ai = sc.join_info[i];
+            const CastScratch::JoinInfo& ai = sc.join_info[i];
             if (ai.count == 0 || ai.cls == JOIN_NONE) continue;
+            if (ai.cls != JOIN_ISOMETRIC && (!join || ai.count != 4)) continue;
             if (ai.cls == JOIN_ISOMETRIC) {
-                for (int oj = oi + 1; oj < live; ++oj) {
-                    const int j = sc.order[oj];
-                    if (!may_join(ai, sc.join_info[j])) continue;
-                    if (shadow_polygon_join(sc.polygons[i], sc.polygons[j], join != 0)) {
-                        set_join_info(ai, sc.polygons[i]);
-                        sc.join_info[j].count = 0;
-                        joined = true;
-                        break;
-                    }
-                }
+                walk(oi);
                 continue;
             }
-            if (!join || ai.count != 4) continue;
-            // the candidates in list order (more than fit: every later polygon, as a plain walk)
             int candidates[16];
             int n = 0;
             bool overflow = false;
-            for (int j = sc.by_bottom[bucket_of(sc, ai.tl_x, ai.tl_y)]; j >= 0; j = sc.next_bottom[j])
+            for (int j = sc.by_bottom[bucket_of(sc, ai.tl_x, ai.tl_y)]; j >= 0 && !overflow; j = sc.next_bottom[j])
                 if (sc.position[j] > oi && may_join(ai, sc.join_info[j])) {
                     if (n < 16) candidates[n++] = j;
                     else overflow = true;
                 }
-            for (int j = sc.by_top[bucket_of(sc, ai.bl_x, ai.bl_y)]; j >= 0; j = sc.next_top[j])
+            for (int j = sc.by_top[bucket_of(sc, ai.bl_x, ai.bl_y)]; j >= 0 && !overflow; j = sc.next_top[j])
                 if (sc.position[j] > oi && may_join(ai, sc.join_info[j])) {
                     if (n < 16) candidates[n++] = j;
                     else overflow = true;
                 }
             if (overflow) {
-                n = 0;
-                for (int oj = oi + 1; oj < live && n < 16; ++oj)
-                    if (may_join(ai, sc.join_info[sc.order[oj]])) candidates[n++] = sc.order[oj];
+                walk(oi);
+                continue;
             }
             for (int c = 1; c < n; ++c)
                 for (int d = c; d > 0 && sc.position[candidates[d]] < sc.position[candidates[d - 1]]; --d)
                     std::swap(candidates[d], candidates[d - 1]);
-            for (int c = 0; c < n; ++c) {
-                const int j = candidates[c];
-                if (c > 0 && j == candidates[c - 1]) continue;
-                if (shadow_polygon_join(sc.polygons[i], sc.polygons[j], join != 0)) {
-                    set_join_info(ai, sc.polygons[i]);
-                    sc.join_info[j].count = 0;
-                    joined = true;
-                    break;
-                }
-            }
+            for (int c = 0; c < n; ++c)
+                if ((c == 0 || candidates[c] != candidates[c - 1]) && try_join(i, candidates[c])) break;
         }
         if (!joined) break;
         int m = 0;
