@@ -3,7 +3,8 @@
 //   cell) loaded from their map, block file and the area's objects file against the same room
 //   read back from the room cache it wrote (goal: the cache at least 2x faster at 5,000
 //   blocks). Both clear the room first, as the world does. The cache places every block and
-//   builds the tile slices again by design: the gain is the XML alone. The counters give the
+//   builds the tile slices again by design: the gain is the XML alone (BM_RoomFromXmlWithObjects
+//   also reads the area's objects file each time). The counters give the
 //   split of what was loaded (blocks, walls, tile slices, objects), and BM_TileBuild times the
 //   tile build that both paths share;
 // - the sizes of a room, a collision world, an object container, an area and the database, and
@@ -151,6 +152,24 @@ void BM_RoomFromXml(benchmark::State& state) {
     count_split(state, *room);
 }
 BENCHMARK(BM_RoomFromXml)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// The same with the area's objects file read again each time (64 static kinds), as a first
+// visit of the area reads it.
+void BM_RoomFromXmlWithObjects(benchmark::State& state) {
+    Generated& g = generated();
+    const int id = static_cast<int>(state.range(0));
+    const std::string objects = g.root + "Maps/o.xml";
+    std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+    room->set_world(&g.world);
+    for (auto _ : state) {
+        g.area->get_objects().load_xml(objects.c_str());
+        room->clear();
+        g.area->load_room(id, room.get());
+        benchmark::DoNotOptimize(room->get_id());
+    }
+    count_split(state, *room);
+}
+BENCHMARK(BM_RoomFromXmlWithObjects)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 void BM_RoomFromCache(benchmark::State& state) {
     Generated& g = generated();
