@@ -13,9 +13,7 @@
 #include "../tests/support/kxFakeEngine.cpp"
 #include "../tests/support/kxGlTestContext.h"
 #include "../tests/game/kxLitStreetScene.h"
-#include "engine/BaseResources.h"
 #include "foundation/kxFolderControl.h"
-#include "foundation/kxXmlDocument.h"
 
 namespace {
 
@@ -34,16 +32,7 @@ struct Setup {
         const char* source = getenv("WK_SOURCE_DIR");
         const std::string root = source ? source : ".";
         folders.set_base_folder((root + "/Data/").c_str());
-        kxXmlDocument doc;
-        doc.read_file((root + "/Data/resources.xml").c_str());
-        BaseResources& resources = engine->get_resources();
-        resources.load(doc.get_root());
-        for (int i = 0; i < resources.get_shader_count(); ++i) engine->device.add_shader(resources.get_shader(i));
-        for (int i = 0; i < resources.get_program_count(); ++i) {
-            const kxProgramData& p = resources.get_program(i);
-            engine->create_program(p.name.get_chars(), p.vertex_shader.get_chars(), p.fragment_shader.get_chars());
-        }
-        engine->device.release_shaders();
+        engine->load_resources((root + "/Data/resources.xml").c_str());
         renderer->init(nullptr, kxVector2(kxscene::LitStreet::W, kxscene::LitStreet::H));
         ready = street->load(root);
     }

@@ -9,10 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/BaseResources.h"
-#include "engine/kxImage.h"
 #include "foundation/kxFolderControl.h"
-#include "foundation/kxXmlDocument.h"
 #include "game/kxWorldRenderer.h"
 #include "render/kxTexture.h"
 #include "support/kxGlTestContext.h"
@@ -48,31 +45,11 @@ protected:
         engine->set_clear_color(kxColor(0, 0, 0, 255));
         folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
         log = kxtest::capture_stdout([&] {
-            kxXmlDocument doc;
-            doc.read_file((kxtest::source_dir() + "/Data/resources.xml").c_str());
-            BaseResources& resources = engine->get_resources();
-            resources.load(doc.get_root());
-            for (int i = 0; i < resources.get_shader_count(); ++i) engine->device.add_shader(resources.get_shader(i));
-            for (int i = 0; i < resources.get_program_count(); ++i) {
-                const kxProgramData& p = resources.get_program(i);
-                engine->create_program(p.name.get_chars(), p.vertex_shader.get_chars(), p.fragment_shader.get_chars());
-            }
-            engine->device.release_shaders();
+            engine->load_resources((kxtest::source_dir() + "/Data/resources.xml").c_str());
             renderer->init(nullptr, kxVector2(W, H));
         });
-        white.reset(new kxTexture());
-        kxImage* image = engine->new_image();
-        image->create(2, 2, 4);
-        const unsigned char w[4] = {255, 255, 255, 255};
-        image->fill(w);
-        white->create_from_image(*image);
-        image->release();
-        white2.reset(new kxTexture());
-        image = engine->new_image();
-        image->create(2, 2, 4);
-        image->fill(w);
-        white2->create_from_image(*image);
-        image->release();
+        white.reset(engine->make_solid_texture());
+        white2.reset(engine->make_solid_texture());
         square.set_whole_image("square", 2, 2, 1.0f);
     }
     void TearDown() override {

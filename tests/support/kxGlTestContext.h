@@ -18,11 +18,15 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/BaseResources.h"
+#include "engine/kxImage.h"
+#include "foundation/kxXmlDocument.h"
 #include "kxFakeEngine.h"
 #include "render/kxProgramGL.h"
 #include "render/kxRenderDeviceGL.h"
 #include "render/kxSimpleModel.h"
 #include "render/kxSurface.h"
+#include "render/kxTexture.h"
 #include "render/kxTextureImplementation.h"
 
 namespace kxtest {
@@ -177,6 +181,31 @@ public:
         }
         p->link(*vs, *fs);
         return p;
+    }
+    // What the engine does with a resources file: reads it into the resource container, then
+    // compiles every shader and links every program it lists.
+    void load_resources(const char* path) {
+        kxXmlDocument doc;
+        if (!doc.read_file(path)) return;
+        BaseResources& resources = get_resources();
+        resources.load(doc.get_root());
+        for (int i = 0; i < resources.get_shader_count(); ++i) device.add_shader(resources.get_shader(i));
+        for (int i = 0; i < resources.get_program_count(); ++i) {
+            const kxProgramData& p = resources.get_program(i);
+            create_program(p.name.get_chars(), p.vertex_shader.get_chars(), p.fragment_shader.get_chars());
+        }
+        device.release_shaders();
+    }
+    // A 2 x 2 texture of one colour (white by default); the caller owns it.
+    kxTexture* make_solid_texture(const unsigned char rgba[4] = nullptr) {
+        static const unsigned char white[4] = {255, 255, 255, 255};
+        kxTexture* t = new kxTexture();
+        kxImage* image = new_image();
+        image->create(2, 2, 4);
+        image->fill(rgba ? rgba : white);
+        t->create_from_image(*image);
+        image->release();
+        return t;
     }
     kxProgramGL* get_program(const char* name) override {
         for (int i = 0; i < programs_used; ++i)
