@@ -5,10 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "foundation/kxFolderControl.h"
 #include "game/kxGameProgress.h"
@@ -24,21 +21,17 @@ struct ScriptRunWorld {
     std::unique_ptr<kxGameProgress> progress{new kxGameProgress()};
     std::unique_ptr<kxScriptRunner> runner{new kxScriptRunner()};
     std::unique_ptr<kxDebugConsole> console{new kxDebugConsole()};
-    // auto_save writes under a temporary data root, removed at exit
+    // auto_save runs but cannot write: the data root lies under a file, so a script that
+    // saves in a loop stays fast and the disk untouched
     kxFolderControl folders;
-    std::string root;
 
     ScriptRunWorld() {
         console->register_log();
-        std::string pattern = (std::filesystem::temp_directory_path() / "wk_script_fuzz_XXXXXX").string();
-        if (mkdtemp(pattern.data())) root = pattern;
-        folders.set_base_folder(root.c_str());
+        folders.set_base_folder("/dev/null/");
         p_folder_control = &folders;
     }
     ~ScriptRunWorld() {
         if (p_folder_control == &folders) p_folder_control = nullptr;
-        std::error_code ec;
-        if (!root.empty()) std::filesystem::remove_all(root, ec);
     }
 };
 

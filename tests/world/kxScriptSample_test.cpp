@@ -1,0 +1,144 @@
+// The sample world's scripts run as the game runs them: the new game script from the database,
+// and the baker's quest talk in the street room loaded from its map.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "game/kxGameProgress.h"
+#include "game/kxScriptList.h"
+#include "game/kxScriptRunner.h"
+#include "game/kxWorldEventList.h"
+#include "gui/kxDebugConsole.h"
+#include "support/kxWorldFixture.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldRoomScript.h"
+
+namespace {
+
+// The street's talk with the baker (script 2 of the street's scripts file).
+const char* const baker_script = R"(script talk_baker 2 {
+	Object d;
+	d.name = "Baker";
+	d.name_position = "left";
+	if(get_quest(1) == 0) {
+		d.text = "Could you bring me an apple?";
+		do_dialogue(d);
+		Object s;
+		s.positive = "Yes";
+		s.negative = "No";
+		int c = do_selection(s);
+		if(c == 0) {
+			begin_quest(1);
+			add_relationship("Baker", 5);
+			Object m;
+			m.npc_id = 12;
+			m.type = "turn";
+			m.direction = "down";
+			do_movement(m);
+			set_emotion(12, 1);
+		} else {
+			d.text = "Maybe another time.";
+			do_dialogue(d);
+		}
+	} else if(get_quest_status(1, 2) == 1) {
+		d.text = "An apple! Thank you so much.";
+		do_dialogue(d);
+		set_item(1, 0);
+		complete_quest_status(1, 2);
+		add_relationship("Baker", 10);
+	} else {
+		d.text = "Thanks again for the apple!";
+		do_dialogue(d);
+	}
+};
+)";
+
+struct SampleScripts : kxtest::WorldFixture {
+    kxWorldEventList events;
+    std::unique_ptr<kxDebugConsole> console{new kxDebugConsole()};
+    std::unique_ptr<kxScriptRunner> runner{new kxScriptRunner()};
+
+    void SetUp() override {
+        load_world(kxtest::source_dir() + "/Data/");
+        world.progress.attach(database.get(), &events);
+        console->register_log();
+    }
+    // One frame of the progress: the events posted so far reach the quests.
+    void frame() {
+        world.progress.update();
+        events.clear();
+    }
+};
+
+TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
+    kxGameProgress& p = world.progress;
+    runner->start(&p, nullptr, database->get_scripts().get_script_by_name("new_game"));
+    kxScriptRequest* r = runner->step(0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->kind, kxScriptRequest::FADE_IN);
+    EXPECT_EQ(static_cast<kxScriptPlainRequest*>(r)->third, 60);
+    EXPECT_EQ(p.get_money(), 20);
+    EXPECT_EQ(runner->step(0), nullptr);
+
+    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+    auto street = new_room();
+    kxtest::capture_stdout([&] {
+        area->load_xml(&database->get_area_of_room(1));
+        area->load_room(1, street.get());
+    });
+    ASSERT_EQ(street->get_id(), 1);
+    street->get_scripts().load_text(baker_script, strlen(baker_script));
+    kxWorldRoomScript link(street.get());
+
+    // offered and taken: dialogue, selection answered 0, one waited turn of the baker
+    runner->start(&p, link.get(), street->get_scripts().get_script(2));
+    r = runner->step(0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->kind, kxScriptRequest::DIALOGUE);
+    const auto* line = static_cast<kxScriptDialogueRequest*>(r);
+    EXPECT_EQ(line->name, "Baker");
+    EXPECT_EQ(line->name_position, -1);
+    EXPECT_EQ(line->text, "Could you bring me an apple?");
+    r = runner->step(0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->kind, kxScriptRequest::SELECTION);
+    EXPECT_EQ(static_cast<kxScriptSelectionRequest*>(r)->positive, "Yes");
+    r = runner->step(0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->kind, kxScriptRequest::MOVEMENT);
+    const auto* move = static_cast<kxScriptMovementRequest*>(r);
+    ASSERT_EQ(move->mover_count, 1);
+    EXPECT_EQ(move->movers[0].object_id, 12);
+    EXPECT_EQ(move->movers[0].type, kxScriptMover::TURN);
+    EXPECT_EQ(move->movers[0].direction, 2);
+    EXPECT_TRUE(move->movers[0].wait);
+    EXPECT_EQ(runner->step(0), nullptr);
+    EXPECT_EQ(p.get_quest(1), 1);
+    EXPECT_EQ(p.get_relationship("Baker"), 5);
+    EXPECT_EQ(console->get_line_count(), 0);
+
+    // with the apple held, status 2 is open and the second branch completes it
+    p.add_item(1, 1);
+    frame();
+    ASSERT_EQ(p.get_quest_status(1, 2), 1);
+    runner->start(&p, link.get(), street->get_scripts().get_script(2));
+    r = runner->step(0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r)->text, "An apple! Thank you so much.");
+    EXPECT_EQ(runner->step(0), nullptr);
+    EXPECT_EQ(p.get_item(1), 0);
+    EXPECT_EQ(p.get_quest_status(1, 2), 2);
+    EXPECT_EQ(p.get_relationship("Baker"), 15);
+    frame();
+    EXPECT_EQ(p.get_quest(1), 2);
+
+    // afterwards the thanks again
+    runner->start(&p, link.get(), street->get_scripts().get_script(2));
+    r = runner->step(0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r)->text, "Thanks again for the apple!");
+}
+
+}  // namespace
