@@ -13,6 +13,7 @@
 #include "game/kxGameProgress.h"
 #include "render/kxSpriteData.h"
 #include "world/kxWorldArea.h"
+#include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldAreaObjects.h"
 #include "world/kxWorldRoom.h"
@@ -492,6 +493,25 @@ void kxWorldStaticObject::draw(kxWorldRenderer*) {
 
 void kxWorldStaticObject::reset_draw() {}
 
+void kxWorldStaticObject::draw_debug(kxWorldDebugDrawer* drawer) {
+    if (!drawer || !screen_box.collides(drawer->camera_box)) return;
+    kxSimpleBatcher& batcher = drawer->get_batcher();
+    if (drawer->is_on(kxWorldDebugDrawer::SWITCH_OUTLINES)) {
+        const kxVector2 a = screen_box.top_left.get_vector2();
+        const kxVector2 b = screen_box.bottom_right.get_vector2();
+        batcher.add_quad_outline(a, kxVector2(b.x, a.y), b, kxVector2(a.x, b.y), kxColor(255, 192, 203, 255));
+    }
+    if (drawer->is_on(kxWorldDebugDrawer::SWITCH_BOUNDS)) {
+        const kxColor magenta(255, 0, 255, 255);
+        if (activation_kind == ACTIVATION_CUBE) batcher.add_cube(activation_volume, magenta);
+        else if (activation_kind == ACTIVATION_ISOMETRIC) batcher.add_iso_cube_edges(activation_volume.get_iso_cube(), magenta);
+    }
+    if (drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION)) {
+        for (int i = 0; i < part_count; ++i)
+            if (!parts[i].collision) batcher.add_cube(parts[i].render.cube, kxColor(127, 127, 127, 255));
+    }
+}
+
 void kxWorldStaticObject::release() {
     kxCollisionWorld* w = get_world();
     for (int i = 0; i < part_count && w; ++i) {
@@ -634,6 +654,12 @@ void kxWorldPickable::update() {
 void kxWorldPickable::draw(kxWorldRenderer* renderer) {
     if (state == STATE_CARRIED || state == STATE_HIDDEN) return;
     kxWorldStaticObject::draw(renderer);
+}
+
+void kxWorldPickable::draw_debug(kxWorldDebugDrawer* drawer) {
+    if (drawer && state == STATE_CARRIED && body && drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION))
+        drawer->get_batcher().add_cube(body->cube, kxColor(127, 127, 127, 255));
+    kxWorldStaticObject::draw_debug(drawer);
 }
 
 void kxWorldPickable::pick_up() {

@@ -108,6 +108,8 @@ public:
     void build() override;
     void update() override;
     void draw(kxWorldRenderer* renderer) override;
+    // Outline (switch 5), activation volume (switch 2), soft parts' cubes (switch 1).
+    void draw_debug(kxWorldDebugDrawer* drawer) override;
     void reset_draw() override;
     kxFixedVector3 get_anchor_point(int anchor, int z_anchor) const override;
     bool is_marker_enabled() const override { return enabled != 0; }
@@ -232,6 +234,8 @@ public:
     void build() override;
     void update() override;
     void draw(kxWorldRenderer* renderer) override;
+    // The carried body's cube (switch 1), then the static drawing.
+    void draw_debug(kxWorldDebugDrawer* drawer) override;
 
     bool can_pick_up(const kxFixedCube& box, int direction) const {
         return state == STATE_RESTING && active && can_activate(box, direction);

@@ -14,6 +14,8 @@
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldStaticObject.h"
 #include "world/kxWorldYard.h"
+#include "world/kxWorldDebugDrawer.h"
+#include "engine/BaseResources.h"
 #include "game/kxScriptList.h"
 #include "game/kxWorldEventList.h"
 
@@ -472,6 +474,43 @@ TEST_F(Statics, PartColoursAndTheStaticsSurfaceUnderAPoint) {
     EXPECT_EQ(get_static_surface_at(room->get_objects(), 1, on_top, false).z, fx(0));  // another layer
     const kxFixedVector2 away(fx(900), fx(900));
     EXPECT_EQ(get_static_surface_at(room->get_objects(), 0, away, false), kxFixedVector3(fx(900), fx(900), fx(0)));
+}
+
+TEST_F(Statics, DebugSwitchesDrawOutlinesVolumesAndSoftParts) {
+    kxFakeEngine engine;
+    engine.init();
+    auto* bush = place<kxWorldStaticObject>(PLACEMENT_STATIC, 3, 13, v3(336, 144, 0));
+    auto* pot = place<kxWorldPickable>(PLACEMENT_PICKABLE, 6, 5, v3(200, 150, 0));
+    kxWorldDebugDrawer drawer;
+    drawer.bind();
+    kxBatcherData lines = *engine.get_resources().find_batcher_data("line_batcher");
+    lines.init_count = 4096;
+    drawer.get_batcher().set_data(lines);
+    drawer.camera_box = kxFixedBox(kxFixedVector2(fx(-2000), fx(-2000)), kxFixedVector2(fx(2000), fx(2000)));
+    drawer.get_batcher().set_view(drawer.camera_box.get_rect());
+    // (switch, lines from the bush, lines from the resting pot)
+    const struct {
+        int on;
+        bool bush_draws, pot_draws;
+    } cases[] = {{kxWorldDebugDrawer::SWITCH_OUTLINES, true, true}, {kxWorldDebugDrawer::SWITCH_BOUNDS, false, true},
+                 {kxWorldDebugDrawer::SWITCH_COLLISION, true, false}, {kxWorldDebugDrawer::SWITCH_PATHS, false, false}};
+    for (const auto& c : cases) {
+        drawer.reset();
+        drawer.set_switch(c.on, true);
+        drawer.get_batcher().clear();
+        bush->draw_debug(&drawer);
+        EXPECT_EQ(drawer.get_batcher().get_count() > 0, c.bush_draws) << c.on;
+        drawer.get_batcher().clear();
+        pot->draw_debug(&drawer);
+        EXPECT_EQ(drawer.get_batcher().get_count() > 0, c.pot_draws) << c.on;
+    }
+    // a carried pot shows its body's cube under switch 1
+    pot->pick_up();
+    drawer.reset();
+    drawer.set_switch(kxWorldDebugDrawer::SWITCH_COLLISION, true);
+    drawer.get_batcher().clear();
+    pot->draw_debug(&drawer);
+    EXPECT_GT(drawer.get_batcher().get_count(), 0);
 }
 
 }  // namespace
