@@ -129,6 +129,7 @@ void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* b
             }
         }
     }
+    lights.init(bounds, view_box, level.get_float(), base_color);
 }
 
 void kxWorldWater::serialize(kxBinaryFile& file) {

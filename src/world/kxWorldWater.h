@@ -8,6 +8,7 @@
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxFixedVector3.h"
 #include "foundation/kxDataListFixed.h"
+#include "world/kxWorldWaterLights.h"
 #include "world/kxWorldWaterSlice.h"
 #include "world/kxWorldWaterSparkle.h"
 
@@ -90,6 +91,7 @@ public:
     const kxFixedBox& get_sparkle_box() const { return sparkle_box; }
     const kxWaterData* get_data() const { return data; }
     kxCollisionBlockContainer* get_blocks() const { return blocks; }
+    kxWorldWaterLights& get_lights() { return lights; }
 
 private:
     void release_slices();
@@ -98,6 +100,7 @@ private:
     int spray(const kxFixedVector2& centre, kxFixed reach, const kxFixedVector2* corners, int corner_count,
               const kxFixedVector3& velocity, kxFixed mass, kxRandom& random, kxWaterDroplet* out) const;
 
+    kxWorldWaterLights lights;
     kxFixedVector3 outline[max_points];
     int point_count = 0;
     kxFixed offset = kxFixed::one;

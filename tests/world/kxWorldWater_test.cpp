@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "collision/kxCollisionBlockBases.h"
@@ -13,6 +14,8 @@
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxRandom.h"
+#include "game/kxWorldLight.h"
+#include "world/kxLightData.h"
 #include "render/kxDoubleSprite.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSubSprite.h"
@@ -569,4 +572,53 @@ TEST_F(Water, ALoopingSparkleEndsWithItsLife) {
     int frames = 0;
     while (!s.update() && frames < 1000) ++frames;
     EXPECT_EQ(frames, s.get_life() - start);  // not forever
+}
+
+TEST_F(Water, LightFootprintsLightTheRipplesOnTheSurface) {
+    load(water(0));
+    kxWorldWater w;
+    make(w, {{96, 96}, {288, 96}, {288, 240}, {96, 240}});  // level 12
+    kxLightData data;
+    data.type = kxLightData::TYPE_POINT;
+    data.radius = fx(100);
+    data.color = kxColor(200, 100, 50, 255);
+    std::vector<std::unique_ptr<kxWorldLight>> lights;
+    for (int i = 0; i < 18; ++i) {
+        lights.emplace_back(new kxWorldLight());
+        lights.back()->init(&data, nullptr);
+        lights.back()->place_at(v3(150, 150, 2));  // 10 above the surface
+    }
+    kxWorldWaterLights& l = w.get_lights();
+    l.begin();
+    for (auto& light : lights) l.add_light(light.get());
+    EXPECT_EQ(l.get_footprint_count(), 16);  // the 17th and 18th ignored
+    l.begin();
+    l.add_light(lights[0].get());
+    ASSERT_EQ(l.get_footprint_count(), 1);
+
+    // a ripple under the light: e = (1 - distance / radius)^2 of the light's colour
+    const kxVector2 near_points[4] = {{150, 162}, {150, 167}, {190, 167}, {190, 162}};
+    kxColor colors[4] = {kxColor::black, kxColor::black, kxColor::black, kxColor::black};
+    EXPECT_TRUE(l.light_ripple(4, near_points, colors));
+    const float d = 10.0f;  // straight under the light, at the surface
+    const float e = (1.0f - d / 100.0f) * (1.0f - d / 100.0f);
+    EXPECT_NEAR(colors[0].r, 200 * e, 1.5);
+    EXPECT_NEAR(colors[0].g, 100 * e, 1.5);
+    EXPECT_LT(colors[3].r, colors[0].r);  // 40 further: less
+    // far from every footprint: unchanged, false
+    const kxVector2 far_points[4] = {{900, 900}, {900, 905}, {940, 905}, {940, 900}};
+    kxColor dark[4] = {kxColor::black, kxColor::black, kxColor::black, kxColor::black};
+    EXPECT_FALSE(l.light_ripple(4, far_points, dark));
+    EXPECT_EQ(dark[0], kxColor::black);
+    // saturating at 255
+    kxColor bright[4] = {kxColor::white, kxColor::white, kxColor::white, kxColor::white};
+    l.light_ripple(4, near_points, bright);
+    EXPECT_EQ(bright[0], kxColor::white);
+    // a light far above the water leaves no footprint
+    kxWorldLight high;
+    high.init(&data, nullptr);
+    high.place_at(v3(150, 150, -500));
+    l.begin();
+    l.add_light(&high);
+    EXPECT_EQ(l.get_footprint_count(), 0);
 }

@@ -1,0 +1,84 @@
+#include "world/kxWorldWaterLights.h"
+
+#include <cmath>
+
+#include "game/kxWorldLight.h"
+
+namespace {
+
+kxFixedBox to_box(const kxRect& r) {
+    return kxFixedBox(kxFixedVector2(kxFixed::from_float(r.x), kxFixed::from_float(r.y)),
+                      kxFixedVector2(kxFixed::from_float(r.x + r.w), kxFixed::from_float(r.y + r.h)));
+}
+
+uint8_t add_channel(uint8_t c, float e, uint8_t light) {
+    const float v = c + e * light;
+    return static_cast<uint8_t>(v >= 255.0f ? 255 : static_cast<int>(v));
+}
+
+}  // namespace
+
+void kxWorldWaterLights::init(const kxFixedCube& b, const kxFixedBox& view, float l, const kxColor& c) {
+    bounds = b;
+    view_box = view;
+    level = l;
+    color = c;
+    footprint_count = 0;
+}
+
+void kxWorldWaterLights::begin() { footprint_count = 0; }
+
+void kxWorldWaterLights::add_light(const kxWorldLight* light) {
+    if (!light || !light->get_bounds().collides(bounds)) return;
+    Footprint f;
+    f.light = light;
+    if (light->is_spot()) {
+        if (!light->get_spot_plane_footprint(level, f.rect, f.color)) return;
+        f.ellipse.set_from_box(to_box(f.rect));
+        f.ellipse.radius.y = kxFixed::from_raw(f.ellipse.radius.y.value / 2);
+    } else {
+        if (!light->get_plane_footprint(level, f.rect, f.color)) return;
+        f.ellipse.set_from_box(to_box(f.rect));
+    }
+    if (!f.ellipse.collides_box(view_box) || footprint_count >= max_footprints) return;
+    footprints[footprint_count++] = f;
+}
+
+bool kxWorldWaterLights::light_ripple(int count, const kxVector2* points, kxColor* colors) const {
+    if (count <= 0 || count > 4) return false;
+    const kxRect box = kxRect::get_bounds(points, count);
+    bool lit = false;
+    for (int k = 0; k < footprint_count; ++k) {
+        const Footprint& f = footprints[k];
+        if (!f.ellipse.collides_box(to_box(box))) continue;
+        float e[4] = {0, 0, 0, 0};
+        if (f.light->is_spot()) {
+            kxVector2 u[4];
+            float s = 1.0f, w = 1.0f;
+            if (!f.light->get_spot_plane_vectors(f.rect, count, points, u, s, w)) continue;
+            for (int i = 0; i < count; ++i) {
+                const float d = std::sqrt(u[i].x * u[i].x + u[i].y * u[i].y);
+                // equal angles: a hard edge
+                float v = w > 0.0f ? (s - d) / w : (d <= s ? 1.0f : 0.0f);
+                v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+                e[i] = v * v;
+            }
+        } else {
+            kxVector3 v[4];
+            float scale = 1.0f;
+            if (!f.light->get_plane_vectors(count, level, points, v, scale)) continue;
+            for (int i = 0; i < count; ++i) {
+                const float x = scale > 0.0f ? 1.0f - std::sqrt(v[i].x * v[i].x + v[i].y * v[i].y + v[i].z * v[i].z) / scale : 0.0f;
+                e[i] = x > 0.0f ? x * x : 0.0f;
+            }
+        }
+        const kxColor c = f.light->get_color();
+        for (int i = 0; i < count; ++i) {
+            if (e[i] <= 0.0f) continue;
+            lit = true;
+            colors[i] = kxColor(add_channel(colors[i].r, e[i], c.r), add_channel(colors[i].g, e[i], c.g),
+                                add_channel(colors[i].b, e[i], c.b), colors[i].a);
+        }
+    }
+    return lit;
+}
