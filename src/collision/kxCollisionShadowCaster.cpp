@@ -79,6 +79,7 @@ struct CastScratch {
         int count;
         int cls;
         int32_t tl_x, tl_y, tr_x, bl_x, bl_y, br_x;
+        int top_bucket, bottom_bucket;  // of the top-left and bottom-left points, while indexed
     } join_info[kxCollisionShadowCaster::MAX_POLYGONS];
     // Block pieces by the point of their top-left and of their bottom-left corner: a piece can
     // only join one whose bottom-left is its top-left or whose top-left is its bottom-left.
@@ -183,6 +184,8 @@ void index_for_joining(CastScratch& sc, int live) {
         const int b = bucket_of(sc, info.bl_x, info.bl_y);
         sc.next_bottom[j] = sc.by_bottom[b];
         sc.by_bottom[b] = j;
+        sc.join_info[j].top_bucket = t;
+        sc.join_info[j].bottom_bucket = b;
     }
 }
 
@@ -265,14 +268,16 @@ void set_from_part_by(kxCollisionShadowPolygon& p, const kxCollisionShadowpart& 
     // a flat top has one height for every corner
     const bool flat = !block || f.flat;
     const kxFixed flat_h = !block ? part.z : f.block_height;
+    int n = 0;  // counted here: the point stores could alias p.count
     for (int i = 0; i < 4; ++i) {
         if (anchors[i] == missing) continue;
         const kxFixedVector2 q(xs[corner_x[i]], ys[corner_y[i]]);
         const kxFixed h = flat ? flat_h : block->get_floor_height(q);
-        p.points[p.count] = kxFixedVector3(q.x, q.y, h);
-        p.uvs[p.count] = kxFixedVector2(us[corner_x[i]], vs[corner_y[i]]);
-        ++p.count;
+        p.points[n] = kxFixedVector3(q.x, q.y, h);
+        p.uvs[n] = kxFixedVector2(us[corner_x[i]], vs[corner_y[i]]);
+        ++n;
     }
+    p.count = n;
 }
 
 }  // namespace
@@ -579,12 +584,13 @@ void kxCollisionShadowCaster::cast_box() {
             int candidates[16];
             int n = 0;
             bool overflow = false;
-            for (int j = sc.by_bottom[bucket_of(sc, ai.tl_x, ai.tl_y)]; j >= 0 && !overflow; j = sc.next_bottom[j])
+            // its own buckets: it was indexed at the start of the pass with the points it has now
+            for (int j = sc.by_bottom[ai.top_bucket]; j >= 0 && !overflow; j = sc.next_bottom[j])
                 if (sc.position[j] > oi && may_join(ai, sc.join_info[j])) {
                     if (n < 16) candidates[n++] = j;
                     else overflow = true;
                 }
-            for (int j = sc.by_top[bucket_of(sc, ai.bl_x, ai.bl_y)]; j >= 0 && !overflow; j = sc.next_top[j])
+            for (int j = sc.by_top[ai.bottom_bucket]; j >= 0 && !overflow; j = sc.next_top[j])
                 if (sc.position[j] > oi && may_join(ai, sc.join_info[j])) {
                     if (n < 16) candidates[n++] = j;
                     else overflow = true;
