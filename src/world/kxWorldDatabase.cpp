@@ -94,7 +94,8 @@ void kxWorldDatabase::load_xml() {
 
         kxXmlNode gui_node = root.get_child("gui");
         if (gui_node.is_valid()) gui.load(gui_node);
-        // WAITS: computers, minigames and characters are read here.
+        // WAITS: computers and minigames are read here.
+        characters.load_xml(root.get_child("characters"));
 
         kxXmlNode water = root.get_child("water");
         if (water.has_attribute("data")) {
@@ -242,7 +243,7 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     file.serialize_list(lighting_packs, lighting_pack_count, max_lighting_packs, min_stored_lighting_pack);
     file.serialize_list(room_lights, room_light_count, max_room_lights, min_stored_room_light);
     file.serialize_list(water_datas, water_count, max_waters, kxWaterData::min_stored_size);
-    // WAITS: characters take their place here.
+    characters.serialize(file);
     relationship_data.serialize(file);
     water_sprites.serialize(file);
     file.serialize_texture(water_texture);

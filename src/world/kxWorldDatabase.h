@@ -16,6 +16,7 @@
 #include "gui/kxGuiData.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxTexture.h"
+#include "world/kxCharactersData.h"
 #include "world/kxDynamicData.h"
 #include "world/kxItemData.h"
 #include "world/kxParticleData.h"
@@ -103,6 +104,8 @@ public:
     const kxQuestData& get_quest(int i) const { return quests[i]; }
 
     kxDynamicList& get_dynamics() { return dynamics; }
+    kxCharactersData& get_characters() { return characters; }
+    const kxCharactersData& get_characters() const { return characters; }
     kxGuiData& get_gui() { return gui; }
     kxScriptList& get_scripts() { return scripts; }
     kxSoundList& get_sounds() { return sounds; }
@@ -147,4 +150,5 @@ private:
     kxWorldAreaData areas[max_areas];
     int area_count = 0;
     kxCollisionBlockBases block_bases;
+    kxCharactersData characters;
 };

@@ -1,0 +1,386 @@
+#include "world/kxCharactersData.h"
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+
+namespace {
+
+// Smallest stored records, for the count checks of the cache.
+const int min_stored_header = 14;                          // show time, loop, reverse, name, id
+const int min_stored_animation = min_stored_header + 4;    // header, frame count
+const int min_stored_eight_way = min_stored_header + 72;  // header, 8 flips, 8 draw orders, 8 counts
+const int min_stored_sound = 46;
+const int min_stored_character = 8 + 4 + 12 + 36 + 40 + 8 + min_stored_sound + 4;
+// the character part, motion stats (speed curve left out), menu icon, two sounds
+const int min_stored_hero = min_stored_character + 38 + 16 + min_stored_animation + 2 * min_stored_sound;
+const int min_stored_emotion = 8 + 2 * min_stored_animation + 5;
+const int min_stored_outfit = 8 + 2 * min_stored_eight_way + 4;
+const int min_stored_hero_outfit = min_stored_outfit + 4 * min_stored_eight_way;
+
+void data_file(kxString& out, const char* name) {
+    if (p_folder_control) {
+        p_folder_control->get_path(out, name);
+        return;
+    }
+    out = name;
+}
+
+// A list in a pool made on first use: reading makes the pool only when the stored count is not
+// 0; stored records beyond the capacity go through a scratch record.
+template <class T>
+void serialize_pool(kxBinaryFile& file, std::unique_ptr<T[]>& pool, int& count, int capacity, int min_size) {
+    if (!file.is_reading()) {
+        file.serialize_list(pool.get(), count, capacity, min_size);
+        return;
+    }
+    int n = 0;
+    if (!file.serialize_count(n, min_size)) return;
+    count = 0;
+    if (n > 0 && !pool) pool.reset(new T[capacity]);
+    std::unique_ptr<T> scratch;
+    for (int i = 0; i < n && file.is_reading(); ++i) {
+        if (i < capacity) {
+            pool[i].serialize(file);
+            if (file.is_reading()) count = i + 1;
+        } else {
+            if (!scratch) scratch.reset(new T());
+            scratch->serialize(file);
+        }
+    }
+}
+
+}  // namespace
+
+void kxOutfitSlot::serialize(kxBinaryFile& file) {
+    file.serialize_int(slot);
+    file.serialize_int(id);
+}
+
+// ---- characters ----
+
+void kxNpcData::read_outfits(const kxXmlNode& node) {
+    for (kxXmlNode o = node.get_child("outfits").get_child("outfit"); o.is_valid() && outfit_count < max_outfits;
+         o = o.get_next("outfit")) {
+        kxOutfitSlot& pair = outfits[outfit_count++];
+        pair.slot = o.get_int("slot");
+        pair.id = o.get_int("id");
+    }
+}
+
+void kxNpcData::load_xml(const kxXmlNode& node) {
+    id_name.load_xml(node);
+    speed = node.get_child("movement").get_child("stats").get_fixed("speed");
+    const kxXmlNode talk = node.get_child("talk_bounds");
+    talk.read_fixed("w", talk_bounds.x);
+    talk.read_fixed("h", talk_bounds.y);
+    talk.read_fixed("d", talk_bounds.z);
+    body.load_xml(node.get_child("body"));
+    body.set_default_collision();
+    const kxXmlNode first = node.get_child("shadows").get_child("shadow");
+    shadows[0].load_xml(first);
+    shadows[1].load_xml(first.get_next("shadow"));
+    const kxXmlNode offset = node.get_child("graphics").get_child("sprite_offset");
+    sprite_offset = kxFixedVector2(offset.get_fixed("x"), offset.get_fixed("y"));
+    walk_step.load_xml(node.get_child("sounds").get_child("walk_step"));
+    outfit_count = 0;
+    read_outfits(node);
+}
+
+void kxNpcData::load_xml(const kxXmlNode& node, const kxNpcData& from) {
+    *this = from;
+    id_name.load_xml(node);
+    read_outfits(node);
+}
+
+void kxNpcData::serialize(kxBinaryFile& file) {
+    id_name.serialize(file);
+    file.serialize_fixed(speed);
+    file.serialize_fixed(talk_bounds.x);
+    file.serialize_fixed(talk_bounds.y);
+    file.serialize_fixed(talk_bounds.z);
+    body.serialize(file);
+    shadows[0].serialize(file);
+    shadows[1].serialize(file);
+    file.serialize_fixed(sprite_offset.x);
+    file.serialize_fixed(sprite_offset.y);
+    walk_step.serialize(file);
+    file.serialize_list(outfits, outfit_count, max_outfits, 8);
+}
+
+void kxCharacterIconData::load_xml(const kxXmlNode& node) {
+    name = node.get_string("name");
+    text_color = node.get_child("text_color").get_color();
+    const kxXmlNode sprite = node.get_child("main_sprite");
+    scale = sprite.get_fixed("scale");
+    main_sprite = sprite.get_string("name");
+    animation.load_xml(node.get_child("animation"));
+}
+
+void kxCharacterIconData::serialize(kxBinaryFile& file) {
+    file.serialize_string(name);
+    file.serialize_color(text_color);
+    file.serialize_fixed(scale);
+    file.serialize_string(main_sprite);
+    animation.serialize(file);
+}
+
+void kxHeroData::load_xml(const kxXmlNode& node) {
+    kxNpcData::load_xml(node);
+    motion.read_xml(node.get_child("control"));
+    menu_icon.load_xml(node.get_child("menu_icon"));
+    const kxXmlNode sounds = node.get_child("sounds");
+    run_step.load_xml(sounds.get_child("run_step"));
+    jump.load_xml(sounds.get_child("jump"));
+}
+
+void kxHeroData::serialize(kxBinaryFile& file) {
+    kxNpcData::serialize(file);
+    motion.serialize(file);
+    menu_icon.serialize(file);
+    run_step.serialize(file);
+    jump.serialize(file);
+}
+
+// ---- emotions ----
+
+void kxEmotionData::load_xml(const kxXmlNode& node) {
+    id_name.load_xml(node);
+    const kxXmlNode begin = node.get_child("begin_animation");
+    begin_animation.load_xml(begin);
+    main_animation.load_xml(node.get_child("main_animation"));
+    main_time = node.get_int("main_time");
+    has_begin = begin.is_valid();
+}
+
+void kxEmotionData::serialize(kxBinaryFile& file) {
+    id_name.serialize(file);
+    begin_animation.serialize(file);
+    main_animation.serialize(file);
+    file.serialize_int(main_time);
+    file.serialize_bool(has_begin);
+}
+
+// ---- outfits ----
+
+void kxOutfitData::append_custom_animations(const kxXmlNode& node) {
+    for (kxXmlNode a = node.get_child("custom_animations").get_child("animation"); a.is_valid();
+         a = a.get_next("animation")) {
+        kxAnimationEightWayData* added = custom_animations.alloc();
+        added->header = kxAnimationHeader();
+        added->load_xml(a);
+    }
+}
+
+void kxOutfitData::load_xml(const kxXmlNode& node) {
+    id_name.load_xml(node);
+    idle_animation.header = kxAnimationHeader();
+    idle_animation.load_xml(node.get_child("idle_animation"));
+    walk_animation.header = kxAnimationHeader();
+    walk_animation.load_xml(node.get_child("walk_animation"));
+    custom_animations.clear();
+    append_custom_animations(node);
+}
+
+void kxOutfitData::load_xml(const kxXmlNode& node, const kxOutfitData& from) {
+    id_name = from.id_name;
+    idle_animation = from.idle_animation;
+    walk_animation = from.walk_animation;
+    custom_animations = from.custom_animations;
+    id_name.load_xml(node);
+    idle_animation.add_prefix(id_name.name.get_chars());
+    walk_animation.add_prefix(id_name.name.get_chars());
+    append_custom_animations(node);
+}
+
+void kxOutfitData::serialize(kxBinaryFile& file) {
+    id_name.serialize(file);
+    idle_animation.serialize(file);
+    walk_animation.serialize(file);
+    file.serialize_list(custom_animations, min_stored_eight_way);
+}
+
+const kxAnimationEightWayData* kxOutfitData::find_custom_animation(int id) const {
+    for (int i = 0; i < custom_animations.get_count(); ++i)
+        if (custom_animations[i].header.id == id) return &custom_animations[i];
+    return nullptr;
+}
+
+void kxHeroOutfitData::load_xml(const kxXmlNode& node) {
+    kxOutfitData::load_xml(node);
+    kxAnimationEightWayData* parts[4] = {&jump_animation, &fall_animation, &dash_animation, &run_animation};
+    const char* names[4] = {"jump_animation", "fall_animation", "dash_animation", "run_animation"};
+    for (int i = 0; i < 4; ++i) {
+        parts[i]->header = kxAnimationHeader();
+        parts[i]->load_xml(node.get_child(names[i]));
+    }
+}
+
+void kxHeroOutfitData::serialize(kxBinaryFile& file) {
+    kxOutfitData::serialize(file);
+    jump_animation.serialize(file);
+    fall_animation.serialize(file);
+    dash_animation.serialize(file);
+    run_animation.serialize(file);
+}
+
+// ---- the whole set ----
+
+kxCharactersData::kxCharactersData() {
+    quest.id_name.id = quest_id;
+    quest.id_name.name = "quest";
+    prompt.id_name.id = prompt_id;
+    prompt.id_name.name = "active";
+}
+
+kxCharactersData::~kxCharactersData() {}
+
+void kxCharactersData::make_outfits() {
+    if (!outfits) outfits.reset(new kxOutfitData[max_outfits]);
+}
+
+void kxCharactersData::make_hero_outfits() {
+    if (!hero_outfits) hero_outfits.reset(new kxHeroOutfitData[max_hero_outfits]);
+}
+
+void kxCharactersData::load_xml(const kxXmlNode& node) {
+    kxString path;
+    const kxXmlNode graphics = node.get_child("graphics");
+    if (graphics.has_attribute("texture")) {
+        data_file(path, graphics.get_string("texture"));
+        texture.load(path.get_chars());
+    }
+    if (graphics.has_attribute("sprite")) {
+        data_file(path, graphics.get_string("sprite"));
+        sprites.load(path.get_chars());
+    }
+    for (kxXmlNode d = node.get_child("outfit_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
+        data_file(path, d.get_string("name"));
+        load_outfit_file(path.get_chars());
+    }
+    for (kxXmlNode d = node.get_child("object_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
+        data_file(path, d.get_string("name"));
+        load_character_file(path.get_chars());
+    }
+    const kxXmlNode emotion = node.get_child("emotion_data");
+    if (emotion.has_attribute("name")) {
+        data_file(path, emotion.get_string("name"));
+        load_emotion_file(path.get_chars());
+    }
+}
+
+void kxCharactersData::load_outfit_file(const char* path) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return;
+    const kxXmlNode root = doc.get_root();
+    for (kxXmlNode n = root.get_child("outfit"); n.is_valid() && outfit_count < max_outfits; n = n.get_next("outfit")) {
+        make_outfits();
+        kxOutfitData& outfit = outfits[outfit_count];
+        // a template that names nothing leaves the element to be read in full
+        const kxOutfitData* from = n.has_attribute("template") ? find_outfit(n.get_int("template")) : nullptr;
+        if (from)
+            outfit.load_xml(n, *from);
+        else
+            outfit.load_xml(n);
+        ++outfit_count;
+    }
+    for (kxXmlNode n = root.get_child("hero_outfit"); n.is_valid() && hero_outfit_count < max_hero_outfits;
+         n = n.get_next("hero_outfit")) {
+        make_hero_outfits();
+        hero_outfits[hero_outfit_count++].load_xml(n);
+    }
+}
+
+void kxCharactersData::load_character_file(const char* path) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return;
+    const kxXmlNode root = doc.get_root();
+    for (kxXmlNode n = root.get_child("npc"); n.is_valid() && character_count < max_characters; n = n.get_next("npc")) {
+        kxNpcData& record = characters[character_count];
+        if (n.has_attribute("template")) {
+            const int id = n.get_int("template");
+            // the first record when none matches (itself, empty, when the list is)
+            int from = 0;
+            for (int i = 0; i < character_count; ++i) {
+                if (characters[i].get_id() == id) {
+                    from = i;
+                    break;
+                }
+            }
+            if (from != character_count)
+                record.load_xml(n, characters[from]);
+            else
+                record.load_xml(n);
+        } else {
+            record.load_xml(n);
+        }
+        ++character_count;
+    }
+    for (kxXmlNode n = root.get_child("hero"); n.is_valid() && hero_count < max_heroes; n = n.get_next("hero"))
+        heroes[hero_count++].load_xml(n);
+}
+
+void kxCharactersData::load_emotion_file(const char* path) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return;
+    const kxXmlNode root = doc.get_root();
+    const kxXmlNode q = root.get_child("quest");
+    if (q.is_valid()) quest.load_xml(q);
+    quest.id_name.id = quest_id;
+    quest.id_name.name = "quest";
+    const kxXmlNode a = root.get_child("active");
+    if (a.is_valid()) prompt.load_xml(a);
+    prompt.id_name.id = prompt_id;
+    prompt.id_name.name = "active";
+    for (kxXmlNode n = root.get_child("emotion"); n.is_valid() && emotion_count < max_emotions; n = n.get_next("emotion"))
+        emotions[emotion_count++].load_xml(n);
+}
+
+void kxCharactersData::serialize(kxBinaryFile& file) {
+    // an empty atlas has no image to embed: a flag says whether the graphics follow
+    bool has_graphics = sprites.get_count() > 0;
+    file.serialize_bool(has_graphics);
+    if (has_graphics) {
+        sprites.serialize(file);
+        file.serialize_texture(texture);
+    }
+    file.serialize_list(heroes, hero_count, max_heroes, min_stored_hero);
+    file.serialize_list(characters, character_count, max_characters, min_stored_character);
+    file.serialize_list(emotions, emotion_count, max_emotions, min_stored_emotion);
+    serialize_pool(file, outfits, outfit_count, max_outfits, min_stored_outfit);
+    serialize_pool(file, hero_outfits, hero_outfit_count, max_hero_outfits, min_stored_hero_outfit);
+    quest.serialize(file);
+    prompt.serialize(file);
+}
+
+// ---- look-ups ----
+
+const kxNpcData& kxCharactersData::get_character(int id) const {
+    for (int i = 0; i < character_count; ++i)
+        if (characters[i].get_id() == id) return characters[i];
+    return characters[0];
+}
+
+const kxHeroData& kxCharactersData::get_hero(int id) const {
+    for (int i = 0; i < hero_count; ++i)
+        if (heroes[i].get_id() == id) return heroes[i];
+    return heroes[0];
+}
+
+const kxEmotionData& kxCharactersData::get_emotion(int id) const {
+    for (int i = 0; i < emotion_count; ++i)
+        if (emotions[i].get_id() == id) return emotions[i];
+    return emotions[0];
+}
+
+const kxOutfitData* kxCharactersData::find_outfit(int id) const {
+    for (int i = 0; i < outfit_count; ++i)
+        if (outfits[i].get_id() == id) return &outfits[i];
+    return find_hero_outfit(id);
+}
+
+const kxHeroOutfitData* kxCharactersData::find_hero_outfit(int id) const {
+    for (int i = 0; i < hero_outfit_count; ++i)
+        if (hero_outfits[i].get_id() == id) return &hero_outfits[i];
+    return nullptr;
+}

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxTestUtil.h"
+#include "world/kxCharactersData.h"
+#include "world/kxWorldDatabase.h"
+
+namespace {
+
+const char* const outfits_xml = R"(<outfits>
+  <outfit id="1" name="base">
+    <idle_animation><right><frame name="idle_r_0"/></right></idle_animation>
+    <walk_animation><right><frame name="walk_r_0"/><frame name="walk_r_1"/></right></walk_animation>
+    <custom_animations><animation id="7"><down><frame name="wave_0"/></down></animation></custom_animations>
+  </outfit>
+  <outfit id="2" name="red" template="1">
+    <custom_animations><animation id="8"><down><frame name="bow_0"/></down></animation></custom_animations>
+  </outfit>
+  <outfit id="3" name="plain" template="42">
+    <walk_animation><down><frame name="p_0"/></down></walk_animation>
+  </outfit>
+  <hero_outfit id="5" name="kid">
+    <walk_animation><right><frame name="kid_r_0"/></right></walk_animation>
+    <dash_animation><right><frame name="kid_dash"/></right></dash_animation>
+  </hero_outfit>
+  <hero_outfit id="3" name="shadowed"/>
+</outfits>)";
+
+const char* const characters_xml = R"(<characters>
+  <npc id="1" name="Baker">
+    <movement><stats speed="1.5"/></movement>
+    <talk_bounds w="48" h="40" d="30"/>
+    <body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/><collision type="5" flags="3"/></body>
+    <shadows><shadow id="0" w="20" h="10"/><shadow id="0" w="16" h="8"/></shadows>
+    <graphics><sprite_offset x="2" y="-3"/></graphics>
+    <sounds><walk_step name="step" max_dist="300" exp="2"/></sounds>
+    <outfits><outfit slot="0" id="1"/><outfit slot="1" id="2"/><outfit slot="2" id="3"/></outfits>
+  </npc>
+  <npc id="2" name="Twin" template="1">
+    <outfits><outfit slot="3" id="9"/><outfit slot="3" id="10"/></outfits>
+  </npc>
+  <npc id="3" name="Stray" template="77"/>
+  <hero id="1" name="Kid">
+    <movement><stats speed="1.5"/></movement>
+    <body><stats w="16" h="16" d="48"/></body>
+    <sounds><run_step name="step" max_dist="300"/><jump name="jump" max_dist="300"/></sounds>
+    <control><speed walk="1.5" run="3"/><stats has_dash="true"/></control>
+    <menu_icon name="Kid"><text_color r="10" g="20" b="30"/><main_sprite name="kid_avatar" scale="1.0"/>
+      <animation><frame name="kid_avatar"/></animation></menu_icon>
+  </hero>
+</characters>)";
+
+const char* const emotions_xml = R"(<emotions>
+  <quest id="4" name="mark" main_time="7"><main_animation><frame name="quest_mark"/></main_animation></quest>
+  <active id="5" name="button"><main_animation><frame name="prompt"/></main_animation></active>
+  <emotion id="1" name="happy" main_time="120">
+    <begin_animation><frame name="pop"/></begin_animation><main_animation><frame name="emote_happy"/></main_animation>
+  </emotion>
+  <emotion id="2" name="calm"><main_animation><frame name="calm"/></main_animation></emotion>
+</emotions>)";
+
+class CharactersData : public testing::Test {
+protected:
+    void SetUp() override {
+        engine.init();
+        write("outfits.xml", outfits_xml);
+        write("characters.xml", characters_xml);
+        write("emotions.xml", emotions_xml);
+        folders.set_base_folder(dir.path().c_str());
+    }
+
+    void write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+        kxtest::write_file(dir.file(name), text);
+    }
+
+    // The fixture's files through a "characters" element.
+    void load(kxCharactersData& data) {
+        kxXmlDocument doc;
+        const std::string element = R"(<characters><outfit_datas><data name="outfits.xml"/><data name="missing.xml"/>
+            </outfit_datas><object_datas><data name="characters.xml"/></object_datas>
+            <emotion_data name="emotions.xml"/></characters>)";
+        doc.read_text(element.c_str(), element.size());
+        data.load_xml(doc.get_root());
+    }
+
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    kxtest::TempDir dir;
+};
+
+TEST_F(CharactersData, OutfitTemplatesPrefixFramesWithTheNewNameAndAppendCustomAnimations) {
+    auto data = std::make_unique<kxCharactersData>();
+    load(*data);
+    ASSERT_EQ(3, data->get_outfit_count());
+    const kxOutfitData& red = data->get_outfit_at(1);
+    EXPECT_EQ(2, red.get_id());
+    EXPECT_STREQ("red", red.id_name.name.get_chars());
+    EXPECT_STREQ("redwalk_r_0", red.walk_animation.frames[0][0].get_chars());
+    EXPECT_STREQ("redwalk_r_1", red.walk_animation.frames[0][1].get_chars());
+    // the mirrored direction took the template's frames and gets the prefix too
+    EXPECT_STREQ("redwalk_r_0", red.walk_animation.frames[4][0].get_chars());
+    EXPECT_STREQ("redidle_r_0", red.idle_animation.frames[0][0].get_chars());
+    // the template keeps its own names
+    EXPECT_STREQ("walk_r_0", data->get_outfit_at(0).walk_animation.frames[0][0].get_chars());
+    ASSERT_EQ(2, red.custom_animations.get_count());
+    EXPECT_STREQ("wave_0", red.custom_animations[0].frames[2][0].get_chars());
+    EXPECT_STREQ("bow_0", red.custom_animations[1].frames[2][0].get_chars());
+    ASSERT_NE(nullptr, red.find_custom_animation(8));
+    EXPECT_STREQ("bow_0", red.find_custom_animation(8)->frames[2][0].get_chars());
+    EXPECT_EQ(nullptr, red.find_custom_animation(9));
+
+    // a template that names nothing: the element is read in full
+    const kxOutfitData& plain = data->get_outfit_at(2);
+    EXPECT_STREQ("p_0", plain.walk_animation.frames[2][0].get_chars());
+    EXPECT_EQ(0, plain.idle_animation.frame_count[0]);
+    EXPECT_EQ(0, plain.custom_animations.get_count());
+}
+
+TEST_F(CharactersData, OutfitLookUpsTakeOutfitsBeforeHeroOutfits) {
+    auto data = std::make_unique<kxCharactersData>();
+    load(*data);
+    ASSERT_EQ(2, data->get_hero_outfit_count());
+    ASSERT_NE(nullptr, data->find_outfit(3));
+    EXPECT_STREQ("plain", data->find_outfit(3)->id_name.name.get_chars());
+    ASSERT_NE(nullptr, data->find_hero_outfit(3));
+    EXPECT_STREQ("shadowed", data->find_hero_outfit(3)->id_name.name.get_chars());
+    ASSERT_NE(nullptr, data->find_outfit(5));
+    EXPECT_STREQ("kid_r_0", data->find_outfit(5)->walk_animation.frames[0][0].get_chars());
+    EXPECT_STREQ("kid_dash", data->find_hero_outfit(5)->dash_animation.frames[0][0].get_chars());
+    EXPECT_EQ(nullptr, data->find_outfit(6));
+    EXPECT_EQ(nullptr, data->find_hero_outfit(1));
+}
+
+TEST_F(CharactersData, CharacterTemplatesKeepEverythingButIdNameAndAppendedOutfits) {
+    auto data = std::make_unique<kxCharactersData>();
+    load(*data);
+    ASSERT_EQ(3, data->get_character_count());
+    const kxNpcData& baker = data->get_character(1);
+    // a collision child does not change the characters' collision
+    EXPECT_EQ(2, baker.body.collision_type);
+    EXPECT_EQ(151, baker.body.collision_flags);
+    EXPECT_EQ(kxFixed::from_int(40), baker.body.size.z);
+    EXPECT_EQ(kxFixed::from_float(1.5f), baker.speed);
+    EXPECT_EQ(kxFixed::from_int(30), baker.talk_bounds.z);
+    EXPECT_EQ(kxFixed::from_int(16), baker.shadows[1].size.x);
+    EXPECT_EQ(kxFixed::from_int(-3), baker.sprite_offset.y);
+    EXPECT_STREQ("step", baker.walk_step.name.get_chars());
+
+    const kxNpcData& twin = data->get_character(2);
+    EXPECT_STREQ("Twin", twin.id_name.name.get_chars());
+    EXPECT_EQ(baker.speed, twin.speed);
+    EXPECT_EQ(baker.talk_bounds.x, twin.talk_bounds.x);
+    EXPECT_EQ(baker.body.size.x, twin.body.size.x);
+    EXPECT_EQ(baker.body.mass, twin.body.mass);
+    EXPECT_EQ(baker.shadows[0].size.x, twin.shadows[0].size.x);
+    EXPECT_EQ(baker.sprite_offset.x, twin.sprite_offset.x);
+    EXPECT_EQ(baker.walk_step.max_dist, twin.walk_step.max_dist);
+    // three copied, one appended, the fifth skipped
+    ASSERT_EQ(4, twin.outfit_count);
+    EXPECT_EQ(3, twin.outfits[2].id);
+    EXPECT_EQ(3, twin.outfits[3].slot);
+    EXPECT_EQ(9, twin.outfits[3].id);
+
+    // an unknown template copies the first record
+    const kxNpcData& stray = data->get_character(3);
+    EXPECT_STREQ("Stray", stray.id_name.name.get_chars());
+    EXPECT_EQ(baker.talk_bounds.y, stray.talk_bounds.y);
+    EXPECT_EQ(3, stray.outfit_count);
+    // unknown ids give the first record
+    EXPECT_EQ(1, data->get_character(99).get_id());
+
+    ASSERT_EQ(1, data->get_hero_count());
+    const kxHeroData& kid = data->get_hero(7);
+    EXPECT_STREQ("Kid", kid.id_name.name.get_chars());
+    EXPECT_EQ(151, kid.body.collision_flags);
+    EXPECT_EQ(kxFixed::from_int(3), kid.motion.run);
+    EXPECT_TRUE(kid.motion.has_dash);
+    EXPECT_STREQ("jump", kid.jump.name.get_chars());
+    EXPECT_STREQ("kid_avatar", kid.menu_icon.main_sprite.get_chars());
+    EXPECT_EQ(kxFixed::one, kid.menu_icon.scale);
+    EXPECT_EQ(20, kid.menu_icon.text_color.g);
+    EXPECT_EQ(1, kid.menu_icon.animation.frame_count);
+}
+
+TEST_F(CharactersData, QuestMarkerAndPromptKeepTheirFixedIds) {
+    auto data = std::make_unique<kxCharactersData>();
+    load(*data);
+    EXPECT_EQ(99999, data->get_quest_marker().get_id());
+    EXPECT_STREQ("quest", data->get_quest_marker().id_name.name.get_chars());
+    EXPECT_EQ(7, data->get_quest_marker().main_time);
+    EXPECT_EQ(999999, data->get_prompt().get_id());
+    EXPECT_STREQ("active", data->get_prompt().id_name.name.get_chars());
+    EXPECT_STREQ("prompt", data->get_prompt().main_animation.frames[0].get_chars());
+    ASSERT_EQ(2, data->get_emotion_count());
+    EXPECT_TRUE(data->get_emotion(1).has_begin);
+    EXPECT_EQ(120, data->get_emotion(1).main_time);
+    EXPECT_FALSE(data->get_emotion(2).has_begin);
+    EXPECT_EQ(0, data->get_emotion(2).main_time);
+    EXPECT_EQ(1, data->get_emotion(5).get_id());
+}
+
+TEST_F(CharactersData, CacheSectionRoundTripsAndACutFileStopsCleanly) {
+    auto data = std::make_unique<kxCharactersData>();
+    load(*data);
+    const std::string path = dir.file("chars.bin");
+    kxBinaryFile* file = p_engine->get_binary_file();
+    ASSERT_TRUE(file->open_write(path.c_str()));
+    data->serialize(*file);
+    ASSERT_TRUE(file->close());
+
+    auto back = std::make_unique<kxCharactersData>();
+    ASSERT_TRUE(file->open_read(path.c_str()));
+    back->serialize(*file);
+    file->close();
+    ASSERT_EQ(data->get_hero_count(), back->get_hero_count());
+    ASSERT_EQ(data->get_character_count(), back->get_character_count());
+    ASSERT_EQ(data->get_emotion_count(), back->get_emotion_count());
+    ASSERT_EQ(data->get_outfit_count(), back->get_outfit_count());
+    ASSERT_EQ(data->get_hero_outfit_count(), back->get_hero_outfit_count());
+    for (int i = 0; i < data->get_character_count(); ++i) {
+        EXPECT_EQ(data->get_character_at(i).get_id(), back->get_character_at(i).get_id());
+        EXPECT_EQ(data->get_character_at(i).outfit_count, back->get_character_at(i).outfit_count);
+        EXPECT_EQ(data->get_character_at(i).body.size.z, back->get_character_at(i).body.size.z);
+    }
+    for (int i = 0; i < data->get_outfit_count(); ++i) {
+        EXPECT_EQ(data->get_outfit_at(i).id_name.name, back->get_outfit_at(i).id_name.name);
+        EXPECT_EQ(data->get_outfit_at(i).custom_animations.get_count(), back->get_outfit_at(i).custom_animations.get_count());
+    }
+    EXPECT_STREQ("redwalk_r_1", back->get_outfit_at(1).walk_animation.frames[0][1].get_chars());
+    EXPECT_STREQ("bow_0", back->get_outfit_at(1).custom_animations[1].frames[2][0].get_chars());
+    EXPECT_STREQ("kid_dash", back->get_hero_outfit_at(0).dash_animation.frames[0][0].get_chars());
+    EXPECT_EQ(data->get_hero_at(0).motion.run, back->get_hero_at(0).motion.run);
+    EXPECT_STREQ("kid_avatar", back->get_hero_at(0).menu_icon.main_sprite.get_chars());
+    EXPECT_EQ(99999, back->get_quest_marker().get_id());
+    EXPECT_EQ(999999, back->get_prompt().get_id());
+    EXPECT_TRUE(back->get_emotion_at(0).has_begin);
+
+    // every cut of the section stops with at most a line, never past the bytes there
+    const std::string bytes = kxtest::read_file(path);
+    for (size_t cut : {size_t(0), size_t(9), bytes.size() / 3, bytes.size() / 2, bytes.size() - 3}) {
+        kxtest::write_file(path, bytes.substr(0, cut));
+        auto part = std::make_unique<kxCharactersData>();
+        kxtest::capture_stdout([&] {
+            if (!file->open_read(path.c_str())) return;
+            part->serialize(*file);
+            file->close();
+        });
+        EXPECT_LE(part->get_outfit_count(), data->get_outfit_count()) << cut;
+    }
+}
+
+TEST_F(CharactersData, WorldDatabaseReadsTheCharactersElementAndCachesIt) {
+    write("world.xml", R"(<world><characters><outfit_datas><data name="outfits.xml"/></outfit_datas>
+        <object_datas><data name="characters.xml"/></object_datas><emotion_data name="emotions.xml"/>
+        </characters></world>)");
+    auto db = std::make_unique<kxWorldDatabase>();
+    kxtest::capture_stdout([&] { db->load_xml(); });
+    EXPECT_EQ(3, db->get_characters().get_character_count());
+    EXPECT_EQ(1, db->get_characters().get_hero_count());
+
+    const std::string path = dir.file("base.bin");
+    kxBinaryFile* file = p_engine->get_binary_file();
+    ASSERT_TRUE(file->open_write(path.c_str()));
+    db->serialize(*file);
+    ASSERT_TRUE(file->close());
+    auto back = std::make_unique<kxWorldDatabase>();
+    ASSERT_TRUE(file->open_read(path.c_str()));
+    back->serialize(*file);
+    file->close();
+    EXPECT_EQ(3, back->get_characters().get_character_count());
+    EXPECT_EQ(3, back->get_characters().get_outfit_count());
+    EXPECT_EQ(2, back->get_characters().get_emotion_count());
+}
+
+}  // namespace
