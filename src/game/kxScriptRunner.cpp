@@ -435,29 +435,32 @@ bool kxScriptRunner::evaluate_condition(const kxStringList& t, int first) {
             i += 2;
         }
     }
-    // innermost groups first: the first close mark and the last open mark before it
-    while (codes.get_count() >= 2) {
-        int* c = codes.get_data();
-        const int count = codes.get_count();
-        int close = 0;
-        while (close < count && c[close] != CODE_CLOSE) ++close;
-        int open = close < count ? close - 1 : -1;
+    // Innermost groups first: the first close mark and the last open mark before it. Walking
+    // left to right with the reduced part as a stack gives the same groups in one pass.
+    int* c = codes.get_data();
+    const int count = codes.get_count();
+    int top = 0;
+    for (int i = 0; i < count; ++i) {
+        if (c[i] != CODE_CLOSE) {
+            c[top++] = c[i];
+            continue;
+        }
+        int open = top - 1;
         while (open >= 0 && c[open] != CODE_OPEN) --open;
         if (open < 0) {
-            c[0] = reduce_condition(c, count);
-            codes.set_count(1);
-            break;
+            // no open mark before it: the whole list is reduced
+            for (int k = i; k < count; ++k) c[top++] = c[k];
+            return reduce_condition(c, top) == CODE_TRUE;
         }
-        if (close - open == 1) {
+        if (open == top - 1) {
             kxDebugConsole::log("ERROR script: got () in the condition which does nothing.");
             return false;
         }
-        c[open] = reduce_condition(c + open + 1, close - open - 1);
-        const int removed = close - open;
-        for (int k = close + 1; k < count; ++k) c[k - removed] = c[k];
-        codes.set_count(count - removed);
+        c[open] = reduce_condition(c + open + 1, top - open - 1);
+        top = open + 1;
     }
-    return codes.get_count() == 1 && codes[0] == CODE_TRUE;
+    if (top >= 2) return reduce_condition(c, top) == CODE_TRUE;
+    return top == 1 && c[0] == CODE_TRUE;
 }
 
 // ---------------------------------------------------------------- blocks and sub-scripts

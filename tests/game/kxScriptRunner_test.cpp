@@ -230,16 +230,35 @@ TEST_F(Runner, ConditionLines) {
     }
 }
 
-TEST_F(Runner, EmptyGroupInAConditionIsFalse) {
+TEST_F(Runner, ConditionTokensGroupAndReduce) {
     start("int a = 1");
     runner->step(0);
+    struct Case {
+        const char* tokens;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"( a == 0 ) || ( ( a == 1 ) && a < 2 )", true},
+        {"a == 0 && a == 1 || a == 1", true},
+        {"a == 1 && ( a == 0 || a == 1 )", true},
+        {"a == 1 && ( a == 0 || a == 2 )", false},
+        {"a == 1 )", true},
+        {"( a == 1", true},
+        {")", false},
+        {"&& ||", false},
+        {"a == 1 a == 0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tokens);
+        kxStringList t;
+        kxString(c.tokens).split_quoted(t, " ");
+        EXPECT_EQ(runner->evaluate_condition(t, 0), c.holds);
+    }
+    EXPECT_TRUE(log().empty());
     kxStringList t;
-    kxString("if ( ) || a == 1").split_quoted(t, " ");
-    EXPECT_FALSE(runner->evaluate_condition(t, 1));
+    kxString("( ) || a == 1").split_quoted(t, " ");
+    EXPECT_FALSE(runner->evaluate_condition(t, 0));
     EXPECT_EQ(log(), Lines({"ERROR script: got () in the condition which does nothing."}));
-    t.clear();
-    kxString("if ( a == 0 ) || ( ( a == 1 ) && a < 2 )").split_quoted(t, " ");
-    EXPECT_TRUE(runner->evaluate_condition(t, 1));
 }
 
 TEST_F(Runner, ObjectVariables) {
