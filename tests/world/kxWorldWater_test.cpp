@@ -24,6 +24,9 @@
 #include "world/kxWaterMotion.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldWater.h"
+#include "world/kxWorldWaterRipple.h"
+#include "render/kxWaveBatcher.h"
+#include "render/kxBatcherData.h"
 
 namespace {
 
@@ -621,4 +624,48 @@ TEST_F(Water, LightFootprintsLightTheRipplesOnTheSurface) {
     l.begin();
     l.add_light(&high);
     EXPECT_EQ(l.get_footprint_count(), 0);
+}
+
+TEST_F(Water, RipplesAreDrawnOnceUnlitAndTwiceWhenALightReachesThem) {
+    load(water(0));
+    kxWorldWater w;
+    make(w, {{96, 96}, {288, 96}, {288, 240}, {96, 240}});
+    kxLightData data;
+    data.type = kxLightData::TYPE_POINT;
+    data.radius = fx(100);
+    data.color = kxColor(200, 100, 50, 255);
+    kxWorldLight light;
+    light.init(&data, nullptr);
+    light.place_at(v3(150, 150, 2));
+    kxBatcherData d;
+    d.primitive = PRIMITIVE_QUAD;
+    d.init_count = 64;
+    kxWaveBatcher waves, lit;
+    waves.set_data(d);
+    lit.set_data(d);
+    waves.set_view(kxRect(0, 0, 2000, 2000));
+    lit.set_view(kxRect(0, 0, 2000, 2000));
+
+    kxWorldWaterRipple r;
+    r.set_lights(&w.get_lights());
+    const kxVector2 p[4] = {{150, 162}, {150, 167}, {190, 167}, {190, 162}};
+    for (int i = 0; i < 4; ++i) r.get_quad().positions[i] = p[i];
+    r.get_quad().color.a = 100;
+    r.set_geometry(12.0f);
+    EXPECT_EQ(r.get_rect().left(), fx(150));
+    EXPECT_EQ(r.get_bounds().top_left.y, fx(174));
+    EXPECT_EQ(r.get_bounds().bottom_right.z, fx(13));
+
+    w.get_lights().begin();  // no light this frame
+    r.render_into(waves, lit, kxColor(30, 30, 30), 0.5f);
+    EXPECT_EQ(waves.get_count(), 4);
+    EXPECT_EQ(lit.get_count(), 0);
+    EXPECT_EQ(waves.get_vertices()[0].color1, kxColor(30, 30, 30));
+    w.get_lights().add_light(&light);
+    r.render_into(waves, lit, kxColor(30, 30, 30), 0.5f);
+    EXPECT_EQ(waves.get_count(), 8);
+    ASSERT_EQ(lit.get_count(), 4);
+    EXPECT_EQ(lit.get_vertices()[0].color.a, 255);
+    EXPECT_GT(lit.get_vertices()[0].color1.r, 100);
+    EXPECT_EQ(waves.get_vertices()[4].color.a, 100);
 }
