@@ -18,6 +18,7 @@
 #include "world/kxWorldAreaObjects.h"
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldRoomContent.h"
+#include "world/kxWorldWater.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ void move_body(kxCollisionBody* body, kxCollisionWorld* world, const kxFixedVect
 kxFixed sprite_height(const kxSpriteData* s) { return s ? s->fixed_orig_size.y : kxFixed::zero; }
 
 bool is_zero_or_one(int v) { return v == 0 || v == 1; }
+
+// The droplets of a splash go to the room's particles.
+void spawn_droplets(kxWorldRoom* room, const kxWaterDroplet* droplets, int n) {
+    kxParticleContainer& particles = room->get_content().get_particles();
+    for (int i = 0; i < n; ++i)
+        particles.spawn(droplets[i].particle_id, droplets[i].start, droplets[i].velocity, false, droplets[i].anchor, 1);
+}
 
 }  // namespace
 
@@ -748,6 +756,13 @@ void kxWorldPickable::drop(const kxFixedCube& carrier, int direction) {
 void kxWorldPickable::land() {
     if (!dynamic_body) return;
     fall.update();
+    kxWorldWater* water = fall.entered_water() && owner ? owner->find_water(dynamic_body->cube) : nullptr;
+    if (water) {
+        kxWaterDroplet droplets[kxWorldWater::splash_droplets];
+        const int n = water->splash(dynamic_body->cube, fall.get_velocity(), pickable ? pickable->density : kxFixed::one,
+                                    owner->get_random(), droplets);
+        spawn_droplets(owner, droplets, n);
+    }
     follow(dynamic_body->cube);
     if (!dynamic_body->has_carrier()) return;
     body->cube.set_anchored_position(dynamic_body->cube.get_anchor_point(4, 2), 4, 2);
@@ -803,7 +818,13 @@ void kxWorldPushable::update() {
     kxWorldStaticObject::update();
     if (!pushed) return;
     fall.update();
-    // the waters' ripples join here with the waters
+    kxWorldWater* water = fall.entered_water() && owner ? owner->find_water(pushed->iso_cube.get_bounds()) : nullptr;
+    if (water) {
+        kxWaterDroplet droplets[kxWorldWater::splash_droplets];
+        const int n = water->splash_iso(pushed->iso_cube, fall.get_velocity(), pushable->density, owner->get_random(),
+                                        droplets);
+        spawn_droplets(owner, droplets, n);
+    }
     kxCollisionWorld* w = get_world();
     if (w && pushed->get_type() != 0) pushed->add_to_container(w->container);
 }
