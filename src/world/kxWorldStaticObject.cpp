@@ -11,6 +11,7 @@
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxGeometry.h"
 #include "game/kxGameProgress.h"
+#include "game/kxWorldLighting.h"
 #include "render/kxSpriteData.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDebugDrawer.h"
@@ -201,6 +202,13 @@ void kxWorldStaticObject::build_parts() {
         const kxFixedVector3 at(position.x + corner.x, position.y + corner.y, z);
         p.cube.set_anchored_position(at, 0, 0);
         p.offset = at - position;
+    }
+    area_count = 0;
+    for (int i = 0; i < data->area_count && area_count < 2; ++i) {
+        kxWorldLightArea& area = areas[area_count++];
+        area.init(&data->areas[i]);
+        area.reset_box(position);
+        area.owner = area.is_light() ? nullptr : this;  // a shade never darkens its own object
     }
     if (data->activation == kxStaticObjectData::ACTIVATION_NONE) {
         activation_kind = ACTIVATION_NONE;
@@ -501,6 +509,23 @@ void kxWorldStaticObject::draw(kxWorldRenderer*) {
 
 void kxWorldStaticObject::reset_draw() {}
 
+void kxWorldStaticObject::add_areas(kxWorldLighting& lighting) {
+    if (!enabled) return;
+    for (int i = 0; i < area_count; ++i) {
+        if (areas[i].is_light()) {
+            lighting.add_light_area(&areas[i]);
+        } else {
+            lighting.add_dark_area(&areas[i]);
+        }
+    }
+}
+
+void kxWorldStaticObject::add_area_light(const kxVector2& point, kxColor& color) const {
+    if (!enabled || !light_on) return;
+    for (int i = 0; i < area_count; ++i)
+        if (areas[i].is_light()) areas[i].add_ambient_at(point, color);
+}
+
 void kxWorldStaticObject::draw_debug(kxWorldDebugDrawer* drawer) {
     if (!drawer || !screen_box.collides(drawer->camera_box)) return;
     kxSimpleBatcher& batcher = drawer->get_batcher();
@@ -535,7 +560,7 @@ void kxWorldStaticObject::release() {
     }
     if (sound_source && owner) owner->get_sounds().remove(sound_source);
     sound_source = nullptr;
-    part_count = projection_count = light_count = 0;
+    part_count = projection_count = light_count = area_count = 0;
 }
 
 kxFixedVector3 kxWorldStaticObject::get_anchor_point(int anchor, int z_anchor) const {

@@ -13,6 +13,7 @@
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
 #include "game/kxWorldLight.h"
+#include "game/kxWorldLightArea.h"
 #include "render/kxAnimation.h"
 #include "world/kxWorldObject.h"
 
@@ -21,6 +22,7 @@ class kxCollisionBody;
 class kxCollisionIsometric;
 class kxCollisionObject;
 class kxCollisionWorld;
+class kxWorldLighting;
 class kxPickableData;
 class kxPushableData;
 class kxSoundSource;
@@ -132,6 +134,12 @@ public:
     void move_to(const kxFixedVector3& point, bool move_collision, int n);
     void set_collision_enabled(bool on);
     bool is_box_on_screen(const kxFixedBox& box) const { return screen_box.collides(box); }
+    // While enabled: the light areas and dark areas join the lighting for this frame.
+    void add_areas(kxWorldLighting& lighting);
+    // While enabled and lit: each light area's glow at the view point.
+    void add_area_light(const kxVector2& point, kxColor& color) const;
+    int get_area_count() const { return area_count; }
+    const kxWorldLightArea& get_area(int i) const { return areas[i]; }
     bool is_activatable() const { return activation_kind != ACTIVATION_NONE; }
     bool can_activate(const kxFixedCube& box, int direction) const;
     // A mover's box and velocity, every frame.
@@ -188,6 +196,8 @@ protected:
     int projection_count = 0;
     kxWorldLight lights[light_capacity];
     int light_count = 0;
+    kxWorldLightArea areas[2];
+    int area_count = 0;
     kxSoundSource* sound_source = nullptr;
     kxFixedCube sound_bounds;
     int animation_id = -1;

@@ -41,6 +41,7 @@ const char* const kinds =
     "</static>"
     "<static id=\"3\" name=\"bush\">"
     "<body type=\"cube\" sprite=\"bush\" x=\"0\" y=\"16\" z=\"0\" w=\"32\" h=\"16\" d=\"32\" particle=\"0\"/>"
+    "<dark_area type=\"cylinder\" x=\"-8\" y=\"-8\" z=\"-40\" w=\"48\" h=\"32\" d=\"40\"/>"
     "</static>"
     "<static id=\"4\" name=\"door\">"
     "<body type=\"isometric\" sprite=\"door\" animation=\"true\" x=\"0\" y=\"0\" z=\"0\" w=\"16\" h=\"16\" d=\"48\"/>"
@@ -511,6 +512,25 @@ TEST_F(Statics, DebugSwitchesDrawOutlinesVolumesAndSoftParts) {
     drawer.get_batcher().clear();
     pot->draw_debug(&drawer);
     EXPECT_GT(drawer.get_batcher().get_count(), 0);
+}
+
+TEST_F(Statics, ShadeAreasJoinTheLightingWhileShownAndSpareTheirObject) {
+    auto* bush = place<kxWorldStaticObject>(PLACEMENT_STATIC, 3, 13, v3(336, 144, 0));
+    ASSERT_EQ(bush->get_area_count(), 1);
+    EXPECT_FALSE(bush->get_area(0).is_light());
+    EXPECT_EQ(bush->get_area(0).owner, bush);
+    kxWorldLighting& lighting = room->get_lighting();
+    lighting.clear_areas();
+    bush->add_areas(lighting);
+    EXPECT_EQ(lighting.get_dark_area_count(), 1);
+    EXPECT_EQ(lighting.get_light_area_count(), 0);
+    kxObjectPlacement p = bush->get_placement();
+    p.visible = false;
+    bush->set_placement(room.get(), p);
+    bush->load_state();
+    lighting.clear_areas();
+    bush->add_areas(lighting);
+    EXPECT_EQ(lighting.get_dark_area_count(), 0);
 }
 
 }  // namespace
