@@ -871,9 +871,58 @@ void kxWorldPushable::draw(kxWorldRenderer* renderer) {
     kxWorldStaticObject::draw(renderer);
 }
 
+namespace {
+
+// The first used entry of a kind's pool that passes the test.
+template <class T, class Test>
+T* find_in_pool(kxWorldObjectContainer& objects, int type, Test test) {
+    kxWorldObjectPoolBase* pool = objects.get_pool(type);
+    for (kxWorldObject* o = pool ? pool->get_first() : nullptr; o; o = pool->get_next(o)) {
+        T* t = static_cast<T*>(o);
+        if (test(*t)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 kxWorldPickable* find_pickable(kxWorldObjectContainer& objects, int id) {
-    kxWorldObject* o = objects.get_object(id);
-    return o && o->get_type() == PLACEMENT_PICKABLE ? static_cast<kxWorldPickable*>(o) : nullptr;
+    return find_in_pool<kxWorldPickable>(objects, PLACEMENT_PICKABLE, [id](kxWorldPickable& p) { return p.get_id() == id; });
+}
+
+kxWorldPushable* find_pushable(kxWorldObjectContainer& objects, int id) {
+    return find_in_pool<kxWorldPushable>(objects, PLACEMENT_PUSHABLE, [id](kxWorldPushable& p) { return p.get_id() == id; });
+}
+
+kxWorldStaticObject* find_static_kind(kxWorldObjectContainer& objects, int id) {
+    const auto same = [id](kxWorldStaticObject& s) { return s.get_id() == id; };
+    kxWorldStaticObject* s = find_in_pool<kxWorldStaticObject>(objects, PLACEMENT_STATIC, same);
+    if (!s) s = find_in_pool<kxWorldStaticObject>(objects, PLACEMENT_PICKABLE, same);
+    if (!s) s = find_in_pool<kxWorldStaticObject>(objects, PLACEMENT_PUSHABLE, same);
+    return s;
+}
+
+kxWorldCollectable* find_collectable_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction) {
+    return find_in_pool<kxWorldCollectable>(objects, PLACEMENT_COLLECTABLE,
+                                            [&](kxWorldCollectable& c) { return c.can_collect(box, direction); });
+}
+
+kxWorldPickable* find_pickable_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction) {
+    return find_in_pool<kxWorldPickable>(objects, PLACEMENT_PICKABLE,
+                                         [&](kxWorldPickable& p) { return p.can_pick_up(box, direction); });
+}
+
+kxWorldStaticObject* find_static_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction) {
+    return find_in_pool<kxWorldStaticObject>(objects, PLACEMENT_STATIC, [&](kxWorldStaticObject& s) {
+        return s.is_activatable() && s.can_activate(box, direction);
+    });
+}
+
+void brush_statics(kxWorldObjectContainer& objects, const kxFixedCube& box, const kxFixedVector3& velocity) {
+    find_in_pool<kxWorldStaticObject>(objects, PLACEMENT_STATIC, [&](kxWorldStaticObject& s) {
+        s.brush(box, velocity);
+        return false;
+    });
 }
 
 bool kxWorldStaticObject::get_point_at(const kxFixedVector2& view, bool front, kxFixedVector3& out) const {

@@ -297,8 +297,18 @@ private:
     kxFixedVector3 offset;
 };
 
-// The object of that id when it is a pickable; else null.
+// Look-ups of the object container over the kinds' pools (used lists), each the first match.
+// The pickable of that id (null when none).
 kxWorldPickable* find_pickable(kxWorldObjectContainer& objects, int id);
+kxWorldPushable* find_pushable(kxWorldObjectContainer& objects, int id);
+// Statics, then pickables, then pushables.
+kxWorldStaticObject* find_static_kind(kxWorldObjectContainer& objects, int id);
+kxWorldCollectable* find_collectable_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction);
+kxWorldPickable* find_pickable_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction);
+// An activatable static the box may activate facing that way.
+kxWorldStaticObject* find_static_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction);
+// Every static object is brushed by a mover's box and velocity.
+void brush_statics(kxWorldObjectContainer& objects, const kxFixedCube& box, const kxFixedVector3& velocity);
 // The point on the static objects of a layer under a view point, starting from (x, y, 0):
 // the first answer, replaced by a later one lower on screen (flag clear) or higher (flag set).
 kxFixedVector3 get_static_surface_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point,

@@ -533,4 +533,31 @@ TEST_F(Statics, ShadeAreasJoinTheLightingWhileShownAndSpareTheirObject) {
     EXPECT_EQ(lighting.get_dark_area_count(), 0);
 }
 
+TEST_F(Statics, ContainerLookUpsFindWhatAHeroCanReach) {
+    auto* apple = place<kxWorldCollectable>(PLACEMENT_COLLECTABLE, 2, 11, v3(288, 240, 0));
+    auto* pot = place<kxWorldPickable>(PLACEMENT_PICKABLE, 6, 5, v3(100, 150, 0));
+    auto* bush = place<kxWorldStaticObject>(PLACEMENT_STATIC, 3, 13, v3(336, 144, 0));
+    kxWorldObjectContainer& objects = room->get_objects();
+    EXPECT_EQ(find_pickable(objects, 5), pot);
+    EXPECT_EQ(find_pickable(objects, 11), nullptr);  // a collectable
+    EXPECT_EQ(find_static_kind(objects, 5), pot);
+    EXPECT_EQ(find_static_kind(objects, 13), bush);
+    EXPECT_EQ(find_pushable(objects, 5), nullptr);
+
+    const kxFixedCube beside_apple(apple->get_part(0).render.cube.top_left - v3(16, 0, 0),
+                                   apple->get_part(0).render.cube.top_left + v3(0, 16, 16));
+    EXPECT_EQ(find_collectable_at(objects, beside_apple, 0), apple);
+    apple->collect();
+    EXPECT_EQ(find_collectable_at(objects, beside_apple, 0), nullptr);
+    const kxFixedCube beside_pot(pot->get_body_cube().top_left - v3(16, 0, 0), pot->get_body_cube().top_left + v3(0, 16, 16));
+    EXPECT_EQ(find_pickable_at(objects, beside_pot, 0), pot);
+    pot->pick_up();
+    EXPECT_EQ(find_pickable_at(objects, beside_pot, 0), nullptr);
+    EXPECT_EQ(find_static_at(objects, beside_pot, 0), nullptr);  // neither static is activatable
+
+    const kxFixedCube c = bush->get_part(0).render.cube;
+    brush_statics(objects, kxFixedCube(c.top_left + v3(20, 2, 0), c.top_left + v3(36, 14, 32)), v3(0, 0, 0));
+    EXPECT_TRUE(bush->is_swaying());
+}
+
 }  // namespace
