@@ -6,7 +6,9 @@
   "sparkle_0".."sparkle_3" (7 x 7, drawn here);
 - Water/water_data.xml: the water kind 0 "pond";
 - the <water data="Water/water_data.xml"/> entry of world.xml (added when missing, so run this
-  after make_world_data.py).
+  after make_world_data.py);
+- the pond room (room 3 of the town, Maps/pond): a rim of cubes around a basin one tile down,
+  a sprite on every cell level, and a "water" polygon over the basin (surface z 12, bottom 108).
 
 Standard library only. Run from the repository root or anywhere:
     python3 scripts/make_water_data.py [path to wave_frames, default build/wave_frames]
@@ -148,6 +150,69 @@ def make_water(wave_frames):
             f.write(text)
 
 
+POND_SCRIPTS = """script enter 1 {
+	int portal_id = get_portal();
+	do_fade_in(60);
+};
+"""
+
+
+def make_pond():
+    """Maps/pond: 8 x 7 tiles; cubes at z 0 on x 0..7, y 0..5 except the basin x 2..5, y 2..3,
+    which lies at z 1 (its floor 48 below the rim). layer_0 shows the floor (its front on the
+    last row), layer_1 the faces of every second level (cells with fewer levels ignore it). The
+    water polygon starts on the rim at the basin's top-left corner."""
+    folder = os.path.join(ROOT, "Maps", "pond")
+    os.makedirs(folder, exist_ok=True)
+    basin = [(x, y) for x in range(2, 6) for y in range(2, 4)]
+    blocks = ['<?xml version="1.0" encoding="utf-8"?>', '<blocks tile_size="48">']
+    for x in range(8):
+        for y in range(6):
+            blocks.append('\t<block type="cube" x="%d" y="%d" z="%d"/>' % (x, y, 1 if (x, y) in basin else 0))
+    blocks.append("</blocks>")
+    with open(os.path.join(folder, "pond_blocks.xml"), "w", newline="\n") as f:
+        f.write("\n".join(blocks) + "\n")
+    with open(os.path.join(folder, "pond_scripts.hpp"), "w", newline="\n") as f:
+        f.write(POND_SCRIPTS)
+
+    def layer(name, gid_at):
+        rows = [' <layer name="%s" width="8" height="7">' % name, '  <data>']
+        rows += ['   <tile gid="%d"/>' % gid_at(x, y) for y in range(7) for x in range(8)]
+        return rows + ['  </data>', ' </layer>']
+
+    properties = [("blocks", "pond_blocks.xml"), ("scripts", "pond_scripts.hpp"), ("enter_script", "1"),
+                  ("bg_color", "16, 24, 32"), ("lighting", "0")]
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<map version="1.0" orientation="orthogonal" renderorder="right-down" width="8" height="7" '
+             'tilewidth="48" tileheight="48">', ' <properties>']
+    lines += ['  <property name="%s" value="%s"/>' % p for p in properties]
+    lines += [' </properties>', ' <tileset firstgid="1" source="../town_tiles.tsx"/>']
+    lines += layer("layer_0", lambda x, y: 2 if y == 6 else 1)
+    lines += layer("layer_1", lambda x, y: 2)
+    lines += [' <objectgroup name="objects">',
+              '  <object id="1" x="96" y="96">', '   <properties>',
+              '    <property name="type" value="water"/>',
+              '    <property name="color" value="40, 90, 160, 150"/>',
+              '    <property name="offset" value="12"/>',
+              '    <property name="translucency" value="96"/>',
+              '    <property name="water_type" value="0"/>',
+              '   </properties>', '   <polygon points="0,0 192,0 192,96 0,96"/>', '  </object>',
+              ' </objectgroup>', '</map>']
+    with open(os.path.join(folder, "pond.tmx"), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+    world = os.path.join(ROOT, "world.xml")
+    with open(world) as f:
+        text = f.read()
+    if 'name="pond"' not in text:
+        shop = '<room id="2" name="shop" file="shop/shop.tmx"/>'
+        entry = '\n\t\t\t\t<room id="3" name="pond" file="pond/pond.tmx"/>'
+        text = text.replace(shop, shop + entry, 1)
+        with open(world, "w", newline="\n") as f:
+            f.write(text)
+
+
 if __name__ == "__main__":
     default = os.path.join(HERE, "..", "build", "wave_frames")
     make_water(sys.argv[1] if len(sys.argv) > 1 else default)
+    make_pond()

@@ -105,7 +105,7 @@ TEST_F(WorldDatabase, TheSampleWorldLoadsAndRoundTripsThroughItsCache) {
     EXPECT_EQ(db->get_item_count(), 1);
     EXPECT_EQ(db->get_scripts().get_count(), 1);
     EXPECT_EQ(db->get_area_count(), 1);
-    EXPECT_EQ(db->get_area_at(0).room_count, 2);
+    EXPECT_EQ(db->get_area_at(0).room_count, 3);  // street, shop, pond
     EXPECT_EQ(db->get_sounds().get_count(), 4);
     EXPECT_EQ(db->get_songs().get_count(), 0);
     EXPECT_EQ(db->get_tile_size(), 48);

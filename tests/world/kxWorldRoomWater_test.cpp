@@ -8,6 +8,7 @@
 #include "support/kxFakeEngine.h"
 #include "support/kxRecordingWorld.h"
 #include "support/kxTestUtil.h"
+#include "support/kxWorldFixture.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
@@ -129,4 +130,58 @@ TEST_F(RoomWater, SeventeenthWaterIsSkipped) {
     load(objects);
     EXPECT_EQ(room->get_water_count(), 16);
     EXPECT_EQ(room->add_water(), nullptr);
+}
+
+namespace {
+struct SamplePond : kxtest::WorldFixture {
+    void SetUp() override { load_world(kxtest::source_dir() + "/Data/"); }
+};
+}  // namespace
+
+TEST_F(SamplePond, ThePondLoadsFromItsMapAndFromItsCache) {
+    ASSERT_TRUE(database->has_room(3));
+    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+    auto pond = new_room();
+    std::string out = kxtest::capture_stdout([&] {
+        area->load_xml(&database->get_area_of_room(3));
+        area->load_room(3, pond.get());
+    });
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(pond->get_water_count(), 1);
+    const kxWorldWater& w = pond->get_water(0);
+    EXPECT_EQ(w.get_level(), kxFixed::from_int(12));  // the rim's top, offset 12
+    EXPECT_EQ(w.get_slice(0).get_bottom(), kxFixed::from_int(108));
+    ASSERT_EQ(w.get_slice_count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(w.get_slice(i).get_column(), 2 + i);
+        EXPECT_EQ(w.get_slice(i).get_first_row(), 2);
+        EXPECT_EQ(w.get_slice(i).get_last_row(), 3);
+    }
+    EXPECT_EQ(pond->background, kxColor(16, 24, 32, 255));
+    // a sprite on every level of every cell
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 7; ++y) {
+            kxWorldTileContainer::SliceList l;
+            pond->get_tiles().get_slices_at(kxPair(x, y), l);
+            for (int level = 0; level < l.count; ++level) {
+                const kxWorldTileSlice* s = l.items[level];
+                EXPECT_NE(s->get_row(y - s->get_first_row()).sprite, nullptr) << x << ", " << y << " level " << level;
+            }
+        }
+
+    folders.set_base_folder(dir.path().c_str());
+    kxtest::capture_stdout([&] {
+        ASSERT_TRUE(area->save_cache());
+        ASSERT_TRUE(area->save_room_cache(pond.get()));
+    });
+    auto cached = new_room();
+    std::unique_ptr<kxWorldArea> again(new kxWorldArea());
+    out = kxtest::capture_stdout([&] {
+        again->load_cache(&database->get_area_of_room(3));
+        EXPECT_TRUE(again->load_room_cache(3, cached.get()));
+    });
+    ASSERT_EQ(cached->get_water_count(), 1);
+    EXPECT_EQ(cached->get_water(0).get_level(), w.get_level());
+    EXPECT_EQ(cached->get_water(0).get_slice_count(), 4);
+    EXPECT_EQ(cached->get_collision_world().container.get_volume_pool().get_count(), 4);
 }

@@ -1,0 +1,4 @@
+script enter 1 {
+	int portal_id = get_portal();
+	do_fade_in(60);
+};
