@@ -308,7 +308,7 @@ void kxScriptRunner::object_state_command(const kxStringList& args, int field, c
     }
     store_field(*progress, field, room_id, object_id, v);
     if (!room || room_id != room->get_room_id()) return;
-    if (room->apply_object_state(object_id, field)) return;
+    if (room->apply_object_state(object_id, field, v)) return;
     if (field == kxScriptRoom::ACTIVE && room->has_yard(object_id)) {
         room->reset_yard(object_id);
         return;

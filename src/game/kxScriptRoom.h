@@ -21,10 +21,10 @@ public:
     // object's current placement (visible, active, light, sound and particle as 0 or 1, the
     // animation as its id).
     virtual bool get_object_value(int object_id, int field, int& value) = 0;
-    // A script stored a field of the object: visible and active make it load its state again,
-    // light, sound, particle and animation switch a static object's emitter or animation.
-    // False when the room has no object with that id.
-    virtual bool apply_object_state(int object_id, int field) = 0;
+    // A script stored the value in a field of the object: visible and active make it load its
+    // state again, light, sound, particle and animation switch a static object's emitter or
+    // animation. False when the room has no object with that id.
+    virtual bool apply_object_state(int object_id, int field, int value) = 0;
 
     virtual bool has_yard(int yard_id) = 0;
     virtual int get_yard_active(int yard_id) = 0;

@@ -2,6 +2,9 @@
 
 #include "world/kxWorldObject.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldRoomContent.h"
+#include "world/kxWorldStaticObject.h"
+#include "world/kxWorldYard.h"
 
 int kxWorldRoomScript::get_room_id() const { return room ? room->get_id() : -1; }
 
@@ -23,13 +26,34 @@ bool kxWorldRoomScript::get_object_value(int object_id, int field, int& value) {
     return true;
 }
 
-bool kxWorldRoomScript::apply_object_state(int object_id, int field) {
+bool kxWorldRoomScript::apply_object_state(int object_id, int field, int value) {
     kxWorldObject* o = room ? room->get_objects().get_object(object_id) : nullptr;
     if (!o) return false;
-    if (field == VISIBLE || field == ACTIVE) o->load_state();
-    // light, sound, particle and animation switch a static object's emitters once the static
-    // kinds are in the room; position and the delayed visibility wait for the next load
+    if (field == VISIBLE || field == ACTIVE) {
+        o->load_state();
+    } else if (o->is_static_kind()) {
+        // placement types 1 to 5 are all built on the static object
+        kxWorldStaticObject* s = static_cast<kxWorldStaticObject*>(o);
+        switch (field) {
+            case LIGHT: s->set_light_on(value != 0); break;
+            case SOUND: s->set_sound_on(value != 0); break;
+            case PARTICLE: s->set_particle_on(value != 0); break;
+            case ANIMATION: s->set_animation(value); break;
+            default: break;  // position and the delayed visibility show at the next load
+        }
+    }
     return true;
+}
+
+bool kxWorldRoomScript::has_yard(int yard_id) { return room && room->get_content().get_yard(yard_id); }
+
+int kxWorldRoomScript::get_yard_active(int yard_id) {
+    const kxWorldYard* y = room ? room->get_content().get_yard(yard_id) : nullptr;
+    return y && y->get_active() ? 1 : 0;
+}
+
+void kxWorldRoomScript::reset_yard(int yard_id) {
+    if (kxWorldYard* y = room ? room->get_content().get_yard(yard_id) : nullptr) y->reset();
 }
 
 kxWorldLighting* kxWorldRoomScript::get_lighting() { return room ? &room->get_lighting() : nullptr; }

@@ -17,12 +17,12 @@ public:
     int get_room_id() const override;
     kxScriptList* get_script_list() override;
     bool get_object_value(int object_id, int field, int& value) override;
-    bool apply_object_state(int object_id, int field) override;
-    // Yards and characters join the room with their kinds; until then the room has none.
-    bool has_yard(int) override { return false; }
-    int get_yard_active(int) override { return 0; }
-    void reset_yard(int) override {}
+    bool apply_object_state(int object_id, int field, int value) override;
+    bool has_yard(int yard_id) override;
+    int get_yard_active(int yard_id) override;
+    void reset_yard(int yard_id) override;
     kxWorldLighting* get_lighting() override;
+    // Characters and heroes join the room with their kinds; until then the room has none.
     bool set_npc_emotion(int, int) override { return false; }
     bool set_npc_outfit(int, int, int) override { return false; }
     bool restore_npc_movement(int) override { return false; }

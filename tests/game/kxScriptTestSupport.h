@@ -58,7 +58,7 @@ public:
         value = it->second.values[field];
         return true;
     }
-    bool apply_object_state(int object_id, int field) override {
+    bool apply_object_state(int object_id, int field, int) override {
         auto it = objects.find(object_id);
         if (it == objects.end()) return false;
         if (field == VISIBLE || field == ACTIVE) ++it->second.reloads;

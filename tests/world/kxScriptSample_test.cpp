@@ -14,6 +14,7 @@
 #include "support/kxWorldFixture.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldRoomScript.h"
+#include "world/kxWorldStaticObject.h"
 
 namespace {
 
@@ -91,6 +92,31 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
     ASSERT_EQ(street->get_id(), 1);
     street->get_scripts().load_text(baker_script, strlen(baker_script));
     kxWorldRoomScript link(street.get());
+
+    // the lamp (object 10): its placement answers until a value is stored; it hides at once,
+    // while the delayed value waits for its next load
+    auto* lamp = static_cast<kxWorldStaticObject*>(street->get_objects().get_object(10));
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_TRUE(lamp->is_enabled());
+    std::unique_ptr<kxScriptList> lines(new kxScriptList);
+    const std::string text =
+        "script lamp 1 {\nint v = get_visible(10)\nint pos = get_position(10)\nint other = get_visible(3, 10)\n"
+        "set_visible(10, 0)\nint hidden = get_visible(10)\nset_visible_delay(10, 1)\nint later = get_visible(10)\n"
+        "set_light(10, 0)\n};\n";
+    lines->load_text(text.data(), text.size());
+    runner->start(&p, link.get(), lines->get_script(1));
+    EXPECT_EQ(runner->step(0), nullptr);
+    kxScriptScope* s = runner->get_current_scope();
+    EXPECT_EQ(s->get_int_value("v"), 1);
+    EXPECT_EQ(s->get_int_value("pos"), -1);
+    EXPECT_EQ(s->get_int_value("other"), -1);
+    EXPECT_EQ(s->get_int_value("hidden"), 0);
+    EXPECT_EQ(s->get_int_value("later"), 1);
+    EXPECT_FALSE(lamp->is_enabled());
+    EXPECT_FALSE(lamp->is_light_on());
+    EXPECT_EQ(console->get_line_count(), 0);
+    lamp->load_state();
+    EXPECT_TRUE(lamp->is_enabled());
 
     // offered and taken: dialogue, selection answered 0, one waited turn of the baker
     runner->start(&p, link.get(), street->get_scripts().get_script(2));

@@ -34,7 +34,7 @@ TEST(WorldRoomScript, ScriptsReachTheRoomsScriptsObjectsAndLighting) {
     room->set_id_name(3, "street");
     load_script(room->get_scripts(), "script sub 2 {\nset_variable(seen, get_visible(10))\n};\n");
     kxObjectPlacement p;
-    p.type = PLACEMENT_STATIC;
+    p.type = PLACEMENT_NONE;  // not a static: nothing to switch
     p.id = 10;
     p.visible = false;
     p.animation = 4;
