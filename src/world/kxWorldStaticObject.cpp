@@ -466,6 +466,14 @@ kxColor kxWorldStaticObject::get_part_color(int i) const {
     return lighting.get_color_at_box(part.render.cube, this);
 }
 
+int kxWorldStaticObject::get_lights_in_view(const kxFixedBox& camera, const kxWorldLight** out, int capacity) const {
+    if (!enabled || !light_on) return 0;
+    int n = 0;
+    for (int i = 0; i < light_count && n < capacity; ++i)
+        if (lights[i].get_bounds().get_projected_box().collides(camera)) out[n++] = &lights[i];
+    return n;
+}
+
 int kxWorldStaticObject::get_casters(kxStaticCaster* out, int capacity, const kxColor& shadow_color,
                                      const kxColor& light_color) const {
     if (!enabled) return 0;

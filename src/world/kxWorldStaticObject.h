@@ -152,6 +152,9 @@ public:
     // colour, else the room's light at the part (the light colour for isometric bodies whose
     // light is 1).
     kxColor get_part_color(int i) const;
+    // The lights the renderer adds this frame: while lit, those whose projected bounds meet the
+    // camera rectangle; returns the count.
+    int get_lights_in_view(const kxFixedBox& camera, const kxWorldLight** out, int capacity) const;
     // This frame's shadow and light projections; returns the count.
     int get_casters(kxStaticCaster* out, int capacity, const kxColor& shadow_color, const kxColor& light_color) const;
 

@@ -38,6 +38,8 @@ const char* const kinds =
     "<body type=\"cube\" sprite=\"halo\" halo=\"true\" x=\"-8\" y=\"24\" z=\"32\" w=\"32\" h=\"32\" d=\"32\"/>"
     "<shadow_projection sprite=\"shadow\"/>"
     "<light_projection sprite=\"shadow\"><color r=\"200\" g=\"100\" b=\"40\" a=\"255\"/></light_projection>"
+    "<light type=\"point\"><intensity radius=\"200\"/><color r=\"255\" g=\"220\" b=\"160\" a=\"255\"/>"
+    "<bounds type=\"cube\" x=\"-4\" y=\"4\" z=\"60\" w=\"8\" h=\"8\" d=\"8\"/><angle inner=\"0\" outer=\"0\"/></light>"
     "</static>"
     "<static id=\"3\" name=\"bush\">"
     "<body type=\"cube\" sprite=\"bush\" x=\"0\" y=\"16\" z=\"0\" w=\"32\" h=\"16\" d=\"32\" particle=\"0\"/>"
@@ -203,7 +205,14 @@ TEST_F(Statics, HalosNeedTheLightAndLightProjectionsAreLimited) {
     EXPECT_EQ(casters[0].kind, 0);
     EXPECT_EQ(casters[0].first, 1);
     EXPECT_EQ(casters[0].join, 1);
+    const kxWorldLight* lights[4];
+    EXPECT_EQ(lamp->get_lights_in_view(view, lights, 4), 0);  // off
     lamp->set_light_on(true);
+    ASSERT_EQ(lamp->get_lights_in_view(view, lights, 4), 1);
+    EXPECT_EQ(lights[0], &lamp->get_light(0));
+    EXPECT_EQ(lamp->get_lights_in_view(kxFixedBox(kxFixedVector2(fx(900), fx(900)), kxFixedVector2(fx(950), fx(950))),
+                                       lights, 4),
+              0);
     EXPECT_EQ(lamp->get_part_layer(1, view), kxWorldStaticObject::LAYER_HALOS);
     ASSERT_EQ(lamp->get_casters(casters, 4, kxColor(0, 0, 0, 100), kxColor(100, 180, 10, 255)), 2);
     EXPECT_EQ(casters[1].kind, 1);
