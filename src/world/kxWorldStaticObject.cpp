@@ -136,6 +136,10 @@ void kxWorldStaticObject::build_parts() {
         kxStaticRenderPart& r = part.render;
         r.cube = b.bounds + position;
         r.sprite = b.animation && frame ? frame : sprites.get_sprite_data(b.sprite.get_chars());
+        for (int k = 0; k < b.overlay_count && k < 4; ++k) {
+            const kxStaticObjectOverlayData* o = b.overlays[k];
+            r.overlays[r.overlay_count++] = o->animation && frame ? frame : sprites.get_sprite_data(o->sprite.get_chars());
+        }
         if (b.type == kxStaticObjectBodyData::TYPE_ISOMETRIC) {
             kxCollisionIsometric* iso = w->isometrics.alloc();
             if (!iso) {
@@ -464,6 +468,17 @@ kxColor kxWorldStaticObject::get_part_color(int i) const {
         return part.body->light == 1 ? lighting.get_light_color() : lighting.get_color_at_iso(part.render.cube, this);
     }
     return lighting.get_color_at_box(part.render.cube, this);
+}
+
+const kxSpriteData* kxWorldStaticObject::get_overlay_sprite(int i, int k) const {
+    if (i < 0 || i >= part_count || k < 0 || k >= parts[i].render.overlay_count) return nullptr;
+    if (parts[i].body->overlays[k]->animation) return animation_id == -1 ? nullptr : animation.get_current();
+    return parts[i].render.overlays[k];
+}
+
+kxColor kxWorldStaticObject::get_overlay_color(int i, int k) const {
+    if (i < 0 || i >= part_count || k < 0 || k >= parts[i].render.overlay_count) return kxColor::white;
+    return parts[i].body->overlays[k]->emissive ? kxColor::white : get_part_color(i);
 }
 
 int kxWorldStaticObject::get_lights_in_view(const kxFixedBox& camera, const kxWorldLight** out, int capacity) const {

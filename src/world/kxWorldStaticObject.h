@@ -51,6 +51,8 @@ public:
     bool moved = false;
     int particle = 0;
     int o_t = 0, o_b = 0;
+    const kxSpriteData* overlays[4] = {};  // the body's overlays' sprites
+    int overlay_count = 0;
     kxStaticRenderPart* linked[link_capacity] = {};
     int linked_count = 0;
     // sway of soft parts
@@ -152,6 +154,10 @@ public:
     // colour, else the room's light at the part (the light colour for isometric bodies whose
     // light is 1).
     kxColor get_part_color(int i) const;
+    // An overlay of a part this frame: its sprite (the animation frame for animated ones; null
+    // while there is no animation) and colour (white when emissive, else the part's colour).
+    const kxSpriteData* get_overlay_sprite(int part, int overlay) const;
+    kxColor get_overlay_color(int part, int overlay) const;
     // The lights the renderer adds this frame: while lit, those whose projected bounds meet the
     // camera rectangle; returns the count.
     int get_lights_in_view(const kxFixedBox& camera, const kxWorldLight** out, int capacity) const;

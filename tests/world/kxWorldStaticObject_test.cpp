@@ -35,7 +35,9 @@ const char* const kinds =
     "<area_objects>"
     "<static id=\"1\" name=\"lamp\">"
     "<body type=\"isometric\" sprite=\"lamp\" x=\"0\" y=\"0\" z=\"0\" w=\"16\" h=\"16\" d=\"48\" big=\"true\"/>"
-    "<body type=\"cube\" sprite=\"halo\" halo=\"true\" x=\"-8\" y=\"24\" z=\"32\" w=\"32\" h=\"32\" d=\"32\"/>"
+    "<body type=\"cube\" sprite=\"halo\" halo=\"true\" x=\"-8\" y=\"24\" z=\"32\" w=\"32\" h=\"32\" d=\"32\">"
+    "<color r=\"250\" g=\"240\" b=\"100\" a=\"128\"/><overlay sprite=\"shadow\"/><overlay sprite=\"lamp\" "
+    "emissive=\"true\"/></body>"
     "<shadow_projection sprite=\"shadow\"/>"
     "<light_projection sprite=\"shadow\"><color r=\"200\" g=\"100\" b=\"40\" a=\"255\"/></light_projection>"
     "<light type=\"point\"><intensity radius=\"200\"/><color r=\"255\" g=\"220\" b=\"160\" a=\"255\"/>"
@@ -473,6 +475,12 @@ TEST_F(Statics, APushableLighterThanItsWaterFloatsAndItsPartsFollow) {
 TEST_F(Statics, PartColoursAndTheStaticsSurfaceUnderAPoint) {
     auto* lamp = place<kxWorldStaticObject>(PLACEMENT_STATIC, 1, 10, v3(96, 144, 0));
     EXPECT_EQ(lamp->get_part_color(1), lamp->get_part(1).body->color);  // the halo keeps its own
+    // overlays: emissive ones white, the others the part's colour (a halo's own colour)
+    EXPECT_EQ(lamp->get_part(1).body->color, kxColor(250, 240, 100, 128));
+    EXPECT_EQ(lamp->get_overlay_color(1, 0), kxColor(250, 240, 100, 128));
+    EXPECT_EQ(lamp->get_overlay_color(1, 1), kxColor::white);
+    ASSERT_NE(lamp->get_overlay_sprite(1, 1), nullptr);
+    EXPECT_STREQ(lamp->get_overlay_sprite(1, 1)->get_name(), "lamp");
     EXPECT_EQ(lamp->get_part_color(0), room->get_lighting().get_color_at_iso(lamp->get_part(0).render.cube, lamp));
 
     // a view point on the lamp's top face finds the top; off the lamp the point stays on z 0
