@@ -131,10 +131,14 @@ kxFixedBox kxHitTileGeometry::get_tile_box(int column, int row) const {
 }
 
 void kxHitTileGeometry::add_edge(const kxFixedVector2& from, const kxFixedVector2& to, bool passable) {
-    if (edges.get_count() >= edges.get_capacity()) return;
+    if (kxHitEdge* e = add_free_edge(from, to)) e->set_passable(passable);
+}
+
+kxHitEdge* kxHitTileGeometry::add_free_edge(const kxFixedVector2& from, const kxFixedVector2& to) {
+    if (edges.get_count() >= edges.get_capacity()) return nullptr;
     kxHitEdge* e = edges.alloc();
     *e = kxHitEdge(from, to);
-    e->set_passable(passable);
+    return e;
 }
 
 void kxHitTileGeometry::add_tile(int column, int row, const kxHitTileShape& shape) {

@@ -42,6 +42,9 @@ public:
 
     // Builds the edges, ladders and cables from the shapes.
     void finish();
+    // One edge appended as it is, for geometry not made of tiles (a court's walls); none when
+    // the list is full.
+    kxHitEdge* add_free_edge(const kxFixedVector2& from, const kxFixedVector2& to);
 
     // The first passable edge on which the ladder's top-centre lies exactly.
     kxHitEdge* find_passable_top(const kxHitLadder& ladder);
