@@ -6,11 +6,12 @@
 #include "foundation/kxXmlDocument.h"
 #include "minigames/layer/kxMinigameBase.h"
 #include "minigames/layer/kxMinigameList.h"
+#include "minigames/tennis/kxTennisGame.h"
 
 namespace {
 
 // The game classes join the manager here, one creator per kind.
-kxMinigameCreator creators[kxMinigameManager::KIND_COUNT] = {nullptr, nullptr, nullptr};
+kxMinigameCreator creators[kxMinigameManager::KIND_COUNT] = {nullptr, nullptr, create_tennis_minigame};
 
 }  // namespace
 
