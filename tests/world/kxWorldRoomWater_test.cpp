@@ -23,26 +23,18 @@ void write(const std::string& path, const std::string& text) {
 
 // A 6 x 5 floor of cubes at z 0, a map of that size with a "water" polygon over x 1..4, y 1..3
 // (its properties as given), and a water file of one kind.
-struct RoomWater : ::testing::Test {
-    kxFakeEngine engine;
-    kxFolderControl folders;
-    kxtest::TempDir dir;
+struct RoomWater : kxtest::WorldFixture {
     std::unique_ptr<kxWorldAreaData> data{new kxWorldAreaData()};
     std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
-    std::unique_ptr<kxWorldRoom> room{new kxWorldRoom()};
-    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
-    kxRecordingWorld world{database.get()};
+    std::unique_ptr<kxWorldRoom> room = new_room();
 
     void SetUp() override {
-        engine.init();
-        folders.set_base_folder(dir.path().c_str());
         write(dir.file("Water/waters.xml"),
               "<waters><graphics texture=\"\" sprite=\"\"/><water id=\"0\" name=\"pond\"><surface sprite=\"blank_white\"/>"
               "<wave_stats x=\"64\" y=\"5\"/><wave_animation/><force density=\"1.0\" drag=\"0.3\"/><particles/>"
               "<sparkles/></water></waters>");
         write(dir.file("world.xml"), "<world><water data=\"Water/waters.xml\"/></world>");
-        kxtest::capture_stdout([&] { database->load_xml(); });
-        room->set_world(&world);
+        load_world(dir.path());
         data->id_name.id = 1;
         data->path = "Maps";
         data->sprite = "t.xml";
@@ -108,8 +100,7 @@ TEST_F(RoomWater, MapWatersBuildAndTravelInTheRoomCache) {
     EXPECT_EQ(room->get_water_motion().get_frame_count(), frame + 1);
 
     kxtest::capture_stdout([&] { ASSERT_TRUE(area->save_room_cache(room.get())); });
-    std::unique_ptr<kxWorldRoom> cached(new kxWorldRoom());
-    cached->set_world(&world);
+    std::unique_ptr<kxWorldRoom> cached = new_room();
     const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(area->load_room_cache(1, cached.get())); });
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;  // (no water atlas here: no "blank_white")
     ASSERT_EQ(cached->get_water_count(), 2);
