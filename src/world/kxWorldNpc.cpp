@@ -1,0 +1,232 @@
+#include "world/kxWorldNpc.h"
+
+#include <cstdio>
+
+#include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionWorld.h"
+#include "game/kxGameProgress.h"
+#include "game/kxWorldRenderer.h"
+#include "world/kxCharactersData.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldRoom.h"
+
+namespace {
+
+// A direction from data outside 0..7 indexes 8-entry tables: it becomes 0 with one line.
+int checked_direction(int d, int id) {
+    if (d >= 0 && d < 8) return d;
+    printf("Error kxWorldNpc: direction %d of object %d is not 0 to 7, using 0\n", d, id);
+    return 0;
+}
+
+}  // namespace
+
+kxWorldNpc::kxWorldNpc() { placement.type = PLACEMENT_NPC; }
+
+kxCharactersData* kxWorldNpc::get_characters() const {
+    kxWorldDatabase* db = owner ? owner->get_database() : nullptr;
+    return db ? &db->get_characters() : nullptr;
+}
+
+kxCollisionWorld* kxWorldNpc::get_collision_world() const { return owner ? &owner->get_collision_world() : nullptr; }
+
+kxFixed kxWorldNpc::to_distance(int value) const {
+    if (value >= 10) return kxFixed::from_int(value);
+    const kxCollisionWorld* w = get_collision_world();
+    return kxFixed::from_int(value) * (w ? w->get_tile_size() : kxFixed::one);
+}
+
+void kxWorldNpc::build() {
+    body = nullptr;
+    kxCharactersData* characters = get_characters();
+    if (characters) {
+        data = &characters->get_character(placement.sub);
+        body_render.set_texture(&characters->get_texture());
+    }
+    if (owner) body_render.set_water_motion(&owner->get_water_motion());
+    animations.clear();
+    if (data) {
+        for (int i = 0; i < data->outfit_count && i < kxNpcData::max_outfits; ++i)
+            set_outfit(data->outfits[i].id, data->outfits[i].slot);
+    }
+    const kxFixed half = to_distance(placement.wander_radius != 0 ? placement.wander_radius : placement.radius);
+    radius = half;
+    const kxFixedVector2 centre(placement.position.x, placement.position.y);
+    wander_box = kxFixedBox(centre - kxFixedVector2(half, half), centre + kxFixedVector2(half, half));
+    if (owner) wander_box = kxFixedBox::get_intersection(wander_box, owner->get_collision_bounds());
+    if (characters) quest_marker.set_data(&characters->get_quest_marker(), &characters->get_sprites(), &characters->get_texture());
+    quest_marker.stop();
+    load_state();
+}
+
+void kxWorldNpc::load_state() {
+    const int d = checked_direction(placement.direction, placement.id);
+    stored_direction = target_direction = drawn_direction = d;
+    turn_timer = 0;
+    radius = to_distance(placement.radius);
+    animations.start(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+    body_render.set_color(kxColor::white);
+    first_shadow = 1;
+    vanish = 0;
+    loop = 1;
+    patient = 0;
+    emotion.stop();
+    quest_marker.stop();
+    if (!is_present()) {
+        release();
+        state = STATE_ABSENT;
+        return;
+    }
+    kxCollisionWorld* w = get_collision_world();
+    if (!body && w) body = w->dynamic_bodies.alloc();
+    if (!body) {
+        // every body of the room is in use: the character stays out
+        printf("Error kxWorldNpc: no collision body left for object %d\n", placement.id);
+        release();
+        state = STATE_ABSENT;
+        return;
+    }
+    if (data) body->set_stats(data->body);
+    body->clear_ignored();
+    if (owner)
+        robot.init(w, &owner->get_planner(), body, data ? data->speed : kxFixed::zero,
+                   owner->get_database() ? owner->get_database()->get_gravity() : kxFixed::zero);
+    robot.place_at(placement.position);
+    start_placement_movement();
+}
+
+void kxWorldNpc::release() {
+    if (body) {
+        if (data && body->is_immovable()) body->set_mass(data->body.mass);
+        kxCollisionWorld* w = get_collision_world();
+        // a body that is not the pool's own prints the list's error and stays out
+        if (w)
+            w->dynamic_bodies.remove(body);
+        else
+            printf("ERROR in kxDataListFixed: Removing from wrong array!\n");
+        robot.release();
+        body = nullptr;
+    }
+    state = STATE_ABSENT;
+}
+
+void kxWorldNpc::restore_state() {
+    state = saved_state;
+    timer = saved_timer;
+}
+
+void kxWorldNpc::start_placement_movement() {
+    switch (placement.movement) {
+    case MOVEMENT_WANDER: state = STATE_WANDER; break;
+    case MOVEMENT_PATH:
+        path = owner ? owner->get_path(placement.path_id) : nullptr;
+        path_index = 0;
+        loop = 1;
+        state = STATE_PATH;
+        break;
+    case MOVEMENT_ROCK:
+        state = STATE_ROCK;
+        set_fixed_body(true);
+        break;
+    default: state = STATE_IDLE; break;
+    }
+    timer = 0;
+}
+
+void kxWorldNpc::set_fixed_body(bool fixed) {
+    if (!body) return;
+    kxCollisionWorld* w = get_collision_world();
+    if (fixed) {
+        if (body->get_mass() == kxFixed::zero) return;
+        body->set_mass(kxFixed::zero);
+        if (w) body->add_to_container(w->container);
+    } else {
+        if (body->get_mass() != kxFixed::zero) return;
+        body->set_mass(data ? data->body.mass : kxFixed::one);
+        if (w) body->remove_from_container(w->container);
+    }
+}
+
+void kxWorldNpc::update() {
+    if (state == STATE_ABSENT) return;
+    if (state == STATE_IDLE) animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+    emotion.update();
+    quest_marker.update();
+    ++timer;
+}
+
+void kxWorldNpc::set_emotion(int id) {
+    if (id == -1) {
+        emotion.stop();
+        return;
+    }
+    kxCharactersData* characters = get_characters();
+    if (!characters) return;
+    emotion.set_data(&characters->get_emotion(id), &characters->get_sprites(), &characters->get_texture());
+}
+
+void kxWorldNpc::show_effect(bool on) {
+    if (on && !quest_marker.is_visible())
+        quest_marker.restart();
+    else if (!on && quest_marker.is_visible())
+        quest_marker.stop();
+}
+
+void kxWorldNpc::set_outfit(int outfit_id, int slot) {
+    kxCharactersData* characters = get_characters();
+    if (!characters) return;
+    animations.set_layer(slot, characters->find_outfit(outfit_id), characters->get_sprites());
+}
+
+void kxWorldNpc::set_interaction(kxWorldObject* with) {
+    saved_state = state;
+    saved_timer = timer;
+    timer = 0;
+    state = STATE_INTERACTION;
+    partner = with;
+}
+
+bool kxWorldNpc::is_present() const {
+    kxGameProgress* progress = owner ? owner->get_progress() : nullptr;
+    if (!progress) return placement.visible;
+    if (!placement.is_time(progress->get_time())) return false;
+    const int w = progress->get_weekday();
+    const int day = placement.day;
+    const bool on_day = day == DAY_EVERY || (day == DAY_WORKDAYS && w <= 4) || (day == DAY_WEEKEND && w >= 5) || day == w;
+    if (!on_day) return false;
+    const kxObjectState* stored = progress->find_object_state(owner->get_id(), placement.id);
+    if (stored && stored->visible == 0) return false;
+    if (stored && stored->visible == 1) return true;
+    return placement.visible;
+}
+
+kxFixedVector3 kxWorldNpc::get_anchor_point(int anchor, int z_anchor) const {
+    return body ? body->cube.get_anchor_point(anchor, z_anchor) : placement.position;
+}
+
+kxFixedCube kxWorldNpc::get_talk_cube() const {
+    kxFixedCube cube(data ? data->talk_bounds : kxFixedVector3());
+    cube.set_anchored_position(get_anchor_point(4, 1), 4, 1);
+    return cube;
+}
+
+bool kxWorldNpc::can_talk(const kxFixedCube& box, int direction) const {
+    if (state == 8 || state == 9 || state == STATE_ABSENT) return false;
+    if (placement.script == -1 || placement.patrol > 0 || !body) return false;
+    return box.collides(get_talk_cube()) && body->cube.lies_in_direction(box, direction);
+}
+
+void kxWorldNpc::draw(kxWorldRenderer* renderer) {
+    if (state == STATE_ABSENT || !body || !renderer) return;
+    const float scale = renderer->get_scale();
+    const int n = scale < 1.0f ? 1 : static_cast<int>(scale);
+    kxFixedVector2 offset = data ? data->sprite_offset : kxFixedVector2();
+    if (body_render.get_layer_count() > 0 && body_render.get_layer(0).flip) offset.x = -offset.x;
+    const kxFixedVector2 point = body->cube.get_anchor_point(4, 2).get_view_xy() + offset;
+    body_render.set_sprite_position(point.get_snapped(n), 7);
+    body_render.set_bounds(body->cube);
+    // WAITS: the shadow cast, the lighting's colour at the character and the bubbles' placing
+    // come with the runner's renderer.
+    body_render.update_see_through();
+    renderer->add_object(&body_render, 3);
+}

@@ -1,0 +1,104 @@
+// A character standing or walking in a room: placed by a placement of type 8, drawn as up to
+// four outfit layers, with an emotion bubble and a quest marker above its head. Present only
+// inside its schedule (time of day, weekday) unless the progress stores otherwise; an absent
+// character has no collision body and is neither drawn nor a marker target.
+#pragma once
+
+#include "collision/kxCollisionRobot.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedCube.h"
+#include "game/kxWorldRenderObject.h"
+#include "world/kxActivationPrompts.h"
+#include "world/kxLayeredAnimation.h"
+#include "world/kxWorldObject.h"
+
+class kxCharactersData;
+class kxCollisionBody;
+class kxCollisionWorld;
+class kxNpcData;
+class kxWorldPath;
+
+class kxWorldNpc : public kxWorldObject, public kxWorldMarkerObject {
+public:
+    enum { STATE_IDLE = 0, STATE_WANDER = 1, STATE_PATH = 3, STATE_ROCK = 7, STATE_INTERACTION = 14,
+           STATE_GLANCE = 16, STATE_ABSENT = 17 };
+
+    kxWorldNpc();
+
+    void release() override;
+    void load_state() override;
+    void build() override;
+    void update() override;
+    void draw(kxWorldRenderer* renderer) override;
+    kxFixedVector3 get_anchor_point(int anchor, int z_anchor) const override;
+    virtual void restore_state();
+    bool is_marker_enabled() const override { return state != STATE_ABSENT; }
+    // Top centre of the collision cube.
+    kxFixedVector3 get_marker_position() const override { return get_anchor_point(4, 0); }
+
+    // (Re)starts the placement's movement: none, wander, path (node 0, looping) or rock.
+    void start_placement_movement();
+    // -1 stops the bubble; another id shows that emotion from its start.
+    void set_emotion(int id);
+    void show_effect(bool on);
+    // The layer takes the outfit with that id (none when absent); a slot outside 0..3 is ignored.
+    void set_outfit(int outfit_id, int slot);
+    void set_interaction(kxWorldObject* with);
+    bool is_idle_state() const { return state == STATE_IDLE || state == STATE_ABSENT; }
+    bool is_hero() const { return placement.type == PLACEMENT_HERO; }
+    // The schedule test: time of day, weekday, then a stored visible value.
+    bool is_present() const;
+    bool can_talk(const kxFixedCube& box, int direction) const;
+    kxFixedCube get_talk_cube() const;
+    bool can_spot() const { return state != STATE_ABSENT && placement.patrol > 0; }
+    // Fixed: mass 0 and registered in the slices as an obstacle; not fixed: the record's mass.
+    void set_fixed_body(bool fixed);
+
+    int get_state() const { return state; }
+    int get_timer() const { return timer; }
+    int get_saved_state() const { return saved_state; }
+    int get_drawn_direction() const { return drawn_direction; }
+    const kxNpcData* get_data() const { return data; }
+    kxCollisionBody* get_body() const { return body; }
+    kxCollisionRobot& get_robot() { return robot; }
+    kxWorldObject* get_partner() const { return partner; }
+    kxWorldPath* get_path() const { return path; }
+    const kxFixedBox& get_wander_box() const { return wander_box; }
+    kxFixed get_radius() const { return radius; }
+    kxWorldRenderObjectMulti& get_body_render() { return body_render; }
+    kxLayeredAnimationSet& get_animations() { return animations; }
+    kxSpriteEffect& get_emotion() { return emotion; }
+    kxSpriteEffect& get_quest_marker() { return quest_marker; }
+
+protected:
+    kxCharactersData* get_characters() const;
+    kxCollisionWorld* get_collision_world() const;
+    // Below 10: tiles of the collision world; from 10 on: world units.
+    kxFixed to_distance(int value) const;
+
+    const kxNpcData* data = nullptr;
+    int state = STATE_IDLE;
+    int saved_state = STATE_IDLE;
+    int timer = 0;
+    int saved_timer = 0;
+    int state_value = 0;
+    kxWorldObject* partner = nullptr;
+    unsigned char patient = 0;
+    kxWorldPath* path = nullptr;
+    int path_index = 0;
+    kxFixedBox wander_box;
+    kxCollisionRobot robot;
+    kxFixed radius;
+    unsigned char first_shadow = 1;
+    kxWorldRenderObjectMulti body_render;
+    kxLayeredAnimationSet animations;
+    kxCollisionBody* body = nullptr;
+    unsigned char vanish = 0;
+    unsigned char loop = 1;
+    kxSpriteEffect emotion;
+    kxSpriteEffect quest_marker;
+    int stored_direction = 0;
+    int target_direction = 0;
+    int drawn_direction = 0;
+    int turn_timer = 0;
+};

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionWorld.h"
+#include "support/kxWorldFixture.h"
+#include "world/kxWorldNpc.h"
+
+namespace {
+
+struct Npc : kxtest::WorldFixture {
+    void SetUp() override {
+        kxtest::write_file(dir.file("world.xml"), "<world><characters><object_datas><data name=\"chars.xml\"/>"
+                                                  "</object_datas></characters></world>");
+        kxtest::write_file(dir.file("chars.xml"), R"(<characters><npc id="1" name="Baker">
+            <talk_bounds w="48" h="48" d="48"/><body><stats mass="80" w="14" h="14" d="40"/></body></npc></characters>)");
+        load_world(dir.path());
+        room = new_room();
+        room->set_id_name(3, "yard");
+        room->get_collision_world().set_tile_size(48);
+    }
+
+    // A character of the placement's schedule, built in the room.
+    std::unique_ptr<kxWorldNpc> make(const kxObjectPlacement& p) {
+        std::unique_ptr<kxWorldNpc> npc(new kxWorldNpc());
+        npc->set_placement(room.get(), p);
+        kxtest::capture_stdout([&] { npc->build(); });
+        return npc;
+    }
+    kxObjectPlacement placement() const {
+        kxObjectPlacement p;
+        p.reset();
+        p.type = PLACEMENT_NPC;
+        p.id = 12;
+        p.script = 4;
+        p.position = kxFixedVector3(kxFixed::from_int(100), kxFixed::from_int(100), kxFixed::zero);
+        return p;
+    }
+
+    std::unique_ptr<kxWorldRoom> room;
+};
+
+TEST_F(Npc, ScheduleAndStoredVisibilityDecidePresence) {
+    struct Case {
+        int time, weekday, day, stored_visible;
+        bool placed_visible, present;
+    } cases[] = {
+        {1, 0, DAY_EVERY, -1, true, true},
+        {3, 0, DAY_EVERY, -1, true, false},  // the placement's time set holds only time 1
+        {1, 5, DAY_WORKDAYS, -1, true, false},
+        {1, 4, DAY_WORKDAYS, -1, true, true},
+        {1, 6, DAY_WEEKEND, -1, true, true},
+        {1, 3, 2, -1, true, false},
+        {1, 0, DAY_EVERY, 0, true, false},  // stored visible 0 hides it inside its schedule
+        {1, 0, DAY_EVERY, 1, false, true},  // stored visible 1 shows it although placed invisible
+        {1, 0, DAY_EVERY, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        world.progress.set_time(c.time);
+        world.progress.set_day(c.weekday);
+        if (c.stored_visible >= 0) world.progress.set_visible(3, 12, c.stored_visible);
+        kxObjectPlacement p = placement();
+        p.day = c.day;
+        p.visible = c.placed_visible;
+        auto npc = make(p);
+        EXPECT_EQ(c.present, npc->is_present()) << c.weekday << " " << c.day << " " << c.stored_visible;
+        EXPECT_EQ(c.present, npc->get_body() != nullptr);
+        EXPECT_EQ(c.present, npc->is_marker_enabled());
+        if (!c.present) {
+            EXPECT_EQ(kxWorldNpc::STATE_ABSENT, npc->get_state());
+        }
+        kxtest::capture_stdout([&] { npc->release(); });
+        if (c.stored_visible >= 0) world.progress.set_visible(3, 12, -1);
+    }
+}
+
+TEST_F(Npc, TalkingNeedsAScriptNoPatrolAndTheTalkCubeInFront) {
+    world.progress.set_time(1);
+    auto npc = make(placement());
+    ASSERT_NE(nullptr, npc->get_body());
+    EXPECT_EQ(kxFixed::from_int(14), npc->get_body()->cube.get_width());
+    EXPECT_EQ(151, npc->get_body()->get_flags());
+    // a hero box just right of the character, facing left toward it
+    const kxFixedCube body = npc->get_body()->cube;
+    kxFixedCube hero(kxFixedVector3(kxFixed::from_int(16), kxFixed::from_int(16), kxFixed::from_int(40)));
+    hero.set_anchored_position(body.get_anchor_point(5, 2), 3, 2);
+    EXPECT_TRUE(npc->can_talk(hero, 4));
+    EXPECT_FALSE(npc->can_talk(hero, 0));  // facing away
+    kxFixedCube far = hero;
+    far.set_anchored_position(body.get_anchor_point(5, 2) + kxFixedVector3(kxFixed::from_int(40), kxFixed::zero, kxFixed::zero), 3, 2);
+    EXPECT_FALSE(npc->can_talk(far, 4));  // outside the talk cube
+
+    kxObjectPlacement silent = placement();
+    silent.script = -1;
+    auto mute = make(silent);
+    EXPECT_FALSE(mute->can_talk(hero, 4));
+    kxtest::capture_stdout([&] { mute->release(); });
+    kxObjectPlacement guard = placement();
+    guard.patrol = 3;
+    auto watcher = make(guard);
+    EXPECT_FALSE(watcher->can_talk(hero, 4));
+    EXPECT_TRUE(watcher->can_spot());
+    kxtest::capture_stdout([&] { watcher->release(); });
+
+    kxObjectPlacement rock = placement();
+    rock.movement = MOVEMENT_ROCK;
+    auto still = make(rock);
+    EXPECT_EQ(kxWorldNpc::STATE_ROCK, still->get_state());
+    EXPECT_TRUE(still->get_body()->is_immovable());
+    kxtest::capture_stdout([&] { still->release(); });
+    EXPECT_EQ(nullptr, still->get_body());
+    kxtest::capture_stdout([&] { npc->release(); });
+}
+
+TEST_F(Npc, InteractionSavesTheStateAndRestoreBringsItBack) {
+    world.progress.set_time(1);
+    kxObjectPlacement p = placement();
+    p.movement = MOVEMENT_WANDER;
+    p.radius = 2;
+    auto npc = make(p);
+    EXPECT_EQ(kxWorldNpc::STATE_WANDER, npc->get_state());
+    // 2 tiles of 48 each way around (100, 100), cropped to the room
+    EXPECT_EQ(kxFixed::from_int(96), npc->get_radius());
+    for (int i = 0; i < 3; ++i) npc->update();
+    npc->set_interaction(npc.get());
+    EXPECT_EQ(kxWorldNpc::STATE_INTERACTION, npc->get_state());
+    EXPECT_EQ(0, npc->get_timer());
+    npc->restore_state();
+    EXPECT_EQ(kxWorldNpc::STATE_WANDER, npc->get_state());
+    EXPECT_EQ(3, npc->get_timer());
+    kxtest::capture_stdout([&] { npc->release(); });
+}
+
+TEST_F(Npc, WithEveryBodyInUseTheCharacterStaysAbsent) {
+    world.progress.set_time(1);
+    kxCollisionWorld& w = room->get_collision_world();
+    while (w.dynamic_bodies.alloc()) {
+    }
+    std::unique_ptr<kxWorldNpc> npc(new kxWorldNpc());
+    npc->set_placement(room.get(), placement());
+    const std::string out = kxtest::capture_stdout([&] { npc->build(); });
+    EXPECT_EQ("Error kxWorldNpc: no collision body left for object 12\n", out);
+    EXPECT_EQ(kxWorldNpc::STATE_ABSENT, npc->get_state());
+    EXPECT_EQ(nullptr, npc->get_body());
+    EXPECT_FALSE(npc->is_marker_enabled());
+}
+
+}  // namespace
