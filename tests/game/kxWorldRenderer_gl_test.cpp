@@ -10,10 +10,13 @@
 #include <string>
 
 #include "foundation/kxFolderControl.h"
+#include "collision/kxCollisionWorld.h"
+#include "game/kxWorldLight.h"
 #include "game/kxWorldRenderer.h"
 #include "render/kxTexture.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
+#include "world/kxLightData.h"
 #include "kxLitStreetScene.h"
 
 namespace {
@@ -127,6 +130,53 @@ TEST_F(RendererGl, SeeThroughObjectsKeepBackToFrontAcrossTextures) {
     const int bl = blend(200, 0, 128);
     const kxColor got = pixel(130, 95);  // all three pictures
     EXPECT_TRUE(near(got, kxColor(r, g, bl))) << int(got.r) << " " << int(got.g) << " " << int(got.b);
+}
+
+// A block through the whole path: its shadow part darkens its top, and a light above it
+// brightens the shadowed pixels too (the light pass comes after the shadow pass).
+TEST_F(RendererGl, ShadowOnABlockAndALightOverIt) {
+    kxWorldRenderObjectIso block;
+    block.set_texture(white.get());
+    block.get_sprite().sprite_data = &square;
+    block.get_sprite().transform.scale = kxVector2(24.0f, 24.0f);  // 48 x 48
+    block.get_sprite().color = kxColor(200, 200, 200, 255);
+    block.set_bounds(cube(100, 100, -32, 148, 116, 0));
+    block.set_sprite_position_scaled(kxFixedVector2(100, 116), 6);
+    kxCollisionShadowPolygon shadow;
+    shadow.count = 4;
+    shadow.sprite = &square;
+    shadow.color = kxColor(0, 0, 0, 102);
+    const int corners[4][2] = {{104, 100}, {104, 116}, {136, 116}, {136, 100}};
+    for (int i = 0; i < 4; ++i) {
+        shadow.points[i] = kxFixedVector3(corners[i][0], corners[i][1], -32);
+        shadow.uvs[i] = kxFixedVector2(kxFixed::from_int(i == 2 || i == 3 ? 1 : 0), kxFixed::from_int(i == 1 || i == 2 ? 1 : 0));
+    }
+    block.add_polygon(&shadow);
+
+    kxLightData data;
+    data.type = kxLightData::TYPE_POINT;
+    data.radius = kxFixed::from_int(120);
+    data.bounds = cube(-4, -4, -4, 4, 4, 4);
+    data.color = kxColor(120, 120, 120, 255);
+    kxWorldLight light;
+    light.init(&data, nullptr);
+    light.place_at(kxFixedVector3(124, 108, -50));
+
+    kxColor shaded[2], open[2];
+    for (int lit = 0; lit < 2; ++lit) {
+        begin();
+        renderer->set_light_colors(kxColor(0, 0, 0, 255), kxColor(0, 0, 0, 255));
+        if (lit) renderer->add_light(&light);
+        renderer->add_object(&block, 0);
+        renderer->draw();
+        EXPECT_EQ(present(), "");
+        shaded[lit] = pixel(120, 76);  // under the shadow, on the top face
+        open[lit] = pixel(142, 100);   // beside it
+    }
+    EXPECT_TRUE(near(shaded[0], kxColor(120, 120, 120))) << int(shaded[0].r);  // 200 x (1 - 0.4)
+    EXPECT_TRUE(near(open[0], kxColor(200, 200, 200))) << int(open[0].r);
+    EXPECT_GT(shaded[1].r, shaded[0].r + 10) << int(shaded[1].r);
+    EXPECT_GT(open[1].r, open[0].r + 10) << int(open[1].r);
 }
 
 // The lit test street at day and night, for a person to look at.
