@@ -57,7 +57,7 @@ static const char fake_batchers[] =
     "<batcher name=\"overlay_batcher\"><types base=\"basic\"/></batcher>"
     "<batcher name=\"basic_batcher\"><types base=\"basic\"/></batcher>"
     "<batcher name=\"editor_batcher\"><types base=\"basic\"/></batcher>"
-    "<batcher name=\"line_batcher\"><types base=\"simple\" pixel=\"line\"/></batcher>"
+    "<batcher name=\"line_batcher\"><types base=\"simple\" pixel=\"line\"/><stats init_count=\"4096\"/></batcher>"
     "</batchers></resources>";
 
 kxFakeEngine::kxFakeEngine(kxPair window) {
