@@ -75,7 +75,7 @@ bool kxWorldLight::get_cone_points(kxVector3* points) const {
     return true;
 }
 
-void kxWorldLight::update_bounds() {
+void kxWorldLight::compute_bounds() {
     if (!(radius > 0.0f)) {
         bounds = kxFixedCube(position, position);
         return;
@@ -96,6 +96,13 @@ void kxWorldLight::update_bounds() {
     const kxVector3 b = box.get_bottom_right();
     bounds = kxFixedCube(kxFixedVector3(kxFixed::from_float(a.x), kxFixed::from_float(a.y), kxFixed::from_float(a.z)),
                          kxFixedVector3(kxFixed::from_float(b.x), kxFixed::from_float(b.y), kxFixed::from_float(b.z)));
+}
+
+void kxWorldLight::update_bounds() {
+    compute_bounds();
+    // kept as floats too: every lit polygon meets them
+    bounds_low = to_vector(bounds.top_left);
+    bounds_high = to_vector(bounds.bottom_right);
 }
 
 void kxWorldLight::move(const kxFixedVector3& offset) {
@@ -183,7 +190,8 @@ bool kxWorldLight::get_light_at(const kxSubSprite& sprite, kxShortSprite& out) c
         hi = kxVector3(upper(hi.x, p[i].x), upper(hi.y, p[i].y), upper(hi.z, p[i].z));
     }
     // strict overlap of the polygon's box with the bounds, in floats
-    const kxVector3 b0 = to_vector(bounds.top_left), b1 = to_vector(bounds.bottom_right);
+    const kxVector3& b0 = bounds_low;
+    const kxVector3& b1 = bounds_high;
     if (!(lo.x < b1.x && b0.x < hi.x && lo.y < b1.y && b0.y < hi.y && lo.z < b1.z && b0.z < hi.z)) return false;
     const kxVector3 l = to_vector(position);
     kxVector3 v[4];

@@ -71,11 +71,14 @@ private:
     kxVector3 get_vector_to(const kxVector3& p) const;
     // 20 rim points and the apex, clipped at the floor; false when the light is not above it.
     bool get_cone_points(kxVector3* points) const;
+    void compute_bounds();
 
     const kxCollisionBlockContainer* owner_blocks = nullptr;
     const kxLightData* data = nullptr;
     kxFixedVector3 position;
     kxFixedCube bounds;
+    kxVector3 bounds_low;
+    kxVector3 bounds_high;
     kxFixed floor_level = kxFixed::one;
     uint8_t active = 0;
     float outer = 0.0f;
