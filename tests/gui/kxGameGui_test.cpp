@@ -7,13 +7,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "game/kxGameProgress.h"
 #include "gui/kxGuiData.h"
 #include "kxGuiTestFont.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxTestInput.h"
 #include "support/kxTestUtil.h"
 #include "render/kxBatcherData.h"
 #include "world/kxDynamicData.h"
@@ -121,6 +124,50 @@ TEST_F(GameGui, ConsoleLineWithoutAGame) {
     EXPECT_FALSE(console.is_shown());
     EXPECT_FALSE(console.is_command_ready());
     EXPECT_EQ(console.get_line_count(), before);
+}
+
+// Lines typed into the shown console run through the manager's frame; a closed console runs
+// nothing.
+TEST_F(GameGui, ConsoleRunsTypedLinesInItsFrame) {
+    load_resources();
+    kxtest::capture_stdout([&] { gui->init(640, 360, 2, data.get(), &dynamics); });
+    std::unique_ptr<kxGameProgress> progress(new kxGameProgress());
+    gui->world_console.set_progress(progress.get());
+    kxDebugConsole& console = gui->world_console.get_console();
+    kxtest::InputDriver input(engine);
+    kxInputState state;
+    console.show(&state);
+    auto submit = [&](const char* line) {
+        input.type(line);
+        input.frame(state);
+        gui->update();
+        input.key_down(SDLK_RETURN);
+        input.frame(state);
+        gui->update();
+        input.key_up(SDLK_RETURN);
+        input.frame(state);
+        gui->update();
+    };
+    auto last = [&] { return std::string(console.get_line(console.get_line_count() - 1).get_chars()); };
+    const std::string out = kxtest::capture_stdout([&] { submit("set_money(10)"); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(progress->get_money(), 10);
+    submit("print(get_money())");
+    EXPECT_EQ(last(), "10");
+    // a loop without a body line ends with the script; one with an empty body is cut by the
+    // runner's step limit and the console goes on
+    submit("while(1==1)");
+    EXPECT_EQ(last(), "--- while(1==1)");
+    submit("while(1==1){}");
+    EXPECT_EQ(last(), "ERROR script: step limit reached.");
+    submit("set_money(30)");
+    EXPECT_EQ(progress->get_money(), 30);
+
+    gui->world_console.close();
+    const int lines = console.get_line_count();
+    submit("set_money(40)");
+    EXPECT_EQ(progress->get_money(), 30);
+    EXPECT_EQ(console.get_line_count(), lines);
 }
 
 // Five sets over the sample portrait files, under a fresh data root.
