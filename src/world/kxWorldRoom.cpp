@@ -9,17 +9,18 @@
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldRunnerLink.h"
 #include "world/kxWorldStaticObject.h"
 
 kxWorldRoom::kxWorldRoom() {
     objects.set_owner(this);
-    // The characters register their kinds' pools here (objects.set_pool(PLACEMENT_NPC, ...)).
     objects.set_pool(PLACEMENT_STATIC, std::make_unique<kxWorldObjectPool<kxWorldStaticObject, 2048>>());
     objects.set_pool(PLACEMENT_COLLECTABLE, std::make_unique<kxWorldObjectPool<kxWorldCollectable, 32>>());
     objects.set_pool(PLACEMENT_PUSHABLE, std::make_unique<kxWorldObjectPool<kxWorldPushable, 32>>());
     objects.set_pool(PLACEMENT_PICKABLE, std::make_unique<kxWorldObjectPool<kxWorldPickable, 32>>());
+    objects.set_pool(PLACEMENT_NPC, std::make_unique<kxWorldObjectPool<kxWorldNpc, 96>>());
     random.reset();
 }
 

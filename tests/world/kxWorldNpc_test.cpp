@@ -7,6 +7,7 @@
 #include "collision/kxCollisionWorld.h"
 #include "support/kxWorldFixture.h"
 #include "world/kxWorldNpc.h"
+#include "world/kxWorldObjectPool.h"
 
 namespace {
 
@@ -130,6 +131,19 @@ TEST_F(Npc, InteractionSavesTheStateAndRestoreBringsItBack) {
     npc->restore_state();
     EXPECT_EQ(kxWorldNpc::STATE_WANDER, npc->get_state());
     EXPECT_EQ(3, npc->get_timer());
+    kxtest::capture_stdout([&] { npc->release(); });
+}
+
+TEST_F(Npc, TheRoomsContainerMakesCharactersFromItsPoolOf96) {
+    world.progress.set_time(1);
+    kxWorldObjectContainer& objects = room->get_objects();
+    kxWorldObject* made = nullptr;
+    kxtest::capture_stdout([&] { made = objects.create_object(placement()); });
+    kxWorldNpc* npc = dynamic_cast<kxWorldNpc*>(made);
+    ASSERT_NE(nullptr, npc);
+    EXPECT_NE(nullptr, npc->get_body());
+    EXPECT_STREQ("Baker", npc->get_data()->id_name.name.get_chars());
+    EXPECT_EQ(96, objects.get_pool(PLACEMENT_NPC)->get_capacity());
     kxtest::capture_stdout([&] { npc->release(); });
 }
 

@@ -286,12 +286,14 @@ TEST_F(MapRooms, ShapesBecomePortalsYardsWallsAndBeacons) {
     EXPECT_EQ(content.get_wall_at(0).get_wall_count(), 3);
     ASSERT_EQ(content.get_beacon_count(), 1);
     EXPECT_EQ(content.get_beacon_at(0).position, v3(48, 48, 0));  // its (x, y), not its bottom-left
-    // the static and the character: the static is built, the character waits for its pool
+    // the static and the character: both are built
     EXPECT_EQ(room->get_objects().get_object(20), nullptr);
     kxWorldObject* post = room->get_objects().get_object(22);
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->get_type(), PLACEMENT_STATIC);
-    EXPECT_EQ(room->get_objects().get_object(23), nullptr);
+    kxWorldObject* character = room->get_objects().get_object(23);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->get_type(), PLACEMENT_NPC);
 }
 
 }  // namespace
