@@ -9,6 +9,7 @@
 #include "game/kxWorldRenderTileSlice.h"
 #include "world/kxTileSliceWater.h"
 #include "world/kxWorldTileSlice.h"
+#include "world/kxWorldWater.h"
 #include "world/kxWorldWaterSlice.h"
 
 kxWorldRenderer::kxWorldRenderer() { face_normals.set_scale(48.0f); }
@@ -20,7 +21,7 @@ void kxWorldRenderer::init(kxTexture* water, const kxVector2& size) {
     for (kxWorldRenderBatcherPackOpaque& p : opaque) p.bind_batchers(counter);
     first_transparent_layer = next_transparent_layer = counter;
     for (kxWorldRenderBatcherPackTransparent& p : transparent) p.bind_batchers(counter);
-    // the water pack continues the numbering when water lands
+    water_pack.init(counter, water);
     const kxBatcherData* lines = p_engine ? p_engine->get_resources().find_batcher_data("line_batcher") : nullptr;
     if (lines) {
         kxBatcherData copy = *lines;
@@ -45,6 +46,8 @@ void kxWorldRenderer::begin_frame(const kxFixedBox& camera, kxFixed margin, cons
     link_pool.count = 0;
     order_count = 0;
     water_surface_count = 0;
+    water_count = 0;
+    water_pack.clear();
     under_water_group.clear();
     main_group.clear();
     next_transparent_layer = first_transparent_layer;
@@ -56,6 +59,7 @@ void kxWorldRenderer::set_light_colors(const kxColor& sun_color, const kxColor& 
     sun = sun_color;
     ambient = ambient_color;
     sum = kx_add_color_saturated(sun, ambient);
+    water_pack.set_sum_color(sum);
 }
 
 void kxWorldRenderer::add_light(kxWorldLight* light) {
@@ -65,7 +69,32 @@ void kxWorldRenderer::add_light(kxWorldLight* light) {
 }
 
 void kxWorldRenderer::add_object(kxWorldRenderObject* object, int layer) {
-    // dry rooms: no water surface takes the object
+    const kxFixedCube& cube = object->get_bounds();
+    for (int i = 0; i < water_surface_count; ++i) {
+        kxWorldWaterSlice* w = water_surfaces[i];
+        const int relation = w->get_relation(cube);
+        if (relation == 0) continue;
+        bool under = relation >= 2;
+        if (relation == 1) {
+            const kxFixed level = w->get_level();
+            if (object->can_reflect(level)) {
+                object->set_reflected(true, true);
+                object->set_water(w);
+                object->mirror();
+                under_water_group.add_object(object, layer);
+                main_group.add_object(object, layer);
+                return;
+            }
+            // mostly below the surface: under water only
+            under = cube.bottom_right.z - level > level - cube.top_left.z;
+        }
+        if (!under) continue;
+        object->set_reflected(true, false);
+        object->set_water(w);
+        object->mirror();
+        under_water_group.add_object(object, layer);
+        return;
+    }
     object->set_water(nullptr);
     object->mirror();
     main_group.add_object(object, layer);
@@ -90,7 +119,18 @@ void kxWorldRenderer::add_tile_slice(kxWorldRenderObject* slice) {
 }
 
 void kxWorldRenderer::add_water_surface(kxWorldWaterSlice* surface) {
-    if (surface && water_surface_count < MAX_WATER_SURFACES) water_surfaces[water_surface_count++] = surface;
+    if (!surface) return;
+    if (water_surface_count < MAX_WATER_SURFACES) water_surfaces[water_surface_count++] = surface;
+    water_pack.get_group().add_object(surface, 0);
+    kxWorldWater* water = surface->get_water();
+    if (!water) return;
+    for (int i = 0; i < water_count; ++i)
+        if (waters[i] == water) return;
+    if (water_count < MAX_WATERS) waters[water_count++] = water;
+}
+
+void kxWorldRenderer::add_water_object(kxWorldRenderObject* object) {
+    if (object) water_pack.get_group().add_object(object, 1);
 }
 
 kxWorldReflection* kxWorldRenderer::new_reflection() {
@@ -172,9 +212,50 @@ void kxWorldRenderer::draw_group(kxWorldRenderGroup& group, int total, int start
     order_count = 0;
 }
 
+void kxWorldRenderer::draw_water_group(int total, int start) {
+    kxWorldRenderGroup& group = water_pack.get_group();
+    water_pack.prepare(next_transparent_layer, camera_rect.get_rect(), viewport);
+    group.build_links(link_pool);
+    if (link_pool.count > link_peak) link_peak = link_pool.count;
+    order_count = group.build_order(order);
+    prepare_state(state);
+    state.water_pack = &water_pack;
+    state.water_world_batcher = &water_pack.get_world_batcher();
+    for (int i = 0; i < water_count; ++i) {
+        kxWorldWaterLights& l = waters[i]->get_lights();
+        l.begin();
+        for (int k = 0; k < light_count; ++k) l.add_light(lights[k]);
+    }
+    kxWorldRenderObject* sparkles[MAX_SPARKLES];
+    float sparkle_depths[MAX_SPARKLES];
+    int sparkle_count = 0;
+    const float n = static_cast<float>(total + 1);
+    for (int i = order_count - 1; i >= 0; --i) {
+        kxWorldRenderObject* o = order[i];
+        const float d0 = static_cast<float>(total - start - i) / n;
+        state.set_depths(d0, d0 - 0.5f / n, d0 - 0.5f / n);
+        o->render(state);
+        if (o->is_water_sparkle() && sparkle_count < MAX_SPARKLES) {
+            sparkles[sparkle_count] = o;
+            sparkle_depths[sparkle_count++] = d0;
+        }
+    }
+    // noted front to back: once more back to front
+    for (int k = sparkle_count - 1; k >= 0; --k) {
+        state.depth0 = sparkle_depths[k];
+        sparkles[k]->render(state);
+    }
+    state.water_pack = nullptr;
+    state.water_world_batcher = nullptr;
+    group.clear();
+    link_pool.count = 0;
+    order_count = 0;
+}
+
 void kxWorldRenderer::flush_packs() {
     for (int i = 0; i < opaque_count; ++i) opaque[i].flush();
     for (int i = 0; i < transparent_count; ++i) transparent[i].flush();
+    water_pack.flush();
     if (!debug_lines.is_empty()) debug_lines.draw();
 }
 
@@ -183,11 +264,13 @@ void kxWorldRenderer::draw() {
     under_water_group.set_camera(camera, viewport);
     main_group.set_camera(camera, viewport);
     debug_lines.set_view_and_viewport(camera, viewport);
+    water_pack.get_group().set_camera(camera, viewport);
     const int a = under_water_group.get_count();
-    const int w = 0;  // the water group comes with water
+    const int w = water_pack.get_group().get_count();
     const int m = main_group.get_count();
     const int total = a + w + WATER_GAP + m;
     draw_group(under_water_group, total, 0);
+    if (w > 0) draw_water_group(total, a);
     draw_group(main_group, total, a + w + WATER_GAP);
     flush_packs();
 }

@@ -11,11 +11,13 @@
 #include "game/kxWorldRenderGroup.h"
 #include "game/kxWorldRenderObjectIso.h"
 #include "game/kxWorldRenderState.h"
+#include "game/kxWorldWaterRenderPack.h"
 #include "render/kxSimpleBatcher.h"
 #include "world/kxTileGeometry.h"
 
 class kxTexture;
 class kxWorldLight;
+class kxWorldWater;
 
 class kxWorldRenderer {
 public:
@@ -28,7 +30,9 @@ public:
         MAX_SET_ASIDE = 128,
         // depth numbers left between the water group and the main group
         WATER_GAP = 96,
-        MAX_WATER_SURFACES = 64
+        MAX_WATER_SURFACES = 64,
+        MAX_WATERS = 16,
+        MAX_SPARKLES = 256
     };
 
     kxWorldRenderer();
@@ -45,8 +49,13 @@ public:
     // A tile slice reaching under a water surface of its column is drawn in the under-water
     // group, and in the main group too when part of it stands above the surface.
     void add_tile_slice(kxWorldRenderObject* slice);
-    // The frame's water slices (64; later ones dropped), offered to the tile slices.
+    // The frame's water slices (64 offered to tile slices and objects; every one drawn in the
+    // water group), and their waters (16).
     void add_water_surface(kxWorldWaterSlice* surface);
+    // Ripples and sparkles: the water group, layer 1.
+    void add_water_object(kxWorldRenderObject* object);
+    kxWorldWaterRenderPack& get_water_pack() { return water_pack; }
+    int get_water_count() const { return water_count; }
     int get_water_surface_count() const { return water_surface_count; }
     // Null once the 16 slots of the frame are handed out.
     kxWorldReflection* new_reflection();
@@ -84,6 +93,8 @@ public:
 
 private:
     void draw_group(kxWorldRenderGroup& group, int total, int start);
+    // The water group between the under-water and the main group; sparkles drawn twice.
+    void draw_water_group(int total, int start);
     void prepare_state(kxWorldRenderState& state);
     void set_depths(kxWorldRenderState& state, int total, int start, int index) const;
     void flush_packs();
@@ -117,6 +128,9 @@ private:
     kxTexture* water_texture = nullptr;
     kxWorldWaterSlice* water_surfaces[MAX_WATER_SURFACES] = {};
     int water_surface_count = 0;
+    kxWorldWater* waters[MAX_WATERS] = {};
+    int water_count = 0;
+    kxWorldWaterRenderPack water_pack;
     kxVector2 view_size;
     float scale = 1.0f;
 };

@@ -1,5 +1,7 @@
 #include "world/kxWorldWaterRipple.h"
 
+#include "game/kxWorldRenderState.h"
+#include "game/kxWorldWaterRenderPack.h"
 #include "render/kxWaveBatcher.h"
 #include "world/kxWorldWaterLights.h"
 
@@ -25,6 +27,13 @@ void kxWorldWaterRipple::render_into(kxWaveBatcher& waves, kxWaveBatcher& lit, c
     kxDoubleSprite bright = quad;
     bright.color.a = 255;
     lit.add_wave_sprite(bright, colors, depth);
+}
+
+void kxWorldWaterRipple::render(kxWorldRenderState& state) {
+    if (!state.water_pack) return;
+    kxWaveBatcher* waves = state.water_pack->get_wave_batcher(texture);
+    kxWaveBatcher* lit = state.water_pack->get_wave_light_batcher(texture);
+    if (waves && lit) render_into(*waves, *lit, state.sum, state.depth0);
 }
 
 bool kxWorldWaterRipple::is_behind(const kxWorldRenderObject& other) const {

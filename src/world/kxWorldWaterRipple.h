@@ -19,6 +19,8 @@ public:
     // lights reach it, once more to the light batcher with their light (alpha 255).
     void render_into(kxWaveBatcher& waves, kxWaveBatcher& lit, const kxColor& frame_light, float depth);
     bool is_behind(const kxWorldRenderObject& other) const override;
+    // Through the water pack's wave batchers of its picture (none when four others are in use).
+    void render(kxWorldRenderState& state) override;
 
     kxDoubleSprite& get_quad() { return quad; }
     void set_lights(const kxWorldWaterLights* l) { lights = l; }

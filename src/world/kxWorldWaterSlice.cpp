@@ -1,6 +1,7 @@
 #include "world/kxWorldWaterSlice.h"
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "game/kxWorldRenderState.h"
 #include "render/kxDoubleBatcher.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSubSprite.h"
@@ -190,6 +191,10 @@ void kxWorldWaterSlice::render(kxDoubleBatcher& batcher, float depth) const {
     kxSubSprite polygons[3];
     const int n = get_polygons(get_lit_color(), polygons);
     for (int i = 0; i < n; ++i) batcher.add_sub_sprite(polygons[i], depth);
+}
+
+void kxWorldWaterSlice::render(kxWorldRenderState& state) {
+    if (state.water_world_batcher) render(*state.water_world_batcher, state.depth0);
 }
 
 bool kxWorldWaterSlice::is_behind(const kxWorldRenderObject& other) const {

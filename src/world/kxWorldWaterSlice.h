@@ -73,6 +73,8 @@ public:
     int get_polygons(const kxColor& color, kxSubSprite* out) const;
     // Every polygon into the batcher.
     void render(kxDoubleBatcher& batcher, float depth) const;
+    // Into the water pack's world batcher at depth 0.
+    void render(kxWorldRenderState& state) override;
     // Drawn after a water slice of a higher level; before ripples and sparkles.
     bool is_behind(const kxWorldRenderObject& other) const override;
 

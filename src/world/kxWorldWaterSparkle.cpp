@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "foundation/kxRandom.h"
+#include "game/kxWorldRenderState.h"
+#include "game/kxWorldWaterRenderPack.h"
 #include "render/kxSpriteData.h"
 #include "world/kxWaterData.h"
 
@@ -65,6 +67,17 @@ void kxWorldWaterSparkle::place(float scale) {
     const float s = scale > 0.0f ? scale : 1.0f;
     sprite.set_anchored_position(kxVector2(std::round(p.x * s) / s, std::round(p.y * s) / s), 0);
     set_view_box();
+}
+
+void kxWorldWaterSparkle::render(kxWorldRenderState& state) {
+    if (!drawn) {
+        const kxColor at = state.light_color_at(get_center());
+        const float x = ((state.sum.r + state.sum.g + state.sum.b) / 3.0f / 255.0f + (at.r + at.g + at.b) / 3.0f / 255.0f) *
+                        sprite.color.a / 255.0f;
+        sprite.color.a = x > 1.0f ? 255 : static_cast<uint8_t>(x * 255.0f);
+        drawn = true;
+    }
+    if (state.water_pack) state.water_pack->get_sparkle_batcher().add_sprite(sprite, state.depth0);
 }
 
 bool kxWorldWaterSparkle::is_behind(const kxWorldRenderObject& other) const {

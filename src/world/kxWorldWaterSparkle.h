@@ -21,6 +21,9 @@ public:
     // Snaps the sprite's top-left to whole pixels of the renderer's scale.
     void place(float scale);
     bool is_behind(const kxWorldRenderObject& other) const override;
+    // Its brightness from the light at its centre on the first render; every render into the
+    // water pack's sparkle batcher.
+    void render(kxWorldRenderState& state) override;
 
     const kxFixedBox& get_box() const { return box; }
     const kxSprite& get_sprite() const { return sprite; }

@@ -7,6 +7,9 @@
 #include "engine/BaseResources.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "game/kxWorldRenderer.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldWater.h"
 #include "render/kxDoubleSprite.h"
 #include "render/kxTexture.h"
 #include "support/kxFakeEngine.h"
@@ -79,4 +82,65 @@ TEST_F(WaterPack, RipplesStopAt96) {
     pack->clear();
     EXPECT_EQ(pack->get_ripple_count(), 0);
     EXPECT_NE(pack->new_ripple(), nullptr);
+}
+
+namespace {
+
+// A render object that says whether the water line cuts its picture.
+class Standing : public kxWorldRenderObject {
+public:
+    explicit Standing(bool cut) : cut(cut) {}
+    bool can_reflect(kxFixed) const override { return cut; }
+    bool cut;
+};
+
+kxFixedCube cube(int z0, int z1) {
+    return kxFixedCube(kxFixedVector3(kxFixed::from_int(110), kxFixed::from_int(110), kxFixed::from_int(z0)),
+                       kxFixedVector3(kxFixed::from_int(130), kxFixed::from_int(130), kxFixed::from_int(z1)));
+}
+
+}  // namespace
+
+TEST_F(WaterPack, TheRendererSortsObjectsByTheWaterAndDrawsTheWaterGroupBetween) {
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    std::unique_ptr<kxWorldWater> pond(new kxWorldWater());
+    pond->init(kxColor(40, 90, 160, 150), kxFixed::from_int(12), kxFixed::from_int(96), 0);
+    for (int p = 0; p < 4; ++p) {
+        const int xs[4] = {96, 288, 288, 96}, ys[4] = {96, 96, 240, 240};
+        pond->add_outline_point(kxFixedVector3(xs[p], ys[p], 0));
+    }
+    kxtest::capture_stdout([&] { pond->build(*db, nullptr, kxFixed::from_int(48)); });
+    std::unique_ptr<kxWorldRenderer> renderer(new kxWorldRenderer());
+    renderer->init(&water, kxVector2(640, 360));
+    renderer->begin_frame(kxFixedBox(kxFixedVector2(), kxFixedVector2(kxFixed::from_int(640), kxFixed::from_int(360))),
+                          kxFixed::from_int(0), kxRect(0, 0, 640, 360));
+    pond->draw(*renderer);
+    EXPECT_EQ(renderer->get_water_count(), 1);
+    EXPECT_EQ(renderer->get_water_pack().get_group().get_count(), 4);
+
+    // level 12, bottom 108
+    Standing submerged(false), mostly_below(false), mostly_above(false), cut(true), dry(false);
+    submerged.set_bounds(cube(20, 60));
+    mostly_below.set_bounds(cube(0, 60));
+    mostly_above.set_bounds(cube(-40, 20));
+    cut.set_bounds(cube(-40, 20));
+    dry.set_bounds(cube(-40, 12));  // bottom at the level: not in the water
+    for (Standing* s : {&submerged, &mostly_below, &mostly_above, &cut, &dry}) renderer->add_object(s, 1);
+    EXPECT_EQ(renderer->get_under_water_group().get_count(), 3);  // submerged, mostly below, cut
+    EXPECT_EQ(renderer->get_main_group().get_count(), 3);         // mostly above, cut, dry
+    EXPECT_TRUE(submerged.is_in_water() && !submerged.is_crossing());
+    EXPECT_TRUE(cut.is_in_water() && cut.is_crossing());
+    EXPECT_EQ(mostly_above.get_water(), nullptr);
+    EXPECT_EQ(dry.get_water(), nullptr);
+    EXPECT_EQ(mostly_below.get_water(), &pond->get_slice(0));
+
+    engine.batchers.clear();
+    renderer->draw();
+    // the surfaces went into the water pack's world batcher, numbered after the transparent packs
+    kxDoubleBatcher& world = renderer->get_water_pack().get_world_batcher();
+    bool handed = false;
+    for (kxBaseBatcher* b : engine.batchers) handed = handed || b == &world;
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(world.get_render_layer(), renderer->get_first_transparent_layer() + 8);
+    EXPECT_EQ(renderer->get_water_pack().get_group().get_count(), 0);
 }
