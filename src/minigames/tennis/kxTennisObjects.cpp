@@ -169,6 +169,14 @@ void kxTennisNet::init(kxTennisField* owner) {
     sag.set_circle_through(kxFixedVector2(left_post.bottom_right.x, left_post.top_left.z),
                            kxFixedVector2(right_post.top_left.x, right_post.top_left.z),
                            kxFixedVector2(box.get_anchor_point(4, 0).x, middle_z));
+
+    const kxFixed mesh_width = mesh.get_width();
+    for (int i = 0; i <= SAMPLES; ++i) {
+        const kxFixed x = mesh.top_left.x + mesh_width.get_mul_div_int(i, SAMPLES);
+        const kxFixed z = get_top_z(x);
+        front[i] = to_float(x, mesh.top_left.y + z);
+        back[i] = to_float(x, mesh.bottom_right.y + z);
+    }
 }
 
 kxFixed kxTennisNet::get_top_z(kxFixed x) const {
@@ -184,18 +192,8 @@ void kxTennisNet::draw(const kxFixedBox& view, kxSimpleBatcher& lines) const {
     lines.add_line(to_float(left_post.bottom_right.x, left_post.top_left.y), to_float(left_post.bottom_right.x, left_post.bottom_right.y), grey);
     lines.add_line(to_float(right_post.top_left.x, right_post.top_left.y), to_float(right_post.top_left.x, right_post.bottom_right.y), grey);
 
-    const int samples = 16;
-    kxVector2 front[samples + 1];
-    kxVector2 back[samples + 1];
-    const kxFixed width = mesh.get_width();
-    for (int i = 0; i <= samples; ++i) {
-        const kxFixed x = mesh.top_left.x + width.get_mul_div_int(i, samples);
-        const kxFixed z = get_top_z(x);
-        front[i] = to_float(x, mesh.top_left.y + z);
-        back[i] = to_float(x, mesh.bottom_right.y + z);
-    }
-    for (int i = 0; i < samples; ++i) lines.add_line(front[i], front[i + 1], grey);
-    for (int i = 0; i < samples; ++i) lines.add_line(back[i], back[i + 1], grey);
+    for (int i = 0; i < SAMPLES; ++i) lines.add_line(front[i], front[i + 1], grey);
+    for (int i = 0; i < SAMPLES; ++i) lines.add_line(back[i], back[i + 1], grey);
 }
 
 // ---- players ----

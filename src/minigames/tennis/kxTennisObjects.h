@@ -9,6 +9,7 @@
 #include "foundation/kxFixedEllipse.h"
 #include "foundation/kxFixedVector2.h"
 #include "foundation/kxFixedVector3.h"
+#include "foundation/kxVector2.h"
 #include "minigames/physics/kxFrictionMover.h"
 
 class kxHitBody;
@@ -85,6 +86,10 @@ public:
     kxFixedCube right_post;
     kxFixedCube mesh;
     kxFixedEllipse sag;  // in the x-z plane: its lower rim is the net's top between the posts
+    static constexpr int SAMPLES = 16;
+    // The top's projected points along the mesh's front and back, fixed once the net is built.
+    kxVector2 front[SAMPLES + 1];
+    kxVector2 back[SAMPLES + 1];
 
     void init(kxTennisField* owner);
     kxFixed get_top_z(kxFixed x) const;
