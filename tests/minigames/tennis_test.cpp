@@ -290,6 +290,19 @@ TEST_F(TennisTest, NearPlayerStaysInItsHalfAndInsideTheWalls) {
     EXPECT_EQ(field().far_player.body->get_box(), fbox("280", "240", "288", "248"));
 }
 
+TEST_F(TennisTest, ReleasedBallLeavesTheSpaceOnce) {
+    make();
+    ASSERT_EQ(field().space.get_body_count(), 3);
+    field().ball.release();
+    field().ball.release();
+    EXPECT_EQ(field().ball.body, nullptr);
+    EXPECT_EQ(field().space.get_body_count(), 2);
+    // without a body the ball still draws its cube
+    game->draw();
+    EXPECT_GT(game->line_batcher.get_count(), 0);
+    EXPECT_NE(game->line_batcher.get_vertices()[0].color, black);
+}
+
 TEST_F(TennisTest, NullInputRunsTheMoverAlone) {
     make(640, 360, nullptr);
     game->set_input(nullptr);
