@@ -2,7 +2,10 @@
 
 #include "game/kxWorldRenderState.h"
 #include "world/kxTileGeometry.h"
+#include "game/kxWorldWaterRenderPack.h"
 #include "world/kxTileSliceWater.h"
+#include "world/kxWaterMotion.h"
+#include "world/kxWorldWater.h"
 #include "world/kxWorldTileSlice.h"
 #include "world/kxWorldWaterSlice.h"
 
@@ -54,6 +57,22 @@ void kxWorldRenderTileSlice::render(kxWorldRenderState& state) {
     }
 }
 
+void kxWorldRenderTileSlice::add_water_edge(kxWorldRenderState& state, int begin, int end) {
+    kxDoubleSprite strip;
+    if (!state.water_pack || !kxTileSliceWater::build_edge(*slice, *water, begin, end, strip)) return;
+    kxWorldWaterRipple* ripple = state.water_pack->new_ripple();
+    if (!ripple) return;
+    kxDoubleSprite& quad = ripple->get_quad();
+    quad = strip;
+    ripple->set_texture(texture);
+    kxWorldWater* body = water->get_water();
+    ripple->set_lights(body ? &body->get_lights() : nullptr);
+    if (const kxWaterMotion* motion = slice->get_water_motion())
+        motion->set_ripple_uv(body ? body->get_water_type() : 0, slice->get_column(), quad);
+    ripple->set_geometry(water->get_level().get_float());
+    state.water_pack->get_group().add_object(ripple, 0);
+}
+
 void kxWorldRenderTileSlice::render_at_water(kxWorldRenderState& state, int begin, int end) {
     const int w = kxTileSliceWater::get_water_row(*slice, *water);
     const float level = water->get_level().get_float();
@@ -69,6 +88,7 @@ void kxWorldRenderTileSlice::render_at_water(kxWorldRenderState& state, int begi
             const int n = kxTileSliceWater::build_under_water(list, level, floor, slice->get_water_motion(), parts);
             for (int i = 0; i < n; ++i) state.add_lit_quad(parts[i]);
         }
+        add_water_edge(state, begin, end);
         in_water = 0;
         overlap = cover;
         if (!crossing) water = nullptr;

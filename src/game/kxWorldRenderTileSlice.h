@@ -23,6 +23,8 @@ public:
 private:
     // Linked to a water surface: the part under it (under-water group) or above it (main group).
     void render_at_water(kxWorldRenderState& state, int begin, int end);
+    // The ripple strip along the surface line, into the water group.
+    void add_water_edge(kxWorldRenderState& state, int begin, int end);
 
     kxWorldTileSlice* slice = nullptr;
 };

@@ -169,6 +169,7 @@ void kxWorldRenderer::prepare_state(kxWorldRenderState& s) {
     s.camera = camera_rect;
     s.debug_lines = &debug_lines;
     s.face_normals = &face_normals;
+    s.water_pack = &water_pack;
     for (int i = 0; i < light_count; ++i) s.add_frame_light(lights[i]);
     s.sun = sun;
     s.ambient = ambient;
@@ -219,7 +220,6 @@ void kxWorldRenderer::draw_water_group(int total, int start) {
     if (link_pool.count > link_peak) link_peak = link_pool.count;
     order_count = group.build_order(order);
     prepare_state(state);
-    state.water_pack = &water_pack;
     state.water_world_batcher = &water_pack.get_world_batcher();
     for (int i = 0; i < water_count; ++i) {
         kxWorldWaterLights& l = waters[i]->get_lights();
@@ -245,7 +245,6 @@ void kxWorldRenderer::draw_water_group(int total, int start) {
         state.depth0 = sparkle_depths[k];
         sparkles[k]->render(state);
     }
-    state.water_pack = nullptr;
     state.water_world_batcher = nullptr;
     group.clear();
     link_pool.count = 0;

@@ -7,6 +7,7 @@
 #include "game/kxWorldRenderTileSlice.h"
 #include "game/kxWorldRenderer.h"
 #include "render/kxDoubleSprite.h"
+#include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTileGeometry.h"
 #include "world/kxTileSliceWater.h"
@@ -181,6 +182,17 @@ TEST_F(SliceWater, TheRendererDrawsLinkedSlicesInTheUnderWaterGroup) {
     EXPECT_GT(linked, 0);
     EXPECT_EQ(renderer->get_under_water_group().get_count(), linked);
     EXPECT_EQ(renderer->get_main_group().get_count(), n - linked + crossing);
+    // drawing the under-water group lays a ripple along each linked slice's surface line
+    kxFakeEngine engine;
+    engine.init();
+    kxtest::capture_stdout([&] { renderer->draw(); });
+    EXPECT_EQ(renderer->get_water_pack().get_ripple_count(), linked);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_FALSE(objects[i].is_in_water());  // the frame's flags are gone after drawing
+        EXPECT_FALSE(objects[i].is_crossing());
+        EXPECT_EQ(objects[i].get_water(), nullptr);
+        EXPECT_EQ(objects[i].get_rect(), objects[i].get_cover_rect());
+    }
     // a dry frame: nothing is linked
     renderer->begin_frame(camera, fx(0), kxRect(0, 0, 640, 360));
     EXPECT_EQ(renderer->get_water_surface_count(), 0);
