@@ -85,10 +85,11 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
 
     std::unique_ptr<kxWorldArea> area(new kxWorldArea());
     auto street = new_room();
-    kxtest::capture_stdout([&] {
+    const std::string loaded = kxtest::capture_stdout([&] {
         area->load_xml(&database->get_area_of_room(1));
         area->load_room(1, street.get());
     });
+    EXPECT_EQ(loaded, "");
     ASSERT_EQ(street->get_id(), 1);
     street->get_scripts().load_text(baker_script, strlen(baker_script));
     kxWorldRoomScript link(street.get());
