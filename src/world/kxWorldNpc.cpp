@@ -147,13 +147,6 @@ void kxWorldNpc::set_fixed_body(bool fixed) {
     }
 }
 
-void kxWorldNpc::update() {
-    if (state == STATE_ABSENT) return;
-    if (state == STATE_IDLE) animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
-    emotion.update();
-    quest_marker.update();
-    ++timer;
-}
 
 void kxWorldNpc::set_emotion(int id) {
     if (id == -1) {

@@ -17,11 +17,32 @@ class kxCollisionBody;
 class kxCollisionWorld;
 class kxNpcData;
 class kxWorldPath;
+class kxWorldPathNode;
 
 class kxWorldNpc : public kxWorldObject, public kxWorldMarkerObject {
 public:
-    enum { STATE_IDLE = 0, STATE_WANDER = 1, STATE_PATH = 3, STATE_ROCK = 7, STATE_INTERACTION = 14,
-           STATE_GLANCE = 16, STATE_ABSENT = 17 };
+    enum {
+        STATE_IDLE = 0,
+        STATE_WANDER = 1,
+        STATE_WANDER_PAUSE = 2,
+        STATE_PATH = 3,
+        STATE_NODE_WAITS = 4,
+        STATE_GO_TO_POINT = 5,
+        STATE_SPAWN = 6,
+        STATE_ROCK = 7,
+        STATE_STUCK_OUT = 8,
+        STATE_STUCK_IN = 9,
+        STATE_FOLLOW = 10,
+        STATE_CUSTOM = 11,
+        STATE_FACE_HERO = 12,
+        STATE_TURN = 13,
+        STATE_INTERACTION = 14,
+        STATE_VANISH = 15,
+        STATE_GLANCE = 16,
+        STATE_ABSENT = 17
+    };
+    // frames of a stuck character's fade out and in
+    static const int stuck_fade = 60;
 
     kxWorldNpc();
 
@@ -38,6 +59,19 @@ public:
 
     // (Re)starts the placement's movement: none, wander, path (node 0, looping) or rock.
     void start_placement_movement();
+    // One octant toward the target direction every 7 frames (opposite: the increasing way).
+    void turn_step();
+    // Turning and the idle or walk animation by the robot's velocity; footsteps on frames 0 and 2.
+    void animate_walk();
+    // The direction toward the first hero within the radius; false when none is.
+    bool notice_hero(int& direction);
+    void set_target_direction(int d) { target_direction = d & 7; }
+    int get_target_direction() const { return target_direction; }
+    void set_drawn_direction(int d) { drawn_direction = d & 7; }
+    int get_turn_timer() const { return turn_timer; }
+    int get_state_value() const { return state_value; }
+    // A custom animation of the outfits for frames x its duration (at least once); loop plays on.
+    void play_custom_animation(int id, int times, bool looping, int direction);
     // -1 stops the bubble; another id shows that emotion from its start.
     void set_emotion(int id);
     void show_effect(bool on);
@@ -71,6 +105,21 @@ public:
     kxSpriteEffect& get_quest_marker() { return quest_marker; }
 
 protected:
+    void update_state();
+    void update_idle();
+    void update_wander();
+    void update_wander_pause();
+    void update_path();
+    void update_node_waits();
+    void update_go_to_point();
+    void update_follow();
+    void update_face_hero();
+    void update_fade(bool out);
+    void update_vanish();
+    // saved state := the given one, saved timer 0, then the fade out of a stuck character
+    void get_stuck(int resume_state, int resume_timer = 0);
+    void end_path_walk();
+    void set_alpha(float f);
     kxCharactersData* get_characters() const;
     kxCollisionWorld* get_collision_world() const;
     // Below 10: tiles of the collision world; from 10 on: world units.
@@ -86,6 +135,10 @@ protected:
     unsigned char patient = 0;
     kxWorldPath* path = nullptr;
     int path_index = 0;
+    kxWorldPathNode* node = nullptr;
+    int waiting = 0;
+    kxFixedVector3 stand_point;
+    kxFixedVector3 target_point;
     kxFixedBox wander_box;
     kxCollisionRobot robot;
     kxFixed radius;

@@ -125,12 +125,15 @@ TEST_F(Npc, InteractionSavesTheStateAndRestoreBringsItBack) {
     // 2 tiles of 48 each way around (100, 100), cropped to the room
     EXPECT_EQ(kxFixed::from_int(96), npc->get_radius());
     for (int i = 0; i < 3; ++i) npc->update();
+    const int state = npc->get_state(), timer = npc->get_timer();
     npc->set_interaction(npc.get());
     EXPECT_EQ(kxWorldNpc::STATE_INTERACTION, npc->get_state());
     EXPECT_EQ(0, npc->get_timer());
+    for (int i = 0; i < 5; ++i) npc->update();
+    EXPECT_EQ(kxWorldNpc::STATE_INTERACTION, npc->get_state());
     npc->restore_state();
-    EXPECT_EQ(kxWorldNpc::STATE_WANDER, npc->get_state());
-    EXPECT_EQ(3, npc->get_timer());
+    EXPECT_EQ(state, npc->get_state());
+    EXPECT_EQ(timer, npc->get_timer());
     kxtest::capture_stdout([&] { npc->release(); });
 }
 
@@ -159,6 +162,121 @@ TEST_F(Npc, WithEveryBodyInUseTheCharacterStaysAbsent) {
     EXPECT_EQ(kxWorldNpc::STATE_ABSENT, npc->get_state());
     EXPECT_EQ(nullptr, npc->get_body());
     EXPECT_FALSE(npc->is_marker_enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The movement states reached directly, as the handlers and scripts set them.
+struct TestNpc : kxWorldNpc {
+    using kxWorldNpc::saved_state;
+    using kxWorldNpc::state;
+    using kxWorldNpc::timer;
+};
+
+struct Movement : Npc {
+    std::unique_ptr<TestNpc> make_test(const kxObjectPlacement& p) {
+        std::unique_ptr<TestNpc> npc(new TestNpc());
+        npc->set_placement(room.get(), p);
+        kxtest::capture_stdout([&] { npc->build(); });
+        return npc;
+    }
+    // Updates until the state leaves s (at most limit frames); the frames it took.
+    static int frames_in(TestNpc& npc, int s, int limit = 1000) {
+        int n = 0;
+        while (npc.state == s && n < limit) {
+            npc.update();
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(Movement, TurningTakesOneOctantEverySevenFramesTheShorterWay) {
+    struct Case {
+        int from, to;
+        int steps[3];
+    } cases[] = {
+        {0, 4, {1, 2, 3}},  // opposite: the increasing way
+        {0, 6, {7, 6, 6}},
+        {6, 1, {7, 0, 1}},
+        {3, 3, {3, 3, 3}},
+    };
+    world.progress.set_time(1);
+    auto npc = make_test(placement());
+    for (const Case& c : cases) {
+        npc->set_drawn_direction(c.from);
+        npc->set_target_direction(c.from);
+        for (int i = 0; i < 7; ++i) npc->turn_step();  // rested: the first step comes at once
+        npc->set_target_direction(c.to);
+        for (int k = 0; k < 3; ++k) {
+            npc->turn_step();
+            EXPECT_EQ(c.steps[k], npc->get_drawn_direction()) << c.from << " to " << c.to << " step " << k;
+            if (k < 2)
+                for (int i = 0; i < 6; ++i) {
+                    npc->turn_step();
+                    EXPECT_EQ(c.steps[k], npc->get_drawn_direction());
+                }
+        }
+    }
+    kxtest::capture_stdout([&] { npc->release(); });
+}
+
+TEST_F(Movement, WanderPausesLastTheWaitTimeOrAboutTwoSeconds) {
+    world.progress.set_time(1);
+    kxObjectPlacement p = placement();
+    p.wait_time = 5;
+    auto npc = make_test(p);
+    npc->state = kxWorldNpc::STATE_WANDER_PAUSE;
+    npc->timer = 0;
+    EXPECT_EQ(5, frames_in(*npc, kxWorldNpc::STATE_WANDER_PAUSE));
+    EXPECT_EQ(kxWorldNpc::STATE_WANDER, npc->state);
+    kxtest::capture_stdout([&] { npc->release(); });
+
+    p.wait_time = 0;
+    auto slow = make_test(p);
+    for (int i = 0; i < 20; ++i) {
+        slow->state = kxWorldNpc::STATE_WANDER_PAUSE;
+        slow->timer = 0;
+        const int n = frames_in(*slow, kxWorldNpc::STATE_WANDER_PAUSE);
+        EXPECT_GE(n, 108);
+        EXPECT_LE(n, 132);
+    }
+    kxtest::capture_stdout([&] { slow->release(); });
+}
+
+TEST_F(Movement, StuckCharactersFadeOutAndInThenGoOnAndVanishingOnesAreReleased) {
+    world.progress.set_time(1);
+    auto npc = make_test(placement());
+    npc->state = kxWorldNpc::STATE_STUCK_OUT;
+    npc->saved_state = kxWorldNpc::STATE_ROCK;
+    npc->timer = 0;
+    EXPECT_EQ(60, frames_in(*npc, kxWorldNpc::STATE_STUCK_OUT));
+    EXPECT_EQ(0, npc->get_body_render().get_layer(0).color.a);
+    EXPECT_EQ(60, frames_in(*npc, kxWorldNpc::STATE_STUCK_IN));
+    EXPECT_EQ(kxWorldNpc::STATE_ROCK, npc->state);
+
+    npc->state = kxWorldNpc::STATE_VANISH;
+    npc->timer = 0;
+    std::string out = kxtest::capture_stdout([&] { EXPECT_EQ(60, frames_in(*npc, kxWorldNpc::STATE_VANISH)); });
+    EXPECT_EQ("", out);
+    EXPECT_EQ(kxWorldNpc::STATE_ABSENT, npc->state);
+    EXPECT_EQ(nullptr, npc->get_body());
+    EXPECT_FALSE(npc->is_marker_enabled());
+}
+
+TEST_F(Movement, APathWithoutNodesLeavesTheCharacterStanding) {
+    world.progress.set_time(1);
+    kxObjectPlacement p = placement();
+    p.movement = MOVEMENT_PATH;
+    p.path_id = 9;
+    auto npc = make_test(p);
+    EXPECT_EQ(kxWorldNpc::STATE_PATH, npc->state);
+    const std::string out = kxtest::capture_stdout([&] { npc->update(); });
+    EXPECT_EQ("Error kxWorldNpc: object 12 has a path without nodes, standing still\n", out);
+    EXPECT_EQ(kxWorldNpc::STATE_IDLE, npc->state);
+    kxtest::capture_stdout([&] { npc->release(); });
 }
 
 }  // namespace
