@@ -89,11 +89,14 @@ void kxWorldRenderGroup::add_behind_link(kxWorldRenderEntry& entry, kxWorldRende
 
 void kxWorldRenderGroup::build_links(kxWorldRenderLinkPool& link_pool) {
     pool = &link_pool;
+    // the pair walk reads the rectangles from one array, not through every object
+    for (int i = 0; i < count; ++i) rects[i] = entries[i].object->get_rect();
     for (int i = 0; i < count; ++i) {
         kxWorldRenderObject* a = entries[i].object;
+        const kxFixedBox ra = rects[i];
         for (int j = i + 1; j < count; ++j) {
+            if (!ra.collides(rects[j])) continue;
             kxWorldRenderObject* b = entries[j].object;
-            if (!a->overlaps(*b)) continue;
             if (a->is_iso_block()) {
                 if (!static_cast<kxWorldRenderObjectIso*>(a)->overlaps_iso_shape(*b)) continue;
             } else if (b->is_iso_block()) {

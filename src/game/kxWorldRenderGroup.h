@@ -80,6 +80,7 @@ private:
     // sort keys and the merge buffer: ordering a frame allocates nothing
     kxWorldRenderEntry* sorted[MAX_ENTRIES] = {};
     kxWorldRenderEntry* scratch[MAX_ENTRIES] = {};
+    kxFixedBox rects[MAX_ENTRIES];
 };
 
 // A stand-alone list of 64 objects ordered the same way and drawn through one batcher.
