@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/BaseResources.h"
 #include "engine/kxInputState.h"
 #include "minigames/tennis/kxTennisGame.h"
 #include "render/kxBatcherData.h"
@@ -42,14 +41,7 @@ TEST(TennisCourtView, CourtNetBallAndRacket) {
     kxtest::GlContext::resize(W, H);
     std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
     engine->set_window_size(kxPair(W, H));
-    const std::string data = kxtest::source_dir() + "/Data/";
-    kxtest::capture_stdout([&] {
-        std::unique_ptr<BaseResources> resources(new BaseResources());
-        resources->read_shader_file((data + "Shaders/simple.shader").c_str());
-        for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-        engine->create_program("simple_program", "simple_vs", "simple_fs");
-        engine->device.release_shaders();
-    });
+    ASSERT_TRUE(engine->load_simple_program((kxtest::source_dir() + "/Data/Shaders/simple.shader").c_str()));
     // the fake engine's line batcher as the sample defines it
     kxBatcherData* lines = engine->get_resources().find_batcher_data("line_batcher");
     ASSERT_NE(lines, nullptr);

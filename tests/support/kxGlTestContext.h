@@ -22,6 +22,7 @@
 #include "engine/kxImage.h"
 #include "foundation/kxXmlDocument.h"
 #include "kxFakeEngine.h"
+#include "kxTestUtil.h"
 #include "render/kxProgramGL.h"
 #include "render/kxRenderDeviceGL.h"
 #include "render/kxSimpleModel.h"
@@ -195,6 +196,19 @@ public:
             create_program(p.name.get_chars(), p.vertex_shader.get_chars(), p.fragment_shader.get_chars());
         }
         device.release_shaders();
+    }
+    // The sample's line shaders linked as "simple_program" (shader_path: Shaders/simple.shader
+    // of the data folder), quietly; false when the program did not link.
+    bool load_simple_program(const char* shader_path) {
+        kxProgramGL* p = nullptr;
+        capture_stdout([&] {
+            std::unique_ptr<BaseResources> resources(new BaseResources());
+            resources->read_shader_file(shader_path);
+            for (int i = 0; i < resources->get_shader_count(); ++i) device.add_shader(resources->get_shader(i));
+            p = create_program("simple_program", "simple_vs", "simple_fs");
+            device.release_shaders();
+        });
+        return p != nullptr;
     }
     // A 2 x 2 texture of one colour (white by default); the caller owns it.
     kxTexture* make_solid_texture(const unsigned char rgba[4] = nullptr) {
