@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "game/kxWorldLight.h"
+#include "render/kxShortSprite.h"
+#include "render/kxSpecialBatcher.h"
 
 namespace {
 
@@ -42,6 +44,45 @@ void kxWorldWaterLights::add_light(const kxWorldLight* light) {
     }
     if (!f.ellipse.collides_box(view_box) || footprint_count >= max_footprints) return;
     footprints[footprint_count++] = f;
+}
+
+void kxWorldWaterLights::add_lit_polygon(int count, const kxVector2* points, float depth, kxSpecialBatcher* point,
+                                         kxSpecialBatcher* spot) const {
+    if (count < 3 || count > 4) return;
+    const kxRect box = kxRect::get_bounds(points, count);
+    for (int k = 0; k < footprint_count; ++k) {
+        const Footprint& f = footprints[k];
+        if (!f.ellipse.collides_box(to_box(box))) continue;
+        kxShortSprite s;
+        s.count = count;
+        for (int i = 0; i < count; ++i) {
+            s.positions[i] = points[i];
+            s.sub[i] = 1.0f;
+        }
+        if (f.light->is_spot()) {
+            kxVector2 u[4];
+            float first = 1.0f, second = 1.0f;
+            if (!spot || !f.light->get_spot_plane_vectors(f.rect, count, points, u, first, second)) continue;
+            for (int i = 0; i < count; ++i) s.shorts[i] = kxVector3(u[i].x, u[i].y, second);
+            s.radius = first;
+            s.color = kxColor(static_cast<uint8_t>(color.r * f.color.r / 255), static_cast<uint8_t>(color.g * f.color.g / 255),
+                              static_cast<uint8_t>(color.b * f.color.b / 255), static_cast<uint8_t>(color.a * f.color.a / 255));
+            spot->add_special_sprite(s, depth);
+        } else {
+            kxVector3 v[4];
+            float scale = 1.0f;
+            if (!point || !f.light->get_plane_vectors(count, level, points, v, scale)) continue;
+            for (int i = 0; i < count; ++i) s.shorts[i] = v[i];
+            s.radius = scale;
+            // the light adds at most what the water's colour leaves to white
+            const int r = f.color.r < 255 - color.r ? f.color.r : 255 - color.r;
+            const int g = f.color.g < 255 - color.g ? f.color.g : 255 - color.g;
+            const int b = f.color.b < 255 - color.b ? f.color.b : 255 - color.b;
+            s.color = kxColor(static_cast<uint8_t>(color.r * r / 255), static_cast<uint8_t>(color.g * g / 255),
+                              static_cast<uint8_t>(color.b * b / 255), static_cast<uint8_t>(color.a * f.color.a / 255));
+            point->add_special_sprite(s, depth);
+        }
+    }
 }
 
 bool kxWorldWaterLights::light_ripple(int count, const kxVector2* points, kxColor* colors) const {

@@ -9,6 +9,7 @@
 #include "foundation/kxRect.h"
 #include "foundation/kxVector2.h"
 
+class kxSpecialBatcher;
 class kxWorldLight;
 
 class kxWorldWaterLights {
@@ -27,6 +28,10 @@ public:
     void begin();
     // Stores the light's footprint on the surface when it reaches the water (16 at most).
     void add_light(const kxWorldLight* light);
+    // The light polygons of a surface polygon: every footprint meeting its box sends it with
+    // the light vectors to the point or spot batcher (may be null) at the depth.
+    void add_lit_polygon(int count, const kxVector2* points, float depth, kxSpecialBatcher* point,
+                         kxSpecialBatcher* spot) const;
     // Adds each reaching light into the vertex colours (saturating); true when one reached.
     bool light_ripple(int count, const kxVector2* points, kxColor* colors) const;
 

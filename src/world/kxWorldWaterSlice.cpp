@@ -2,6 +2,7 @@
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "game/kxWorldRenderState.h"
+#include "game/kxWorldWaterRenderPack.h"
 #include "render/kxDoubleBatcher.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSubSprite.h"
@@ -194,7 +195,16 @@ void kxWorldWaterSlice::render(kxDoubleBatcher& batcher, float depth) const {
 }
 
 void kxWorldWaterSlice::render(kxWorldRenderState& state) {
-    if (state.water_world_batcher) render(*state.water_world_batcher, state.depth0);
+    if (!state.water_world_batcher) return;
+    kxSubSprite polygons[3];
+    const int n = get_polygons(get_lit_color(), polygons);
+    for (int i = 0; i < n; ++i) {
+        state.water_world_batcher->add_sub_sprite(polygons[i], state.depth0);
+        if (water && state.water_pack)
+            water->get_lights().add_lit_polygon(polygons[i].count, polygons[i].positions, state.depth1,
+                                                &state.water_pack->get_point_light_batcher(),
+                                                &state.water_pack->get_spot_light_batcher());
+    }
 }
 
 bool kxWorldWaterSlice::is_behind(const kxWorldRenderObject& other) const {

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,9 @@
 #include "engine/BaseResources.h"
 #include "engine/kxImage.h"
 #include "foundation/kxFolderControl.h"
+#include "game/kxWorldLight.h"
 #include "render/kxDoubleBatcher.h"
+#include "render/kxSpecialBatcher.h"
 #include "render/kxDoubleSprite.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSubSprite.h"
@@ -20,6 +23,7 @@
 #include "render/kxWaveBatcher.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
+#include "world/kxLightData.h"
 #include "world/kxWaterMotion.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldWater.h"
@@ -244,4 +248,59 @@ TEST_F(WaterGl, NinetySixLitRipplesAreAllDrawn) {
     EXPECT_EQ(engine->device.get_draw_call_count(), 2);
     EXPECT_EQ(engine->device.get_skipped_count(), 0);
     save("pond_24.png");
+}
+
+TEST_F(WaterGl, APointLightsFootprintOnTheSurfaceFollowsTheFalloff) {
+    kxProgramGL* point = nullptr;
+    log += kxtest::capture_stdout([&] {
+        std::unique_ptr<BaseResources> resources(new BaseResources());
+        resources->read_shader_file((kxtest::source_dir() + "/Data/Shaders/water_light.shader").c_str());
+        for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
+        point = engine->create_program("water_point_light_program", "water_light_vs", "water_point_light_fs");
+        engine->device.release_shaders();
+    });
+    ASSERT_TRUE(point && point->is_linked()) << log;
+    engine->set_clear_color(kxColor(0, 0, 0, 255));
+    // a dark pond (level 12) and a white light of radius 100 10 above the surface at (64, 52)
+    kxWorldWater pond;
+    pond.init(kxColor(20, 20, 20, 255), kxFixed::from_int(12), kxFixed::from_int(96), 0);
+    for (int p = 0; p < 4; ++p) {
+        const int xs[4] = {0, 144, 144, 0}, ys[4] = {0, 0, 96, 96};
+        pond.add_outline_point(kxFixedVector3(xs[p], ys[p], 0));
+    }
+    pond.build(*db, nullptr, kxFixed::from_int(48));
+    kxLightData data;
+    data.type = kxLightData::TYPE_POINT;
+    data.radius = kxFixed::from_int(100);
+    data.color = kxColor(255, 255, 255, 255);
+    kxWorldLight light;
+    light.init(&data, nullptr);
+    light.place_at(kxFixedVector3(64, 52, 2));
+    pond.get_lights().begin();
+    pond.get_lights().add_light(&light);
+    ASSERT_EQ(pond.get_lights().get_footprint_count(), 1);
+
+    kxSpecialBatcher lights;
+    setup(lights, point, 3, 1);
+    kxSubSprite polygons[3];
+    for (int i = 0; i < pond.get_slice_count(); ++i) {
+        const int n = pond.get_slice(i).get_polygons(kxColor::white, polygons);
+        for (int k = 0; k < n; ++k) pond.get_lights().add_lit_polygon(polygons[k].count, polygons[k].positions, 0.5f, &lights, nullptr);
+    }
+    ASSERT_GT(lights.get_count(), 0);
+    lights.draw();
+    EXPECT_EQ(present(), "");
+    // colour: the water's 20 x the light limited to 255 - 20, / 255 -> 18; times e
+    const int c = 20 * 235 / 255;
+    for (const kxVector2 p : {kxVector2(64, 64), kxVector2(90, 64), kxVector2(64, 100), kxVector2(120, 30)}) {
+        // the CPU's falloff at the pixel's centre: a white light adds 255 e
+        const kxVector2 c0(p.x + 0.5f, p.y + 0.5f);
+        const kxVector2 dot[4] = {c0, c0, c0, c0};
+        kxColor falloff[4] = {kxColor::black, kxColor::black, kxColor::black, kxColor::black};
+        pond.get_lights().light_ripple(4, dot, falloff);
+        const int expected = (c * falloff[0].r + 127) / 255;
+        if (p.x == 64 && p.y == 64) EXPECT_GE(expected, 12);  // near the light: bright
+        const kxColor got = pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        EXPECT_NEAR(got.r, expected, 3) << p.x << ", " << p.y;
+    }
 }
