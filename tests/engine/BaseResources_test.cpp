@@ -361,8 +361,8 @@ TEST(BaseResourcesSample, DataResourcesXmlLoads) {
     ASSERT_TRUE(doc.read_file((kxtest::source_dir() + "/Data/resources.xml").c_str()));
     auto r = make();
     EXPECT_EQ(kxtest::capture_stdout([&] { r->load(doc.get_root()); }), "");
-    EXPECT_EQ(r->get_shader_count(), 34);
-    EXPECT_EQ(r->get_program_count(), 17);
+    EXPECT_EQ(r->get_shader_count(), 37);
+    EXPECT_EQ(r->get_program_count(), 19);
     for (const char* name :
          {"gui_batcher", "game_gui_batcher", "overlay_batcher", "basic_batcher", "line_batcher", "world_batcher",
           "reflect_batcher", "shadow_batcher", "light_projection_batcher", "point_light_batcher", "spot_light_batcher",
