@@ -15,8 +15,17 @@
   - box_tl .. box_br: a message box's eight borders (12 x 12), box_bg (16 x 16) and box_arrow
     (16 x 12, its point at the bottom);
   - arrow_up, arrow_down (12 x 8);
+  - the game's own pieces (game_sprites): cursor (12 x 16), key_<name> for the 12 keys of the
+    default bindings and pad_<name> for the 8 default buttons (12 x 12), time_bg (72 x 28),
+    time_arrow_0 .. time_arrow_3 (12 x 12, morning to night), credits_bg, credits_logo
+    (48 x 24), page_arrow (10 x 12), GUI copies of the item icon apple and of the hero's
+    avatar kid_avatar;
 - Data/Gui/layout_base.xml, root gui_layout: the font (name gui_font, background ending _bg,
-  mark offset 1, one mark per glyph, colours 1 and 2) and the console record.
+  mark offset 1, one mark per glyph, colours 1 and 2), the console record, hud (the time box),
+  cursor, keyboard, gamepad, page_arrow and status_view;
+- Data/Gui/layout_windows.xml, layout_menus.xml, layout_pages.xml: the windows' elements with
+  every element their readers ask for (write_window_layouts); the windows' own issues tune the
+  values.
 
 Standard library only. Run from anywhere:
     python3 scripts/make_gui_data.py
@@ -251,6 +260,8 @@ def main():
     pack.place("arrow_up", 12, 8, arrow(True))
     pack.place("arrow_down", 12, 8, arrow(False))
 
+    game_sprites(img, pack)
+
     with open(os.path.join(ROOT, "gui.png"), "wb") as f:
         f.write(img.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
@@ -285,10 +296,259 @@ def main():
         '\t\t<scroll_color r="90" g="100" b="140" a="230"/>',
         '\t\t<window_color r="10" g="12" b="24" a="200"/>',
         "\t</console>",
-        "</gui_layout>",
     ]
+    layout += base_game_elements()
+    layout.append("</gui_layout>")
     with open(os.path.join(ROOT, "layout_base.xml"), "w", newline="\n") as f:
         f.write("\n".join(layout) + "\n")
+    write_window_layouts()
+
+# ---- the game's own pieces ----
+
+# Keys of the default keyboard bindings and buttons of the default pad bindings.
+DEFAULT_KEYS = ["up", "down", "left", "right", "z", "v", "enter", "esc", "s", "c", "d", "x"]
+DEFAULT_BUTTONS = ["L", "R", "start", "back", "Y", "A", "X", "B"]
+CURSOR = (250, 250, 250, 255)
+CURSOR_EDGE = (10, 10, 10, 255)
+TIME_BG = (40, 50, 90, 255)
+TIME_EDGE = (220, 200, 120, 255)
+# morning, day, evening, night: the arrow's colour tells the time apart
+TIME_ARROWS = [(255, 230, 120, 255), (255, 255, 255, 255), (255, 120, 40, 255), (90, 110, 255, 255)]
+CREDITS_BG = (16, 20, 40, 255)
+LOGO = (60, 200, 90, 255)
+LOGO_EDGE = (240, 240, 80, 255)
+PAGE_ARROW = (240, 180, 40, 255)
+APPLE = (200, 40, 30, 255)
+AVATAR_SKIN = (240, 200, 160, 255)
+AVATAR_HAIR = (120, 70, 30, 255)
+
+
+def key_glyph(img, edge, fill):
+    def paint(x, y):
+        border_box(img, x, y, 12, 12, edge, fill, "tblr")
+    return paint
+
+
+def game_sprites(img, pack):
+    def cursor(x, y):
+        # an arrow pointing up-left, its tip on the sprite's top-left pixel
+        for py in range(16):
+            w = min(py + 1, 12) if py < 12 else 12 - 3 * (py - 11)
+            if w > 0:
+                img.fill(x, y + py, w, 1, CURSOR_EDGE)
+                if w > 2:
+                    img.fill(x + 1, y + py, w - 2, 1, CURSOR)
+
+    pack.place("cursor", 12, 16, cursor)
+    for name in DEFAULT_KEYS:
+        pack.place("key_" + name, 12, 12, key_glyph(img, OUTLINE, (220, 220, 220, 255)))
+    for name in DEFAULT_BUTTONS:
+        pack.place("pad_" + name, 12, 12, key_glyph(img, OUTLINE, (120, 200, 120, 255)))
+    pack.place("time_bg", 72, 28, lambda x, y: border_box(img, x, y, 72, 28, TIME_EDGE, TIME_BG, "tblr"))
+    for i, colour in enumerate(TIME_ARROWS):
+        def arrow(x, y, c=colour):
+            for py in range(12):
+                half = min(py, 11 - py)
+                img.fill(x, y + py, half + 1, 1, c)
+        pack.place("time_arrow_%d" % i, 12, 12, arrow)
+    pack.place("credits_bg", 16, 16, lambda x, y: img.fill(x, y, 16, 16, CREDITS_BG))
+    pack.place("credits_logo", 48, 24, lambda x, y: border_box(img, x, y, 48, 24, LOGO_EDGE, LOGO, "tblr"))
+
+    def page_arrow(x, y):
+        for py in range(12):
+            half = min(py, 11 - py)
+            img.fill(x, y + py, (half * 10) // 6 + 1, 1, PAGE_ARROW)
+
+    pack.place("page_arrow", 10, 12, page_arrow)
+    pack.place("apple", 16, 16, lambda x, y: img.disc(x + 8, y + 9, 6, APPLE))
+
+    def avatar(x, y):
+        img.fill(x, y, 32, 32, (90, 130, 200, 255))
+        img.disc(x + 16, y + 18, 10, AVATAR_SKIN)
+        img.fill(x + 6, y + 6, 20, 6, AVATAR_HAIR)
+
+    pack.place("kid_avatar", 32, 32, avatar)
+
+
+def text_record(indent, name, box, offset, colour, align, place=0, value=None):
+    t = "\t" * indent
+    head = '%s<%s place="%d"%s>' % (t, name, place, ' value="%s"' % value if value else "")
+    return [head,
+            '%s\t<box_size x="%d" y="%d"/>' % (t, box[0], box[1]),
+            '%s\t<offset x="%d" y="%d"/>' % (t, offset[0], offset[1]),
+            '%s\t<color r="%d" g="%d" b="%d" a="255"/>' % ((t,) + colour),
+            '%s\t<stats align="%d" line_offset="0" scale="1"/>' % (t, align),
+            "%s</%s>" % (t, name)]
+
+
+def base_game_elements():
+    """hud (the time box at the top right), cursor, key and pad glyphs, page arrow, status view."""
+    out = ["\t<hud>", "\t\t<time>",
+           '\t\t\t<position x="-8" y="8" place="2"/>',
+           '\t\t\t<sprites background="time_bg" arrow_0="time_arrow_0" arrow_1="time_arrow_1" '
+           'arrow_2="time_arrow_2" arrow_3="time_arrow_3"/>']
+    out += text_record(3, "day_text", (30, 10), (16, 4), (255, 255, 255), 0)
+    out += text_record(3, "time_text", (50, 10), (16, 15), (255, 214, 64), 0)
+    out.append('\t\t\t<time_names %s/>' % " ".join('time_%d="%s"' % (i, n) for i, n in
+                                                   enumerate(["Morning", "Day", "Evening", "Night"])))
+    out.append('\t\t\t<day_names %s/>' % " ".join('day_%d="%s"' % (i, n) for i, n in
+                                                 enumerate(["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"])))
+    out += ["\t\t</time>", "\t</hud>", '\t<cursor sprite="cursor"/>', "\t<keyboard>"]
+    out += ['\t\t<key name="%s" sprite="key_%s"/>' % (k, k) for k in DEFAULT_KEYS]
+    out += ["\t</keyboard>", "\t<gamepad>"]
+    out += ['\t\t<button name="%s" sprite="pad_%s"/>' % (b, b) for b in DEFAULT_BUTTONS]
+    out += ["\t</gamepad>",
+            '\t<page_arrow sprite="page_arrow">',
+            '\t\t<shake velocity="0.5"><step x="0" y="0"/><step x="3" y="0"/></shake>',
+            "\t</page_arrow>",
+            '\t<status_view><overlay_color r="0" g="0" b="0" a="128"/></status_view>']
+    return out
+
+
+# Elements of the later windows, as their readers ask for them: (name, [children]) or a name.
+TILE_BOX = ("tile_box", ["size", ("frame", ["top", "middle", "bottom"]),
+                         ("background", ["top_left", "bottom_right", "color"])])
+TEXT = ["box_size", "offset", "color", "stats"]
+BOX = ["size", "top", "middle", "bottom"]
+POPUP = ("popup", [TILE_BOX, "text_color", "margin", "button_offset", ("selection", ["positive", "negative"])])
+ITEM_FRAME = ("item_frame", ["reveal_grid_size", "item", "item_position", "item_offset", "frame_size",
+                             "arrow_down", "arrow_up", "item_count_color", "item_count_offset"])
+ITEM_BOX_TAIL = ["money", "money_margin", "title_margin", "description_margin", "stat_margin", "title_color",
+                 "description_color", "positive_stat_color", "negative_stat_color", "money_color"]
+WINDOWS = {
+    "layout_windows.xml": [
+        ("dialogue_window", ["outline", "frame", "overlay_color", "inner", "inner_color", "text", "text_color",
+                             "name_color", "shake", "hide_button"]),
+        ("dialogue_selection_frame", [TILE_BOX, "text_color", "margin", ("selection", ["button", "key"]),
+                                      "button_offset"]),
+        ("under_construction", ["sprite", "background_color", "sound"]),
+        ("overlay_box", ["sprites", "times", "text"]),
+        ("speech_bubble", ["top", "bottom", "middle", "pointer", "text", "margin", "npc_offset"]),
+        ("info_box", [TILE_BOX, ("frame", ["text_color", "item", "margin"]), "object_offset",
+                      ("selection", ["button", "key"])]),
+    ],
+    "layout_menus.xml": [
+        ("main_menu", ["title", "link_button", "cursor", "background_color", "background", "default_size",
+                       "selection_size", "selection_text", "save_game", "resume_game", "new_game", "load_game",
+                       "options", "credits", "quit", "text_color", "version", "cursor_pattern"]),
+        ("options", ["default_size", "background", "selection", "slider", "sound", "sound_slider", "music",
+                     "music_slider", "screen", "screen_cycler", "resolution", "resolution_cycler", "controls",
+                     "controls_cycler", "edit_controls", "back", "text_color", "cursor_pattern"]),
+        "credits",
+        ("file_window", ["default_size", "default_text_color", "background",
+                         ("exit", ["position", "size", "text"]), "cursor_pattern",
+                         ("slot", ["size", "text", "auto_position", "position", "offset", "velocity",
+                                   "time_margin", ("time_text", TEXT), ("room_text", TEXT),
+                                   ("time", ["position", "sprites", ("day_text", TEXT), ("time_text", TEXT),
+                                             "time_names", "day_names"])])]),
+        ("keyboard_options", ["text_color", "text_top_left", "text_size", "offset", "key_top_left", "key_size",
+                              "background", "selection", "cursor_pattern", "texts"]),
+        ("gamepad_options", ["text_color", "text_top_left", "text_size", "offset", "button_top_left",
+                             "button_size", "background", "selection", "cursor_pattern", "slider", "texts"]),
+    ],
+    "layout_pages.xml": [
+        ("quest_window", ["box_sprite", "frame_tiles_bottom", "frame_tiles_middle", "frame_tiles_top",
+                          "check_mark_sprites", "arrows", "special", "top_frame_color", "box_frame_color",
+                          "selection_frame_color", "header_text_color", "complete_text_color",
+                          "progress_text_color", "description_text_color", "left_frame_size_in_tiles",
+                          "right_frame_size_in_tiles", "quest_margin", "status_margin", "description_margin",
+                          "quest_cursor_margin", "status_cursor_margin", "quest_list_element",
+                          "status_list_element", "box_header", "main_quest_bounds", "side_quest_bounds",
+                          "description_bounds", "status_bounds", "rewards_bounds", "money", "item_count_offset",
+                          "rewards_margin", "item_count_text_color", "item_offset"]),
+        ("inventory_window", [("inventory_frame", [
+            ("grid_box_a", BOX), ("grid_box_b", BOX), ("grid_box_c", BOX), ("grid_box_d", BOX),
+            ("money_header", ["sprites", ("text", TEXT)]), ("scroll", ["size", "arrow_up", "arrow_down"]),
+            "money_header_position", "scroll_position", ("box", BOX), "food_button", "gear_button",
+            "weapons_button", "misc_button", ITEM_FRAME, ("item_box", [("box", BOX)] + ITEM_BOX_TAIL),
+            "popup_offset", POPUP, "money", "cursor", "cursor_category_offset", "cursor_item_offset"]),
+            ("status_frame", ["header_position", ("header", ["sprites", ("text", TEXT)]), "stat_box_position",
+                              ("stat_box", BOX), ("grid_box", BOX), "boxes", "karma_icons", "clothes_position",
+                              "tool_position", "accessory_position", "avatar_box_position", "stats_margin",
+                              "charisma_text_color", "strength_text_color", "intelligence_text_color",
+                              "agility_text_color", "karma_text_color", "karma_negative_color",
+                              "karma_neutral_color", "karma_positive_color", "karma_thresholds"])]),
+        ("shop_window", [ITEM_FRAME, "frame_size", "frame_tiles_bottom", "frame_tiles_middle", "frame_tiles_top",
+                         "boxes", "buy_button", "sell_button", "exit_button",
+                         ("item_box", [("box", BOX)] + ITEM_BOX_TAIL), "cursor", "cursor_header_offset",
+                         "cursor_item_offset", "popup_offset", POPUP]),
+        ("relationship_window", [("relationship_frame", [
+            ("frames", ["grid_size", "bottom", "middle", "top"]),
+            ("character_frame", ["meter", "sprites", "position", "name", "name_text", "smiley_icons",
+                                 "smiley_position"]),
+            ("arrows", ["up", "down"]),
+            ("header", ["sprites", "header_position", "header_text_position", "header_text"]), "cut"])]),
+    ],
+}
+
+# Values every element of a name gets: sizes and places, colours, the message box's borders.
+PLACE_ATTRS = {n: 'x="8" y="8"' for n in ["size", "box_size", "offset", "position", "top_left", "default_size",
+                                         "selection_size", "item_offset", "item_position", "frame_size",
+                                         "object_offset", "npc_offset", "button_offset", "grid_size"]}
+COLOUR_ATTRS = 'r="240" g="240" b="240" a="255"'
+BORDER_ATTRS = 'left="box_tl" middle="box_tm" right="box_tr"'
+SAMPLE_ATTRS = dict(PLACE_ATTRS, bottom_right='x="-8" y="-8"', stats='align="0" line_offset="0" scale="1"',
+                    top=BORDER_ATTRS, middle='left="box_ml" middle="box_bg" right="box_mr"',
+                    bottom='left="box_bl" middle="box_bm" right="box_br"')
+
+
+def attrs_for(name):
+    if name in SAMPLE_ATTRS:
+        return " " + SAMPLE_ATTRS[name]
+    if name.endswith("color") or name.endswith("colour"):
+        return " " + COLOUR_ATTRS
+    return ""
+
+
+def render_element(node, indent, out):
+    name, kids = (node, []) if isinstance(node, str) else node
+    t = "\t" * indent
+    if name == "credits":
+        out += credits_element(indent)
+        return
+    if name == "background" and kids:
+        head = '%s<%s sprite="box_bg"%s>' % (t, name, attrs_for(name))
+    else:
+        head = "%s<%s%s" % (t, name, attrs_for(name))
+    if not kids:
+        out.append(head + "/>")
+        return
+    out.append(head if head.endswith(">") else head + ">")
+    for k in kids:
+        render_element(k, indent + 1, out)
+    out.append("%s</%s>" % (t, name))
+
+
+def credits_element(indent):
+    """Six text items and the logo, on the dark background; rising at one pixel a frame."""
+    t = "\t" * indent
+    out = ['%s<credits>' % t,
+           '%s\t<default_text_color r="255" g="255" b="255" a="255"/>' % t,
+           "%s\t<items>" % t]
+    texts = [("Wander Kid Journeys", 24, "r=\"255\" g=\"214\" b=\"64\" a=\"255\""), ("Made by", 8, None),
+             ("The Team", 24, None), ("Music", 8, None), ("The Band", 24, None), ("Thanks for playing", 16, None)]
+    out.append('%s\t\t<item type="sprite"><stats sprite="credits_logo" space_below="16"/></item>' % t)
+    for text, space, colour in texts:
+        c = '<color %s/>' % colour if colour else ""
+        out.append('%s\t\t<item type="text"><stats text="%s" space_below="%d"/>%s</item>' % (t, text, space, c))
+    out += ["%s\t</items>" % t,
+            '%s\t<default_size x="320" y="360"/>' % t,
+            '%s\t<background r="16" g="20" b="40" a="255" sprite="credits_bg"/>' % t,
+            '%s\t<stats move_speed="1" press_speed="3"/>' % t,
+            "%s</credits>" % t]
+    return out
+
+
+def write_window_layouts():
+    for file_name, elements in WINDOWS.items():
+        out = ['<?xml version="1.0" encoding="UTF-8"?>',
+               '<!-- Made by scripts/make_gui_data.py; do not edit by hand. -->',
+               "<gui_layout>"]
+        for element in elements:
+            render_element(element, 1, out)
+        out.append("</gui_layout>")
+        with open(os.path.join(ROOT, file_name), "w", newline="\n") as f:
+            f.write("\n".join(out) + "\n")
 
 
 if __name__ == "__main__":

@@ -361,9 +361,10 @@ TEST(GuiData, LoadFilesAndCacheTheAggregate) {
         EXPECT_GT(data->sprites.get_count(), 0);
         EXPECT_STREQ(data->time_box.background.get_chars(), "");
     }
-    kxtest::XmlText doc("<gui>" + graphics + "<gui_datas><data name=\"" + dir.file("a.xml") + "\"/><data name=\"" +
-                        dir.file("nope.xml") + "\"/><data name=\"" + dir.file("b.xml") + "\"/><data name=\"" + root +
-                        "layout_base.xml\"/></gui_datas></gui>");
+    // the sample file first: its hud and cursor are replaced by the later files'
+    kxtest::XmlText doc("<gui>" + graphics + "<gui_datas><data name=\"" + root + "layout_base.xml\"/><data name=\"" +
+                        dir.file("a.xml") + "\"/><data name=\"" + dir.file("nope.xml") + "\"/><data name=\"" +
+                        dir.file("b.xml") + "\"/></gui_datas></gui>");
     auto data = std::make_unique<kxGuiData>();
     const std::string out = kxtest::capture_stdout([&] { data->load(doc.root("gui")); });
     EXPECT_EQ(out, "ERROR xml: Can't read file: " + dir.file("nope.xml") + "|\n");
