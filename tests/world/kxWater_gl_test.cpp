@@ -252,14 +252,17 @@ TEST_F(WaterGl, NinetySixLitRipplesAreAllDrawn) {
 
 TEST_F(WaterGl, APointLightsFootprintOnTheSurfaceFollowsTheFalloff) {
     kxProgramGL* point = nullptr;
+    kxProgramGL* spot = nullptr;
     log += kxtest::capture_stdout([&] {
         std::unique_ptr<BaseResources> resources(new BaseResources());
         resources->read_shader_file((kxtest::source_dir() + "/Data/Shaders/water_light.shader").c_str());
         for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
         point = engine->create_program("water_point_light_program", "water_light_vs", "water_point_light_fs");
+        spot = engine->create_program("water_spot_light_program", "water_light_vs", "water_spot_light_fs");
         engine->device.release_shaders();
     });
     ASSERT_TRUE(point && point->is_linked()) << log;
+    ASSERT_TRUE(spot && spot->is_linked()) << log;
     engine->set_clear_color(kxColor(0, 0, 0, 255));
     // a dark pond (level 12) and a white light of radius 100 10 above the surface at (64, 52)
     kxWorldWater pond;
