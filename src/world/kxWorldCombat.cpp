@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "collision/kxCollisionRay.h"
 #include "foundation/kxFixedVector2.h"
 #include "foundation/kxGeometry.h"
 #include "foundation/kxXmlNode.h"
+#include "world/kxWorldObject.h"
+#include "world/kxWorldRoom.h"
 
 namespace {
 
@@ -290,6 +293,20 @@ bool kxAttack::step(const kxFixedVector3& position, kxWorldCombatObject* const* 
     return elapsed >= total_time;
 }
 
+bool kxAttack::step(const kxFixedVector3& position) {
+    kxWorldCombatObject* targets[kxWorldObjectContainer::hero_capacity + kxWorldObjectContainer::combat_capacity];
+    int n = 0;
+    if (room) {
+        const kxWorldObjectContainer& objects = room->get_objects();
+        if (hits_heroes)
+            for (int i = 0; i < objects.get_hero_count(); ++i)
+                if (auto* c = dynamic_cast<kxWorldCombatObject*>(objects.get_hero(i))) targets[n++] = c;
+        if (hits_others)
+            for (int i = 0; i < objects.get_combat_target_count(); ++i) targets[n++] = objects.get_combat_target(i);
+    }
+    return step(position, targets, n);
+}
+
 // ---------------------------------------------------------------- sight cones
 
 void kxSightCone::init() {
@@ -302,6 +319,16 @@ void kxSightCone::start(const kxFixedVector3& apex_, kxFixed direction_) {
     apex = apex_;
     direction = wrapped(direction_);
     update_bounds();
+    axis_hit = nullptr;
+    clear_range = range;
+    if (!room) return;
+    kxCollisionRay ray;
+    ray.set_flags(7);  // blocks and characters
+    const kxFixedVector3 axis(direction.get_cos_precise() * range, direction.get_sin_precise() * range, kxFixed::zero);
+    ray.set_line(apex, apex + axis);
+    ray.cast(room->get_collision_world());
+    axis_hit = ray.get_hit();
+    clear_range = range * ray.get_hit_parameter();
 }
 
 void kxSightCone::update_bounds() {
@@ -338,6 +365,32 @@ bool kxSightCone::contains(const kxFixedVector3& p) const {
 }
 
 // ---------------------------------------------------------------- pools
+
+kxAttack* kxCombatPools::start_attack(const kxHitData& hit, int facing, const kxWorldCombatObject* attacker) {
+    kxAttack* a = attacks.alloc();
+    if (!a) return nullptr;
+    *a = kxAttack();
+    a->room = room;
+    a->start(hit, facing, attacker);
+    return a;
+}
+
+bool kxCombatPools::end_attack(kxAttack* attack) {
+    // the pool prints its own line for a foreign or a free element
+    const int before = attacks.get_count();
+    attacks.remove(attack);
+    return attacks.get_count() < before;
+}
+
+kxSightCone* kxCombatPools::start_sight_cone(const kxFixedVector3& apex, kxFixed direction) {
+    kxSightCone* c = sight_cones.alloc();
+    if (!c) return nullptr;
+    *c = kxSightCone();
+    c->room = room;
+    c->init();
+    c->start(apex, direction);
+    return c;
+}
 
 void kxCombatPools::reset() {
     sight_cones.clear();

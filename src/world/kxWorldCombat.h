@@ -19,6 +19,7 @@
 #include "foundation/kxSpeedCurve.h"
 #include "foundation/kxString.h"
 
+class kxCollisionObject;
 class kxXmlNode;
 class kxWorldRoom;
 
@@ -151,12 +152,18 @@ public:
     void start(const kxHitData& hit, int facing_, const kxWorldCombatObject* attacker_);
     // One frame: moves the shape, hits every target it meets once. True when the attack is done.
     bool step(const kxFixedVector3& position, kxWorldCombatObject* const* targets, int target_count);
+    // The same against the room's lists: its heroes that have a combat side when hits_heroes
+    // is set, then its combat targets when hits_others is set. Without a room nothing is hit.
+    bool step(const kxFixedVector3& position);
     bool has_hit(const kxWorldCombatObject* target) const;
 };
 
-// What an enemy sees: a cone from the apex along a direction in the x-y plane.
+// What an enemy sees: a cone from the apex along a direction in the x-y plane. Started in a
+// room, it also casts a ray along its axis through the room's collision world (blocks and
+// characters), so that the axis's clear reach is known.
 class kxSightCone {
 public:
+    kxWorldRoom* room = nullptr;
     kxFixed range = kxFixed::from_int(1280);
     kxFixed horizontal_half_angle;
     kxFixed vertical_half_angle;
@@ -164,23 +171,42 @@ public:
     kxFixed direction;
     kxFixed from_angle, to_angle;
     kxFixedCube bounds;
+    // The last start's ray: what it met first (null for nothing, or without a room) and how
+    // far along the axis the view is clear (the range when nothing was met).
+    kxCollisionObject* axis_hit = nullptr;
+    kxFixed clear_range = kxFixed::from_int(1280);
 
     // Half-angles of 75 and 25 degrees.
     void init();
-    // Places the cone; its bounds follow.
+    // Places the cone; its bounds follow, then the ray is cast in the room.
     void start(const kxFixedVector3& apex_, kxFixed direction_);
     void update_bounds();
     bool contains(const kxFixedVector3& p) const;
 };
 
+// The room's combat elements. The pools point back to their room, which every element taken
+// through start_attack or start_sight_cone gets.
 class kxCombatPools {
 public:
     enum { CAPACITY = 32 };
+
+    explicit kxCombatPools(kxWorldRoom* owner = nullptr) : room(owner) {}
+    kxCombatPools(const kxCombatPools&) = delete;
+    kxCombatPools& operator=(const kxCombatPools&) = delete;
+    kxWorldRoom* get_room() const { return room; }
 
     kxDataListFixed<kxSightCone, CAPACITY> sight_cones;
     kxDataListFixed<kxAttack, CAPACITY> headers_a;
     kxDataListFixed<kxAttack, CAPACITY> headers_b;
     kxDataListFixed<kxAttack, CAPACITY> attacks;
+
+    // A running attack of the room, started; null when 32 are running.
+    kxAttack* start_attack(const kxHitData& hit, int facing, const kxWorldCombatObject* attacker);
+    // Back to the free list; false (and the pool's line) for one that is not running here.
+    bool end_attack(kxAttack* attack);
+    // A sight cone of the room, initialised and started; null when 32 are live. It lasts until
+    // the next full update's sweep.
+    kxSightCone* start_sight_cone(const kxFixedVector3& apex, kxFixed direction);
 
     // Every pool free again (the room's reset).
     void reset();
@@ -188,4 +214,7 @@ public:
     void sweep();
     // Draws nothing.
     void draw() {}
+
+private:
+    kxWorldRoom* room = nullptr;
 };

@@ -101,6 +101,21 @@ void kxWorldObjectContainer::remove_hero(kxWorldObject* hero) {
     }
 }
 
+bool kxWorldObjectContainer::add_combat_target(kxWorldCombatObject* target) {
+    if (!target || combat_count >= combat_capacity) return false;
+    combat_targets[combat_count++] = target;
+    return true;
+}
+
+void kxWorldObjectContainer::remove_combat_target(kxWorldCombatObject* target) {
+    for (int i = 0; i < combat_count; ++i) {
+        if (combat_targets[i] != target) continue;
+        for (int j = i + 1; j < combat_count; ++j) combat_targets[j - 1] = combat_targets[j];
+        --combat_count;
+        return;
+    }
+}
+
 void kxWorldObjectContainer::remove_object(kxWorldObject* object) {
     if (!object) return;
     free_id(object->get_id());

@@ -101,6 +101,10 @@ public:
     void remove_object(kxWorldObject* object);
     // Appends a live object built outside the pools (tests, heroes' helpers); false when full.
     bool list_object(kxWorldObject* object);
+    // What attacks that may hit others meet (enemies and the like); false when null or full.
+    bool add_combat_target(kxWorldCombatObject* target);
+    // Out of the list, order kept; nothing else happens to it.
+    void remove_combat_target(kxWorldCombatObject* target);
 
     int new_id();
     void free_id(int id);
@@ -125,6 +129,7 @@ public:
     kxWorldObject* get_hero(int i) const { return heroes[i]; }
     int get_free_id_count() const { return free_id_count; }
     int get_combat_target_count() const { return combat_count; }
+    kxWorldCombatObject* get_combat_target(int i) const { return combat_targets[i]; }
 
 private:
     static int pool_slot(int type);

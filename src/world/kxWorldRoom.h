@@ -173,7 +173,7 @@ private:
     kxWorldLighting lighting;
     kxSoundEmitterContainer sounds;
     kxRandom random;
-    kxCombatPools combat;
+    kxCombatPools combat{this};
     int update_mode = MODE_FULL;
     int sounds_settled = 0;
     kxFixedBox view_box;
