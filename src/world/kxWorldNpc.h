@@ -13,6 +13,7 @@
 #include "world/kxWorldObject.h"
 
 class kxCharactersData;
+class kxScriptMover;
 class kxCollisionBody;
 class kxCollisionWorld;
 class kxNpcData;
@@ -57,6 +58,9 @@ public:
     // Top centre of the collision cube.
     kxFixedVector3 get_marker_position() const override { return get_anchor_point(4, 0); }
 
+    // What a script's mover asks: go to a beacon, follow a path, stand, rock, wander, play an
+    // animation, follow someone, spawn, turn or look.
+    void apply_mover(const kxScriptMover& mover);
     // (Re)starts the placement's movement: none, wander, path (node 0, looping) or rock.
     void start_placement_movement();
     // One octant toward the target direction every 7 frames (opposite: the increasing way).

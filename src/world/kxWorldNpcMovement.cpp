@@ -6,6 +6,7 @@
 
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionWorld.h"
+#include "game/kxScriptRequest.h"
 #include "world/kxCharactersData.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldPath.h"
@@ -484,4 +485,95 @@ void kxWorldNpc::update_vanish() {
         state = STATE_ABSENT;
         timer = 0;
     }
+}
+
+// ---- script movers ----
+
+namespace {
+
+// A direction from a script outside 0..7 indexes 8-entry tables: it becomes 0 with one line.
+int mover_direction(int d) {
+    if (d >= 0 && d < 8) return d;
+    printf("Error kxWorldNpc: mover direction %d is not 0 to 7, using 0\n", d);
+    return 0;
+}
+
+}  // namespace
+
+void kxWorldNpc::apply_mover(const kxScriptMover& mover) {
+    if (mover.speed > 0) robot.set_speed(kxFixed::from_int(mover.speed));
+    patient = mover.wait ? 1 : 0;
+    kxWorldObjectContainer* objects = owner ? &owner->get_objects() : nullptr;
+    const int direction = mover_direction(mover.direction);
+    switch (mover.type) {
+    case kxScriptMover::BEACON:
+        if (owner) target_point = owner->get_content().get_beacon(mover.target_id)->position;
+        vanish = mover.vanish ? 1 : 0;
+        state = STATE_GO_TO_POINT;
+        break;
+    case kxScriptMover::PATH:
+        // the node index stays; update_path starts again at 0 when it lies beyond the new path
+        path = owner ? owner->get_path(mover.target_id) : nullptr;
+        vanish = mover.vanish ? 1 : 0;
+        loop = mover.loop ? 1 : 0;
+        state = STATE_PATH;
+        break;
+    case kxScriptMover::NONE:
+    case kxScriptMover::ROCK: {
+        stored_direction = target_direction = direction;
+        const kxCollisionWorld* w = get_collision_world();
+        radius = kxFixed::from_int(mover.value) * (w ? w->get_tile_size() : kxFixed::one);
+        if (body) robot.place_at(body->cube.get_anchor_point(4, 2));
+        state = mover.type == kxScriptMover::ROCK ? STATE_ROCK : STATE_IDLE;
+        break;
+    }
+    case kxScriptMover::WANDER: {
+        const kxFixed half = to_distance(mover.value);
+        const kxFixedVector3 c = body ? body->cube.get_anchor_point(4, 1) : placement.position;
+        const kxFixedVector2 centre(c.x, c.y);
+        wander_box = kxFixedBox(centre - kxFixedVector2(half, half), centre + kxFixedVector2(half, half));
+        if (owner) wander_box = kxFixedBox::get_intersection(wander_box, owner->get_collision_bounds());
+        state = STATE_WANDER;
+        break;
+    }
+    case kxScriptMover::ANIMATION:
+        play_custom_animation(mover.target_id, mover.value, mover.loop, direction);
+        break;
+    case kxScriptMover::FOLLOW: {
+        loop = mover.loop ? 1 : 0;
+        kxWorldObject* found = objects ? objects->get_object(mover.target_id) : nullptr;
+        partner = dynamic_cast<kxWorldNpc*>(found);
+        if (!partner && objects && objects->get_hero_count() > 0) partner = objects->get_hero(0);
+        state = STATE_FOLLOW;
+        break;
+    }
+    case kxScriptMover::SPAWN:
+        if (owner) target_point = owner->get_content().get_beacon(mover.target_id)->position;
+        robot.place_at(target_point);
+        stored_direction = target_direction = drawn_direction = direction;
+        state_value = mover.value;
+        if (mover.value != 0) {
+            set_alpha(0.0f);
+            state = STATE_SPAWN;
+        } else {
+            animations.start(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+            state = STATE_IDLE;
+        }
+        break;
+    case kxScriptMover::TURN:
+        target_direction = direction;
+        state = STATE_TURN;
+        break;
+    case kxScriptMover::LOOK: {
+        state = STATE_TURN;
+        kxWorldObject* found = objects ? objects->get_object(mover.target_id) : nullptr;
+        if (!found && objects && objects->get_hero_count() > 0) found = objects->get_hero(0);
+        // without a target the character turns toward the zero point
+        const kxFixedVector3 there = found ? found->get_anchor_point(4, 1) : kxFixedVector3();
+        target_direction = octant_toward(get_anchor_point(4, 1), there);
+        break;
+    }
+    default: break;
+    }
+    timer = 0;
 }

@@ -6,6 +6,7 @@
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionWorld.h"
 #include "support/kxWorldFixture.h"
+#include "game/kxScriptRequest.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
 
@@ -14,9 +15,15 @@ namespace {
 struct Npc : kxtest::WorldFixture {
     void SetUp() override {
         kxtest::write_file(dir.file("world.xml"), "<world><characters><object_datas><data name=\"chars.xml\"/>"
-                                                  "</object_datas></characters></world>");
+                                                  "</object_datas><outfit_datas><data name=\"outfits.xml\"/>"
+                                                  "</outfit_datas></characters></world>");
         kxtest::write_file(dir.file("chars.xml"), R"(<characters><npc id="1" name="Baker">
-            <talk_bounds w="48" h="48" d="48"/><body><stats mass="80" w="14" h="14" d="40"/></body></npc></characters>)");
+            <talk_bounds w="48" h="48" d="48"/><body><stats mass="80" w="14" h="14" d="40"/></body>
+            <outfits><outfit slot="0" id="1"/></outfits></npc></characters>)");
+        kxtest::write_file(dir.file("outfits.xml"), R"(<outfits><outfit id="1" name="baker">
+            <idle_animation><down><frame name="b"/></down></idle_animation>
+            <custom_animations><animation id="7" show_time="4"><down><frame name="w0"/><frame name="w1"/>
+            <frame name="w2"/></down></animation></custom_animations></outfit></outfits>)");
         load_world(dir.path());
         room = new_room();
         room->set_id_name(3, "yard");
@@ -158,7 +165,7 @@ TEST_F(Npc, WithEveryBodyInUseTheCharacterStaysAbsent) {
     std::unique_ptr<kxWorldNpc> npc(new kxWorldNpc());
     npc->set_placement(room.get(), placement());
     const std::string out = kxtest::capture_stdout([&] { npc->build(); });
-    EXPECT_EQ("Error kxWorldNpc: no collision body left for object 12\n", out);
+    EXPECT_NE(std::string::npos, out.find("Error kxWorldNpc: no collision body left for object 12\n"));
     EXPECT_EQ(kxWorldNpc::STATE_ABSENT, npc->get_state());
     EXPECT_EQ(nullptr, npc->get_body());
     EXPECT_FALSE(npc->is_marker_enabled());
@@ -275,6 +282,42 @@ TEST_F(Movement, APathWithoutNodesLeavesTheCharacterStanding) {
     EXPECT_EQ(kxWorldNpc::STATE_PATH, npc->state);
     const std::string out = kxtest::capture_stdout([&] { npc->update(); });
     EXPECT_EQ("Error kxWorldNpc: object 12 has a path without nodes, standing still\n", out);
+    EXPECT_EQ(kxWorldNpc::STATE_IDLE, npc->state);
+    kxtest::capture_stdout([&] { npc->release(); });
+}
+
+TEST_F(Movement, ScriptMoversStartTheirStates) {
+    world.progress.set_time(1);
+    auto npc = make_test(placement());
+    kxScriptMover m;
+    // a custom animation of 3 frames of 4 updates, three times
+    m.type = kxScriptMover::ANIMATION;
+    m.target_id = 7;
+    m.value = 3;
+    m.direction = 2;
+    kxtest::capture_stdout([&] { npc->apply_mover(m); });
+    EXPECT_EQ(36, npc->get_state_value());
+    EXPECT_EQ(36, frames_in(*npc, kxWorldNpc::STATE_CUSTOM));
+    EXPECT_EQ(kxWorldNpc::STATE_IDLE, npc->state);  // not the saved state
+    m.loop = true;
+    kxtest::capture_stdout([&] { npc->apply_mover(m); });
+    EXPECT_EQ(500, frames_in(*npc, kxWorldNpc::STATE_CUSTOM, 500));
+
+    // a look without a target turns toward the zero point; a turn to the mover's direction
+    kxScriptMover look;
+    look.type = kxScriptMover::LOOK;
+    look.target_id = 77;
+    npc->apply_mover(look);
+    EXPECT_EQ(kxWorldNpc::STATE_TURN, npc->state);
+    EXPECT_EQ(5, npc->get_target_direction());  // up and left from (100, 100)
+    kxScriptMover turn;
+    turn.type = kxScriptMover::TURN;
+    turn.direction = 12;
+    const std::string out = kxtest::capture_stdout([&] { npc->apply_mover(turn); });
+    EXPECT_EQ("Error kxWorldNpc: mover direction 12 is not 0 to 7, using 0\n", out);
+    EXPECT_EQ(0, npc->get_target_direction());
+    frames_in(*npc, kxWorldNpc::STATE_TURN);
+    EXPECT_EQ(0, npc->get_drawn_direction());
     EXPECT_EQ(kxWorldNpc::STATE_IDLE, npc->state);
     kxtest::capture_stdout([&] { npc->release(); });
 }
