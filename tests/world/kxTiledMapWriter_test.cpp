@@ -11,9 +11,14 @@
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxRecordingWorld.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
 #include "world/kxTiledMapWriter.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldAreaData.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldRoom.h"
 #include "world/kxWorldTileContainer.h"
 
 namespace {
@@ -266,6 +271,32 @@ TEST_F(Writer, TheSampleStreetRoundTripsThroughTheReader) {
                 if (map.get_layer(name)->get_gid(x, y) != 0) ++levels;
             EXPECT_EQ(static_cast<size_t>(levels), r.ids(x, y).size()) << x << "," << y;
             EXPECT_EQ(map.get_tileset_for_gid(map.get_layer("layer_0")->get_gid(x, y)), map.get_tileset("x"));
+        }
+
+    // a room of an area loads from the written map, its block and script files beside it
+    for (const char* file : {"street_blocks.xml", "street_scripts.hpp"})
+        fs::copy_file(kxtest::source_dir() + "/Data/Maps/street/" + file, dir.file(std::string("Maps/street/") + file));
+    std::unique_ptr<kxWorldDatabase> database(new kxWorldDatabase());
+    kxtest::capture_stdout([&] { database->load_xml(); });  // no world.xml here: the default shapes
+    kxRecordingWorld world(database.get());
+    std::unique_ptr<kxWorldAreaData> data(new kxWorldAreaData());
+    data->path = "Maps";
+    data->rooms[0].id_name.id = 1;
+    data->rooms[0].id_name.name = "street";
+    data->rooms[0].file = "street/street.tmx";
+    data->room_count = 1;
+    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+    kxtest::capture_stdout([&] { area->load_xml(data.get()); });  // no texture or atlas here
+    std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+    room->set_world(&world);
+    EXPECT_EQ(kxtest::capture_stdout([&] { area->load_room(1, room.get()); }), "");
+    EXPECT_EQ(room->get_id(), 1);
+    EXPECT_GT(room->get_scripts().get_count(), 0);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 10; ++x) {
+            int codes[8];
+            const int n = room->get_tiles().get_codes_at(kxPair(x, y), codes);
+            EXPECT_EQ(std::vector<int>(codes, codes + n), r.ids(x, y)) << x << "," << y;
         }
 }
 
