@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/kxBinaryFile.h"
+#include "world/kxWorldCombat.h"
 #include "world/kxWorldObjectPool.h"
 
 kxWorldObjectContainer::kxWorldObjectContainer() { clear(); }
@@ -121,6 +122,8 @@ void kxWorldObjectContainer::remove_object(kxWorldObject* object) {
     free_id(object->get_id());
     const int slot = pool_slot(object->get_type());
     if (slot >= 0 && pools[slot]) pools[slot]->give_back(object);
+    // no attack may meet an object that has left the room
+    if (auto* target = dynamic_cast<kxWorldCombatObject*>(object)) remove_combat_target(target);
     for (int i = 0; i < object_count; ++i) {
         if (objects[i] != object) continue;
         for (int j = i + 1; j < object_count; ++j) objects[j - 1] = objects[j];

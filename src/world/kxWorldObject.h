@@ -96,8 +96,8 @@ public:
     // Heroes take the given position and direction; a fifth hero is refused unbuilt.
     bool add_hero(kxWorldObject* hero, const kxFixedVector3& position, int direction);
     void remove_hero(kxWorldObject* hero);
-    // Id back, entry back to its kind's pool, out of the list (order kept); release is the
-    // caller's.
+    // Id back, entry back to its kind's pool, out of the list (order kept) and out of the
+    // combat targets; release is the caller's.
     void remove_object(kxWorldObject* object);
     // Appends a live object built outside the pools (tests, heroes' helpers); false when full.
     bool list_object(kxWorldObject* object);

@@ -151,9 +151,15 @@ TEST_F(CombatRoom, AnAttackMeetsTheRoomsHeroesAndCombatTargetsAsItsFlagsAllow) {
         pools->end_attack(attack);
     }
 
-    // out of the list, the enemy is no longer met; an attack outside a room meets nobody
+    // out of the list, the enemy is no longer met: taken out by hand, or leaving the room with
+    // its object; an attack outside a room meets nobody
     objects.remove_combat_target(&enemy);
     EXPECT_EQ(objects.get_combat_target_count(), 0);
+    ASSERT_TRUE(objects.list_object(&enemy));
+    ASSERT_TRUE(objects.add_combat_target(&enemy));
+    objects.remove_object(&enemy);
+    EXPECT_EQ(objects.get_combat_target_count(), 0);
+    EXPECT_EQ(objects.get_object_count(), 0);
     log.clear();
     kxAttack* attack = pools->start_attack(hit, 0, nullptr);
     attack->hits_others = true;
