@@ -512,6 +512,107 @@ def add_room_objects():
     write(world, text)
 
 
+# The characters' atlas: (name, x, y, w, h, colour); 16 x 48 body frames in two rows.
+CHARACTER_SPRITES = (
+    [("kid_%s_%d" % (d, i), (k * 2 + i) * 16, 0, 16, 48, (60 + 40 * i, 110, 200))
+     for k, d in enumerate("rdu") for i in range(2)]
+    + [("baker_%s_%d" % (d, i), (k * 2 + i) * 16, 48, 16, 48, (240, 230 - 30 * i, 200))
+       for k, d in enumerate("rdu") for i in range(2)]
+    + [("kid_avatar", 96, 0, 32, 32, (60, 110, 200)), ("quest_mark", 128, 0, 8, 16, (250, 210, 40)),
+       ("emote_happy", 144, 0, 16, 16, (250, 170, 60)), ("prompt", 160, 0, 16, 16, (240, 240, 240))])
+
+
+def eight_way(tag, prefix, frames=2, show_time=8):
+    """An eight-way animation with right, down and up: the other directions come from mirrors."""
+    lines = ['\t\t<%s show_time="%d">' % (tag, show_time)]
+    for direction, key in (("right", "r"), ("down", "d"), ("up", "u")):
+        names = "".join('<frame name="%s_%s_%d"/>' % (prefix, key, i) for i in range(frames))
+        lines.append("\t\t\t<%s>%s</%s>" % (direction, names, direction))
+    lines.append("\t\t</%s>" % tag)
+    return "\n".join(lines)
+
+
+def make_characters():
+    """Data/Characters: the atlas of the kid's and the baker's frames, the baker's outfit and the
+    kid's hero outfit, the hero and baker records, the quest marker, the prompt and one emotion,
+    and the characters entry of world.xml."""
+    import sys
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from wkimage import Image
+
+    folder = os.path.join(ROOT, "Characters")
+    os.makedirs(folder, exist_ok=True)
+    image = Image(256, 128, (0, 0, 0, 0))
+    atlas = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<TextureAtlas imagePath="chars.png" width="256" height="128">']
+    for name, x, y, w, h, colour in CHARACTER_SPRITES:
+        image.fill(x, y, w, h, colour + (255,))
+        image.fill(x + 1, y + 1, w - 2, h - 2, tuple(c * 3 // 4 for c in colour) + (255,))
+        atlas.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
+    atlas.append("</TextureAtlas>")
+    with open(os.path.join(folder, "chars.png"), "wb") as f:
+        f.write(image.png())
+    write(os.path.join(folder, "chars.xml"), "\n".join(atlas) + "\n")
+
+    hero_parts = "\n".join(eight_way(tag, "kid", frames) for tag, frames in (
+        ("idle_animation", 1), ("walk_animation", 2), ("run_animation", 2), ("jump_animation", 1),
+        ("fall_animation", 1), ("dash_animation", 1)))
+    write(os.path.join(folder, "outfits.xml"),
+          '<?xml version="1.0" encoding="utf-8"?>\n<outfits>\n'
+          '\t<outfit id="1" name="baker">\n' + eight_way("idle_animation", "baker", 1) + "\n"
+          + eight_way("walk_animation", "baker") + "\n\t</outfit>\n"
+          '\t<hero_outfit id="2" name="kid">\n' + hero_parts + "\n\t</hero_outfit>\n</outfits>\n")
+
+    shadows = ('\t\t<shadows><shadow id="0" w="20" h="10"/><shadow id="0" w="16" h="8"/></shadows>\n'
+               '\t\t<graphics><sprite_offset x="0" y="0"/></graphics>\n')
+    sound = '<%s name="%s" max_dist="300" exp="2"><bounds w="1" h="1" d="1"/></%s>'
+    write(os.path.join(folder, "characters.xml"),
+          '<?xml version="1.0" encoding="utf-8"?>\n<characters>\n'
+          '\t<hero id="1" name="Kid">\n'
+          '\t\t<movement><stats speed="1.5"/></movement>\n'
+          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
+          '\t\t<body><stats mass="80" w="16" h="16" d="48" step_threshold="8"/></body>\n' + shadows +
+          '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + sound % ("run_step", "step", "run_step")
+          + sound % ("jump", "jump", "jump") + '</sounds>\n'
+          '\t\t<outfits><outfit slot="0" id="2"/></outfits>\n'
+          '\t\t<control>\n'
+          '\t\t\t<speed walk="1.5" run="3" acceleration="0.5"/>\n'
+          '\t\t\t<frictions ground="0.5" air="0.9"/>\n'
+          '\t\t\t<jump gravity="0.4" base_power="-5" double_power="-4"/>\n'
+          '\t\t\t<dash begin_speed="4" exp="2" end_speed="0.25" time="15"/>\n'
+          '\t\t\t<stats has_dash="true" has_double_jump="true"/>\n'
+          '\t\t</control>\n'
+          '\t\t<menu_icon name="Kid"><text_color r="60" g="110" b="200"/>'
+          '<main_sprite name="kid_avatar" scale="1.0"/><animation><frame name="kid_avatar"/></animation></menu_icon>\n'
+          '\t</hero>\n'
+          '\t<npc id="10" name="Baker">\n'
+          '\t\t<movement><stats speed="1.0"/></movement>\n'
+          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
+          '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
+          '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + '</sounds>\n'
+          '\t\t<outfits><outfit slot="0" id="1"/></outfits>\n'
+          '\t</npc>\n</characters>\n')
+    write(os.path.join(folder, "emotions.xml"),
+          '<?xml version="1.0" encoding="utf-8"?>\n<emotions>\n'
+          '\t<quest main_time="0"><main_animation><frame name="quest_mark"/></main_animation></quest>\n'
+          '\t<active main_time="0"><main_animation><frame name="prompt"/></main_animation></active>\n'
+          '\t<emotion id="1" name="happy" main_time="120"><main_animation><frame name="emote_happy"/>'
+          '</main_animation></emotion>\n</emotions>\n')
+
+    world = os.path.join(ROOT, "world.xml")
+    with open(world, encoding="utf-8") as f:
+        text = f.read()
+    if "<characters>" not in text:
+        entry = ('\t<characters>\n'
+                 '\t\t<graphics texture="Characters/chars.png" sprite="Characters/chars.xml"/>\n'
+                 '\t\t<outfit_datas><data name="Characters/outfits.xml"/></outfit_datas>\n'
+                 '\t\t<object_datas><data name="Characters/characters.xml"/></object_datas>\n'
+                 '\t\t<emotion_data name="Characters/emotions.xml"/>\n'
+                 '\t</characters>\n')
+        text = text.replace("\t<areas>", entry + "\t<areas>", 1)
+        write(world, text)
+
+
 if __name__ == "__main__":
     make_street()
     make_world()
@@ -524,3 +625,4 @@ if __name__ == "__main__":
     make_area_objects()
     add_town_lights()
     add_room_objects()
+    make_characters()

@@ -281,3 +281,48 @@ TEST_F(CharactersData, WorldDatabaseReadsTheCharactersElementAndCachesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SampleCharacters, TheKidAndTheBakerLoadWithEveryFrameInTheAtlas) {
+    kxFakeEngine engine;
+    engine.init();
+    kxFolderControl folders;
+    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+    auto db = std::make_unique<kxWorldDatabase>();
+    kxtest::capture_stdout([&] { db->load_xml(); });
+    const kxCharactersData& c = db->get_characters();
+    ASSERT_EQ(1, c.get_hero_count());
+    const kxHeroData& kid = c.get_hero(1);
+    EXPECT_STREQ("Kid", kid.id_name.name.get_chars());
+    EXPECT_EQ(kxFixed::from_int(3), kid.motion.run);
+    EXPECT_TRUE(kid.motion.has_double_jump);
+    EXPECT_EQ(kxFixed::from_int(300), kid.jump.max_dist);
+    ASSERT_EQ(1, kid.outfit_count);
+    ASSERT_NE(nullptr, c.find_hero_outfit(kid.outfits[0].id));  // the hero's outfit is a hero outfit
+    const kxNpcData& baker = c.get_character(10);
+    EXPECT_STREQ("Baker", baker.id_name.name.get_chars());
+    EXPECT_LT(baker.body.size.x, kxFixed::from_int(16));  // below one path cell
+    EXPECT_EQ(120, c.get_emotion(1).main_time);
+    EXPECT_STREQ("prompt", c.get_prompt().main_animation.frames[0].get_chars());
+
+    // every frame named by the outfits and emotions is in the atlas
+    kxSpriteDataContainer& sprites = db->get_characters().get_sprites();
+    const std::string out = kxtest::capture_stdout([&] {
+        for (int i = 0; i < c.get_outfit_count(); ++i) {
+            const kxAnimationEightWayData& walk = c.get_outfit_at(i).walk_animation;
+            for (int d = 0; d < 8; ++d)
+                for (int f = 0; f < walk.frame_count[d]; ++f) sprites.get_sprite_data(walk.frames[d][f].get_chars());
+        }
+        const kxHeroOutfitData& h = c.get_hero_outfit_at(0);
+        for (const kxAnimationEightWayData* a : {&h.run_animation, &h.jump_animation, &h.fall_animation, &h.dash_animation})
+            for (int d = 0; d < 8; ++d)
+                for (int f = 0; f < a->frame_count[d]; ++f) sprites.get_sprite_data(a->frames[d][f].get_chars());
+        sprites.get_sprite_data(c.get_quest_marker().main_animation.frames[0].get_chars());
+        sprites.get_sprite_data(kid.menu_icon.main_sprite.get_chars());
+    });
+    EXPECT_EQ("", out);
+    EXPECT_EQ(2, c.get_outfit_at(0).walk_animation.frame_count[4]);  // left mirrored from right
+}
+
+}  // namespace
