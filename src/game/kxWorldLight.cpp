@@ -100,9 +100,10 @@ void kxWorldLight::compute_bounds() {
 
 void kxWorldLight::update_bounds() {
     compute_bounds();
-    // kept as floats too: every lit polygon meets them
+    // kept as floats too: every lit polygon meets them (the position only changes with the bounds)
     bounds_low = to_vector(bounds.top_left);
     bounds_high = to_vector(bounds.bottom_right);
+    position_float = to_vector(position);
 }
 
 void kxWorldLight::move(const kxFixedVector3& offset) {
@@ -171,7 +172,7 @@ bool kxWorldLight::is_same(const kxWorldLight& o) const {
 }
 
 kxVector3 kxWorldLight::get_vector_to(const kxVector3& p) const {
-    const kxVector3 l = to_vector(position);
+    const kxVector3& l = position_float;
     return kxVector3(p.x - l.x, 2.0f * (p.y - l.y), p.z - l.z);
 }
 
@@ -193,7 +194,7 @@ bool kxWorldLight::get_light_at(const kxSubSprite& sprite, kxShortSprite& out) c
     const kxVector3& b0 = bounds_low;
     const kxVector3& b1 = bounds_high;
     if (!(lo.x < b1.x && b0.x < hi.x && lo.y < b1.y && b0.y < hi.y && lo.z < b1.z && b0.z < hi.z)) return false;
-    const kxVector3 l = to_vector(position);
+    const kxVector3& l = position_float;
     kxVector3 v[4];
     const float r2 = radius * radius;
     bool reached = false;

@@ -79,6 +79,7 @@ private:
     kxFixedCube bounds;
     kxVector3 bounds_low;
     kxVector3 bounds_high;
+    kxVector3 position_float;
     kxFixed floor_level = kxFixed::one;
     uint8_t active = 0;
     float outer = 0.0f;
