@@ -171,7 +171,7 @@ int kxScriptRunner::value_command(const kxString& name, const kxStringList& args
         if (!has_room(name.get_chars())) return -1;
         const int key = value_arg(args, 0);
         const kxWorldLighting* lighting = room->get_lighting();
-        return lighting ? lighting->get_override(key) : -1;
+        return lighting ? lighting->get_script_lighting(key) : -1;
     }
     const int field = find_object_field(w, wl);
     if (field >= 0) return object_state_value(args, field, name.get_chars());
@@ -274,11 +274,8 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         const int light_id = value_arg(args, 1);
         kxWorldLighting* l = room->get_lighting();
         if (!l) return;
-        if (light_id == -1) {
-            l->remove_override(key);
-        } else if (const kxWorldDatabase* db = p.get_world_database()) {
-            l->set_override(key, &db->get_room_light(light_id));
-        }
+        if (const kxWorldDatabase* db = p.get_world_database()) l->set_script_lighting(key, light_id, *db);
+        else if (light_id == -1) l->remove_override(key);
     } else if (kx_script_text_is(what, wl, "emotion")) {
         const int npc = value_arg(args, 0);
         room->set_npc_emotion(npc, value_arg(args, 1));

@@ -1,5 +1,6 @@
 #include "world/kxWorldRoomScript.h"
 
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldObject.h"
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldRoomContent.h"
@@ -57,3 +58,26 @@ void kxWorldRoomScript::reset_yard(int yard_id) {
 }
 
 kxWorldLighting* kxWorldRoomScript::get_lighting() { return room ? &room->get_lighting() : nullptr; }
+
+kxWorldNpc* kxWorldRoomScript::find_npc(int npc_id) const {
+    kxWorldObject* o = room ? room->get_objects().get_object(npc_id) : nullptr;
+    return o && o->get_type() == PLACEMENT_NPC ? static_cast<kxWorldNpc*>(o) : nullptr;
+}
+
+bool kxWorldRoomScript::set_npc_emotion(int npc_id, int emotion_id) {
+    kxWorldNpc* npc = find_npc(npc_id);
+    if (npc) npc->set_emotion(emotion_id);
+    return npc != nullptr;
+}
+
+bool kxWorldRoomScript::set_npc_outfit(int npc_id, int outfit_id, int slot) {
+    kxWorldNpc* npc = find_npc(npc_id);
+    if (npc) npc->set_outfit(outfit_id, slot);
+    return npc != nullptr;
+}
+
+bool kxWorldRoomScript::restore_npc_movement(int npc_id) {
+    kxWorldNpc* npc = find_npc(npc_id);
+    if (npc) npc->start_placement_movement();
+    return npc != nullptr;
+}

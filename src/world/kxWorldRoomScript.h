@@ -4,6 +4,7 @@
 
 #include "game/kxScriptRoom.h"
 
+class kxWorldNpc;
 class kxWorldRoom;
 
 class kxWorldRoomScript : public kxScriptRoom {
@@ -22,13 +23,16 @@ public:
     int get_yard_active(int yard_id) override;
     void reset_yard(int yard_id) override;
     kxWorldLighting* get_lighting() override;
-    // Characters and heroes join the room with their kinds; until then the room has none.
-    bool set_npc_emotion(int, int) override { return false; }
-    bool set_npc_outfit(int, int, int) override { return false; }
-    bool restore_npc_movement(int) override { return false; }
+    // Characters: the room's objects of placement type 8.
+    bool set_npc_emotion(int npc_id, int emotion_id) override;
+    bool set_npc_outfit(int npc_id, int outfit_id, int slot) override;
+    bool restore_npc_movement(int npc_id) override;
+    // Heroes join the room with their kind; until then the room has none to dress or move.
     void set_hero_outfit(int, int) override {}
     void restore_hero_movement() override {}
 
 private:
+    kxWorldNpc* find_npc(int npc_id) const;
+
     kxWorldRoom* room;
 };

@@ -91,7 +91,8 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
     });
     EXPECT_EQ(loaded, "");
     ASSERT_EQ(street->get_id(), 1);
-    street->get_scripts().load_text(baker_script, strlen(baker_script));
+    std::unique_ptr<kxScriptList> baker(new kxScriptList);
+    baker->load_text(baker_script, strlen(baker_script));
     kxWorldRoomScript link(street.get());
 
     // the lamp (object 10): its placement answers until a value is stored; it hides at once,
@@ -120,7 +121,7 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
     EXPECT_TRUE(lamp->is_enabled());
 
     // offered and taken: dialogue, selection answered 0, one waited turn of the baker
-    runner->start(&p, link.get(), street->get_scripts().get_script(2));
+    runner->start(&p, link.get(), baker->get_script(2));
     r = runner->step(0);
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->kind, kxScriptRequest::DIALOGUE);
@@ -150,7 +151,7 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
     p.add_item(1, 1);
     frame();
     ASSERT_EQ(p.get_quest_status(1, 2), 1);
-    runner->start(&p, link.get(), street->get_scripts().get_script(2));
+    runner->start(&p, link.get(), baker->get_script(2));
     r = runner->step(0);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r)->text, "An apple! Thank you so much.");
@@ -162,7 +163,7 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
     EXPECT_EQ(p.get_quest(1), 2);
 
     // afterwards the thanks again
-    runner->start(&p, link.get(), street->get_scripts().get_script(2));
+    runner->start(&p, link.get(), baker->get_script(2));
     r = runner->step(0);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r)->text, "Thanks again for the apple!");
