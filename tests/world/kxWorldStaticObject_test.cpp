@@ -577,4 +577,25 @@ TEST_F(Statics, ContainerLookUpsFindWhatAHeroCanReach) {
     EXPECT_TRUE(bush->is_swaying());
 }
 
+TEST_F(Statics, WithoutAKindOrACollisionObjectNothingBreaks) {
+    // an empty kind list: the object is not built and stays hidden
+    area->get_objects().collectable_count = 0;
+    auto* nothing = place<kxWorldCollectable>(PLACEMENT_COLLECTABLE, 2, 40, v3(100, 100, 0));
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_FALSE(nothing->is_enabled());
+    EXPECT_EQ(nothing->get_part_count(), 0);
+    EXPECT_FALSE(nothing->can_collect(kxFixedCube(v3(0, 0, -48), v3(400, 400, 0)), 0));
+
+    // no isometric object left: the part is left out with one line
+    kxCollisionWorld& cw = room->get_collision_world();
+    while (cw.isometrics.alloc()) {
+    }
+    kxWorldStaticObject* lamp = nullptr;
+    const std::string out = kxtest::capture_stdout([&] { lamp = place<kxWorldStaticObject>(PLACEMENT_STATIC, 1, 41, v3(96, 144, 0)); });
+    EXPECT_EQ(out, "ERROR StaticObject: no isometric object left for a part of object 41\n");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(lamp->get_part_count(), 1);  // the halo alone
+    EXPECT_TRUE(lamp->get_part(0).render.halo);
+}
+
 }  // namespace
