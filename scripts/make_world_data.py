@@ -318,6 +318,25 @@ def make_portraits():
         write(world, text)
 
 
+def add_street_baker():
+    """The baker on the street, wandering within 2 tiles; his script talk_baker comes with the
+    quest scripts."""
+    street = os.path.join(ROOT, "Maps", "street", "street.tmx")
+    with open(street, encoding="utf-8") as f:
+        text = f.read()
+    if 'object id="12"' not in text:
+        baker = ('  <object id="12" gid="9" x="144" y="240" width="48" height="48">\n'
+                 '   <properties>\n'
+                 '    <property name="script" value="talk_baker"/>\n'
+                 '    <property name="direction" value="down"/>\n'
+                 '    <property name="movement" value="wander"/>\n'
+                 '    <property name="radius" value="2"/>\n'
+                 '   </properties>\n'
+                 '  </object>\n')
+        text = text.replace('  <object id="13"', baker + '  <object id="13"', 1)
+        write(street, text)
+
+
 # The town's tile art: (name, atlas x, y, w, h, colour); the first six are 48 x 48 tiles.
 TOWN_SPRITES = [
     ("floor", 0, 0, 48, 48, (150, 140, 110)), ("floor_front", 48, 0, 48, 48, (100, 90, 70)),
@@ -611,6 +630,7 @@ def make_characters():
                  '\t</characters>\n')
         text = text.replace("\t<areas>", entry + "\t<areas>", 1)
         write(world, text)
+    add_street_baker()
 
 
 if __name__ == "__main__":
