@@ -13,6 +13,7 @@
 #include "render/kxSpriteData.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
+#include "world/kxLightData.h"
 
 namespace kxrender_test {
 
@@ -39,6 +40,16 @@ inline kxFixedBox box(int x0, int y0, int x1, int y1) {
 
 inline kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
     return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
+}
+
+// A point light record centred on p (bounds of 8 around it).
+inline kxLightData point_light_data(int radius, kxColor color, kxFixedVector3 p = kxFixedVector3(0, 0, 0)) {
+    kxLightData d;
+    d.type = kxLightData::TYPE_POINT;
+    d.radius = kxFixed::from_int(radius);
+    d.bounds = kxFixedCube(p - kxFixedVector3(4, 4, 4), p + kxFixedVector3(4, 4, 4));
+    d.color = color;
+    return d;
 }
 
 // Records the depths and pack of every render call; its order answer can be fixed.

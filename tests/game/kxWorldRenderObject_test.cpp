@@ -195,15 +195,6 @@ protected:
     const kxRect view{0, 0, 640, 360};
 };
 
-kxLightData point_data(int radius, kxColor color, kxFixedVector3 p) {
-    kxLightData d;
-    d.type = kxLightData::TYPE_POINT;
-    d.radius = kxFixed::from_int(radius);
-    d.bounds = kxFixedCube(p - kxFixedVector3(4, 4, 4), p + kxFixedVector3(4, 4, 4));
-    d.color = color;
-    return d;
-}
-
 TEST_F(RenderPackTest, BlockShadowsGoToTheirBatchersOnlyInOpaquePacks) {
     const kxSpriteData data = sprite_data(96, 96);
     kxWorldRenderObjectIso block;
@@ -276,8 +267,8 @@ TEST_F(RenderPackTest, LightColourAndLightPolygonLimits) {
     const kxFixedVector3 at(0, 0, 0);
     EXPECT_EQ(state.light_color_at(at), kxColor(0, 0, 0, 255));  // no light: opaque black
 
-    const kxLightData a = point_data(100, kxColor(200, 100, 40, 255), kxFixedVector3(0, 0, 0));
-    const kxLightData b = point_data(100, kxColor(200, 10, 10, 255), kxFixedVector3(0, 0, 0));
+    const kxLightData a = point_light_data(100, kxColor(200, 100, 40, 255), kxFixedVector3(0, 0, 0));
+    const kxLightData b = point_light_data(100, kxColor(200, 10, 10, 255), kxFixedVector3(0, 0, 0));
     kxWorldLight la, lb;
     la.init(&a, nullptr);
     lb.init(&b, nullptr);
@@ -341,7 +332,7 @@ TEST_F(RenderPackTest, BodiesAndParticles) {
     EXPECT_GT(two, 0);
 
     // a particle bakes the light at its centre into its colour, at depth 0
-    const kxLightData a = point_data(100, kxColor(30, 20, 10, 255), kxFixedVector3(5, 5, 5));
+    const kxLightData a = point_light_data(100, kxColor(30, 20, 10, 255), kxFixedVector3(5, 5, 5));
     kxWorldLight light;
     light.init(&a, nullptr);
     state.add_frame_light(&light);

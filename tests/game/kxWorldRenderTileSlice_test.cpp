@@ -70,11 +70,7 @@ TEST_F(RenderSliceTest, RowsInViewBecomeLitQuads) {
     auto renderer = std::make_unique<kxWorldRenderer>();
     renderer->init(nullptr, kxVector2(640, 360));
     renderer->begin_frame(box(-100, -200, 540, 160), kxFixed::from_int(48), kxRect(0, 0, 1, 1));
-    kxLightData data;
-    data.type = kxLightData::TYPE_POINT;
-    data.radius = kxFixed::from_int(100);
-    data.bounds = cube(-4, -4, -4, 4, 4, 4);
-    data.color = kxColor(100, 100, 100, 255);
+    const kxLightData data = point_light_data(100, kxColor(100, 100, 100, 255));
     kxWorldLight light;
     light.init(&data, nullptr);
     light.place_at(kxFixedVector3(96, 96, -10));

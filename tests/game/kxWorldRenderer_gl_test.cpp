@@ -18,6 +18,7 @@
 #include "support/kxTestUtil.h"
 #include "world/kxLightData.h"
 #include "kxLitStreetScene.h"
+#include "kxWorldRenderFixture.h"
 
 namespace {
 
@@ -153,11 +154,7 @@ TEST_F(RendererGl, ShadowOnABlockAndALightOverIt) {
     }
     block.add_polygon(&shadow);
 
-    kxLightData data;
-    data.type = kxLightData::TYPE_POINT;
-    data.radius = kxFixed::from_int(120);
-    data.bounds = cube(-4, -4, -4, 4, 4, 4);
-    data.color = kxColor(120, 120, 120, 255);
+    const kxLightData data = kxrender_test::point_light_data(120, kxColor(120, 120, 120, 255));
     kxWorldLight light;
     light.init(&data, nullptr);
     light.place_at(kxFixedVector3(124, 108, -50));
