@@ -16,7 +16,7 @@
     (16 x 12, its point at the bottom);
   - arrow_up, arrow_down (12 x 8);
   - the game's own pieces (game_sprites): cursor (12 x 16), key_<name> for the 12 keys of the
-    default bindings and pad_<name> for the 8 default buttons (12 x 12), time_bg (72 x 28),
+    default bindings and pad_<name> for the 8 default buttons (12 x 12), time_bg (124 x 28),
     time_arrow_0 .. time_arrow_3 (12 x 12, morning to night), credits_bg, credits_logo
     (48 x 24), page_arrow (10 x 12), GUI copies of the item icon apple and of the hero's
     avatar kid_avatar;
@@ -289,7 +289,8 @@ def main():
         "\t<console>",
         '\t\t<sprite name="gui_white"/>',
         '\t\t<text r="230" g="235" b="240" scale="1" margin="4"/>',
-        '\t\t<margin left="16" top="16" right="16" bottom="16"/>',
+        # the bottom-left corner, beside the credits' column
+        '\t\t<margin left="16" top="216" right="496" bottom="16"/>',
         '\t\t<input height="14"/>',
         '\t\t<scroll width="6"/>',
         '\t\t<input_color r="30" g="36" b="60" a="230"/>',
@@ -314,7 +315,6 @@ TIME_BG = (40, 50, 90, 255)
 TIME_EDGE = (220, 200, 120, 255)
 # morning, day, evening, night: the arrow's colour tells the time apart
 TIME_ARROWS = [(255, 230, 120, 255), (255, 255, 255, 255), (255, 120, 40, 255), (90, 110, 255, 255)]
-CREDITS_BG = (16, 20, 40, 255)
 LOGO = (60, 200, 90, 255)
 LOGO_EDGE = (240, 240, 80, 255)
 PAGE_ARROW = (240, 180, 40, 255)
@@ -344,14 +344,15 @@ def game_sprites(img, pack):
         pack.place("key_" + name, 12, 12, key_glyph(img, OUTLINE, (220, 220, 220, 255)))
     for name in DEFAULT_BUTTONS:
         pack.place("pad_" + name, 12, 12, key_glyph(img, OUTLINE, (120, 200, 120, 255)))
-    pack.place("time_bg", 72, 28, lambda x, y: border_box(img, x, y, 72, 28, TIME_EDGE, TIME_BG, "tblr"))
+    pack.place("time_bg", 124, 28, lambda x, y: border_box(img, x, y, 124, 28, TIME_EDGE, TIME_BG, "tblr"))
     for i, colour in enumerate(TIME_ARROWS):
         def arrow(x, y, c=colour):
             for py in range(12):
                 half = min(py, 11 - py)
                 img.fill(x, y + py, half + 1, 1, c)
         pack.place("time_arrow_%d" % i, 12, 12, arrow)
-    pack.place("credits_bg", 16, 16, lambda x, y: img.fill(x, y, 16, 16, CREDITS_BG))
+    # white: the credits record's background colour tints it
+    pack.place("credits_bg", 16, 16, lambda x, y: img.fill(x, y, 16, 16, WHITE))
     pack.place("credits_logo", 48, 24, lambda x, y: border_box(img, x, y, 48, 24, LOGO_EDGE, LOGO, "tblr"))
 
     def page_arrow(x, y):
@@ -387,8 +388,9 @@ def base_game_elements():
            '\t\t\t<position x="-8" y="8" place="2"/>',
            '\t\t\t<sprites background="time_bg" arrow_0="time_arrow_0" arrow_1="time_arrow_1" '
            'arrow_2="time_arrow_2" arrow_3="time_arrow_3"/>']
-    out += text_record(3, "day_text", (30, 10), (16, 4), (255, 255, 255), 0)
-    out += text_record(3, "time_text", (50, 10), (16, 15), (255, 214, 64), 0)
+    # the arrow sits at the background's centre, the texts right of it
+    out += text_record(3, "day_text", (54, 10), (66, 4), (255, 255, 255), 0)
+    out += text_record(3, "time_text", (54, 10), (66, 15), (255, 214, 64), 0)
     out.append('\t\t\t<time_names %s/>' % " ".join('time_%d="%s"' % (i, n) for i, n in
                                                    enumerate(["Morning", "Day", "Evening", "Night"])))
     out.append('\t\t\t<day_names %s/>' % " ".join('day_%d="%s"' % (i, n) for i, n in
