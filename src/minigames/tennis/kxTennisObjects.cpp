@@ -116,6 +116,10 @@ void kxTennisCourt::init(kxHitSpace* owner) {
     near_left = sized_box(service, centre, 2);
     near_right = sized_box(service, centre, 0);
 
+    const kxFixedBox* drawn[10] = {&far_half, &near_half, &far_left, &near_left, &far_right, &near_right,
+                                   &far_doubles, &near_doubles, &outer, &area};
+    for (int i = 0; i < 10; ++i) outlines[i] = drawn[i]->get_rect();
+
     edge_count = 0;
     const int corners[5] = {6, 8, 2, 0, 6};  // bottom-left, bottom-right, top-right, top-left
     for (int i = 0; i < 4; ++i) {
@@ -138,10 +142,7 @@ kxFixedBox kxTennisCourt::get_near_range() const {
 
 void kxTennisCourt::draw(const kxFixedBox& view, kxSimpleBatcher& lines) const {
     if (!view.collides(area)) return;
-    const kxFixedBox* white_boxes[8] = {&far_half, &near_half, &far_left, &near_left, &far_right, &near_right, &far_doubles, &near_doubles};
-    for (const kxFixedBox* box : white_boxes) lines.add_rect_outline(box->get_rect(), white);
-    lines.add_rect_outline(outer.get_rect(), green);
-    lines.add_rect_outline(area.get_rect(), green);
+    for (int i = 0; i < 10; ++i) lines.add_rect_outline(outlines[i], i < 8 ? white : green);
 }
 
 // ---- net ----

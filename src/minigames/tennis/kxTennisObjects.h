@@ -9,6 +9,7 @@
 #include "foundation/kxFixedEllipse.h"
 #include "foundation/kxFixedVector2.h"
 #include "foundation/kxFixedVector3.h"
+#include "foundation/kxRect.h"
 #include "foundation/kxVector2.h"
 #include "minigames/physics/kxFrictionMover.h"
 
@@ -62,6 +63,8 @@ public:
     kxHitSpace* space = nullptr;
     kxHitEdge* edges[MAX_EDGES] = {};
     int edge_count = 0;
+    // The boxes as drawn, in drawing order: eight white lines, then the outer box and the area.
+    kxRect outlines[10];
 
     // The boxes, then the outer box's four walls in the space: floor, right wall, ceiling,
     // left wall.

@@ -10,24 +10,6 @@ void kxTennisScore::start(int sets) {
     set_count = 0;
 }
 
-void kxTennisScore::point_won(int player) {
-    const int p = player & 1, other = 1 - p;
-    side = !side;
-    if (is_tie_break()) {
-        ++points[p];
-        if (points[p] >= 7 && points[p] - points[other] >= 2) game_won(p);
-        return;
-    }
-    if (points[p] == 4) {
-        game_won(p);
-    } else if (points[other] == 4) {
-        points[other] = 3;  // back to deuce
-    } else {
-        ++points[p];
-        if (points[p] == 4 && points[other] < 3) game_won(p);
-    }
-}
-
 void kxTennisScore::game_won(int player) {
     const int p = player & 1, other = 1 - p;
     if (is_tie_break()) {

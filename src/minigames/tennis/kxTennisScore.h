@@ -27,7 +27,24 @@ public:
     void reset() { start(1); }
     // 1 or 3 sets; any other number plays as 5.
     void start(int sets);
-    void point_won(int player);
+    // Inline: a caller counts many points and few games.
+    void point_won(int player) {
+        const int p = player & 1, other = 1 - p;
+        side = !side;
+        if (is_tie_break()) {
+            ++points[p];
+            if (points[p] >= 7 && points[p] - points[other] >= 2) game_won(p);
+            return;
+        }
+        if (points[p] == 4) {
+            game_won(p);
+        } else if (points[other] == 4) {
+            points[other] = 3;  // back to deuce
+        } else {
+            ++points[p];
+            if (points[p] == 4 && points[other] < 3) game_won(p);
+        }
+    }
     void game_won(int player);
     void set_won(int player);
     int count_sets_won(int player) const;
