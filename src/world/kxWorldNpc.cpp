@@ -209,17 +209,44 @@ bool kxWorldNpc::can_talk(const kxFixedCube& box, int direction) const {
     return box.collides(get_talk_cube()) && body->cube.lies_in_direction(box, direction);
 }
 
+kxFixedVector2 kxWorldNpc::get_body_point(bool flipped, int pixel_snap) const {
+    kxFixedVector2 offset = data ? data->sprite_offset : kxFixedVector2();
+    if (flipped) offset.x = -offset.x;
+    const kxFixedVector2 point = get_anchor_point(4, 2).get_view_xy() + offset;
+    return point.get_snapped(pixel_snap < 1 ? 1 : pixel_snap);
+}
+
 void kxWorldNpc::draw(kxWorldRenderer* renderer) {
     if (state == STATE_ABSENT || !body || !renderer) return;
     const float scale = renderer->get_scale();
     const int n = scale < 1.0f ? 1 : static_cast<int>(scale);
-    kxFixedVector2 offset = data ? data->sprite_offset : kxFixedVector2();
-    if (body_render.get_layer_count() > 0 && body_render.get_layer(0).flip) offset.x = -offset.x;
-    const kxFixedVector2 point = body->cube.get_anchor_point(4, 2).get_view_xy() + offset;
-    body_render.set_sprite_position(point.get_snapped(n), 7);
+    const bool flipped = body_render.get_layer_count() > 0 && body_render.get_layer(0).flip;
+    body_render.set_sprite_position(get_body_point(flipped, n), 7);
     body_render.set_bounds(body->cube);
-    // WAITS: the shadow cast, the lighting's colour at the character and the bubbles' placing
-    // come with the runner's renderer.
+    // WAITS: the shadow cast and the lighting's colour at the character come with the runner's
+    // renderer and lighting.
+    if (renderer->is_in_view(body_render) && body_render.get_layer_count() > 0) {
+        const kxFixedVector2 head = body_render.get_layer(0).get_bounds_unscaled().get_fixed_box().get_anchor_point(1);
+        for (kxSpriteEffect* effect : {&quest_marker, &emotion}) {
+            if (!effect->is_visible()) continue;
+            effect->set_sprite_position(head, 7);
+            effect->place(body->cube.get_anchor_point(4, 0));
+            renderer->add_object(&effect->get_render_object(), 3);
+        }
+    }
     body_render.update_see_through();
     renderer->add_object(&body_render, 3);
+}
+
+void kxWorldNpc::draw_body(kxWorldRenderObjectMulti& target, int pixel_snap) {
+    if (!body) return;
+    target = body_render;
+    const int opposite = (drawn_direction + 4) % 8;
+    animations.get_sprites(target, opposite);
+    // the animations' current direction goes back to the body's
+    animations.get_sprites(body_render, drawn_direction);
+    for (int i = 0; i < target.get_layer_count(); ++i) target.get_layer(i).flip = !target.get_layer(i).flip;
+    const bool flipped = target.get_layer_count() > 0 && target.get_layer(0).flip;
+    target.set_sprite_position(get_body_point(flipped, pixel_snap), 7);
+    target.set_bounds(body->cube);
 }

@@ -53,6 +53,9 @@ public:
     void update() override;
     void draw(kxWorldRenderer* renderer) override;
     kxFixedVector3 get_anchor_point(int anchor, int z_anchor) const override;
+    // The character as a mirror shows it: the layers of the current kind for the opposite
+    // direction, each flipped, placed like the body, with the collision cube as bounds.
+    virtual void draw_body(kxWorldRenderObjectMulti& target, int pixel_snap);
     virtual void restore_state();
     bool is_marker_enabled() const override { return state != STATE_ABSENT; }
     // Top centre of the collision cube.
@@ -128,6 +131,9 @@ protected:
     kxCollisionWorld* get_collision_world() const;
     // Below 10: tiles of the collision world; from 10 on: world units.
     kxFixed to_distance(int value) const;
+    // The view point the body's sprites stand on: the cube's bottom centre moved by the sprite
+    // offset (x negated while flipped), snapped to whole pixels.
+    kxFixedVector2 get_body_point(bool flipped, int pixel_snap) const;
 
     const kxNpcData* data = nullptr;
     int state = STATE_IDLE;

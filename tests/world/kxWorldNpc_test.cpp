@@ -323,3 +323,22 @@ TEST_F(Movement, ScriptMoversStartTheirStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Movement, AMirrorShowsTheOppositeDirectionFlipped) {
+    world.progress.set_time(1);
+    auto npc = make_test(placement());
+    npc->set_drawn_direction(0);
+    kxtest::capture_stdout([&] { npc->get_animations().start(kxLayeredAnimationSet::KIND_IDLE, npc->get_body_render(), 0); });
+    kxWorldRenderObjectMulti mirror;
+    kxtest::capture_stdout([&] { npc->draw_body(mirror, 1); });
+    ASSERT_EQ(1, mirror.get_layer_count());
+    // direction 4 is right's mirror (flipped); the mirror flips it back
+    EXPECT_FALSE(mirror.get_layer(0).flip);
+    EXPECT_EQ(npc->get_body()->cube, mirror.get_bounds());
+    EXPECT_EQ(0, npc->get_animations().get_animation(0, kxLayeredAnimationSet::KIND_IDLE).get_direction());
+    kxtest::capture_stdout([&] { npc->release(); });
+}
+
+}  // namespace
