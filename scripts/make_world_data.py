@@ -633,6 +633,21 @@ def make_characters():
     add_street_baker()
 
 
+def keep_water_entries():
+    """make_water_data.py adds world.xml's water entry and the pond room; once their files exist,
+    a fresh world.xml keeps naming them, so this script can run on its own again."""
+    world = os.path.join(ROOT, "world.xml")
+    with open(world) as f:
+        text = f.read()
+    if os.path.exists(os.path.join(ROOT, "Water", "water_data.xml")) and "<water " not in text:
+        text = text.replace("\t<dynamics>", '\t<water data="Water/water_data.xml"/>\n\t<dynamics>', 1)
+    if os.path.exists(os.path.join(ROOT, "Maps", "pond", "pond.tmx")) and 'name="pond"' not in text:
+        shop = '<room id="2" name="shop" file="shop/shop.tmx"/>'
+        text = text.replace(shop, shop + '\n\t\t\t\t<room id="3" name="pond" file="pond/pond.tmx"/>', 1)
+    with open(world, "w", newline="\n") as f:
+        f.write(text)
+
+
 if __name__ == "__main__":
     make_street()
     make_world()
@@ -646,3 +661,4 @@ if __name__ == "__main__":
     add_town_lights()
     add_room_objects()
     make_characters()
+    keep_water_entries()
