@@ -1,7 +1,9 @@
 // The GUI layout data and the GUI manager, with their references in the same run:
-// - kxGuiData from the sample's gui element (layout files, the atlas XML, the PNG decode)
+// - kxGuiData from the sample's gui element (four layout files, the atlas XML, the PNG decode)
 //   against the same aggregate read from the base.bin section it wrote (goal: the cache at
-//   least 5x faster);
+//   least 5x faster). The cache embeds the atlas image as its PNG file, so both paths decode
+//   the same PNG; the pair "WithoutImage" measures the same two paths without the texture
+//   (records, atlas, font), which is all the cache can spare;
 // - the resize fan-out: one size change laying every window built so far out again (goal:
 //   within 2 ms), against the same call with an unchanged size.
 // Run from the repository root (or set WK_SOURCE_DIR).
@@ -43,7 +45,8 @@ struct Setup {
         kxXmlDocument resources;
         if (resources.read_file((data + "resources.xml").c_str())) engine->get_resources().load(resources.get_root());
         const char* text = "<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" texture=\"Gui/gui.png\"/>"
-                           "<gui_datas><data name=\"Gui/layout_base.xml\"/></gui_datas></gui>";
+                           "<gui_datas><data name=\"Gui/layout_base.xml\"/><data name=\"Gui/layout_windows.xml\"/>"
+                           "<data name=\"Gui/layout_menus.xml\"/><data name=\"Gui/layout_pages.xml\"/></gui_datas></gui>";
         gui_doc.read_text(text, strlen(text));
     }
     ~Setup() {
@@ -88,6 +91,51 @@ void BM_GuiDataFromCache(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GuiDataFromCache)->Unit(benchmark::kMillisecond);
+
+// kxGuiData::load without the texture: the atlas XML, then every layout file's elements.
+void load_without_image(kxGuiData& data, const kxXmlNode& gui) {
+    kxString path;
+    p_folder_control->get_path(path, gui.get_child("graphics").get_string("sprite"));
+    data.sprites.load(path.get_chars());
+    data.font.clear_glyphs();
+    for (kxXmlNode d = gui.get_child("gui_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
+        p_folder_control->get_path(path, d.get_string("name"));
+        kxXmlDocument doc;
+        if (!doc.read_file(path.get_chars())) continue;
+        for (kxXmlNode n = doc.get_root().get_child(); n.is_valid(); n = n.get_next()) data.read_node(n);
+    }
+}
+
+void BM_GuiDataFromXmlWithoutImage(benchmark::State& state) {
+    Setup& s = setup();
+    auto data = std::make_unique<kxGuiData>();
+    for (auto _ : state) {
+        load_without_image(*data, s.gui_doc.get_root());
+        benchmark::DoNotOptimize(data->sprites.get_count());
+    }
+}
+BENCHMARK(BM_GuiDataFromXmlWithoutImage)->Unit(benchmark::kMillisecond);
+
+// The cache's bytes up to the embedded image: records, flag, atlas, font.
+void BM_GuiDataFromCacheWithoutImage(benchmark::State& state) {
+    Setup& s = setup();
+    auto data = std::make_unique<kxGuiData>();
+    kxBinaryFile* file = p_engine->get_binary_file();
+    for (auto _ : state) {
+        if (!file->open_read(s.cache.c_str())) {
+            state.SkipWithError("no cache (run the XML benchmark first)");
+            break;
+        }
+        data->serialize_records(*file);
+        bool graphics = false;
+        file->serialize_bool(graphics);
+        data->sprites.serialize(*file);
+        data->font.serialize(*file, data->sprites);
+        file->close();
+        benchmark::DoNotOptimize(data->sprites.get_count());
+    }
+}
+BENCHMARK(BM_GuiDataFromCacheWithoutImage)->Unit(benchmark::kMillisecond);
 
 struct Manager {
     std::unique_ptr<kxGuiData> data = std::make_unique<kxGuiData>();
