@@ -126,6 +126,9 @@ protected:
     // saved state := the given one, saved timer 0, then the fade out of a stuck character
     void get_stuck(int resume_state, int resume_timer = 0);
     void end_path_walk();
+    // A patrolling character that notices a hero stops to face it (state 12), then goes on
+    // with the given state.
+    bool face_noticed_hero(int resume_state);
     void set_alpha(float f);
     kxCharactersData* get_characters() const;
     kxCollisionWorld* get_collision_world() const;

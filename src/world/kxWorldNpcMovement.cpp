@@ -276,6 +276,17 @@ void kxWorldNpc::update_wander_pause() {
     }
 }
 
+bool kxWorldNpc::face_noticed_hero(int resume_state) {
+    int d;
+    if (placement.patrol <= 0 || !notice_hero(d)) return false;
+    saved_state = resume_state;
+    saved_timer = timer;
+    state = STATE_FACE_HERO;
+    target_direction = d;
+    timer = 0;
+    return true;
+}
+
 void kxWorldNpc::end_path_walk() {
     if (vanish) {
         state = STATE_VANISH;
@@ -305,14 +316,8 @@ void kxWorldNpc::update_path() {
     }
     robot.update();
     animate_walk();
-    int d;
-    if (placement.patrol > 0 && notice_hero(d)) {
-        saved_state = STATE_PATH;
-        saved_timer = timer;
-        state = STATE_FACE_HERO;
-        target_direction = d;
-        timer = 0;
-    } else if (robot.can_take_request() && node && !node->has_waits()) {
+    if (face_noticed_hero(STATE_PATH)) return;
+    if (robot.can_take_request() && node && !node->has_waits()) {
         if (!loop && path_index == 0) {
             if (robot.is_idle()) end_path_walk();
             return;
@@ -375,15 +380,7 @@ void kxWorldNpc::update_node_waits() {
     ++timer;
     robot.update();
     animate_walk();
-    int d;
-    if (placement.patrol > 0 && notice_hero(d)) {
-        saved_state = STATE_NODE_WAITS;
-        saved_timer = timer;
-        state = STATE_FACE_HERO;
-        target_direction = d;
-        timer = 0;
-        return;
-    }
+    if (face_noticed_hero(STATE_NODE_WAITS)) return;
     if (timer >= w.frames) {
         timer = 0;
         if (++waiting >= node->wait_count) {
