@@ -83,13 +83,7 @@ TEST(MinigameAtlas, XmlAndCacheGiveTheSameTextureAndSprites) {
     std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
     engine->set_window_size(kxPair(W, H));
     const std::string data = kxtest::source_dir() + "/Data/";
-    kxtest::capture_stdout([&] {
-        std::unique_ptr<BaseResources> resources(new BaseResources());
-        resources->read_shader_file((data + "Shaders/basic.shader").c_str());
-        for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-        engine->create_program("basic_program", "basic_vs", "basic_fs");
-        engine->device.release_shaders();
-    });
+    ASSERT_TRUE(engine->load_program(data + "Shaders/basic.shader", "basic_program", "basic_vs", "basic_fs"));
     engine->set_clear_color(kxColor(0, 0, 0, 255));
     kxFolderControl folders;
     folders.set_base_folder(data.c_str());

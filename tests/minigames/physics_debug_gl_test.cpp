@@ -56,13 +56,7 @@ TEST(PhysicsDebugView, RoomOfEdgesLadderCableAndBodies) {
     std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
     engine->set_window_size(kxPair(W, H));
     const std::string data = kxtest::source_dir() + "/Data/";
-    kxtest::capture_stdout([&] {
-        std::unique_ptr<BaseResources> resources(new BaseResources());
-        resources->read_shader_file((data + "Shaders/simple.shader").c_str());
-        for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-        engine->create_program("simple_program", "simple_vs", "simple_fs");
-        engine->device.release_shaders();
-    });
+    ASSERT_TRUE(engine->load_program(data + "Shaders/simple.shader", "simple_program", "simple_vs", "simple_fs"));
     engine->set_clear_color(kxColor(0, 0, 0, 255));
 
     // 20 x 11 tiles of 16 pixels: a floor along the bottom, a slope, a one-way platform,

@@ -41,7 +41,7 @@ TEST(TennisCourtView, CourtNetBallAndRacket) {
     kxtest::GlContext::resize(W, H);
     std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
     engine->set_window_size(kxPair(W, H));
-    ASSERT_TRUE(engine->load_simple_program((kxtest::source_dir() + "/Data/Shaders/simple.shader").c_str()));
+    ASSERT_TRUE(engine->load_program(kxtest::source_dir() + "/Data/Shaders/simple.shader", "simple_program", "simple_vs", "simple_fs"));
     // the fake engine's line batcher as the sample defines it
     kxBatcherData* lines = engine->get_resources().find_batcher_data("line_batcher");
     ASSERT_NE(lines, nullptr);

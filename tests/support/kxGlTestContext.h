@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/BaseResources.h"
 #include "engine/kxImage.h"
@@ -197,15 +198,17 @@ public:
         }
         device.release_shaders();
     }
-    // The sample's line shaders linked as "simple_program" (shader_path: Shaders/simple.shader
-    // of the data folder), quietly; false when the program did not link.
-    bool load_simple_program(const char* shader_path) {
+    // The shaders of one source file (a path) compiled and linked as one program, quietly;
+    // false when it did not link.
+    //   engine.load_program(data + "Shaders/simple.shader", "simple_program", "simple_vs", "simple_fs");
+    bool load_program(const std::string& shader_path, const char* name, const char* vertex_shader,
+                      const char* fragment_shader) {
         kxProgramGL* p = nullptr;
         capture_stdout([&] {
             std::unique_ptr<BaseResources> resources(new BaseResources());
-            resources->read_shader_file(shader_path);
+            resources->read_shader_file(shader_path.c_str());
             for (int i = 0; i < resources->get_shader_count(); ++i) device.add_shader(resources->get_shader(i));
-            p = create_program("simple_program", "simple_vs", "simple_fs");
+            p = create_program(name, vertex_shader, fragment_shader);
             device.release_shaders();
         });
         return p != nullptr;
