@@ -4,8 +4,12 @@
 #include <string>
 
 #include "foundation/kxBinaryFile.h"
+#include "game/kxGameProgress.h"
+#include "game/kxQuestData.h"
 #include "world/kxWorldCombat.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
+#include "world/kxWorldRoom.h"
 
 kxWorldObjectContainer::kxWorldObjectContainer() { clear(); }
 
@@ -174,6 +178,21 @@ kxWorldObject* kxWorldObjectContainer::get_object(int id) const {
 void kxWorldObjectContainer::update() {
     for (int i = 0; i < object_count; ++i) objects[i]->update();
     for (int i = 0; i < hero_count; ++i) heroes[i]->update();
+}
+
+void kxWorldObjectContainer::load_states() {
+    for (int i = 0; i < object_count; ++i) objects[i]->load_state();
+    kxGameProgress* progress = owner ? owner->get_progress() : nullptr;
+    kxWorldObjectPoolBase* pool = get_pool(PLACEMENT_NPC);
+    if (!progress || !pool) return;
+    kxNpcList npcs;
+    progress->notify_quests(room_id, npcs);
+    for (int i = 0; i < npcs.count; ++i)
+        for (kxWorldObject* o = pool->get_first(); o; o = pool->get_next(o))
+            if (o->get_id() == npcs.ids[i]) {
+                static_cast<kxWorldNpc*>(o)->show_effect(true);
+                break;
+            }
 }
 
 void kxWorldObjectContainer::reset_draw() {

@@ -114,6 +114,9 @@ public:
     kxWorldObject* get_object(int id) const;
 
     void update();
+    // Every listed object re-applies its stored state; then the characters that the active
+    // quests name for this room show their quest effect. After a room is loaded or reset.
+    void load_states();
     void reset_draw();
     // Objects in creation order, then the heroes.
     void draw(kxWorldRenderer* renderer);

@@ -164,7 +164,7 @@ kxColor kxWorldRoom::begin_draw(const kxFixedBox& camera) {
 }
 
 void kxWorldRoom::reset_state() {
-    // The object container re-applies the stored states here once the kinds' pools exist.
+    objects.load_states();
     combat.reset();
     sounds.stop_all();
     content.reset_state();

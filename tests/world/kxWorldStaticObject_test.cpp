@@ -407,6 +407,39 @@ TEST_F(Statics, AYardFiresOnceBothPickablesRestInside) {
     EXPECT_FALSE(yard->get_active());
 }
 
+TEST_F(Statics, AResetReappliesTheStoredStatesOfEveryKind) {
+    auto* lamp = place<kxWorldStaticObject>(PLACEMENT_STATIC, 1, 10, v3(96, 144, 0));
+    auto* apple = place<kxWorldCollectable>(PLACEMENT_COLLECTABLE, 2, 11, v3(288, 240, 0));
+    auto* pot = place<kxWorldPickable>(PLACEMENT_PICKABLE, 6, 5, v3(200, 150, 0));
+    auto* bush = place<kxWorldStaticObject>(PLACEMENT_STATIC, 3, 13, v3(336, 144, 0));
+    kxWorldYard* yard = room->get_content().add_yard();
+    yard->set_up(40, kxFixedCube(v3(0, 0, -48), v3(48, 48, 0)), false, -1, true);
+    yard->add_pickable(99);
+    yard->attach(room.get());
+    ASSERT_TRUE(lamp->is_enabled() && apple->is_enabled() && bush->is_enabled());
+    ASSERT_TRUE(yard->get_active());
+    pot->pick_up();
+
+    // a script changed the progress since the room was built
+    world.progress.set_visible(1, 10, 0);
+    world.progress.set_visible(1, 11, 0);
+    world.progress.set_active(1, 40, 0);
+    room->reset_state();
+    EXPECT_FALSE(lamp->is_enabled());
+    EXPECT_EQ(lamp->get_part(0).collision->get_type(), 0);
+    EXPECT_FALSE(apple->is_enabled());
+    EXPECT_TRUE(bush->is_enabled());  // nothing stored
+    EXPECT_EQ(pot->get_state(), kxWorldPickable::STATE_RESTING);
+    EXPECT_FALSE(yard->get_active());
+
+    // and back
+    world.progress.set_visible(1, 10, 1);
+    room->reset_state();
+    EXPECT_TRUE(lamp->is_enabled());
+    EXPECT_EQ(lamp->get_part(0).collision->get_type(), COLLISION_TYPE_ISOMETRIC);
+    EXPECT_FALSE(yard->get_active());
+}
+
 TEST_F(Statics, YardsWithoutScriptsOrPickablesAndFromTheCache) {
     // no ids: fires on its first update; no script: switches off without a request
     kxWorldYard* empty = room->get_content().add_yard();
