@@ -8,6 +8,7 @@
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxRandom.h"
 #include "game/kxWorldRenderer.h"
+#include "render/kxSimpleBatcher.h"
 #include "render/kxTriangulate.h"
 #include "world/kxWaterData.h"
 #include "world/kxWorldDatabase.h"
@@ -195,6 +196,15 @@ bool kxWorldWater::spawn_sparkle(const kxFixedBox& region, kxSpriteDataContainer
     }
     s->spawn(box, kind, sprites, random);
     return true;
+}
+
+void kxWorldWater::draw_debug(const kxFixedBox& view, kxSimpleBatcher& lines) const {
+    if (point_count < 2 || !view_box.collides(view)) return;
+    for (int i = 0; i < point_count; ++i) {
+        const kxFixedVector2 a = outline[i].get_view_xy(), b = outline[(i + 1) % point_count].get_view_xy();
+        lines.add_line(kxVector2(a.x.get_float(), a.y.get_float()), kxVector2(b.x.get_float(), b.y.get_float()),
+                       kxColor::white);
+    }
 }
 
 void kxWorldWater::draw(kxWorldRenderer& renderer) {

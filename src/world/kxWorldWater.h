@@ -16,6 +16,7 @@ class kxBinaryFile;
 class kxCollisionBlockContainer;
 class kxFixedIsoCube;
 class kxRandom;
+class kxSimpleBatcher;
 class kxSpriteDataContainer;
 class kxWaterData;
 class kxWorldDatabase;
@@ -60,6 +61,8 @@ public:
     void update(const kxFixedVector2& view_centre, kxSpriteDataContainer& sprites, kxRandom& random);
     int get_sparkle_count() const { return sparkles.get_count(); }
     const kxDataListFixed<kxWorldWaterSparkle, max_sparkles>& get_sparkles() const { return sparkles; }
+    // The outline as a closed polygon of white lines, drawn where the view box meets the view.
+    void draw_debug(const kxFixedBox& view, kxSimpleBatcher& lines) const;
     // Every slice in the renderer's view becomes a water surface of the frame.
     void draw(kxWorldRenderer& renderer);
 

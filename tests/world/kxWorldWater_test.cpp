@@ -26,6 +26,7 @@
 #include "world/kxWorldWater.h"
 #include "world/kxWorldWaterRipple.h"
 #include "render/kxWaveBatcher.h"
+#include "render/kxSimpleBatcher.h"
 #include "render/kxBatcherData.h"
 
 namespace {
@@ -668,4 +669,21 @@ TEST_F(Water, RipplesAreDrawnOnceUnlitAndTwiceWhenALightReachesThem) {
     EXPECT_EQ(lit.get_vertices()[0].color.a, 255);
     EXPECT_GT(lit.get_vertices()[0].color1.r, 100);
     EXPECT_EQ(waves.get_vertices()[4].color.a, 100);
+}
+
+TEST_F(Water, DebugOutlineIsAClosedWhitePolygonInView) {
+    load(water(0));
+    kxWorldWater w;
+    make(w, {{96, 96}, {288, 96}, {288, 240}, {96, 240}}, 30);
+    kxBatcherData d;
+    d.primitive = PRIMITIVE_LINE;
+    d.init_count = 64;
+    kxSimpleBatcher lines;
+    lines.set_data(d);
+    lines.set_view(kxRect(0, 0, 2000, 2000));
+    w.draw_debug(kxFixedBox(kxFixedVector2(fx(1000), fx(1000)), kxFixedVector2(fx(1100), fx(1100))), lines);
+    EXPECT_EQ(lines.get_count(), 0);  // out of view
+    w.draw_debug(kxFixedBox(kxFixedVector2(), kxFixedVector2(fx(640), fx(360))), lines);
+    ASSERT_EQ(lines.get_count(), 8);  // four lines, the last back to the first point
+    EXPECT_EQ(lines.get_vertices()[7].color, kxColor::white);
 }
