@@ -152,7 +152,10 @@ kxColor kxWorldRoom::begin_draw(const kxFixedBox& camera) {
     kxGameProgress* progress = get_progress();
     if (db && db->get_lighting_pack_count() > 0)
         lighting.set_day_colors_from(db->get_lighting_pack(lighting_pack), progress ? progress->get_time() : 0);
-    // The static objects' light at the view box's centre is added here with the static pool.
+    // Back to this frame's day colours before the static objects' glow at the view's centre
+    // is added, so the glow never builds up from frame to frame.
+    lighting.recompute();
+    lighting.add_ambient_color(get_static_light_color(objects, camera));
     const kxColor l = lighting.get_light_color();
     auto scale = [](uint8_t c, uint8_t f) { return static_cast<uint8_t>(c * f / 255); };
     const kxColor clear(scale(background.r, l.r), scale(background.g, l.g), scale(background.b, l.b),

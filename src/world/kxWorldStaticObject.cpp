@@ -977,6 +977,16 @@ bool kxWorldStaticObject::get_point_at(const kxFixedVector2& view, bool front, k
     return false;
 }
 
+kxColor get_static_light_color(kxWorldObjectContainer& objects, const kxFixedBox& box) {
+    kxColor color(0, 0, 0, 255);
+    const kxVector2 centre = box.get_anchor_point(4).get_vector2();
+    find_in_pool<kxWorldStaticObject>(objects, PLACEMENT_STATIC, [&](kxWorldStaticObject& s) {
+        s.add_area_light(centre, color);
+        return false;
+    });
+    return color;
+}
+
 kxFixedVector3 get_static_surface_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point, bool flag) {
     kxFixedVector3 kept(point.x, point.y, kxFixed::zero);
     bool found = false;

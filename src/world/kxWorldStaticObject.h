@@ -322,3 +322,6 @@ void brush_statics(kxWorldObjectContainer& objects, const kxFixedCube& box, cons
 // the first answer, replaced by a later one lower on screen (flag clear) or higher (flag set).
 kxFixedVector3 get_static_surface_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point,
                                      bool flag);
+// The glow the shown, lit static objects' light areas give the box's centre, summed from
+// opaque black and saturating per channel.
+kxColor get_static_light_color(kxWorldObjectContainer& objects, const kxFixedBox& box);

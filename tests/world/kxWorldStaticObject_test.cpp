@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,11 @@ const char* const kinds =
     "<static id=\"3\" name=\"bush\">"
     "<body type=\"cube\" sprite=\"bush\" x=\"0\" y=\"16\" z=\"0\" w=\"32\" h=\"16\" d=\"32\" particle=\"0\"/>"
     "<dark_area type=\"cylinder\" x=\"-8\" y=\"-8\" z=\"-40\" w=\"48\" h=\"32\" d=\"40\"/>"
+    "</static>"
+    "<static id=\"5\" name=\"glow\">"
+    "<body type=\"cube\" sprite=\"apple\" x=\"0\" y=\"16\" z=\"0\" w=\"16\" h=\"16\" d=\"16\"/>"
+    "<light_area type=\"cube\" x=\"0\" y=\"0\" z=\"-16\" w=\"16\" h=\"16\" d=\"16\">"
+    "<ambient r=\"160\" g=\"80\" b=\"0\" a=\"255\" radius=\"100\"/></light_area>"
     "</static>"
     "<static id=\"4\" name=\"door\">"
     "<body type=\"isometric\" sprite=\"door\" animation=\"true\" x=\"0\" y=\"0\" z=\"0\" w=\"16\" h=\"16\" d=\"48\"/>"
@@ -581,6 +587,57 @@ TEST_F(Statics, ShadeAreasJoinTheLightingWhileShownAndSpareTheirObject) {
     lighting.clear_areas();
     bush->add_areas(lighting);
     EXPECT_EQ(lighting.get_dark_area_count(), 0);
+}
+
+TEST_F(Statics, LitStaticsGlowAtTheViewCentre) {
+    auto* a = place<kxWorldStaticObject>(PLACEMENT_STATIC, 5, 20, v3(200, 200, 0));
+    auto* b = place<kxWorldStaticObject>(PLACEMENT_STATIC, 5, 21, v3(200, 200, 0));
+    ASSERT_EQ(a->get_area_count(), 1);
+    ASSERT_TRUE(a->get_area(0).is_light());
+    const kxFixedVector3 c = a->get_area(0).get_box().get_anchor_point(4, 1);
+    const kxFixedVector2 centre(c.x, c.y + c.z);
+    const auto box_at = [](const kxFixedVector2& p) {
+        return kxFixedBox(p - kxFixedVector2(fx(40), fx(30)), p + kxFixedVector2(fx(40), fx(30)));
+    };
+    const auto set_light = [&](kxWorldStaticObject* o, int light, bool visible) {
+        kxObjectPlacement p = o->get_placement();
+        p.light = light;
+        p.visible = visible;
+        o->set_placement(room.get(), p);
+        o->load_state();
+    };
+    kxWorldObjectContainer& objects = room->get_objects();
+    const auto same = [](const kxColor& x, const kxColor& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    const kxColor black(0, 0, 0, 255);
+    const struct {
+        int light_a, light_b;
+        bool visible_b;
+        int dx;  // from the area's centre
+        kxColor expected;
+    } cases[] = {
+        {0, 0, true, 0, black},                                  // lights off
+        {1, 0, true, 0, kxColor(160, 80, 0, 255)},               // one, at full strength
+        {1, 1, true, 0, kxColor(255, 160, 0, 255)},              // two saturate
+        {1, 1, false, 0, kxColor(160, 80, 0, 255)},              // a hidden one gives nothing
+        {1, 0, true, 50, kxColor(80, 40, 0, 255)},               // half the radius away
+        {1, 1, true, 100, black},                                // at the radius and beyond
+    };
+    for (const auto& k : cases) {
+        set_light(a, k.light_a, true);
+        set_light(b, k.light_b, k.visible_b);
+        const kxColor got = get_static_light_color(objects, box_at(centre + kxFixedVector2(fx(k.dx), fx(0))));
+        EXPECT_TRUE(same(got, k.expected)) << k.light_a << k.light_b << k.visible_b << " " << k.dx << ": " << int(got.r)
+                                           << " " << int(got.g) << " " << int(got.b) << " " << int(got.a);
+    }
+
+    // the room's frame adds the glow once, not once more every frame
+    set_light(a, 1, true);
+    set_light(b, 0, true);
+    const kxColor lit = room->begin_draw(box_at(centre));
+    EXPECT_TRUE(same(room->begin_draw(box_at(centre)), lit));
+    set_light(a, 0, true);
+    const kxColor dark = room->begin_draw(box_at(centre));
+    EXPECT_EQ(lit.r - dark.r, std::min(160, 255 - dark.r));
 }
 
 TEST_F(Statics, ContainerLookUpsFindWhatAHeroCanReach) {
