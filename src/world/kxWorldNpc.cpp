@@ -1,9 +1,12 @@
 #include "world/kxWorldNpc.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionRay.h"
 #include "collision/kxCollisionWorld.h"
+#include "foundation/kxGeometry.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldRenderer.h"
 #include "world/kxCharactersData.h"
@@ -249,4 +252,40 @@ void kxWorldNpc::draw_body(kxWorldRenderObjectMulti& target, int pixel_snap) {
     const bool flipped = target.get_layer_count() > 0 && target.get_layer(0).flip;
     target.set_sprite_position(get_body_point(flipped, pixel_snap), 7);
     target.set_bounds(body->cube);
+}
+
+bool kxWorldNpc::sees(const kxFixedCube& cube) {
+    if (!body || !owner) return false;
+    const kxFixed r = kxFixed::from_int(placement.patrol);
+    const kxFixedVector3 centre = body->cube.get_anchor_point(4, 1);
+    const kxFixedVector3 reach(r, r, r);
+    if (!kxFixedCube(centre - reach, centre + reach).collides(cube)) return false;
+    const kxFixedVector3 other = cube.get_anchor_point(4, 1);
+    const float dx = (other.x - centre.x).get_float(), dy = (other.y - centre.y).get_float();
+    const float dz = (other.z - centre.z).get_float();
+    if (std::sqrt(dx * dx + dy * dy + dz * dz) >= r.get_float()) return false;
+
+    const kxFixedVector3 point = owner->get_random().get_point_in_cube(cube);
+    const kxFixedVector3 top = body->cube.get_anchor_point(4, 0);
+    const kxFixedVector3 eye((centre.x + top.x) / kxFixed::from_int(2), (centre.y + top.y) / kxFixed::from_int(2),
+                             (centre.z + top.z) / kxFixed::from_int(2));
+    const kxFixed vx = point.x - eye.x, vy = point.y - eye.y;
+    if (vx == kxFixed::zero && vy == kxFixed::zero) return false;
+    const kxFixed quarter = kxFixed::from_float(static_cast<float>(M_PI) / 4.0f);
+    kxFixed facing = kxFixed::from_int(drawn_direction) * quarter;
+    kxFixed from = facing - quarter, to = facing + quarter;
+    kxFixed angle = kxFixed::get_atan2(vy, vx);
+    if (!is_angle_between_fixed(from, to, angle)) return false;
+    const float flat = std::sqrt(vx.get_float() * vx.get_float() + vy.get_float() * vy.get_float());
+    const float rise = std::atan2((point.z - eye.z).get_float(), flat);
+    if (rise < -static_cast<float>(M_PI) / 4.0f || rise > static_cast<float>(M_PI) / 4.0f) return false;
+
+    kxCollisionRay ray;
+    ray.set_flags(16 | 1 | 2);
+    // the eyes lie inside the character's own body
+    ray.exclude(body);
+    ray.set_line(eye, point);
+    ray.cast(owner->get_collision_world());
+    const kxCollisionObject* hit = ray.get_hit();
+    return hit && hit->is_body() && static_cast<const kxCollisionBody*>(hit)->cube == cube;
 }

@@ -91,6 +91,9 @@ public:
     bool is_present() const;
     bool can_talk(const kxFixedCube& box, int direction) const;
     kxFixedCube get_talk_cube() const;
+    // Whether the character sees a random point of the cube: within patrol units, inside its
+    // quarter-circle of view and the vertical one, and a ray from its eyes hits that cube first.
+    bool sees(const kxFixedCube& cube);
     bool can_spot() const { return state != STATE_ABSENT && placement.patrol > 0; }
     // Fixed: mass 0 and registered in the slices as an obstacle; not fixed: the record's mass.
     void set_fixed_body(bool fixed);

@@ -342,3 +342,41 @@ TEST_F(Movement, AMirrorShowsTheOppositeDirectionFlipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Movement, APatrollingCharacterSeesWhatLiesInItsConeAndInSight) {
+    world.progress.set_time(1);
+    kxObjectPlacement p = placement();
+    p.patrol = 200;
+    p.direction = 0;
+    auto guard = make_test(p);
+    ASSERT_NE(nullptr, guard->get_body());
+    kxCollisionWorld& w = room->get_collision_world();
+    auto body_at = [&](int x, int y) {
+        kxCollisionBody* b = w.dynamic_bodies.alloc();
+        kxCollisionBodyStats stats;
+        stats.size = kxFixedVector3(16, 16, 40);
+        stats.set_default_collision();
+        b->set_stats(stats);
+        b->cube = kxFixedCube(kxFixedVector3(x - 8, y - 8, -40), kxFixedVector3(x + 8, y + 8, 0));
+        return b;
+    };
+    const kxFixedVector3 at = guard->get_anchor_point(4, 2);
+    const int gx = at.x.get_int(), gy = at.y.get_int();
+    kxCollisionBody* ahead = body_at(gx + 100, gy);
+    kxCollisionBody* behind = body_at(gx - 100, gy);
+    kxCollisionBody* far = body_at(gx + 300, gy);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(guard->sees(ahead->cube));
+        EXPECT_FALSE(guard->sees(behind->cube));  // outside the cone
+        EXPECT_FALSE(guard->sees(far->cube));     // beyond the patrol reach
+    }
+    // something standing between hides it
+    kxCollisionBody* wall = body_at(gx + 50, gy);
+    wall->cube = kxFixedCube(kxFixedVector3(gx + 40, gy - 60, -100), kxFixedVector3(gx + 60, gy + 60, 20));
+    EXPECT_FALSE(guard->sees(ahead->cube));
+    kxtest::capture_stdout([&] { guard->release(); });
+}
+
+}  // namespace
