@@ -76,7 +76,9 @@ void BM_GuiDataFromXml(benchmark::State& state) {
 }
 BENCHMARK(BM_GuiDataFromXml)->Unit(benchmark::kMillisecond);
 
-void BM_GuiDataFromCache(benchmark::State& state) {
+// Reads the cache written by the XML benchmark once per iteration, with the given reader.
+template <class Read>
+void read_cache(benchmark::State& state, Read read) {
     Setup& s = setup();
     auto data = std::make_unique<kxGuiData>();
     kxBinaryFile* file = p_engine->get_binary_file();
@@ -85,10 +87,14 @@ void BM_GuiDataFromCache(benchmark::State& state) {
             state.SkipWithError("no cache (run the XML benchmark first)");
             break;
         }
-        data->serialize(*file);
+        read(*data, *file);
         file->close();
         benchmark::DoNotOptimize(data->sprites.get_count());
     }
+}
+
+void BM_GuiDataFromCache(benchmark::State& state) {
+    read_cache(state, [](kxGuiData& data, kxBinaryFile& file) { data.serialize(file); });
 }
 BENCHMARK(BM_GuiDataFromCache)->Unit(benchmark::kMillisecond);
 
@@ -118,22 +124,13 @@ BENCHMARK(BM_GuiDataFromXmlWithoutImage)->Unit(benchmark::kMillisecond);
 
 // The cache's bytes up to the embedded image: records, flag, atlas, font.
 void BM_GuiDataFromCacheWithoutImage(benchmark::State& state) {
-    Setup& s = setup();
-    auto data = std::make_unique<kxGuiData>();
-    kxBinaryFile* file = p_engine->get_binary_file();
-    for (auto _ : state) {
-        if (!file->open_read(s.cache.c_str())) {
-            state.SkipWithError("no cache (run the XML benchmark first)");
-            break;
-        }
-        data->serialize_records(*file);
+    read_cache(state, [](kxGuiData& data, kxBinaryFile& file) {
+        data.serialize_records(file);
         bool graphics = false;
-        file->serialize_bool(graphics);
-        data->sprites.serialize(*file);
-        data->font.serialize(*file, data->sprites);
-        file->close();
-        benchmark::DoNotOptimize(data->sprites.get_count());
-    }
+        file.serialize_bool(graphics);
+        data.sprites.serialize(file);
+        data.font.serialize(file, data.sprites);
+    });
 }
 BENCHMARK(BM_GuiDataFromCacheWithoutImage)->Unit(benchmark::kMillisecond);
 
