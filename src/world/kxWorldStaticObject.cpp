@@ -977,6 +977,28 @@ bool kxWorldStaticObject::get_point_at(const kxFixedVector2& view, bool front, k
     return false;
 }
 
+kxFixed kxWorldStaticObject::get_height_at(const kxFixedVector2& view) const {
+    for (int i = 0; i < part_count; ++i) {
+        const kxCollisionObject* c = parts[i].collision;
+        if (!c || !c->is_isometric() || !parts[i].body) continue;
+        const kxFixedIsoCube& iso = static_cast<const kxCollisionIsometric*>(c)->iso_cube;
+        if (!iso.get_bounds().get_projected_box().contains(view)) continue;
+        kxFixedIsoBox top = iso.get_iso_box();
+        top.set_anchored_position(iso.get_anchor_point(0, 0).get_view_xy(), 0);
+        if (top.contains(view)) return parts[i].body->bounds.top_left.z;
+    }
+    return kxFixed::zero;
+}
+
+kxFixed get_static_height_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point) {
+    kxFixed height = kxFixed::zero;
+    find_in_pool<kxWorldStaticObject>(objects, PLACEMENT_STATIC, [&](kxWorldStaticObject& s) {
+        if (s.get_layer() == layer) height = s.get_height_at(point);
+        return height != kxFixed::zero;
+    });
+    return height;
+}
+
 kxColor get_static_light_color(kxWorldObjectContainer& objects, const kxFixedBox& box) {
     kxColor color(0, 0, 0, 255);
     const kxVector2 centre = box.get_anchor_point(4).get_vector2();

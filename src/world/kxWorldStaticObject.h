@@ -166,6 +166,9 @@ public:
 
     // The point on an isometric part under a view point: on its front face (front) or its top.
     bool get_point_at(const kxFixedVector2& view, bool front, kxFixedVector3& out) const;
+    // The top of the first isometric part whose top face holds the view point, relative to the
+    // object; zero when none does.
+    kxFixed get_height_at(const kxFixedVector2& view) const;
 
     // The day, weekday and stored state decide this (time t, weekday, stored visible value).
     bool is_shown_now(int t, int weekday, int stored_visible) const;
@@ -325,3 +328,6 @@ kxFixedVector3 get_static_surface_at(kxWorldObjectContainer& objects, int layer,
 // The glow the shown, lit static objects' light areas give the box's centre, summed from
 // opaque black and saturating per channel.
 kxColor get_static_light_color(kxWorldObjectContainer& objects, const kxFixedBox& box);
+// The first non-zero height under a view point among the static objects of a layer; zero when
+// none gives one.
+kxFixed get_static_height_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point);

@@ -589,6 +589,29 @@ TEST_F(Statics, ShadeAreasJoinTheLightingWhileShownAndSpareTheirObject) {
     EXPECT_EQ(lighting.get_dark_area_count(), 0);
 }
 
+TEST_F(Statics, HeightsUnderAViewPointComeFromIsometricTops) {
+    auto* lamp = place<kxWorldStaticObject>(PLACEMENT_STATIC, 1, 10, v3(96, 144, 0));
+    auto* door = place<kxWorldStaticObject>(PLACEMENT_STATIC, 4, 11, v3(300, 144, 0));
+    kxObjectPlacement p = door->get_placement();
+    p.layer = 1;
+    door->set_placement(room.get(), p);
+    const auto view_of = [](const kxWorldStaticObject* o, int anchor, int z_anchor) {
+        const kxCollisionObject* c = o->get_part(0).collision;
+        return static_cast<const kxCollisionIsometric*>(c)->iso_cube.get_anchor_point(anchor, z_anchor).get_view_xy();
+    };
+    const kxFixed lamp_top = lamp->get_part(0).body->bounds.top_left.z;
+    ASSERT_NE(lamp_top, kxFixed::zero);
+    EXPECT_EQ(lamp->get_height_at(view_of(lamp, 4, 0)), lamp_top);         // the top face's middle
+    EXPECT_EQ(lamp->get_height_at(view_of(lamp, 8, 1)), kxFixed::zero);    // its front side
+    EXPECT_EQ(lamp->get_height_at(view_of(door, 4, 0)), kxFixed::zero);    // elsewhere
+
+    kxWorldObjectContainer& objects = room->get_objects();
+    EXPECT_EQ(get_static_height_at(objects, 0, view_of(lamp, 4, 0)), lamp_top);
+    EXPECT_EQ(get_static_height_at(objects, 1, view_of(lamp, 4, 0)), kxFixed::zero);  // other layer
+    EXPECT_EQ(get_static_height_at(objects, 1, view_of(door, 4, 0)), door->get_part(0).body->bounds.top_left.z);
+    EXPECT_EQ(get_static_height_at(objects, 0, view_of(door, 4, 0)), kxFixed::zero);
+}
+
 TEST_F(Statics, LitStaticsGlowAtTheViewCentre) {
     auto* a = place<kxWorldStaticObject>(PLACEMENT_STATIC, 5, 20, v3(200, 200, 0));
     auto* b = place<kxWorldStaticObject>(PLACEMENT_STATIC, 5, 21, v3(200, 200, 0));
