@@ -11,6 +11,7 @@
 #include "game/kxWorldRenderer.h"
 #include "world/kxCharactersData.h"
 #include "world/kxWorldDatabase.h"
+#include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldRoom.h"
 
 namespace {
@@ -239,6 +240,16 @@ void kxWorldNpc::draw(kxWorldRenderer* renderer) {
     }
     body_render.update_see_through();
     renderer->add_object(&body_render, 3);
+}
+
+void kxWorldNpc::draw_debug(kxWorldDebugDrawer* drawer) {
+    if (!drawer || state >= STATE_ABSENT || !body) return;
+    if (drawer->is_on(kxWorldDebugDrawer::SWITCH_BOUNDS)) {
+        const kxFixedCube talk = get_talk_cube();
+        if (talk.get_projected_box().collides(drawer->camera_box)) drawer->get_batcher().add_cube(talk, kxColor(255, 0, 255, 255));
+    }
+    if (drawer->is_on(kxWorldDebugDrawer::SWITCH_PATHS) && body_render.overlaps_rect(drawer->camera_box))
+        robot.draw_debug(drawer->get_batcher());
 }
 
 void kxWorldNpc::draw_body(kxWorldRenderObjectMulti& target, int pixel_snap) {

@@ -52,6 +52,8 @@ public:
     void build() override;
     void update() override;
     void draw(kxWorldRenderer* renderer) override;
+    // The bounds switch shows the talk cube; the paths switch the robot's target and path.
+    void draw_debug(kxWorldDebugDrawer* drawer) override;
     kxFixedVector3 get_anchor_point(int anchor, int z_anchor) const override;
     // The character as a mirror shows it: the layers of the current kind for the opposite
     // direction, each flipped, placed like the body, with the collision cube as bounds.

@@ -7,6 +7,8 @@
 #include "collision/kxCollisionWorld.h"
 #include "support/kxWorldFixture.h"
 #include "game/kxScriptRequest.h"
+#include "engine/BaseResources.h"
+#include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
 
@@ -377,6 +379,36 @@ TEST_F(Movement, APatrollingCharacterSeesWhatLiesInItsConeAndInSight) {
     wall->cube = kxFixedCube(kxFixedVector3(gx + 40, gy - 60, -100), kxFixedVector3(gx + 60, gy + 60, 20));
     EXPECT_FALSE(guard->sees(ahead->cube));
     kxtest::capture_stdout([&] { guard->release(); });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Movement, DebugDrawingShowsTheTalkCubeOnlyWithTheBoundsSwitch) {
+    world.progress.set_time(1);
+    auto npc = make_test(placement());
+    kxWorldDebugDrawer drawer;
+    drawer.bind();
+    kxBatcherData lines = *engine.get_resources().find_batcher_data("line_batcher");
+    lines.init_count = 4096;
+    drawer.get_batcher().set_data(lines);
+    drawer.camera_box = kxFixedBox(kxFixedVector2(-1000, -1000), kxFixedVector2(1000, 1000));
+    drawer.get_batcher().set_view(drawer.camera_box.get_rect());
+    npc->draw_debug(&drawer);
+    EXPECT_EQ(0, drawer.get_batcher().get_count());
+    drawer.set_switch(kxWorldDebugDrawer::SWITCH_BOUNDS, true);
+    npc->draw_debug(&drawer);
+    const int drawn = drawer.get_batcher().get_count();
+    EXPECT_GT(drawn, 0);
+    // out of view, or absent: nothing more
+    drawer.camera_box = kxFixedBox(kxFixedVector2(5000, 5000), kxFixedVector2(6000, 6000));
+    npc->draw_debug(&drawer);
+    EXPECT_EQ(drawn, drawer.get_batcher().get_count());
+    drawer.camera_box = kxFixedBox(kxFixedVector2(-1000, -1000), kxFixedVector2(1000, 1000));
+    kxtest::capture_stdout([&] { npc->release(); });
+    npc->draw_debug(&drawer);
+    EXPECT_EQ(drawn, drawer.get_batcher().get_count());
 }
 
 }  // namespace
