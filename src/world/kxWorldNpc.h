@@ -87,6 +87,8 @@ public:
     // The layer takes the outfit with that id (none when absent); a slot outside 0..3 is ignored.
     void set_outfit(int outfit_id, int slot);
     void set_interaction(kxWorldObject* with);
+    // A short look toward the cube (30 to 50 frames), then back to what the character was doing.
+    void glance_at(const kxFixedCube& cube);
     bool is_idle_state() const { return state == STATE_IDLE || state == STATE_ABSENT; }
     bool is_hero() const { return placement.type == PLACEMENT_HERO; }
     // The schedule test: time of day, weekday, then a stored visible value.

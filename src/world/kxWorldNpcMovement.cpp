@@ -100,6 +100,17 @@ void kxWorldNpc::get_stuck(int resume_state, int resume_timer) {
     state = STATE_STUCK_OUT;
 }
 
+void kxWorldNpc::glance_at(const kxFixedCube& cube) {
+    if (state != STATE_GLANCE) {
+        saved_state = state;
+        saved_timer = timer;
+    }
+    state = STATE_GLANCE;
+    timer = 0;
+    drawn_direction = octant_toward(get_anchor_point(4, 1), cube.get_anchor_point(4, 1));
+    animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+}
+
 void kxWorldNpc::play_custom_animation(int id, int times, bool looping, int direction) {
     if (state != STATE_CUSTOM) {
         saved_state = state;

@@ -412,3 +412,24 @@ TEST_F(Movement, DebugDrawingShowsTheTalkCubeOnlyWithTheBoundsSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Movement, AGlanceLooksAtTheCubeForThirtyToFiftyFramesAndGoesBack) {
+    world.progress.set_time(1);
+    kxObjectPlacement p = placement();
+    p.movement = MOVEMENT_ROCK;
+    auto npc = make_test(p);
+    npc->update();
+    const kxFixedVector3 c = npc->get_anchor_point(4, 1);
+    const kxFixedCube left(c - kxFixedVector3(120, 8, 8), c - kxFixedVector3(100, -8, -8));
+    kxtest::capture_stdout([&] { npc->glance_at(left); });
+    EXPECT_EQ(4, npc->get_drawn_direction());
+    const int frames = frames_in(*npc, kxWorldNpc::STATE_GLANCE);
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 50);
+    EXPECT_EQ(kxWorldNpc::STATE_ROCK, npc->state);
+    kxtest::capture_stdout([&] { npc->release(); });
+}
+
+}  // namespace
