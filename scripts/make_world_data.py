@@ -3,7 +3,8 @@
 
 - Data/Maps/street/street_blocks.xml: the collision blocks of the first room, a floor of
   10 x 6 cubes at level 0 with a crate on cell (5, 1) (make_collision_samples).
-- Data/world.xml: the world's base stats, start, audio folders, shadows, quest files and the
+- Data/world.xml: the world's base stats, start, audio folders, shadows, quest files, the GUI
+  (the atlas of Data/Gui and its four layout files, made by make_gui_data.py) and the
   town area with its two rooms; Data/Quest/items.xml, Data/Quest/global_scripts.hpp,
   Data/Quest/quests.xml (the apple for the baker), Data/Quest/relationships.xml and
   Data/Quest/lighting.xml (the town's day-time colours and a red alarm light). No
@@ -86,6 +87,15 @@ WORLD_XML = """<?xml version="1.0" encoding="utf-8"?>
 			<data name="lighting.xml"/>
 		</lighting_datas>
 	</quest>
+	<gui>
+		<graphics batcher="gui_batcher" sprite="Gui/gui_atlas.xml" texture="Gui/gui.png"/>
+		<gui_datas>
+			<data name="Gui/layout_base.xml"/>
+			<data name="Gui/layout_windows.xml"/>
+			<data name="Gui/layout_menus.xml"/>
+			<data name="Gui/layout_pages.xml"/>
+		</gui_datas>
+	</gui>
 	<areas>
 		<area id="1" name="town">
 			<file path="Maps"/>

@@ -94,4 +94,25 @@ TEST_F(WorldDatabaseGui, AWorldWithoutGuiKeepsInitialRecords) {
     EXPECT_EQ(cached->get_area_count(), 1);
 }
 
+// The sample world names the sample GUI: it loads silently and comes back equal from base.bin.
+TEST_F(WorldDatabaseGui, SampleWorldGuiThroughBaseBin) {
+    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+    auto db = std::make_unique<kxWorldDatabase>();
+    std::string out = kxtest::capture_stdout([&] { db->load_xml(); });
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    kxGuiData& gui = db->get_gui();
+    EXPECT_STREQ(gui.time_box.time_names[2].get_chars(), "Evening");
+    EXPECT_EQ(gui.credits.item_count, 7);
+    kxtest::TempDir dir;
+    const std::string path = dir.file("base.bin");
+    run(*db, path, true);
+    auto cached = std::make_unique<kxWorldDatabase>();
+    run(*cached, path, false);
+    kxGuiData& back = cached->get_gui();
+    EXPECT_EQ(records_of(back), records_of(gui));
+    EXPECT_EQ(back.sprites.get_count(), gui.sprites.get_count());
+    EXPECT_EQ(back.font.get_glyph_count(), gui.font.get_glyph_count());
+    EXPECT_EQ(back.texture.get_size(), kxPair(256, 256));
+}
+
 }  // namespace
