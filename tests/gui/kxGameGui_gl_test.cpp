@@ -1,7 +1,8 @@
 // The game GUI manager on a real GL context at 1280 x 720 (divisor 2): built from the sample
-// layout, the credits opened and stepped 120 frames, the console with a few lines, the time box
-// on a weekday evening and the cursor at the window's centre. Probed pixel by pixel, drawn again
-// from the GUI's cache with the same pixels, and kept as game_gui.png in the build folder.
+// world's layout, the credits opened and stepped 120 frames, the console with a few lines, the
+// time box on a weekday evening and the cursor at the window's centre. Probed pixel by pixel,
+// drawn again from the world's Bin/base.bin with the same pixels, and kept as game_gui.png in
+// the build folder.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/kxBinaryFileSDL.h"
 #include "engine/kxImageSDL.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
@@ -21,15 +21,11 @@
 #include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
 #include "world/kxDynamicData.h"
+#include "world/kxWorldDatabase.h"
 
 namespace {
 
 const int W = 1280, H = 720;
-
-const char* const gui_xml =
-    "<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" texture=\"Gui/gui.png\"/><gui_datas>"
-    "<data name=\"Gui/layout_base.xml\"/><data name=\"Gui/layout_windows.xml\"/>"
-    "<data name=\"Gui/layout_menus.xml\"/><data name=\"Gui/layout_pages.xml\"/></gui_datas></gui>";
 
 struct Box {
     int x0, y0, x1, y1;
@@ -116,11 +112,12 @@ protected:
     std::string log;
 };
 
-TEST_F(GameGuiGl, SampleSceneFromXmlAndFromTheCache) {
-    std::unique_ptr<kxGuiData> data(new kxGuiData());
-    kxtest::XmlText doc(gui_xml);
-    EXPECT_EQ(kxtest::capture_stdout([&] { data->load(doc.root("gui")); }), "");
-    const std::vector<unsigned char> pixels = draw_scene(data.get());
+TEST_F(GameGuiGl, SampleSceneFromXmlAndFromBaseBin) {
+    // the sample world names the sample GUI
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    const std::string loaded = kxtest::capture_stdout([&] { db->load_xml(); });
+    EXPECT_EQ(loaded.find("ERROR"), std::string::npos) << loaded;
+    const std::vector<unsigned char> pixels = draw_scene(&db->get_gui());
 
     kxImageSDL image;
     image.create(W, H, 4);
@@ -138,22 +135,22 @@ TEST_F(GameGuiGl, SampleSceneFromXmlAndFromTheCache) {
     // the cursor's tip at the centre
     EXPECT_GT(count(pixels, {W / 2, H / 2, W / 2 + 24, H / 2 + 32}, kxColor(250, 250, 250, 255)), 20);
 
-    // the same records through the cache
+    // the same world through Bin/base.bin
     kxtest::TempDir dir;
-    const std::string path = dir.file("gui.bin");
-    std::unique_ptr<kxGuiData> back(new kxGuiData());
-    const std::string out = kxtest::capture_stdout([&] {
-        kxBinaryFileSDL file;
-        ASSERT_TRUE(file.open_write(path.c_str()));
-        data->serialize(file);
-        file.close();
-        ASSERT_TRUE(file.open_read(path.c_str()));
-        back->serialize(file);
-        EXPECT_FALSE(file.has_error());
-        file.close();
+    const std::string path = dir.file("base.bin");
+    std::unique_ptr<kxWorldDatabase> back(new kxWorldDatabase());
+    kxtest::capture_stdout([&] {
+        kxBinaryFile* file = p_engine->get_binary_file();
+        ASSERT_TRUE(file->open_write(path.c_str()));
+        db->serialize(*file);
+        file->close();
+        ASSERT_TRUE(file->open_read(path.c_str()));
+        back->serialize(*file);
+        EXPECT_FALSE(file->has_error());
+        file->close();
     });
-    data.reset();
-    EXPECT_TRUE(draw_scene(back.get()) == pixels);
+    db.reset();
+    EXPECT_TRUE(draw_scene(&back->get_gui()) == pixels);
 }
 
 }  // namespace
