@@ -141,7 +141,8 @@ void kxWorldRoom::draw_debug(kxWorldDebugDrawer* drawer) {
                                drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION));
     content.draw_debug_walls(drawer);
     objects.draw_debug(drawer);
-    // The lighting's areas and the waters' outlines join here (switch 3) with the renderer.
+    if (drawer->is_on(kxWorldDebugDrawer::SWITCH_LIGHTS))
+        for (int i = 0; i < water_count; ++i) waters[i].draw_debug(drawer->camera_box, batcher);
     if (drawer->is_on(kxWorldDebugDrawer::SWITCH_PATHS)) planner.draw_debug(batcher);
     content.draw_debug_boxes(drawer);
 }

@@ -12,6 +12,7 @@
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
+#include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldRoom.h"
 
 namespace {
@@ -175,4 +176,18 @@ TEST_F(SamplePond, ThePondLoadsFromItsMapAndFromItsCache) {
     EXPECT_EQ(cached->get_water(0).get_level(), w.get_level());
     EXPECT_EQ(cached->get_water(0).get_slice_count(), 4);
     EXPECT_EQ(cached->get_collision_world().container.get_volume_pool().get_count(), 4);
+}
+
+TEST_F(RoomWater, TheLightsSwitchDrawsEachWatersOutline) {
+    load(water(""));
+    ASSERT_EQ(room->get_water_count(), 1);
+    kxWorldDebugDrawer drawer;
+    drawer.bind();
+    drawer.camera_box = kxFixedBox(kxFixedVector2(), kxFixedVector2(kxFixed::from_int(640), kxFixed::from_int(360)));
+    drawer.get_batcher().set_view(kxRect(0, 0, 2000, 2000));
+    room->draw_debug(&drawer);
+    EXPECT_EQ(drawer.get_batcher().get_count(), 0);
+    drawer.set_switch(kxWorldDebugDrawer::SWITCH_LIGHTS, true);
+    room->draw_debug(&drawer);
+    EXPECT_EQ(drawer.get_batcher().get_count(), 8);  // the pond's four sides
 }
