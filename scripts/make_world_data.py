@@ -241,6 +241,57 @@ ROOM_SCRIPTS = """script enter 1 {
 """
 
 
+# The street's scripts: the enter script greets a hero coming back through portal 5, and the
+# baker offers his quest, thanks for the apple, or thanks again.
+STREET_SCRIPTS = """script enter 1 {
+	int portal_id = get_portal();
+	do_fade_in(60);
+	if(portal_id == 5) {
+		Object b;
+		b.id = 12;
+		b.text = "Welcome back!";
+		do_speech_bubble(b);
+	}
+};
+
+script talk_baker 2 {
+	Object d;
+	d.name = "Baker";
+	d.name_position = "left";
+	if(get_quest(1) == 0) {
+		d.text = "Could you bring me an apple?";
+		do_dialogue(d);
+		Object s;
+		s.positive = "Yes";
+		s.negative = "No";
+		int c = do_selection(s);
+		if(c == 0) {
+			begin_quest(1);
+			add_relationship("Baker", 5);
+			Object m;
+			m.npc_id = 12;
+			m.type = "turn";
+			m.direction = "down";
+			do_movement(m);
+			set_emotion(12, 1);
+		} else {
+			d.text = "Maybe another time.";
+			do_dialogue(d);
+		}
+	} else if(get_quest_status(1, 2) == 1) {
+		d.text = "An apple! Thank you so much.";
+		do_dialogue(d);
+		set_item(1, 0);
+		complete_quest_status(1, 2);
+		add_relationship("Baker", 10);
+	} else {
+		d.text = "Thanks again for the apple!";
+		do_dialogue(d);
+	}
+};
+"""
+
+
 def make_room_maps():
     """The street (10 x 7 tiles): floor on rows 0-5 with the crate's front on (5, 1), the floor's
     front on row 6, an empty object group on level 0 and the crate's top on (5, 0) of layer_1.
@@ -253,7 +304,7 @@ def make_room_maps():
           room_map(10, 7, [("blocks", "street_blocks.xml"), ("scripts", "street_scripts.hpp"),
                            ("enter_script", "enter"), ("bg_color", "24, 24, 32"), ("lighting", "0")],
                    [street_floor, objects, street_top]))
-    write(os.path.join(MAPS, "street", "street_scripts.hpp"), ROOM_SCRIPTS)
+    write(os.path.join(MAPS, "street", "street_scripts.hpp"), STREET_SCRIPTS)
     shop_floor = tile_layer("layer_0", 6, 6, lambda x, y: 6 if y == 5 else 5)
     write(os.path.join(MAPS, "shop", "shop.tmx"),
           room_map(6, 6, [("blocks", "shop_blocks.xml"), ("scripts", "shop_scripts.hpp"),

@@ -18,44 +18,6 @@
 
 namespace {
 
-// The street's talk with the baker (script 2 of the street's scripts file).
-const char* const baker_script = R"(script talk_baker 2 {
-	Object d;
-	d.name = "Baker";
-	d.name_position = "left";
-	if(get_quest(1) == 0) {
-		d.text = "Could you bring me an apple?";
-		do_dialogue(d);
-		Object s;
-		s.positive = "Yes";
-		s.negative = "No";
-		int c = do_selection(s);
-		if(c == 0) {
-			begin_quest(1);
-			add_relationship("Baker", 5);
-			Object m;
-			m.npc_id = 12;
-			m.type = "turn";
-			m.direction = "down";
-			do_movement(m);
-			set_emotion(12, 1);
-		} else {
-			d.text = "Maybe another time.";
-			do_dialogue(d);
-		}
-	} else if(get_quest_status(1, 2) == 1) {
-		d.text = "An apple! Thank you so much.";
-		do_dialogue(d);
-		set_item(1, 0);
-		complete_quest_status(1, 2);
-		add_relationship("Baker", 10);
-	} else {
-		d.text = "Thanks again for the apple!";
-		do_dialogue(d);
-	}
-};
-)";
-
 struct SampleScripts : kxtest::WorldFixture {
     kxWorldEventList events;
     std::unique_ptr<kxDebugConsole> console{new kxDebugConsole()};
@@ -91,8 +53,9 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
     });
     EXPECT_EQ(loaded, "");
     ASSERT_EQ(street->get_id(), 1);
-    std::unique_ptr<kxScriptList> baker(new kxScriptList);
-    baker->load_text(baker_script, strlen(baker_script));
+    // the baker's talk comes from the street's own scripts file
+    kxScriptList* baker = &street->get_scripts();
+    ASSERT_NE(baker->get_script(2), nullptr);
     kxWorldRoomScript link(street.get());
 
     // the lamp (object 10): its placement answers until a value is stored; it hides at once,

@@ -271,7 +271,7 @@ RoomFigures figures_of(kxWorldRoom& r) {
 }
 
 void expect_figures(const RoomFigures& f, int id, const char* name, int blocks, int walls, int slices,
-                    const kxColor& background) {
+                    const kxColor& background, int scripts) {
     EXPECT_EQ(f.id, id);
     EXPECT_EQ(f.name, name);
     EXPECT_EQ(f.blocks, blocks);
@@ -280,7 +280,7 @@ void expect_figures(const RoomFigures& f, int id, const char* name, int blocks, 
     EXPECT_EQ(f.background, background);
     EXPECT_EQ(f.enter, 1);
     EXPECT_EQ(f.lighting, 0);
-    EXPECT_EQ(f.scripts, 1);
+    EXPECT_EQ(f.scripts, scripts);
     EXPECT_EQ(f.origin, kxPair(0, 0));
     for (const kxFixed& b : f.borders) EXPECT_EQ(b, kxFixed());
 }
@@ -314,9 +314,9 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(area->get_objects().get_static(1)->id_name.name, "lamp");
     const RoomFigures street_xml = figures_of(*street);
     const RoomFigures shop_xml = figures_of(*shop);
-    expect_figures(street_xml, 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255));
+    expect_figures(street_xml, 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255), 2);
     expect_street_sprites(*street);
-    expect_figures(shop_xml, 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255));
+    expect_figures(shop_xml, 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255), 1);
     EXPECT_EQ(sprite_at(*shop, 0, 0, 0), "shop_floor");
     EXPECT_EQ(sprite_at(*shop, 0, 4, 0), "shop_floor");
     EXPECT_EQ(street->get_scripts()[0].name, "enter");
@@ -358,9 +358,9 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(cached->get_objects().static_count, area->get_objects().static_count);
     EXPECT_EQ(cached->get_objects().get_collectable(2)->collect_sound, "pick");
 
-    expect_figures(figures_of(*street2), 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255));
+    expect_figures(figures_of(*street2), 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255), 2);
     expect_street_sprites(*street2);
-    expect_figures(figures_of(*shop2), 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255));
+    expect_figures(figures_of(*shop2), 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255), 1);
     EXPECT_EQ(street2->get_area(), cached.get());
     EXPECT_EQ(street2->get_collision_world().gravity, database->get_gravity());
 
