@@ -694,6 +694,22 @@ def make_characters():
     add_street_baker()
 
 
+def add_minigames():
+    """world.xml's list of minigames: the side-scroller and the tennis court made by
+    make_minigame_data.py, started by id from scripts."""
+    world = os.path.join(ROOT, "world.xml")
+    with open(world) as f:
+        text = f.read()
+    if "<minigames>" not in text:
+        entry = ('\t<minigames>\n'
+                 '\t\t<minigame id="0" name="Kid Dash" path="Minigames/Side/side.xml"/>\n'
+                 '\t\t<minigame id="1" name="Tennis" path="Minigames/Tennis/tennis.xml"/>\n'
+                 '\t</minigames>\n')
+        text = text.replace("\t<areas>", entry + "\t<areas>", 1)
+        with open(world, "w", newline="\n") as f:
+            f.write(text)
+
+
 def keep_water_entries():
     """make_water_data.py adds world.xml's water entry and the pond room; once their files exist,
     a fresh world.xml keeps naming them, so this script can run on its own again."""
@@ -722,4 +738,5 @@ if __name__ == "__main__":
     add_town_lights()
     add_room_objects()
     make_characters()
+    add_minigames()
     keep_water_entries()

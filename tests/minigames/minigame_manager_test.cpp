@@ -2,6 +2,7 @@
 // running world's side of a minigame (start, frames, return, screen size) with a recording host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,3 +314,19 @@ TEST(MinigameList, SixteenEntriesAndTheFirstAsFallback) {
 }
 
 }  // namespace
+
+// The sample world's list names both minigames by the ids scripts start them with, and every
+// definition it names is there.
+TEST(MinigameList, SampleWorldNamesBothMinigames) {
+    kxXmlDocument doc;
+    ASSERT_TRUE(doc.read_file((kxtest::source_dir() + "/Data/world.xml").c_str()));
+    kxMinigameList list;
+    list.load_xml(doc.get_root().get_child("minigames"));
+    ASSERT_EQ(list.count, 2);
+    EXPECT_STREQ(list.get_minigame(0).name.get_chars(), "Kid Dash");
+    EXPECT_STREQ(list.get_minigame(1).name.get_chars(), "Tennis");
+    for (int i = 0; i < list.count; ++i) {
+        const std::string path = kxtest::source_dir() + "/Data/" + list.entries[i].path.get_chars();
+        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    }
+}
