@@ -125,7 +125,7 @@ bool near(const kxColor& a, const kxColor& b) {
 
 TEST_F(ShaderTest, SampleShadersCompileAndLinkOnePerVertexType) {
     load_sample_programs();
-    EXPECT_EQ(shader_count, 34) << log;
+    EXPECT_EQ(shader_count, 37) << log;
     EXPECT_EQ(log.find("glitch"), std::string::npos) << log;
     for (int i = 0; i < 12; ++i) {
         const ProgramInfo& info = sample_programs[i];
