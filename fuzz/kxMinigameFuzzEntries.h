@@ -13,7 +13,7 @@
 
 #include "kxFuzzEntries.h"
 #include "minigames/layer/kxMinigameData.h"
-#include "minigames/layer/kxMinigameList.h"
+#include "world/kxMinigameList.h"
 #include "minigames/layer/kxMinigameScreens.h"
 
 namespace kxfuzz {

@@ -94,7 +94,8 @@ void kxWorldDatabase::load_xml() {
 
         kxXmlNode gui_node = root.get_child("gui");
         if (gui_node.is_valid()) gui.load(gui_node);
-        // WAITS: computers and minigames are read here.
+        // WAITS: computers are read here.
+        minigames.load_xml(root.get_child("minigames"));
         characters.load_xml(root.get_child("characters"));
 
         kxXmlNode water = root.get_child("water");
@@ -251,7 +252,8 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     file.serialize_string(music_path);
     if (file.is_reading()) songs.load_folder(music_path.get_chars());
     file.serialize_list(areas, area_count, max_areas, min_stored_area);
-    // WAITS: minigames and computers take their places here, before the GUI layouts.
+    minigames.serialize(file);
+    // WAITS: computers take their place here, before the GUI layouts.
     gui.serialize(file);
     if (reading) build_block_shapes();
 }

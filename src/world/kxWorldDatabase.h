@@ -19,6 +19,7 @@
 #include "world/kxCharactersData.h"
 #include "world/kxDynamicData.h"
 #include "world/kxItemData.h"
+#include "world/kxMinigameList.h"
 #include "world/kxParticleData.h"
 #include "world/kxWaterData.h"
 #include "world/kxWorldAreaData.h"
@@ -107,6 +108,7 @@ public:
     kxCharactersData& get_characters() { return characters; }
     const kxCharactersData& get_characters() const { return characters; }
     kxGuiData& get_gui() { return gui; }
+    const kxMinigameList& get_minigames() const { return minigames; }
     kxScriptList& get_scripts() { return scripts; }
     kxSoundList& get_sounds() { return sounds; }
     kxSongList& get_songs() { return songs; }
@@ -130,6 +132,7 @@ private:
     int shadow_count = 0;
     kxDynamicList dynamics;
     kxGuiData gui;
+    kxMinigameList minigames;
     kxItemData items[max_items];
     int item_count = 0;
     kxScriptList scripts;

@@ -10,7 +10,7 @@
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
-#include "minigames/layer/kxMinigameList.h"
+#include "world/kxMinigameList.h"
 #include "minigames/layer/kxMinigameManager.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxRecordingMinigame.h"

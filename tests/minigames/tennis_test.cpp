@@ -12,7 +12,7 @@
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "minigames/layer/kxMinigameDriver.h"
-#include "minigames/layer/kxMinigameList.h"
+#include "world/kxMinigameList.h"
 #include "minigames/layer/kxMinigameManager.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitEdge.h"

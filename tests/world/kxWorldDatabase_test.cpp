@@ -62,6 +62,12 @@ void expect_same_content(const kxWorldDatabase& a, kxWorldDatabase& b) {
     EXPECT_EQ(a.get_init_room(), b.get_init_room());
     EXPECT_EQ(a.get_init_script(), b.get_init_script());
     EXPECT_EQ(0, memcmp(a.get_tile_pos(), b.get_tile_pos(), 3 * sizeof(int)));
+    ASSERT_EQ(a.get_minigames().count, b.get_minigames().count);
+    for (int i = 0; i < a.get_minigames().count; ++i) {
+        EXPECT_EQ(a.get_minigames().entries[i].id, b.get_minigames().entries[i].id);
+        EXPECT_EQ(a.get_minigames().entries[i].name, b.get_minigames().entries[i].name);
+        EXPECT_EQ(a.get_minigames().entries[i].path, b.get_minigames().entries[i].path);
+    }
     ASSERT_EQ(a.get_shadow_count(), b.get_shadow_count());
     for (int i = 0; i < a.get_shadow_count(); ++i) {
         EXPECT_EQ(a.get_shadows()[i].id, b.get_shadows()[i].id);
@@ -106,6 +112,8 @@ TEST_F(WorldDatabase, TheSampleWorldLoadsAndRoundTripsThroughItsCache) {
     EXPECT_EQ(db->get_scripts().get_count(), 1);
     EXPECT_EQ(db->get_area_count(), 1);
     EXPECT_EQ(db->get_area_at(0).room_count, 3);  // street, shop, pond
+    ASSERT_EQ(db->get_minigames().count, 2);
+    EXPECT_EQ(db->get_minigames().get_minigame(1).path, "Minigames/Tennis/tennis.xml");
     EXPECT_EQ(db->get_sounds().get_count(), 4);
     EXPECT_EQ(db->get_songs().get_count(), 0);
     EXPECT_EQ(db->get_tile_size(), 48);

@@ -5,7 +5,7 @@
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "minigames/layer/kxMinigameBase.h"
-#include "minigames/layer/kxMinigameList.h"
+#include "world/kxMinigameList.h"
 #include "minigames/tennis/kxTennisGame.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "minigames/layer/kxMinigameList.h"
+#include "world/kxMinigameList.h"
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxXmlNode.h"
