@@ -302,7 +302,9 @@ TEST_F(WaterGl, APointLightsFootprintOnTheSurfaceFollowsTheFalloff) {
         kxColor falloff[4] = {kxColor::black, kxColor::black, kxColor::black, kxColor::black};
         pond.get_lights().light_ripple(4, dot, falloff);
         const int expected = (c * falloff[0].r + 127) / 255;
-        if (p.x == 64 && p.y == 64) EXPECT_GE(expected, 12);  // near the light: bright
+        if (p.x == 64 && p.y == 64) {
+            EXPECT_GE(expected, 12);  // near the light: bright
+        }
         const kxColor got = pixel(static_cast<int>(p.x), static_cast<int>(p.y));
         EXPECT_NEAR(got.r, expected, 3) << p.x << ", " << p.y;
     }
