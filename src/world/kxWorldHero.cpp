@@ -1,0 +1,307 @@
+#include "world/kxWorldHero.h"
+
+#include <cstdio>
+
+#include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionSpots.h"
+#include "collision/kxCollisionWorld.h"
+#include "engine/kxInputState.h"
+#include "world/kxCharactersData.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldRoom.h"
+
+namespace {
+
+const int action_frames = 30;
+
+bool is_still(const kxFixedVector3& v) { return v.x == kxFixed::zero && v.y == kxFixed::zero; }
+
+}  // namespace
+
+kxWorldHero::kxWorldHero() {
+    placement.type = PLACEMENT_HERO;
+    state = STATE_ABSENT;
+    body = nullptr;
+    // objects in front of the hero turn see-through
+    body_render.set_see_through_viewer();
+}
+
+void kxWorldHero::build() {
+    body = nullptr;
+    kxCharactersData* characters = get_characters();
+    hero_data = nullptr;
+    data = nullptr;
+    if (characters && characters->get_hero_count() > 0) {
+        hero_data = &characters->get_hero(placement.sub);
+        data = hero_data;
+    }
+    if (characters) body_render.set_texture(&characters->get_texture());
+    if (owner) body_render.set_water_motion(&owner->get_water_motion());
+    animations.clear();
+    hero_animations.clear();
+    if (hero_data) {
+        for (int i = 0; i < hero_data->outfit_count && i < kxNpcData::max_outfits; ++i)
+            kxWorldNpc::set_outfit(hero_data->outfits[i].id, hero_data->outfits[i].slot);
+    }
+    const kxFixed half = to_distance(placement.wander_radius != 0 ? placement.wander_radius : placement.radius);
+    const kxFixedVector2 centre(placement.position.x, placement.position.y);
+    wander_box = kxFixedBox(centre - kxFixedVector2(half, half), centre + kxFixedVector2(half, half));
+    if (owner) wander_box = kxFixedBox::get_intersection(wander_box, owner->get_collision_bounds());
+    if (characters) quest_marker.set_data(&characters->get_quest_marker(), &characters->get_sprites(), &characters->get_texture());
+    quest_marker.stop();
+
+    kxCollisionWorld* w = get_collision_world();
+    if (w) body = w->dynamic_bodies.alloc();
+    if (!body) {
+        printf("Error kxWorldHero: no collision body left for hero %d\n", placement.sub);
+        state = STATE_ABSENT;
+        return;
+    }
+    if (hero_data) body->set_stats(hero_data->body);
+    body->clear_ignored();
+    if (characters && hero_data) {
+        for (int i = 0; i < hero_data->outfit_count && i < kxNpcData::max_outfits; ++i)
+            hero_animations.set_layer(hero_data->outfits[i].slot, characters->find_hero_outfit(hero_data->outfits[i].id),
+                                      characters->get_sprites());
+    }
+    // the robot walks the hero while a script moves it and holds its reservation
+    if (owner)
+        robot.init(w, &owner->get_planner(), body, hero_data ? hero_data->speed : kxFixed::zero,
+                   owner->get_database() ? owner->get_database()->get_gravity() : kxFixed::zero);
+    motion.init(w, body, hero_data ? hero_data->motion : kxHeroMotionStats());
+    load_state();
+}
+
+void kxWorldHero::load_state() {
+    speed_ratio = 1.0f;
+    turn_timer = 0;
+    int d = placement.direction;
+    if (d < 0 || d > 7) {
+        printf("Error kxWorldHero: direction %d is not 0 to 7, using 0\n", d);
+        d = 0;
+    }
+    drawn_direction = target_direction = stored_direction = d;
+    restore_height();
+    state = STATE_STAND;
+    timer = 0;
+    jumping = 0;
+    motion.place(placement.position, drawn_direction);
+    if (body) robot.place_at(get_anchor_point(4, 2));
+    activate = 0;
+    animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+    carried = nullptr;
+    if (!body) state = STATE_ABSENT;
+}
+
+void kxWorldHero::restore_height() {
+    if (!body || !hero_data) return;
+    body->cube.top_left.z = body->cube.bottom_right.z - hero_data->body.size.z;
+}
+
+void kxWorldHero::update() {
+    if (state <= STATE_ABSENT) {
+        kxWorldNpc::update();
+        motion.set_direction(drawn_direction);
+        return;
+    }
+    if (!body) return;
+    update_input();
+    update_animation();
+    if (body->has_no_carrier()) first_shadow = 0;
+    renew_reservation();
+    // WAITS: the body render object's moving flag comes with the runner's renderer.
+    emotion.update();
+    quest_marker.update();
+}
+
+void kxWorldHero::update_input() {
+    kxFixed strength;
+    const kxFixedVector2 direction = input ? input->get_movement(strength) : kxFixedVector2();
+    motion.set_input(direction, input ? strength : kxFixed::zero);
+    if (input) {
+        if (carried) {
+            if (input->b.pressed) {
+                motion.request_action(STATE_THROW, action_frames, true);
+                activate = 0;
+            } else if (input->y.pressed) {
+                motion.request_action(STATE_PUT_DOWN, action_frames, true);
+                activate = 0;
+            }
+        } else {
+            if (input->b.pressed) activate = 1;
+            if (input->y.pressed) motion.request_dash();
+            if (input->a.pressed) motion.request_jump();
+            if (input->x.hold) motion.set_running();
+        }
+    }
+    // HOOK: spotting, activation (collectables, pickables, characters, statics, portals) and
+    // brushing the statics go here, before the motion moves the body.
+    activate = 0;
+    first_shadow = 1;
+    motion.update();
+    // HOOK: the splash of a body that has just entered water (motion.has_entered_water()).
+    drawn_direction = target_direction = motion.get_direction();
+    speed_ratio = 1.0f;
+    choose_state();
+}
+
+void kxWorldHero::choose_state() {
+    const int before = state;
+    const kxFixedVector3& v = motion.get_velocity();
+    if (motion.is_in_action()) {
+        // HOOK: a carried object is put down or thrown in the action's first frame.
+        state = motion.get_action_value();
+    } else if (carried) {
+        if (motion.is_airborne() || is_still(v)) {
+            state = STATE_CARRY_STAND;
+        } else {
+            state = STATE_CARRY_WALK;
+            speed_ratio = motion.get_speed_ratio();
+        }
+    } else if (motion.is_dashing()) {
+        state = STATE_DASH;
+    } else if (motion.is_airborne()) {
+        if (motion.has_jumped()) {
+            state = STATE_JUMP;
+            timer = 0;
+            if (!jumping) {
+                jumping = 1;
+                // WAITS: the ground height under the hero (floor blocks and stairs) comes with
+                // the camera points; the cube's bottom stands in for it.
+                jump_height = body->cube.bottom_right.z;
+            }
+        } else if (v.z > kxFixed::zero) {
+            state = STATE_FALL;
+        }
+    } else {
+        jumping = 0;
+        if (is_still(v)) {
+            state = STATE_STAND;
+        } else {
+            state = motion.is_above_walk_speed() ? STATE_RUN : STATE_WALK;
+            speed_ratio = motion.get_speed_ratio();
+        }
+    }
+    if (state != before) timer = 0;
+}
+
+void kxWorldHero::play_sound(const kxSoundEmitterData& sound) {
+    if (owner && body && sound.has_name()) owner->get_sounds().add(&sound, body->cube.get_anchor_point(4, 2));
+}
+
+void kxWorldHero::update_animation() {
+    const bool entry = timer == 0;
+    if (entry) timer = 1;
+    switch (state) {
+    case STATE_STAND:
+    case STATE_CARRY_STAND:
+    case STATE_THROW:
+        if (entry) animations.start(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+        animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+        break;
+    case STATE_WALK:
+    case STATE_CARRY_WALK: {
+        animations.set_walk_speed(speed_ratio);
+        animations.update(kxLayeredAnimationSet::KIND_WALK, body_render, drawn_direction);
+        const kxPair frame = animations.get_walk_frame();
+        if ((frame.x == 0 || frame.x == 2) && frame.y == 1 && data) play_sound(data->walk_step);
+        if (frame.x & 1) first_shadow = 0;
+        break;
+    }
+    case STATE_RUN: {
+        hero_animations.set_run_speed(speed_ratio);
+        hero_animations.update(kxHeroAnimationSet::KIND_RUN, body_render, drawn_direction);
+        const kxPair frame = hero_animations.get_run_frame();
+        if ((frame.x == 0 || frame.x == 2) && frame.y == 1 && hero_data) play_sound(hero_data->run_step);
+        if (frame.x & 1) first_shadow = 0;
+        break;
+    }
+    case STATE_JUMP:
+        if (entry) {
+            if (hero_data) play_sound(hero_data->jump);
+            hero_animations.start(kxHeroAnimationSet::KIND_JUMP, body_render, drawn_direction);
+        }
+        hero_animations.update(kxHeroAnimationSet::KIND_JUMP, body_render, drawn_direction);
+        break;
+    case STATE_FALL:
+    case STATE_DASH: {
+        const int kind = state == STATE_FALL ? kxHeroAnimationSet::KIND_FALL : kxHeroAnimationSet::KIND_DASH;
+        if (entry) hero_animations.start(kind, body_render, drawn_direction);
+        hero_animations.update(kind, body_render, drawn_direction);
+        break;
+    }
+    default: break;  // the actions keep the last pose
+    }
+}
+
+void kxWorldHero::renew_reservation() {
+    kxCollisionOccupant* occupant = robot.get_occupant();
+    if (!occupant || !body) return;
+    const kxFixedVector3& v = motion.get_velocity();
+    const kxFixed length = v.get_length();
+    occupant->set_box(body->cube, 0);
+    occupant->set_speed(length);
+    if (length > kxFixed::zero) {
+        kxFixedCube ahead = body->cube;
+        ahead += v * kxFixed::from_int(40);
+        occupant->add_box(ahead, 0);
+    }
+}
+
+void kxWorldHero::draw(kxWorldRenderer* renderer) {
+    kxWorldNpc::draw(renderer);
+    // HOOK: a carried object is drawn on top of the hero (carry_to, draw_carried).
+}
+
+void kxWorldHero::draw_body(kxWorldRenderObjectMulti& target, int pixel_snap) {
+    if (state < STATE_RUN || state == STATE_ABSENT) {
+        kxWorldNpc::draw_body(target, pixel_snap);
+        return;
+    }
+    if (!body) return;
+    target = body_render;
+    const int opposite = (drawn_direction + 4) % 8;
+    hero_animations.get_sprites(target, opposite);
+    hero_animations.get_sprites(body_render, drawn_direction);
+    for (int i = 0; i < target.get_layer_count(); ++i) target.get_layer(i).flip = !target.get_layer(i).flip;
+    const bool flipped = target.get_layer_count() > 0 && target.get_layer(0).flip;
+    target.set_sprite_position(get_body_point(flipped, pixel_snap), 7);
+    target.set_bounds(body->cube);
+}
+
+void kxWorldHero::reset_action() {
+    activate = 0;
+    motion.clear_requests();
+}
+
+void kxWorldHero::set_outfit(int hero_outfit_id, int slot) {
+    kxCharactersData* characters = get_characters();
+    if (!characters) return;
+    const kxHeroOutfitData* outfit = characters->find_hero_outfit(hero_outfit_id);
+    hero_animations.set_layer(slot, outfit, characters->get_sprites());
+    animations.set_layer(slot, outfit, characters->get_sprites());
+}
+
+void kxWorldHero::begin_script_move() {
+    animations.set_walk_speed(1.0f);
+    robot.set_velocity(motion.get_velocity());
+}
+
+void kxWorldHero::stop_for_script() {
+    kxFixedVector3 v = motion.get_velocity();
+    v.x = v.y = kxFixed::zero;
+    motion.set_velocity(v);
+    kxCollisionOccupant* occupant = robot.get_occupant();
+    if (occupant && body) {
+        occupant->set_box(body->cube, 0);
+        occupant->set_speed(kxFixed::zero);
+    }
+}
+
+void kxWorldHero::end_script_move() {
+    saved_state = state = STATE_STAND;
+    timer = 0;
+    animations.start(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+    motion.set_direction(drawn_direction);
+    motion.set_velocity(robot.get_velocity());
+}

@@ -1,0 +1,75 @@
+#include "world/kxWorldHeroPack.h"
+
+#include "engine/kxInputState.h"
+#include "world/kxWorldRoom.h"
+
+kxWorldHeroPack::kxWorldHeroPack() { remove_all(); }
+
+void kxWorldHeroPack::enable_hero(int n, int sub) {
+    if (!is_slot(n)) return;
+    kxObjectPlacement p;
+    p.reset();
+    p.type = PLACEMENT_HERO;
+    p.sub = sub;
+    heroes[n].set_placement(nullptr, p);
+    enabled[n] = 1;
+}
+
+void kxWorldHeroPack::leave_room(kxWorldHero& hero) {
+    kxWorldRoom* room = hero.get_room();
+    if (!room) return;
+    room->get_objects().remove_hero(&hero);
+    // no pointer to a room the hero has left
+    hero.set_placement(nullptr, hero.get_placement());
+}
+
+void kxWorldHeroPack::disable_hero(int n) {
+    if (!is_slot(n)) return;
+    leave_room(heroes[n]);
+    enabled[n] = 0;
+}
+
+void kxWorldHeroPack::remove_all() {
+    for (int n = 0; n < hero_count; ++n) disable_hero(n);
+}
+
+void kxWorldHeroPack::set_input(kxInputState* inputs) {
+    if (!inputs) return;
+    for (int n = 0; n < hero_count; ++n)
+        if (enabled[n]) heroes[n].set_input(&inputs[n]);
+}
+
+void kxWorldHeroPack::reset_actions() {
+    for (int n = 0; n < hero_count; ++n)
+        if (enabled[n]) heroes[n].reset_action();
+}
+
+kxWorldHero* kxWorldHeroPack::next_hero(int& position) {
+    if (position >= hero_count) return nullptr;
+    for (int n = position < 0 ? 0 : position; n < hero_count; ++n) {
+        if (!enabled[n]) continue;
+        position = n + 1;
+        return &heroes[n];
+    }
+    position = hero_count;
+    return nullptr;
+}
+
+void kxWorldHeroPack::place_at_tile(kxWorldRoom* room, const kxIntVector3& tile) {
+    if (!room) return;
+    const kxFixedVector3 point = room->get_tiles().get_tile_anchor_point(tile, 4, 2);
+    for (int n = 0; n < hero_count; ++n)
+        if (enabled[n]) room->get_objects().add_hero(&heroes[n], point, 1);
+}
+
+kxWorldHero* kxWorldHeroPack::get_hero_requesting_overlay() {
+    for (int n = 0; n < hero_count; ++n)
+        if (enabled[n] && heroes[n].get_input() && heroes[n].get_input()->start.pressed) return &heroes[n];
+    return nullptr;
+}
+
+kxWorldHero* kxWorldHeroPack::get_hero_requesting_menu() {
+    for (int n = 0; n < hero_count; ++n)
+        if (enabled[n] && heroes[n].get_input() && heroes[n].get_input()->back.pressed) return &heroes[n];
+    return nullptr;
+}

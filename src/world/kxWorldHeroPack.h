@@ -1,0 +1,45 @@
+// The four heroes of the game, each with a flag telling whether it takes part. The running
+// world hands them their input and moves them from room to room; heroes are built anew in
+// every room they enter.
+#pragma once
+
+#include "foundation/kxIntVector3.h"
+#include "world/kxWorldHero.h"
+
+class kxInputState;
+class kxWorldRoom;
+
+class kxWorldHeroPack {
+public:
+    static const int hero_count = 4;
+
+    kxWorldHeroPack();
+
+    // Hero n takes a fresh hero placement for the record id; it is built when it enters a room.
+    void enable_hero(int n, int sub);
+    void disable_hero(int n);
+    void remove_all();
+    // Every enabled hero n takes record n of the four.
+    void set_input(kxInputState* inputs);
+    void reset_actions();
+    // The first enabled hero at or after the position; the position moves past it (4 and null
+    // when none is left).
+    kxWorldHero* next_hero(int& position);
+    // Every enabled hero enters the room at the tile's world point (bottom centre), facing 1.
+    // The heroes must be out of every room.
+    void place_at_tile(kxWorldRoom* room, const kxIntVector3& tile);
+    // The first enabled hero, in slot order, whose input has start (overlay) or back (menu)
+    // pressed this frame.
+    kxWorldHero* get_hero_requesting_overlay();
+    kxWorldHero* get_hero_requesting_menu();
+
+    kxWorldHero& get_hero(int n) { return heroes[n]; }
+    bool is_enabled(int n) const { return n >= 0 && n < hero_count && enabled[n] != 0; }
+
+private:
+    static bool is_slot(int n) { return n >= 0 && n < hero_count; }
+    void leave_room(kxWorldHero& hero);
+
+    kxWorldHero heroes[hero_count];
+    unsigned char enabled[hero_count] = {0, 0, 0, 0};
+};

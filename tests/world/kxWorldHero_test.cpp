@@ -1,0 +1,172 @@
+// Heroes on the sample street: entering at the start tile, walking and running right under a
+// held key, jumping, and the pack's iteration, requests and leaving the room.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "collision/kxCollisionObject.h"
+#include "engine/kxInputState.h"
+#include "support/kxWorldFixture.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldHeroPack.h"
+
+namespace {
+
+struct Street : kxtest::WorldFixture {
+    std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
+    std::unique_ptr<kxWorldRoom> street;
+    kxWorldHeroPack pack;
+    kxInputState inputs[4];
+
+    void SetUp() override {
+        load_world(kxtest::source_dir() + "/Data/");
+        world.progress.set_time(1);
+        street = new_room();
+        kxtest::capture_stdout([&] {
+            area->load_xml(&database->get_area_of_room(1));
+            area->load_room(1, street.get());
+        });
+    }
+    void TearDown() override { pack.remove_all(); }
+
+    kxWorldHero& enter() {
+        pack.enable_hero(0, 1);
+        pack.set_input(inputs);
+        pack.place_at_tile(street.get(), kxIntVector3(2, 3, -1));
+        return pack.get_hero(0);
+    }
+    // One frame with the buttons as given; pressed only when newly down.
+    void frame(bool right, bool run = false, bool jump = false) {
+        kxInputState& in = inputs[0];
+        in.right.pressed = right && !in.right.hold;
+        in.right.hold = right;
+        in.x.pressed = run && !in.x.hold;
+        in.x.hold = run;
+        in.a.pressed = jump;
+        in.a.hold = jump;
+        street->update();
+    }
+};
+
+TEST_F(Street, TheHeroEntersAtTheStartTileStanding) {
+    kxWorldHero& hero = enter();
+    ASSERT_NE(nullptr, hero.get_body());
+    EXPECT_STREQ("Kid", hero.get_hero_data()->id_name.name.get_chars());
+    EXPECT_EQ(kxFixedVector3(120, 168, 0), hero.get_anchor_point(4, 2));
+    EXPECT_EQ(kxWorldHero::STATE_STAND, hero.get_state());
+    EXPECT_EQ(1, hero.get_drawn_direction());
+    EXPECT_EQ(1, street->get_objects().get_hero_count());
+    // the cube is the record's body
+    EXPECT_EQ(kxFixed::from_int(48), hero.get_body()->cube.bottom_right.z - hero.get_body()->cube.top_left.z);
+
+    kxtest::capture_stdout([&] { frame(false); });
+    EXPECT_EQ(kxWorldHero::STATE_STAND, hero.get_state());
+    EXPECT_EQ(kxFixedVector3(120, 168, 0), hero.get_anchor_point(4, 2));
+}
+
+TEST_F(Street, HoldingRightWalksRightAndLettingGoStops) {
+    kxWorldHero& hero = enter();
+    const kxFixed walk = hero.get_hero_data()->motion.walk;
+    kxFixed last = hero.get_anchor_point(4, 2).x;
+    bool walked = false;
+    const std::string out = kxtest::capture_stdout([&] {
+        for (int i = 0; i < 30; ++i) {
+            frame(true);
+            const kxFixedVector3 p = hero.get_anchor_point(4, 2);
+            ASSERT_GE(p.x, last) << i;
+            ASSERT_EQ(kxFixed::zero, p.z) << i;
+            ASSERT_EQ(kxFixed::from_int(168), p.y) << i;
+            last = p.x;
+            // never above walk speed without the run button
+            ASSERT_LE(hero.get_motion().get_velocity().x, walk) << i;
+            if (hero.get_state() == kxWorldHero::STATE_WALK) walked = true;
+            ASSERT_NE(kxWorldHero::STATE_RUN, hero.get_state()) << i;
+        }
+    });
+    EXPECT_EQ("", out);
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(0, hero.get_drawn_direction());
+    EXPECT_GT(last, kxFixed::from_int(120 + 20));
+    EXPECT_GT(hero.get_speed_ratio(), 0.9f);
+
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 30; ++i) frame(false);
+    });
+    EXPECT_EQ(kxWorldHero::STATE_STAND, hero.get_state());
+    EXPECT_EQ(kxFixed::zero, hero.get_motion().get_velocity().x);
+    EXPECT_EQ(0, hero.get_drawn_direction());  // keeps facing where it walked
+}
+
+TEST_F(Street, RunningIsFasterAndUsesTheRunState) {
+    kxWorldHero& hero = enter();
+    bool ran = false;
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 20; ++i) {
+            frame(true, true);
+            if (hero.get_state() == kxWorldHero::STATE_RUN) ran = true;
+        }
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_GT(hero.get_motion().get_velocity().x, hero.get_hero_data()->motion.walk);
+    EXPECT_NE(nullptr, hero.get_hero_animations().get_outfit(0));
+}
+
+TEST_F(Street, AJumpRisesInTheJumpStateFallsAndLands) {
+    kxWorldHero& hero = enter();
+    std::vector<int> states;
+    kxtest::capture_stdout([&] {
+        frame(false, false, true);
+        states.push_back(hero.get_state());
+        for (int i = 0; i < 60; ++i) {
+            frame(false);
+            if (states.back() != hero.get_state()) states.push_back(hero.get_state());
+        }
+    });
+    const std::vector<int> expected = {kxWorldHero::STATE_JUMP, kxWorldHero::STATE_FALL, kxWorldHero::STATE_STAND};
+    EXPECT_EQ(expected, states);
+    EXPECT_FALSE(hero.is_jumping());
+    EXPECT_EQ(kxFixedVector3(120, 168, 0), hero.get_anchor_point(4, 2));
+}
+
+TEST_F(Street, LeavingTheRoomGivesBackTheBody) {
+    kxWorldHero& hero = enter();
+    const int bodies = street->get_collision_world().dynamic_bodies.get_count();
+    pack.disable_hero(0);
+    EXPECT_EQ(nullptr, hero.get_body());
+    EXPECT_EQ(nullptr, hero.get_room());
+    EXPECT_EQ(0, street->get_objects().get_hero_count());
+    EXPECT_EQ(bodies - 1, street->get_collision_world().dynamic_bodies.get_count());
+    EXPECT_FALSE(pack.is_enabled(0));
+}
+
+TEST(HeroPack, IteratesEnabledHeroesAndFindsTheRequestingOne) {
+    kxWorldHeroPack pack;
+    kxInputState inputs[4];
+    pack.enable_hero(1, 1);
+    pack.enable_hero(3, 1);
+    pack.set_input(inputs);
+    EXPECT_EQ(nullptr, pack.get_hero(0).get_input());  // a disabled hero takes none
+
+    int position = 0;
+    EXPECT_EQ(&pack.get_hero(1), pack.next_hero(position));
+    EXPECT_EQ(2, position);
+    EXPECT_EQ(&pack.get_hero(3), pack.next_hero(position));
+    EXPECT_EQ(4, position);
+    EXPECT_EQ(nullptr, pack.next_hero(position));
+    position = 7;
+    EXPECT_EQ(nullptr, pack.next_hero(position));
+
+    EXPECT_EQ(nullptr, pack.get_hero_requesting_overlay());
+    inputs[0].start.pressed = true;  // slot 0 is disabled
+    inputs[3].start.pressed = true;
+    inputs[1].back.pressed = true;
+    inputs[3].back.pressed = true;
+    EXPECT_EQ(&pack.get_hero(3), pack.get_hero_requesting_overlay());
+    EXPECT_EQ(&pack.get_hero(1), pack.get_hero_requesting_menu());
+    inputs[1].back.pressed = false;
+    inputs[1].back.hold = true;  // held from before: no request
+    EXPECT_EQ(&pack.get_hero(3), pack.get_hero_requesting_menu());
+}
+
+}  // namespace
