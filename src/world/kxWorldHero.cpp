@@ -9,6 +9,7 @@
 #include "world/kxCharactersData.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldRunnerLink.h"
 
 namespace {
 
@@ -134,15 +135,27 @@ void kxWorldHero::update_input() {
             if (input->x.hold) motion.set_running();
         }
     }
-    // HOOK: spotting, activation (collectables, pickables, characters, statics, portals) and
-    // brushing the statics go here, before the motion moves the body.
-    activate = 0;
+    // HOOK: spotting goes here.
+    if (!carried) activate_objects();
+    // HOOK: brushing the statics goes here, before the motion moves the body.
     first_shadow = 1;
     motion.update();
     // HOOK: the splash of a body that has just entered water (motion.has_entered_water()).
     drawn_direction = target_direction = motion.get_direction();
     speed_ratio = 1.0f;
     choose_state();
+}
+
+void kxWorldHero::activate_objects() {
+    // HOOK: collectables, pickables, characters, statics and activation portals come first,
+    // with their prompts, once the object container can look them up.
+    kxWorldPortal* portal = owner ? owner->get_content().find_portal_at(body->cube, drawn_direction, activate != 0) : nullptr;
+    if (portal) {
+        const int kind = portal->is_activation() || portal->script != -1 ? REQUEST_ACTIVATE : REQUEST_PORTAL;
+        kxWorldRunnerLink* world = owner->get_world();
+        if (world) world->add_action_request(kind, owner->get_scripts().get_script(portal->script));
+    }
+    activate = 0;
 }
 
 void kxWorldHero::choose_state() {

@@ -28,6 +28,9 @@ public:
         STATE_DASH = 31
     };
 
+    // Kinds of the action requests the hero sends the world runner.
+    enum { REQUEST_ACTIVATE = 0, REQUEST_PORTAL = 1, REQUEST_COLLECT = 2 };
+
     kxWorldHero();
 
     void load_state() override;
@@ -59,6 +62,9 @@ public:
 
 protected:
     void update_input();
+    // What the hero stands in front of answers the activation button; a portal it walks into
+    // asks the world runner to enter it or to run its script.
+    void activate_objects();
     void choose_state();
     void update_animation();
     // The robot's occupant holds the cube and, while moving, the cube 40 frames ahead, so the

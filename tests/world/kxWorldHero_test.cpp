@@ -2,6 +2,7 @@
 // held key, jumping, and the pack's iteration, requests and leaving the room.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -10,19 +11,31 @@
 #include "support/kxWorldFixture.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldHeroPack.h"
+#include "world/kxWorldNpc.h"
+#include "world/kxWorldPortal.h"
 
 namespace {
+
+// The world double, also keeping the action requests the heroes send.
+struct RequestWorld : kxRecordingWorld {
+    using kxRecordingWorld::kxRecordingWorld;
+    std::vector<std::pair<int, kxScript*>> requests;
+    void add_action_request(int kind, kxScript* script) override { requests.emplace_back(kind, script); }
+};
 
 struct Street : kxtest::WorldFixture {
     std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
     std::unique_ptr<kxWorldRoom> street;
     kxWorldHeroPack pack;
     kxInputState inputs[4];
+    RequestWorld recorder{nullptr};
 
     void SetUp() override {
         load_world(kxtest::source_dir() + "/Data/");
-        world.progress.set_time(1);
-        street = new_room();
+        recorder.database = database.get();
+        recorder.progress.set_time(1);
+        street.reset(new kxWorldRoom());
+        street->set_world(&recorder);
         kxtest::capture_stdout([&] {
             area->load_xml(&database->get_area_of_room(1));
             area->load_room(1, street.get());
@@ -96,6 +109,30 @@ TEST_F(Street, HoldingRightWalksRightAndLettingGoStops) {
     EXPECT_EQ(kxWorldHero::STATE_STAND, hero.get_state());
     EXPECT_EQ(kxFixed::zero, hero.get_motion().get_velocity().x);
     EXPECT_EQ(0, hero.get_drawn_direction());  // keeps facing where it walked
+}
+
+TEST_F(Street, WalkingRightReachesThePortalAndAsksToEnterIt) {
+    kxWorldHero& hero = enter();
+    const kxWorldPortal* portal = street->get_content().get_portal(5);
+    ASSERT_NE(nullptr, portal);
+    int frames = 0;
+    kxtest::capture_stdout([&] {
+        for (; frames < 300 && recorder.requests.empty(); ++frames) {
+            frame(true);
+            const int s = hero.get_state();
+            ASSERT_TRUE(s == kxWorldHero::STATE_WALK || s == kxWorldHero::STATE_STAND) << frames;
+        }
+    });
+    ASSERT_EQ(1u, recorder.requests.size()) << "no request in " << frames << " frames";
+    EXPECT_EQ(kxWorldHero::REQUEST_PORTAL, recorder.requests[0].first);
+    EXPECT_EQ(nullptr, recorder.requests[0].second);  // portal 5 has no script
+    EXPECT_TRUE(portal->enter_test(hero.get_body()->cube, 0, false));
+    // the baker never left his two tiles meanwhile
+    const kxWorldNpc* baker = dynamic_cast<const kxWorldNpc*>(street->get_objects().get_object(12));
+    ASSERT_NE(nullptr, baker);
+    const kxFixedVector3 b = baker->get_anchor_point(4, 2);
+    EXPECT_LE(std::fabs((b.x - kxFixed::from_int(168)).get_float()), 104.0f);
+    EXPECT_LE(std::fabs((b.y - kxFixed::from_int(240)).get_float()), 104.0f);
 }
 
 TEST_F(Street, RunningIsFasterAndUsesTheRunState) {
