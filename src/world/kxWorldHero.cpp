@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionSpots.h"
 #include "collision/kxCollisionWorld.h"
@@ -179,9 +180,7 @@ void kxWorldHero::choose_state() {
             timer = 0;
             if (!jumping) {
                 jumping = 1;
-                // WAITS: the ground height under the hero (floor blocks and stairs) comes with
-                // the camera points; the cube's bottom stands in for it.
-                jump_height = body->cube.bottom_right.z;
+                jump_height = get_ground_height();
             }
         } else if (v.z > kxFixed::zero) {
             state = STATE_FALL;
@@ -196,6 +195,48 @@ void kxWorldHero::choose_state() {
         }
     }
     if (state != before) timer = 0;
+}
+
+kxFixed kxWorldHero::get_ground_height() const {
+    if (!body) return placement.position.z;
+    kxFixed z = body->cube.bottom_right.z;
+    const kxCollisionWorld* w = get_collision_world();
+    if (!w) return z;
+    kxCollisionBlockContainer::FloorIsometricList stairs;
+    const kxCollisionBlock* floor = w->container.find_floor_block_and_isometrics(body->cube, stairs);
+    if (floor) z = floor->get_floor_at(body->cube.get_box_xy());
+    for (const kxCollisionIsometric* stair : stairs)
+        if (stair && stair->step && stair->iso_cube.top_left.z < z) z = stair->iso_cube.top_left.z;
+    return z;
+}
+
+kxFixedVector2 kxWorldHero::get_camera_point(int pixel_snap) const {
+    kxFixedVector3 p = get_anchor_point(4, 2);
+    const kxCollisionWorld* w = get_collision_world();
+    if (body && w) {
+        const kxCollisionBlock* floor = w->container.find_floor_block(body->cube);
+        if (floor) p.z = floor->get_floor_at(body->cube.get_box_xy());
+    }
+    kxFixedVector2 view = p.get_view_xy();
+    view.x += get_sprite_offset_x();
+    return view.get_snapped(pixel_snap < 1 ? 1 : pixel_snap);
+}
+
+kxFixedVector3 kxWorldHero::get_camera_point_3d() const {
+    kxFixedVector3 p = get_anchor_point(4, 2);
+    const kxFixed ground = get_ground_height();
+    p.z = ground;
+    if (jumping && body && jump_height >= body->cube.bottom_right.z && jump_height < ground) p.z = jump_height;
+    p.x += get_sprite_offset_x();
+    return p;
+}
+
+kxFixed kxWorldHero::get_sprite_offset_x() const {
+    const kxFixed x = data ? data->sprite_offset.x : kxFixed::zero;
+    // the render object offers its layers only for writing
+    kxWorldRenderObjectMulti& render = const_cast<kxWorldRenderObjectMulti&>(body_render);
+    const bool flipped = render.get_layer_count() > 0 && render.get_layer(0).flip;
+    return flipped ? -x : x;
 }
 
 void kxWorldHero::play_sound(const kxSoundEmitterData& sound) {

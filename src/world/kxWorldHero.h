@@ -52,6 +52,16 @@ public:
     void stop_for_script();
     void end_script_move();
 
+    // The ground under the hero: the floor block's height under the cube, raised by the top of
+    // any stair under it; the cube's bottom when there is no floor.
+    kxFixed get_ground_height() const;
+    // The cube's bottom centre on the floor under it (jumps do not move it), in view
+    // coordinates, moved by the sprite offset and snapped to whole pixels of the scale.
+    kxFixedVector2 get_camera_point(int pixel_snap) const;
+    // The cube's bottom centre on the ground under the hero; a jump from higher ground keeps the
+    // height it started at until the hero drops below it.
+    kxFixedVector3 get_camera_point_3d() const;
+
     kxHeroMotion& get_motion() { return motion; }
     float get_speed_ratio() const { return speed_ratio; }
     bool has_activate() const { return activate != 0; }
@@ -71,6 +81,8 @@ protected:
     // characters plan around the hero.
     void renew_reservation();
     void play_sound(const kxSoundEmitterData& sound);
+    // The sprite offset's x, negated while the first body layer is flipped.
+    kxFixed get_sprite_offset_x() const;
     // The cube's top back to the record's depth above its bottom (a carried object made it taller).
     void restore_height();
 

@@ -1,6 +1,11 @@
 #include "world/kxWorldHeroPack.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/kxInputState.h"
+#include "foundation/kxFixedBox.h"
+#include "foundation/kxFixedCube.h"
 #include "world/kxWorldRoom.h"
 
 kxWorldHeroPack::kxWorldHeroPack() { remove_all(); }
@@ -72,4 +77,45 @@ kxWorldHero* kxWorldHeroPack::get_hero_requesting_menu() {
     for (int n = 0; n < hero_count; ++n)
         if (enabled[n] && heroes[n].get_input() && heroes[n].get_input()->back.pressed) return &heroes[n];
     return nullptr;
+}
+
+kxFixedVector2 kxWorldHeroPack::get_camera_position(int pixel_snap) const {
+    kxFixedBox span;
+    int count = 0;
+    for (int n = 0; n < hero_count; ++n) {
+        if (!enabled[n]) continue;
+        const kxFixedVector2 p = heroes[n].get_camera_point(pixel_snap);
+        if (count++ == 0) {
+            span = kxFixedBox(p, p);
+            continue;
+        }
+        span.top_left = kxFixedVector2(std::min(span.top_left.x, p.x), std::min(span.top_left.y, p.y));
+        span.bottom_right = kxFixedVector2(std::max(span.bottom_right.x, p.x), std::max(span.bottom_right.y, p.y));
+    }
+    if (count == 0) {
+        printf("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n");
+        return kxFixedVector2();
+    }
+    return count == 1 ? span.top_left : span.get_anchor_point(4);
+}
+
+kxFixedVector3 kxWorldHeroPack::get_camera_position() const {
+    kxFixedCube span;
+    int count = 0;
+    for (int n = 0; n < hero_count; ++n) {
+        if (!enabled[n]) continue;
+        const kxFixedVector3 p = heroes[n].get_camera_point_3d();
+        if (count++ == 0) {
+            span = kxFixedCube(p, p);
+            continue;
+        }
+        span.top_left = kxFixedVector3(std::min(span.top_left.x, p.x), std::min(span.top_left.y, p.y), std::min(span.top_left.z, p.z));
+        span.bottom_right =
+            kxFixedVector3(std::max(span.bottom_right.x, p.x), std::max(span.bottom_right.y, p.y), std::max(span.bottom_right.z, p.z));
+    }
+    if (count == 0) {
+        printf("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n");
+        return kxFixedVector3();
+    }
+    return count == 1 ? span.top_left : span.get_anchor_point(4, 2);
 }

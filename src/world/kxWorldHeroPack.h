@@ -33,6 +33,11 @@ public:
     kxWorldHero* get_hero_requesting_overlay();
     kxWorldHero* get_hero_requesting_menu();
 
+    // The camera's point: one hero's own, or the centre of the box (2-D) or the bottom centre of
+    // the cube (3-D) spanning all enabled heroes; zero with one line when none is enabled.
+    kxFixedVector2 get_camera_position(int pixel_snap) const;
+    kxFixedVector3 get_camera_position() const;
+
     kxWorldHero& get_hero(int n) { return heroes[n]; }
     bool is_enabled(int n) const { return n >= 0 && n < hero_count && enabled[n] != 0; }
 

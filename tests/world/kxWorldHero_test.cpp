@@ -177,6 +177,44 @@ TEST_F(Street, LeavingTheRoomGivesBackTheBody) {
     EXPECT_FALSE(pack.is_enabled(0));
 }
 
+TEST_F(Street, TheCameraFollowsTheHeroesButNotTheirJumps) {
+    kxWorldHero& hero = enter();
+    // the kid's sprite offset is 0: the 2-D point is the bottom centre in view coordinates
+    EXPECT_EQ(kxFixedVector2(120, 168), pack.get_camera_position(1));
+    EXPECT_EQ(kxFixedVector3(120, 168, 0), pack.get_camera_position());
+    bool rose = false;
+    kxtest::capture_stdout([&] {
+        frame(false, false, true);
+        for (int i = 0; i < 6; ++i) {
+            frame(false);
+            rose = rose || hero.get_anchor_point(4, 2).z < kxFixed::zero;
+            ASSERT_EQ(kxFixedVector2(120, 168), pack.get_camera_position(1)) << i;
+            ASSERT_EQ(kxFixedVector3(120, 168, 0), pack.get_camera_position()) << i;
+        }
+    });
+    EXPECT_TRUE(rose);
+    EXPECT_TRUE(hero.is_jumping());
+    EXPECT_EQ(kxFixed::zero, hero.get_jump_height());
+}
+
+TEST_F(Street, TwoHeroesApartGiveTheCentreOfTheirSpan) {
+    pack.enable_hero(0, 1);
+    pack.enable_hero(2, 1);
+    pack.place_at_tile(street.get(), kxIntVector3(2, 3, -1));
+    // hero 2 moved along the street
+    pack.get_hero(2).get_motion().place(kxFixedVector3(312, 216, 0), 0);
+    EXPECT_EQ(kxFixedVector2(216, 192), pack.get_camera_position(1));
+    EXPECT_EQ(kxFixedVector3(216, 192, 0), pack.get_camera_position());
+}
+
+TEST(HeroPack, WithoutHeroesTheCameraPointIsZeroWithOneLine) {
+    kxWorldHeroPack pack;
+    EXPECT_EQ("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n",
+              kxtest::capture_stdout([&] { EXPECT_EQ(kxFixedVector2(), pack.get_camera_position(2)); }));
+    EXPECT_EQ("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n",
+              kxtest::capture_stdout([&] { EXPECT_EQ(kxFixedVector3(), pack.get_camera_position()); }));
+}
+
 TEST(HeroPack, IteratesEnabledHeroesAndFindsTheRequestingOne) {
     kxWorldHeroPack pack;
     kxInputState inputs[4];
