@@ -210,6 +210,7 @@ public:
     void set_sprite_position(const kxFixedVector2& point, int anchor) override;
 
     kxSprite& get_layer(int i) { return layers[i]; }
+    const kxSprite& get_layer(int i) const { return layers[i]; }
     void set_layer_count(int n) { layer_count = n < 0 ? 0 : (n > MAX_LAYERS ? MAX_LAYERS : n); }
     int get_layer_count() const { return layer_count; }
     void set_color(const kxColor& c);
