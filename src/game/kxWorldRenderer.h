@@ -11,6 +11,7 @@
 #include "game/kxWorldRenderGroup.h"
 #include "game/kxWorldRenderObjectIso.h"
 #include "game/kxWorldRenderState.h"
+#include "game/kxWorldRenderTileSlice.h"
 #include "game/kxWorldWaterRenderPack.h"
 #include "render/kxSimpleBatcher.h"
 #include "world/kxTileGeometry.h"
@@ -32,7 +33,12 @@ public:
         WATER_GAP = 96,
         MAX_WATER_SURFACES = 64,
         MAX_WATERS = 16,
-        MAX_SPARKLES = 256
+        MAX_SPARKLES = 256,
+        // render objects handed out per frame to the room's tile slices, objects and overlays
+        MAX_FRAME_SLICES = 256,
+        MAX_FRAME_SPRITES = 512,
+        MAX_FRAME_ISOS = 256,
+        MAX_FRAME_OVERLAYS = 256
     };
 
     kxWorldRenderer();
@@ -59,6 +65,12 @@ public:
     int get_water_surface_count() const { return water_surface_count; }
     // Null once the 16 slots of the frame are handed out.
     kxWorldReflection* new_reflection();
+    // Fresh render objects that live until the next begin_frame; null once the frame's slots
+    // are handed out (what asked draws less, nothing is printed).
+    kxWorldRenderTileSlice* new_tile_slice();
+    kxWorldRenderObjectBasic* new_sprite_object();
+    kxWorldRenderObjectIso* new_iso_object();
+    kxWorldRenderOverlay* new_overlay();
     bool is_in_view(const kxWorldRenderObject& object) const { return object.overlaps_rect(view_rect); }
     bool is_rect_in_view(const kxFixedBox& box) const { return box.collides(view_rect); }
     kxFixedBox get_camera_rect() const { return camera_rect; }
@@ -106,6 +118,14 @@ private:
     kxTileGeometry face_normals;
     kxWorldReflection reflections[MAX_REFLECTIONS];
     int reflection_count = 0;
+    kxWorldRenderTileSlice frame_slices[MAX_FRAME_SLICES];
+    int frame_slice_count = 0;
+    kxWorldRenderObjectBasic frame_sprites[MAX_FRAME_SPRITES];
+    int frame_sprite_count = 0;
+    kxWorldRenderObjectIso frame_isos[MAX_FRAME_ISOS];
+    int frame_iso_count = 0;
+    kxWorldRenderOverlay frame_overlays[MAX_FRAME_OVERLAYS];
+    int frame_overlay_count = 0;
     kxWorldRenderGroup under_water_group;
     kxWorldRenderGroup main_group;
     kxSimpleBatcher debug_lines;

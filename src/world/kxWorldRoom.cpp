@@ -6,6 +6,7 @@
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
 #include "game/kxGameProgress.h"
+#include "game/kxWorldRenderer.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
@@ -162,9 +163,28 @@ kxColor kxWorldRoom::begin_draw(const kxFixedBox& camera) {
     const kxColor clear(scale(background.r, l.r), scale(background.g, l.g), scale(background.b, l.b),
                         scale(background.a, l.a));
     if (p_engine) p_engine->set_clear_color(clear);
-    // The lighting's frame colours and lights, the per-frame resets, the waters, the tile
-    // slices, the objects and the particles are queued here with the world renderer.
     return l;
+}
+
+void kxWorldRoom::draw(kxWorldRenderer& renderer, const kxRect& viewport) {
+    lighting.clear_areas();
+    add_static_areas(objects, lighting);
+    renderer.begin_frame(view_box, kxFixed::from_int(tiles.get_tile_size()), viewport);
+    lighting.add_to_renderer(renderer);
+    for (int i = 0; i < water_count; ++i) waters[i].draw(renderer);
+    // last frame's shadow polygons are gone: every receiver forgets them before the casts
+    tiles.reset_shadows();
+    collision_world.clear_shadow_polygons();
+    const kxFixedBox view = renderer.get_view_rect();
+    for (kxWorldTileSlice& s : tiles.get_slice_pool()) {
+        if (!s.get_screen_rect().collides(view)) continue;
+        kxWorldRenderTileSlice* r = renderer.new_tile_slice();
+        if (!r) break;
+        r->set_slice(&s);
+        renderer.add_tile_slice(r);
+    }
+    objects.draw(&renderer);
+    cast_static_shadows(objects, collision_world, view, lighting.get_shadow_color(), lighting.get_light_color());
 }
 
 void kxWorldRoom::reset_state() {

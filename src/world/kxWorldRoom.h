@@ -18,6 +18,7 @@
 #include "foundation/kxColor.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxRandom.h"
+#include "foundation/kxRect.h"
 #include "foundation/kxString.h"
 #include "game/kxScriptList.h"
 #include "game/kxWorldLighting.h"
@@ -37,6 +38,7 @@ class kxWorldDatabase;
 class kxWorldDebugDrawer;
 class kxWorldEventList;
 class kxWorldRunnerLink;
+class kxWorldRenderer;
 
 class kxWorldRoom {
 public:
@@ -76,6 +78,11 @@ public:
     // progress's time, and the screen's clear colour (background x light colour / 255 per
     // channel). Returns the light colour the tiles, waters and objects are drawn with.
     kxColor begin_draw(const kxFixedBox& camera);
+    // The rest of the frame, after begin_draw: the static objects' areas join the lighting,
+    // the renderer begins its frame (margin one tile) with the lighting's colours and lights,
+    // then takes the waters, the tile slices in view, the objects and the static objects'
+    // shadows and light projections. The caller adds what lies over the room and draws.
+    void draw(kxWorldRenderer& renderer, const kxRect& viewport);
 
     // Back to the loaded state for the player's progress.
     void reset_state();

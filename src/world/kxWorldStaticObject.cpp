@@ -1009,6 +1009,31 @@ kxColor get_static_light_color(kxWorldObjectContainer& objects, const kxFixedBox
     return color;
 }
 
+void add_static_areas(kxWorldObjectContainer& objects, kxWorldLighting& lighting) {
+    find_in_pool<kxWorldStaticObject>(objects, PLACEMENT_STATIC, [&](kxWorldStaticObject& s) {
+        s.add_areas(lighting);
+        return false;
+    });
+}
+
+void cast_static_shadows(kxWorldObjectContainer& objects, kxCollisionWorld& world, const kxFixedBox& area,
+                         const kxColor& shadow_color, const kxColor& light_color) {
+    const auto cast = [&](kxWorldStaticObject& s) {
+        kxStaticCaster casters[kxWorldStaticObject::projection_capacity];
+        const int n = s.get_casters(casters, kxWorldStaticObject::projection_capacity, shadow_color, light_color);
+        for (int i = 0; i < n; ++i) {
+            kxCollisionShadowCaster c;
+            casters[i].fill(c);
+            c.world = &world;
+            c.area = area;
+            c.cast();
+        }
+        return false;
+    };
+    for (int type : {PLACEMENT_STATIC, PLACEMENT_COLLECTABLE, PLACEMENT_PICKABLE, PLACEMENT_PUSHABLE})
+        find_in_pool<kxWorldStaticObject>(objects, type, cast);
+}
+
 kxFixedVector3 get_static_surface_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point, bool flag) {
     kxFixedVector3 kept(point.x, point.y, kxFixed::zero);
     bool found = false;

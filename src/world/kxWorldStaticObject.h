@@ -328,6 +328,12 @@ kxFixedVector3 get_static_surface_at(kxWorldObjectContainer& objects, int layer,
 // The glow the shown, lit static objects' light areas give the box's centre, summed from
 // opaque black and saturating per channel.
 kxColor get_static_light_color(kxWorldObjectContainer& objects, const kxFixedBox& box);
+// The shown static objects' light and dark areas join the lighting for this frame.
+void add_static_areas(kxWorldObjectContainer& objects, kxWorldLighting& lighting);
+// Every shown static kind's shadow and light projections cast onto the collision world's
+// receivers inside the area; after every object has taken its render objects for the frame.
+void cast_static_shadows(kxWorldObjectContainer& objects, kxCollisionWorld& world, const kxFixedBox& area,
+                         const kxColor& shadow_color, const kxColor& light_color);
 // The first non-zero height under a view point among the static objects of a layer; zero when
 // none gives one.
 kxFixed get_static_height_at(kxWorldObjectContainer& objects, int layer, const kxFixedVector2& point);

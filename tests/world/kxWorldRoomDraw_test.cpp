@@ -1,0 +1,105 @@
+// The sample street drawn through the world renderer: what the room hands over each frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/BaseResources.h"
+#include "foundation/kxXmlDocument.h"
+#include "game/kxWorldRenderer.h"
+#include "support/kxWorldFixture.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldObjectPool.h"
+#include "world/kxWorldStaticObject.h"
+
+namespace {
+
+struct StreetDraw : kxtest::WorldFixture {
+    std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
+    std::unique_ptr<kxWorldRoom> street;
+    std::unique_ptr<kxWorldRenderer> renderer{new kxWorldRenderer()};
+    kxFixedBox camera{kxFixedVector2(0, 0), kxFixedVector2(640, 360)};
+
+    void SetUp() override {
+        load_world(kxtest::source_dir() + "/Data/");
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file((kxtest::source_dir() + "/Data/resources.xml").c_str()));
+        kxtest::capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
+        renderer->init(nullptr, kxVector2(640, 360));
+        street = new_room();
+        EXPECT_EQ("", kxtest::capture_stdout([&] {
+                      area->load_xml(&database->get_area_of_room(1));
+                      area->load_room(1, street.get());
+                  }));
+    }
+    void draw_frame() {
+        street->begin_draw(camera);
+        street->draw(*renderer, kxRect(0, 0, 640, 360));
+    }
+    int count_kind(int kind) {
+        kxWorldRenderGroup& g = renderer->get_main_group();
+        int n = 0;
+        for (int i = 0; i < g.get_count(); ++i) n += g.get_entry(i).object->get_kind() == kind;
+        return n;
+    }
+    int shadow_polygons_on_slices() {
+        int n = 0;
+        for (const kxWorldTileSlice& s : street->get_tiles().get_slice_pool()) n += s.get_polygon_count();
+        return n;
+    }
+    kxWorldStaticObject* lamp() {
+        kxWorldObjectPoolBase* pool = street->get_objects().get_pool(PLACEMENT_STATIC);
+        for (kxWorldObject* o = pool ? pool->get_first() : nullptr; o; o = pool->get_next(o)) {
+            auto* s = static_cast<kxWorldStaticObject*>(o);
+            if (s->get_light_count() > 0) return s;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(StreetDraw, SlicesObjectsLightsAndShadowsReachTheRendererEveryFrame) {
+    world.progress.set_time(3);
+    kxWorldStaticObject* l = lamp();
+    ASSERT_NE(nullptr, l);
+    l->set_light_on(true);
+    // Lifted so that its shadow projection lies above the floor, whose blocks are made to take
+    // shadows (the sample's do not).
+    l->move_to(l->get_position() - kxFixedVector3(0, 0, 16), true, 1);
+    kxFixedCube down = l->get_projection(0).cube;
+    down.bottom_right.z = kxFixed::max;
+    kxCollisionBlockContainer::ShadowBlockList under;
+    street->get_collision_world().container.collect_shadow_blocks(down, camera, under);
+    ASSERT_GT(under.get_count(), 0);
+    for (kxCollisionBlock* b : under) b->set_flags(COLLISION_FLAG_SHADOW_CLEAR);
+
+    int slices_in_view = 0;
+    draw_frame();
+    for (const kxWorldTileSlice& s : street->get_tiles().get_slice_pool())
+        slices_in_view += s.get_screen_rect().collides(renderer->get_view_rect());
+    ASSERT_GT(slices_in_view, 0);
+    EXPECT_EQ(slices_in_view, count_kind(kxWorldRenderObject::KIND_TILE_SLICE));
+    // the lighting's colours of the night
+    const kxColor light = street->get_lighting().get_light_color(), sum = renderer->get_sum_color();
+    EXPECT_EQ(kxColor(light.r, light.g, light.b, 0), kxColor(sum.r, sum.g, sum.b, 0));
+    EXPECT_LT(sum.b, 150);
+    EXPECT_EQ(1, street->get_lighting().get_light_area_count());
+    const int shadows = shadow_polygons_on_slices();
+    EXPECT_GT(shadows, 0);  // the lamp's shadow on the street
+
+    // The next frame hands over the same: the frame's objects, areas and shadows do not pile up.
+    const int entries = renderer->get_main_group().get_count();
+    const int receivers = street->get_collision_world().get_shadow_polygon_count();
+    for (int frame = 0; frame < 3; ++frame) draw_frame();
+    EXPECT_EQ(entries, renderer->get_main_group().get_count());
+    EXPECT_EQ(shadows, shadow_polygons_on_slices());
+    EXPECT_EQ(receivers, street->get_collision_world().get_shadow_polygon_count());
+    EXPECT_EQ(1, street->get_lighting().get_light_area_count());
+    EXPECT_EQ("", kxtest::capture_stdout([&] { renderer->draw(); }));
+
+    // Out of view: no slices, no shadows.
+    camera = kxFixedBox(kxFixedVector2(-4000, -4000), kxFixedVector2(-3360, -3640));
+    draw_frame();
+    EXPECT_EQ(0, count_kind(kxWorldRenderObject::KIND_TILE_SLICE));
+    EXPECT_EQ(0, shadow_polygons_on_slices());
+}
+
+}  // namespace
