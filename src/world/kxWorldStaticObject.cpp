@@ -12,6 +12,7 @@
 #include "foundation/kxGeometry.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldLighting.h"
+#include "game/kxWorldRenderer.h"
 #include "render/kxSpriteData.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDebugDrawer.h"
@@ -521,13 +522,71 @@ int kxWorldStaticObject::get_casters(kxStaticCaster* out, int capacity, const kx
     return n;
 }
 
-void kxWorldStaticObject::draw(kxWorldRenderer*) {
-    // The world renderer queues the parts by get_part_layer and casts get_casters; until it
-    // lands, drawing keeps the animated bodies on their current frame.
-    if (!enabled || animation_id == -1) return;
-    const kxSpriteData* frame = animation.get_current();
+void kxWorldStaticObject::draw(kxWorldRenderer* renderer) {
+    if (enabled && animation_id != -1) {
+        const kxSpriteData* frame = animation.get_current();
+        for (int i = 0; i < part_count; ++i)
+            if (parts[i].body->animation) parts[i].render.sprite = frame;
+    }
+    if (!renderer) return;
+    // The render objects live for one frame: an isometric part not drawn now must not keep
+    // receiving shadows into last frame's object.
     for (int i = 0; i < part_count; ++i)
-        if (parts[i].body->animation) parts[i].render.sprite = frame;
+        if (parts[i].collision && parts[i].collision->is_isometric()) parts[i].collision->set_shadow_receiver(nullptr);
+    if (!enabled || !renderer->is_rect_in_view(screen_box)) return;
+    const kxWorldLight* in_view[light_capacity];
+    const int lit = get_lights_in_view(renderer->get_camera_rect(), in_view, light_capacity);
+    // the renderer limits spot colours in place: these are this object's own lights
+    for (int i = 0; i < lit; ++i) renderer->add_light(const_cast<kxWorldLight*>(in_view[i]));
+    kxWorldArea* area = owner ? owner->get_area() : nullptr;
+    kxTexture* texture = area ? &area->get_texture() : nullptr;
+    const kxFixedBox view = renderer->get_view_rect();
+    kxWorldRenderObject* queued[part_capacity] = {};
+    int layers[part_capacity] = {};
+    for (int i = 0; i < part_count; ++i) {
+        layers[i] = get_part_layer(i, view);
+        if (layers[i] == LAYER_NONE) continue;
+        const kxStaticRenderPart& r = parts[i].render;
+        kxWorldRenderObjectStatic* o = nullptr;
+        if (r.isometric) {
+            kxWorldRenderObjectIso* iso = renderer->new_iso_object();
+            if (!iso) continue;
+            iso->set_cuts(kxFixed::from_int(r.o_t), kxFixed::from_int(r.o_b));
+            if (parts[i].collision) parts[i].collision->set_shadow_receiver(iso);
+            o = iso;
+        } else {
+            kxWorldRenderObjectBasic* basic = renderer->new_sprite_object();
+            if (!basic) continue;
+            o = basic;
+        }
+        kxSprite& sprite = o->get_sprite();
+        sprite.sprite_data = r.sprite;
+        sprite.transform.scale = kxVector2(r.scale.x.get_float(), r.scale.y.get_float());
+        sprite.color = get_part_color(i);
+        o->set_texture(texture);
+        o->set_bounds(r.cube);
+        o->set_sprite_position_scaled(r.sprite_position, 0);
+        o->set_partly_transparent(r.blended);
+        if (r.see_through) o->set_see_through_part();
+        for (int k = 0; k < r.overlay_count; ++k) {
+            const kxSpriteData* overlay_sprite = get_overlay_sprite(i, k);
+            if (!overlay_sprite) continue;
+            kxWorldRenderOverlay* overlay = renderer->new_overlay();
+            if (!overlay) break;
+            overlay->sprite.sprite_data = overlay_sprite;
+            overlay->sprite.color = get_overlay_color(i, k);
+            overlay->sprite.set_anchored_position(r.sprite_position.get_vector2(), 0);
+            o->add_overlay(overlay);
+        }
+        queued[i] = o;
+    }
+    for (int i = 0; i < part_count; ++i) {
+        if (!queued[i]) continue;
+        if (parts[i].render.see_through)
+            for (int k = 0; k < part_count; ++k)
+                if (k != i && queued[k]) queued[i]->add_linked_part(queued[k]);
+        renderer->add_object(queued[i], layers[i]);
+    }
 }
 
 void kxWorldStaticObject::reset_draw() {}

@@ -7,6 +7,7 @@
 #include "foundation/kxXmlDocument.h"
 #include "game/kxWorldRenderer.h"
 #include "support/kxWorldFixture.h"
+#include "collision/kxCollisionObject.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldStaticObject.h"
@@ -77,10 +78,12 @@ TEST_F(StreetDraw, SlicesObjectsLightsAndShadowsReachTheRendererEveryFrame) {
         slices_in_view += s.get_screen_rect().collides(renderer->get_view_rect());
     ASSERT_GT(slices_in_view, 0);
     EXPECT_EQ(slices_in_view, count_kind(kxWorldRenderObject::KIND_TILE_SLICE));
-    // the lighting's colours of the night
+    EXPECT_GE(count_kind(kxWorldRenderObject::KIND_ISO_BLOCK), 1);  // the lamp
+    // the lighting's colours of the night, then the lamp's two lights in view
     const kxColor light = street->get_lighting().get_light_color(), sum = renderer->get_sum_color();
     EXPECT_EQ(kxColor(light.r, light.g, light.b, 0), kxColor(sum.r, sum.g, sum.b, 0));
     EXPECT_LT(sum.b, 150);
+    EXPECT_EQ(2, renderer->get_light_count());
     EXPECT_EQ(1, street->get_lighting().get_light_area_count());
     const int shadows = shadow_polygons_on_slices();
     EXPECT_GT(shadows, 0);  // the lamp's shadow on the street
@@ -95,11 +98,43 @@ TEST_F(StreetDraw, SlicesObjectsLightsAndShadowsReachTheRendererEveryFrame) {
     EXPECT_EQ(1, street->get_lighting().get_light_area_count());
     EXPECT_EQ("", kxtest::capture_stdout([&] { renderer->draw(); }));
 
-    // Out of view: no slices, no shadows.
+    // Lamp off: its lights and glow leave the frame; out of view, its parts too.
+    l->set_light_on(false);
+    draw_frame();
+    EXPECT_EQ(0, renderer->get_light_count());
     camera = kxFixedBox(kxFixedVector2(-4000, -4000), kxFixedVector2(-3360, -3640));
     draw_frame();
     EXPECT_EQ(0, count_kind(kxWorldRenderObject::KIND_TILE_SLICE));
+    EXPECT_EQ(0, count_kind(kxWorldRenderObject::KIND_ISO_BLOCK));
     EXPECT_EQ(0, shadow_polygons_on_slices());
+}
+
+TEST_F(StreetDraw, StaticPartsAreQueuedAsTheyAreLitAndReceiveShadows) {
+    world.progress.set_time(1);
+    kxWorldStaticObject* l = lamp();
+    ASSERT_NE(nullptr, l);
+    ASSERT_TRUE(l->get_part(0).render.isometric);
+    kxCollisionObject* collision = l->get_part(0).collision;
+    ASSERT_NE(nullptr, collision);
+    draw_frame();
+    kxWorldRenderGroup& g = renderer->get_main_group();
+    const kxWorldRenderEntry* found = nullptr;
+    for (int i = 0; i < g.get_count(); ++i)
+        if (g.get_entry(i).object->get_bounds() == l->get_part(0).render.cube) found = &g.get_entry(i);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(kxWorldStaticObject::LAYER_OBJECTS, found->layer);
+    EXPECT_TRUE(found->object->is_iso_block());
+    EXPECT_EQ(&area->get_texture(), found->object->get_texture());
+    auto* iso = static_cast<kxWorldRenderObjectIso*>(found->object);
+    EXPECT_EQ(l->get_part_color(0), iso->get_sprite().color);
+    EXPECT_EQ(l->get_part(0).render.get_rect(), iso->get_rect());
+    // this frame's object takes the shadows cast onto the part
+    EXPECT_EQ(static_cast<kxCollisionShadowReceiver*>(iso), collision->get_shadow_receiver());
+
+    // out of view: not queued, and no receiver left pointing into the renderer's frame objects
+    camera = kxFixedBox(kxFixedVector2(-4000, -4000), kxFixedVector2(-3360, -3640));
+    draw_frame();
+    EXPECT_EQ(nullptr, collision->get_shadow_receiver());
 }
 
 }  // namespace
