@@ -11,6 +11,9 @@
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldRunnerLink.h"
+#include "world/kxWorldStaticObject.h"
+#include "game/kxGameProgress.h"
+#include "game/kxWorldEventList.h"
 
 namespace {
 
@@ -138,7 +141,7 @@ void kxWorldHero::update_input() {
     }
     // HOOK: spotting goes here.
     if (!carried) activate_objects();
-    // HOOK: brushing the statics goes here, before the motion moves the body.
+    if (owner) ::brush_statics(owner->get_objects(), body->cube, motion.get_velocity());
     first_shadow = 1;
     motion.update();
     // HOOK: the splash of a body that has just entered water (motion.has_entered_water()).
@@ -147,24 +150,112 @@ void kxWorldHero::update_input() {
     choose_state();
 }
 
+namespace {
+
+// The first present character the box may talk to facing that way.
+kxWorldNpc* find_npc_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction) {
+    for (int i = 0; i < objects.get_object_count(); ++i) {
+        kxWorldObject* o = objects.get_object_at(i);
+        if (!o || o->get_type() != PLACEMENT_NPC) continue;
+        kxWorldNpc* npc = static_cast<kxWorldNpc*>(o);
+        if (npc->can_talk(box, direction)) return npc;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void kxWorldHero::send_request(int kind, int script_id) {
+    kxWorldRunnerLink* world = owner ? owner->get_world() : nullptr;
+    // WAITS: the runner's request also carries this hero as actor and the object.
+    if (world) world->add_action_request(kind, owner->get_scripts().get_script(script_id));
+}
+
+void kxWorldHero::set_source(int object_id) {
+    kxGameProgress* progress = owner ? owner->get_progress() : nullptr;
+    if (progress) progress->set_source_id(object_id);
+}
+
 void kxWorldHero::activate_objects() {
-    // HOOK: collectables, pickables, characters, statics and activation portals come first,
-    // with their prompts, once the object container can look them up.
-    kxWorldPortal* portal = owner ? owner->get_content().find_portal_at(body->cube, drawn_direction, activate != 0) : nullptr;
-    if (portal) {
-        const int kind = portal->is_activation() || portal->script != -1 ? REQUEST_ACTIVATE : REQUEST_PORTAL;
-        kxWorldRunnerLink* world = owner->get_world();
-        if (world) world->add_action_request(kind, owner->get_scripts().get_script(portal->script));
+    if (!owner) return;
+    kxWorldObjectContainer& objects = owner->get_objects();
+    const kxFixedCube box = body->cube;
+    const int d = drawn_direction;
+    bool found = false, sent = false, blocked = false;
+    // WAITS: the activation prompt on what was found (and taken away when nothing was) is
+    // shown by the runner's prompt owner.
+    if (kxWorldCollectable* collectable = find_collectable_at(objects, box, d)) {
+        found = true;
+        if (activate) {
+            const int script = collectable->collect();
+            set_source(collectable->get_id());
+            send_request(REQUEST_COLLECT, script);
+            sent = true;
+            activate = 0;
+        }
+    } else if (kxWorldPickable* pickable = find_pickable_at(objects, box, d)) {
+        found = true;
+        if (activate) {
+            const kxFixed depth = pickable->get_body_size().z;
+            if (motion.has_room_above(depth)) {
+                pickable->pick_up();
+                activate = 0;
+                carried = pickable;
+                motion.request_action(STATE_PICK_UP, action_frames, false);
+                body->cube.top_left.z -= depth;
+            } else {
+                blocked = true;  // a low ceiling: only a portal may still answer
+            }
+        }
+    }
+    if (!found && !blocked) {
+        if (kxWorldNpc* npc = find_npc_at(objects, box, d)) {
+            found = true;
+            if (activate) {
+                npc->glance_at(box);
+                kxWorldEventList* events = owner->get_world_events();
+                if (events) events->add_activate_event(owner->get_id(), npc->get_id());
+                set_source(npc->get_id());
+                send_request(REQUEST_ACTIVATE, npc->get_script());
+                sent = true;
+            }
+        } else if (kxWorldStaticObject* object = find_static_at(objects, box, d)) {
+            found = true;
+            if (activate) {
+                set_source(object->get_id());
+                send_request(REQUEST_ACTIVATE, object->get_script_id());
+                sent = true;
+            }
+        } else if (owner->get_content().find_activation_portal_at(box, d)) {
+            found = true;
+        }
+    }
+    if (!sent) {
+        kxWorldPortal* portal = owner->get_content().find_portal_at(box, d, activate != 0);
+        if (portal) send_request(portal->is_activation() || portal->script != -1 ? REQUEST_ACTIVATE : REQUEST_PORTAL, portal->script);
     }
     activate = 0;
+    (void)found;
 }
 
 void kxWorldHero::choose_state() {
     const int before = state;
     const kxFixedVector3& v = motion.get_velocity();
     if (motion.is_in_action()) {
-        // HOOK: a carried object is put down or thrown in the action's first frame.
         state = motion.get_action_value();
+        if (carried && (state == STATE_PUT_DOWN || state == STATE_THROW)) {
+            // the object leaves in the action's first frame
+            const kxFixedCube carrier = body->cube;
+            restore_height();
+            if (state == STATE_PUT_DOWN) {
+                carried->drop(carrier, drawn_direction);
+            } else {
+                kxFixedVector2 step;
+                step.set_direction8(drawn_direction);  // diagonals unnormalised: a longer throw
+                carried->throw_at(kxFixedVector3(step.x * kxFixed::from_int(8), step.y * kxFixed::from_int(8), kxFixed::from_int(-2)));
+            }
+            carried = nullptr;
+        }
     } else if (carried) {
         if (motion.is_airborne() || is_still(v)) {
             state = STATE_CARRY_STAND;
@@ -304,7 +395,12 @@ void kxWorldHero::renew_reservation() {
 
 void kxWorldHero::draw(kxWorldRenderer* renderer) {
     kxWorldNpc::draw(renderer);
-    // HOOK: a carried object is drawn on top of the hero (carry_to, draw_carried).
+    if (!carried || !body || state == STATE_ABSENT) return;
+    // the object fills the top of the hero's enlarged cube
+    kxFixedVector3 point = body->cube.get_anchor_point(4, 0);
+    point.z += carried->get_body_size().z;
+    carried->carry_to(point, 4, 2);
+    // WAITS: the carried object's own drawing while held (the pickable draws nothing then).
 }
 
 void kxWorldHero::draw_body(kxWorldRenderObjectMulti& target, int pixel_snap) {

@@ -76,6 +76,10 @@ protected:
     // asks the world runner to enter it or to run its script.
     void activate_objects();
     void choose_state();
+    // A request of that kind with the room's script of that id (null when none has it).
+    void send_request(int kind, int script_id);
+    // The progress's last activated object.
+    void set_source(int object_id);
     void update_animation();
     // The robot's occupant holds the cube and, while moving, the cube 40 frames ahead, so the
     // characters plan around the hero.

@@ -13,6 +13,7 @@
 #include "world/kxWorldHeroPack.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldPortal.h"
+#include "world/kxWorldStaticObject.h"
 
 namespace {
 
@@ -50,6 +51,16 @@ struct Street : kxtest::WorldFixture {
         return pack.get_hero(0);
     }
     // One frame with the buttons as given; pressed only when newly down.
+    // The hero put at a point facing that way, one frame standing there.
+    void put(kxWorldHero& hero, const kxFixedVector3& point, int direction) {
+        hero.get_motion().place(point, direction);
+        frame(false);
+    }
+    void press_b() {
+        inputs[0].b.pressed = inputs[0].b.hold = true;
+        frame(false);
+        inputs[0].b.pressed = inputs[0].b.hold = false;
+    }
     void frame(bool right, bool run = false, bool jump = false) {
         kxInputState& in = inputs[0];
         in.right.pressed = right && !in.right.hold;
@@ -133,6 +144,45 @@ TEST_F(Street, WalkingRightReachesThePortalAndAsksToEnterIt) {
     const kxFixedVector3 b = baker->get_anchor_point(4, 2);
     EXPECT_LE(std::fabs((b.x - kxFixed::from_int(168)).get_float()), 104.0f);
     EXPECT_LE(std::fabs((b.y - kxFixed::from_int(240)).get_float()), 104.0f);
+}
+
+TEST_F(Street, PressingBBeforeTheAppleCollectsIt) {
+    kxWorldHero& hero = enter();
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(294, 182, 0), 2);  // just above the apple, facing it
+        EXPECT_TRUE(recorder.requests.empty());  // standing there asks nothing
+        press_b();
+    });
+    ASSERT_EQ(1u, recorder.requests.size());
+    EXPECT_EQ(kxWorldHero::REQUEST_COLLECT, recorder.requests[0].first);
+    EXPECT_EQ(11, recorder.progress.get_source_id());
+    const kxObjectState* stored = recorder.progress.find_object_state(1, 11);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(0, stored->visible);
+    EXPECT_FALSE(hero.has_activate());
+}
+
+TEST_F(Street, PressingBFacingTheBakerTalksToHim) {
+    kxWorldHero& hero = enter();
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(168, 228, 0), 2);
+        press_b();
+    });
+    ASSERT_EQ(1u, recorder.requests.size());
+    EXPECT_EQ(kxWorldHero::REQUEST_ACTIVATE, recorder.requests[0].first);
+    ASSERT_NE(nullptr, recorder.requests[0].second);
+    EXPECT_EQ(street->get_scripts().get_script_by_name("talk_baker"), recorder.requests[0].second);
+    EXPECT_EQ(12, recorder.progress.get_source_id());
+    ASSERT_EQ(1, recorder.events.get_object_event_count());
+    EXPECT_EQ(12, recorder.events.get_object_event(0).first);  // the baker, in room 1
+    EXPECT_EQ(1, recorder.events.get_object_event(0).second);
+    // facing away, the same press finds nobody
+    recorder.requests.clear();
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(168, 228, 0), 6);
+        press_b();
+    });
+    EXPECT_TRUE(recorder.requests.empty());
 }
 
 TEST_F(Street, RunningIsFasterAndUsesTheRunState) {
