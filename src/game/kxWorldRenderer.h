@@ -38,7 +38,8 @@ public:
         MAX_FRAME_SLICES = 256,
         MAX_FRAME_SPRITES = 512,
         MAX_FRAME_ISOS = 256,
-        MAX_FRAME_OVERLAYS = 256
+        MAX_FRAME_OVERLAYS = 256,
+        MAX_FRAME_SMALL = 256
     };
 
     kxWorldRenderer();
@@ -71,6 +72,7 @@ public:
     kxWorldRenderObjectBasic* new_sprite_object();
     kxWorldRenderObjectIso* new_iso_object();
     kxWorldRenderOverlay* new_overlay();
+    kxWorldRenderObjectSmall* new_small_object();
     bool is_in_view(const kxWorldRenderObject& object) const { return object.overlaps_rect(view_rect); }
     bool is_rect_in_view(const kxFixedBox& box) const { return box.collides(view_rect); }
     kxFixedBox get_camera_rect() const { return camera_rect; }
@@ -126,6 +128,8 @@ private:
     int frame_iso_count = 0;
     kxWorldRenderOverlay frame_overlays[MAX_FRAME_OVERLAYS];
     int frame_overlay_count = 0;
+    kxWorldRenderObjectSmall frame_small[MAX_FRAME_SMALL];
+    int frame_small_count = 0;
     kxWorldRenderGroup under_water_group;
     kxWorldRenderGroup main_group;
     kxSimpleBatcher debug_lines;

@@ -159,6 +159,9 @@ public:
     bool serialize(kxBinaryFile& file);
 
 private:
+    // The live particles in view as small objects of layer 2, lit at their cube, and the
+    // shadows of those that cast one.
+    void draw_particles(kxWorldRenderer& renderer);
     // Section 12: the count, then each water (the first 16 kept).
     bool serialize_waters(kxBinaryFile& file);
 

@@ -8,6 +8,7 @@
 #include "game/kxWorldRenderer.h"
 #include "support/kxWorldFixture.h"
 #include "collision/kxCollisionObject.h"
+#include "world/kxParticleContainer.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldStaticObject.h"
@@ -135,6 +136,31 @@ TEST_F(StreetDraw, StaticPartsAreQueuedAsTheyAreLitAndReceiveShadows) {
     camera = kxFixedBox(kxFixedVector2(-4000, -4000), kxFixedVector2(-3360, -3640));
     draw_frame();
     EXPECT_EQ(nullptr, collision->get_shadow_receiver());
+}
+
+TEST_F(StreetDraw, LiveParticlesInViewAreLitSmallObjectsOfLayerTwo) {
+    world.progress.set_time(1);
+    kxParticleContainer& particles = street->get_content().get_particles();
+    ASSERT_GT(database->get_particle_count(), 0);
+    particles.set_kinds(&database->get_particle(0), database->get_particle_count());
+    particles.spawn(0, kxFixedVector3(200, 200, -40), kxFixedVector3(0, 0, 0), false, 4, 1);
+    particles.spawn(0, kxFixedVector3(3000, 3000, -40), kxFixedVector3(0, 0, 0), false, 4, 1);
+    ASSERT_EQ(2, particles.get_count());
+    draw_frame();
+    int queued = 0;
+    kxWorldRenderGroup& g = renderer->get_main_group();
+    for (kxWorldParticle& p : particles.get_particles()) {
+        for (int i = 0; i < g.get_count(); ++i) {
+            kxWorldRenderEntry& e = g.get_entry(i);
+            if (e.object->get_bounds() != p.get_cube()) continue;
+            ++queued;
+            EXPECT_EQ(kxWorldParticle::get_draw_layer(), e.layer);
+            const kxColor lit = street->get_lighting().get_color_at_box(p.get_cube(), &p);
+            const kxColor c = static_cast<kxWorldRenderObjectSmall*>(e.object)->get_sprite().color;
+            EXPECT_EQ(kxColor(lit.r, lit.g, lit.b, static_cast<uint8_t>(p.get_alpha())), c);
+        }
+    }
+    EXPECT_EQ(1, queued);  // the far one is out of view
 }
 
 }  // namespace
