@@ -1,5 +1,6 @@
 #include "game/kxWorldRenderTileSlice.h"
 
+#include "game/kxWorldRenderBatcherPack.h"
 #include "game/kxWorldRenderState.h"
 #include "world/kxTileGeometry.h"
 #include "game/kxWorldWaterRenderPack.h"
@@ -73,11 +74,33 @@ void kxWorldRenderTileSlice::add_water_edge(kxWorldRenderState& state, int begin
     state.water_pack->get_group().add_object(ripple, 0);
 }
 
+namespace {
+
+// Received shadows into the pack's overlay queues, at the state's depths for them.
+class PackShadows : public kxTileSliceWater::ShadowSink {
+public:
+    explicit PackShadows(kxWorldRenderState& s) : state(s) {}
+    void add_piece(const kxDoubleSprite& piece, bool light) override {
+        if (light)
+            state.pack->add_light_projection(piece, state.depth1);
+        else
+            state.pack->add_shadow(piece, state.depth2);
+    }
+
+private:
+    kxWorldRenderState& state;
+};
+
+}  // namespace
+
 void kxWorldRenderTileSlice::render_at_water(kxWorldRenderState& state, int begin, int end) {
     const int w = kxTileSliceWater::get_water_row(*slice, *water);
     const float level = water->get_level().get_float();
     kxTilePolygonList list;
     kxSubSprite parts[kxTileSliceWater::MAX_OUT];
+    kxTileSliceWater::ShadowList shadows;
+    PackShadows pack_shadows(state);
+    kxTileSliceWater::ShadowSink* sink = state.pack && state.pack->has_overlays() ? &pack_shadows : nullptr;
     if (in_water) {
         // the under-water group: the part seen through the surface, one row past the view
         const float floor = water->get_bottom().get_float();
@@ -85,7 +108,13 @@ void kxWorldRenderTileSlice::render_at_water(kxWorldRenderState& state, int begi
         for (int row = begin > w ? begin : w; row <= last; ++row) {
             list.clear();
             slice->build_row_quads(*state.face_normals, row, list);
-            const int n = kxTileSliceWater::build_under_water(list, level, floor, slice->get_water_motion(), parts);
+            if (list.get_count() == 0) continue;
+            if (sink) {
+                kxTileSliceWater::get_row_shadows(*slice, row, shadows);
+                kxTileSliceWater::cut_shadows_between(level, floor, shadows);
+            }
+            const int n = kxTileSliceWater::build_under_water(list, level, floor, slice->get_water_motion(), parts,
+                                                              &shadows, sink);
             for (int i = 0; i < n; ++i) state.add_lit_quad(parts[i]);
         }
         add_water_edge(state, begin, end);
@@ -104,11 +133,20 @@ void kxWorldRenderTileSlice::render_at_water(kxWorldRenderState& state, int begi
         list.clear();
         slice->build_row_quads(*state.face_normals, row, list);
         if (list.get_count() == 0) break;
+        if (sink) {
+            kxTileSliceWater::get_row_shadows(*slice, row, shadows);
+            kxTileSliceWater::cut_shadows_above(level, shadows);
+        }
         bool all_below = false;
-        const int n = kxTileSliceWater::build_above_water(list, level, parts, all_below);
+        const int n = kxTileSliceWater::build_above_water(list, level, parts, all_below, &shadows, sink);
         for (int i = 0; i < n; ++i) state.add_lit_quad(parts[i]);
         if (all_below) break;
     }
+    // shadows beginning above the water's top row fall on the dry rows whole, as without water
+    if (sink)
+        for (int p = 0; p < slice->get_polygon_count(); ++p)
+            if (kxTileSliceWater::begins_above_row(*slice, *slice->get_polygon(p), w))
+                kxTileSliceWater::draw_shadow(*slice, *slice->get_polygon(p), *sink);
     crossing = 0;
     water = nullptr;
 }
