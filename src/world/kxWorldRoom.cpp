@@ -179,8 +179,10 @@ void kxWorldRoom::draw(kxWorldRenderer& renderer, const kxRect& viewport) {
     tiles.reset_shadows();
     collision_world.clear_shadow_polygons();
     const kxFixedBox view = renderer.get_view_rect();
+    const kxColor light = lighting.get_light_color();
     for (kxWorldTileSlice& s : tiles.get_slice_pool()) {
         if (!s.get_screen_rect().collides(view)) continue;
+        s.set_light_color(light);
         kxWorldRenderTileSlice* r = renderer.new_tile_slice();
         if (!r) break;
         r->set_slice(&s);

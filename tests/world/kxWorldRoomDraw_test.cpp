@@ -75,8 +75,11 @@ TEST_F(StreetDraw, SlicesObjectsLightsAndShadowsReachTheRendererEveryFrame) {
 
     int slices_in_view = 0;
     draw_frame();
-    for (const kxWorldTileSlice& s : street->get_tiles().get_slice_pool())
-        slices_in_view += s.get_screen_rect().collides(renderer->get_view_rect());
+    for (const kxWorldTileSlice& s : street->get_tiles().get_slice_pool()) {
+        if (!s.get_screen_rect().collides(renderer->get_view_rect())) continue;
+        ++slices_in_view;
+        EXPECT_EQ(street->get_lighting().get_light_color(), s.get_light_color());  // the tiles' colour
+    }
     ASSERT_GT(slices_in_view, 0);
     EXPECT_EQ(slices_in_view, count_kind(kxWorldRenderObject::KIND_TILE_SLICE));
     EXPECT_GE(count_kind(kxWorldRenderObject::KIND_ISO_BLOCK), 1);  // the lamp
