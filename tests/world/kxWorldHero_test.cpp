@@ -257,6 +257,84 @@ TEST_F(Street, TwoHeroesApartGiveTheCentreOfTheirSpan) {
     EXPECT_EQ(kxFixedVector3(216, 192, 0), pack.get_camera_position());
 }
 
+// The street with a pot beside the hero's way: a pickable kind made from the apple's record.
+struct StreetWithPot : Street {
+    kxWorldPickable* pot = nullptr;
+
+    void SetUp() override {
+        load_world(kxtest::source_dir() + "/Data/");
+        recorder.database = database.get();
+        recorder.progress.set_time(1);
+        street.reset(new kxWorldRoom());
+        street->set_world(&recorder);
+        kxtest::capture_stdout([&] {
+            area->load_xml(&database->get_area_of_room(1));
+            const std::string path = dir.file("objects.xml");
+            ASSERT_TRUE(area->get_objects().save_xml(path.c_str()));
+            std::string text = kxtest::read_file(path);
+            const size_t from = text.find("<collectable"), to = text.find("</collectable>");
+            ASSERT_NE(std::string::npos, to);
+            std::string pot_kind = text.substr(from, to - from) + "</pickable>";
+            pot_kind.replace(0, 12, "<pickable");
+            pot_kind.replace(pot_kind.find("id=\"2\""), 6, "id=\"60\"");
+            text.insert(text.find("</area_objects>"), pot_kind);
+            kxtest::write_file(path, text);
+            ASSERT_TRUE(area->get_objects().load_xml(path.c_str()));
+            area->load_room(1, street.get());
+        });
+        kxObjectPlacement p;
+        p.reset();
+        p.type = PLACEMENT_PICKABLE;
+        p.sub = 60;
+        p.id = 40;
+        p.position = kxFixedVector3(216, 168, 0);
+        p.time = p.light_time = p.sound_time = all_times;
+        pot = dynamic_cast<kxWorldPickable*>(street->get_objects().create_object(p));
+        ASSERT_NE(nullptr, pot);
+    }
+};
+
+// b picks the pot up; a is pressed every frame and does nothing while carrying; b (throw) or
+// y (put down) pressed 8 frames before the pick-up ends takes effect once it is over (after
+// one carrying frame), and the next a press cuts that action short with a jump.
+void pick_up_and_let_go(StreetWithPot& t, bool throw_it) {
+    kxWorldHero& hero = t.enter();
+    kxWorldPickable* pot = t.pot;
+    const kxFixed height = hero.get_body()->cube.bottom_right.z - hero.get_body()->cube.top_left.z;
+    kxtest::capture_stdout([&] {
+        t.put(hero, kxFixedVector3(222, 108, 0), 2);  // above the pot, facing it
+        t.press_b();
+    });
+    ASSERT_EQ(pot, hero.get_carried());
+    EXPECT_EQ(kxWorldPickable::STATE_CARRIED, pot->get_state());
+    EXPECT_EQ(height + kxFixed::from_int(16), hero.get_body()->cube.bottom_right.z - hero.get_body()->cube.top_left.z);
+    std::vector<int> states;
+    std::vector<kxFixed> heights;
+    int let_go_frames = 0;
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 60 && hero.get_state() != kxWorldHero::STATE_JUMP; ++i) {
+            if (i == 21) (throw_it ? t.inputs[0].b : t.inputs[0].y).pressed = true;
+            t.frame(false, false, true);
+            t.inputs[0].b.pressed = t.inputs[0].y.pressed = false;
+            if (states.empty() || states.back() != hero.get_state()) states.push_back(hero.get_state());
+            if (hero.get_state() == kxWorldHero::STATE_THROW || hero.get_state() == kxWorldHero::STATE_PUT_DOWN) ++let_go_frames;
+            if (hero.get_state() != kxWorldHero::STATE_JUMP) heights.push_back(hero.get_anchor_point(4, 2).z);
+        }
+    });
+    const int let_go = throw_it ? kxWorldHero::STATE_THROW : kxWorldHero::STATE_PUT_DOWN;
+    const std::vector<int> expected = {kxWorldHero::STATE_PICK_UP, kxWorldHero::STATE_CARRY_STAND, let_go, kxWorldHero::STATE_JUMP};
+    EXPECT_EQ(expected, states);
+    for (kxFixed z : heights) EXPECT_EQ(kxFixed::zero, z);  // no jump while carrying
+    EXPECT_GE(let_go_frames, 1);
+    EXPECT_LT(let_go_frames, 30);  // cut short by the jump
+    EXPECT_EQ(nullptr, hero.get_carried());
+    EXPECT_EQ(height, hero.get_body()->cube.bottom_right.z - hero.get_body()->cube.top_left.z);
+    EXPECT_NE(kxWorldPickable::STATE_CARRIED, pot->get_state());
+}
+
+TEST_F(StreetWithPot, BPicksThePotUpAndThrowsIt) { pick_up_and_let_go(*this, true); }
+TEST_F(StreetWithPot, BPicksThePotUpAndYPutsItDown) { pick_up_and_let_go(*this, false); }
+
 TEST(HeroPack, WithoutHeroesTheCameraPointIsZeroWithOneLine) {
     kxWorldHeroPack pack;
     EXPECT_EQ("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n",
