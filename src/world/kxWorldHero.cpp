@@ -90,8 +90,8 @@ void kxWorldHero::load_state() {
     state = STATE_STAND;
     timer = 0;
     jumping = 0;
+    // the hero stands exactly where it is placed: the robot's spot snapping is not used here
     motion.place(placement.position, drawn_direction);
-    if (body) robot.place_at(get_anchor_point(4, 2));
     activate = 0;
     animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
     carried = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/kxInputState.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
+#include "world/kxWorldPortal.h"
 #include "world/kxWorldRoom.h"
 
 kxWorldHeroPack::kxWorldHeroPack() { remove_all(); }
@@ -65,6 +66,38 @@ void kxWorldHeroPack::place_at_tile(kxWorldRoom* room, const kxIntVector3& tile)
     const kxFixedVector3 point = room->get_tiles().get_tile_anchor_point(tile, 4, 2);
     for (int n = 0; n < hero_count; ++n)
         if (enabled[n]) room->get_objects().add_hero(&heroes[n], point, 1);
+}
+
+void kxWorldHeroPack::place_at(kxWorldRoom* room, const kxIntVector3& cell) {
+    if (!room) return;
+    const kxFixedVector3 point = room->get_collision_world().get_tile_cube(cell, 4, 0);
+    for (int n = 0; n < hero_count; ++n) {
+        if (!enabled[n]) continue;
+        leave_room(heroes[n]);
+        room->get_objects().add_hero(&heroes[n], point, 2);
+    }
+}
+
+void kxWorldHeroPack::enter_portal(kxWorldRoom* room, const kxWorldPortal& arrival) {
+    if (!room) return;
+    int count = 0;
+    kxFixedVector2 size;
+    for (int n = 0; n < hero_count; ++n) {
+        if (!enabled[n]) continue;
+        if (count++ == 0 && heroes[n].get_body()) {
+            const kxFixedCube& cube = heroes[n].get_body()->cube;
+            size = kxFixedVector2(cube.bottom_right.x - cube.top_left.x, cube.bottom_right.y - cube.top_left.y);
+        }
+    }
+    kxFixedVector3 points[kxWorldPortal::arrival_capacity];
+    int direction = 0;
+    const int made = arrival.get_arrival_points(count, points, direction, size);
+    int next = 0;
+    for (int n = 0; n < hero_count && next < made; ++n) {
+        if (!enabled[n]) continue;
+        leave_room(heroes[n]);
+        room->get_objects().add_hero(&heroes[n], points[next++], direction);
+    }
 }
 
 kxWorldHero* kxWorldHeroPack::get_hero_requesting_overlay() {

@@ -7,6 +7,7 @@
 #include "world/kxWorldHero.h"
 
 class kxInputState;
+class kxWorldPortal;
 class kxWorldRoom;
 
 class kxWorldHeroPack {
@@ -28,6 +29,12 @@ public:
     // Every enabled hero enters the room at the tile's world point (bottom centre), facing 1.
     // The heroes must be out of every room.
     void place_at_tile(kxWorldRoom* room, const kxIntVector3& tile);
+    // Every enabled hero leaves its room and enters the room at the world point of the
+    // collision world's tile cube at that cell (top centre), facing down.
+    void place_at(kxWorldRoom* room, const kxIntVector3& cell);
+    // The enabled heroes leave their rooms and enter the room that holds the arrival portal, in
+    // a row away from it (the first hero's cube gives the spacing), facing away from it.
+    void enter_portal(kxWorldRoom* room, const kxWorldPortal& arrival);
     // The first enabled hero, in slot order, whose input has start (overlay) or back (menu)
     // pressed this frame.
     kxWorldHero* get_hero_requesting_overlay();

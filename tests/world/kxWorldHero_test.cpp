@@ -335,6 +335,24 @@ void pick_up_and_let_go(StreetWithPot& t, bool throw_it) {
 TEST_F(StreetWithPot, BPicksThePotUpAndThrowsIt) { pick_up_and_let_go(*this, true); }
 TEST_F(StreetWithPot, BPicksThePotUpAndYPutsItDown) { pick_up_and_let_go(*this, false); }
 
+TEST_F(Street, HeroesEnteringThroughAPortalStandInARowFacingAwayFromIt) {
+    pack.enable_hero(1, 1);
+    pack.enable_hero(3, 1);
+    pack.place_at_tile(street.get(), kxIntVector3(2, 3, -1));
+    kxWorldHero& first = pack.get_hero(1);
+    first.get_motion().place(kxFixedVector3(400, 168, 0), 0);
+    const kxWorldPortal* door = street->get_content().get_portal(5);  // faces left
+    ASSERT_NE(nullptr, door);
+    kxtest::capture_stdout([&] { pack.enter_portal(street.get(), *door); });
+    EXPECT_EQ(2, street->get_objects().get_hero_count());
+    const kxFixedVector3 at = door->get_arrival_point(kxFixedVector2(16, 16));
+    EXPECT_EQ(at, first.get_anchor_point(4, 2));
+    EXPECT_EQ(at - kxFixedVector3(16, 0, 0), pack.get_hero(3).get_anchor_point(4, 2));
+    EXPECT_EQ(4, first.get_drawn_direction());
+    EXPECT_EQ(4, pack.get_hero(3).get_drawn_direction());
+    EXPECT_EQ(kxWorldHero::STATE_STAND, pack.get_hero(3).get_state());
+}
+
 TEST(HeroPack, WithoutHeroesTheCameraPointIsZeroWithOneLine) {
     kxWorldHeroPack pack;
     EXPECT_EQ("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n",
