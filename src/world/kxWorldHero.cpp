@@ -139,8 +139,7 @@ void kxWorldHero::update_input() {
             if (input->x.hold) motion.set_running();
         }
     }
-    // HOOK: spotting goes here.
-    if (!carried) activate_objects();
+    if (!is_spotted() && !carried) activate_objects();
     if (owner) ::brush_statics(owner->get_objects(), body->cube, motion.get_velocity());
     first_shadow = 1;
     motion.update();
@@ -164,6 +163,24 @@ kxWorldNpc* find_npc_at(kxWorldObjectContainer& objects, const kxFixedCube& box,
 }
 
 }  // namespace
+
+bool kxWorldHero::is_spotted() {
+    if (!owner) return false;
+    kxWorldObjectContainer& objects = owner->get_objects();
+    for (int i = 0; i < objects.get_object_count(); ++i) {
+        kxWorldObject* o = objects.get_object_at(i);
+        if (!o || o->get_type() != PLACEMENT_NPC) continue;
+        kxWorldNpc* npc = static_cast<kxWorldNpc*>(o);
+        if (!npc->can_spot() || !npc->sees(body->cube)) continue;
+        if (npc->get_script() == -1) continue;  // a watcher without a script lets the hero pass
+        send_request(REQUEST_ACTIVATE, npc->get_script());
+        set_source(npc->get_id());
+        kxGameProgress* progress = owner->get_progress();
+        if (progress) progress->set_activated_object_id(npc->get_id());
+        return true;
+    }
+    return false;
+}
 
 void kxWorldHero::send_request(int kind, int script_id) {
     kxWorldRunnerLink* world = owner ? owner->get_world() : nullptr;

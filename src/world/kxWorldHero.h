@@ -75,6 +75,9 @@ protected:
     // What the hero stands in front of answers the activation button; a portal it walks into
     // asks the world runner to enter it or to run its script.
     void activate_objects();
+    // The first character of the room that can spot and sees the hero runs its script (it
+    // writes itself as the last activated object and the last spotting character); true then.
+    bool is_spotted();
     void choose_state();
     // A request of that kind with the room's script of that id (null when none has it).
     void send_request(int kind, int script_id);

@@ -185,6 +185,27 @@ TEST_F(Street, PressingBFacingTheBakerTalksToHim) {
     EXPECT_TRUE(recorder.requests.empty());
 }
 
+TEST_F(Street, ABakerOnWatchSpotsTheHeroInFrontOfHim) {
+    kxWorldNpc* baker = dynamic_cast<kxWorldNpc*>(street->get_objects().get_object(12));
+    ASSERT_NE(nullptr, baker);
+    kxObjectPlacement p = baker->get_placement();
+    p.patrol = 200;
+    p.movement = MOVEMENT_NONE;
+    baker->set_placement(street.get(), p);
+    kxtest::capture_stdout([&] { baker->load_state(); });
+    kxWorldHero& hero = enter();
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(168, 216, 0), 0);  // behind him: unseen
+        EXPECT_TRUE(recorder.requests.empty());
+        for (int i = 0; i < 10 && recorder.requests.empty(); ++i) put(hero, kxFixedVector3(168, 300, 0), 0);
+    });
+    ASSERT_EQ(1u, recorder.requests.size());
+    EXPECT_EQ(kxWorldHero::REQUEST_ACTIVATE, recorder.requests[0].first);
+    EXPECT_EQ(street->get_scripts().get_script_by_name("talk_baker"), recorder.requests[0].second);
+    EXPECT_EQ(12, recorder.progress.get_source_id());
+    EXPECT_EQ(12, recorder.progress.get_activated_object_id());
+}
+
 TEST_F(Street, RunningIsFasterAndUsesTheRunState) {
     kxWorldHero& hero = enter();
     bool ran = false;
