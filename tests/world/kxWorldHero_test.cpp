@@ -294,10 +294,12 @@ struct StreetWithPot : Street {
             ASSERT_TRUE(area->get_objects().save_xml(path.c_str()));
             std::string text = kxtest::read_file(path);
             const size_t from = text.find("<collectable"), to = text.find("</collectable>");
+            ASSERT_NE(std::string::npos, from);
             ASSERT_NE(std::string::npos, to);
             std::string pot_kind = text.substr(from, to - from) + "</pickable>";
             pot_kind.replace(0, 12, "<pickable");
-            pot_kind.replace(pot_kind.find("id=\"2\""), 6, "id=\"60\"");
+            const size_t id_at = pot_kind.find("id=\"") + 4;
+            pot_kind.replace(id_at, pot_kind.find('"', id_at) - id_at, "60");
             text.insert(text.find("</area_objects>"), pot_kind);
             kxtest::write_file(path, text);
             ASSERT_TRUE(area->get_objects().load_xml(path.c_str()));
