@@ -471,22 +471,24 @@ def make_town_tiles():
 
 
 def make_area_objects():
-    """The town's object kinds: a lamp with its light and a collectable apple."""
+    """The town's object kinds: a lamp with its light and a collectable apple. A cube's XML z is
+    the height of its bottom face above the object's foot, counted upward (the world's z grows
+    downward), so z="0" stands a body on the floor."""
     write(os.path.join(MAPS, "town_objects.xml"), """<?xml version="1.0" encoding="utf-8"?>
 <area_objects>
 	<static id="1" name="lamp">
-		<body type="isometric" sprite="lamp" x="0" y="0" z="-48" w="16" h="16" d="48"/>
+		<body type="isometric" sprite="lamp" x="0" y="0" z="0" w="16" h="16" d="48"/>
 		<shadow_projection sprite="shadow"/>
 		<light type="point">
 			<intensity radius="200"/>
 			<color r="255" g="220" b="160" a="255"/>
-			<bounds type="cube" x="-4" y="4" z="-60" w="8" h="8" d="8"/>
+			<bounds type="cube" x="-4" y="4" z="52" w="8" h="8" d="8"/>
 			<angle inner="0" outer="0"/>
 		</light>
 	</static>
 	<collectable id="2" name="apple">
-		<body type="cube" collision="true" sprite="apple" x="0" y="0" z="-16" w="16" h="16" d="16"/>
-		<activation_bounds type="cube" x="-8" y="-8" z="-24" w="32" h="32" d="32"/>
+		<body type="cube" collision="true" sprite="apple" x="0" y="0" z="0" w="16" h="16" d="16"/>
+		<activation_bounds type="cube" x="-8" y="-8" z="-8" w="32" h="32" d="32"/>
 		<stats data_id="1" collect_sound="pick"/>
 	</collectable>
 </area_objects>
@@ -502,18 +504,18 @@ def add_town_lights():
     lamp_extra = """\t\t<light type="spot">
 \t\t\t<intensity radius="150"/>
 \t\t\t<color r="180" g="200" b="255" a="255"/>
-\t\t\t<bounds type="cube" x="-4" y="4" z="-60" w="8" h="8" d="8"/>
+\t\t\t<bounds type="cube" x="-4" y="4" z="52" w="8" h="8" d="8"/>
 \t\t\t<direction x="0" y="1" z="2"/>
 \t\t\t<angle inner="30" outer="60"/>
 \t\t</light>
-\t\t<light_area type="cone" x="-48" y="-40" z="-60" w="96" h="96" d="60">
+\t\t<light_area type="cone" x="-48" y="-40" z="0" w="96" h="96" d="60">
 \t\t\t<color r="40" g="30" b="10" a="255"/>
 \t\t\t<ambient radius="200" r="30" g="20" b="0" a="255"/>
 \t\t</light_area>
 """
     bush = """\t<static id="3" name="bush">
-\t\t<body type="isometric" sprite="bush" x="0" y="0" z="-32" w="32" h="32" d="32"/>
-\t\t<dark_area type="cylinder" x="-8" y="-8" z="-40" w="48" h="32" d="40"/>
+\t\t<body type="isometric" sprite="bush" x="0" y="0" z="0" w="32" h="32" d="32"/>
+\t\t<dark_area type="cylinder" x="-8" y="-8" z="0" w="48" h="32" d="40"/>
 \t</static>
 """
     text = text[:lamp_end] + lamp_extra + text[lamp_end:]
@@ -571,7 +573,7 @@ def add_room_objects():
     start = text.index('<static id="3" name="bush">')
     body_start = text.index("<body", start)
     body_end = text.index("/>", body_start) + 2
-    soft = '<body type="cube" sprite="bush" x="0" y="0" z="-32" w="32" h="16" d="32" particle="0"/>'
+    soft = '<body type="cube" sprite="bush" x="0" y="0" z="0" w="32" h="16" d="32" particle="0"/>'
     write(kinds, text[:body_start] + soft + text[body_end:])
 
     write(os.path.join(ROOT, "particles.xml"), """<?xml version="1.0" encoding="utf-8"?>

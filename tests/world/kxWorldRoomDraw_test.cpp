@@ -63,15 +63,6 @@ TEST_F(StreetDraw, SlicesObjectsLightsAndShadowsReachTheRendererEveryFrame) {
     kxWorldStaticObject* l = lamp();
     ASSERT_NE(nullptr, l);
     l->set_light_on(true);
-    // Lifted so that its shadow projection lies above the floor, whose blocks are made to take
-    // shadows (the sample's do not).
-    l->move_to(l->get_position() - kxFixedVector3(0, 0, 16), true, 1);
-    kxFixedCube down = l->get_projection(0).cube;
-    down.bottom_right.z = kxFixed::max;
-    kxCollisionBlockContainer::ShadowBlockList under;
-    street->get_collision_world().container.collect_shadow_blocks(down, camera, under);
-    ASSERT_GT(under.get_count(), 0);
-    for (kxCollisionBlock* b : under) b->set_flags(COLLISION_FLAG_SHADOW_CLEAR);
 
     int slices_in_view = 0;
     draw_frame();
@@ -111,6 +102,34 @@ TEST_F(StreetDraw, SlicesObjectsLightsAndShadowsReachTheRendererEveryFrame) {
     EXPECT_EQ(0, count_kind(kxWorldRenderObject::KIND_TILE_SLICE));
     EXPECT_EQ(0, count_kind(kxWorldRenderObject::KIND_ISO_BLOCK));
     EXPECT_EQ(0, shadow_polygons_on_slices());
+}
+
+// The lamp stands on the street: its body rises from the floor's top (z grows downward), and
+// its shadow projection, laid just under the body's top, falls on the floor block below it.
+TEST_F(StreetDraw, LampStandsOnTheFloorAndShadesTheBlockUnderIt) {
+    kxWorldStaticObject* l = lamp();
+    ASSERT_NE(nullptr, l);
+    const kxFixedCube body = l->get_part(0).render.cube;
+    EXPECT_EQ(kxFixed::from_int(-48), body.top_left.z);
+    EXPECT_EQ(kxFixed::zero, body.bottom_right.z);
+    auto* iso = static_cast<kxCollisionIsometric*>(l->get_part(0).collision);
+    ASSERT_NE(nullptr, iso);
+    EXPECT_EQ(body.top_left.z, iso->iso_cube.top_left.z);
+    EXPECT_EQ(kxFixed::from_int(-47), l->get_projection(0).cube.top_left.z);
+
+    kxCollisionBlockContainer& blocks = street->get_collision_world().container;
+    const kxFixedVector3 foot = body.get_anchor_point(4, 2);
+    const int ts = blocks.get_tile_size();
+    const kxCollisionBlock* floor = blocks.find_block(kxIntVector3(foot.x.get_int() / ts, foot.y.get_int() / ts, 0));
+    ASSERT_NE(nullptr, floor);
+    EXPECT_EQ(body.bottom_right.z, floor->get_bounds().top_left.z);
+
+    draw_frame();
+    const kxCollisionWorld& w = street->get_collision_world();
+    int on_floor = 0;
+    for (int i = 0; i < w.get_shadow_polygon_count(); ++i) on_floor += w.get_shadow_polygon(i).receiver == floor;
+    EXPECT_GT(on_floor, 0);
+    EXPECT_GT(floor->get_shadow_receiver()->get_polygon_count(), 0);
 }
 
 TEST_F(StreetDraw, StaticPartsAreQueuedAsTheyAreLitAndReceiveShadows) {
