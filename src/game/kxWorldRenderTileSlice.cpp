@@ -41,6 +41,25 @@ void kxWorldRenderTileSlice::set_see_through_groups(const int* list, int count) 
     if (slice) slice->set_see_through_groups(list, count);
 }
 
+namespace {
+
+// Received shadows into the pack's overlay queues, at the state's depths for them.
+class PackShadows : public kxTileSliceWater::ShadowSink {
+public:
+    explicit PackShadows(kxWorldRenderState& s) : state(s) {}
+    void add_piece(const kxDoubleSprite& piece, bool light) override {
+        if (light)
+            state.pack->add_light_projection(piece, state.depth1);
+        else
+            state.pack->add_shadow(piece, state.depth2);
+    }
+
+private:
+    kxWorldRenderState& state;
+};
+
+}  // namespace
+
 void kxWorldRenderTileSlice::render(kxWorldRenderState& state) {
     if (!slice || !state.face_normals) return;
     int begin = 0, end = 0;
@@ -55,6 +74,12 @@ void kxWorldRenderTileSlice::render(kxWorldRenderState& state) {
         list.clear();
         slice->build_row_quads(*state.face_normals, row, list);
         for (int i = 0; i < list.get_count(); ++i) state.add_lit_quad(list[i]);
+    }
+    // every received shadow and light projection falls on the rows it covers
+    if (state.pack && state.pack->has_overlays()) {
+        PackShadows pack_shadows(state);
+        for (int p = 0; p < slice->get_polygon_count(); ++p)
+            kxTileSliceWater::draw_shadow(*slice, *slice->get_polygon(p), pack_shadows);
     }
 }
 
@@ -74,24 +99,6 @@ void kxWorldRenderTileSlice::add_water_edge(kxWorldRenderState& state, int begin
     state.water_pack->get_group().add_object(ripple, 0);
 }
 
-namespace {
-
-// Received shadows into the pack's overlay queues, at the state's depths for them.
-class PackShadows : public kxTileSliceWater::ShadowSink {
-public:
-    explicit PackShadows(kxWorldRenderState& s) : state(s) {}
-    void add_piece(const kxDoubleSprite& piece, bool light) override {
-        if (light)
-            state.pack->add_light_projection(piece, state.depth1);
-        else
-            state.pack->add_shadow(piece, state.depth2);
-    }
-
-private:
-    kxWorldRenderState& state;
-};
-
-}  // namespace
 
 void kxWorldRenderTileSlice::render_at_water(kxWorldRenderState& state, int begin, int end) {
     const int w = kxTileSliceWater::get_water_row(*slice, *water);

@@ -461,3 +461,34 @@ TEST_F(SliceWater, ALinkedSliceDrawsItsReceivedShadowsOnEachSideOfTheSurface) {
     EXPECT_EQ(pack.shadows[1].positions[2], kxVector2(84, 30));
     s->clear_polygons();
 }
+
+TEST_F(SliceWater, ADrySliceDrawsEveryReceivedShadowOnItsRows) {
+    kxWorldTileSlice* s = tiled_basin();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->get_first_row(), 0);
+    const kxCollisionShadowPolygon dry = flat_polygon({{60, 10}, {60, 30}, {84, 30}, {84, 10}}, 0);
+    const kxCollisionShadowPolygon lit = flat_polygon({{60, 100}, {60, 120}, {84, 120}, {84, 100}}, 30, 1);
+    for (const kxCollisionShadowPolygon* p : {&dry, &lit}) s->add_polygon(p);
+    kxWorldRenderTileSlice o;
+    o.set_slice(s);
+    kxTileGeometry geometry;
+    OverlayPack pack;
+    kxWorldRenderState state;
+    state.camera = kxFixedBox(kxFixedVector2(), kxFixedVector2(fx(640), fx(360)));
+    state.pack = &pack;
+    state.face_normals = &geometry;
+    o.render(state);
+    ASSERT_EQ(pack.shadows.size(), 1u);
+    EXPECT_EQ(pack.shadows[0].positions[0], kxVector2(60, 10));
+    EXPECT_EQ(pack.shadows[0].positions[2], kxVector2(84, 30));
+    // the light projection at z 30 lies at screen y 130 to 150: one piece in each of rows 2 and 3
+    ASSERT_EQ(pack.lights.size(), 2u);
+    EXPECT_EQ(pack.lights[0].positions[1].y, 144);
+    EXPECT_EQ(pack.lights[1].positions[0].y, 144);
+
+    // a pack without overlay slots is handed nothing
+    kxWorldRenderBatcherPack plain;
+    state.pack = &plain;
+    o.render(state);
+    s->clear_polygons();
+}
