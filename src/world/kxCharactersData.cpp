@@ -341,8 +341,11 @@ void kxCharactersData::serialize(kxBinaryFile& file) {
     bool has_graphics = sprites.get_count() > 0;
     file.serialize_bool(has_graphics);
     if (has_graphics) {
+        const bool reading = file.is_reading();
         sprites.serialize(file);
         file.serialize_texture(texture);
+        // graphics cut short are dropped whole, so what is written again reads back the same
+        if (reading && !file.is_reading()) sprites.clear();
     }
     file.serialize_list(heroes, hero_count, max_heroes, min_stored_hero);
     file.serialize_list(characters, character_count, max_characters, min_stored_character);
