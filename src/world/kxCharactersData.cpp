@@ -338,7 +338,8 @@ void kxCharactersData::load_emotion_file(const char* path) {
 
 void kxCharactersData::serialize(kxBinaryFile& file) {
     // an empty atlas has no image to embed: a flag says whether the graphics follow
-    bool has_graphics = sprites.get_count() > 0;
+    // (written only with a picture to draw them from: sprites without one read back as none)
+    bool has_graphics = sprites.get_count() > 0 && texture.get_size().x > 0 && texture.get_size().y > 0;
     file.serialize_bool(has_graphics);
     if (has_graphics) {
         const bool reading = file.is_reading();
