@@ -22,6 +22,7 @@
 #include "collision/kxCollisionMover.h"
 #include "collision/kxCollisionRobot.h"
 #include "collision/kxCollisionWorld.h"
+#include "kxPlainAstar.h"
 
 namespace {
 
@@ -138,51 +139,7 @@ void BM_FrameOfSweepsReference(benchmark::State& state) {
 
 // ---- 96 robots ----------------------------------------------------------------------------------
 
-struct Key {
-    int32_t x, y, z;
-    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-struct KeyHash {
-    size_t operator()(const Key& k) const {
-        return (static_cast<size_t>(k.x) * 73856093u) ^ (static_cast<size_t>(k.y) * 19349663u) ^
-               (static_cast<size_t>(k.z) * 83492791u);
-    }
-};
-Key key_of(const kxFixedCube& c) { return Key{c.top_left.x.value, c.top_left.y.value, c.top_left.z.value}; }
-
-int plain_astar(const kxCollisionSpot& from, const kxCollisionSpot& to, kxFixed step) {
-    struct Item {
-        int f, g, index;
-        bool operator>(const Item& o) const { return f > o.f; }
-    };
-    std::vector<kxCollisionSpot> spots{from};
-    std::vector<int> parents{-1};
-    std::unordered_map<Key, int, KeyHash> best;
-    best[key_of(from.cube)] = 0;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-    auto h = [&](const kxCollisionSpot& s) { return s.cube.top_left.get_distance_trig(to.cube.top_left).get_floor_int(); };
-    open.push({h(from), 0, 0});
-    kxCollisionSpot next[9];
-    while (!open.empty()) {
-        const Item it = open.top();
-        open.pop();
-        const kxCollisionSpot s = spots[it.index];
-        if (best[key_of(s.cube)] < it.g) continue;
-        if (s.cube == to.cube) return it.g;
-        const int p = parents[it.index];
-        const int n = kxCollisionSpot::get_neighbours(s, p >= 0 ? &spots[p].cube : nullptr, step, false, next, 9);
-        for (int i = 0; i < n; ++i) {
-            const int g = it.g + s.cube.top_left.get_distance_trig(next[i].cube.top_left).get_ceil_int();
-            auto found = best.find(key_of(next[i].cube));
-            if (found != best.end() && found->second <= g) continue;
-            best[key_of(next[i].cube)] = g;
-            spots.push_back(next[i]);
-            parents.push_back(it.index);
-            open.push({g + h(next[i]), g, static_cast<int>(spots.size() - 1)});
-        }
-    }
-    return -1;
-}
+using kxbench::plain_astar;
 
 struct Robots : Room {
     std::unique_ptr<kxCollisionPathPlanner> planner{new kxCollisionPathPlanner};

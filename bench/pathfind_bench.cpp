@@ -16,6 +16,7 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionPathPlanner.h"
 #include "collision/kxCollisionWorld.h"
+#include "kxPlainAstar.h"
 
 #if __has_include(<boost/graph/astar_search.hpp>)
 #define WK_BOOST_GRAPH 1
@@ -64,54 +65,10 @@ struct Floor {
     }
 };
 
-struct Key {
-    int32_t x, y, z;
-    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-struct KeyHash {
-    size_t operator()(const Key& k) const {
-        return (static_cast<size_t>(k.x) * 73856093u) ^ (static_cast<size_t>(k.y) * 19349663u) ^
-               (static_cast<size_t>(k.z) * 83492791u);
-    }
-};
-Key key_of(const kxFixedCube& c) { return Key{c.top_left.x.value, c.top_left.y.value, c.top_left.z.value}; }
-
-// Plain A*: binary heap, best g per cell, lazy deletion.
-int plain_astar(const kxCollisionSpot& from, const kxCollisionSpot& to, kxFixed step, int& expansions) {
-    struct Item {
-        int f, g, index;
-        bool operator>(const Item& o) const { return f > o.f; }
-    };
-    std::vector<kxCollisionSpot> spots{from};
-    std::vector<int> parents{-1};
-    std::unordered_map<Key, int, KeyHash> best;
-    best[key_of(from.cube)] = 0;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-    auto h = [&](const kxCollisionSpot& s) { return s.cube.top_left.get_distance_trig(to.cube.top_left).get_floor_int(); };
-    open.push({h(from), 0, 0});
-    expansions = 0;
-    kxCollisionSpot next[9];
-    while (!open.empty()) {
-        const Item it = open.top();
-        open.pop();
-        const kxCollisionSpot s = spots[it.index];
-        if (best[key_of(s.cube)] < it.g) continue;
-        ++expansions;
-        if (s.cube == to.cube) return it.g;
-        const int p = parents[it.index];
-        const int n = kxCollisionSpot::get_neighbours(s, p >= 0 ? &spots[p].cube : nullptr, step, false, next, 9);
-        for (int i = 0; i < n; ++i) {
-            const int g = it.g + s.cube.top_left.get_distance_trig(next[i].cube.top_left).get_ceil_int();
-            auto found = best.find(key_of(next[i].cube));
-            if (found != best.end() && found->second <= g) continue;
-            best[key_of(next[i].cube)] = g;
-            spots.push_back(next[i]);
-            parents.push_back(it.index);
-            open.push({g + h(next[i]), g, static_cast<int>(spots.size() - 1)});
-        }
-    }
-    return -1;
-}
+using kxbench::key_of;
+using kxbench::plain_astar;
+using Key = kxbench::SpotKey;
+using KeyHash = kxbench::SpotKeyHash;
 
 int run_search(Floor& f) {
     kxCollisionPathfindTimeAstar& s = f.planner->get_search();
@@ -129,7 +86,7 @@ Floor& floor_for(int n, bool maze) {
         floors[i][maze].reset(new Floor(n, maze));
         int e = 0;
         const int a = run_search(*floors[i][maze]);
-        const int b = plain_astar(floors[i][maze]->start, floors[i][maze]->goal, floors[i][maze]->planner->get_grid_step(), e);
+        const int b = plain_astar(floors[i][maze]->start, floors[i][maze]->goal, floors[i][maze]->planner->get_grid_step(), &e);
         if (a != b || a < 0) {
             fprintf(stderr, "path costs differ on %d x %d (maze %d): %d against %d\n", n, n, maze ? 1 : 0, a, b);
             std::abort();
@@ -160,7 +117,7 @@ void BM_PlainAstarReference(benchmark::State& state) {
     int cost = 0;
     for (auto _ : state) {
         int e = 0;
-        cost = plain_astar(f.start, f.goal, f.planner->get_grid_step(), e);
+        cost = plain_astar(f.start, f.goal, f.planner->get_grid_step(), &e);
         expansions += e;
         benchmark::DoNotOptimize(cost);
     }
