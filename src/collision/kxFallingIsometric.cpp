@@ -20,16 +20,8 @@ void kxFallingIsometric::update() {
     kxCollisionBlockContainer::VolumeList volumes;
     world->container.collect_volumes_iso(object->iso_cube, volumes);
     const kxCollisionVolume* water = volumes.get_count() > 0 ? volumes[0] : nullptr;
-    if (!water) {
-        velocity.z += world->gravity;
-        in_water = 0;
-    } else {
-        if (!in_water) water_entered = 1;
-        in_water = 1;
-        const kxFixed f = kxFallingObject::get_submerged_fraction(object->iso_cube.get_bounds(), water->cube);
-        velocity.z += world->gravity * (weight - f * water->density);
-        velocity *= kxFixed::one + f * water->drag - f;
-    }
+    kxFallingObject::apply_gravity(water, object->iso_cube.get_bounds(), world->gravity, weight, velocity, in_water,
+                                   water_entered);
 
     mover.init(object, world, velocity);
     mover.move();

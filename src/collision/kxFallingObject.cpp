@@ -55,22 +55,27 @@ kxFixed kxFallingObject::get_submerged_fraction(const kxFixedCube& cube, const k
     return (bottom - top) / depth;
 }
 
+void kxFallingObject::apply_gravity(const kxCollisionVolume* water, const kxFixedCube& object, kxFixed gravity,
+                                    kxFixed weight, kxFixedVector3& velocity, uint8_t& in_water, uint8_t& water_entered) {
+    if (!water) {
+        velocity.z += gravity;
+        in_water = 0;
+        return;
+    }
+    if (!in_water) water_entered = 1;
+    in_water = 1;
+    const kxFixed f = get_submerged_fraction(object, water->cube);
+    velocity.z += gravity * (weight - f * water->density);
+    velocity *= kxFixed::one + f * water->drag - f;
+}
+
 void kxFallingObject::update() {
     if (!object || !world || object->has_carrier()) return;
     wall_hit = landed = water_entered = 0;
     kxCollisionBlockContainer::VolumeList volumes;
     world->container.collect_volumes(object->cube, volumes);
     const kxCollisionVolume* water = volumes.get_count() > 0 ? volumes[0] : nullptr;
-    if (!water) {
-        velocity.z += world->gravity;
-        in_water = 0;
-    } else {
-        if (!in_water) water_entered = 1;
-        in_water = 1;
-        const kxFixed f = get_submerged_fraction(object->cube, water->cube);
-        velocity.z += world->gravity * (weight - f * water->density);
-        velocity *= kxFixed::one + f * water->drag - f;
-    }
+    apply_gravity(water, object->cube, world->gravity, weight, velocity, in_water, water_entered);
     velocity.x *= horizontal_friction;
     velocity.y *= horizontal_friction;
     velocity.z *= vertical_friction;

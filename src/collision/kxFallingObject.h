@@ -7,6 +7,8 @@
 #include "collision/kxCollisionMover.h"
 #include "foundation/kxFixedVector3.h"
 
+class kxCollisionVolume;
+
 class kxCollisionBody;
 class kxCollisionWorld;
 
@@ -32,6 +34,10 @@ public:
 
     // The share of a cube's depth inside a volume; a flat cube counts as wholly in or out.
     static kxFixed get_submerged_fraction(const kxFixedCube& object, const kxFixedCube& volume);
+    // One frame's gravity, or buoyancy and drag in the water volume (null: none), on velocity;
+    // in_water follows, water_entered is set on the frame it goes in. Shared with crates.
+    static void apply_gravity(const kxCollisionVolume* water, const kxFixedCube& object, kxFixed gravity,
+                              kxFixed weight, kxFixedVector3& velocity, uint8_t& in_water, uint8_t& water_entered);
 
 private:
     kxCollisionBody* object = nullptr;
