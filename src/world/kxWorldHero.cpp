@@ -173,7 +173,7 @@ bool kxWorldHero::is_spotted() {
         kxWorldNpc* npc = static_cast<kxWorldNpc*>(o);
         if (!npc->can_spot() || !npc->sees(body->cube)) continue;
         if (npc->get_script() == -1) continue;  // a watcher without a script lets the hero pass
-        send_request(REQUEST_ACTIVATE, npc->get_script());
+        send_request(REQUEST_ACTIVATE, npc->get_script(), npc);
         set_source(npc->get_id());
         kxGameProgress* progress = owner->get_progress();
         if (progress) progress->set_activated_object_id(npc->get_id());
@@ -182,10 +182,9 @@ bool kxWorldHero::is_spotted() {
     return false;
 }
 
-void kxWorldHero::send_request(int kind, int script_id) {
+void kxWorldHero::send_request(int kind, int script_id, kxWorldObject* object, kxWorldPortal* portal) {
     kxWorldRunnerLink* world = owner ? owner->get_world() : nullptr;
-    // WAITS: the runner's request also carries this hero as actor and the object.
-    if (world) world->add_action_request(kind, owner->get_scripts().get_script(script_id));
+    if (world) world->add_action_request(kind, owner->get_scripts().get_script(script_id), this, object, portal);
 }
 
 void kxWorldHero::set_source(int object_id) {
@@ -206,7 +205,7 @@ void kxWorldHero::activate_objects() {
         if (activate) {
             const int script = collectable->collect();
             set_source(collectable->get_id());
-            send_request(REQUEST_COLLECT, script);
+            send_request(REQUEST_COLLECT, script, collectable);
             sent = true;
             activate = 0;
         }
@@ -233,14 +232,14 @@ void kxWorldHero::activate_objects() {
                 kxWorldEventList* events = owner->get_world_events();
                 if (events) events->add_activate_event(owner->get_id(), npc->get_id());
                 set_source(npc->get_id());
-                send_request(REQUEST_ACTIVATE, npc->get_script());
+                send_request(REQUEST_ACTIVATE, npc->get_script(), npc);
                 sent = true;
             }
         } else if (kxWorldStaticObject* object = find_static_at(objects, box, d)) {
             found = true;
             if (activate) {
                 set_source(object->get_id());
-                send_request(REQUEST_ACTIVATE, object->get_script_id());
+                send_request(REQUEST_ACTIVATE, object->get_script_id(), object);
                 sent = true;
             }
         } else if (owner->get_content().find_activation_portal_at(box, d)) {
@@ -249,7 +248,10 @@ void kxWorldHero::activate_objects() {
     }
     if (!sent) {
         kxWorldPortal* portal = owner->get_content().find_portal_at(box, d, activate != 0);
-        if (portal) send_request(portal->is_activation() || portal->script != -1 ? REQUEST_ACTIVATE : REQUEST_PORTAL, portal->script);
+        if (portal) {
+            const int kind = portal->is_activation() || portal->script != -1 ? REQUEST_ACTIVATE : REQUEST_PORTAL;
+            send_request(kind, portal->script, nullptr, portal);
+        }
     }
     activate = 0;
     (void)found;

@@ -11,6 +11,7 @@ class kxHeroData;
 class kxInputState;
 class kxSoundEmitterData;
 class kxWorldPickable;
+class kxWorldPortal;
 
 class kxWorldHero : public kxWorldNpc {
 public:
@@ -79,8 +80,9 @@ protected:
     // writes itself as the last activated object and the last spotting character); true then.
     bool is_spotted();
     void choose_state();
-    // A request of that kind with the room's script of that id (null when none has it).
-    void send_request(int kind, int script_id);
+    // A request of that kind with the room's script of that id (null when none has it), this
+    // hero as actor and what it used as target.
+    void send_request(int kind, int script_id, kxWorldObject* object, kxWorldPortal* portal = nullptr);
     // The progress's last activated object.
     void set_source(int object_id);
     void update_animation();

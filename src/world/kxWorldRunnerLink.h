@@ -6,6 +6,9 @@ class kxGameProgress;
 class kxScript;
 class kxWorldDatabase;
 class kxWorldEventList;
+class kxWorldHero;
+class kxWorldObject;
+class kxWorldPortal;
 
 class kxWorldRunnerLink {
 public:
@@ -14,10 +17,16 @@ public:
     virtual kxWorldDatabase* get_database() = 0;
     virtual kxGameProgress* get_progress() = 0;
     virtual kxWorldEventList* get_world_events() = 0;
-    // A script the world runs as an action with that first value (yards that fire); a world
-    // that runs no scripts ignores it.
-    virtual void add_action_request(int first_value, kxScript* script) {
-        (void)first_value;
+    // An action the world carries out later in the frame: kind 0 runs the script, 1 enters the
+    // portal, 2 collects the object. The actor is the hero that asked (null for a yard that
+    // fires); the target is the object or the portal used, each null when none. A world that
+    // runs no actions ignores it.
+    virtual void add_action_request(int kind, kxScript* script, kxWorldHero* actor, kxWorldObject* object,
+                                    kxWorldPortal* portal) {
+        (void)kind;
         (void)script;
+        (void)actor;
+        (void)object;
+        (void)portal;
     }
 };

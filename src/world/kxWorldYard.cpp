@@ -87,7 +87,7 @@ void kxWorldYard::update() {
     if (room && room->get_progress()) room->get_progress()->set_active(room_id, id, 0);
     kxScript* script = room && script_id != -1 ? room->get_scripts().get_script(script_id) : nullptr;
     kxWorldRunnerLink* runner = room ? room->get_world() : nullptr;
-    if (script && runner) runner->add_action_request(0, script);
+    if (script && runner) runner->add_action_request(0, script, nullptr, nullptr, nullptr);
 }
 
 void kxWorldYard::draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher) const {

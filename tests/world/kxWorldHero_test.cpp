@@ -20,8 +20,18 @@ namespace {
 // The world double, also keeping the action requests the heroes send.
 struct RequestWorld : kxRecordingWorld {
     using kxRecordingWorld::kxRecordingWorld;
-    std::vector<std::pair<int, kxScript*>> requests;
-    void add_action_request(int kind, kxScript* script) override { requests.emplace_back(kind, script); }
+    struct Request {
+        int kind;
+        kxScript* script;
+        kxWorldHero* actor;
+        kxWorldObject* object;
+        kxWorldPortal* portal;
+    };
+    std::vector<Request> requests;
+    void add_action_request(int kind, kxScript* script, kxWorldHero* actor, kxWorldObject* object,
+                            kxWorldPortal* portal) override {
+        requests.push_back({kind, script, actor, object, portal});
+    }
 };
 
 struct Street : kxtest::WorldFixture {
@@ -135,8 +145,11 @@ TEST_F(Street, WalkingRightReachesThePortalAndAsksToEnterIt) {
         }
     });
     ASSERT_EQ(1u, recorder.requests.size()) << "no request in " << frames << " frames";
-    EXPECT_EQ(kxWorldHero::REQUEST_PORTAL, recorder.requests[0].first);
-    EXPECT_EQ(nullptr, recorder.requests[0].second);  // portal 5 has no script
+    EXPECT_EQ(kxWorldHero::REQUEST_PORTAL, recorder.requests[0].kind);
+    EXPECT_EQ(nullptr, recorder.requests[0].script);  // portal 5 has no script
+    EXPECT_EQ(&hero, recorder.requests[0].actor);
+    EXPECT_EQ(portal, recorder.requests[0].portal);
+    EXPECT_EQ(nullptr, recorder.requests[0].object);
     EXPECT_TRUE(portal->enter_test(hero.get_body()->cube, 0, false));
     // the baker never left his two tiles meanwhile
     const kxWorldNpc* baker = dynamic_cast<const kxWorldNpc*>(street->get_objects().get_object(12));
@@ -154,7 +167,10 @@ TEST_F(Street, PressingBBeforeTheAppleCollectsIt) {
         press_b();
     });
     ASSERT_EQ(1u, recorder.requests.size());
-    EXPECT_EQ(kxWorldHero::REQUEST_COLLECT, recorder.requests[0].first);
+    EXPECT_EQ(kxWorldHero::REQUEST_COLLECT, recorder.requests[0].kind);
+    EXPECT_EQ(&hero, recorder.requests[0].actor);
+    EXPECT_EQ(street->get_objects().get_object(11), recorder.requests[0].object);
+    EXPECT_EQ(nullptr, recorder.requests[0].portal);
     EXPECT_EQ(11, recorder.progress.get_source_id());
     const kxObjectState* stored = recorder.progress.find_object_state(1, 11);
     ASSERT_NE(nullptr, stored);
@@ -169,9 +185,11 @@ TEST_F(Street, PressingBFacingTheBakerTalksToHim) {
         press_b();
     });
     ASSERT_EQ(1u, recorder.requests.size());
-    EXPECT_EQ(kxWorldHero::REQUEST_ACTIVATE, recorder.requests[0].first);
-    ASSERT_NE(nullptr, recorder.requests[0].second);
-    EXPECT_EQ(street->get_scripts().get_script_by_name("talk_baker"), recorder.requests[0].second);
+    EXPECT_EQ(kxWorldHero::REQUEST_ACTIVATE, recorder.requests[0].kind);
+    ASSERT_NE(nullptr, recorder.requests[0].script);
+    EXPECT_EQ(street->get_scripts().get_script_by_name("talk_baker"), recorder.requests[0].script);
+    EXPECT_EQ(&hero, recorder.requests[0].actor);
+    EXPECT_EQ(street->get_objects().get_object(12), recorder.requests[0].object);
     EXPECT_EQ(12, recorder.progress.get_source_id());
     ASSERT_EQ(1, recorder.events.get_object_event_count());
     EXPECT_EQ(12, recorder.events.get_object_event(0).first);  // the baker, in room 1
@@ -200,8 +218,8 @@ TEST_F(Street, ABakerOnWatchSpotsTheHeroInFrontOfHim) {
         for (int i = 0; i < 10 && recorder.requests.empty(); ++i) put(hero, kxFixedVector3(168, 300, 0), 0);
     });
     ASSERT_EQ(1u, recorder.requests.size());
-    EXPECT_EQ(kxWorldHero::REQUEST_ACTIVATE, recorder.requests[0].first);
-    EXPECT_EQ(street->get_scripts().get_script_by_name("talk_baker"), recorder.requests[0].second);
+    EXPECT_EQ(kxWorldHero::REQUEST_ACTIVATE, recorder.requests[0].kind);
+    EXPECT_EQ(street->get_scripts().get_script_by_name("talk_baker"), recorder.requests[0].script);
     EXPECT_EQ(12, recorder.progress.get_source_id());
     EXPECT_EQ(12, recorder.progress.get_activated_object_id());
 }

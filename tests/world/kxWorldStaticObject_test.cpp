@@ -79,8 +79,12 @@ class ActionWorld : public kxRecordingWorld {
 public:
     int requests = 0;
     kxScript* last = nullptr;
-    void add_action_request(int first_value, kxScript* script) override {
+    void add_action_request(int first_value, kxScript* script, kxWorldHero* actor, kxWorldObject* object,
+                            kxWorldPortal* portal) override {
         EXPECT_EQ(first_value, 0);
+        EXPECT_EQ(nullptr, actor);  // a yard acts for no hero
+        EXPECT_EQ(nullptr, object);
+        EXPECT_EQ(nullptr, portal);
         ++requests;
         last = script;
     }
