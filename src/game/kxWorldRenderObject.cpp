@@ -6,14 +6,73 @@
 #include "foundation/kxFixedIsoCube.h"
 #include "game/kxWorldRenderBatcherPack.h"
 #include "game/kxWorldRenderState.h"
+#include "game/kxWorldRenderWater.h"
 #include "render/kxBasicBatcher.h"
+#include "world/kxWaterMotion.h"
+#include "world/kxWorldWaterSlice.h"
 
 namespace {
 kxVector2 to_vector2(const kxFixedVector2& p) { return kxVector2(p.x.get_float(), p.y.get_float()); }
 
 uint8_t add_capped(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + b > 255 ? 255 : a + b); }
 
-float round_half_away(float v) { return v < 0.0f ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f); }
+using kxWorldRenderWater::round_half_away;
+
+// f(y) on the straight line from 1 at the surface line to vb at the bottom line.
+float strip_fade(float y, const kxWaterLines& w, float vb) {
+    const float span = w.b - w.s;
+    return span > 0.0f ? 1.0f - (y - w.s) / span * (1.0f - vb) : vb;
+}
+
+void put(kxWorldPolygonList& out, const kxSubSprite& p) {
+    if (kxSubSprite* q = out.append()) *q = p;
+}
+
+// A body layer's pieces for this pass, by its own top t and bottom u against the surface line s
+// and the bottom line b: above the water the part above s; under it the part between s and b
+// fading to vb, and the part below b at vb.
+void split_layer(const kxSubSprite& p, const kxWaterLines& w, bool under, float vt, float vb,
+                 kxWorldPolygonList& out) {
+    const float t = p.positions[0].y, u = p.positions[1].y;
+    kxSubSprite a, b, c;
+    if (u <= w.s) {
+        if (!under) put(out, p);
+        return;
+    }
+    if (t >= w.s) {
+        if (!under) return;
+        a = p;
+        if (t >= w.b) {
+            a.set_sub(vb);
+        } else if (u <= w.b) {
+            a.set_sub_gradient(vt, vb);
+        } else {
+            p.cut_two(w.b, a, b);
+            a.set_sub_gradient(vt, vb);
+            b.set_sub(vb);
+            put(out, a);
+            put(out, b);
+            return;
+        }
+        put(out, a);
+        return;
+    }
+    if (u <= w.b) {
+        p.cut_two(w.s, a, b);
+        b.set_sub_bottom(vb);
+        put(out, under ? b : a);
+        return;
+    }
+    p.cut_three(w.s, w.b, a, b, c);
+    if (!under) {
+        put(out, a);
+        return;
+    }
+    b.set_sub_bottom(vb);
+    c.set_sub(vb);
+    put(out, b);
+    put(out, c);
+}
 }  // namespace
 
 void kx_add_sprite_rgb(kxColor& target, const kxColor& c) {
@@ -80,6 +139,20 @@ void kxWorldRenderObject::widen_overlap(bool raise) {
     overlap.top_left.x -= kxFixed::from_int(12);
     overlap.bottom_right.x += kxFixed::from_int(12);
     if (raise) overlap.top_left.y -= kxFixed::from_int(24);
+}
+
+void kxWorldRenderObject::end_water_pass() {
+    if (!water) return;
+    if (in_water) {
+        in_water = 0;
+        overlap = cover;
+        // a crossing object keeps its water for the main group's pass
+        if (crossing) return;
+    }
+    crossing = 0;
+    water = nullptr;
+    see_through = 0;
+    overlap = cover;
 }
 
 // ---- static ----
@@ -155,6 +228,86 @@ void kxWorldRenderObjectBasic::build_grid_polygon(float tile, kxSubSprite& out) 
     out.set_z_bottom((pz + 1) * tile - (cell_top + tile - out.positions[1].y));
 }
 
+void kxWorldRenderObjectBasic::split_at_water(kxWorldPolygonList& out) const {
+    const kxWaterLines w(*water, get_top_anchor_y(3));
+    const float vt = water->get_visibility(bounds.top_left.z.get_float());
+    const float vb = water->get_visibility(bounds.bottom_right.z.get_float());
+    kxSubSprite p, a, b, c;
+    get_sprite_polygon(p);
+    const bool reaches_b = p.positions[1].y >= w.b + 1.0f;
+    const bool under = in_water != 0;
+    if (crossing) {
+        if (!reaches_b) {
+            p.cut_two(w.s, a, b);
+            b.set_sub_bottom(vb);
+            put(out, under ? b : a);
+            return;
+        }
+        p.cut_three(w.s, w.b, a, b, c);
+        if (!under) {
+            put(out, a);
+            return;
+        }
+        b.set_sub_bottom(vb);
+        c.set_sub(vb);
+        put(out, b);
+        put(out, c);
+        return;
+    }
+    if (!reaches_b) {
+        p.set_sub_gradient(vt, vb);
+        put(out, p);
+        return;
+    }
+    p.cut_two(w.b, a, b);
+    a.set_sub_gradient(vt, vb);
+    b.set_sub(vb);
+    put(out, a);
+    put(out, b);
+}
+
+void kxWorldRenderObjectBasic::split_strips_at_water(const kxWorldPolygonList& bands, kxWorldPolygonList& out) const {
+    const kxWaterLines w(*water, get_top_anchor_y(3));
+    const float vb = water->get_visibility(bounds.bottom_right.z.get_float());
+    kxSubSprite a, b, c;
+    for (int i = 0; i < bands.count; ++i) {
+        const kxSubSprite& band = bands.polygons[i];
+        const float t = band.positions[0].y, u = band.positions[1].y;
+        if (!in_water) {
+            if (u <= w.s) {
+                put(out, band);
+            } else if (t < w.s) {
+                band.cut_two(w.s, a, b);
+                put(out, a);
+            }
+            continue;
+        }
+        if (u <= w.s || t >= w.b) continue;
+        a = band;
+        if (t < w.s) band.cut_two(w.s, c, a);
+        if (u > w.b) a.cut_two(w.b, a, c);
+        a.set_sub_gradient(strip_fade(a.positions[0].y, w, vb), strip_fade(a.positions[1].y, w, vb));
+        put(out, a);
+    }
+}
+
+void kxWorldRenderObjectBasic::squash_under_water(kxWorldPolygonList& list) const {
+    const kxWaterLines w(*water, get_top_anchor_y(3));
+    for (int i = 0; i < list.count; ++i) kxWorldRenderWater::squash_toward(list.polygons[i], w.s);
+    const float l = w.s + 5.0f;
+    kxWorldRenderWater::cut_at_line(list, list.count, l);
+    const float band = kxWorldRenderWater::get_band_height(water_motion, cover.get_height().get_float());
+    kxWorldRenderWater::cut_bands(list, list.count, l, band);
+    if (!steady && water_motion)
+        kxWorldRenderWater::add_waves(list, *water_motion, random_key, cover.get_width().get_float(), l, w);
+}
+
+float kxWorldRenderObjectBasic::get_bend_angle() {
+    if (bend_cached || !water_motion) return bend_angle;
+    bend_angle = water_motion->get_rock_angle(random_key);
+    return bend_angle;
+}
+
 void kxWorldRenderObjectBasic::render(kxWorldRenderState& state) {
     if (see_through) sprite.color.a = 160;
     // a see-through object lands in a transparent pack without light batchers: bake its light
@@ -162,8 +315,17 @@ void kxWorldRenderObjectBasic::render(kxWorldRenderState& state) {
 
     kxWorldPolygonList list;
     if (bend) {
-        // dry rooms: the stored angle stands in for the water motion's
-        build_bent_strips(6, bend_angle, list);
+        if (water) {
+            kxWorldPolygonList bands;
+            build_bent_strips(6, get_bend_angle(), bands);
+            split_strips_at_water(bands, list);
+        } else {
+            build_bent_strips(6, get_bend_angle(), list);
+        }
+        if (water && in_water) squash_under_water(list);
+    } else if (water) {
+        split_at_water(list);
+        if (in_water) squash_under_water(list);
     } else if (grid_aligned) {
         build_grid_polygon(state.get_tile_size(), *list.append());
     } else {
@@ -177,7 +339,19 @@ void kxWorldRenderObjectBasic::render(kxWorldRenderState& state) {
     for (int i = 0; i < list.count; ++i) state.add_lit_quad(list.polygons[i]);
     render_overlays(state, false);
 
-    if (!water && bend) overlap = cover;
+    if (water && in_water && crossing && list.count > 0 && kxWorldRenderWater::reaches_ripple_band(bounds, water->get_level()))
+        kxWorldRenderWater::add_ripple(state, *this, water_motion, *water, list.polygons[0]);
+
+    if (!water) {
+        if (bend) overlap = cover;
+    } else if (in_water && crossing && bend) {
+        // the main group's pass still sways: keep the widened sides
+        in_water = 0;
+        overlap.top_left.y = cover.top();
+        overlap.bottom_right.y = cover.bottom();
+    } else {
+        end_water_pass();
+    }
     sprite.color.a = 255;
 }
 
@@ -190,9 +364,12 @@ void kxWorldRenderObjectMulti::mirror() {
     cover = overlap;
     const kxFixed w = overlap.get_width();
     const kxFixed h = overlap.get_height();
-    overlap.top_left.x -= kxFixed::from_raw(w.value / 4);
-    overlap.top_left.y -= kxFixed::from_raw(h.value / 2);
-    overlap.bottom_right.x += kxFixed::from_raw(w.value / 4);
+    // whole quarters and halves, truncated toward zero
+    const kxFixed quarter = kxFixed::from_int(static_cast<int>(w.value / (4 * kxFixed::one.value)));
+    const kxFixed half = kxFixed::from_int(static_cast<int>(h.value / (2 * kxFixed::one.value)));
+    overlap.top_left.x -= quarter;
+    overlap.top_left.y -= half;
+    overlap.bottom_right.x += quarter;
 }
 
 void kxWorldRenderObjectMulti::set_sprite_position(const kxFixedVector2& point, int anchor) {
@@ -230,23 +407,95 @@ void kxWorldRenderObjectMulti::update_see_through() {
     partly_transparent = any ? 1 : 0;
 }
 
+void kxWorldRenderObjectMulti::split_layers_at_water(kxWorldPolygonList& out) const {
+    const kxWaterLines w(*water, get_top_anchor_y(3));
+    for (int i = 0; i < layer_count; ++i) {
+        kxSubSprite p;
+        layers[i].get_sub_sprite(p);
+        p.set_z_top(bounds.top_left.z.get_float());
+        p.set_z_bottom(bounds.bottom_right.z.get_float());
+        const float vt = water->get_visibility(p.positions[0].y - w.anchor_y);
+        const float vb = water->get_visibility(p.positions[1].y - w.anchor_y);
+        split_layer(p, w, in_water != 0, vt, vb, out);
+    }
+}
+
+void kxWorldRenderObjectMulti::squash_under_water(kxWorldPolygonList& list) const {
+    const kxWaterLines w(*water, get_top_anchor_y(3));
+    for (int i = 0; i < list.count; ++i) kxWorldRenderWater::squash_toward(list.polygons[i], w.s);
+    const float l = w.s + 5.0f;
+    kxWorldRenderWater::cut_at_line(list, list.count, l);
+    // the layers share band edges, so their vertices move together under the wave
+    const int paired = list.count;
+    for (int i = 0; i < paired; ++i) {
+        for (int j = i + 1; j < paired; ++j) {
+            const kxSubSprite& p = list.polygons[i];
+            const kxSubSprite& q = list.polygons[j];
+            const float pt = p.positions[0].y, pb = p.positions[1].y;
+            const float qt = q.positions[0].y, qb = q.positions[1].y;
+            if (pt < l || !(pt < qb && qt < pb)) continue;
+            float cuts[2];
+            int cut_count = 0;
+            if (pt != qt) cuts[cut_count++] = pt > qt ? pt : qt;
+            if (pb != qb) cuts[cut_count++] = pb < qb ? pb : qb;
+            for (int k : {i, j}) {
+                int at = k;
+                for (int c = 0; c < cut_count; ++c) {
+                    kxSubSprite& piece = list.polygons[at];
+                    if (!(piece.positions[0].y < cuts[c] && cuts[c] < piece.positions[1].y)) continue;
+                    const int lower = list.count;
+                    kxSubSprite* rest = list.append();
+                    if (!rest) break;
+                    piece.cut_two(cuts[c], piece, *rest);
+                    at = lower;
+                }
+            }
+        }
+    }
+    const float band = kxWorldRenderWater::get_band_height(water_motion, cover.get_height().get_float());
+    kxWorldRenderWater::cut_bands(list, list.count, l, band);
+    if (steady || !water_motion) return;
+    float width = 0.0f;
+    for (int i = 0; i < layer_count; ++i) {
+        const float wi = layers[i].sprite_data ? layers[i].sprite_data->size.x : 0.0f;
+        if (i == 0 || wi < width) width = wi;
+    }
+    kxWorldRenderWater::add_waves(list, *water_motion, random_key, width, l, w);
+}
+
+void kxWorldRenderObjectMulti::add_ripples(kxWorldRenderState& state, const kxWorldPolygonList& list) const {
+    if (!kxWorldRenderWater::reaches_ripple_band(bounds, water->get_level())) return;
+    const float line = kxWorldRenderWater::round_half_away((water->get_level() + get_top_anchor_y(3)).get_float());
+    for (int i = 0; i < list.count; ++i)
+        if (std::fabs(list.polygons[i].positions[0].y - line) <= 0.001f &&
+            !kxWorldRenderWater::add_ripple(state, *this, water_motion, *water, list.polygons[i]))
+            return;
+}
+
 void kxWorldRenderObjectMulti::render(kxWorldRenderState& state) {
     if (is_see_through()) {
         const kxColor light = state.light_color_at(get_center());
         for (int i = 0; i < layer_count; ++i) kx_add_sprite_rgb(layers[i].color, light);
     }
     kxWorldPolygonList list;
-    for (int i = 0; i < layer_count; ++i) {
-        kxSubSprite& p = *list.append();
-        layers[i].get_sub_sprite(p);
-        p.set_z_top(bounds.top_left.z.get_float());
-        p.set_z_bottom(bounds.bottom_right.z.get_float());
+    if (water) {
+        split_layers_at_water(list);
+        if (in_water) squash_under_water(list);
+    } else {
+        for (int i = 0; i < layer_count; ++i) {
+            kxSubSprite& p = *list.append();
+            layers[i].get_sub_sprite(p);
+            p.set_z_top(bounds.top_left.z.get_float());
+            p.set_z_bottom(bounds.bottom_right.z.get_float());
+        }
     }
     if (is_see_through())
         state.clear_selected_lights();
     else
         state.select_lights(bounds);
     for (int i = 0; i < list.count; ++i) state.add_lit_quad(list.polygons[i]);
+    if (water && in_water) add_ripples(state, list);
+    end_water_pass();
 }
 
 // ---- small ----
@@ -261,6 +510,14 @@ void kxWorldRenderObjectSmall::render(kxWorldRenderState& state) {
     sprite.get_sub_sprite(p);
     p.set_z_top(bounds.top_left.z.get_float());
     p.set_z_bottom(bounds.bottom_right.z.get_float());
+    if (water) {
+        const kxFixedVector3 c = get_center();
+        p.set_sub(water->get_visibility(c.z.get_float()));
+        const float l = (water->get_level() + c.y).get_float();
+        for (int i = 0; i < p.count; ++i) p.positions[i].y = l + (p.positions[i].y - l) * 0.8f;
+    }
     kx_add_sprite_rgb(p.color, state.light_color_at(get_center()));
     if (state.pack) state.pack->add_world_polygon(p, state.depth0);
+    water = nullptr;
+    in_water = 0;
 }

@@ -107,6 +107,9 @@ protected:
     // Keeps the overlap rectangle as the cover rectangle and widens it by 12 on both sides,
     // raising its top by 24 when asked.
     void widen_overlap(bool raise);
+    // After the under-water pass (first of two when crossing) or the second: the flags and the
+    // overlap rectangle for the next pass or the next frame.
+    void end_water_pass();
 
     kxTexture* texture = nullptr;
     uint8_t see_through = 0;
@@ -133,11 +136,16 @@ struct kxWorldRenderOverlay {
     kxWorldReflection* reflection = nullptr;
 };
 
-// Up to 32 polygons of one object's frame.
+// Up to 32 polygons of one object's frame, each with a tag (a block's face id).
 struct kxWorldPolygonList {
     kxSubSprite polygons[kxWorldRenderObject::MAX_POLYGONS];
+    int tags[kxWorldRenderObject::MAX_POLYGONS] = {};
     int count = 0;
-    kxSubSprite* append() { return count < kxWorldRenderObject::MAX_POLYGONS ? &polygons[count++] : nullptr; }
+    kxSubSprite* append(int tag = 0) {
+        if (count >= kxWorldRenderObject::MAX_POLYGONS) return nullptr;
+        tags[count] = tag;
+        return &polygons[count++];
+    }
 };
 
 class kxWorldRenderObjectStatic : public kxWorldRenderObject {
@@ -189,6 +197,14 @@ public:
     // Seven bands; edge k shifted by tan(angle - k angle / 7) h / 7, the bottom edge staying.
     void build_bent_strips(int cuts, float angle, kxWorldPolygonList& out) const;
     void build_grid_polygon(float tile, kxSubSprite& out) const;
+    // The pieces of this pass (above or under the surface), with the fade of the water's depth.
+    void split_at_water(kxWorldPolygonList& out) const;
+    // The bent bands, each by its own top and bottom.
+    void split_strips_at_water(const kxWorldPolygonList& bands, kxWorldPolygonList& out) const;
+    // Shallower by 0.8 toward the surface line, cut into bands below the ripple band, swaying.
+    void squash_under_water(kxWorldPolygonList& list) const;
+    // The angle drawn this frame: the stored one when cached, else the water motion's rocking.
+    float get_bend_angle();
 
 private:
     uint8_t bend = 0;
@@ -208,6 +224,14 @@ public:
     bool can_reflect(kxFixed level) const override;
     void mirror() override;
     void set_sprite_position(const kxFixedVector2& point, int anchor) override;
+
+    // Each layer by its own top and bottom: the pieces of this pass.
+    void split_layers_at_water(kxWorldPolygonList& out) const;
+    // The sprite's squash with the layers cut at each other's band edges.
+    void squash_under_water(kxWorldPolygonList& list) const;
+    // A ripple on every polygon starting at the water line.
+    void add_ripples(kxWorldRenderState& state, const kxWorldPolygonList& list) const;
+    void set_steady(bool on) { steady = on ? 1 : 0; }
 
     kxSprite& get_layer(int i) { return layers[i]; }
     const kxSprite& get_layer(int i) const { return layers[i]; }

@@ -7,8 +7,11 @@
 #include "foundation/kxFixedIsoCube.h"
 #include "game/kxWorldRenderBatcherPack.h"
 #include "game/kxWorldRenderState.h"
+#include "game/kxWorldRenderWater.h"
 #include "render/kxSpriteData.h"
+#include "world/kxWaterMotion.h"
 #include "world/kxWorldTileSlice.h"
+#include "world/kxWorldWaterSlice.h"
 
 namespace {
 // Area of the rectangle's part on one side of the line x + y = s (below: x + y <= s).
@@ -36,6 +39,12 @@ float clipped_area(float x0, float y0, float x1, float y1, float s, bool below) 
     }
     return std::fabs(area) * 0.5f;
 }
+
+void put(kxWorldPolygonList& out, const kxSubSprite& p, int face) {
+    if (kxSubSprite* q = out.append(face)) *q = p;
+}
+
+void move_x(kxSubSprite& p, int v, float by) { p.positions[v].x += by; }
 }  // namespace
 
 // ---- reflection ----
@@ -138,18 +147,154 @@ int kxWorldRenderObjectIso::build_grid_faces(float tile, kxWorldFacePolygon* out
     return n;
 }
 
+kxFixed kxWorldRenderObjectIso::get_front_anchor_y() const { return kxFixedIsoCube(bounds).get_anchor_point(6, 0).y; }
+
+void kxWorldRenderObjectIso::split_at_water(kxWorldPolygonList& out) const {
+    kxWorldFacePolygon f[4];
+    build_faces(f);
+    const kxWaterLines w(*water, get_front_anchor_y());
+    const float vt = water->get_visibility(bounds.top_left.z.get_float());
+    const float vb = water->get_visibility(bounds.bottom_right.z.get_float());
+    kxSubSprite a, b, c;
+    if (crossing && !in_water) {
+        put(out, f[0].polygon, 0);
+        for (int face = 1; face <= 2; ++face) {
+            f[face].polygon.cut_two(w.s, a, b);
+            put(out, a, face);
+        }
+        return;
+    }
+    if (crossing) {
+        for (int face = 1; face <= 2; ++face) {
+            const kxSubSprite& p = f[face].polygon;
+            // the front face keeps a unit's margin before it counts as reaching the bottom line
+            const bool reaches = p.positions[1].y >= w.b + (face == 1 ? 1.0f : 0.0f);
+            if (reaches) {
+                p.cut_three(w.s, w.b, a, b, c);
+                b.set_sub_bottom(vb);
+                c.set_sub(vb);
+                put(out, b, face);
+                put(out, c, face);
+            } else {
+                p.cut_two(w.s, a, b);
+                b.set_sub_bottom(vb);
+                put(out, b, face);
+            }
+        }
+        f[3].polygon.set_sub(vb);
+        put(out, f[3].polygon, 3);
+        return;
+    }
+    f[0].polygon.set_sub(vt);
+    f[3].polygon.set_sub(vb);
+    put(out, f[0].polygon, 0);
+    if (bounds.bottom_right.z <= water->get_bottom()) {
+        for (int face = 1; face <= 2; ++face) {
+            f[face].polygon.set_sub_gradient(vt, vb);
+            put(out, f[face].polygon, face);
+        }
+    } else {
+        kxSubSprite lower[2];
+        for (int face = 1; face <= 2; ++face) {
+            f[face].polygon.cut_two(w.b, a, lower[face - 1]);
+            a.set_sub_gradient(vt, vb);
+            lower[face - 1].set_sub(vb);
+            put(out, a, face);
+        }
+        put(out, lower[0], 1);
+        put(out, lower[1], 2);
+    }
+    put(out, f[3].polygon, 3);
+}
+
+void kxWorldRenderObjectIso::squash_under_water(kxWorldPolygonList& list) const {
+    const kxWaterLines w(*water, get_front_anchor_y());
+    const float l = w.s + 5.0f;
+    kxWorldRenderWater::cut_at_line(list, list.count, l, 1, 2);
+    const float band = kxWorldRenderWater::get_band_height(water_motion, cover.get_height().get_float());
+    kxWorldRenderWater::cut_bands(list, list.count, l, band, 1, 2);
+}
+
+void kxWorldRenderObjectIso::add_waves(kxWorldPolygonList& list) const {
+    const kxWaterLines w(*water, get_front_anchor_y());
+    const float s = w.s;
+    using kxWorldRenderWater::squash_shift;
+    for (int i = 0; i < list.count; ++i) {
+        kxSubSprite& p = list.polygons[i];
+        if (list.tags[i] == 1) {
+            kxWorldRenderWater::squash_toward(p, s);
+        } else if (list.tags[i] == 2) {
+            const float top = squash_shift(p.positions[0].y, s), bottom = squash_shift(p.positions[1].y, s);
+            p.positions[0].y += top;
+            p.positions[3].y += top;
+            p.positions[1].y += bottom;
+            p.positions[2].y += bottom;
+        } else {
+            // the top face and the corner triangle keep their shape
+            const float shift = squash_shift(p.positions[1].y, s);
+            for (int v = 0; v < p.count; ++v) p.positions[v].y += shift;
+        }
+    }
+    if (steady || !water_motion) return;
+    const float l = s + 5.0f;
+    const float width = cover.get_width().get_float();
+    auto wave = [&](const kxSubSprite& p, int v, float y) {
+        return kxWorldRenderWater::get_wave(*water_motion, random_key, width, p.positions[v].x, y, w);
+    };
+    for (int i = 0; i < list.count; ++i) {
+        kxSubSprite& p = list.polygons[i];
+        if (p.count == 3) {
+            if (p.positions[0].y > l)
+                for (int v = 0; v < 3; ++v) move_x(p, v, wave(p, v, p.positions[v].y));
+            continue;
+        }
+        const bool top_face = p.positions[0].y - p.positions[3].y < 0.5f && p.positions[3].x - p.positions[2].x > 0.5f;
+        if (top_face) {
+            if (!(p.positions[1].y > l)) continue;
+            const float first = wave(p, 0, p.positions[1].y);
+            for (int v = 1; v < 4; ++v) move_x(p, v, wave(p, v, p.positions[v].y));
+            move_x(p, 0, first);
+            continue;
+        }
+        if (p.positions[0].y > l) {
+            const float a = wave(p, 0, p.positions[0].y), d = wave(p, 3, p.positions[3].y);
+            move_x(p, 0, a);
+            move_x(p, 3, d);
+        }
+        if (p.positions[1].y > l) {
+            const float b = wave(p, 1, p.positions[1].y), c = wave(p, 2, p.positions[2].y);
+            move_x(p, 1, b);
+            move_x(p, 2, c);
+        }
+    }
+}
+
 void kxWorldRenderObjectIso::render(kxWorldRenderState& state) {
     if (see_through) sprite.color.a = 160;
     if (is_see_through()) kx_add_sprite_rgb(sprite.color, state.light_color_at(get_center()));
 
-    kxWorldFacePolygon faces[MAX_FACES];
-    const int face_count = grid_aligned ? build_grid_faces(state.get_tile_size(), faces) : build_faces(faces);
+    kxWorldPolygonList list;
+    kxSubSprite before;
+    bool moved = false;
+    if (water) {
+        split_at_water(list);
+        if (in_water) {
+            squash_under_water(list);
+            if (list.count > 0) before = list.polygons[0];
+            add_waves(list);
+            moved = !crossing && list.count > 0;
+        }
+    } else {
+        kxWorldFacePolygon faces[4];
+        const int n = grid_aligned ? build_grid_faces(state.get_tile_size(), faces) : build_faces(faces);
+        for (int i = 0; i < n; ++i) put(list, faces[i].polygon, faces[i].face);
+    }
 
     if (is_see_through())
         state.clear_selected_lights();
     else
         state.select_lights(bounds);
-    for (int i = 0; i < face_count; ++i) state.add_lit_quad(faces[i].polygon);
+    for (int i = 0; i < list.count; ++i) state.add_lit_quad(list.polygons[i]);
 
     if (state.pack) {
         for (int i = 0; i < overlay_count; ++i) {
@@ -158,14 +303,51 @@ void kxWorldRenderObjectIso::render(kxWorldRenderState& state) {
             if (overlays[i]->reflection && state.pack->has_overlays())
                 overlays[i]->reflection->draw_sorted(depth, *state.pack);
         }
-        if (state.pack->has_overlays()) render_shadows(state, faces, face_count);
+        if (state.pack->has_overlays() && list.count > 0)
+            render_shadows(state, list.polygons[0], moved ? &before : nullptr);
     }
+
+    if (water && in_water && crossing && list.count > 0 &&
+        kxWorldRenderWater::reaches_ripple_band(bounds, water->get_level())) {
+        kxWorldRenderWater::add_ripple(state, *this, water_motion, *water, list.polygons[0]);
+        // and one along the side face, right of the middle of the top face's front edge
+        const kxFixedIsoCube iso(bounds);
+        const float middle = (iso.get_anchor_point(8, 0).x + iso.get_anchor_point(2, 0).x).get_float() * 0.5f;
+        for (int i = 0; i < list.count; ++i) {
+            const kxSubSprite& p = list.polygons[i];
+            if (p.positions[p.count == 3 ? 2 : 3].x > middle) {
+                kxWorldRenderWater::add_ripple(state, *this, water_motion, *water, p);
+                break;
+            }
+        }
+    }
+    end_water_pass();
     sprite.color.a = 255;
 }
 
-void kxWorldRenderObjectIso::render_shadows(kxWorldRenderState& state, const kxWorldFacePolygon* faces, int face_count) {
-    if (face_count == 0) return;
-    const kxSubSprite& face = faces[0].polygon;
+void kxWorldRenderObjectIso::clip_shadow_under_water(kxSubSprite& shadow, const kxSubSprite& before,
+                                                     const kxSubSprite& after) const {
+    shadow.set_sub(water->get_visibility(shadow.z[0]));
+    const float top = before.positions[0].y, span = before.positions[1].y - top;
+    const float top_dx = after.positions[0].x - before.positions[0].x;
+    const float bottom_dx = after.positions[1].x - before.positions[1].x;
+    for (int v = 0; v < shadow.count; ++v) {
+        kxVector2& q = shadow.positions[v];
+        if (std::fabs(span) < 0.0001f) {
+            q.y += after.positions[0].y - top;
+            q.x += top_dx;
+            continue;
+        }
+        const float t = (q.y - top) / span;
+        q.y = after.positions[0].y + t * (after.positions[1].y - after.positions[0].y);
+        q.x += top_dx + t * (bottom_dx - top_dx);
+    }
+}
+
+void kxWorldRenderObjectIso::render_shadows(kxWorldRenderState& state, const kxSubSprite& face,
+                                            const kxSubSprite* before) {
+    kxSubSprite whole;
+    if (before) sprite.get_sub_sprite(whole);
     for (int p = 0; p < get_polygon_count(); ++p) {
         const kxCollisionShadowPolygon& shadow = *get_polygon(p);
         if (shadow.count < 3) continue;
@@ -187,7 +369,12 @@ void kxWorldRenderObjectIso::render_shadows(kxWorldRenderState& state, const kxW
                 }
             }
             kxDoubleSprite d;
-            d.set_from_sub_sprite(a, face);
+            if (before) {
+                clip_shadow_under_water(a, *before, face);
+                d.set_from_sub_sprite(a, whole);
+            } else {
+                d.set_from_sub_sprite(a, face);
+            }
             if (shadow.kind != 0)
                 state.pack->add_light_projection(d, state.depth1);
             else

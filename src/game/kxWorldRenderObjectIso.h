@@ -65,9 +65,20 @@ public:
     // The four faces split at the top face's front corner; returns the count written (4).
     int build_faces(kxWorldFacePolygon* out) const;
     int build_grid_faces(float tile, kxWorldFacePolygon* out) const;
+    // The faces' pieces of this pass, tagged with their face ids.
+    void split_at_water(kxWorldPolygonList& out) const;
+    // Side faces cut at the ripple band's foot and into bands below it.
+    void squash_under_water(kxWorldPolygonList& list) const;
+    // Squashed toward the surface face by face, then swaying below the ripple band.
+    void add_waves(kxWorldPolygonList& list) const;
 
 private:
-    void render_shadows(kxWorldRenderState& state, const kxWorldFacePolygon* faces, int face_count);
+    // first: the first face as drawn; before: the same face before the squash and the waves, or
+    // null when the shadows are not moved with it.
+    void render_shadows(kxWorldRenderState& state, const kxSubSprite& first, const kxSubSprite* before);
+    // A shadow polygon moved the way the first face moved under the water, faded by the depth.
+    void clip_shadow_under_water(kxSubSprite& shadow, const kxSubSprite& before, const kxSubSprite& after) const;
+    kxFixed get_front_anchor_y() const;
 
     kxFixed left_cut;
     kxFixed right_cut;

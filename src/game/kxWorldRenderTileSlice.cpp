@@ -2,6 +2,7 @@
 
 #include "game/kxWorldRenderBatcherPack.h"
 #include "game/kxWorldRenderState.h"
+#include "game/kxWorldRenderWater.h"
 #include "world/kxTileGeometry.h"
 #include "game/kxWorldWaterRenderPack.h"
 #include "world/kxTileSliceWater.h"
@@ -86,19 +87,8 @@ void kxWorldRenderTileSlice::render(kxWorldRenderState& state) {
 void kxWorldRenderTileSlice::add_water_edge(kxWorldRenderState& state, int begin, int end) {
     kxDoubleSprite strip;
     if (!state.water_pack || !kxTileSliceWater::build_edge(*slice, *water, begin, end, strip)) return;
-    kxWorldWaterRipple* ripple = state.water_pack->new_ripple();
-    if (!ripple) return;
-    kxDoubleSprite& quad = ripple->get_quad();
-    quad = strip;
-    ripple->set_texture(texture);
-    kxWorldWater* body = water->get_water();
-    ripple->set_lights(body ? &body->get_lights() : nullptr);
-    if (const kxWaterMotion* motion = slice->get_water_motion())
-        motion->set_ripple_uv(body ? body->get_water_type() : 0, slice->get_column(), quad);
-    ripple->set_geometry(water->get_level().get_float());
-    state.water_pack->get_group().add_object(ripple, 0);
+    kxWorldRenderWater::queue_ripple(state, texture, slice->get_water_motion(), *water, slice->get_column(), strip);
 }
-
 
 void kxWorldRenderTileSlice::render_at_water(kxWorldRenderState& state, int begin, int end) {
     const int w = kxTileSliceWater::get_water_row(*slice, *water);

@@ -10,9 +10,12 @@
 #include "game/kxWorldRenderBatcherPack.h"
 #include "game/kxWorldRenderObjectIso.h"
 #include "game/kxWorldRenderState.h"
+#include "game/kxWorldWaterRenderPack.h"
 #include "kxWorldRenderFixture.h"
 #include "render/kxVertexTypes.h"
 #include "world/kxLightData.h"
+#include "world/kxWaterMotion.h"
+#include "world/kxWorldWater.h"
 
 using namespace kxrender_test;
 
@@ -350,3 +353,309 @@ TEST_F(RenderPackTest, BodiesAndParticles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strip of water with its level at 12 and its fade 96 deep (bottom 108).
+struct Pond {
+    Pond(int level = 12, int depth = 96) {
+        body.init(kxColor(40, 90, 160, 150), kxFixed::from_int(level), kxFixed::from_int(depth), 0);
+        slice.init(&body, 0, 0, 3, kxWorldWaterSlice::CODE_FULL, kxWorldWaterSlice::CODE_FULL, nullptr);
+        slice.set_level(kxFixed::from_int(level));
+    }
+    kxWorldWater body;
+    kxWorldWaterSlice slice;
+};
+
+// A 20-wide sprite standing with its top-left at (0, 0) on a cube whose anchor-3 y is 10: with
+// the pond, the surface line s is 22 and the bottom line b 118.
+void place(kxWorldRenderObjectBasic& o, const kxSpriteData& data, int z0, int z1) {
+    o.get_sprite().sprite_data = &data;
+    o.set_bounds(cube(0, 0, z0, 20, 20, z1));
+    o.set_sprite_position(kxFixedVector2(0, 0), 0);
+}
+
+float top(const kxSubSprite& p) { return p.positions[0].y; }
+float bottom(const kxSubSprite& p) { return p.positions[1].y; }
+
+}  // namespace
+
+TEST(WorldRenderObjectWater, SpriteSplitsAtTheSurfaceAndTheBottomLine) {
+    Pond pond;
+    const float vb90 = 1.0f - 78.0f / 96.0f;
+    struct Case {
+        const char* what;
+        int height, z0, z1;
+        bool crossing, under;
+        std::vector<std::pair<float, float>> pieces;  // top and bottom y
+        std::vector<float> bottom_subs;               // sub of each piece's bottom-left vertex
+    };
+    const Case cases[] = {
+        {"crossing, above the water: the part above s", 100, -10, 90, true, false, {{0, 22}}, {1.0f}},
+        {"crossing, under the water: s down, fading", 100, -10, 90, true, true, {{22, 100}}, {vb90}},
+        {"crossing past b: the middle and the lowest piece", 130, -10, 120, true, true, {{22, 118}, {118, 130}},
+         {0.0f, 0.0f}},
+        {"crossing past b, above the water", 130, -10, 120, true, false, {{0, 22}}, {1.0f}},
+        {"submerged: whole, a gradient", 60, 20, 80, false, true, {{0, 60}}, {1.0f - 68.0f / 96.0f}},
+        {"submerged past b: cut at b", 130, 20, 120, false, true, {{0, 118}, {118, 130}}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        const kxSpriteData data = sprite_data(20, c.height);
+        kxWorldRenderObjectBasic o;
+        place(o, data, c.z0, c.z1);
+        o.set_water(&pond.slice);
+        o.set_reflected(c.under, c.crossing);
+        kxWorldPolygonList list;
+        o.split_at_water(list);
+        ASSERT_EQ(list.count, static_cast<int>(c.pieces.size())) << c.what;
+        for (int i = 0; i < list.count; ++i) {
+            EXPECT_FLOAT_EQ(top(list.polygons[i]), c.pieces[i].first) << c.what << " " << i;
+            EXPECT_FLOAT_EQ(bottom(list.polygons[i]), c.pieces[i].second) << c.what << " " << i;
+            EXPECT_NEAR(list.polygons[i].sub[1], c.bottom_subs[i], 1e-4f) << c.what << " " << i;
+        }
+    }
+    // the gradient of a submerged sprite starts at the visibility of its top
+    const kxSpriteData data = sprite_data(20, 60);
+    kxWorldRenderObjectBasic o;
+    place(o, data, 20, 80);
+    o.set_water(&pond.slice);
+    o.set_reflected(true, false);
+    kxWorldPolygonList list;
+    o.split_at_water(list);
+    EXPECT_NEAR(list.polygons[0].sub[0], 1.0f - 8.0f / 96.0f, 1e-4f);
+}
+
+TEST(WorldRenderObjectWater, SquashBandsAndWaves) {
+    Pond pond;
+    kxWaterMotion motion;
+    for (int i = 0; i < 30; ++i) motion.tick();
+    const kxSpriteData data = sprite_data(20, 100);
+    kxWorldRenderObjectBasic o;
+    place(o, data, -10, 90);
+    o.set_water(&pond.slice);
+    o.set_water_motion(&motion);
+    o.set_reflected(true, true);
+    kxWorldPolygonList list;
+    o.split_at_water(list);
+    o.set_steady(true);
+    o.squash_under_water(list);
+    // 22..100 shallower by 0.8 toward s: 22..84.4; cut below the ripple band at 27; bands of
+    // 100 / 8 = 12.5: 57.4 / 12.5 gives 5 bands of 11 and the rest
+    const float edges[] = {22, 27, 38, 49, 60, 71, 84.4f};
+    ASSERT_EQ(list.count, 6);
+    EXPECT_FLOAT_EQ(top(list.polygons[0]), 22.0f);
+    EXPECT_FLOAT_EQ(bottom(list.polygons[0]), 27.0f);
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_NEAR(top(list.polygons[i]), edges[i], 1e-3f) << i;
+        EXPECT_NEAR(bottom(list.polygons[i]), edges[i + 1], 1e-3f) << i;
+        EXPECT_FLOAT_EQ(list.polygons[i].positions[0].x, 0.0f) << "steady: no wave";
+    }
+    // not steady: what lies below the ripple band sways, the band itself stays
+    kxWorldPolygonList swaying;
+    o.split_at_water(swaying);
+    o.set_steady(false);
+    o.squash_under_water(swaying);
+    EXPECT_FLOAT_EQ(swaying.polygons[0].positions[0].x, 0.0f);
+    bool moved = false;
+    for (int i = 1; i < swaying.count; ++i) moved = moved || swaying.polygons[i].positions[1].x != 0.0f;
+    EXPECT_TRUE(moved);
+
+    // a piece under half a band below the ripple band is left whole (no band count of 0 divides)
+    const kxSpriteData short_data = sprite_data(20, 32);
+    kxWorldRenderObjectBasic s;
+    place(s, short_data, -10, 22);
+    s.set_water(&pond.slice);
+    s.set_reflected(true, true);
+    kxWorldPolygonList short_list;
+    s.split_at_water(short_list);
+    s.squash_under_water(short_list);
+    ASSERT_EQ(short_list.count, 2);  // 22..27 and 27..30
+    EXPECT_FLOAT_EQ(bottom(short_list.polygons[1]), 30.0f);
+}
+
+TEST(WorldRenderObjectWater, BentBandsSplitByTheirOwnEdges) {
+    Pond pond;
+    const kxSpriteData data = sprite_data(20, 70);  // bands of 10: the surface line 22 cuts the third
+    kxWorldRenderObjectBasic o;
+    place(o, data, -10, 60);
+    o.set_water(&pond.slice);
+    kxWorldPolygonList bands, above, under;
+    o.build_bent_strips(6, 0.0f, bands);
+    o.set_reflected(false, true);
+    o.split_strips_at_water(bands, above);
+    ASSERT_EQ(above.count, 3);
+    EXPECT_FLOAT_EQ(bottom(above.polygons[2]), 22.0f);
+    o.set_reflected(true, true);
+    o.split_strips_at_water(bands, under);
+    ASSERT_EQ(under.count, 5);
+    EXPECT_FLOAT_EQ(top(under.polygons[0]), 22.0f);
+    EXPECT_FLOAT_EQ(under.polygons[0].sub[0], 1.0f);  // a piece cut at s begins at 1
+    // on the straight line from 1 at s to the visibility of the bottom at b
+    const float vb = 1.0f - 48.0f / 96.0f;
+    EXPECT_NEAR(under.polygons[4].sub[1], 1.0f - (70.0f - 22.0f) / 96.0f * (1.0f - vb), 1e-4f);
+}
+
+TEST_F(RenderPackTest, CrossingSpriteRipplesAndClearsItsWaterAfterBothPasses) {
+    Pond pond;
+    auto water_pack = std::make_unique<kxWorldWaterRenderPack>();
+    state.water_pack = water_pack.get();
+    struct Case {
+        const char* what;
+        int z0, z1;
+        int ripples;
+    };
+    const Case cases[] = {
+        {"deep enough: one ripple", -10, 90, 1},
+        {"standing 4 deep: none", -10, 16, 0},
+        {"top less than 1 above the level: none", 12, 90, 0},
+    };
+    for (const Case& c : cases) {
+        const int before = water_pack->get_ripple_count();
+        const kxSpriteData data = sprite_data(20, c.z1 - c.z0);
+        kxWorldRenderObjectBasic o;
+        place(o, data, c.z0, c.z1);
+        o.set_water(&pond.slice);
+        o.set_reflected(true, true);
+        o.render(state);
+        EXPECT_EQ(water_pack->get_ripple_count() - before, c.ripples) << c.what;
+        // the under-water pass keeps the water for the main group's pass
+        EXPECT_EQ(o.get_water(), &pond.slice) << c.what;
+        EXPECT_FALSE(o.is_in_water());
+        o.render(state);
+        EXPECT_EQ(o.get_water(), nullptr) << c.what;
+        EXPECT_FALSE(o.is_crossing());
+        EXPECT_EQ(water_pack->get_ripple_count() - before, c.ripples) << "no ripple above the water";
+    }
+    EXPECT_EQ(water_pack->get_group().get_count(), 1);  // queued in the water group
+}
+
+TEST(WorldRenderObjectWater, BlockFacesCutPerFace) {
+    const kxSpriteData data = sprite_data(96, 96);
+    kxWorldRenderObjectIso block;
+    block.get_sprite().sprite_data = &data;
+    block.set_bounds(cube(0, 0, -48, 48, 48, 0));
+    block.set_sprite_position(kxFixedVector2(0, -48), 0);
+    block.set_steady(true);
+    kxWorldFacePolygon faces[kxWorldRenderObjectIso::MAX_FACES];
+    block.build_faces(faces);
+    const float py = faces[1].polygon.positions[0].y, y1 = faces[1].polygon.positions[1].y;
+    const int y6 = kxFixedIsoCube(block.get_bounds()).get_anchor_point(6, 0).y.get_int();
+    // s 10 below the front corner; b exactly on the sprite's bottom: the front face needs one
+    // unit more to reach it, the side face does not
+    const int level = static_cast<int>(py) + 10 - y6;
+    const int s = y6 + level;
+    Pond pond(level, static_cast<int>(y1) - s);
+    block.set_water(&pond.slice);
+    block.set_reflected(true, true);
+    kxWorldPolygonList list;
+    block.split_at_water(list);
+    ASSERT_EQ(list.count, 4);
+    const int tags[] = {1, 2, 2, 3};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(list.tags[i], tags[i]) << i;
+    EXPECT_FLOAT_EQ(top(list.polygons[0]), static_cast<float>(s));
+    EXPECT_FLOAT_EQ(bottom(list.polygons[0]), y1);
+    EXPECT_FLOAT_EQ(top(list.polygons[1]), static_cast<float>(s));
+    EXPECT_FLOAT_EQ(bottom(list.polygons[1]), y1);  // the side face's middle piece ends at b
+    EXPECT_EQ(list.polygons[3].count, 3);
+    EXPECT_FLOAT_EQ(list.polygons[3].sub[0], 0.0f);
+
+    // above the water: the top face whole and the two upper pieces
+    block.set_reflected(false, true);
+    kxWorldPolygonList above;
+    block.split_at_water(above);
+    ASSERT_EQ(above.count, 3);
+    EXPECT_EQ(above.tags[0], 0);
+    EXPECT_FLOAT_EQ(bottom(above.polygons[1]), static_cast<float>(s));
+
+    // the squash by face kind: the front face toward s, the corner triangle moved whole
+    block.set_reflected(true, true);
+    kxWorldPolygonList under;
+    block.split_at_water(under);
+    const kxSubSprite triangle = under.polygons[3];
+    block.add_waves(under);
+    EXPECT_FLOAT_EQ(top(under.polygons[0]), static_cast<float>(s));
+    EXPECT_NEAR(bottom(under.polygons[0]), s + (y1 - s) * 0.8f, 1e-3f);
+    const float shift = under.polygons[3].positions[0].y - triangle.positions[0].y;
+    EXPECT_NEAR(shift, (s + (triangle.positions[1].y - s) * 0.8f) - triangle.positions[1].y, 1e-3f);
+    for (int v = 1; v < 3; ++v) EXPECT_NEAR(under.polygons[3].positions[v].y - triangle.positions[v].y, shift, 1e-3f);
+}
+
+TEST_F(RenderPackTest, BlocksAndBodiesInWater) {
+    auto water_pack = std::make_unique<kxWorldWaterRenderPack>();
+    state.water_pack = water_pack.get();
+    // a crossing block: ripples along the front face and along the side face
+    const kxSpriteData data = sprite_data(96, 96);
+    kxWorldRenderObjectIso block;
+    block.get_sprite().sprite_data = &data;
+    block.set_bounds(cube(0, 0, -48, 48, 48, 0));
+    block.set_sprite_position(kxFixedVector2(0, -48), 0);
+    Pond pond(-38, 96);
+    block.set_water(&pond.slice);
+    block.set_reflected(true, true);
+    block.render(state);
+    EXPECT_EQ(water_pack->get_ripple_count(), 2);
+    EXPECT_EQ(block.get_water(), &pond.slice);
+    block.render(state);
+    EXPECT_EQ(block.get_water(), nullptr);
+
+    // a body of two layers: its pieces under the ripple band share their band edges
+    const kxSpriteData tall = sprite_data(20, 120), shorter = sprite_data(30, 90);
+    kxWorldRenderObjectMulti body;
+    body.get_layer(0).sprite_data = &tall;
+    body.get_layer(1).sprite_data = &shorter;
+    body.set_layer_count(2);
+    body.set_bounds(cube(0, 0, -10, 20, 20, 110));
+    body.set_sprite_position(kxFixedVector2(0, 0), 0);
+    Pond deep(12, 200);
+    body.set_water(&deep.slice);
+    body.set_reflected(true, true);
+    body.set_steady(true);
+    kxWorldPolygonList list;
+    body.split_layers_at_water(list);
+    body.squash_under_water(list);
+    ASSERT_GT(list.count, 4);
+    for (int i = 0; i < list.count; ++i)
+        for (int j = i + 1; j < list.count; ++j) {
+            const kxSubSprite &p = list.polygons[i], &q = list.polygons[j];
+            if (top(p) < 27.0f || !(top(p) < bottom(q) && top(q) < bottom(p))) continue;
+            EXPECT_FLOAT_EQ(top(p), top(q)) << i << " " << j;
+            EXPECT_FLOAT_EQ(bottom(p), bottom(q)) << i << " " << j;
+        }
+    // a ripple on each layer starting at the water line, the water kept for the second pass
+    const int before = water_pack->get_ripple_count();
+    body.render(state);
+    EXPECT_EQ(water_pack->get_ripple_count() - before, 2);
+    EXPECT_EQ(body.get_water(), &deep.slice);
+    body.render(state);
+    EXPECT_EQ(body.get_water(), nullptr);
+    EXPECT_FALSE(body.is_crossing());
+
+    // Multi mirror: a quarter of the width each side, half the height above
+    body.set_water(&deep.slice);
+    body.set_sprite_position(kxFixedVector2(0, 0), 0);
+    body.mirror();
+    EXPECT_EQ(body.get_rect(), box(-7, -60, 37, 120));
+    EXPECT_EQ(body.get_cover_rect(), box(0, 0, 30, 120));
+
+    // a particle in water: shallower toward the level at its centre, faded by its depth
+    kxWorldRenderObjectSmall small;
+    const kxSpriteData dot = sprite_data(10, 10);
+    small.get_sprite().sprite_data = &dot;
+    small.set_bounds(cube(0, 0, 50, 10, 10, 60));  // centre y 5, z 55
+    small.set_sprite_position(kxFixedVector2(0, 50), 0);
+    small.set_water(&deep.slice);
+    const int at = opaque->get_world_batcher().get_count();
+    small.render(state);
+    const auto* v = static_cast<const kxDoubleVertex*>(opaque->get_world_batcher().get_vertex_bytes());
+    const int n = opaque->get_world_batcher().get_count() - at;
+    ASSERT_GT(n, 0);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = at; i < at + n; ++i) {
+        lo = std::min(lo, v[i].position.y);
+        hi = std::max(hi, v[i].position.y);
+        EXPECT_NEAR(v[i].uv1.v / 65535.0f, 1.0f - 43.0f / 200.0f, 1e-3f);
+    }
+    EXPECT_NEAR(lo, 17.0f + 33.0f * 0.8f, 1e-3f);  // l = 12 + 5
+    EXPECT_NEAR(hi, 17.0f + 43.0f * 0.8f, 1e-3f);
+    EXPECT_EQ(small.get_water(), nullptr);
+}
