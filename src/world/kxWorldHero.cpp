@@ -114,7 +114,7 @@ void kxWorldHero::update() {
     update_animation();
     if (body->has_no_carrier()) first_shadow = 0;
     renew_reservation();
-    // WAITS: the body render object's moving flag comes with the runner's renderer.
+    body_render.set_steady(motion.get_velocity() != kxFixedVector3::zero);
     emotion.update();
     quest_marker.update();
 }
@@ -143,7 +143,7 @@ void kxWorldHero::update_input() {
     if (owner) ::brush_statics(owner->get_objects(), body->cube, motion.get_velocity());
     first_shadow = 1;
     motion.update();
-    // HOOK: the splash of a body that has just entered water (motion.has_entered_water()).
+    if (motion.has_entered_water() && owner) owner->splash(body->cube, motion.get_velocity(), kxFixed::one);
     drawn_direction = target_direction = motion.get_direction();
     speed_ratio = 1.0f;
     choose_state();
@@ -197,11 +197,11 @@ void kxWorldHero::activate_objects() {
     kxWorldObjectContainer& objects = owner->get_objects();
     const kxFixedCube box = body->cube;
     const int d = drawn_direction;
-    bool found = false, sent = false, blocked = false;
-    // WAITS: the activation prompt on what was found (and taken away when nothing was) is
-    // shown by the runner's prompt owner.
+    const bool pressed = activate != 0;
+    kxWorldMarkerObject* found = nullptr;
+    bool sent = false, blocked = false;
     if (kxWorldCollectable* collectable = find_collectable_at(objects, box, d)) {
-        found = true;
+        found = collectable;
         if (activate) {
             const int script = collectable->collect();
             set_source(collectable->get_id());
@@ -210,7 +210,7 @@ void kxWorldHero::activate_objects() {
             activate = 0;
         }
     } else if (kxWorldPickable* pickable = find_pickable_at(objects, box, d)) {
-        found = true;
+        found = pickable;
         if (activate) {
             const kxFixed depth = pickable->get_body_size().z;
             if (motion.has_room_above(depth)) {
@@ -226,7 +226,7 @@ void kxWorldHero::activate_objects() {
     }
     if (!found && !blocked) {
         if (kxWorldNpc* npc = find_npc_at(objects, box, d)) {
-            found = true;
+            found = npc;
             if (activate) {
                 npc->glance_at(box);
                 kxWorldEventList* events = owner->get_world_events();
@@ -236,14 +236,14 @@ void kxWorldHero::activate_objects() {
                 sent = true;
             }
         } else if (kxWorldStaticObject* object = find_static_at(objects, box, d)) {
-            found = true;
+            found = object;
             if (activate) {
                 set_source(object->get_id());
                 send_request(REQUEST_ACTIVATE, object->get_script_id(), object);
                 sent = true;
             }
-        } else if (owner->get_content().find_activation_portal_at(box, d)) {
-            found = true;
+        } else if (kxWorldPortal* portal = owner->get_content().find_activation_portal_at(box, d)) {
+            found = portal;
         }
     }
     if (!sent) {
@@ -254,7 +254,12 @@ void kxWorldHero::activate_objects() {
         }
     }
     activate = 0;
-    (void)found;
+    // the prompt hangs over what the hero faces until it is used; nothing faced takes it away
+    if (!found) {
+        owner->show_prompt(nullptr);
+    } else if (!pressed) {
+        owner->show_prompt(found);
+    }
 }
 
 void kxWorldHero::choose_state() {
@@ -419,7 +424,7 @@ void kxWorldHero::draw(kxWorldRenderer* renderer) {
     kxFixedVector3 point = body->cube.get_anchor_point(4, 0);
     point.z += carried->get_body_size().z;
     carried->carry_to(point, 4, 2);
-    // WAITS: the carried object's own drawing while held (the pickable draws nothing then).
+    carried->draw_carried(renderer);
 }
 
 void kxWorldHero::draw_body(kxWorldRenderObjectMulti& target, int pixel_snap) {

@@ -6,6 +6,7 @@
 #include "engine/kxInputState.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
+#include "world/kxWorldDatabase.h"
 #include "world/kxWorldPortal.h"
 #include "world/kxWorldRoom.h"
 
@@ -78,26 +79,48 @@ void kxWorldHeroPack::place_at(kxWorldRoom* room, const kxIntVector3& cell) {
     }
 }
 
+kxFixedVector2 kxWorldHeroPack::get_arrival_size(kxWorldRoom& room) const {
+    for (int n = 0; n < hero_count; ++n) {
+        if (!enabled[n]) continue;
+        if (const kxCollisionBody* body = heroes[n].get_body()) {
+            const kxFixedCube& cube = body->cube;
+            return kxFixedVector2(cube.bottom_right.x - cube.top_left.x, cube.bottom_right.y - cube.top_left.y);
+        }
+        // not built yet: the record it will be built from
+        kxWorldDatabase* db = room.get_database();
+        if (!db || db->get_characters().get_hero_count() == 0) return kxFixedVector2();
+        const kxFixedVector3& size = db->get_characters().get_hero(heroes[n].get_placement().sub).body.size;
+        return kxFixedVector2(size.x, size.y);
+    }
+    return kxFixedVector2();
+}
+
 void kxWorldHeroPack::enter_portal(kxWorldRoom* room, const kxWorldPortal& arrival) {
     if (!room) return;
     int count = 0;
-    kxFixedVector2 size;
-    for (int n = 0; n < hero_count; ++n) {
-        if (!enabled[n]) continue;
-        if (count++ == 0 && heroes[n].get_body()) {
-            const kxFixedCube& cube = heroes[n].get_body()->cube;
-            size = kxFixedVector2(cube.bottom_right.x - cube.top_left.x, cube.bottom_right.y - cube.top_left.y);
-        }
-    }
+    for (int n = 0; n < hero_count; ++n)
+        if (enabled[n]) ++count;
     kxFixedVector3 points[kxWorldPortal::arrival_capacity];
     int direction = 0;
-    const int made = arrival.get_arrival_points(count, points, direction, size);
+    const int made = arrival.get_arrival_points(count, points, direction, get_arrival_size(*room));
     int next = 0;
     for (int n = 0; n < hero_count && next < made; ++n) {
         if (!enabled[n]) continue;
         leave_room(heroes[n]);
         room->get_objects().add_hero(&heroes[n], points[next++], direction);
     }
+}
+
+void kxWorldHeroPack::place_at_spawn(kxWorldRoom* room, const kxWorldPortal* portal) {
+    if (!room) return;
+    if (portal) {
+        enter_portal(room, *portal);
+        return;
+    }
+    printf("Error kxWorldHeroPack: place_at_spawn without a portal, using the start tile\n");
+    kxWorldDatabase* db = room->get_database();
+    const int* tile = db ? db->get_tile_pos() : nullptr;
+    place_at_tile(room, tile ? kxIntVector3(tile[0], tile[1], tile[2]) : kxIntVector3(0, 0, 0));
 }
 
 kxWorldHero* kxWorldHeroPack::get_hero_requesting_overlay() {

@@ -35,6 +35,9 @@ public:
     // The enabled heroes leave their rooms and enter the room that holds the arrival portal, in
     // a row away from it (the first hero's cube gives the spacing), facing away from it.
     void enter_portal(kxWorldRoom* room, const kxWorldPortal& arrival);
+    // The heroes, out of every room, enter at the portal's arrival points (a loaded game's
+    // portal); without a portal, one line and the database's start tile.
+    void place_at_spawn(kxWorldRoom* room, const kxWorldPortal* portal);
     // The first enabled hero, in slot order, whose input has start (overlay) or back (menu)
     // pressed this frame.
     kxWorldHero* get_hero_requesting_overlay();
@@ -51,6 +54,8 @@ public:
 private:
     static bool is_slot(int n) { return n >= 0 && n < hero_count; }
     void leave_room(kxWorldHero& hero);
+    // The first enabled hero's cube size (from its record while it has no body).
+    kxFixedVector2 get_arrival_size(kxWorldRoom& room) const;
 
     kxWorldHero heroes[hero_count];
     unsigned char enabled[hero_count] = {0, 0, 0, 0};

@@ -5,11 +5,13 @@
 
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionRay.h"
+#include "collision/kxCollisionShadowCaster.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxGeometry.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldRenderer.h"
 #include "world/kxCharactersData.h"
+#include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldRoom.h"
@@ -227,8 +229,7 @@ void kxWorldNpc::draw(kxWorldRenderer* renderer) {
     const bool flipped = body_render.get_layer_count() > 0 && body_render.get_layer(0).flip;
     body_render.set_sprite_position(get_body_point(flipped, n), 7);
     body_render.set_bounds(body->cube);
-    // WAITS: the shadow cast and the lighting's colour at the character come with the runner's
-    // renderer and lighting.
+    cast_shadow(*renderer, flipped);
     if (renderer->is_in_view(body_render) && body_render.get_layer_count() > 0) {
         const kxFixedVector2 head = body_render.get_layer(0).get_bounds_unscaled().get_fixed_box().get_anchor_point(1);
         for (kxSpriteEffect* effect : {&quest_marker, &emotion}) {
@@ -238,8 +239,38 @@ void kxWorldNpc::draw(kxWorldRenderer* renderer) {
             renderer->add_object(&effect->get_render_object(), 3);
         }
     }
+    if (owner) {
+        const kxColor lit = owner->get_lighting().get_color_at_box(body->cube, this);
+        body_render.set_rgb(lit);
+    }
+    if (placement.type == PLACEMENT_NPC) body_render.set_steady(robot.get_velocity() != kxFixedVector3::zero);
     body_render.update_see_through();
     renderer->add_object(&body_render, 3);
+}
+
+void kxWorldNpc::cast_shadow(kxWorldRenderer& renderer, bool flipped) {
+    if (!data || !owner || !owner->get_area()) return;
+    const kxCollisionShadowShape& shape = data->shadows[first_shadow ? 0 : 1];
+    kxFixedVector2 offset = shape.offset;
+    if (flipped) offset.x = -offset.x;
+    // the footprint under the body, spanning its height so that only what lies below receives it
+    kxFixedCube box = body->cube;
+    kxFixedBox footprint(shape.size);
+    footprint.set_anchored_position(body->cube.get_box_xy().get_anchor_point(4) + offset, 4);
+    box.set_box_xy(footprint);
+    kxFixedBox seen = box.get_projected_box();
+    seen.bottom_right.y += kxFixed::from_int(4 * owner->get_tiles().get_tile_size());
+    if (!seen.collides(renderer.get_view_rect())) return;
+    kxCollisionShadowCaster caster;
+    caster.init();
+    caster.cube = box;
+    caster.sprite = owner->get_area()->get_shadow_sprite(shape.id);
+    caster.world = &owner->get_collision_world();
+    caster.kind = 0;
+    caster.join = owner->is_in_water(box.get_box_xy()) ? 0 : 1;
+    caster.color = owner->get_lighting().get_shadow_color();
+    caster.area = renderer.get_view_rect();
+    caster.cast();
 }
 
 void kxWorldNpc::draw_debug(kxWorldDebugDrawer* drawer) {

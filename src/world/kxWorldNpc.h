@@ -144,6 +144,8 @@ protected:
     // The view point the body's sprites stand on: the cube's bottom centre moved by the sprite
     // offset (x negated while flipped), snapped to whole pixels.
     kxFixedVector2 get_body_point(bool flipped, int pixel_snap) const;
+    // The first or second shadow record's footprint under the body, cast while near the view.
+    void cast_shadow(kxWorldRenderer& renderer, bool flipped);
 
     const kxNpcData* data = nullptr;
     int state = STATE_IDLE;

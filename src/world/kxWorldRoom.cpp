@@ -9,6 +9,7 @@
 #include "game/kxGameProgress.h"
 #include "game/kxWorldRenderer.h"
 #include "render/kxSpriteDataContainer.h"
+#include "world/kxActivationPrompts.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
@@ -61,6 +62,11 @@ void kxWorldRoom::set_id_name(int room_id, const char* room_name) {
 kxWorldDatabase* kxWorldRoom::get_database() const { return world ? world->get_database() : nullptr; }
 kxGameProgress* kxWorldRoom::get_progress() const { return world ? world->get_progress() : nullptr; }
 kxWorldEventList* kxWorldRoom::get_world_events() const { return world ? world->get_world_events() : nullptr; }
+
+void kxWorldRoom::show_prompt(kxWorldMarkerObject* target) {
+    kxActivationPrompts* prompts = world ? world->get_activation_prompts() : nullptr;
+    if (prompts) prompts->show(target);
+}
 
 void kxWorldRoom::take_database_settings() {
     kxWorldDatabase* db = get_database();
@@ -318,6 +324,21 @@ bool kxWorldRoom::is_in_water(const kxFixedBox& box) const {
     for (int i = 0; i < water_count; ++i)
         if (waters[i].is_over_water(box)) return true;
     return false;
+}
+
+int kxWorldRoom::splash(const kxFixedCube& cube, const kxFixedVector3& velocity, kxFixed mass) {
+    kxWorldWater* water = find_water(cube);
+    if (!water) return 0;
+    kxWaterDroplet droplets[kxWorldWater::splash_droplets];
+    const int n = water->splash(cube, velocity, mass, random, droplets);
+    add_droplets(droplets, n);
+    return n;
+}
+
+void kxWorldRoom::add_droplets(const kxWaterDroplet* droplets, int n) {
+    kxParticleContainer& particles = content.get_particles();
+    for (int i = 0; i < n; ++i)
+        particles.spawn(droplets[i].particle_id, droplets[i].start, droplets[i].velocity, false, droplets[i].anchor, 1);
 }
 
 bool kxWorldRoom::serialize(kxBinaryFile& file) {

@@ -33,6 +33,7 @@
 
 class kxBinaryFile;
 class kxGameProgress;
+class kxWaterDroplet;
 class kxWorldArea;
 class kxWorldDatabase;
 class kxWorldDebugDrawer;
@@ -98,6 +99,8 @@ public:
     kxWorldDatabase* get_database() const;
     kxGameProgress* get_progress() const;
     kxWorldEventList* get_world_events() const;
+    // The world's activation prompts fade in over that target (null: all fade out).
+    void show_prompt(kxWorldMarkerObject* target);
 
     bool has_heroes() const { return objects.get_hero_count() > 0; }
     // Unknown id: one line and the first slot (also of an empty list).
@@ -134,6 +137,10 @@ public:
     kxWorldWater* find_water(const kxFixedCube& cube);
     // Some water lies under part of the box.
     bool is_in_water(const kxFixedBox& box) const;
+    // The water holding the cube (if any) splashes for something of that mass falling in at
+    // that velocity; its droplets join the particles. The number of droplets.
+    int splash(const kxFixedCube& cube, const kxFixedVector3& velocity, kxFixed mass);
+    void add_droplets(const kxWaterDroplet* droplets, int n);
     kxWaterMotion& get_water_motion() { return water_motion; }
     // Portals, wall lines, yards, beacons and particles.
     kxWorldRoomContent& get_content() { return content; }

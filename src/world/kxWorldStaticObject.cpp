@@ -43,13 +43,6 @@ kxFixed sprite_height(const kxSpriteData* s) { return s ? s->fixed_orig_size.y :
 
 bool is_zero_or_one(int v) { return v == 0 || v == 1; }
 
-// The droplets of a splash go to the room's particles.
-void spawn_droplets(kxWorldRoom* room, const kxWaterDroplet* droplets, int n) {
-    kxParticleContainer& particles = room->get_content().get_particles();
-    for (int i = 0; i < n; ++i)
-        particles.spawn(droplets[i].particle_id, droplets[i].start, droplets[i].velocity, false, droplets[i].anchor, 1);
-}
-
 }  // namespace
 
 // ---- parts ----
@@ -771,6 +764,10 @@ void kxWorldPickable::draw(kxWorldRenderer* renderer) {
     kxWorldStaticObject::draw(renderer);
 }
 
+void kxWorldPickable::draw_carried(kxWorldRenderer* renderer) {
+    if (state == STATE_CARRIED) kxWorldStaticObject::draw(renderer);
+}
+
 void kxWorldPickable::draw_debug(kxWorldDebugDrawer* drawer) {
     if (drawer && state == STATE_CARRIED && body && drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION))
         drawer->get_batcher().add_cube(body->cube, kxColor(127, 127, 127, 255));
@@ -863,13 +860,8 @@ void kxWorldPickable::drop(const kxFixedCube& carrier, int direction) {
 void kxWorldPickable::land() {
     if (!dynamic_body) return;
     fall.update();
-    kxWorldWater* water = fall.entered_water() && owner ? owner->find_water(dynamic_body->cube) : nullptr;
-    if (water) {
-        kxWaterDroplet droplets[kxWorldWater::splash_droplets];
-        const int n = water->splash(dynamic_body->cube, fall.get_velocity(), pickable ? pickable->density : kxFixed::one,
-                                    owner->get_random(), droplets);
-        spawn_droplets(owner, droplets, n);
-    }
+    if (fall.entered_water() && owner)
+        owner->splash(dynamic_body->cube, fall.get_velocity(), pickable ? pickable->density : kxFixed::one);
     follow(dynamic_body->cube);
     if (!dynamic_body->has_carrier()) return;
     body->cube.set_anchored_position(dynamic_body->cube.get_anchor_point(4, 2), 4, 2);
@@ -930,7 +922,7 @@ void kxWorldPushable::update() {
         kxWaterDroplet droplets[kxWorldWater::splash_droplets];
         const int n = water->splash_iso(pushed->iso_cube, fall.get_velocity(), pushable->density, owner->get_random(),
                                         droplets);
-        spawn_droplets(owner, droplets, n);
+        owner->add_droplets(droplets, n);
     }
     kxCollisionWorld* w = get_world();
     if (w && pushed->get_type() != 0) pushed->add_to_container(w->container);

@@ -256,6 +256,8 @@ public:
     void build() override;
     void update() override;
     void draw(kxWorldRenderer* renderer) override;
+    // The carrier draws the object while it holds it (the own draw shows nothing then).
+    void draw_carried(kxWorldRenderer* renderer);
     // The carried body's cube (switch 1), then the static drawing.
     void draw_debug(kxWorldDebugDrawer* drawer) override;
 

@@ -9,6 +9,7 @@
 #include "collision/kxCollisionObject.h"
 #include "engine/kxInputState.h"
 #include "support/kxWorldFixture.h"
+#include "world/kxActivationPrompts.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldHeroPack.h"
 #include "world/kxWorldNpc.h"
@@ -32,6 +33,8 @@ struct RequestWorld : kxRecordingWorld {
                             kxWorldPortal* portal) override {
         requests.push_back({kind, script, actor, object, portal});
     }
+    kxActivationPrompts prompts;
+    kxActivationPrompts* get_activation_prompts() override { return &prompts; }
 };
 
 struct Street : kxtest::WorldFixture {
@@ -44,6 +47,7 @@ struct Street : kxtest::WorldFixture {
     void SetUp() override {
         load_world(kxtest::source_dir() + "/Data/");
         recorder.database = database.get();
+        recorder.prompts.init(database->get_characters(), nullptr, nullptr);
         recorder.progress.set_time(1);
         street.reset(new kxWorldRoom());
         street->set_world(&recorder);
@@ -201,6 +205,44 @@ TEST_F(Street, PressingBFacingTheBakerTalksToHim) {
         press_b();
     });
     EXPECT_TRUE(recorder.requests.empty());
+}
+
+// The prompt hangs over what the hero faces (the apple, the baker), moves on when it faces
+// something else, fades out when it faces nothing and is not renewed by the press that uses it.
+TEST_F(Street, ThePromptFollowsWhatTheHeroFaces) {
+    kxWorldHero& hero = enter();
+    kxActivationPrompts& prompts = recorder.prompts;
+    kxWorldMarkerObject* apple = dynamic_cast<kxWorldMarkerObject*>(street->get_objects().get_object(11));
+    kxWorldMarkerObject* baker = dynamic_cast<kxWorldMarkerObject*>(street->get_objects().get_object(12));
+    ASSERT_NE(nullptr, apple);
+    ASSERT_NE(nullptr, baker);
+    // placed and facing: the search of the next frame looks that way
+    const auto face = [&](const kxFixedVector3& p, int direction) {
+        put(hero, p, direction);
+        frame(false);
+    };
+    kxtest::capture_stdout([&] {
+        frame(false);  // at the start tile nothing is faced
+        EXPECT_EQ(0, prompts.get_count());
+        face(kxFixedVector3(294, 182, 0), 2);
+        ASSERT_EQ(1, prompts.get_count());
+        EXPECT_EQ(apple, prompts.get_live(0).target);
+        EXPECT_EQ(kxActivationPrompts::FADING_IN, prompts.get_live(0).state);
+        face(kxFixedVector3(168, 228, 0), 2);
+        ASSERT_EQ(2, prompts.get_count());
+        EXPECT_EQ(kxActivationPrompts::FADING_OUT, prompts.get_live(0).state);
+        EXPECT_EQ(baker, prompts.get_live(1).target);
+        EXPECT_EQ(kxActivationPrompts::FADING_IN, prompts.get_live(1).state);
+        face(kxFixedVector3(168, 228, 0), 6);  // turned away
+        EXPECT_EQ(kxActivationPrompts::FADING_OUT, prompts.get_live(1).state);
+        face(kxFixedVector3(168, 228, 0), 2);
+        EXPECT_EQ(kxActivationPrompts::FADING_IN, prompts.get_live(1).state);
+        EXPECT_EQ(2, prompts.get_count());
+        press_b();  // the talk uses the prompt: it stays as it was
+    });
+    EXPECT_EQ(2, prompts.get_count());
+    EXPECT_EQ(kxActivationPrompts::FADING_IN, prompts.get_live(1).state);
+    EXPECT_EQ(1u, recorder.requests.size());
 }
 
 TEST_F(Street, ABakerOnWatchSpotsTheHeroInFrontOfHim) {
