@@ -15,7 +15,8 @@ void kxGuiTileBox::init(const kxGuiTileBoxData& d, kxSpriteDataContainer* contai
         borders[i].set_sprite(d.borders[i].get_chars());
     }
     arrow.set_sprite_container(container, false);
-    arrow.set_sprite(d.arrow.get_chars());
+    // The arrow is optional: a box without one looks nothing up.
+    if (!d.arrow.is_empty()) arrow.set_sprite(d.arrow.get_chars());
     root.add_child(&arrow);
     arrow.set_hidden(true);
     set_inner_size(kxVector2(static_cast<float>(d.size.x - d.top_left.x - d.bottom_right.x),

@@ -1,0 +1,33 @@
+#include "gui/kxGuiGlyphs.h"
+
+#include "engine/kxActionBindings.h"
+#include "engine/kxGlyphTable.h"
+#include "engine/kxInputState.h"
+#include "foundation/kxConfig.h"
+#include "gui/kxGuiPicture.h"
+#include "render/kxSpriteDataContainer.h"
+
+const char* kx_gui_glyph_name(const kxInputState* input, const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons,
+                              int key_action, int pad_action) {
+    if (!input) return nullptr;
+    static const kxKeyboardBindings default_keys;
+    static const kxGamepadBindings default_buttons;
+    if (input->keyboard_active) {
+        const kxKeyboardBindings& b = p_config ? p_config->key_bindings : default_keys;
+        return keys ? keys->get_sprite_name(b.get_key(key_action)) : nullptr;
+    }
+    const kxGamepadBindings& b = p_config ? p_config->gamepad_bindings : default_buttons;
+    return buttons ? buttons->get_sprite_name(b.get_button(pad_action)) : nullptr;
+}
+
+void kx_gui_show_glyph(kxGuiPicture& picture, const char* name) {
+    if (!name || !*name || !picture.get_sprite_container()) {
+        picture.set_hidden(true);
+        return;
+    }
+    const kxSpriteData* data = picture.get_sprite_container()->get_sprite_data(name);
+    const bool changed = data != picture.get_sprite().sprite_data || picture.is_hidden();
+    picture.set_sprite_data(data);
+    picture.set_hidden(false);
+    if (changed) picture.update_transform();
+}

@@ -1,0 +1,42 @@
+// The arrow at a screen edge of the in-game menu pages: a picture shaking along the page-arrow
+// record's looping path, carrying the glyph of the key that turns the page. The pager hands the
+// motion from one page's arrow to the next so the shake runs on without a jump.
+#pragma once
+
+#include "gui/kxGuiElement.h"
+#include "gui/kxGuiPicture.h"
+#include "gui/kxMovePattern.h"
+
+class kxGuiPageArrowData;
+struct kxGuiContext;
+
+class kxPageArrow {
+public:
+    kxPageArrow();
+    kxPageArrow(const kxPageArrow&) = delete;
+    kxPageArrow& operator=(const kxPageArrow&) = delete;
+
+    // flip mirrors the arrow picture (the left arrow of the inventory window).
+    void build(const kxGuiPageArrowData& data, const kxGuiContext& context, bool flip);
+    // Null or "" hides the glyph.
+    void set_glyph_sprite(const char* name);
+    void update_motion();
+    kxGuiElement& get_root() { return root; }
+    kxGuiPicture& get_arrow() { return arrow; }
+    kxGuiPicture& get_glyph() { return glyph; }
+    // The point lies in the arrow picture's world box.
+    bool contains(const kxVector2& point) const { return arrow.get_box().contains(point); }
+    void save_motion(kxMovePattern& out) const { out = pattern; }
+    // Takes the motion over and moves the arrow to its point at once.
+    void restore_motion(const kxMovePattern& in);
+    const kxMovePattern& get_pattern() const { return pattern; }
+
+private:
+    void place_arrow();
+
+    const kxGuiPageArrowData* data = nullptr;
+    kxGuiElement root;
+    kxGuiPicture arrow;
+    kxGuiPicture glyph;
+    kxMovePattern pattern;
+};
