@@ -1,0 +1,34 @@
+#include "gui/kxGuiInputGlyph.h"
+
+#include "engine/kxActionBindings.h"
+#include "engine/kxGlyphTable.h"
+#include "foundation/kxConfig.h"
+#include "gui/kxGuiPicture.h"
+#include "render/kxSpriteDataContainer.h"
+
+const kxGuiInputGlyph kx_glyph_b{KX_KEY_ACTION_B, KX_PAD_ACTION_B};
+const kxGuiInputGlyph kx_glyph_l{KX_KEY_ACTION_L, KX_PAD_ACTION_L};
+const kxGuiInputGlyph kx_glyph_menu_a{KX_KEY_ACTION_MENU_A, KX_PAD_ACTION_MENU_A};
+const kxGuiInputGlyph kx_glyph_menu_b{KX_KEY_ACTION_MENU_B, KX_PAD_ACTION_MENU_B};
+const kxGuiInputGlyph kx_glyph_menu_x{KX_KEY_ACTION_MENU_X, KX_PAD_ACTION_MENU_X};
+const kxGuiInputGlyph kx_glyph_menu_y{KX_KEY_ACTION_MENU_Y, KX_PAD_ACTION_MENU_Y};
+
+const char* kx_gui_input_glyph_name(const kxGuiInputGlyph& action, bool keyboard, const kxKeyGlyphTable* keys,
+                                    const kxButtonGlyphTable* buttons) {
+    static const kxKeyboardBindings default_keys;
+    static const kxGamepadBindings default_buttons;
+    if (keyboard) {
+        const kxKeyboardBindings& b = p_config ? p_config->key_bindings : default_keys;
+        return keys ? keys->get_sprite_name(b.get_key(action.key_action)) : nullptr;
+    }
+    const kxGamepadBindings& b = p_config ? p_config->gamepad_bindings : default_buttons;
+    return buttons ? buttons->get_sprite_name(b.get_button(action.pad_action)) : nullptr;
+}
+
+bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action, bool keyboard,
+                            const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons) {
+    const char* name = kx_gui_input_glyph_name(action, keyboard, keys, buttons);
+    if (!name || !name[0] || !picture.get_sprite_container()) return false;
+    picture.set_sprite_data(picture.get_sprite_container()->get_sprite_data(name));
+    return true;
+}
