@@ -1,0 +1,142 @@
+// Shops: the shop record (XML, cache, the capacity of its lists, the sound draw).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../../fuzz/kxFuzzEntries.h"
+#include "foundation/kxRandom.h"
+#include "foundation/kxXmlDocument.h"
+#include "game/kxShopData.h"
+#include "support/kxFakeEngine.h"
+
+namespace {
+
+std::string write_bytes(kxShopData& data, int trailer = 0) {
+    kxfuzz::MemoryFile file;
+    file.open_write("shop.bin");
+    data.serialize(file);
+    file.serialize_int(trailer);
+    file.close();
+    return file.written;
+}
+
+// Reads the record and the int after it; true when every byte was read.
+bool read_bytes(kxShopData& data, const std::string& bytes, int& trailer) {
+    kxfuzz::MemoryFile file;
+    file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    file.open_read("shop.bin");
+    data.serialize(file);
+    file.serialize_int(trailer);
+    const bool whole = file.is_reading() && !file.has_error() && file.get_bytes_left() == 0;
+    file.close();
+    return whole;
+}
+
+const char* bakery_xml =
+    "<shops><shop id=\"1\" name=\"Bakery\"><stats not_enough_money_text=\"Come back later\" price_multiplier=\"1.5\"/>"
+    "<items><item id=\"1\"/><item id=\"2\"/></items>"
+    "<buy_sounds><sound name=\"pick\" volume=\"1\" odds=\"1.0\"/></buy_sounds>"
+    "<sell_sounds><sound name=\"pick\" volume=\"0.8\" odds=\"0.25\"/><sound name=\"coin\" volume=\"0.5\" odds=\"0.75\"/></sell_sounds>"
+    "<not_enough_sounds><sound name=\"door\" volume=\"1\" odds=\"1.0\"/></not_enough_sounds></shop></shops>";
+
+void load(kxShopData& shop, const std::string& xml) {
+    kxXmlDocument doc;
+    doc.read_text(xml.data(), xml.size());
+    shop.load_xml(doc.get_root().get_child("shop"));
+}
+
+TEST(ShopData, XmlThroughTheCacheComesBackEqual) {
+    auto shop = std::make_unique<kxShopData>();
+    load(*shop, bakery_xml);
+    EXPECT_EQ(shop->get_id(), 1);
+    EXPECT_EQ(shop->id_name.name, "Bakery");
+    EXPECT_EQ(shop->not_enough_money_text, "Come back later");
+    EXPECT_EQ(shop->price_multiplier, kxFixed::from_raw(1500));
+    ASSERT_EQ(shop->item_count, 2);
+    EXPECT_EQ(shop->items[1], 2);
+    ASSERT_EQ(shop->sell_sounds.count, 2);
+    EXPECT_EQ(shop->sell_sounds.sounds[0].entry.volume, kxFixed::from_raw(800));
+    EXPECT_EQ(shop->sell_sounds.sounds[1].odds, kxFixed::from_raw(750));
+    EXPECT_EQ(shop->not_enough_sounds.sounds[0].entry.name, "door");
+
+    const std::string bytes = write_bytes(*shop, 77);
+    auto back = std::make_unique<kxShopData>();
+    int trailer = 0;
+    ASSERT_TRUE(read_bytes(*back, bytes, trailer));
+    EXPECT_EQ(trailer, 77);
+    EXPECT_EQ(write_bytes(*back, 77), bytes);
+}
+
+TEST(ShopData, LongListsKeepTheirCapacityAndStayAligned) {
+    auto shop = std::make_unique<kxShopData>();
+    // written by hand past the capacities: 70 items, 5 sounds in each list
+    kxfuzz::MemoryFile file;
+    file.open_write("shop.bin");
+    kxIdName id{3, "Big"};
+    id.serialize(file);
+    kxString text("none");
+    file.serialize_string(text);
+    kxFixed multiplier = kxFixed::from_int(1);
+    file.serialize_fixed(multiplier);
+    int n = 70;
+    file.serialize_int(n);
+    for (int i = 0; i < 70; ++i) file.serialize_int(i);
+    for (int list = 0; list < 3; ++list) {
+        n = 5;
+        file.serialize_int(n);
+        for (int i = 0; i < 5; ++i) {
+            kxShopSound s;
+            s.odds = kxFixed::from_raw(100 * (i + 1));
+            s.entry.name = "s";
+            s.serialize(file);
+        }
+    }
+    file.serialize_int(n = 1234);
+    file.close();
+    int trailer = 0;
+    ASSERT_TRUE(read_bytes(*shop, file.written, trailer));
+    EXPECT_EQ(trailer, 1234);
+    EXPECT_EQ(shop->item_count, 64);
+    EXPECT_EQ(shop->items[63], 63);
+    EXPECT_EQ(shop->buy_sounds.count, 4);
+    EXPECT_EQ(shop->not_enough_sounds.count, 4);
+    EXPECT_EQ(shop->not_enough_sounds.sounds[3].odds, kxFixed::from_raw(400));
+
+    // a negative count reads as 0 and the rest follows
+    shop = std::make_unique<kxShopData>();
+    load(*shop, bakery_xml);
+    std::string bytes = write_bytes(*shop, 5);
+    const size_t items_at = 4 + 4 + 6 + 4 + 15 + 4;  // id, name, text, multiplier
+    const int minus = -3;
+    auto broken = bytes.substr(0, items_at);
+    broken.append(reinterpret_cast<const char*>(&minus), 4);
+    broken += bytes.substr(items_at + 4 + 8);  // the two stored item ids dropped
+    auto back = std::make_unique<kxShopData>();
+    ASSERT_TRUE(read_bytes(*back, broken, trailer));
+    EXPECT_EQ(back->item_count, 0);
+    EXPECT_EQ(back->sell_sounds.count, 2);
+    EXPECT_EQ(trailer, 5);
+}
+
+TEST(ShopData, SoundDrawByOdds) {
+    auto shop = std::make_unique<kxShopData>();
+    load(*shop, bakery_xml);
+    struct Case {
+        int r;  // raw fixed
+        int picked;
+    } cases[] = {{0, 0}, {250, 0}, {300, 1}, {999, 1}};
+    for (const Case& c : cases) EXPECT_EQ(shop->sell_sounds.pick(kxFixed::from_raw(c.r)), c.picked) << c.r;
+    kxShopSoundList empty;
+    EXPECT_EQ(empty.pick(kxFixed()), -1);
+
+    kxFakeEngine engine;
+    engine.init();
+    kxRandom random;
+    shop->buy_sounds.play(random);
+    empty.play(random);
+    ASSERT_EQ(engine.sound_log().size(), 1u);
+    EXPECT_EQ(engine.sound_log()[0], "play_sound pick 1.00");
+}
+
+}  // namespace
