@@ -11,7 +11,15 @@
 #include "foundation/kxVector2.h"
 #include "render/kxSimpleBatcher.h"
 
-void kx_collision_console_line(const char* /*text*/, int /*value*/) {}
+namespace {
+kxCollisionConsoleSink collision_console = nullptr;
+}
+
+void kx_set_collision_console(kxCollisionConsoleSink sink) { collision_console = sink; }
+
+void kx_collision_console_line(const char* text, int value) {
+    if (collision_console) collision_console(text, value);
+}
 
 namespace {
 

@@ -17,8 +17,10 @@ class kxCollisionBody;
 class kxCollisionWorld;
 class kxSimpleBatcher;
 
-// Lines meant for the game's debug console; collision does not link the interface, so they
-// are dropped for now.
+// Lines meant for the game's debug console. Collision does not link the interface, so the
+// console hands in its log function when it is built; until then the lines are dropped.
+using kxCollisionConsoleSink = void (*)(const char* text, int value);
+void kx_set_collision_console(kxCollisionConsoleSink sink);
 void kx_collision_console_line(const char* text, int value);
 
 class kxCollisionPathQuery {

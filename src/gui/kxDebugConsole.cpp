@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "collision/kxCollisionPathPlanner.h"
 #include "engine/kxEngine.h"
 #include "engine/kxInputState.h"
 #include "engine/kxKeyboard.h"
@@ -57,7 +58,8 @@ void kxGuiConsoleData::serialize(kxBinaryFile& file) {
 
 // ---- logging ----
 
-kxDebugConsole::kxDebugConsole() = default;
+// The path planner's lines reach whichever console is registered.
+kxDebugConsole::kxDebugConsole() { kx_set_collision_console(&kxDebugConsole::log_int); }
 
 kxDebugConsole::~kxDebugConsole() {
     if (p_console == this) p_console = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "collision/kxCollisionPathPlanner.h"
 #include "engine/kxBinaryFileSDL.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxFixedBox.h"
@@ -227,7 +228,11 @@ TEST_F(Console, LoggingWithoutAConsoleDoesNothing) {
     EXPECT_EQ(last_line(), "kept");
     kxDebugConsole::log_int("n=", 5);
     EXPECT_EQ(last_line(), "n=5");
+    // the path planner's lines, from a library that cannot see the console
+    kx_collision_console_line("Pathfind took: ", 7);
+    EXPECT_EQ(last_line(), "Pathfind took: 7");
     console.reset();
+    kx_collision_console_line("nowhere ", 2);
     EXPECT_EQ(kxDebugConsole::get_console(), nullptr);
     kxDebugConsole::log("nowhere");
     kxDebugConsole::log_int("nowhere ", 1);
