@@ -371,3 +371,268 @@ TEST_F(SidescrollTest, MeleeBoxesXmlAndCache) {
     EXPECT_EQ(bytes.substr(1, 8), le_int(0) + le_int(10));
     EXPECT_EQ(bytes.substr(17, 4), le_int(12000));  // radius after damage and direction
 }
+
+// ---------------------------------------------------------------- parallax
+
+namespace {
+
+// A sprite container of named whole images (an atlas file in the folder).
+void load_atlas(kxSpriteDataContainer& sprites, const kxtest::TempDir& dir,
+                const std::vector<std::pair<std::string, kxPair>>& entries) {
+    std::string text = "<TextureAtlas imagePath=\"a.png\" width=\"512\" height=\"512\">";
+    int x = 0;
+    for (auto& e : entries) {
+        text += "<sprite n=\"" + e.first + "\" x=\"" + std::to_string(x) + "\" y=\"0\" w=\"" + std::to_string(e.second.x) +
+                "\" h=\"" + std::to_string(e.second.y) + "\"/>";
+        x += e.second.x;
+    }
+    kxtest::write_file(dir.file("atlas.xml"), text + "</TextureAtlas>");
+    sprites.load(dir.file("atlas.xml").c_str());
+}
+
+std::string image_layer(const std::string& props, int w, int h, int x, int y) {
+    return "<imagelayer name=\"i\" offsetx=\"" + std::to_string(x) + "\" offsety=\"" + std::to_string(y) +
+           "\"><image source=\"p.png\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\"/><properties>" + props + "</properties></imagelayer>";
+}
+
+}  // namespace
+
+TEST_F(SidescrollTest, ParallaxDataFromImageLayers) {
+    MapText m;
+    for (int i = 0; i < 7; ++i) m.body += image_layer(prop("sprite", "s" + std::to_string(i)), 128, 64, 10, 20);
+    m.body += image_layer(prop("speed_x", "0.5") + prop("speed_y", "0.25"), 129, 63, 10, 21);
+    kxTiledMap map;
+    load_map(map, m.text());
+    kxParallaxData data;
+    int index = 0;
+    std::string lines = kxtest::capture_stdout([&] {
+        while (kxTiledImageLayer* l = map.next_image_layer(index)) data.add_image_layer(*l);
+    });
+    EXPECT_EQ(lines, "Parallax: more than 6 image layers, i ignored\nParallax: more than 6 image layers, i ignored\n");
+    ASSERT_EQ(data.layer_count, 6);
+    const kxParallaxLayerData& l = data.layers[0];
+    EXPECT_EQ(l.size, kxFixedVector2(128, 64));
+    EXPECT_EQ(l.centre, kxFixedVector2(74, 52));
+    EXPECT_EQ(l.speed, kxFixedVector2());
+    ASSERT_EQ(l.sprite_count, 1);
+    EXPECT_EQ(l.sprites[0].transform.position, kxFixedVector2(64, 32));
+    EXPECT_EQ(l.sprites[0].sprite, "s0");
+
+    // no sprite: the line once, and the slot's previous name stays
+    data.clear();
+    index = 7;
+    lines = kxtest::capture_stdout([&] { data.add_image_layer(*map.next_image_layer(index)); });
+    EXPECT_EQ(lines, "Error: No sprite set for Parallax layer.\n");
+    EXPECT_EQ(data.layers[0].sprites[0].sprite, "s0");
+    EXPECT_EQ(data.layers[0].speed, kxFixedVector2(kxFixed("0.5"), kxFixed("0.25")));
+    EXPECT_EQ(data.layers[0].centre, kxFixedVector2(kxFixed("74.5"), kxFixed("52.5")));
+
+    // a cache with 7 layers, the first with 17 sprites, keeps 6 and 16 and reads on in step
+    kxParallaxLayerData full;
+    full.sprite_count = 16;
+    for (int i = 0; i < 16; ++i) full.sprites[i].sprite = "x";
+    kxParallaxLayerData back_layer;
+    const std::string layer_bytes = round_trip(dir, [&](kxBinaryFile& f) { full.serialize(f); },
+                                               [&](kxBinaryFile& f) { back_layer.serialize(f); });
+    EXPECT_TRUE(back_layer == full);
+    const std::string one_sprite = layer_bytes.substr(28, (layer_bytes.size() - 28) / 16);
+    const std::string seventeen = layer_bytes.substr(0, 24) + le_int(17) + layer_bytes.substr(28) + one_sprite;
+    std::string bytes = le_int(7) + seventeen;
+    for (int i = 0; i < 6; ++i) bytes += layer_bytes;
+    bytes += le_int(12345);
+    kxtest::write_file(dir.file("parallax.bin"), bytes);
+    kxBinaryFile* f = p_engine->get_binary_file();
+    f->open_read(dir.file("parallax.bin").c_str());
+    data.serialize(*f);
+    int next = 0;
+    f->serialize_int(next);
+    EXPECT_FALSE(f->has_error());
+    f->close();
+    EXPECT_EQ(data.layer_count, 6);
+    EXPECT_EQ(data.layers[0].sprite_count, 16);
+    EXPECT_EQ(next, 12345);
+}
+
+TEST_F(SidescrollTest, ParallaxDrawsTheNearestTilesAtTheirSpeed) {
+    kxSpriteDataContainer sprites;
+    load_atlas(sprites, dir, {{"sky", kxPair(64, 64)}});
+    kxParallaxData data;
+    data.layer_count = 2;
+    for (kxParallaxLayerData& l : data.layers) {
+        l.size = kxFixedVector2(64, 64);
+        l.centre = kxFixedVector2(100, 60);
+        l.sprite_count = 1;
+        l.sprites[0].sprite = "sky";
+        l.sprites[0].transform.position = kxFixedVector2(32, 32);
+    }
+    data.layers[1].size = kxFixedVector2(0, 64);  // no size: not built
+    kxParallaxBackground background;
+    EXPECT_EQ(kxtest::capture_stdout([&] { background.build(sprites, data); }), "Parallax: layer 1 has no size, not built\n");
+    ASSERT_EQ(background.get_layer_count(), 1);
+    data.layer_count = 1;
+
+    // a view centred on the layer draws its tile at its place in the map, whatever the speed
+    for (const char* speed : {"0", "0.5", "1", "0.3"}) {
+        data.layers[0].speed = kxFixedVector2(kxFixed(speed), kxFixed(speed));
+        background.build(sprites, data);
+        QuadBatcher q;
+        background.draw(box(90, 50, 110, 70), q.batcher);
+        ASSERT_EQ(q.sprites(), 1) << speed;
+        EXPECT_FLOAT_EQ(q.centre(0).x, 100) << speed;
+        EXPECT_FLOAT_EQ(q.centre(0).y, 60) << speed;
+    }
+    // speed (1, 1): moving the camera leaves the tile in the same place on screen
+    data.layers[0].speed = kxFixedVector2(1, 1);
+    background.build(sprites, data);
+    QuadBatcher q;
+    background.draw(box(290, 137, 310, 157), q.batcher);
+    ASSERT_EQ(q.sprites(), 1);
+    EXPECT_FLOAT_EQ(q.centre(0).x, 300);
+    EXPECT_FLOAT_EQ(q.centre(0).y, 147);
+
+    // a view as wide as two tiles is covered; the tiles come i outer, k inner
+    data.layers[0].speed = kxFixedVector2();
+    background.build(sprites, data);
+    QuadBatcher wide;
+    background.draw(box(36, -4, 164, 124), wide.batcher);
+    ASSERT_EQ(wide.sprites(), 9);
+    EXPECT_FLOAT_EQ(wide.centre(0).x, 36);
+    EXPECT_FLOAT_EQ(wide.centre(0).y, -4);
+    EXPECT_FLOAT_EQ(wide.centre(1).x, 36);
+    EXPECT_FLOAT_EQ(wide.centre(1).y, 60);
+}
+
+// ---------------------------------------------------------------- room data
+
+namespace {
+
+// Tiles: 1 hero, 2 breakable 1, 3 moving platform 1, 4 ground, 5 no type.
+MapText room_map() {
+    MapText m;
+    m.properties = prop("name", "MEADOW") + prop("music", "song") + prop("left_border", "1") + prop("down_border", "2");
+    m.tiles = tile(0, prop("type", "hero")) + tile(1, prop("type", "breakable") + prop("sub", "1")) +
+              tile(2, prop("type", "moving_platform") + prop("sub", "1")) +
+              tile(3, prop("sprite", "ground") + prop("collision", "102")) + tile(4, prop("sprite", "odd"));
+    m.body = layer(8, 4, {{24, 4}, {25, 4}, {31, 4}}) + layer(8, 4, {{0, 4}, {1, 99}}) + image_layer(prop("sprite", "sky"), 64, 64, 0, 0) +
+             "<objectgroup name=\"o\">"
+             "<object id=\"1\" gid=\"1\" x=\"100\" y=\"200\" width=\"32\" height=\"48\"/>"
+             "<object id=\"2\" gid=\"2147483650\" x=\"0\" y=\"16\" width=\"16\" height=\"16\"/>"
+             "<object id=\"3\" gid=\"2\" x=\"0\" y=\"16\" width=\"16\" height=\"16\"><properties>" + prop("collectable", "5") +
+             "</properties></object>"
+             "<object id=\"4\" x=\"40\" y=\"41\"/><object id=\"7\" x=\"70\" y=\"71\"/>";
+    const char* beacons[] = {"(4, 7)", "4,7", "4 7", "4,7,9", "4,99"};
+    int id = 20;
+    for (const char* b : beacons)
+        m.body += "<object id=\"" + std::to_string(id++) + "\" gid=\"3\" x=\"0\" y=\"16\" width=\"32\" height=\"16\"><properties>" +
+                  prop("beacons", b) + "</properties></object>";
+    m.body += "<object id=\"8\" gid=\"5\" x=\"0\" y=\"0\" width=\"16\" height=\"16\"/>"
+              "<object id=\"9\" x=\"100\" y=\"200\" width=\"32\" height=\"48\"><properties>" + prop("type", "portal") +
+              prop("target_room", "2") + prop("direction", "right") + "</properties></object>"
+              "<object id=\"10\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"><properties>" + prop("type", "portal") +
+              prop("direction", "up") + "</properties></object>"
+              "<object id=\"11\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"><properties>" + prop("type", "portal") +
+              prop("direction", "left") + "</properties></object>"
+              "<object id=\"12\" x=\"5\" y=\"6\"><properties>" + prop("type", "path") +
+              "</properties><polyline points=\"0,0 10,5 20,-3\"/></object>"
+              "<object id=\"13\" x=\"5\" y=\"6\"><properties>" + prop("type", "water") + "</properties></object>"
+              "</objectgroup>";
+    return m;
+}
+
+}  // namespace
+
+TEST_F(SidescrollTest, RoomDataFromAMapAndItsCache) {
+    kxTiledMap map;
+    load_map(map, room_map().text());
+    std::unique_ptr<kxSidescrollRoomData> room(new kxSidescrollRoomData());
+    std::string lines;
+    lines = kxtest::capture_stdout([&] { EXPECT_TRUE(room->load_tiled(map)); });
+    EXPECT_EQ(lines, "Side-scroller room 999: object 8 has no tile type, skipped\n");
+    EXPECT_EQ(room->id, 999);
+    EXPECT_EQ(room->name, "MEADOW");
+    EXPECT_EQ(room->music, "song");
+    EXPECT_EQ(room->left_border, 1);
+    EXPECT_EQ(room->down_border, 2);
+    EXPECT_EQ(room->map_size, kxPair(8, 4));
+    EXPECT_EQ(room->tile_size, kxPair(16, 16));
+    EXPECT_EQ(room->parallax.layer_count, 1);
+    // the spot of gid 99 has no tile record and is skipped
+    EXPECT_EQ(room->tiles.get_spot_count(), 4);
+    EXPECT_EQ(room->tiles.get_spot(3), (kxMinigameTileSpot{0, 0, 1, 4}));
+    EXPECT_EQ(room->tiles.get_spot(2), (kxMinigameTileSpot{7, 3, 0, 4}));
+
+    ASSERT_EQ(room->placements.get_count(), 8);
+    const kxSidescrollPlacement& hero = room->placements[0];
+    EXPECT_EQ(hero.type, "hero");
+    expect_box(hero.bounds, 100, 152, 132, 200);
+    EXPECT_EQ(hero.get_direction(), 1);
+    const kxSidescrollPlacement& flipped = room->placements[1];
+    EXPECT_EQ(flipped.type, "breakable");
+    EXPECT_TRUE(flipped.flip);
+    EXPECT_EQ(flipped.get_direction(), -1);
+    EXPECT_EQ(flipped.sub, 1);
+    EXPECT_EQ(flipped.parameters[0], -1);
+    EXPECT_EQ(room->placements[2].parameters[0], 5);
+    const int beacons[5][4] = {{40, 41, 70, 71}, {40, 41, 70, 71}, {40, 41, 70, 71}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int i = 0; i < 5; ++i) {
+        const kxSidescrollPlacement& p = room->placements[3 + i];
+        EXPECT_EQ(p.type, "moving_platform");
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(p.parameters[k], beacons[i][k]) << i;
+    }
+
+    ASSERT_EQ(room->portals.get_count(), 3);
+    expect_box(room->portals[0].bounds, 100, 200, 132, 248);
+    EXPECT_EQ(room->portals[0].target_room, 2);
+    EXPECT_EQ(room->portals[0].direction, 1);
+    EXPECT_EQ(room->portals[0].target_portal, -1);
+    EXPECT_EQ(room->portals[1].direction, 1);
+    EXPECT_EQ(room->portals[1].target_room, -1);
+    EXPECT_EQ(room->portals[2].direction, -1);
+    EXPECT_EQ(room->portals[0].room, nullptr);
+    ASSERT_EQ(room->paths.get_count(), 1);
+    EXPECT_EQ(room->paths[0].id, 12);
+    ASSERT_EQ(room->paths[0].count, 3);
+    EXPECT_EQ(room->paths[0].points[2], kxFixedVector2(20, -3));
+
+    // map to cache to a fresh room data gives the same lists
+    std::unique_ptr<kxSidescrollRoomData> back(new kxSidescrollRoomData());
+    round_trip(dir, [&](kxBinaryFile& f) { room->serialize(f); }, [&](kxBinaryFile& f) { back->serialize(f); });
+    EXPECT_EQ(back->id, 999);
+    EXPECT_EQ(back->name, "MEADOW");
+    EXPECT_EQ(back->music, "song");
+    EXPECT_EQ(back->down_border, 2);
+    EXPECT_EQ(back->map_size, kxPair(8, 4));
+    EXPECT_TRUE(back->parallax == room->parallax);
+    ASSERT_EQ(back->tiles.get_spot_count(), 4);
+    ASSERT_EQ(back->placements.get_count(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(back->placements[i] == room->placements[i]) << i;
+    ASSERT_EQ(back->portals.get_count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(back->portals[i] == room->portals[i]) << i;
+    ASSERT_EQ(back->paths.get_count(), 1);
+    EXPECT_TRUE(back->paths[0] == room->paths[0]);
+
+    // a path of 20 points keeps 16 and the next field reads right
+    kxSidescrollPath path;
+    path.id = 3;
+    path.count = 16;
+    const std::string path_bytes = round_trip(dir, [&](kxBinaryFile& f) { path.serialize(f); }, [&](kxBinaryFile& f) { path.serialize(f); });
+    std::string twenty = le_int(3) + le_int(20) + path_bytes.substr(8) + std::string(32, '\0') + le_int(777);
+    kxtest::write_file(dir.file("path.bin"), twenty);
+    kxBinaryFile* f = p_engine->get_binary_file();
+    f->open_read(dir.file("path.bin").c_str());
+    path.serialize(*f);
+    int next = 0;
+    f->serialize_int(next);
+    f->close();
+    EXPECT_EQ(path.count, 16);
+    EXPECT_EQ(next, 777);
+
+    // a map without sizes (one that could not be read) leaves an empty room
+    kxTiledMap empty;
+    lines = kxtest::capture_stdout([&] { empty.load(dir.file("missing.tmx").c_str()); });
+    EXPECT_FALSE(room->load_tiled(empty));
+    EXPECT_TRUE(room->is_empty());
+    EXPECT_EQ(room->placements.get_count(), 0);
+    EXPECT_EQ(room->tiles.get_spot_count(), 0);
+}
