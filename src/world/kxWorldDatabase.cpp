@@ -106,6 +106,7 @@ void kxWorldDatabase::load_xml() {
 
         item_count = 0;
         quest_count = 0;
+        shop_count = 0;
         scripts.clear();
         kxXmlNode quest = root.get_child("quest");
         const char* quest_folder = quest.get_string("path");
@@ -116,6 +117,10 @@ void kxWorldDatabase::load_xml() {
         for (kxXmlNode d = quest.get_child("item_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
             data_path(path, quest_folder, d.get_string("name"));
             load_item_file(path.get_chars());
+        }
+        for (kxXmlNode d = quest.get_child("shop_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
+            data_path(path, quest_folder, d.get_string("name"));
+            load_shop_file(path.get_chars());
         }
         for (kxXmlNode d = quest.get_child("script_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
             data_path(path, quest_folder, d.get_string("name"));
@@ -130,7 +135,6 @@ void kxWorldDatabase::load_xml() {
             data_path(path, quest_folder, d.get_string("name"));
             load_lighting_file(path.get_chars());
         }
-        // WAITS: shop files are read here.
 
         read_list(root.get_child("areas").get_child("area"), "area", areas, area_count, max_areas,
                   [](kxWorldAreaData& a, const kxXmlNode& n) {
@@ -181,6 +185,15 @@ void kxWorldDatabase::load_quest_file(const char* path) {
     read_list(doc.get_root().get_child("quest"), "quest", quests, quest_count, max_quests, [](kxQuestData& q, const kxXmlNode& n) {
         q = kxQuestData();
         q.load_xml(n);
+    });
+}
+
+void kxWorldDatabase::load_shop_file(const char* path) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return;
+    read_list(doc.get_root().get_child("shop"), "shop", shops, shop_count, max_shops, [](kxShopData& s, const kxXmlNode& n) {
+        s = kxShopData();
+        s.load_xml(n);
     });
 }
 
@@ -240,7 +253,7 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     file.serialize_list(particle_datas, particle_count, max_particles, min_stored_particle);
     file.serialize_list(items, item_count, max_items, min_stored_item);
     file.serialize_list(quests, quest_count, max_quests, kxQuestData::min_stored_size);
-    // WAITS: shops take their place here, before the lighting.
+    file.serialize_list(shops, shop_count, max_shops, kxShopData::min_stored_size);
     file.serialize_list(lighting_packs, lighting_pack_count, max_lighting_packs, min_stored_lighting_pack);
     file.serialize_list(room_lights, room_light_count, max_room_lights, min_stored_room_light);
     file.serialize_list(water_datas, water_count, max_waters, kxWaterData::min_stored_size);
@@ -299,6 +312,12 @@ kxQuestData& kxWorldDatabase::get_quest_data(int id) {
     for (int i = 0; i < quest_count; ++i)
         if (quests[i].get_id() == id) return quests[i];
     return quests[0];
+}
+
+kxShopData& kxWorldDatabase::get_shop_data(int id) {
+    for (int i = 0; i < shop_count; ++i)
+        if (shops[i].get_id() == id) return shops[i];
+    return shops[0];
 }
 
 kxQuestData* kxWorldDatabase::add_quest() {

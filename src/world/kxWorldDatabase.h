@@ -13,6 +13,7 @@
 #include "game/kxQuestData.h"
 #include "game/kxRelationshipData.h"
 #include "game/kxScriptList.h"
+#include "game/kxShopData.h"
 #include "gui/kxGuiData.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxTexture.h"
@@ -33,6 +34,7 @@ public:
     static const int max_items = 256;
     static const int max_areas = 128;
     static const int max_quests = 128;
+    static const int max_shops = 64;
     static const int max_lighting_packs = 16;
     static const int max_room_lights = 16;
     static const int max_waters = 8;
@@ -58,6 +60,8 @@ public:
     void load_item_file(const char* path);
     // Its "quest" elements, appended while fewer than 128 are held.
     void load_quest_file(const char* path);
+    // Its "shop" elements, appended while fewer than 64 are held.
+    void load_shop_file(const char* path);
     void load_relationship_file(const char* path);
     // Its "lighting_pack" elements, then its "room_light" elements, each while fewer than 16 are held.
     void load_lighting_file(const char* path);
@@ -72,6 +76,7 @@ public:
     kxItemData& get_item_data(int id);
     kxItemData& get_item_data_by_name(const char* name);
     kxQuestData& get_quest_data(int id);
+    kxShopData& get_shop_data(int id);
     // "ERROR can't find lighting pack with id :<id> returning first one." when missing.
     const kxLightingPack& get_lighting_pack(int id) const;
     const kxRoomLight& get_room_light(int id) const;
@@ -98,6 +103,8 @@ public:
     int get_item_count() const { return item_count; }
     int get_area_count() const { return area_count; }
     int get_quest_count() const { return quest_count; }
+    int get_shop_count() const { return shop_count; }
+    const kxShopData& get_shop(int i) const { return shops[i]; }
     const kxParticleData& get_particle(int i) const { return particle_datas[i]; }
     const kxShadowData* get_shadows() const { return shadows; }
     const kxItemData& get_item(int i) const { return items[i]; }
@@ -138,6 +145,8 @@ private:
     kxScriptList scripts;
     kxQuestData quests[max_quests];
     int quest_count = 0;
+    kxShopData shops[max_shops];
+    int shop_count = 0;
     kxRelationshipData relationship_data;
     kxLightingPack lighting_packs[max_lighting_packs];
     int lighting_pack_count = 0;

@@ -79,6 +79,13 @@ void expect_same_content(const kxWorldDatabase& a, kxWorldDatabase& b) {
         EXPECT_EQ(a.get_item(i).buy, b.get_item(i).buy);
         EXPECT_EQ(a.get_item(i).script, b.get_item(i).script);
     }
+    ASSERT_EQ(a.get_shop_count(), b.get_shop_count());
+    for (int i = 0; i < a.get_shop_count(); ++i) {
+        EXPECT_EQ(a.get_shop(i).id_name.name, b.get_shop(i).id_name.name);
+        ASSERT_EQ(a.get_shop(i).item_count, b.get_shop(i).item_count);
+        for (int k = 0; k < a.get_shop(i).item_count; ++k) EXPECT_EQ(a.get_shop(i).items[k], b.get_shop(i).items[k]);
+        EXPECT_EQ(a.get_shop(i).sell_sounds.count, b.get_shop(i).sell_sounds.count);
+    }
     ASSERT_EQ(a.get_particle_count(), b.get_particle_count());
     ASSERT_EQ(a.get_area_count(), b.get_area_count());
     for (int i = 0; i < a.get_area_count(); ++i) {
@@ -164,6 +171,11 @@ TEST_F(WorldDatabase, ListsKeepTheirCapacitiesOverEveryFile) {
     write(dir, "particles.xml", particles + "</particles>");
     write(dir, "Quest/a.xml", items_file(1, 200));
     write(dir, "Quest/b.xml", items_file(1001, 200));
+    std::string shops[2];
+    for (int f = 0; f < 2; ++f) {
+        for (int i = 0; i < 40; ++i) shops[f] += "<shop id=\"" + std::to_string(100 * f + i) + "\" name=\"s\"/>";
+        write(dir, "Quest/shops" + std::to_string(f) + ".xml", "<shops>" + shops[f] + "</shops>");
+    }
     write(dir, "Faces/one.xml", "<d><a id=\"1\" name=\"kid\"/><b id=\"2\"/><c id=\"3\"/></d>");
     write(dir, "Faces/two.xml", "<d><a id=\"4\"/><b id=\"5\" name=\"cat\"/></d>");
     std::string rooms;
@@ -172,7 +184,8 @@ TEST_F(WorldDatabase, ListsKeepTheirCapacitiesOverEveryFile) {
           "<world><base><stats gravity=\"0.5\"/><spawn tile_pos_y=\"4\"/></base><shadows>" + shadows +
               "</shadows><particle data=\"particles.xml\"/>"
               "<dynamics><dynamic path=\"Faces\" name=\"one.xml\"/><dynamic path=\"Faces\" name=\"two.xml\"/></dynamics>"
-              "<quest path=\"Quest\"><item_datas><data name=\"a.xml\"/><data name=\"b.xml\"/><data name=\"none.xml\"/></item_datas></quest>"
+              "<quest path=\"Quest\"><item_datas><data name=\"a.xml\"/><data name=\"b.xml\"/><data name=\"none.xml\"/></item_datas>"
+              "<shop_datas><data name=\"shops0.xml\"/><data name=\"shops1.xml\"/></shop_datas></quest>"
               "<areas><area id=\"4\" name=\"big\"><rooms>" +
               rooms + "</rooms></area><area id=\"5\" name=\"next\"><rooms><room id=\"40\" name=\"forty\"/></rooms></area></areas></world>");
 
@@ -186,6 +199,10 @@ TEST_F(WorldDatabase, ListsKeepTheirCapacitiesOverEveryFile) {
     EXPECT_EQ(db->get_item(199).get_id(), 200);
     EXPECT_EQ(db->get_item(200).get_id(), 1001);
     EXPECT_EQ(db->get_item(255).get_id(), 1056);
+    ASSERT_EQ(db->get_shop_count(), 64);  // over both shop files
+    EXPECT_EQ(db->get_shop(63).get_id(), 123);
+    EXPECT_EQ(&db->get_shop_data(105), &db->get_shop(45));
+    EXPECT_EQ(&db->get_shop_data(777), &db->get_shop(0));
     EXPECT_EQ(db->get_dynamics().get_count(), 5);
     EXPECT_EQ(db->get_dynamics().find_by_name("cat")->index, 4);
     EXPECT_EQ(db->get_dynamics()[4].folder, "Faces");
