@@ -636,3 +636,248 @@ TEST_F(SidescrollTest, RoomDataFromAMapAndItsCache) {
     EXPECT_EQ(room->placements.get_count(), 0);
     EXPECT_EQ(room->tiles.get_spot_count(), 0);
 }
+
+// ---------------------------------------------------------------- areas
+
+namespace {
+
+std::string area_xml(const std::string& stats, const std::string& rooms) {
+    return "<area id=\"1\" name=\"FIELDS\"><begin><bg_color r=\"1\" g=\"2\" b=\"3\" a=\"4\" sprite=\"s\"/><music name=\"\"/>"
+           "<cutscenes/></begin><stats " + stats + "/><end><bg_color r=\"1\" g=\"2\" b=\"3\" a=\"4\" sprite=\"e\"/>"
+           "<music name=\"\"/><cutscenes/></end><rooms>" + rooms + "</rooms></area>";
+}
+
+std::string room_entry(int id, const std::string& file) {
+    return "<room id=\"" + std::to_string(id) + "\" file=\"" + file + "\"/>";
+}
+
+void load_area(kxSidescrollArea& area, const std::string& text, const char* path = "Side/") {
+    kxXmlDocument doc;
+    doc.read_text(text.c_str(), text.size());
+    area.load_xml(path, doc.get_root());
+}
+
+}  // namespace
+
+TEST_F(SidescrollTest, AreasXmlCacheAndRoomFiles) {
+    kxSidescrollArea area;
+    load_area(area, area_xml("time=\"120\"", ""));
+    EXPECT_EQ(area.next_area, -1);
+    EXPECT_EQ(area.time, 120);
+    EXPECT_EQ(area.get_first_room_id(), -1);
+    std::string rooms;
+    for (int i = 0; i < 17; ++i) rooms += room_entry(i + 1, "Rooms/room" + std::to_string(i + 1) + ".tmx");
+    load_area(area, area_xml("time=\"5\" next_area=\"0\"", rooms));
+    EXPECT_EQ(area.next_area, 0);
+    EXPECT_EQ(area.id, 1);
+    EXPECT_EQ(area.name, "FIELDS");
+    EXPECT_EQ(area.room_count, 16);
+    EXPECT_EQ(area.get_first_room_id(), 1);
+    EXPECT_EQ(area.rooms[15].file, "Side/Rooms/room16.tmx");
+    EXPECT_EQ(area.begin.sprite, "s");
+    EXPECT_EQ(area.end.sprite, "e");
+
+    EXPECT_EQ(kxSidescrollArea::get_cache_name(0, 7), "minigame0_7.bin");
+    EXPECT_EQ(kxSidescrollArea::get_cache_name(3, 12), "minigame3_12.bin");
+
+    kxSidescrollArea back;
+    round_trip(dir, [&](kxBinaryFile& f) { area.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
+    EXPECT_EQ(back.id, 1);
+    EXPECT_EQ(back.name, "FIELDS");
+    EXPECT_EQ(back.time, 5);
+    EXPECT_EQ(back.next_area, 0);
+    EXPECT_EQ(back.end.sprite, "e");
+    ASSERT_EQ(back.room_count, 16);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(back.rooms[i].id, area.rooms[i].id);
+        EXPECT_EQ(back.rooms[i].file, area.rooms[i].file);
+    }
+
+    // a missing required element is one line naming it, and reads as absent
+    kxSidescrollArea broken;
+    const std::string lines = kxtest::capture_stdout([&] { load_area(broken, "<area id=\"4\"><rooms/></area>"); });
+    EXPECT_EQ(lines,
+              "ERROR kxSidescrollArea: missing element begin in area\n"
+              "ERROR kxSidescrollArea: missing element stats in area\n"
+              "ERROR kxSidescrollArea: missing element end in area\n");
+    EXPECT_EQ(broken.id, 4);
+}
+
+TEST_F(SidescrollTest, RoomsFromTheirMapsOrCaches) {
+    kxFolderControl folders;
+    folders.set_base_folder((dir.path() + "/").c_str());
+    MapText a = room_map(), b = room_map();
+    a.properties += prop("id", "5");
+    b.properties += prop("id", "6");
+    kxtest::write_file(dir.file("a.tmx"), a.text());
+    kxtest::write_file(dir.file("b.tmx"), b.text());
+    kxSidescrollArea area, other;
+    // room 5 twice (the first wins), room 6, and a room whose map is missing
+    load_area(area, area_xml("", room_entry(5, "a.tmx") + room_entry(5, "b.tmx") + room_entry(6, "b.tmx") +
+                                     room_entry(8, "none.tmx")), "");
+    load_area(other, area_xml("", room_entry(6, "a.tmx")), "");
+
+    std::unique_ptr<kxSidescrollRoomData> room(new kxSidescrollRoomData());
+    std::string lines = kxtest::capture_stdout([&] { EXPECT_TRUE(area.load_room(5, 0, false, *room)); });
+    EXPECT_EQ(room->id, 5);
+    EXPECT_FALSE(area.load_room(7, 0, false, *room));  // no entry: nothing happens
+    EXPECT_EQ(room->id, 5);
+
+    // each room id is written once, the first met; a map without a room writes nothing
+    int written[16];
+    int count = 0;
+    lines = kxtest::capture_stdout([&] {
+        EXPECT_FALSE(area.build_room_caches(0, written, count, 16));
+        EXPECT_TRUE(other.build_room_caches(0, written, count, 16));
+    });
+    const std::string missing = dir.path() + "/none.tmx";
+    EXPECT_EQ(lines, "Side-scroller room 5: object 8 has no tile type, skipped\n"
+                     "Side-scroller room 5 is listed again in area 1, its cache is written once\n"
+                     "Side-scroller room 6: object 8 has no tile type, skipped\n"
+                     "ERROR xml: Can't read file: " + missing + "|\nCan't read tiled file: " + missing + "\n" +
+                         "Side-scroller room 8: no room in none.tmx, no cache written\n" +
+                         "Side-scroller room 6 is listed again in area 1, its cache is written once\n");
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(kxFolderControl::file_exists(dir.file("Bin/minigame0_5.bin").c_str()));
+    EXPECT_TRUE(kxFolderControl::file_exists(dir.file("Bin/minigame0_6.bin").c_str()));
+    EXPECT_FALSE(kxFolderControl::file_exists(dir.file("Bin/minigame0_8.bin").c_str()));
+    lines = kxtest::capture_stdout([&] { EXPECT_FALSE(area.load_room(8, 0, false, *room)); });
+    EXPECT_TRUE(room->is_empty());
+
+    lines = kxtest::capture_stdout([&] { EXPECT_TRUE(area.load_room(6, 0, true, *room)); });
+    EXPECT_EQ(lines, "loading room from binary\n");
+    EXPECT_EQ(room->id, 6);
+    EXPECT_EQ(room->placements.get_count(), 8);
+    // a missing cache keeps the room data as it was
+    lines = kxtest::capture_stdout([&] { EXPECT_FALSE(area.load_room(8, 0, true, *room)); });
+    EXPECT_EQ(lines, "loading room from binary\nerror, cant read : " + dir.path() + "/Bin/minigame0_8.bin\n");
+    EXPECT_EQ(room->id, 6);
+    EXPECT_EQ(room->placements.get_count(), 8);
+}
+
+// ---------------------------------------------------------------- tally
+
+namespace {
+
+struct TallyFixture {
+    TallyFixture() {
+        data.category_delay = 30;
+        data.time = category(10, 5, "tick");
+        data.weapon = category(50, 10, "coin");
+        data.heart = category(100, 15, "coin");
+        hud.open(kxPair(320, 180), 1, &hud_data, nullptr, nullptr, nullptr);
+        tally.bind(&data, &hud);
+    }
+    static kxScoreCountCategory category(int score, int frequency, const char* sound) {
+        kxScoreCountCategory c;
+        c.score = score;
+        c.frequency = frequency;
+        c.sound = sound;
+        return c;
+    }
+    int hearts_shown() const {
+        int n = 0;
+        for (int i = 0; i < 4; ++i) n += hud.get_heart(i).is_hidden() ? 0 : 1;
+        return n;
+    }
+    kxScoreCountData data;
+    kxSidescrollHudData hud_data;
+    kxSidescrollHud hud;
+    kxScoreTally tally;
+};
+
+}  // namespace
+
+TEST_F(SidescrollTest, TallyCountsTimeWeaponsAndHearts) {
+    TallyFixture t;
+    t.tally.start(100, 3, 0, 0);
+    struct Frame {
+        int frame, score, time, state;
+        std::vector<std::string> sounds;  // what this frame asked of the sound engine
+    };
+    const Frame table[] = {
+        {1, 110, 2, 0, {"play_looped_sound tick 1.00"}},
+        {2, 110, 2, 0, {}},
+        {6, 120, 1, 0, {"play_looped_sound tick 1.00"}},
+        {11, 130, 0, 0, {"play_looped_sound tick 1.00"}},
+        {15, 130, 0, 0, {}},
+        {16, 130, 0, 3, {"stop_looped_sound tick"}},
+        {46, 130, 0, 1, {}},
+        {47, 130, 0, 3, {}},
+        {77, 130, 0, 2, {}},
+        {78, 130, 0, 3, {}},
+        {107, 130, 0, 3, {}},
+        {108, 130, 0, 4, {}},
+        {200, 130, 0, 4, {}},
+    };
+    int frame = 0;
+    for (const Frame& f : table) {
+        size_t logged = 0;
+        while (frame < f.frame) {
+            logged = engine.sound_log().size();
+            t.tally.update();
+            ++frame;
+        }
+        EXPECT_EQ(t.tally.get_score(), f.score) << frame;
+        EXPECT_EQ(t.tally.get_time_left(), f.time) << frame;
+        EXPECT_EQ(t.tally.get_state(), f.state) << frame;
+        const std::vector<std::string> sounds(engine.sound_log().begin() + logged, engine.sound_log().end());
+        EXPECT_EQ(sounds, f.sounds) << frame;
+    }
+    EXPECT_TRUE(t.tally.is_done());
+    EXPECT_EQ(t.hud.get_time_value().get_char_count(), 0);  // no font: nothing laid out
+
+    // frequency 1: a unit every frame; hearts shown as they go, each sound once
+    t.data.weapon.frequency = 1;
+    t.data.category_delay = 0;
+    t.tally.start(0, 0, 3, 2);
+    t.hud.set_hearts(2);
+    engine.get_fake_sound_engine().log.clear();
+    std::vector<int> scores, hearts;
+    for (int i = 0; i < 40 && !t.tally.is_done(); ++i) {
+        t.tally.update();
+        scores.push_back(t.tally.get_score());
+        hearts.push_back(t.hearts_shown());
+    }
+    const std::vector<int> want_scores = {0, 0, 50, 100, 150, 150, 150, 250};
+    EXPECT_EQ(std::vector<int>(scores.begin(), scores.begin() + 8), want_scores);
+    EXPECT_EQ(hearts[7], 1);
+    EXPECT_EQ(hearts.back(), 0);
+    EXPECT_EQ(scores.back(), 350);
+    EXPECT_EQ(std::count(engine.sound_log().begin(), engine.sound_log().end(), "play_sound coin 1.00"), 5);
+    // stop_sound stops the time sound only while time is counted
+    t.tally.stop_sound();
+    t.tally.start(0, 1, 0, 0);
+    t.tally.stop_sound();
+    EXPECT_EQ(engine.sound_log().back(), "stop_looped_sound tick");
+}
+
+TEST_F(SidescrollTest, ScoreCountRecordReadsEveryFrequencyAsAtLeastOne) {
+    const std::string text =
+        "<score_count><stats category_delay=\"-4\"/><time score=\"10\" frequency=\"0\" sound=\"tick\"/>"
+        "<weapon score=\"50\" frequency=\"10\" sound=\"coin\"/><heart score=\"100\" frequency=\"-3\"/></score_count>";
+    kxXmlDocument doc;
+    doc.read_text(text.c_str(), text.size());
+    kxScoreCountData data;
+    data.load_xml(doc.get_root());
+    EXPECT_EQ(data.category_delay, 0);
+    EXPECT_EQ(data.time.frequency, 1);
+    EXPECT_EQ(data.weapon.frequency, 10);
+    EXPECT_EQ(data.heart.frequency, 1);
+    EXPECT_EQ(data.heart.sound, "");
+
+    // the same in a cache
+    kxScoreCountData back;
+    std::string bytes = round_trip(dir, [&](kxBinaryFile& f) { data.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
+    EXPECT_EQ(back.weapon.sound, "coin");
+    EXPECT_EQ(back.weapon.score, 50);
+    bytes.replace(0, 4, le_int(-9));
+    bytes.replace(8, 4, le_int(0));  // time's frequency
+    kxtest::write_file(dir.file("count.bin"), bytes);
+    kxBinaryFile* f = p_engine->get_binary_file();
+    f->open_read(dir.file("count.bin").c_str());
+    back.serialize(*f);
+    f->close();
+    EXPECT_EQ(back.category_delay, 0);
+    EXPECT_EQ(back.time.frequency, 1);
+}
