@@ -94,7 +94,7 @@ void kxWorldDatabase::load_xml() {
 
         kxXmlNode gui_node = root.get_child("gui");
         if (gui_node.is_valid()) gui.load(gui_node);
-        // WAITS: computers are read here.
+        computers.read_xml(root.get_child("computer"));
         minigames.load_xml(root.get_child("minigames"));
         characters.load_xml(root.get_child("characters"));
 
@@ -266,7 +266,7 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     if (file.is_reading()) songs.load_folder(music_path.get_chars());
     file.serialize_list(areas, area_count, max_areas, min_stored_area);
     minigames.serialize(file);
-    // WAITS: computers take their place here, before the GUI layouts.
+    computers.serialize(file);
     gui.serialize(file);
     if (reading) build_block_shapes();
 }

@@ -15,6 +15,7 @@
 #include "game/kxScriptList.h"
 #include "game/kxShopData.h"
 #include "gui/kxGuiData.h"
+#include "minigames/desktop/kxComputerStore.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxTexture.h"
 #include "world/kxCharactersData.h"
@@ -116,6 +117,7 @@ public:
     const kxCharactersData& get_characters() const { return characters; }
     kxGuiData& get_gui() { return gui; }
     const kxMinigameList& get_minigames() const { return minigames; }
+    kxComputerStore& get_computer_store() { return computers; }
     kxScriptList& get_scripts() { return scripts; }
     kxSoundList& get_sounds() { return sounds; }
     kxSongList& get_songs() { return songs; }
@@ -140,6 +142,7 @@ private:
     kxDynamicList dynamics;
     kxGuiData gui;
     kxMinigameList minigames;
+    kxComputerStore computers;
     kxItemData items[max_items];
     int item_count = 0;
     kxScriptList scripts;

@@ -123,12 +123,21 @@ kxComputerStore::kxComputerStore() = default;
 
 void kxComputerStore::read_xml(const kxXmlNode& node) {
     binary = false;
-    kxString path;
-    data_path(path, node.get_child("common").get_string("data"));
-    kxXmlDocument doc;
-    theme_read = doc.read_file(path.get_chars());
-    if (theme_read) theme.load_xml(doc.get_root());
     references.clear();
+    loaded_id = -1;
+    // a world without computers has nothing to read
+    if (!node.is_valid()) return;
+    kxXmlNode common = node.get_child("common");
+    if (!common.is_valid()) {
+        printf("ERROR kxComputerStore: missing element computer/common\n");
+        theme_read = false;
+    } else {
+        kxString path;
+        data_path(path, common.get_string("data"));
+        kxXmlDocument doc;
+        theme_read = doc.read_file(path.get_chars());
+        if (theme_read) theme.load_xml(doc.get_root());
+    }
     for (kxXmlNode u = node.get_child("users").get_child("user"); u.is_valid(); u = u.get_next("user"))
         references.alloc()->load_xml(u);
 }
@@ -136,7 +145,10 @@ void kxComputerStore::read_xml(const kxXmlNode& node) {
 void kxComputerStore::serialize(kxBinaryFile& file) {
     file.serialize_list(references, 12);
     theme.serialize(file);
-    if (file.is_reading()) theme_read = !file.has_error();
+    if (file.is_reading()) {
+        theme_read = !file.has_error();
+        loaded_id = -1;
+    }
 }
 
 kxComputerData* kxComputerStore::find_computer(int id) { return load_computer(id) ? &data : nullptr; }
@@ -158,11 +170,11 @@ bool kxComputerStore::read_computer_file(const kxComputerReference& reference) {
 bool kxComputerStore::load_computer(int id) {
     // the requested id, not the one the file claims, tells whether it is loaded
     if (loaded_id == id && id != -1 && theme_read) return true;
-    if (!theme_read) {
-        fail_load();
-        return false;
-    }
     if (binary) {
+        if (!theme_read) {
+            fail_load();
+            return false;
+        }
         kxString path;
         cache_path(path, id);
         printf("reading file: %s\n", path.get_chars());
@@ -179,7 +191,7 @@ bool kxComputerStore::load_computer(int id) {
         }
     } else {
         const kxComputerReference* reference = find_reference(id);
-        if (!reference || !read_computer_file(*reference)) {
+        if (!reference || !theme_read || !read_computer_file(*reference)) {
             fail_load();
             return false;
         }
