@@ -1,0 +1,110 @@
+// The options: sound and music volumes (sliders), the screen mode, the window resolution in
+// windowed mode, keyboard or gamepad controls, and the ways on to the controls editors or back.
+// Choices go straight into the engine and the configuration; the dispatcher writes CONFIG.txt
+// when the player leaves through back.
+#pragma once
+
+#include "foundation/kxPair.h"
+#include "foundation/kxVector2.h"
+#include "gui/kxGuiPicture.h"
+#include "gui/kxGuiSlider.h"
+#include "gui/kxGuiText.h"
+#include "gui/kxMovePattern.h"
+
+class kxBasicBatcher;
+class kxGuiOptionsData;
+class kxInputState;
+class kxSpriteDataContainer;
+class kxSpriteFont;
+
+class kxOptionsWindow {
+public:
+    enum { ROW_SOUND, ROW_MUSIC, ROW_SCREEN, ROW_RESOLUTION, ROW_CONTROLS, ROW_EDIT_CONTROLS, ROW_BACK, ROW_COUNT };
+    enum { MODE_FULLSCREEN, MODE_BORDERLESS, MODE_WINDOWED };
+    enum { STATE_OPENING, STATE_ACTIVE, STATE_LEAVING, STATE_CLOSED };
+    enum { RESULT_BACK, RESULT_KEYBOARD, RESULT_GAMEPAD };
+    static const int max_resolutions = 32;
+    static const int transition_frames = 30;
+
+    kxOptionsWindow() = default;
+    kxOptionsWindow(const kxOptionsWindow&) = delete;
+    kxOptionsWindow& operator=(const kxOptionsWindow&) = delete;
+
+    // Builds the tree and the resolution list (from the desktop size), then applies the
+    // configured screen mode through the engine.
+    void init(const kxGuiOptionsData* layout, kxSpriteDataContainer* sprites, const kxSpriteFont* font,
+              kxBasicBatcher* batcher, const kxVector2& size, int pixel_snap);
+    void resize(const kxVector2& size, int pixel_snap);
+    void open(const kxInputState* input, bool from_controls);
+    // One frame: back leaves at once in any state; otherwise the state's step.
+    void step();
+    void draw();
+
+    bool is_leaving_back() const { return state == STATE_LEAVING && result == RESULT_BACK; }
+    bool is_leaving_for_keyboard() const { return state == STATE_LEAVING && result == RESULT_KEYBOARD; }
+    bool is_leaving_for_gamepad() const { return state == STATE_LEAVING && result == RESULT_GAMEPAD; }
+    // Nothing when already windowed.
+    void set_windowed_mode();
+
+    // ---- for tests ----
+    int get_state() const { return state; }
+    int get_result() const { return result; }
+    int get_selected_row() const { return selected_row; }
+    int get_screen_mode() const { return screen_mode; }
+    bool is_keyboard() const { return keyboard; }
+    bool is_mouse_mode() const { return mouse_mode; }
+    int get_resolution_count() const { return resolution_count; }
+    const kxPair& get_resolution(int i) const { return resolutions[i]; }
+    int get_selected_resolution() const { return selected_resolution; }
+    const kxGuiSlider& get_sound_slider() const { return sound_slider; }
+    const kxGuiSlider& get_music_slider() const { return music_slider; }
+    const kxGuiText& get_screen_text() const { return value_texts[0]; }
+    const kxGuiText& get_resolution_text() const { return value_texts[1]; }
+    const kxGuiText& get_controls_text() const { return value_texts[2]; }
+    const kxGuiText& get_edit_controls_text() const { return edit_text; }
+    const kxGuiElement& get_row(int i) const { return rows[i]; }
+    const kxGuiPicture& get_selection() const { return selection; }
+
+private:
+    void update_opening();
+    void update();
+    void step_leaving();
+    void apply_screen_mode();
+    void next_screen_mode();
+    void prev_screen_mode();
+    void next_resolution(int direction);
+    void toggle_controls();
+    void apply_sound_volume();
+    void apply_music_volume();
+    void place_selection();
+    void leave(int result);
+    void add_resolution(int w, int h);
+    void set_text(kxGuiText& text, const char* value);
+
+    const kxGuiOptionsData* layout = nullptr;
+    kxBasicBatcher* batcher = nullptr;
+    const kxInputState* input = nullptr;
+    kxVector2 size;
+    kxMovePattern pattern;
+    bool mouse_mode = false;
+    int selected_row = ROW_BACK;
+    int screen_mode = MODE_WINDOWED;
+    kxPair resolutions[max_resolutions];
+    int resolution_count = 0;
+    int selected_resolution = 0;
+    kxGuiElement root;
+    kxGuiElement container;
+    kxGuiPicture background;
+    kxGuiPicture selection;
+    kxGuiSlider sound_slider;
+    kxGuiSlider music_slider;
+    kxGuiText value_texts[3];  // screen mode, resolution, controls
+    kxGuiText edit_text;
+    kxGuiText labels[5];
+    kxGuiElement rows[ROW_COUNT];
+    kxGuiText back_text;
+    int state = STATE_CLOSED;
+    int counter = 0;
+    bool keyboard = true;
+    int result = RESULT_BACK;
+};
