@@ -8,7 +8,9 @@
 - the <water data="Water/water_data.xml"/> entry of world.xml (added when missing, so run this
   after make_world_data.py);
 - the pond room (room 3 of the town, Maps/pond): a rim of cubes around a basin one tile down,
-  a sprite on every cell level, and a "water" polygon over the basin (surface z 12, bottom 108).
+  a sprite on every cell level, a "water" polygon over the basin (surface z 12, bottom 108), a
+  lit lamp standing on the basin floor through the surface, and portal 7 on the last floor row
+  back to the street's portal 6.
 
 Standard library only. Run from the repository root or anywhere:
     python3 scripts/make_water_data.py [path to wave_frames, default build/wave_frames]
@@ -197,6 +199,15 @@ def make_pond():
               '    <property name="translucency" value="96"/>',
               '    <property name="water_type" value="0"/>',
               '   </properties>', '   <polygon points="0,0 192,0 192,96 0,96"/>', '  </object>',
+              '  <object id="2" gid="7" x="144" y="240" width="48" height="48">', '   <properties>',
+              '    <property name="light" value="true"/>',
+              '   </properties>', '  </object>',
+              '  <object id="7" x="144" y="240" width="96" height="48">', '   <properties>',
+              '    <property name="type" value="portal"/>',
+              '    <property name="target_room" value="1"/>',
+              '    <property name="target_portal" value="6"/>',
+              '    <property name="direction" value="up"/>',
+              '   </properties>', '  </object>',
               ' </objectgroup>', '</map>']
     with open(os.path.join(folder, "pond.tmx"), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")

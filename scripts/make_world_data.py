@@ -405,6 +405,7 @@ TOWN_SPRITES = [
     ("shop_floor", 192, 0, 48, 48, (160, 110, 90)), ("shop_floor_front", 0, 48, 48, 48, (110, 70, 60)),
     ("lamp", 48, 48, 16, 64, (60, 60, 70)), ("apple", 64, 48, 16, 16, (200, 40, 30)),
     ("bush", 80, 48, 32, 32, (50, 130, 50)), ("leaf", 112, 48, 4, 4, (70, 160, 60)),
+    ("droplet", 116, 48, 4, 4, (150, 190, 240)),
     ("shadow", 128, 48, 32, 16, (0, 0, 0)),
 ]
 # Tiles of town_tiles.tsx: id -> properties (at most 4 each).
@@ -526,8 +527,9 @@ def add_town_lights():
 
 def add_room_objects():
     """The rooms' objects and the world's particles: in the street a lamp that is lit, an apple,
-    a bush and the door to the shop (on the last floor column); in the shop the door back. The
-    bush becomes a soft part that sways and throws leaves (particle kind 0, Data/particles.xml)."""
+    a bush, the door to the shop (on the last floor column) and portal 6 down to the pond (on the
+    first row); in the shop the door back. The bush becomes a soft part that sways and throws
+    leaves (particle kind 0, Data/particles.xml); splashes throw droplets (kind 1)."""
     street = os.path.join(MAPS, "street", "street.tmx")
     with open(street, encoding="utf-8") as f:
         text = f.read()
@@ -546,6 +548,14 @@ def add_room_objects():
     <property name="target_portal" value="3"/>
     <property name="direction" value="left"/>
     <property name="sound" value="door"/>
+   </properties>
+  </object>
+  <object id="6" x="192" y="0" width="96" height="48">
+   <properties>
+    <property name="type" value="portal"/>
+    <property name="target_room" value="3"/>
+    <property name="target_portal" value="7"/>
+    <property name="direction" value="down"/>
    </properties>
   </object>
  </objectgroup>"""
@@ -583,6 +593,12 @@ def add_room_objects():
 		<body w="4" h="4" d="4" mass="1"/>
 		<velocity density="0.5" drag="0.9" friction="0.9"/>
 		<stats liquify="false"/>
+	</particle>
+	<particle id="1" name="droplet">
+		<sprite name="droplet" x="0" y="0"/>
+		<body w="4" h="4" d="4" mass="0.1"/>
+		<velocity density="1.0" drag="0.9" friction="0.9"/>
+		<stats liquify="true"/>
 	</particle>
 </particles>
 """)

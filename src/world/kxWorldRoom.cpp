@@ -337,8 +337,9 @@ int kxWorldRoom::splash(const kxFixedCube& cube, const kxFixedVector3& velocity,
 
 void kxWorldRoom::add_droplets(const kxWaterDroplet* droplets, int n) {
     kxParticleContainer& particles = content.get_particles();
+    // each droplet starts standing on the surface
     for (int i = 0; i < n; ++i)
-        particles.spawn(droplets[i].particle_id, droplets[i].start, droplets[i].velocity, false, droplets[i].anchor, 1);
+        particles.spawn(droplets[i].particle_id, droplets[i].start, droplets[i].velocity, false, droplets[i].anchor, 2);
 }
 
 bool kxWorldRoom::serialize(kxBinaryFile& file) {

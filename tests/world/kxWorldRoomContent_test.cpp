@@ -57,7 +57,12 @@ struct SampleRooms : ::testing::Test {
         EXPECT_TRUE(static_cast<kxWorldCollectable*>(objects.get_object(11))->is_enabled());
 
         kxWorldRoomContent& content = street.get_content();
-        ASSERT_EQ(content.get_portal_count(), 1);
+        ASSERT_EQ(content.get_portal_count(), 2);
+        kxWorldPortal* down = content.get_portal(6);  // to the pond, along the first row
+        ASSERT_NE(down, nullptr);
+        EXPECT_EQ(down->volume, kxFixedCube(v3(192, 0, -48), v3(288, 48, 0)));
+        EXPECT_EQ(down->target_room, 3);
+        EXPECT_EQ(down->target_portal, 7);
         kxWorldPortal* door = content.get_portal(5);
         ASSERT_NE(door, nullptr);
         EXPECT_EQ(door->volume, kxFixedCube(v3(432, 96, -48), v3(480, 192, 0)));

@@ -14,6 +14,10 @@
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
+#include "world/kxWorldPortal.h"
+#include "world/kxParticleContainer.h"
+#include "world/kxParticleData.h"
 
 namespace {
 
@@ -150,6 +154,33 @@ TEST_F(SamplePond, ThePondLoadsFromItsMapAndFromItsCache) {
         EXPECT_EQ(w.get_slice(i).get_last_row(), 3);
     }
     EXPECT_EQ(pond->background, kxColor(16, 24, 32, 255));
+    // a lit lamp on the basin floor, standing through the surface
+    kxWorldObject* lamp = pond->get_objects().get_object(2);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(lamp->get_type(), PLACEMENT_STATIC);
+    EXPECT_TRUE(static_cast<kxWorldStaticObject*>(lamp)->is_light_on());
+    const kxFixedCube lamp_box = static_cast<kxWorldStaticObject*>(lamp)->get_bounds();
+    EXPECT_EQ(lamp_box.bottom_right.z, kxFixed::from_int(48));  // the basin's floor
+    EXPECT_LT(lamp_box.top_left.z, w.get_level());
+    // the way back to the street
+    const kxWorldPortal* door = pond->get_content().get_portal(7);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->target_room, 1);
+    EXPECT_EQ(door->target_portal, 6);
+    EXPECT_EQ(door->volume, kxFixedCube(kxFixedVector3(144, 240, -48), kxFixedVector3(240, 288, 0)));
+    EXPECT_EQ(door->direction, 3);  // up
+    // something falling in throws droplets standing on the surface
+    const kxFixedCube drop(kxFixedVector3(150, 100, 0), kxFixedVector3(166, 116, 16));
+    pond->get_content().update_particles();  // the world's particle kinds
+    const int n = pond->splash(drop, kxFixedVector3(0, 0, 8), kxFixed::one);
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(pond->get_content().get_particles().get_count(), n);
+    for (kxWorldParticle& p : pond->get_content().get_particles().get_particles()) {
+        ASSERT_NE(p.get_kind(), nullptr);
+        EXPECT_EQ(p.get_kind()->id_name.name, "droplet");
+        EXPECT_TRUE(p.get_kind()->liquify);
+        EXPECT_EQ(p.get_cube().bottom_right.z, w.get_level());
+    }
     // a sprite on every level of every cell
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 7; ++y) {
