@@ -11,17 +11,21 @@
 #include "foundation/kxString.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxEditorResources.h"
+#include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
 #include "engine/BaseResources.h"
 #include "game/kxEngineResources.h"
 
 kxGameStateManager::kxGameStateManager() {
     clear_states();
+    play_state = new PlayState();
     main_menu_state = new kxMainMenuState();
     editor_resources = new kxEditorResources();
 }
 
 kxGameStateManager::~kxGameStateManager() {
+    // no exit: a play state still on the stack keeps its world (see PlayState)
+    delete play_state;
     delete main_menu_state;
     delete editor_resources;
 }
@@ -53,7 +57,10 @@ bool kxGameStateManager::open(kxEngine* e) {
     return true;
 }
 
-void kxGameStateManager::init_states() { main_menu_state->init(this); }
+void kxGameStateManager::init_states() {
+    play_state->init(this);
+    main_menu_state->init(this);
+}
 
 void kxGameStateManager::run() {
     kxDebugText* debug_text = kxDebugText::get_instance();

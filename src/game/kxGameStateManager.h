@@ -9,6 +9,7 @@ class kxEditorResources;
 class kxEngine;
 class kxGameState;
 class kxMainMenuState;
+class PlayState;
 
 class kxGameStateManager {
 public:
@@ -42,6 +43,7 @@ public:
     kxGameState* get_active_state(int i) const { return i >= 0 && i < active_count ? active[i] : nullptr; }
     int get_queued_count() const { return queued_count; }
     kxEngine* get_engine() const { return engine; }
+    PlayState* get_play_state() const { return play_state; }
     kxMainMenuState* get_main_menu_state() const { return main_menu_state; }
     kxEditorResources* get_editor_resources() const { return editor_resources; }
 
@@ -53,6 +55,7 @@ private:
     int active_count = 0;
     kxGameState* queue[max_queued];
     int queued_count = 0;
+    PlayState* play_state = nullptr;
     kxMainMenuState* main_menu_state = nullptr;
     kxEngine* engine = nullptr;
     kxEditorResources* editor_resources = nullptr;

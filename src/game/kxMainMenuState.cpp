@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "engine/kxEngine.h"
 #include "engine/kxKeyNames.h"
@@ -11,6 +12,11 @@
 #include "foundation/kxConfig.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "game/PlayState.h"
+#include "game/kxEditorResources.h"
+#include "game/kxWorld.h"
+#include "engine/BaseResources.h"
+#include "engine/kxInputState.h"
 #include "game/kxGameStateManager.h"
 #include "game/kxEngineResources.h"
 
@@ -161,9 +167,9 @@ void kxMainMenuState::update() {
         }
         default:
             if (counter == 0) {
-                // The play state will be queued here, and this state finish. Until it exists the
-                // intro's last frame stays up and escape still quits.
                 counter = 1;
+                set_finished(true);
+                if (manager) manager->push_state(manager->get_play_state());
             }
             break;
     }
@@ -172,4 +178,55 @@ void kxMainMenuState::update() {
 void kxMainMenuState::draw() {
     root.draw();
     batcher.draw();
+}
+
+namespace {
+
+// One cache through the engine's binary file; false (one line) when it could not be written.
+template <typename F>
+bool write_cache(const char* name, F&& write) {
+    kxString path;
+    p_folder_control->get_path(path, "Bin", name);
+    kxBinaryFile* file = p_engine->get_binary_file();
+    bool ok = file && file->open_write(path.get_chars());
+    if (ok) {
+        write(*file);
+        ok = file->close();
+    }
+    if (!ok) printf("ERROR kxMainMenuState: can't write %s\n", path.get_chars());
+    return ok;
+}
+
+}  // namespace
+
+bool kxMainMenuState::build_caches() {
+    if (!p_engine || !p_folder_control) return false;
+    kxString bin;
+    p_folder_control->get_path(bin, "Bin");
+    kxFolderControl::create_folder(bin.get_chars());
+    bool ok = write_cache("resources.bin", [](kxBinaryFile& f) { p_engine->get_resources().serialize(f); });
+    {
+        std::unique_ptr<kxIntroData> xml(new kxIntroData());
+        kxString path;
+        p_folder_control->get_path(path, "Intro", "intro_data.xml");
+        kxXmlDocument doc;
+        if (doc.read_file(path.get_chars())) xml->load_xml(doc.get_root());
+        ok = write_cache("intro.bin", [&](kxBinaryFile& f) { xml->serialize(f); }) && ok;
+    }
+    {
+        std::unique_ptr<kxWorld> world(new kxWorld());
+        std::unique_ptr<kxInputState[]> inputs(new kxInputState[4]);
+        int scale = 1;
+        const kxPair size = p_engine->get_scaled_size(scale, 360);
+        world->load_xml(size.x, size.y, scale, 1, &inputs[0]);
+        ok = world->write_caches() && ok;
+    }
+    if (manager && manager->get_editor_resources()) {
+        manager->get_editor_resources()->write();
+    } else {
+        std::unique_ptr<kxEditorResources> editor(new kxEditorResources());
+        editor->load();
+        editor->write();
+    }
+    return ok;
 }

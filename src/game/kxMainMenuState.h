@@ -33,6 +33,11 @@ public:
     // The intro from its first set, with the data already loaded.
     void start_intro();
 
+    // Writes every binary cache from the XML data: Bin/resources.bin, intro.bin, the world's
+    // caches (a scratch world loaded from world.xml) and editor.bin, creating Bin. False when a
+    // write failed (each failure has printed its line). Nothing in the game calls it.
+    bool build_caches();
+
     // Cuts the sprites that data root + "sprite_cutter.xml" names. True when the file was
     // read and every sprite written. Defined with the asset tools (the tools library), which
     // also run it; nothing in the game calls it.

@@ -219,7 +219,10 @@ TEST_F(ManagerRun, AStopSeenAfterTheUpdateSkipsSoundDebugTextDrawAndPresent) {
     for (const std::string& line : log) draws += line == "draw Q";
     EXPECT_EQ(draws, 2);
     // the debug text is printed as text, and not at all in the frame that stopped
-    EXPECT_NE(out.find("frame 1 %d\nframe 2\n"), std::string::npos) << out;
+    // (the play state, entered after the empty intro, prints its loading lines between them)
+    ASSERT_NE(out.find("frame 1 %d\n"), std::string::npos) << out;
+    EXPECT_GT(out.find("frame 2\n"), out.find("frame 1 %d\n")) << out;
+    EXPECT_NE(out.find("frame 2\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("frame 3"), std::string::npos);
     EXPECT_STREQ(kxDebugText::get_instance()->get_text().get_chars(), "frame 3\n");
     kxDebugText::destroy_instance();

@@ -168,6 +168,7 @@ TEST_F(Intro, AMissingIntroGoesStraightToItsEnd) {
     frame();
     EXPECT_EQ(state.get_phase(), kxMainMenuState::phase_done);
     EXPECT_EQ(state.get_counter(), 1);
+    EXPECT_TRUE(state.is_finished());  // the play state is queued once the intro has ended
     state.exit();
 }
 

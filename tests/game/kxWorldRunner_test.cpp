@@ -2,11 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/BaseResources.h"
 #include "engine/kxInputState.h"
+#include "foundation/kxConfig.h"
+#include "foundation/kxXmlDocument.h"
+#include "game/PlayState.h"
+#include "game/kxMainMenuState.h"
+#include "game/kxWorld.h"
+#include "support/kxTestInput.h"
 #include "game/kxWorldCamera.h"
 #include "game/kxWorldRunner.h"
 #include "support/kxWorldFixture.h"
@@ -282,6 +290,189 @@ TEST_F(Runner, ScriptFadeOutDrawsFourToTwoHundredFiftyFive) {
     EXPECT_EQ(250, alphas[58]);
     EXPECT_EQ(255, alphas[59]);
     EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, runner->get_mode());
+}
+
+// ---- the play state and the running world on a copy of the sample data ----
+
+struct Game : ::testing::Test {
+    kxtest::TempDir dir;
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    kxConfig config;
+    kxtest::InputDriver input{engine};
+
+    void SetUp() override {
+        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+        engine.init();
+        folders.set_base_folder((dir.file("Data") + "/").c_str());
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(dir.file("Data/resources.xml").c_str()));
+        kxtest::capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
+    }
+    std::unique_ptr<kxWorld> new_world(std::string* out = nullptr) {
+        std::unique_ptr<kxWorld> w(new kxWorld());
+        const std::string o = kxtest::capture_stdout([&] { w->load_xml(640, 360, 1, 1, inputs); });
+        if (out) *out = o;
+        return w;
+    }
+    std::string step(kxWorld& w, int n = 1) {
+        return kxtest::capture_stdout([&] {
+            for (int i = 0; i < n; ++i) {
+                w.update();
+                w.draw();
+            }
+        });
+    }
+    kxInputState inputs[4];
+};
+
+TEST_F(Game, ThePlayStateChoosesTheDeviceThatGaveInputLast) {
+    PlayState state;
+    state.init(nullptr);
+    // nothing pressed: the keyboard fills the record
+    input.frame(state.get_input(1));
+    state.update();
+    EXPECT_TRUE(state.is_keyboard_last());
+    // start held on pad 2 while pad 0 idles: pad 2 fills it
+    engine.pad(0).set_connected(true);
+    engine.pad(2).set_connected(true);
+    engine.pad(2).press_button(KX_BUTTON_START);
+    state.update();
+    EXPECT_FALSE(state.is_keyboard_last());
+    EXPECT_TRUE(state.get_input(0).start.hold);
+    // every device idle: pad 0 fills it, not the keyboard
+    engine.pad(2).release_button(KX_BUTTON_START);
+    engine.poll_events();
+    state.update();
+    EXPECT_FALSE(state.is_keyboard_last());
+    EXPECT_FALSE(state.get_input(0).start.hold);
+    // a held key takes the keyboard back
+    input.key_down(SDLK_RETURN);
+    engine.poll_events();
+    state.update();
+    EXPECT_TRUE(state.is_keyboard_last());
+}
+
+TEST_F(Game, MouseInUseFollowsTheLatestKindOfInput) {
+    PlayState state;
+    state.init(nullptr);
+    input.mouse_move(320, 90);
+    engine.poll_events();
+    state.update();
+    EXPECT_TRUE(state.is_mouse_in_use());
+    EXPECT_TRUE(state.get_input(0).mouse_active);
+    EXPECT_EQ(kxFixedVector2(kxFixed(1, 2), kxFixed(1, 4)), state.get_input(0).mouse_position);
+    engine.poll_events();  // an idle frame keeps it
+    state.update();
+    EXPECT_TRUE(state.is_mouse_in_use());
+    input.key_down(SDLK_RIGHT);  // a key alone clears it
+    engine.poll_events();
+    state.update();
+    EXPECT_FALSE(state.is_mouse_in_use());
+    EXPECT_FALSE(state.get_input(0).mouse_active);
+    // a minimised window (no size) keeps the last mouse fields
+    engine.set_window_size(kxPair(0, 0));
+    input.mouse_move(10, 10);
+    engine.poll_events();
+    state.update();
+    EXPECT_EQ(kxFixedVector2(kxFixed(1, 2), kxFixed(1, 4)), state.get_input(0).mouse_position);
+}
+
+TEST_F(Game, EnterCreatesTheWorldOnItsTitleMenuAndExitFreesIt) {
+    PlayState state;
+    state.init(nullptr);
+    kxtest::capture_stdout([&] { state.enter(); });
+    ASSERT_NE(nullptr, state.get_world());
+    EXPECT_EQ(kxWorld::MODE_MAIN_MENU, state.get_world()->get_mode());
+    EXPECT_FALSE(state.get_world()->is_game_running());
+    // a world that asks to quit ends the loop after that update
+    state.get_world()->request_quit();
+    kxtest::capture_stdout([&] { state.update(); });
+    EXPECT_FALSE(engine.is_running());
+    state.exit();
+    EXPECT_EQ(nullptr, state.get_world());
+    state.exit();  // a second exit frees nothing twice
+}
+
+TEST_F(Game, NewGameFromTheTitleMenuPlaysAndAMinigameRequestComesBackToPlay) {
+    std::unique_ptr<kxWorld> w = new_world();
+    step(*w);
+    EXPECT_EQ(kxWorld::MODE_MAIN_MENU, w->get_mode());
+    kxtest::capture_stdout([&] { w->begin_new_game(); });
+    EXPECT_TRUE(w->is_game_running());
+    EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
+    EXPECT_EQ(20, w->get_runner().get_game_progress().get_money());
+    step(*w, 60);
+    EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, w->get_runner().get_mode());
+    // a script's minigame with no game for it: mode 2, then play the next frame
+    kxScriptList list;
+    const char* text = "script mini 70 {\n\tdo_minigame(7);\n\tset_money(55);\n};\n";
+    list.load_text(text, strlen(text));
+    w->get_runner().add_action_request(kxScriptContext::KIND_ACTIVATE, list.get_script(70), w->get_runner().get_first_hero(),
+                                       nullptr, nullptr);
+    step(*w);
+    EXPECT_EQ(kxWorld::MODE_MINIGAME, w->get_mode());
+    // a resize while it runs reaches the manager in that frame (half the view, twice the scale)
+    engine.set_window_size(kxPair(1280, 720));
+    step(*w);
+    EXPECT_EQ(kxPair(320, 180), w->get_minigames().get_size());
+    EXPECT_EQ(4, w->get_minigames().get_scale());
+    EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
+    step(*w);
+    EXPECT_EQ(55, w->get_runner().get_game_progress().get_money());
+}
+
+TEST_F(Game, GrowingTheWindowChangesTheGameView) {
+    std::unique_ptr<kxWorld> w = new_world();
+    kxtest::capture_stdout([&] { w->begin_new_game(); });
+    step(*w);
+    engine.set_window_size(kxPair(1280, 720));
+    const std::string out = step(*w);
+    EXPECT_NE(std::string::npos, out.find("changing game view\nview size: (640, 360)\nview multiplier : 2\n")) << out;
+}
+
+TEST_F(Game, AnUnreadableSaveKeepsTheMenuAndABinaryWorldWithoutCachesLoadsTheXml) {
+    std::unique_ptr<kxWorld> w = new_world();
+    std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(w->load_game(3)); });
+    EXPECT_NE(std::string::npos, out.find("save slot 3")) << out;
+    EXPECT_EQ(kxWorld::MODE_MAIN_MENU, w->get_mode());
+    EXPECT_FALSE(w->is_game_running());
+
+    std::unique_ptr<kxWorld> b(new kxWorld());
+    out = kxtest::capture_stdout([&] { b->load_binary(640, 360, 1, 1, inputs); });
+    EXPECT_NE(std::string::npos, out.find("Bin/base.bin")) << out;
+    EXPECT_FALSE(b->get_gui().load_binary);
+    EXPECT_EQ(1, b->get_database().get_init_room());
+}
+
+TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {
+    kxMainMenuState menu;
+    kxtest::capture_stdout([&] { menu.init(nullptr); });
+    bool ok = false;
+    const std::string out = kxtest::capture_stdout([&] { ok = menu.build_caches(); });
+    EXPECT_TRUE(ok) << out;
+    for (const char* f : {"resources.bin", "intro.bin", "base.bin", "dynamic0.bin", "area1.bin", "room1.bin", "room2.bin",
+                          "room3.bin", "editor.bin"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(std::string("Data/Bin/") + f))) << f;
+
+    std::unique_ptr<kxWorld> b(new kxWorld());
+    kxtest::capture_stdout([&] { b->load_binary(640, 360, 1, 1, inputs); });
+    EXPECT_TRUE(b->get_gui().load_binary);
+    kxtest::capture_stdout([&] { b->begin_new_game(); });
+    EXPECT_EQ(20, b->get_runner().get_game_progress().get_money());
+    std::vector<int> alphas;
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 60; ++i) {
+            b->update();
+            alphas.push_back(b->get_runner().get_fade_alpha());
+        }
+    });
+    EXPECT_EQ(250, alphas[0]);
+    EXPECT_EQ(0, alphas[59]);
+    EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, b->get_runner().get_mode());
+    kxWorldHero* hero = b->get_runner().get_first_hero();
+    ASSERT_NE(nullptr, hero);
+    EXPECT_EQ(kxFixedVector3(120, 168, 0), hero->get_anchor_point(4, 2));
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+#include "game/kxWorld.h"
+
+#include <cstdio>
+
+#include "engine/kxEngine.h"
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxString.h"
+#include "world/kxDynamicData.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldHero.h"
+#include "world/kxWorldRoom.h"
+
+#include <memory>
+
+void kxWorld::load_xml(int w, int h, int scale_, int hero_count, kxInputState* input_) {
+    database.load_xml();
+    gui.load_binary = false;
+    start(w, h, scale_, hero_count, input_, false);
+}
+
+void kxWorld::load_binary(int w, int h, int scale_, int hero_count, kxInputState* input_) {
+    kxString path;
+    if (p_folder_control) p_folder_control->get_path(path, "Bin", "base.bin");
+    kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
+    bool read = false;
+    if (file && file->open_read(path.get_chars())) {
+        database.serialize(*file);
+        read = !file->has_error();
+        file->close();
+    }
+    if (!read) {
+        printf("ERROR kxWorld: can't read the world cache %s; loading world.xml\n", path.get_chars());
+        load_xml(w, h, scale_, hero_count, input_);
+        return;
+    }
+    gui.load_binary = true;
+    start(w, h, scale_, hero_count, input_, true);
+}
+
+void kxWorld::start(int w, int h, int scale_, int hero_count, kxInputState* input_, bool binary_) {
+    view_w = w;
+    view_h = h;
+    scale = scale_ < 1 ? 1 : scale_;
+    input = input_;
+    binary = binary_;
+    gui.init(w, h, scale, &database.get_gui(), &database.get_dynamics());
+    gui.cursor.set_input(input);
+    minigames.init(kxPair(w / 2, h / 2), scale * 2, &database.get_minigames(), binary);
+    runner.init(w, h, scale, hero_count, &database, &gui, binary);
+    game_running = false;
+    quit_requested = false;
+    mode = MODE_MAIN_MENU;
+    mode_started = 0;
+}
+
+void kxWorld::resume_game() { set_mode(MODE_PLAY); }
+
+void kxWorld::begin_new_game() {
+    game_running = true;
+    runner.new_game(input);
+    set_mode(MODE_PLAY);
+}
+
+bool kxWorld::load_game(int slot) {
+    if (!runner.load_game(slot, input)) {
+        printf("ERROR kxWorld: save slot %d could not be loaded; the menu stays open\n", slot);
+        return false;
+    }
+    game_running = true;
+    set_mode(MODE_PLAY);
+    return true;
+}
+
+void kxWorld::update() {
+    const bool first = mode_started == 0;
+    mode_started = 1;
+    switch (mode) {
+        case MODE_MAIN_MENU:
+            // the menu dispatcher's entries call resume_game, begin_new_game, load_game and
+            // request_quit
+            break;
+        case MODE_PAGES:
+            set_mode(MODE_PLAY);
+            break;
+        case MODE_MINIGAME:
+            minigames.update();
+            if (minigames.is_finished()) {
+                minigames.stop();
+                set_mode(MODE_PLAY);
+            }
+            break;
+        case MODE_DESKTOP:
+            set_mode(MODE_PLAY);
+            break;
+        case MODE_PLAY:
+            if (first) runner.resume();
+            update_play();
+            break;
+        default:
+            break;
+    }
+    gui.update();
+    resize_layers();
+}
+
+void kxWorld::update_play() {
+    runner.set_input(input);
+    runner.update();
+    if (kxWorldHero* h = runner.get_menu_request()) {
+        (void)h;
+        runner.silence_room();
+        set_mode(MODE_MAIN_MENU);
+    } else if (kxWorldHero* h = runner.get_minigame_request()) {
+        runner.silence_room();
+        minigames.start(runner.get_request_argument(), h->get_input());
+        if (p_engine) p_engine->set_clear_color(kxColor(0, 0, 0, 255));
+        set_mode(MODE_MINIGAME);
+    } else if (runner.get_computer_request()) {
+        runner.silence_room();
+        set_mode(MODE_DESKTOP);
+    } else if (runner.get_pages_request()) {
+        runner.silence_room();
+        set_mode(MODE_PAGES);
+    } else if (runner.get_shop_request()) {
+        runner.silence_room();
+        set_mode(MODE_PAGES);
+    }
+}
+
+void kxWorld::resize_layers() {
+    if (!p_engine) return;
+    int new_scale = 1;
+    const kxPair size = p_engine->get_scaled_size(new_scale, 360);
+    if (size.x == view_w && size.y == view_h && new_scale == scale) return;
+    view_w = size.x;
+    view_h = size.y;
+    scale = new_scale;
+    minigames.resize(kxPair(view_w / 2, view_h / 2), scale * 2);
+}
+
+void kxWorld::draw() {
+    const bool away = mode == MODE_MINIGAME || mode == MODE_DESKTOP;
+    if (!away && game_running) runner.draw();
+    if (minigames.is_active()) minigames.draw();
+    gui.world_console.draw();
+    if (!away) gui.cursor.draw();
+    gui.submit_batchers();
+}
+
+bool kxWorld::write_caches() {
+    bool ok = true;
+    kxString bin;
+    if (p_folder_control) p_folder_control->get_path(bin, "Bin");
+    kxFolderControl::create_folder(bin.get_chars());
+    kxString path;
+    if (p_folder_control) p_folder_control->get_path(path, "Bin", "base.bin");
+    kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
+    if (!file || !file->open_write(path.get_chars())) {
+        printf("ERROR kxWorld: can't write %s\n", path.get_chars());
+        ok = false;
+    } else {
+        database.serialize(*file);
+        if (!file->close()) {
+            printf("ERROR kxWorld: can't write %s\n", path.get_chars());
+            ok = false;
+        }
+    }
+    if (!database.get_dynamics().build_caches()) {
+        printf("ERROR kxWorld: can't write the dynamic set caches\n");
+        ok = false;
+    }
+    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+    std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+    room->set_world(&runner);
+    for (int a = 0; a < database.get_area_count(); ++a) {
+        const kxWorldAreaData& data = database.get_area_at(a);
+        area->load_xml(&data);
+        if (!area->save_cache()) {
+            printf("ERROR kxWorld: can't write the cache of area %d\n", data.get_id());
+            ok = false;
+        }
+        area->set_shadow_sprites(database.get_shadows(), database.get_shadow_count());
+        for (int r = 0; r < data.room_count; ++r) {
+            const int id = data.rooms[r].id_name.id;
+            area->load_room(id, room.get());
+            if (!area->save_room_cache(room.get())) {
+                printf("ERROR kxWorld: can't write the cache of room %d\n", id);
+                ok = false;
+            }
+            room->clear();
+        }
+        area->unload();
+    }
+    room.reset();
+    area.reset();
+    minigames.build_binary_cache();
+    return ok;
+}
