@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionBlock.h"
+#include "collision/kxCollisionWorld.h"
+#include "game/kxScriptRequest.h"
 #include "engine/kxInputState.h"
 #include "support/kxWorldFixture.h"
 #include "world/kxActivationPrompts.h"
+#include "world/kxParticleContainer.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldHeroPack.h"
 #include "world/kxWorldNpc.h"
@@ -338,6 +342,117 @@ TEST_F(Street, TwoHeroesApartGiveTheCentreOfTheirSpan) {
     EXPECT_EQ(kxFixedVector3(216, 192, 0), pack.get_camera_position());
 }
 
+// The crate is a block on cell (5, 1): x 240 to 288, y 48 to 96, its top at z -48.
+const kxFixed crate_top = kxFixed::from_int(-48);
+
+TEST_F(Street, WalkingIntoTheCrateStopsTheHeroAtItsFace) {
+    kxWorldHero& hero = enter();
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(200, 72, 0), 0);
+        for (int i = 0; i < 60; ++i) frame(true);
+    });
+    EXPECT_EQ(kxFixed::from_int(240), hero.get_body()->cube.bottom_right.x);
+    EXPECT_EQ(kxFixedVector3(232, 72, 0), hero.get_anchor_point(4, 2));  // neither slid nor climbed
+    EXPECT_EQ(kxWorldHero::STATE_WALK, hero.get_state());  // still pushing
+}
+
+// Walking off the crate without a jump: the walk state stays while the body has not begun to
+// fall, then 23 once the z velocity is positive; it lands on the floor below.
+TEST_F(Street, WalkingOffALedgeFallsOnlyOnceTheBodyMovesDown) {
+    kxWorldHero& hero = enter();
+    std::vector<int> states;
+    bool airborne_before_falling = false;
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(278, 72, -48), 0);
+        ASSERT_EQ(crate_top, hero.get_anchor_point(4, 2).z);
+        for (int i = 0; i < 60; ++i) {
+            frame(true);
+            const int s = hero.get_state();
+            const kxFixed vz = hero.get_motion().get_velocity().z;
+            if (states.empty() || states.back() != s) states.push_back(s);
+            if (hero.get_motion().is_airborne()) {
+                ASSERT_EQ(vz > kxFixed::zero, s == kxWorldHero::STATE_FALL) << i;
+                if (vz <= kxFixed::zero) airborne_before_falling = true;
+            }
+        }
+    });
+    const std::vector<int> expected = {kxWorldHero::STATE_WALK, kxWorldHero::STATE_FALL, kxWorldHero::STATE_WALK};
+    EXPECT_EQ(expected, states);
+    EXPECT_TRUE(airborne_before_falling);
+    EXPECT_EQ(kxFixed::zero, hero.get_anchor_point(4, 2).z);
+}
+
+// A running jump off the crate: the 3-D camera point keeps the crate's top while the hero is
+// above it over the lower floor, and the floor once it drops below; the 2-D point never rises.
+TEST_F(Street, TheCameraKeepsTheJumpHeightOverLowerGround) {
+    kxWorldHero& hero = enter();
+    int kept = 0, dropped = 0;
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(270, 72, -48), 0);
+        frame(true, true, true);
+        ASSERT_EQ(crate_top, hero.get_jump_height());
+        for (int i = 0; i < 60 && hero.get_motion().is_airborne(); ++i) {
+            frame(true, true);
+            const kxFixed bottom = hero.get_anchor_point(4, 2).z;
+            const kxFixed camera = pack.get_camera_position().z;
+            if (hero.get_ground_height() != kxFixed::zero) continue;  // still over the crate
+            if (bottom <= crate_top) {
+                ASSERT_EQ(crate_top, camera) << i;
+                ++kept;
+            } else {
+                ASSERT_EQ(kxFixed::zero, camera) << i;
+                ++dropped;
+            }
+        }
+    });
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(dropped, 0);
+    EXPECT_FALSE(hero.get_motion().is_airborne());
+    EXPECT_EQ(kxFixed::zero, pack.get_camera_position().z);
+}
+
+// A script takes the walking hero over (its robot continues the motion's velocity, then both
+// stop), turns it round as a character, and gives it back standing, facing where it turned.
+TEST_F(Street, AScriptTakesTheHeroOverAndGivesItBack) {
+    kxWorldHero& hero = enter();
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 15; ++i) frame(true);
+    });
+    ASSERT_EQ(kxWorldHero::STATE_WALK, hero.get_state());
+    const kxFixedVector3 walking = hero.get_motion().get_velocity();
+    ASSERT_GT(walking.x, kxFixed::zero);
+    hero.begin_script_move();
+    EXPECT_EQ(walking, hero.get_robot().get_velocity());
+    hero.stop_for_script();
+    EXPECT_EQ(kxFixedVector3(kxFixed::zero, kxFixed::zero, walking.z), hero.get_motion().get_velocity());
+    kxScriptMover turn;
+    turn.type = kxScriptMover::TURN;
+    turn.direction = 4;
+    inputs[0].right.hold = false;
+    kxtest::capture_stdout([&] {
+        hero.apply_mover(turn);
+        for (int i = 0; i < 40 && hero.get_state() != kxWorldNpc::STATE_IDLE; ++i) {
+            ASSERT_LT(hero.get_state(), kxWorldHero::STATE_STAND) << i;  // a character now
+            street->update();
+            ASSERT_EQ(hero.get_drawn_direction(), hero.get_motion().get_direction()) << i;
+        }
+    });
+    ASSERT_EQ(kxWorldNpc::STATE_IDLE, hero.get_state());
+    EXPECT_EQ(4, hero.get_drawn_direction());
+    const kxFixedVector3 at = hero.get_anchor_point(4, 2);
+    hero.get_robot().set_velocity(kxFixedVector3(-1, 0, 0));
+    hero.end_script_move();
+    EXPECT_EQ(kxWorldHero::STATE_STAND, hero.get_state());
+    EXPECT_EQ(4, hero.get_motion().get_direction());
+    EXPECT_EQ(kxFixedVector3(-1, 0, 0), hero.get_motion().get_velocity());
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 30; ++i) frame(false);
+    });
+    EXPECT_EQ(kxWorldHero::STATE_STAND, hero.get_state());  // the player's again
+    EXPECT_EQ(4, hero.get_drawn_direction());
+    EXPECT_LT(hero.get_anchor_point(4, 2).x, at.x);  // the velocity it was given slid it left
+}
+
 // The street with a pot beside the hero's way: a pickable kind made from the apple's record.
 struct StreetWithPot : Street {
     kxWorldPickable* pot = nullptr;
@@ -418,6 +533,28 @@ void pick_up_and_let_go(StreetWithPot& t, bool throw_it) {
 TEST_F(StreetWithPot, BPicksThePotUpAndThrowsIt) { pick_up_and_let_go(*this, true); }
 TEST_F(StreetWithPot, BPicksThePotUpAndYPutsItDown) { pick_up_and_let_go(*this, false); }
 
+// A block right above the hero's head leaves no room for the 16-unit pot: b picks nothing up
+// and asks nothing.
+TEST_F(StreetWithPot, ALowCeilingKeepsThePotOnTheGround) {
+    kxWorldHero& hero = enter();
+    kxCollisionBlockContainer& blocks = street->get_collision_world().container;
+    kxCollisionBlock* ceiling = nullptr;
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(222, 108, 0), 2);
+        ceiling = blocks.add_block_by_name(kxIntVector3(4, 2, -2), "cube");
+    });
+    ASSERT_NE(nullptr, ceiling);
+    ASSERT_EQ(hero.get_body()->cube.top_left.z, ceiling->get_bounds().bottom_right.z);
+    kxtest::capture_stdout([&] {
+        press_b();
+        for (int i = 0; i < 5; ++i) frame(false);
+    });
+    EXPECT_EQ(nullptr, hero.get_carried());
+    EXPECT_EQ(kxWorldPickable::STATE_RESTING, pot->get_state());
+    EXPECT_NE(kxWorldHero::STATE_PICK_UP, hero.get_state());
+    EXPECT_TRUE(recorder.requests.empty());
+}
+
 TEST_F(Street, HeroesEnteringThroughAPortalStandInARowFacingAwayFromIt) {
     pack.enable_hero(1, 1);
     pack.enable_hero(3, 1);
@@ -434,6 +571,60 @@ TEST_F(Street, HeroesEnteringThroughAPortalStandInARowFacingAwayFromIt) {
     EXPECT_EQ(4, first.get_drawn_direction());
     EXPECT_EQ(4, pack.get_hero(3).get_drawn_direction());
     EXPECT_EQ(kxWorldHero::STATE_STAND, pack.get_hero(3).get_state());
+}
+
+// A loaded game's heroes, out of every room, enter at the saved portal's arrival points (the
+// record's cube spacing them); without a portal they enter at the start tile with one line.
+TEST_F(Street, PlacingAtASpawnPortalOrWithoutOne) {
+    pack.enable_hero(0, 1);
+    pack.enable_hero(2, 1);
+    const kxWorldPortal* door = street->get_content().get_portal(5);
+    ASSERT_NE(nullptr, door);
+    EXPECT_EQ("", kxtest::capture_stdout([&] { pack.place_at_spawn(street.get(), door); }));
+    const kxFixedVector3 at = door->get_arrival_point(kxFixedVector2(16, 16));
+    EXPECT_EQ(at, pack.get_hero(0).get_anchor_point(4, 2));
+    EXPECT_EQ(at - kxFixedVector3(16, 0, 0), pack.get_hero(2).get_anchor_point(4, 2));
+    EXPECT_EQ(4, pack.get_hero(2).get_drawn_direction());
+
+    pack.remove_all();
+    pack.enable_hero(0, 1);
+    EXPECT_EQ("Error kxWorldHeroPack: place_at_spawn without a portal, using the start tile\n",
+              kxtest::capture_stdout([&] { pack.place_at_spawn(street.get(), nullptr); }));
+    EXPECT_EQ(kxFixedVector3(120, 168, 0), pack.get_hero(0).get_anchor_point(4, 2));  // tile (2, 3, -1)
+}
+
+// Dropped over the sample pond, the hero splashes once as it enters the water: droplets join
+// the room's particles.
+TEST_F(Street, AHeroFallingIntoThePondSplashes) {
+    std::unique_ptr<kxWorldRoom> pond(new kxWorldRoom());
+    pond->set_world(&recorder);
+    std::unique_ptr<kxWorldArea> pond_area(new kxWorldArea());
+    kxtest::capture_stdout([&] {
+        pond_area->load_xml(&database->get_area_of_room(3));
+        pond_area->load_room(3, pond.get());
+    });
+    ASSERT_EQ(1, pond->get_water_count());
+    struct Leave {  // the hero leaves the pond before the pond goes
+        kxWorldHeroPack& pack;
+        ~Leave() { pack.remove_all(); }
+    } leave{pack};
+    pack.enable_hero(0, 1);
+    pack.set_input(inputs);
+    kxtest::capture_stdout([&] { pack.place_at_tile(pond.get(), kxIntVector3(4, 3, -1)); });
+    kxWorldHero& hero = pack.get_hero(0);
+    ASSERT_NE(nullptr, hero.get_body());
+    const kxParticleContainer& particles = pond->get_content().get_particles();
+    int entered_at = -1;
+    kxtest::capture_stdout([&] {
+        hero.get_motion().place(kxFixedVector3(192, 144, -40), 2);  // over the water's middle
+        for (int i = 0; i < 40 && entered_at < 0; ++i) {
+            ASSERT_EQ(0, particles.get_count()) << i;
+            pond->update();
+            if (hero.get_motion().has_entered_water()) entered_at = i;
+        }
+    });
+    ASSERT_GE(entered_at, 0);
+    EXPECT_GT(particles.get_count(), 0);
 }
 
 TEST(HeroPack, WithoutHeroesTheCameraPointIsZeroWithOneLine) {

@@ -8,8 +8,10 @@
 #include "game/kxWorldRenderer.h"
 #include "support/kxWorldFixture.h"
 #include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionShadowCaster.h"
 #include "world/kxParticleContainer.h"
 #include "world/kxWorldArea.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldStaticObject.h"
 
@@ -183,6 +185,43 @@ TEST_F(StreetDraw, LiveParticlesInViewAreLitSmallObjectsOfLayerTwo) {
         }
     }
     EXPECT_EQ(1, queued);  // the far one is out of view
+}
+
+// At night the baker takes the lighting's colour at his body (alpha kept) and casts his first
+// shadow onto the floor block he stands on; when he is absent the cast is gone.
+TEST_F(StreetDraw, TheBakerIsLitAndShadesTheFloorUnderHim) {
+    world.progress.set_time(3);
+    auto* baker = dynamic_cast<kxWorldNpc*>(street->get_objects().get_object(12));
+    ASSERT_NE(nullptr, baker);
+    ASSERT_NE(nullptr, baker->get_body());
+    const kxFixedCube body = baker->get_body()->cube;
+    kxCollisionBlockContainer& blocks = street->get_collision_world().container;
+    const kxFixedVector3 foot = body.get_anchor_point(4, 2);
+    const int ts = blocks.get_tile_size();
+    const kxCollisionBlock* floor = blocks.find_block(kxIntVector3(foot.x.get_int() / ts, foot.y.get_int() / ts, 0));
+    ASSERT_NE(nullptr, floor);
+    const auto shades = [&] {
+        const kxCollisionWorld& w = street->get_collision_world();
+        int n = 0;
+        for (int i = 0; i < w.get_shadow_polygon_count(); ++i)
+            n += w.get_shadow_polygon(i).receiver == floor && shadow_polygon_get_bounds(w.get_shadow_polygon(i)).collides_xy(body);
+        return n;
+    };
+
+    kxtest::capture_stdout([&] { draw_frame(); });
+    const kxColor lit = street->get_lighting().get_color_at_box(body, baker);
+    ASSERT_GT(baker->get_body_render().get_layer_count(), 0);
+    const kxColor drawn = baker->get_body_render().get_layer(0).color;
+    EXPECT_EQ(kxColor(lit.r, lit.g, lit.b, 255), drawn);
+    EXPECT_NE(kxColor::white, drawn);  // night, not the sprite's own colour
+    const int with_baker = shades();
+    EXPECT_GT(with_baker, 0);
+
+    kxtest::capture_stdout([&] {
+        baker->release();
+        draw_frame();
+    });
+    EXPECT_LT(shades(), with_baker);
 }
 
 }  // namespace
