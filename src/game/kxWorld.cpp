@@ -46,6 +46,7 @@ void kxWorld::start(int w, int h, int scale_, int hero_count, kxInputState* inpu
     binary = binary_;
     gui.init(w, h, scale, &database.get_gui(), &database.get_dynamics());
     gui.cursor.set_input(input);
+    desktop.init(kxPair(w, h), scale, &database.get_computer_store());
     minigames.init(kxPair(w / 2, h / 2), scale * 2, &database.get_minigames(), binary);
     runner.init(w, h, scale, hero_count, &database, &gui, binary);
     game_running = false;
@@ -87,11 +88,17 @@ void kxWorld::update() {
             minigames.update();
             if (minigames.is_finished()) {
                 minigames.stop();
-                set_mode(MODE_PLAY);
+                if (desktop.get_selected_computer() != -1) {
+                    // back to the desktop that started it, its choice cleared
+                    desktop.reset_selection();
+                    set_mode(MODE_DESKTOP);
+                } else {
+                    set_mode(MODE_PLAY);
+                }
             }
             break;
         case MODE_DESKTOP:
-            set_mode(MODE_PLAY);
+            update_desktop();
             break;
         case MODE_PLAY:
             if (first) runner.resume();
@@ -104,6 +111,25 @@ void kxWorld::update() {
     resize_layers();
 }
 
+void kxWorld::start_minigame(int number, kxInputState* from) {
+    minigames.start(number, from);
+    if (p_engine) p_engine->set_clear_color(kxColor(0, 0, 0, 255));
+    set_mode(MODE_MINIGAME);
+}
+
+void kxWorld::update_desktop() {
+    desktop.update();
+    if (desktop.get_done_flag()) {
+        desktop.close();
+        set_mode(MODE_PLAY);
+    }
+    // a minigame chosen on the desktop wins over done in the same frame
+    if (desktop.get_selected_computer() != -1) {
+        start_minigame(desktop.get_selected_computer(), desktop.get_input());
+        desktop.close();
+    }
+}
+
 void kxWorld::update_play() {
     runner.set_input(input);
     runner.update();
@@ -113,11 +139,11 @@ void kxWorld::update_play() {
         set_mode(MODE_MAIN_MENU);
     } else if (kxWorldHero* h = runner.get_minigame_request()) {
         runner.silence_room();
-        minigames.start(runner.get_request_argument(), h->get_input());
-        if (p_engine) p_engine->set_clear_color(kxColor(0, 0, 0, 255));
-        set_mode(MODE_MINIGAME);
-    } else if (runner.get_computer_request()) {
+        start_minigame(runner.get_request_argument(), h->get_input());
+    } else if (kxWorldHero* h = runner.get_computer_request()) {
         runner.silence_room();
+        database.get_computer_store().find_computer(runner.get_request_argument());
+        desktop.open(runner.get_current_room(), h->get_input());
         set_mode(MODE_DESKTOP);
     } else if (runner.get_pages_request()) {
         runner.silence_room();
@@ -137,11 +163,13 @@ void kxWorld::resize_layers() {
     view_h = size.y;
     scale = new_scale;
     minigames.resize(kxPair(view_w / 2, view_h / 2), scale * 2);
+    desktop.resize(kxPair(view_w, view_h), scale);
 }
 
 void kxWorld::draw() {
     const bool away = mode == MODE_MINIGAME || mode == MODE_DESKTOP;
     if (!away && game_running) runner.draw();
+    if (mode == MODE_DESKTOP) desktop.draw();
     if (minigames.is_active()) minigames.draw();
     gui.world_console.draw();
     if (!away) gui.cursor.draw();
@@ -194,6 +222,7 @@ bool kxWorld::write_caches() {
     }
     room.reset();
     area.reset();
+    database.get_computer_store().build_binary_caches();
     minigames.build_binary_cache();
     return ok;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gui/kxGameGui.h"
+#include "minigames/desktop/kxSystemEngine.h"
 #include "minigames/layer/kxMinigameManager.h"
 #include "game/kxWorldRunner.h"
 #include "world/kxWorldDatabase.h"
@@ -43,6 +44,7 @@ public:
     kxGameGui& get_gui() { return gui; }
     kxWorldRunner& get_runner() { return runner; }
     kxMinigameManager& get_minigames() { return minigames; }
+    kxSystemEngine& get_desktop() { return desktop; }
     int get_mode() const { return mode; }
     bool is_game_running() const { return game_running; }
     int get_scale() const { return scale; }
@@ -55,6 +57,8 @@ private:
         mode = m;
     }
     void update_play();
+    void update_desktop();
+    void start_minigame(int number, kxInputState* from);
     void resize_layers();
 
     // first: the world stands in for its database
@@ -68,6 +72,7 @@ private:
     kxGameGui gui;
     kxWorldRunner runner;
     kxMinigameManager minigames;
+    kxSystemEngine desktop;
     kxInputState* input = nullptr;
     bool binary = false;
 };

@@ -195,11 +195,10 @@ bool kxWorldRunner::load_game(int slot, kxInputState* input) {
     empty_ring();
     enable_heroes();
     hero_pack->set_input(input);
-    kxWorldPortal* portal = nullptr;
-    if (current_room && progress.get_portal_id() != -1) portal = current_room->get_content().get_portal(progress.get_portal_id());
     if (current_room) {
-        if (portal) {
-            hero_pack->enter_portal(current_room, *portal);
+        if (progress.get_portal_id() != -1) {
+            // a portal the room no longer has puts the heroes on the start tile
+            hero_pack->place_at_spawn(current_room, current_room->get_content().get_portal(progress.get_portal_id()));
         } else if (database) {
             const int* t = database->get_tile_pos();
             hero_pack->place_at_tile(current_room, kxIntVector3(t[0], t[1], t[2]));

@@ -420,6 +420,23 @@ TEST_F(Game, NewGameFromTheTitleMenuPlaysAndAMinigameRequestComesBackToPlay) {
     EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
     step(*w);
     EXPECT_EQ(55, w->get_runner().get_game_progress().get_money());
+
+    // a computer the store lacks: its line, the empty desktop until back, then the script goes on
+    text = "script computer 71 {\n\tdo_computer(4);\n\tset_money(66);\n};\n";
+    list.load_text(text, strlen(text));
+    w->get_runner().add_action_request(kxScriptContext::KIND_ACTIVATE, list.get_script(71), w->get_runner().get_first_hero(),
+                                       nullptr, nullptr);
+    const std::string out = step(*w);
+    EXPECT_NE(std::string::npos, out.find("ERROR, can't find computer refer data with id: 4")) << out;
+    EXPECT_EQ(kxWorld::MODE_DESKTOP, w->get_mode());
+    step(*w, 3);
+    EXPECT_EQ(kxWorld::MODE_DESKTOP, w->get_mode());
+    inputs[0].back.pressed = inputs[0].back.hold = true;
+    step(*w);
+    inputs[0].back.pressed = inputs[0].back.hold = false;
+    EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
+    step(*w);
+    EXPECT_EQ(66, w->get_runner().get_game_progress().get_money());
 }
 
 TEST_F(Game, GrowingTheWindowChangesTheGameView) {
