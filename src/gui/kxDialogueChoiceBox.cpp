@@ -41,7 +41,7 @@ void kxDialogueChoiceBox::init(const kxGuiSelectionFrameData* r, const kxKeyGlyp
     style.set_size_for_lines(screen.x, 1);
     for (int i = 0; i < answer_count; ++i) {
         texts[i].set_text_with_style("Default text.", style);
-        glyphs[i].set_sprite(record->buttons[i].get_chars());
+        kx_gui_set_named_sprite(glyphs[i], record->buttons[i]);
         present[i] = true;
         glyph_found[i] = true;
     }

@@ -103,18 +103,18 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     const kxString* names[2] = {record->frame, record->outline};
     for (int k = 0; k < 2; ++k) {
         kxGuiPicture* row = rows[k];
-        row[LEFT_NAME].set_sprite(names[k][0].get_chars());
-        row[LEFT_PIECE].set_sprite(names[k][1].get_chars());
-        for (int i = 0; i < max_mid; ++i) row[FIRST_MID + i].set_sprite(names[k][2].get_chars());
-        row[right_piece()].set_sprite(names[k][3].get_chars());
-        row[right_name_piece()].set_sprite(names[k][4].get_chars());
+        kx_gui_set_named_sprite(row[LEFT_NAME], names[k][0]);
+        kx_gui_set_named_sprite(row[LEFT_PIECE], names[k][1]);
+        for (int i = 0; i < max_mid; ++i) kx_gui_set_named_sprite(row[FIRST_MID + i], names[k][2]);
+        kx_gui_set_named_sprite(row[right_piece()], names[k][3]);
+        kx_gui_set_named_sprite(row[right_name_piece()], names[k][4]);
     }
     const kxVector2 name_tab = frame_pieces[LEFT_NAME].get_size();
     const float box_w = name_tab.x + frame_pieces[right_name_piece()].get_size().x +
                         float(mid_count) * frame_pieces[FIRST_MID].get_size().x;
     const float box_h = name_tab.y;
     box.reset_to_size(kxVector2(box_w, box_h));
-    inner.set_sprite(record->inner_sprite.get_chars());
+    kx_gui_set_named_sprite(inner, record->inner_sprite);
     inner.set_scale(kxVector2(1.0f, 1.0f));
     inner.scale_to_size(kxVector2(box_w - float(record->inner_x_left + record->inner_x_right),
                                   box_h - float(record->inner_y_top + record->inner_y_bottom)));

@@ -51,8 +51,13 @@ void kxGameGui::init(int w, int h, int snap, kxGuiData* d, kxDynamicList* dyn) {
     set_views();
     if (!data) return;
 
-    // WAITS: dialogue window, notice box, popup text box, speech bubble, info box, quest,
-    // inventory, shop, relationship page, main menu and options are initialised before these.
+    dialogue_window.init(&data->dialogue, &data->selection_frame, this, context, &data->key_glyphs, &data->button_glyphs);
+    notice_box.init(&data->notice, &data->sprites, &data->font, &engine_world_gui_batcher, context.screen_size, snap);
+    popup_text_box.init(&data->overlay_box, &engine_world_gui_batcher, &data->sprites, &data->font, context.screen_size, snap);
+    speech_bubble.init(&data->speech_bubble, &data->sprites, &data->font, &game_gui_batcher, context.screen_size, snap);
+    info_box.init(&data->info_box, &data->key_glyphs, &data->button_glyphs, context);
+    // WAITS: quest, inventory, shop, relationship page, main menu and options are initialised
+    // before these.
     credits.init(&data->credits, &data->sprites, &engine_world_gui_batcher, &data->font, context.screen_size, snap);
     // WAITS: file window, keyboard and gamepad options.
     world_console.get_console().init(data->console, context, &data->font);
@@ -69,11 +74,16 @@ void kxGameGui::set_views() {
 
 void kxGameGui::resize_windows() {
     const kxVector2 size = kxVector2(float(width), float(height));
-    // WAITS: options, main menu before the credits; file window, gamepad and keyboard options,
-    // speech bubble, info box after them.
+    // WAITS: options, main menu before the credits; file window, gamepad and keyboard options
+    // after them.
     credits.resize(size, pixel_snap);
+    speech_bubble.resize(size, pixel_snap);
+    info_box.resize(size, pixel_snap);
     time_box.resize(size, pixel_snap);
-    // WAITS: dialogue window, popup text box, notice box, inventory, quest, shop, relationship.
+    dialogue_window.resize(size, pixel_snap);
+    popup_text_box.resize(size, pixel_snap);
+    notice_box.resize(size, pixel_snap);
+    // WAITS: inventory, quest, shop, relationship.
     world_console.get_console().resize(size, pixel_snap);
     cursor.resize(size, pixel_snap);
     ++resize_count;

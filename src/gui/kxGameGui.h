@@ -4,9 +4,14 @@
 #pragma once
 
 #include "gui/kxCreditsWindow.h"
+#include "gui/kxDialogueWindow.h"
 #include "gui/kxGameCursor.h"
 #include "gui/kxGuiContext.h"
+#include "gui/kxInfoBox.h"
+#include "gui/kxPopupTextBox.h"
+#include "gui/kxSpeechBubble.h"
 #include "gui/kxTimeBox.h"
+#include "gui/kxUnderConstructionBox.h"
 #include "gui/kxWorldConsole.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxSimpleBatcher.h"
@@ -39,6 +44,11 @@ public:
     kxDynamicSlot& get_dynamic_set(const char* name);
 
     // ---- windows (built so far; the later window issues add theirs at their places) ----
+    kxSpeechBubble speech_bubble;
+    kxInfoBox info_box;
+    kxUnderConstructionBox notice_box;
+    kxDialogueWindow dialogue_window;
+    kxPopupTextBox popup_text_box;
     kxCreditsWindow credits;
     kxWorldConsole world_console;
     kxGameCursor cursor;

@@ -32,3 +32,10 @@ bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action
     picture.set_sprite_data(picture.get_sprite_container()->get_sprite_data(name));
     return true;
 }
+
+void kx_gui_set_named_sprite(kxGuiPicture& picture, const kxString& name) {
+    if (name.is_empty())
+        picture.set_sprite_data(nullptr);
+    else
+        picture.set_sprite(name.get_chars());
+}

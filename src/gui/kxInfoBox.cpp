@@ -55,8 +55,8 @@ void kxInfoBox::init(const kxGuiInfoBoxData* r, const kxKeyGlyphTable* keys, con
     message.set_text_with_style("main", style);
     answers[0].set_text_with_style("Yes", style);
     answers[1].set_text_with_style("No", style);
-    glyphs[0].set_sprite(record->first_button.get_chars());
-    glyphs[1].set_sprite(record->second_button.get_chars());
+    kx_gui_set_named_sprite(glyphs[0], record->first_button);
+    kx_gui_set_named_sprite(glyphs[1], record->second_button);
     root.update_transform();
 }
 
@@ -122,7 +122,7 @@ void kxInfoBox::show_item_message(const char* text, const char* item_name, const
     std::string s = text ? text : "";
     s += " \\c[" + std::to_string(record ? record->item_color_id : 0) + "]\"" + (item_name ? item_name : "") + "\"\\c";
     begin_message(s.c_str(), in);
-    item_picture.set_sprite(item_sprite ? item_sprite : "");
+    kx_gui_set_named_sprite(item_picture, kxString(item_sprite ? item_sprite : ""));
     const float sp = message.get_char_size().x;
     const kxVector2 t = content_of(message);
     size_message_frame(ceil_size(kxVector2(2.0f * sp + t.x + item_picture.get_size().x, t.y)));

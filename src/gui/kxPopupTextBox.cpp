@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
 #include "render/kxBasicBatcher.h"
 
@@ -22,9 +23,9 @@ void kxPopupTextBox::init(const kxGuiOverlayBoxData* r, kxBasicBatcher* b, kxSpr
     root.set_batcher(batcher, true);
     root.set_pixel_snap(pixel_snap, true);
     if (record) {
-        left.set_sprite(record->left.get_chars());
-        right.set_sprite(record->right.get_chars());
-        for (kxGuiPicture& m : middles) m.set_sprite(record->middle.get_chars());
+        kx_gui_set_named_sprite(left, record->left);
+        kx_gui_set_named_sprite(right, record->right);
+        for (kxGuiPicture& m : middles) kx_gui_set_named_sprite(m, record->middle);
     }
     kxGuiTextStyle style;
     style.font = font;

@@ -3,6 +3,7 @@
 #include "engine/kxInputState.h"
 #include "foundation/kxGeometry.h"
 #include "game/kxScriptRequest.h"
+#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
 #include "render/kxBasicBatcher.h"
 
@@ -55,9 +56,9 @@ void kxSpeechBubble::init(const kxGuiSpeechBubbleData* r, kxSpriteDataContainer*
     if (r) {
         const kxString* names[PIECE_COUNT] = {&r->top_left,     &r->top_middle,  &r->top_right, &r->centre,
                                               &r->bottom_middle, &r->bottom_right, &r->bottom_left};
-        for (int i = 0; i < PIECE_COUNT; ++i) pieces[i].set_sprite(names[i]->get_chars());
-        left_tail.set_sprite(r->pointer_left.get_chars());
-        right_tail.set_sprite(r->pointer_right.get_chars());
+        for (int i = 0; i < PIECE_COUNT; ++i) kx_gui_set_named_sprite(pieces[i], *names[i]);
+        kx_gui_set_named_sprite(left_tail, r->pointer_left);
+        kx_gui_set_named_sprite(right_tail, r->pointer_right);
     }
     kxGuiTextStyle style;
     style.font = font;

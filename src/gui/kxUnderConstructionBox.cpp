@@ -3,6 +3,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxInputState.h"
 #include "engine/kxSoundEngine.h"
+#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
 #include "render/kxBasicBatcher.h"
 
@@ -18,7 +19,7 @@ void kxUnderConstructionBox::init(const kxGuiNoticeData* r, kxSpriteDataContaine
     root.set_batcher(batcher, true);
     root.set_sprite_container(container, true);
     if (record) {
-        main.set_sprite(record->main_sprite.get_chars());
+        kx_gui_set_named_sprite(main, record->main_sprite);
         main.place_in_parent_xy(record->main_place, 0.0f, 0.0f);
     }
     root.set_pixel_snap(pixel_snap, true);

@@ -31,7 +31,8 @@ protected:
         folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
         data = std::make_unique<kxGuiData>();
         kxtest::XmlText doc("<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" "
-                            "texture=\"Gui/gui.png\"/><gui_datas><data name=\"Gui/layout_base.xml\"/></gui_datas></gui>");
+                            "texture=\"Gui/gui.png\"/><gui_datas><data name=\"Gui/layout_base.xml\"/>"
+                            "<data name=\"Gui/layout_windows.xml\"/></gui_datas></gui>");
         kxtest::capture_stdout([&] { data->load(doc.root("gui")); });
         gui = std::make_unique<kxGameGui>();
     }
@@ -55,6 +56,10 @@ TEST_F(GameGui, BatchersAndWindowSizes) {
     EXPECT_EQ(gui->get_engine_world_gui_batcher().get_texture(0), &data->texture);
     EXPECT_EQ(gui->get_game_gui_batcher().get_texture(0), &data->texture);
     EXPECT_EQ(gui->get_overlay_batcher().get_view(), kxRect(0, 0, 640, 360));
+    EXPECT_TRUE(gui->dialogue_window.is_closed());
+    EXPECT_TRUE(gui->notice_box.is_finished());
+    EXPECT_TRUE(gui->info_box.is_closed());
+    EXPECT_EQ(gui->popup_text_box.get_mode(), kxPopupTextBox::IDLE);
 
     // 1280 x 720 is divisor 2 and 640 x 360: nothing changed
     EXPECT_EQ(kxtest::capture_stdout([&] { gui->update(); }), "");
@@ -82,6 +87,10 @@ TEST_F(GameGui, BatchersAndWindowSizes) {
         EXPECT_EQ(gui->get_engine_world_gui_batcher().get_view(), kxRect(0, 0, float(c.w), float(c.h)));
         EXPECT_EQ(gui->get_game_gui_batcher().get_view(), kxRect(0, 0, float(c.w), float(c.h)));
         EXPECT_EQ(gui->time_box.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
+        // the script windows follow the size
+        EXPECT_EQ(gui->dialogue_window.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
+        EXPECT_EQ(gui->notice_box.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
+        EXPECT_EQ(gui->popup_text_box.get_hidden_position(), kxVector2(c.w / 2.0f, -c.h / 2.0f));
     }
     EXPECT_EQ(gui->get_frame(), 5);
 
