@@ -258,6 +258,10 @@ script talk_baker 2 {
 	Object d;
 	d.name = "Baker";
 	d.name_position = "left";
+	d.dynamic[0].name = "baker";
+	d.dynamic[0].sprite[0].name = "baker_normal";
+	d.dynamic[0].sprite[0].place = 6;
+	d.dynamic[0].sprite[0].x = 48;
 	if(get_quest(1) == 0) {
 		d.text = "Could you bring me an apple?";
 		do_dialogue(d);
