@@ -47,6 +47,8 @@ void kxWorld::start(int w, int h, int scale_, int hero_count, kxInputState* inpu
     gui.init(w, h, scale, &database.get_gui(), &database.get_dynamics());
     gui.cursor.set_input(input);
     desktop.init(kxPair(w, h), scale, &database.get_computer_store());
+    desktop_dialogue.window = &gui.dialogue_window;
+    desktop.set_dialogue_window(&desktop_dialogue);
     minigames.init(kxPair(w / 2, h / 2), scale * 2, &database.get_minigames(), binary);
     runner.init(w, h, scale, hero_count, &database, &gui, binary);
     game_running = false;
@@ -107,6 +109,8 @@ void kxWorld::update() {
         default:
             break;
     }
+    // popup texts advance everywhere but under the title menu
+    if (mode != MODE_MAIN_MENU) gui.popup_text_box.update();
     gui.update();
     resize_layers();
 }
@@ -171,6 +175,7 @@ void kxWorld::draw() {
     if (!away && game_running) runner.draw();
     if (mode == MODE_DESKTOP) desktop.draw();
     if (minigames.is_active()) minigames.draw();
+    gui.popup_text_box.draw();
     gui.world_console.draw();
     if (!away) gui.cursor.draw();
     gui.submit_batchers();

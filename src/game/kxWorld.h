@@ -7,12 +7,27 @@
 #pragma once
 
 #include "gui/kxGameGui.h"
+#include "minigames/desktop/kxSystemDialogue.h"
 #include "minigames/desktop/kxSystemEngine.h"
 #include "minigames/layer/kxMinigameManager.h"
 #include "game/kxWorldRunner.h"
 #include "world/kxWorldDatabase.h"
 
 class kxInputState;
+
+// The GUI's dialogue window as the desktop sees it.
+class kxWorldDesktopDialogue : public kxSystemDialogue {
+public:
+    kxDialogueWindow* window = nullptr;
+    void show_line(const kxScriptDialogueRequest& request, kxInputState* input) override { window->show_line(&request, input); }
+    void open_choices(const kxScriptSelectionRequest& request, kxInputState* input) override {
+        window->open_choices(request, input);
+    }
+    void update() override { window->update(); }
+    void draw() override { window->draw(); }
+    bool is_closed() const override { return window->is_closed(); }
+    int get_choice() const override { return window->get_choice(); }
+};
 
 class kxWorld {
 public:
@@ -73,6 +88,7 @@ private:
     kxWorldRunner runner;
     kxMinigameManager minigames;
     kxSystemEngine desktop;
+    kxWorldDesktopDialogue desktop_dialogue;
     kxInputState* input = nullptr;
     bool binary = false;
 };

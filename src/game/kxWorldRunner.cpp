@@ -7,6 +7,7 @@
 #include "game/kxEngineResources.h"
 #include "game/kxScriptRequest.h"
 #include "gui/kxGameGui.h"
+#include "world/kxCharactersData.h"
 #include "world/kxItemData.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
@@ -267,8 +268,13 @@ void kxWorldRunner::add_action(const kxScriptContext& request) {
 kxInputState* kxWorldRunner::actor_input() const { return context.actor ? context.actor->get_input() : nullptr; }
 
 void kxWorldRunner::open_notice(kxInputState* input) {
-    (void)input;  // the notice box takes it once it exists
     set_mode(MODE_NOTICE);
+    if (gui) gui->notice_box.set_input(input);
+}
+
+kxVector2 kxWorldRunner::get_view_point(const kxWorldObject* o) const {
+    // the object's box centre at its lowest height, as the screen shows it (x, y + z)
+    return o ? o->get_anchor_point(4, 2).get_view_xy().get_vector2() : kxVector2();
 }
 
 void kxWorldRunner::start_script(kxScript* script) { script_runner.start(&progress, script_room.get(), script); }
@@ -301,7 +307,10 @@ void kxWorldRunner::run_next_action_request() {
                 item_id = static_cast<kxWorldCollectable*>(context.object)->get_item_id();
             const kxItemData* item = database ? &database->get_item_data(item_id) : nullptr;
             if (item) progress.add_item(item->id_name.id, 1);
-            // the "You got" box shows the item; the script's first step waits for it to close
+            if (gui && item)
+                gui->info_box.show_item_message("You got", item->id_name.name.get_chars(), item->sprite.get_chars(), actor_input(),
+                                                camera.get_view(), get_view_point(context.object));
+            // the script's first step waits for the box to close
             if (context.script) start_script(context.script);
             set_mode(MODE_INFO_BOX);
             break;
@@ -353,18 +362,32 @@ void kxWorldRunner::place_at_bounds_centre(kxWorldRoom* room) {
 bool kxWorldRunner::act_on_request(kxScriptRequest* request) {
     switch (request->kind) {
         case kxScriptRequest::DIALOGUE:
+            if (gui) gui->dialogue_window.show_line(static_cast<kxScriptDialogueRequest*>(request), actor_input());
             set_mode(MODE_DIALOGUE);
             return false;
         case kxScriptRequest::SELECTION:
+            if (gui) gui->dialogue_window.open_choices(*static_cast<kxScriptSelectionRequest*>(request), actor_input());
             mode = MODE_DIALOGUE;
             counter = 1;  // the room stays frozen from the line before
             return false;
-        case kxScriptRequest::SPEECH_BUBBLE:
+        case kxScriptRequest::SPEECH_BUBBLE: {
+            const kxScriptSpeechBubbleRequest& r = *static_cast<kxScriptSpeechBubbleRequest*>(request);
+            const kxWorldObject* speaker = find_object(r.object_id);
+            if (!speaker) speaker = context.actor;
+            if (gui) gui->speech_bubble.show(r, actor_input(), camera.get_view(), get_view_point(speaker));
             set_mode(MODE_SPEECH_BUBBLE);
             return false;
-        case kxScriptRequest::INFO_BOX:
+        }
+        case kxScriptRequest::INFO_BOX: {
+            const kxScriptInfoBoxRequest& r = *static_cast<kxScriptInfoBoxRequest*>(request);
+            const kxWorldObject* owner = find_object(r.object_id);
+            if (!owner) owner = context.actor;
+            // another type opens nothing, yet the mode waits as for a box
+            if (gui && r.type >= 0 && r.type <= 2)
+                gui->info_box.show_request(r, actor_input(), camera.get_view(), get_view_point(owner));
             set_mode(MODE_INFO_BOX);
             return false;
+        }
         case kxScriptRequest::MOVEMENT: {
             const kxScriptMovementRequest& m = *static_cast<kxScriptMovementRequest*>(request);
             context.mover_count = 0;
@@ -480,9 +503,29 @@ void kxWorldRunner::walk_through_portal() {
 // ---- per frame ----
 
 bool kxWorldRunner::window_closed(int& answer) {
-    // The script windows join the GUI with their own issue; until then a window closes at once.
-    answer = -1;
-    return true;
+    answer = mode == MODE_DIALOGUE ? -1 : 0;
+    // without a GUI (tests of the runner alone) every window closes at once
+    if (!gui) return true;
+    switch (mode) {
+        case MODE_NOTICE:
+            gui->notice_box.update();
+            return gui->notice_box.is_finished();
+        case MODE_DIALOGUE:
+            gui->dialogue_window.update();
+            if (!gui->dialogue_window.is_closed()) return false;
+            answer = gui->dialogue_window.get_choice();
+            return true;
+        case MODE_INFO_BOX:
+            gui->info_box.update();
+            if (!gui->info_box.is_closed()) return false;
+            answer = gui->info_box.get_answer();
+            return true;
+        case MODE_SPEECH_BUBBLE:
+            gui->speech_bubble.update();
+            return gui->speech_bubble.is_finished();
+        default:
+            return true;
+    }
 }
 
 void kxWorldRunner::update() {
@@ -678,11 +721,12 @@ void kxWorldRunner::handle_world_events() {
                            : e.kind == kxWorldEventList::EVENT_QUEST_UPDATED ? "'' updated!"
                            : e.kind == kxWorldEventList::EVENT_QUEST_COMPLETED ? "'' completed!"
                                                                          : nullptr;
-        if (!tail || !database) continue;
+            if (!tail || !database) continue;
         kxString text("Quest ''");
         text += database->get_quest_data(e.first).id_name.name.get_chars();
         text += tail;
         queue_notice(text);
+        if (gui) gui->popup_text_box.queue_text(text.get_chars());
     }
 }
 
@@ -699,7 +743,19 @@ void kxWorldRunner::draw() {
         camera.set_view(view_w, view_h, scale);
         renderer.set_scale(static_cast<float>(scale));
     }
-    if (gui) gui->time_box.draw();
+    if (gui) {
+        switch (mode) {
+            case MODE_DIALOGUE:
+                gui->draw_overlay_shape(gui->dialogue_window.get_overlay_color());
+                gui->dialogue_window.draw();
+                break;
+            case MODE_SPEECH_BUBBLE: gui->speech_bubble.draw(); break;
+            case MODE_INFO_BOX: gui->info_box.draw(); break;
+            case MODE_NOTICE: gui->notice_box.draw(); break;
+            default: break;
+        }
+        if (mode != MODE_DIALOGUE) gui->time_box.draw();
+    }
     const kxFixedBox rect = camera.get_rect();
     render_container.begin(rect, viewport);
     if (current_room) {

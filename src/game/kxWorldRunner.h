@@ -177,6 +177,7 @@ private:
     kxWorldNpc* find_npc(int id) const;
     kxWorldObject* find_object(int id) const;
     kxInputState* actor_input() const;
+    kxVector2 get_view_point(const kxWorldObject* o) const;
     // True when no window of that kind exists or it has closed; answer is its result.
     bool window_closed(int& answer);
     void begin_room_entry();
