@@ -557,6 +557,8 @@ void kxWorldStaticObject::draw(kxWorldRenderer* renderer) {
         sprite.transform.scale = kxVector2(r.scale.x.get_float(), r.scale.y.get_float());
         sprite.color = get_part_color(i);
         o->set_texture(texture);
+        // standing in water, it sways and ripples with the room's water clocks
+        o->set_water_motion(owner ? &owner->get_water_motion() : nullptr);
         o->set_bounds(r.cube);
         o->set_sprite_position_scaled(r.sprite_position, 0);
         o->set_partly_transparent(r.blended);

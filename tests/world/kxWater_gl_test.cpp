@@ -1,6 +1,6 @@
 // The water's programs on a real GL context (run under Xvfb): the fade of what stands under
-// the surface, ripple bands stepping through the sample's wave frames, and a frame of 96 lit
-// ripples within the render device's wave vertices.
+// the surface, ripple bands stepping through the sample's wave frames, a frame of 96 lit
+// ripples within the render device's wave vertices, and the sample pond room.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/BaseResources.h"
 #include "engine/kxImage.h"
@@ -27,6 +28,7 @@
 #include "world/kxWaterMotion.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldWater.h"
+#include "kxPondScene.h"
 
 namespace {
 
@@ -161,7 +163,7 @@ TEST_F(WaterGl, UnderWaterTexelsDarkenWithDepthUnderTheSurfaceColour) {
     object.draw();
     surface.draw();
     EXPECT_EQ(present(), "");
-    save("pond_0.png");
+    save("water_fade.png");
 
     int last = 256;
     for (int y : {14, 40, 70, 100}) {
@@ -199,7 +201,7 @@ TEST_F(WaterGl, RippleBandsStepThroughTheWaveFrames) {
     };
     std::vector<kxColor> a, b, c;
     frame(a);
-    save("pond_12.png");
+    save("water_ripples.png");
     for (int i = 0; i < 5; ++i) motion.tick();
     frame(b);  // still the same frame (show time 6)
     motion.tick();
@@ -247,7 +249,7 @@ TEST_F(WaterGl, NinetySixLitRipplesAreAllDrawn) {
     EXPECT_EQ(present(), "");  // no limit line
     EXPECT_EQ(engine->device.get_draw_call_count(), 2);
     EXPECT_EQ(engine->device.get_skipped_count(), 0);
-    save("pond_24.png");
+    save("water_lit_ripples.png");
 }
 
 TEST_F(WaterGl, APointLightsFootprintOnTheSurfaceFollowsTheFalloff) {
@@ -308,4 +310,54 @@ TEST_F(WaterGl, APointLightsFootprintOnTheSurfaceFollowsTheFalloff) {
         const kxColor got = pixel(static_cast<int>(p.x), static_cast<int>(p.y));
         EXPECT_NEAR(got.r, expected, 3) << p.x << ", " << p.y;
     }
+}
+
+// The sample pond through the room's draw at frames 0, 12 and 24 of its water clocks: the
+// surface colour over the basin, the lamp standing through it, swaying under the surface.
+TEST(PondRoomGl, ThePondAtFramesZeroTwelveAndTwentyFour) {
+    ASSERT_TRUE(kxtest::GlContext::open());
+    const int w = kxscene::Pond::W, h = kxscene::Pond::H;
+    kxtest::GlContext::resize(w, h);
+    auto engine = std::make_unique<kxtest::GlTestEngine>();
+    engine->set_window_size(kxPair(w, h));
+    kxFolderControl folders;
+    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+    auto renderer = std::make_unique<kxWorldRenderer>();
+    auto pond = std::make_unique<kxscene::Pond>();
+    bool loaded = false;
+    kxtest::capture_stdout([&] {
+        engine->load_resources((kxtest::source_dir() + "/Data/resources.xml").c_str());
+        loaded = pond->load(*renderer);
+    });
+    ASSERT_TRUE(loaded);
+    const char* build = std::getenv("WK_BUILD_DIR");
+    std::vector<std::vector<unsigned char>> frames;
+    for (int frame = 0; frame <= 24; ++frame) {
+        if (frame % 12 == 0) {
+            std::string out = kxtest::capture_stdout([&] {
+                pond->draw(*renderer);
+                engine->present();
+            });
+            EXPECT_EQ("", out) << frame;
+            if (build) {
+                std::filesystem::create_directories(std::string(build) + "/screenshots");
+                const std::string name = "/screenshots/pond_" + std::to_string(frame) + ".png";
+                kxtest::GlContext::save_png((std::string(build) + name).c_str(), w, h);
+            }
+            std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            frames.push_back(pixels);
+        }
+        pond->step();
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    // the water moves: frames 0 and 12 differ, and only in part of the screen
+    int changed = 0;
+    for (size_t i = 0; i < frames[0].size(); i += 4)
+        changed += std::abs(frames[0][i] - frames[1][i]) + std::abs(frames[0][i + 1] - frames[1][i + 1]) +
+                       std::abs(frames[0][i + 2] - frames[1][i + 2]) >
+                   9;
+    EXPECT_GT(changed, 20);
+    EXPECT_LT(changed, w * h / 4);
+    kxSprite::p_container = nullptr;
 }
