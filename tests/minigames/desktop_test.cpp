@@ -2,23 +2,95 @@
 // window, the cursor and the desktop engine on driven input records.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/kxInputState.h"
+#include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "game/kxScriptRequest.h"
 #include "minigames/desktop/kxComputerStore.h"
+#include "minigames/desktop/kxSystemDialogue.h"
 #include "minigames/desktop/kxSystemEngine.h"
+#include "render/kxSpriteData.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+const char sample_computers[] =
+    "<computer><common data=\"Computers/theme.xml\"/><users>"
+    "<user name=\"home\" id=\"3\" file=\"Computers/home.xml\"/></users></computer>";
+
+// A dialogue window that closes on its first update with a set answer.
+class ScriptedDialogue : public kxSystemDialogue {
+public:
+    void show_line(const kxScriptDialogueRequest& request, kxInputState*) override {
+        ++lines;
+        last_text = request.text.get_chars();
+        closed = false;
+    }
+    void open_choices(const kxScriptSelectionRequest& request, kxInputState*) override {
+        ++choices;
+        last_text = request.positive.get_chars();
+        closed = false;
+    }
+    void update() override { closed = true; }
+    void draw() override { ++draws; }
+    bool is_closed() const override { return closed; }
+    int get_choice() const override { return answer; }
+
+    int lines = 0, choices = 0, draws = 0, answer = -1;
+    bool closed = true;
+    std::string last_text;
+};
+
+// A data root holding a copy of the sample computer.
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.init();
         folders.set_base_folder((dir.path() + "/").c_str());
+        fs::copy(kxtest::source_dir() + "/Data/Computers", dir.file("Computers"));
+    }
+
+    kxXmlNode parse(kxXmlDocument& doc, const std::string& text) {
+        doc.read_text(text.c_str(), text.size());
+        return doc.get_root();
+    }
+    std::unique_ptr<kxComputerStore> sample_store() {
+        std::unique_ptr<kxComputerStore> store(new kxComputerStore());
+        kxXmlDocument doc;
+        store->read_xml(parse(doc, sample_computers));
+        return store;
+    }
+    // What a serialiser writes.
+    template <class F>
+    std::string write_bytes(F&& f) {
+        kxBinaryFile& file = engine.file();
+        const std::string path = dir.file("out.bin");
+        EXPECT_TRUE(file.open_write(path.c_str()));
+        f(file);
+        file.close();
+        return kxtest::read_file(path);
+    }
+    // The serialiser reading those bytes; whether the file was still reading at the end.
+    template <class F>
+    bool read_bytes(const std::string& bytes, F&& f) {
+        kxBinaryFile& file = engine.file();
+        const std::string path = dir.file("in.bin");
+        kxtest::write_file(path, bytes);
+        EXPECT_TRUE(file.open_read(path.c_str()));
+        f(file);
+        const bool ok = file.is_reading() && !file.has_error();
+        file.close();
+        return ok;
     }
 
     kxFakeEngine engine;
@@ -49,7 +121,7 @@ TEST_F(DesktopTest, EmptyStoreFindsNothingAndTheEmptyDesktopOpensAndLeavesOnBack
     EXPECT_TRUE(desktop->get_batcher().is_empty());
 
     kxInputState input;
-    std::string out = kxtest::capture_stdout([&] { desktop->open(nullptr, &input); });
+    kxtest::capture_stdout([&] { desktop->open(nullptr, &input); });
     EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
     EXPECT_EQ(desktop->get_input(), &input);
     desktop->update();
@@ -61,6 +133,338 @@ TEST_F(DesktopTest, EmptyStoreFindsNothingAndTheEmptyDesktopOpensAndLeavesOnBack
     desktop->close();
     EXPECT_EQ(desktop->get_state(), kxSystemEngine::CLOSED);
     EXPECT_EQ(desktop->get_selected_computer(), -1);
+}
+
+// ---- theme ----
+
+TEST_F(DesktopTest, SampleThemeSurvivesItsCacheWithTheToolbarSpritesFirstAndExLast) {
+    auto store = sample_store();
+    kxComputerTheme& theme = store->get_theme();
+    EXPECT_EQ(theme.cursor.speed.value, 4000);
+    ASSERT_EQ(theme.toolbar.buttons.get_count(), 2);
+    EXPECT_STREQ(theme.toolbar.buttons[1].get_chars(), "Help");
+    EXPECT_EQ(theme.frame.ex, 3);
+    EXPECT_EQ(theme.frame.line, 2);
+    EXPECT_EQ(theme.frame.close_position, kxPair(-4, 4));
+    EXPECT_EQ(theme.icon.max_marks, 12);
+    EXPECT_STREQ(theme.icon.browser.get_chars(), "icon_browser");
+    EXPECT_EQ(theme.font.mark_count, 94);
+
+    const std::string bytes = write_bytes([&](kxBinaryFile& f) { theme.serialize(f); });
+    // cursor "pc_cursor" and its speed, then the toolbar's base before its colours
+    ASSERT_GT(bytes.size(), 40u);
+    EXPECT_EQ(bytes.substr(17 + 4, 6), "pc_bar");
+    int last = 0, line = 0;
+    memcpy(&last, bytes.data() + bytes.size() - 4, 4);
+    memcpy(&line, bytes.data() + bytes.size() - 8, 4);
+    EXPECT_EQ(last, 3);
+    EXPECT_EQ(line, 2);
+
+    std::unique_ptr<kxComputerTheme> fresh(new kxComputerTheme());
+    EXPECT_TRUE(read_bytes(bytes, [&](kxBinaryFile& f) { fresh->serialize(f); }));
+    EXPECT_EQ(write_bytes([&](kxBinaryFile& f) { fresh->serialize(f); }), bytes);
+    EXPECT_EQ(fresh->frame.ex, 3);
+}
+
+TEST_F(DesktopTest, ThemeWithoutButtonsOrElementsTakesDefaultsAndNamesEachMissingElement) {
+    kxXmlDocument doc;
+    kxXmlNode root = parse(doc, "<theme><toolbar><sprites base=\"b\"/></toolbar></theme>");
+    std::unique_ptr<kxComputerTheme> theme(new kxComputerTheme());
+    theme->toolbar.buttons.push_back(kxString("old"));
+    const std::string out = kxtest::capture_stdout([&] { theme->load_xml(root); });
+    EXPECT_EQ(out,
+              "ERROR kxComputerTheme: missing element theme/cursor\n"
+              "ERROR kxComputerTheme: missing element toolbar/bg_color\n"
+              "ERROR kxComputerTheme: missing element toolbar/fg_color\n"
+              "ERROR kxComputerTheme: missing element toolbar/shadow_color\n"
+              "ERROR kxComputerTheme: missing element toolbar/size\n"
+              "ERROR kxComputerTheme: missing element toolbar/shadow_offset\n"
+              "ERROR kxComputerTheme: missing element theme/desktop\n"
+              "ERROR kxComputerTheme: missing element theme/frame\n"
+              "ERROR kxComputerTheme: missing element theme/font\n"
+              "ERROR kxComputerTheme: missing element theme/icon\n");
+    EXPECT_STREQ(theme->toolbar.base.get_chars(), "b");
+    EXPECT_EQ(theme->toolbar.buttons.get_count(), 0);
+    EXPECT_EQ(theme->toolbar.bg_color, kxColor(255, 255, 255, 255));
+    EXPECT_EQ(theme->frame.frame_color, kxColor(255, 255, 255, 255));
+    EXPECT_EQ(theme->frame.frame_size, kxPair(0, 0));
+    EXPECT_EQ(theme->cursor.speed.value, 0);
+    // no button: a count of 0 after the toolbar's three ints
+    const std::string bytes = write_bytes([&](kxBinaryFile& f) { theme->toolbar.serialize(f); });
+    int count = -1;
+    memcpy(&count, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(count, 0);
+}
+
+// ---- file tree ----
+
+TEST_F(DesktopTest, FileTypesAreExactAndAScriptAttributeOfZeroIsKept) {
+    const struct {
+        const char* text;
+        int type;
+    } types[] = {{"image", 0}, {"text", 1}, {"folder", 2}, {"", 2}, {"Image", 2}, {"disk", 3}, {"trash", 4}, {"browser", 5}};
+    for (const auto& t : types) EXPECT_EQ(kxComputerFile::parse_type(t.text), t.type) << t.text;
+
+    std::unique_ptr<kxComputerData> data(new kxComputerData());
+    kxXmlDocument doc;
+    data->root = data->new_file(-1);
+    kxComputerFile::load_xml(parse(doc, "<file name=\"root\"><file name=\"a\" script=\"0\"><file name=\"b\" type=\"Image\" "
+                                        "data=\"x\"/></file><file name=\"c\" type=\"text\"/></file>"),
+                             *data, data->root);
+    ASSERT_EQ(data->files.get_count(), 4);
+    const kxComputerFile& root = data->files[0];
+    const kxComputerFile& a = data->files[root.children[0]];
+    const kxComputerFile& b = data->files[a.children[0]];
+    EXPECT_EQ(a.script_id, 0);
+    EXPECT_EQ(b.script_id, -1);
+    EXPECT_EQ(b.type, 2);
+    kxString title;
+    b.get_path(title, *data);
+    EXPECT_STREQ(title.get_chars(), "a/b");
+    a.get_path(title, *data);
+    EXPECT_STREQ(title.get_chars(), "a");
+    root.get_path(title, *data);
+    EXPECT_STREQ(title.get_chars(), "root");
+    const std::string printed = kxtest::capture_stdout([&] { a.print(1, *data); });
+    EXPECT_EQ(printed,
+              "  name: a\n  data: \n  type: 2\n  data id: 0\n  script id: 0\n"
+              "    name: b\n    data: x\n    type: 2\n    data id: 0\n    script id: -1\n");
+}
+
+TEST_F(DesktopTest, FileTreeSurvivesItsCacheWithDataIdsAndShape) {
+    std::unique_ptr<kxComputerData> data(new kxComputerData());
+    kxXmlDocument doc;
+    data->root = data->new_file(-1);
+    kxComputerFile::load_xml(parse(doc, "<file name=\"r\"><file name=\"p\" type=\"image\" data=\"pc_photo\" script=\"4\"/>"
+                                        "<file name=\"f\"><file name=\"t\" type=\"text\" data=\"hi\"/><file name=\"d\" "
+                                        "type=\"disk\"/></file></file>"),
+                             *data, data->root);
+    data->files[3].data_id = 77;
+    const std::string bytes = write_bytes([&](kxBinaryFile& f) { kxComputerFile::serialize(f, *data, data->root); });
+    std::unique_ptr<kxComputerData> back(new kxComputerData());
+    back->root = back->new_file(-1);
+    EXPECT_TRUE(read_bytes(bytes, [&](kxBinaryFile& f) { EXPECT_TRUE(kxComputerFile::serialize(f, *back, back->root)); }));
+    ASSERT_EQ(back->files.get_count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const kxComputerFile &x = data->files[i], &y = back->files[i];
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_EQ(x.data, y.data);
+        EXPECT_EQ(x.type, y.type);
+        EXPECT_EQ(x.script_id, y.script_id);
+        EXPECT_EQ(x.data_id, y.data_id);
+        EXPECT_EQ(x.parent, y.parent);
+        ASSERT_EQ(x.children.get_count(), y.children.get_count());
+        for (int c = 0; c < x.children.get_count(); ++c) EXPECT_EQ(x.children[c], y.children[c]);
+    }
+}
+
+// Every child's parent is the file that lists it, and every file but the root is listed once.
+void expect_linked(const kxComputerData& data) {
+    std::vector<int> listed(data.files.get_count(), 0);
+    for (int i = 0; i < data.files.get_count(); ++i)
+        for (int c : data.files[i].children) {
+            ASSERT_GE(c, 0);
+            ASSERT_LT(c, data.files.get_count());
+            EXPECT_EQ(data.files[c].parent, i);
+            ++listed[c];
+        }
+    for (int i = 0; i < data.files.get_count(); ++i) EXPECT_EQ(listed[i], i == data.root ? 0 : 1) << i;
+}
+
+TEST_F(DesktopTest, ATreeOf300FilesThenASecondComputerOf3KeepEveryLink) {
+    std::string xml = "<computer id=\"1\"><file name=\"root\">";
+    for (int i = 0; i < 30; ++i) {
+        xml += "<file name=\"f" + std::to_string(i) + "\">";
+        for (int j = 0; j < 9; ++j) xml += "<file name=\"f" + std::to_string(i) + "_" + std::to_string(j) + "\"/>";
+        xml += "</file>";
+    }
+    xml += "</file></computer>";
+    std::unique_ptr<kxComputerData> data(new kxComputerData());
+    kxXmlDocument doc;
+    kxtest::capture_stdout([&] { data->load_xml(parse(doc, xml)); });
+    ASSERT_EQ(data->files.get_count(), 301);
+    expect_linked(*data);
+    const kxComputerFile* deep = data->get_file(data->files[data->files[data->root].children[29]].children[8]);
+    kxString title;
+    deep->get_path(title, *data);
+    EXPECT_STREQ(title.get_chars(), "f29/f29_8");
+
+    kxXmlDocument second;
+    kxtest::capture_stdout([&] {
+        data->load_xml(parse(second, "<computer id=\"2\"><file name=\"r\"><file name=\"a\"/><file name=\"b\"/></file></computer>"));
+    });
+    ASSERT_EQ(data->files.get_count(), 3);
+    expect_linked(*data);
+    EXPECT_EQ(data->get_root_folder()->children.get_count(), 2);
+    EXPECT_EQ(data->get_id(), 2);
+}
+
+TEST_F(DesktopTest, ATreeDeeperThan32IsCutInXmlAndRefusedAsACache) {
+    std::string xml;
+    for (int i = 0; i <= 40; ++i) xml += "<file name=\"d" + std::to_string(i) + "\">";
+    for (int i = 0; i <= 40; ++i) xml += "</file>";
+    std::unique_ptr<kxComputerData> data(new kxComputerData());
+    kxXmlDocument doc;
+    data->root = data->new_file(-1);
+    EXPECT_EQ(kxtest::capture_stdout([&] { kxComputerFile::load_xml(parse(doc, xml), *data, data->root); }),
+              "ERROR kxComputerFile: deeper than 32 levels, skipped: d33\n");
+    ASSERT_EQ(data->files.get_count(), 33);
+    kxString title;
+    data->files[32].get_path(title, *data);
+    EXPECT_EQ(std::string(title.get_chars()).substr(0, 6), "d1/d2/");
+    EXPECT_EQ(std::string(title.get_chars()).substr(title.get_length() - 7), "d31/d32");
+
+    // a 40-deep cache written by hand: name, data, type, data id, script id, child count
+    std::string bytes;
+    auto put_int = [&](int v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    for (int i = 0; i <= 40; ++i) {
+        put_int(1);
+        bytes += 'x';
+        put_int(0);
+        put_int(2);
+        put_int(0);
+        put_int(-1);
+        put_int(i < 40 ? 1 : 0);
+    }
+    std::unique_ptr<kxComputerData> back(new kxComputerData());
+    back->root = back->new_file(-1);
+    bool ok = true;
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  read_bytes(bytes, [&](kxBinaryFile& f) { ok = kxComputerFile::serialize(f, *back, back->root); });
+              }),
+              "ERROR kxComputerFile: cache deeper than 32 levels\n");
+    EXPECT_FALSE(ok);
+}
+
+// ---- store ----
+
+TEST_F(DesktopTest, SampleComputerLoadsFromXmlOnceByItsId) {
+    auto store = sample_store();
+    EXPECT_FALSE(store->is_binary());
+    ASSERT_EQ(store->get_reference_count(), 1);
+    kxComputerData* data = nullptr;
+    EXPECT_EQ(kxtest::capture_stdout([&] { data = store->find_computer(3); }), "");
+    ASSERT_EQ(data, &store->get_data());
+    EXPECT_EQ(data->get_id(), 3);
+    EXPECT_STREQ(data->id_name.name.get_chars(), "home");
+    EXPECT_EQ(data->enter_script, 1);
+    EXPECT_EQ(data->get_root_folder()->children.get_count(), 5);
+    EXPECT_TRUE(data->background.stretch);
+    EXPECT_FALSE(data->background.tile);
+    EXPECT_STREQ(data->background.sprite.get_chars(), "pc_wallpaper");
+    EXPECT_NE(data->scripts.get_script(4), nullptr);
+    EXPECT_GT(data->sprites.get_count(), 100);
+    // loaded already: nothing read, nothing printed
+    data->enter_script = 42;
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_EQ(store->find_computer(3), data); }), "");
+    EXPECT_EQ(data->enter_script, 42);
+}
+
+TEST_F(DesktopTest, WallpaperColourIsOpaqueWhiteWithoutAColourOrItsChannels) {
+    const struct {
+        const char* xml;
+        kxColor color;
+    } cases[] = {
+        {"<background><picture sprite=\"w\" stretch=\"on\"/></background>", kxColor(255, 255, 255, 255)},
+        {"<background><color/></background>", kxColor(255, 255, 255, 255)},
+        {"<background><color r=\"10\" a=\"0\"/></background>", kxColor(10, 255, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        kxComputerBackgroundData bg;
+        bg.color = kxColor(1, 2, 3, 4);
+        kxXmlDocument doc;
+        bg.load_xml(parse(doc, c.xml));
+        EXPECT_EQ(bg.color, c.color) << c.xml;
+    }
+    kxComputerBackgroundData bg;
+    kxXmlDocument doc;
+    bg.load_xml(parse(doc, "<background><picture sprite=\"w\" stretch=\"on\" tile=\"yes\"/></background>"));
+    EXPECT_TRUE(bg.stretch);
+    EXPECT_TRUE(bg.tile);
+}
+
+TEST_F(DesktopTest, AnUnknownIdReadsTheFirstReference) {
+    auto store = sample_store();
+    kxComputerData* data = nullptr;
+    EXPECT_EQ(kxtest::capture_stdout([&] { data = store->find_computer(8); }),
+              "ERROR, can't find computer refer data with id: 8\n");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->get_id(), 3);
+}
+
+TEST_F(DesktopTest, CachesAreNamedByTheReferenceAndTheRequestedIdIsWhatCountsAsLoaded) {
+    // reference 7 names a file that says id 9; reference 9 is the sample (id 3)
+    std::string seven = kxtest::read_file(dir.file("Computers/home.xml"));
+    seven.replace(seven.find("id=\"3\""), 6, "id=\"9\"");
+    kxtest::write_file(dir.file("Computers/seven.xml"), seven);
+    auto store = sample_store();
+    kxComputerReference r;
+    r.name = "seven";
+    r.id = 7;
+    r.file = "Computers/seven.xml";
+    store->add_reference(r);
+    r.name = "nine";
+    r.id = 9;
+    r.file = "Computers/home.xml";
+    store->add_reference(r);
+
+    EXPECT_EQ(store->find_computer(7)->get_id(), 9);
+    // the file's id does not hide reference 9
+    EXPECT_EQ(store->find_computer(9)->get_id(), 3);
+
+    store->set_binary(true);
+    kxtest::capture_stdout([&] { store->build_binary_caches(); });
+    EXPECT_TRUE(store->is_binary());
+    EXPECT_EQ(store->get_loaded_id(), 9);
+    for (const char* name : {"Bin/computer_3.bin", "Bin/computer_7.bin", "Bin/computer_9.bin"})
+        EXPECT_TRUE(fs::is_regular_file(dir.file(name))) << name;
+
+    kxComputerData* data = nullptr;
+    // the texture's own reader adds its line
+    EXPECT_EQ(kxtest::capture_stdout([&] { data = store->find_computer(7); }),
+              "reading file: " + dir.path() + "/Bin/computer_7.bin\nreading image: home.png size : (256, 256)\n");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->get_id(), 9);
+    EXPECT_EQ(data->get_root_folder()->children.get_count(), 5);
+    EXPECT_EQ(data->sprites.get_count(), store->get_data().sprites.get_count());
+    EXPECT_NE(data->scripts.get_script(1), nullptr);
+    EXPECT_EQ(data->texture.get_size(), kxPair(256, 256));
+    EXPECT_EQ(kxtest::capture_stdout([&] { store->find_computer(7); }), "");
+}
+
+TEST_F(DesktopTest, AComputerThatCannotBeReadWholeIsNotFound) {
+    auto store = sample_store();
+    ASSERT_NE(store->find_computer(3), nullptr);
+    kxComputerReference r;
+    r.id = 5;
+    r.file = "Computers/missing.xml";
+    store->add_reference(r);
+    kxComputerData* data = store->find_computer(3);
+    EXPECT_EQ(kxtest::capture_stdout([&] { data = store->find_computer(5); }),
+              "ERROR xml: Can't read file: " + dir.path() + "/Computers/missing.xml|\n");
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(store->get_data().get_id(), -1);
+    EXPECT_EQ(store->get_data().get_root_folder(), nullptr);
+
+    // binary: a missing cache, then a cut one
+    store->set_binary(true);
+    EXPECT_EQ(store->find_computer(3), nullptr);
+    store->build_binary_caches();
+    const std::string cache = kxtest::read_file(dir.file("Bin/computer_3.bin"));
+    kxtest::write_file(dir.file("Bin/computer_3.bin"), cache.substr(0, 40));
+    std::string out = kxtest::capture_stdout([&] { data = store->find_computer(3); });
+    EXPECT_NE(out.find("is cut short"), std::string::npos) << out;
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(store->get_data().get_id(), -1);
+
+    // a world whose theme file is missing finds no computer
+    auto broken = std::unique_ptr<kxComputerStore>(new kxComputerStore());
+    kxXmlDocument doc;
+    kxtest::capture_stdout([&] {
+        broken->read_xml(parse(doc, "<computer><common data=\"Computers/none.xml\"/><users><user id=\"3\" "
+                                    "file=\"Computers/home.xml\"/></users></computer>"));
+    });
+    EXPECT_EQ(broken->find_computer(3), nullptr);
 }
 
 }  // namespace
