@@ -38,6 +38,8 @@ from wkimage import GLYPHS as BASE, Image
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Gui")
 
 SIZE = 256
+# the atlas is SIZE wide and SIZE_H high
+SIZE_H = 512
 CELL_W, CELL_H = 6, 9
 
 WHITE = (255, 255, 255, 255)
@@ -140,7 +142,7 @@ class Packer:
         if self.x + w > SIZE:
             self.x, self.y, self.row_h = 0, self.y + self.row_h + 1, 0
         x, y = self.x, self.y
-        if y + h > SIZE:
+        if y + h > SIZE_H:
             raise SystemExit("atlas full at " + name)
         paint(x, y)
         self.entries.append((name, x, y, w, h))
@@ -167,7 +169,7 @@ NINE_SIDES = ["tl", "t", "tr", "l", "", "r", "bl", "b", "br"]
 
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    img = Image(SIZE, SIZE)
+    img = Image(SIZE, SIZE_H)
     pack = Packer(img)
 
     # the font
@@ -261,12 +263,13 @@ def main():
     pack.place("arrow_down", 12, 8, arrow(False))
 
     game_sprites(img, pack)
+    page_sprites(img, pack)
 
     with open(os.path.join(ROOT, "gui.png"), "wb") as f:
         f.write(img.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<!-- Made by scripts/make_gui_data.py; do not edit by hand. -->',
-             '<TextureAtlas imagePath="Gui/gui.png" width="%d" height="%d">' % (SIZE, SIZE)]
+             '<TextureAtlas imagePath="Gui/gui.png" width="%d" height="%d">' % (SIZE, SIZE_H)]
     for name, x, y, w, h in pack.entries:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     lines.append("</TextureAtlas>")
@@ -303,6 +306,7 @@ def main():
     with open(os.path.join(ROOT, "layout_base.xml"), "w", newline="\n") as f:
         f.write("\n".join(layout) + "\n")
     write_window_layouts()
+    write_page_layouts()
 
 # ---- the game's own pieces ----
 
@@ -448,39 +452,6 @@ WINDOWS = {
         ("gamepad_options", ["text_color", "text_top_left", "text_size", "offset", "button_top_left",
                              "button_size", "background", "selection", "cursor_pattern", "slider", "texts"]),
     ],
-    "layout_pages.xml": [
-        ("quest_window", ["box_sprite", "frame_tiles_bottom", "frame_tiles_middle", "frame_tiles_top",
-                          "check_mark_sprites", "arrows", "special", "top_frame_color", "box_frame_color",
-                          "selection_frame_color", "header_text_color", "complete_text_color",
-                          "progress_text_color", "description_text_color", "left_frame_size_in_tiles",
-                          "right_frame_size_in_tiles", "quest_margin", "status_margin", "description_margin",
-                          "quest_cursor_margin", "status_cursor_margin", "quest_list_element",
-                          "status_list_element", "box_header", "main_quest_bounds", "side_quest_bounds",
-                          "description_bounds", "status_bounds", "rewards_bounds", "money", "item_count_offset",
-                          "rewards_margin", "item_count_text_color", "item_offset"]),
-        ("inventory_window", [("inventory_frame", [
-            ("grid_box_a", BOX), ("grid_box_b", BOX), ("grid_box_c", BOX), ("grid_box_d", BOX),
-            ("money_header", ["sprites", ("text", TEXT)]), ("scroll", ["size", "arrow_up", "arrow_down"]),
-            "money_header_position", "scroll_position", ("box", BOX), "food_button", "gear_button",
-            "weapons_button", "misc_button", ITEM_FRAME, ("item_box", [("box", BOX)] + ITEM_BOX_TAIL),
-            "popup_offset", POPUP, "money", "cursor", "cursor_category_offset", "cursor_item_offset"]),
-            ("status_frame", ["header_position", ("header", ["sprites", ("text", TEXT)]), "stat_box_position",
-                              ("stat_box", BOX), ("grid_box", BOX), "boxes", "karma_icons", "clothes_position",
-                              "tool_position", "accessory_position", "avatar_box_position", "stats_margin",
-                              "charisma_text_color", "strength_text_color", "intelligence_text_color",
-                              "agility_text_color", "karma_text_color", "karma_negative_color",
-                              "karma_neutral_color", "karma_positive_color", "karma_thresholds"])]),
-        ("shop_window", [ITEM_FRAME, "frame_size", "frame_tiles_bottom", "frame_tiles_middle", "frame_tiles_top",
-                         "boxes", "buy_button", "sell_button", "exit_button",
-                         ("item_box", [("box", BOX)] + ITEM_BOX_TAIL), "cursor", "cursor_header_offset",
-                         "cursor_item_offset", "popup_offset", POPUP]),
-        ("relationship_window", [("relationship_frame", [
-            ("frames", ["grid_size", "bottom", "middle", "top"]),
-            ("character_frame", ["meter", "sprites", "position", "name", "name_text", "smiley_icons",
-                                 "smiley_position"]),
-            ("arrows", ["up", "down"]),
-            ("header", ["sprites", "header_position", "header_text_position", "header_text"]), "cut"])]),
-    ],
 }
 
 # Values every element of a name gets: sizes and places, colours, the message box's borders.
@@ -551,6 +522,261 @@ def write_window_layouts():
         out.append("</gui_layout>")
         with open(os.path.join(ROOT, file_name), "w", newline="\n") as f:
             f.write("\n".join(out) + "\n")
+
+
+
+
+# ---- the in-game menu pages (inventory, stats, quests, relationships) and the shop ----
+
+MONEY = (250, 200, 40, 255)
+MONEY_EDGE = (150, 100, 10, 255)
+CHECK_ON = (60, 170, 60, 255)
+CHECK_OFF = (150, 150, 150, 255)
+CATEGORIES = {"food": (220, 120, 60, 255), "gear": (90, 130, 220, 255), "weapons": (170, 170, 180, 255),
+              "misc": (170, 110, 200, 255)}
+CELL = (120, 90, 50, 255)
+CELL_FILL = (245, 235, 210, 255)
+SMILEYS = {"good": (80, 200, 90, 255), "neutral": (230, 210, 80, 255), "bad": (220, 70, 60, 255),
+           "special": (230, 120, 220, 255)}
+METER = (70, 80, 110, 255)
+METER_CURSOR = (250, 250, 250, 255)
+ROW_A = (225, 215, 190, 255)
+ROW_B = (205, 220, 235, 255)
+SHOP_BUTTONS = {"buy": (70, 170, 80, 255), "sell": (200, 150, 50, 255), "exit": (180, 60, 60, 255)}
+ICONS = {"bread": (200, 150, 80, 255), "hat": (60, 60, 140, 255), "stick": (130, 90, 40, 255),
+         "note": (240, 240, 220, 255)}
+
+
+def page_sprites(img, pack):
+    pack.place("money", 10, 10, lambda x, y: (img.disc(x + 5, y + 5, 5, MONEY_EDGE), img.disc(x + 5, y + 5, 3, MONEY)))
+    pack.place("check_on", 8, 8, lambda x, y: border_box(img, x, y, 8, 8, OUTLINE, CHECK_ON, "tblr"))
+    pack.place("check_off", 8, 8, lambda x, y: border_box(img, x, y, 8, 8, OUTLINE, CHECK_OFF, "tblr"))
+    for name, colour in CATEGORIES.items():
+        pack.place("cat_" + name, 44, 14, lambda x, y, c=colour: border_box(img, x, y, 44, 14, OUTLINE, c, "tlr"))
+    pack.place("item_cell", 28, 28, lambda x, y: border_box(img, x, y, 28, 28, CELL, CELL_FILL, "tblr"))
+    pack.place("avatar_box", 40, 40, lambda x, y: border_box(img, x, y, 40, 40, CELL, CELL_FILL, "tblr"))
+    for name, colour in SMILEYS.items():
+        pack.place("smiley_" + name, 12, 12, lambda x, y, c=colour: (img.disc(x + 6, y + 6, 6, OUTLINE),
+                                                                     img.disc(x + 6, y + 6, 5, c)))
+    pack.place("meter_bg", 100, 8, lambda x, y: border_box(img, x, y, 100, 8, OUTLINE, METER, "tblr"))
+    pack.place("meter_cursor", 4, 12, lambda x, y: img.fill(x, y, 4, 12, METER_CURSOR))
+    pack.place("rel_row_a", 240, 20, lambda x, y: border_box(img, x, y, 240, 20, CELL, ROW_A, "tb"))
+    pack.place("rel_row_b", 240, 20, lambda x, y: border_box(img, x, y, 240, 20, CELL, ROW_B, "tb"))
+    for name, colour in SHOP_BUTTONS.items():
+        pack.place("shop_" + name, 40, 16, lambda x, y, c=colour: border_box(img, x, y, 40, 16, OUTLINE, c, "tblr"))
+    # the item icons beside the apple
+    pack.place("bread", 16, 16, lambda x, y: (img.fill(x + 2, y + 5, 12, 8, ICONS["bread"]),
+                                              img.fill(x + 3, y + 4, 10, 1, ICONS["bread"])))
+    pack.place("hat", 16, 16, lambda x, y: (img.fill(x + 4, y + 3, 8, 8, ICONS["hat"]),
+                                            img.fill(x + 1, y + 11, 14, 2, ICONS["hat"])))
+    pack.place("stick", 16, 16, lambda x, y: [img.fill(x + 2 + i, y + 13 - i, 2, 2, ICONS["stick"]) for i in range(12)])
+    pack.place("note", 16, 16, lambda x, y: border_box(img, x, y + 1, 12, 14, OUTLINE, ICONS["note"], "tblr"))
+
+
+def nine(tag, prefix, indent, extra=""):
+    t = "\t" * indent
+    return ["%s<%s%s>" % (t, tag, extra)] + [
+        '%s\t<%s left="%s_%s" middle="%s_%s" right="%s_%s"/>' % (t, row, prefix, a, prefix, b, prefix, c)
+        for row, (a, b, c) in (("top", ("tl", "tm", "tr")), ("middle", ("ml", "mm", "mr")),
+                               ("bottom", ("bl", "bm", "br")))] + ["%s</%s>" % (t, tag)]
+
+
+def tile_frame(tag, indent, w, h, middle="frame_mm"):
+    out = nine(tag, "frame", indent)
+    out.insert(1, '%s\t<size x="%d" y="%d"/>' % ("\t" * indent, w, h))
+    out[3] = out[3].replace('middle="frame_mm"', 'middle="%s"' % middle)
+    return out
+
+
+def nine_slice(tag, indent, w, h):
+    out = nine(tag, "panel", indent)
+    out.insert(1, '%s\t<size x="%d" y="%d"/>' % ("\t" * indent, w, h))
+    return out
+
+
+def colour(tag, rgba, indent):
+    return '%s<%s r="%d" g="%d" b="%d" a="%d"/>' % (("\t" * indent, tag) + tuple(rgba))
+
+
+def margin(tag, indent, left, top, right, bottom, line=0):
+    return '%s<%s left="%d" top="%d" right="%d" bottom="%d" line="%d"/>' % ("\t" * indent, tag, left, top, right,
+                                                                          bottom, line)
+
+
+def item_grid(indent, x, y):
+    t = "\t" * indent
+    return ['%s<item_frame x="%d" y="%d">' % (t, x, y),
+            '%s\t<reveal_grid_size x="4" y="3"/>' % t,
+            '%s\t<item sprite="item_cell"/>' % t,
+            '%s\t<item_position x="0" y="0"/>' % t,
+            '%s\t<item_offset x="4" y="4"/>' % t,
+            '%s\t<frame_size x="146" y="92"/>' % t,
+            '%s\t<arrow_up sprite="arrow_up" x="132" y="0"/>' % t,
+            '%s\t<arrow_down sprite="arrow_down" x="132" y="84"/>' % t,
+            colour("item_count_color", (255, 255, 255, 255), indent + 1),
+            '%s\t<item_count_offset x="-2" y="-1"/>' % t,
+            "%s</item_frame>" % t]
+
+
+def item_box(indent, x, y):
+    t = "\t" * indent
+    return (['%s<item_box x="%d" y="%d">' % (t, x, y)] + nine_slice("box", indent + 1, 252, 76) +
+            ['%s\t<money sprite="money" x="224" y="60"/>' % t,
+             margin("money_margin", indent + 1, 6, 60, 32, 4),
+             margin("title_margin", indent + 1, 6, 6, 6, 4),
+             margin("description_margin", indent + 1, 6, 20, 6, 4, 2),
+             margin("stat_margin", indent + 1, 6, 60, 6, 4),
+             colour("title_color", (40, 40, 60, 255), indent + 1),
+             colour("description_color", (60, 60, 80, 255), indent + 1),
+             colour("positive_stat_color", (40, 140, 60, 255), indent + 1),
+             colour("negative_stat_color", (180, 50, 40, 255), indent + 1),
+             colour("money_color", (150, 100, 10, 255), indent + 1),
+             "%s</item_box>" % t])
+
+
+def popup(indent, positive):
+    t = "\t" * indent
+    return ["%s<popup>" % t, "%s\t<tile_box>" % t, '%s\t\t<size x="80" y="48"/>' % t, "%s\t\t<frame>" % t,
+            '%s\t\t\t<top left="box_tl" middle="box_tm" right="box_tr"/>' % t,
+            '%s\t\t\t<middle left="box_ml" right="box_mr"/>' % t,
+            '%s\t\t\t<bottom left="box_bl" middle="box_bm" right="box_br"/>' % t, "%s\t\t</frame>" % t,
+            '%s\t\t<background sprite="box_bg">' % t, '%s\t\t\t<top_left x="12" y="12"/>' % t,
+            '%s\t\t\t<bottom_right x="12" y="12"/>' % t, colour("color", (255, 255, 255, 255), indent + 3),
+            "%s\t\t</background>" % t, "%s\t</tile_box>" % t,
+            colour("text_color", (40, 40, 60, 255), indent + 1),
+            margin("margin", indent + 1, 0, 0, 0, 0, 3),
+            '%s\t<button_offset x="3" y="0"/>' % t,
+            "%s\t<selection>" % t,
+            '%s\t\t<positive button_sprite="pad_A" key_sprite="key_c" text="%s"/>' % (t, positive),
+            '%s\t\t<negative button_sprite="pad_B" key_sprite="key_x" text="No"/>' % t,
+            "%s\t</selection>" % t, "%s</popup>" % t]
+
+
+def button_text(indent, width, text_w, colour_rgba):
+    t = "\t" * indent
+    return (['%s\t<sprites left="button_l" middle="button_m" right="button_r"/>' % t,
+             '%s\t<text place="3">' % t, '%s\t\t<box_size x="%d" y="9"/>' % (t, text_w),
+             '%s\t\t<offset x="8" y="0"/>' % t, colour("color", colour_rgba, indent + 2),
+             '%s\t\t<stats align="0" line_offset="0" scale="1"/>' % t, "%s\t</text>" % t])
+
+
+def inventory_frame():
+    out = ["\t\t<inventory_frame>"]
+    for tag, middle in (("grid_box_a", "frame_mm"), ("grid_box_b", "box_bg"), ("grid_box_c", "frame_mm"),
+                        ("grid_box_d", "box_bg")):
+        out += tile_frame(tag, 3, 18, 16, middle)
+    out += ['\t\t\t<money_header width="72">'] + button_text(3, 56, 52, (255, 255, 255, 255)) + ["\t\t\t</money_header>"]
+    out += ["\t\t\t<scroll>", '\t\t\t\t<size x="0" y="0" row="0"/>', '\t\t\t\t<arrow_up sprite="arrow_up"/>',
+            '\t\t\t\t<arrow_down sprite="arrow_down"/>', "\t\t\t</scroll>",
+            '\t\t\t<money_header_position x="192" y="8"/>', '\t\t\t<scroll_position x="0" y="0"/>',
+            '\t\t\t<box sprite="item_cell"/>',
+            '\t\t\t<food_button sprite="cat_food" x="10" y="10"/>',
+            '\t\t\t<gear_button sprite="cat_gear" x="56" y="10"/>',
+            '\t\t\t<weapons_button sprite="cat_weapons" x="102" y="10"/>',
+            '\t\t\t<misc_button sprite="cat_misc" x="148" y="10"/>']
+    out += item_grid(3, 10, 30) + item_box(3, 10, 140)
+    out += ['\t\t\t<popup_offset x="0" y="-6"/>'] + popup(3, "Sell")
+    out += ['\t\t\t<money sprite="money" x="254" y="11"/>', '\t\t\t<cursor sprite="cursor"/>',
+            '\t\t\t<cursor_category_offset x="-8" y="-8"/>', '\t\t\t<cursor_item_offset x="-10" y="-10"/>',
+            "\t\t</inventory_frame>"]
+    return out
+
+
+def status_frame():
+    out = ["\t\t<status_frame>", '\t\t\t<header_position x="8" y="8"/>',
+           '\t\t\t<header width="192">'] + button_text(3, 192, 176, (255, 255, 255, 255)) + ["\t\t\t</header>"]
+    out += ['\t\t\t<stat_box_position x="8" y="88"/>'] + nine_slice("stat_box", 3, 192, 136) + tile_frame(
+        "grid_box", 3, 14, 16)
+    out += ['\t\t\t<boxes item="item_cell" avatar="avatar_box"/>',
+            '\t\t\t<karma_icons bad="smiley_bad" neutral="smiley_neutral" good="smiley_good"/>',
+            '\t\t\t<clothes_position x="64" y="40"/>', '\t\t\t<tool_position x="100" y="40"/>',
+            '\t\t\t<accessory_position x="136" y="40"/>', '\t\t\t<avatar_box_position x="12" y="34"/>',
+            margin("stats_margin", 3, 10, 10, 10, 10, 8)]
+    for tag, rgba in (("charisma_text_color", (200, 60, 130, 255)), ("strength_text_color", (190, 70, 40, 255)),
+                      ("intelligence_text_color", (50, 90, 190, 255)), ("agility_text_color", (40, 140, 70, 255)),
+                      ("karma_text_color", (60, 60, 80, 255)), ("karma_negative_color", (200, 40, 40, 255)),
+                      ("karma_neutral_color", (90, 90, 90, 255)), ("karma_positive_color", (40, 160, 60, 255))):
+        out.append(colour(tag, rgba, 3))
+    out += ['\t\t\t<karma_thresholds bad="-5" good="5"/>', "\t\t</status_frame>"]
+    return out
+
+
+def quest_window():
+    out = ["\t<quest_window>", '\t\t<box_sprite name="gui_white"/>']
+    for row, cells in (("top", ("tl", "tm", "tr")), ("middle", ("ml", "mm", "mr")), ("bottom", ("bl", "bm", "br"))):
+        out.append('\t\t<frame_tiles_%s left="frame_%s" middle="frame_%s" right="frame_%s"/>' % ((row,) + cells))
+    out += ['\t\t<check_mark_sprites on="check_on" off="check_off"/>',
+            '\t\t<arrows up_sprite="arrow_up" down_sprite="arrow_down"/>',
+            '\t\t<special exlamation_sprite="smiley_special"/>']
+    for tag, rgba in (("top_frame_color", (60, 70, 110, 255)), ("box_frame_color", (235, 228, 205, 255)),
+                      ("selection_frame_color", (255, 214, 64, 200)), ("header_text_color", (255, 255, 255, 255)),
+                      ("complete_text_color", (60, 150, 70, 255)), ("progress_text_color", (40, 40, 60, 255)),
+                      ("description_text_color", (50, 50, 70, 255))):
+        out.append(colour(tag, rgba, 2))
+    out += ['\t\t<left_frame_size_in_tiles w="18" h="20"/>', '\t\t<right_frame_size_in_tiles w="18" h="20"/>',
+            margin("quest_margin", 2, 4, 3, 6, 0), margin("status_margin", 2, 4, 3, 6, 0),
+            margin("description_margin", 2, 6, 4, 6, 4, 6), margin("quest_cursor_margin", 2, 1, 1, 1, 1),
+            margin("status_cursor_margin", 2, 1, 1, 1, 1),
+            '\t\t<quest_list_element height="14" margin_y="2"/>', '\t\t<status_list_element height="14" margin_y="2"/>',
+            '\t\t<box_header margin_x="4" margin_y="3" height="14"/>',
+            '\t\t<main_quest_bounds x="12" y="12" w="236" h="136"/>',
+            '\t\t<side_quest_bounds x="12" y="156" w="236" h="136"/>',
+            '\t\t<description_bounds x="284" y="12" w="248" h="100"/>',
+            '\t\t<status_bounds x="284" y="120" w="248" h="100"/>',
+            '\t\t<rewards_bounds x="284" y="228" w="248" h="64"/>',
+            '\t\t<money sprite="money"/>', '\t\t<item_count_offset x="10" y="2"/>',
+            margin("rewards_margin", 2, 8, 6, 8, 6), colour("item_count_text_color", (40, 40, 60, 255), 2),
+            '\t\t<item_offset x="24" y="6"/>', "\t</quest_window>"]
+    return out
+
+
+def shop_window():
+    out = ["\t<shop_window>"] + item_grid(2, 10, 30) + ['\t\t<frame_size x="10" y="16"/>']
+    for row, cells in (("top", ("tl", "tm", "tr")), ("middle", ("ml", "mm", "mr")), ("bottom", ("bl", "bm", "br"))):
+        out.append('\t\t<frame_tiles_%s left="frame_%s" middle="frame_%s" right="frame_%s"/>' % ((row,) + cells))
+    out += ['\t\t<boxes blank="item_cell"/>', '\t\t<buy_button sprite="shop_buy" x="10" y="8"/>',
+            '\t\t<sell_button sprite="shop_sell" x="56" y="8"/>', '\t\t<exit_button sprite="shop_exit" x="102" y="8"/>']
+    out += item_box(2, 8, 128)
+    out += ['\t\t<cursor sprite="cursor"/>', '\t\t<cursor_header_offset x="12" y="6"/>',
+            '\t\t<cursor_item_offset x="6" y="6"/>', '\t\t<popup_offset x="0" y="-6"/>'] + popup(2, "Buy")
+    out.append("\t</shop_window>")
+    return out
+
+
+def relationship_window():
+    t = "\t\t\t"
+    out = ["\t<relationship_window>", "\t\t<relationship_frame>", "\t\t\t<frames>", '\t\t\t\t<grid_size x="18" y="17"/>']
+    for row, cells in (("top", ("tl", "tm", "tr")), ("middle", ("ml", "mm", "mr")), ("bottom", ("bl", "bm", "br"))):
+        out.append('\t\t\t\t<%s left="frame_%s" middle="frame_%s" right="frame_%s"/>' % ((row,) + cells))
+    out += ["\t\t\t</frames>", "\t\t\t<character_frame>",
+            '\t\t\t\t<meter background="meter_bg" cursor="meter_cursor" x="120" y="6" left_offset="4" right_offset="4"/>',
+            '\t\t\t\t<sprites a="rel_row_a" b="rel_row_b"/>',
+            '\t\t\t\t<position x="16" y="2" offset="4"/>',
+            '\t\t\t\t<name x="8" y="6"/>',
+            '\t\t\t\t<name_text r="40" g="40" b="60" a="255"/>',
+            '\t\t\t\t<smiley_icons good="smiley_good" neutral="smiley_neutral" bad="smiley_bad" special="smiley_special"/>',
+            '\t\t\t\t<smiley_position x="224" y="4"/>', "\t\t\t</character_frame>",
+            "\t\t\t<arrows>", '\t\t\t\t<up sprite="arrow_up" x="260" y="34"/>',
+            '\t\t\t\t<down sprite="arrow_down" x="260" y="250"/>', "\t\t\t</arrows>",
+            '\t\t\t<header text="Relationships">',
+            '\t\t\t\t<sprites left="button_l" right="button_r" middle="button_m"/>',
+            '\t\t\t\t<header_position x="16" y="10" total_width="240"/>',
+            '\t\t\t\t<header_text_position x="10" y="4"/>',
+            '\t\t\t\t<header_text r="255" g="255" b="255" a="255"/>', "\t\t\t</header>",
+            '\t\t\t<cut top="32" bottom="12"/>', "\t\t</relationship_frame>", "\t</relationship_window>"]
+    return out
+
+
+def write_page_layouts():
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<!-- Made by scripts/make_gui_data.py; do not edit by hand. -->',
+           "<gui_layout>"]
+    out += quest_window()
+    out += ["\t<inventory_window>"] + inventory_frame() + status_frame() + ["\t</inventory_window>"]
+    out += shop_window() + relationship_window()
+    out.append("</gui_layout>")
+    with open(os.path.join(ROOT, "layout_pages.xml"), "w", newline="\n") as f:
+        f.write("\n".join(out) + "\n")
 
 
 if __name__ == "__main__":
