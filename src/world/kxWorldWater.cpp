@@ -211,6 +211,10 @@ void kxWorldWater::draw(kxWorldRenderer& renderer) {
     if (!renderer.is_rect_in_view(view_box)) return;
     for (int i = 0; i < slice_count; ++i)
         if (renderer.is_in_view(slices[i])) renderer.add_water_surface(&slices[i]);
+    for (kxWorldWaterSparkle* s = sparkles.get_first(); s; s = sparkles.get_next(s)) {
+        s->place(renderer.get_scale());
+        if (renderer.is_in_view(*s)) renderer.add_water_object(s);
+    }
 }
 
 bool kxWorldWater::is_over_water(const kxFixedBox& box) const {

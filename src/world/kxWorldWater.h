@@ -63,7 +63,8 @@ public:
     const kxDataListFixed<kxWorldWaterSparkle, max_sparkles>& get_sparkles() const { return sparkles; }
     // The outline as a closed polygon of white lines, drawn where the view box meets the view.
     void draw_debug(const kxFixedBox& view, kxSimpleBatcher& lines) const;
-    // Every slice in the renderer's view becomes a water surface of the frame.
+    // Every slice in the renderer's view becomes a water surface of the frame, every live
+    // sparkle in view a water object.
     void draw(kxWorldRenderer& renderer);
 
     // Overlaps the bounds in x and y (strict) and some slice's water.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/kxWorldRenderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxRandom.h"
 #include "game/kxWorldLight.h"
+#include "game/kxWorldRenderer.h"
 #include "world/kxLightData.h"
 #include "render/kxDoubleSprite.h"
 #include "render/kxSpriteData.h"
@@ -553,6 +556,12 @@ TEST_F(Water, SparklesAppearOnlyWhollyOnWaterAndAtMost128) {
     EXPECT_GE(first->get_life(), 80);  // 2 to 5 times the 40 frames
     EXPECT_LE(first->get_life(), 200);
     EXPECT_LE(first->get_amplitude(), 2.0f);
+    // drawn: every live sparkle in view joins the water group after the surfaces
+    auto renderer = std::make_unique<kxWorldRenderer>();
+    renderer->begin_frame(kxFixedBox(kxFixedVector2(), kxFixedVector2(fx(640), fx(640))), kxFixed::zero,
+                          kxRect(0, 0, 640, 640));
+    w.draw(*renderer);
+    EXPECT_EQ(renderer->get_water_pack().get_group().get_count(), w.get_slice_count() + w.get_sparkle_count());
 
     // frequency 0: none, and no division
     kxWorldWater quiet;
