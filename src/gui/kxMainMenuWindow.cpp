@@ -105,6 +105,8 @@ void kxMainMenuWindow::open(const kxInputState* in, bool resume, bool save) {
     } else {
         entries[ENTRY_SAVE].remove_from_parent();
     }
+    // a selection left on an entry now hidden could confirm it: back to new game
+    if (!is_shown(selected)) selected = ENTRY_NEW_GAME;
     pattern.restart();
     pointer_mode = p_engine && p_engine->is_cursor_shown();
     if (pointer_mode)

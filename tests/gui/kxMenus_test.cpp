@@ -21,6 +21,8 @@
 #include "gui/kxGamepadOptionsWindow.h"
 #include "gui/kxKeyboardControlsWindow.h"
 #include "gui/kxMainMenuWindow.h"
+#include "gui/kxMenuDispatcher.h"
+#include "gui/kxCreditsWindow.h"
 #include "gui/kxOptionsWindow.h"
 #include "world/kxWorldDatabase.h"
 #include "kxGuiTestFont.h"
@@ -50,6 +52,105 @@ std::string menu_sprites() {
            TestFont::sprite("handle", 0, 1320, 10, 14) + TestFont::sprite("handle_on", 20, 1320, 10, 14) +
            TestFont::sprite("key_up", 0, 1340, 12, 12) + TestFont::sprite("key_z", 20, 1340, 12, 12) +
            TestFont::sprite("key_c", 40, 1340, 12, 12) + TestFont::sprite("key_s", 60, 1340, 12, 12);
+}
+
+// ---- the windows' records, small and made in code ----
+
+void fill_main_menu(kxGuiMainMenuData& r) {
+        r.title_sprite = "title";
+    r.title_position = kxPair(60, 20);
+    r.link_button.sprite = "link";
+    r.link_button.place = 8;
+    r.link_button.offset = kxPair(-4, -4);
+    r.link_url = "https://example.com/";
+    r.cursor_sprite = "mcur";
+    r.background_sprite = "bg";
+    r.panel_size = kxPair(320, 360);
+    r.entry_size = kxPair(100, 16);
+    r.entry_text_scale = kxFixed::from_int(1);
+    const char* texts[] = {"Save game", "Resume", "New game", "Load game", "Options", "Credits", "Quit"};
+    for (int i = 0; i < 7; ++i) {
+        r.entry_positions[i] = kxPair(110, 100 + 20 * i);
+        r.entry_texts[i] = texts[i];
+    }
+    r.version_text = "v0.1";
+    r.version_scale = kxFixed::from_int(1);
+    r.version_position = kxPair(4, 340);
+    r.cursor_pattern.set_velocity(kxFixed::from_int(1));
+    r.cursor_pattern.add_point(kxFixed::from_int(-60), kxFixed());
+    r.cursor_pattern.add_point(kxFixed::from_int(-56), kxFixed());
+}
+
+// A 400 x 300 window; slot 0 at (20, 20), the strip's slots 96 x 64 from (20, 100) every 104
+// pixels; the exit button at (300, 250), 80 x 20.
+void fill_file_window(kxGuiFileWindowData& r) {
+        r.window_size = kxPair(400, 300);
+    r.exit_label = "Back";
+    r.exit_position = kxPair(300, 250);
+    r.exit_size = kxPair(80, 20);
+    r.exit_selection_sprite = "mcur";
+    r.slot_size = kxPair(96, 64);
+    r.slot_frame = "frame";
+    r.slot_auto_position = kxPair(20, 100);
+    r.slot_position = kxPair(20, 20);
+    r.slot_offset = kxPair(8, 0);
+    r.slot_velocity = kxFixed::from_int(8);
+    r.time_margins.left = 4;
+    r.time_margins.top = 4;
+    r.room_text.place = 6;
+    r.room_text.box_size = kxPair(90, 16);
+    const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    for (int i = 0; i < 7; ++i) r.slot_time_box.day_names[i] = days[i];
+    const char* times[] = {"Morning", "Day", "Evening", "Night"};
+    for (int i = 0; i < 4; ++i) r.slot_time_box.time_names[i] = times[i];
+}
+
+// Rows centred on a 640 x 360 container: labels at x -100, controls at x 60, one row every 24
+// pixels from y -84; selection 100 x 16.
+void fill_options(kxGuiOptionsData& r) {
+        r.window_size = kxPair(640, 360);
+    r.background_sprite = "bg";
+    r.selection_sprite = "sel";
+    r.selection_size = kxPair(100, 16);
+    r.slider_bg = "bar";
+    r.slider_fg = "fill";
+    r.slider_active = "handle_on";
+    r.slider_inactive = "handle";
+    const char* labels[] = {"Sound", "Music", "Screen", "Resolution", "Controls"};
+    for (int i = 0; i < 5; ++i) {
+        r.rows[i].label_position = kxPair(-100, -84 + 24 * i);
+        r.rows[i].control_position = kxPair(60, -84 + 24 * i);
+        r.rows[i].text = labels[i];
+    }
+    r.edit_controls_position = kxPair(-100, 36);
+    r.edit_controls_keyboard_text = "Edit keys";
+    r.edit_controls_gamepad_text = "Edit buttons";
+    r.back_text = "Back";
+    r.back_position = kxPair(-100, 60);
+}
+
+void fill_controls(kxGuiKeyboardOptionsData& k, kxGuiGamepadOptionsData& g) {
+    for (kxGuiControlsOptionsBase* r : {static_cast<kxGuiControlsOptionsBase*>(&k),
+                                        static_cast<kxGuiControlsOptionsBase*>(&g)}) {
+        r->text_size = kxPair(120, 16);
+        r->button_size = kxPair(40, 16);
+        r->offset = kxPair(8, 2);
+        r->selection_sprite = "sel";
+        r->selection_size = kxPair(44, 18);
+    }
+    k.text_bind = "Press a key";
+    k.text_back = "Back";
+    k.text_defaults = "Defaults";
+    g.text_bind = "Press a key";
+    g.text_back = "Back";
+    g.text_defaults = "Defaults";
+    g.text_error = "No gamepad connected";
+    g.text_deadzone = "Dead zone";
+    g.text_xy = "Swap x and y";
+    g.slider_bg = "bar";
+    g.slider_fg = "fill";
+    g.slider_active = "handle_on";
+    g.slider_inactive = "handle";
 }
 
 // A 640 x 360 screen (the fake engine's window), the GUI at divisor 1.
@@ -109,28 +210,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         record = std::make_unique<kxGuiMainMenuData>();
-        record->title_sprite = "title";
-        record->title_position = kxPair(60, 20);
-        record->link_button.sprite = "link";
-        record->link_button.place = 8;
-        record->link_button.offset = kxPair(-4, -4);
-        record->link_url = "https://example.com/";
-        record->cursor_sprite = "mcur";
-        record->background_sprite = "bg";
-        record->panel_size = kxPair(320, 360);
-        record->entry_size = kxPair(100, 16);
-        record->entry_text_scale = kxFixed::from_int(1);
-        const char* texts[] = {"Save game", "Resume", "New game", "Load game", "Options", "Credits", "Quit"};
-        for (int i = 0; i < 7; ++i) {
-            record->entry_positions[i] = kxPair(110, 100 + 20 * i);
-            record->entry_texts[i] = texts[i];
-        }
-        record->version_text = "v0.1";
-        record->version_scale = kxFixed::from_int(1);
-        record->version_position = kxPair(4, 340);
-        record->cursor_pattern.set_velocity(kxFixed::from_int(1));
-        record->cursor_pattern.add_point(kxFixed::from_int(-60), kxFixed());
-        record->cursor_pattern.add_point(kxFixed::from_int(-56), kxFixed());
+        fill_main_menu(*record);
         menu = std::make_unique<kxMainMenuWindow>();
         menu->init(record.get(), &font.container, &font.font, &batcher, kxVector2(640, 360), 1);
     }
@@ -318,25 +398,7 @@ protected:
         progress->reset();
         progress->set_room_id(1);
         record = std::make_unique<kxGuiFileWindowData>();
-        record->window_size = kxPair(400, 300);
-        record->exit_label = "Back";
-        record->exit_position = kxPair(300, 250);
-        record->exit_size = kxPair(80, 20);
-        record->exit_selection_sprite = "mcur";
-        record->slot_size = kxPair(96, 64);
-        record->slot_frame = "frame";
-        record->slot_auto_position = kxPair(20, 100);
-        record->slot_position = kxPair(20, 20);
-        record->slot_offset = kxPair(8, 0);
-        record->slot_velocity = kxFixed::from_int(8);
-        record->time_margins.left = 4;
-        record->time_margins.top = 4;
-        record->room_text.place = 6;
-        record->room_text.box_size = kxPair(90, 16);
-        const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-        for (int i = 0; i < 7; ++i) record->slot_time_box.day_names[i] = days[i];
-        const char* times[] = {"Morning", "Day", "Evening", "Night"};
-        for (int i = 0; i < 4; ++i) record->slot_time_box.time_names[i] = times[i];
+        fill_file_window(*record);
         build();
     }
     void build() {
@@ -582,25 +644,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         record = std::make_unique<kxGuiOptionsData>();
-        record->window_size = kxPair(640, 360);
-        record->background_sprite = "bg";
-        record->selection_sprite = "sel";
-        record->selection_size = kxPair(100, 16);
-        record->slider_bg = "bar";
-        record->slider_fg = "fill";
-        record->slider_active = "handle_on";
-        record->slider_inactive = "handle";
-        const char* labels[] = {"Sound", "Music", "Screen", "Resolution", "Controls"};
-        for (int i = 0; i < 5; ++i) {
-            record->rows[i].label_position = kxPair(-100, -84 + 24 * i);
-            record->rows[i].control_position = kxPair(60, -84 + 24 * i);
-            record->rows[i].text = labels[i];
-        }
-        record->edit_controls_position = kxPair(-100, 36);
-        record->edit_controls_keyboard_text = "Edit keys";
-        record->edit_controls_gamepad_text = "Edit buttons";
-        record->back_text = "Back";
-        record->back_position = kxPair(-100, 60);
+        fill_options(*record);
         config_text = "window_w=800\nwindow_h=600\nsound=0\nmusic=0.5\n";
     }
     void build(kxPair desktop = kxPair(1920, 1080)) {
@@ -793,27 +837,7 @@ protected:
             g.code = kxButtonNumber(b);
             g.sprite_name = "key_s";
         }
-        for (kxGuiControlsOptionsBase* r : {static_cast<kxGuiControlsOptionsBase*>(&key_record),
-                                            static_cast<kxGuiControlsOptionsBase*>(&pad_record)}) {
-            r->text_size = kxPair(120, 16);
-            r->button_size = kxPair(40, 16);
-            r->offset = kxPair(8, 2);
-            r->selection_sprite = "sel";
-            r->selection_size = kxPair(44, 18);
-        }
-        key_record.text_bind = "Press a key";
-        key_record.text_back = "Back";
-        key_record.text_defaults = "Defaults";
-        pad_record.text_bind = "Press a key";
-        pad_record.text_back = "Back";
-        pad_record.text_defaults = "Defaults";
-        pad_record.text_error = "No gamepad connected";
-        pad_record.text_deadzone = "Dead zone";
-        pad_record.text_xy = "Swap x and y";
-        pad_record.slider_bg = "bar";
-        pad_record.slider_fg = "fill";
-        pad_record.slider_active = "handle_on";
-        pad_record.slider_inactive = "handle";
+        fill_controls(key_record, pad_record);
         engine.show_cursor(false);
     }
     // One frame in which the pad's button goes down (or only up with -1 after a press).
@@ -973,6 +997,226 @@ TEST_F(Controls, GamepadErrorBindingSliderAxisAndDefaults) {
     press(SDLK_DOWN, step);
     press(SDLK_c, step);
     EXPECT_TRUE(window->is_closed());
+}
+
+// ---- dispatcher ----
+
+class Dispatcher : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        kxtest::write_file(dir.file("CONFIG.txt"), config_text);
+        kxtest::capture_stdout([&] { config.load(dir.file("CONFIG.txt").c_str()); });
+        folders.set_base_folder(dir.path().c_str());  // after the configuration, which sets its own
+        engine.set_window_size(kxPair(640, 360));
+        fill_main_menu(*main_record);
+        fill_options(*options_record);
+        fill_file_window(*file_record);
+        fill_controls(*key_record, *pad_record);
+        credits_record->move_speed = kxFixed::from_int(1);
+        const kxGuiContext c = context();
+        main_menu->init(main_record.get(), &font.container, &font.font, &batcher, c.screen_size, 1);
+        options->init(options_record.get(), &font.container, &font.font, &batcher, c.screen_size, 1);
+        credits->init(credits_record.get(), &font.container, &batcher, &font.font, c.screen_size, 1);
+        file_window->init(file_record.get(), c);
+        file_window->set_slot_list(progress.get());
+        keyboard->init(key_record.get(), &keys, c);
+        gamepad->init(pad_record.get(), &buttons, c);
+        dispatcher.init(main_menu.get(), options.get(), keyboard.get(), gamepad.get(), credits.get(), file_window.get());
+        engine.show_cursor(false);
+    }
+    void step() {
+        frame([&] { kxtest::capture_stdout([&] { dispatcher.step_transition(); }); });
+    }
+    void press(int key) {
+        MenuTest::press(key, [&] { kxtest::capture_stdout([&] { dispatcher.step_transition(); }); });
+    }
+    // The key's frame only: the transition happens in it.
+    void press_only(int key) {
+        driver.key_down(key);
+        step();
+        driver.key_up(key);
+    }
+    void expect_no_choice() {
+        EXPECT_FALSE(dispatcher.chose_main_menu_entry_1());
+        EXPECT_FALSE(dispatcher.chose_main_menu_entry_2());
+        EXPECT_FALSE(dispatcher.chose_main_menu_entry_6());
+        EXPECT_FALSE(dispatcher.chose_save_slot());
+    }
+
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+    std::string config_text = "window_w=640\nwindow_h=360\n";
+    kxConfig config;
+    std::unique_ptr<kxGameProgress> progress{new kxGameProgress()};
+    kxKeyGlyphTable keys;
+    kxButtonGlyphTable buttons;
+    std::unique_ptr<kxGuiMainMenuData> main_record{new kxGuiMainMenuData()};
+    std::unique_ptr<kxGuiOptionsData> options_record{new kxGuiOptionsData()};
+    std::unique_ptr<kxGuiCreditsData> credits_record{new kxGuiCreditsData()};
+    std::unique_ptr<kxGuiFileWindowData> file_record{new kxGuiFileWindowData()};
+    std::unique_ptr<kxGuiKeyboardOptionsData> key_record{new kxGuiKeyboardOptionsData()};
+    std::unique_ptr<kxGuiGamepadOptionsData> pad_record{new kxGuiGamepadOptionsData()};
+    std::unique_ptr<kxMainMenuWindow> main_menu{new kxMainMenuWindow()};
+    std::unique_ptr<kxOptionsWindow> options{new kxOptionsWindow()};
+    std::unique_ptr<kxCreditsWindow> credits{new kxCreditsWindow()};
+    std::unique_ptr<kxFileWindow> file_window{new kxFileWindow()};
+    std::unique_ptr<kxKeyboardControlsWindow> keyboard{new kxKeyboardControlsWindow()};
+    std::unique_ptr<kxGamepadOptionsWindow> gamepad{new kxGamepadOptionsWindow()};
+    kxMenuDispatcher dispatcher;
+};
+
+TEST_F(Dispatcher, WindowsOpenInTheFrameTheMenuStartsClosingAndHandBack) {
+    EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_NONE);
+    dispatcher.open_main_menu(&input, false, false);
+    EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_MAIN_MENU);
+    press(SDLK_DOWN);
+    press(SDLK_DOWN);
+    press_only(SDLK_c);
+    EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_OPTIONS);
+    EXPECT_TRUE(main_menu->is_closing());
+    EXPECT_EQ(options->get_state(), kxOptionsWindow::STATE_OPENING);
+    expect_no_choice();
+    step();
+
+    // back writes CONFIG.txt even with nothing changed, and reopens the menu on options
+    std::filesystem::remove(dir.file("CONFIG.txt"));
+    press_only(SDLK_ESCAPE);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("CONFIG.txt")));
+    EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_MAIN_MENU);
+    EXPECT_EQ(main_menu->get_state(), kxMainMenuWindow::STATE_OPENING);
+    EXPECT_EQ(main_menu->get_selected(), kxMainMenuWindow::ENTRY_OPTIONS);
+    step();
+
+    // options, then each controls window and back to options on edit controls
+    struct Case {
+        bool gamepad;
+        int window;
+    } cases[] = {{false, kxMenuDispatcher::OPEN_KEYBOARD}, {true, kxMenuDispatcher::OPEN_GAMEPAD}};
+    press_only(SDLK_c);
+    step();
+    for (const Case& c : cases) {
+        if (c.gamepad) {
+            press(SDLK_UP);
+            press(SDLK_RIGHT);
+            press(SDLK_DOWN);
+        } else {
+            press(SDLK_UP);
+        }
+        ASSERT_EQ(options->get_selected_row(), kxOptionsWindow::ROW_EDIT_CONTROLS);
+        press_only(SDLK_c);
+        EXPECT_EQ(dispatcher.get_open_window(), c.window);
+        step();
+        press_only(SDLK_ESCAPE);
+        EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_OPTIONS) << c.window;
+        EXPECT_EQ(options->get_selected_row(), kxOptionsWindow::ROW_EDIT_CONTROLS);
+        step();
+    }
+    press_only(SDLK_ESCAPE);
+    EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_MAIN_MENU);
+    step();
+
+    // credits: no query is true while they show
+    press(SDLK_DOWN);
+    press_only(SDLK_c);
+    EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_CREDITS);
+    expect_no_choice();
+    step();
+    expect_no_choice();
+    press_only(SDLK_ESCAPE);
+    EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_MAIN_MENU);
+    EXPECT_FALSE(main_menu->is_closing());
+}
+
+TEST_F(Dispatcher, LoadWithoutASlotReturnsWithTheSameFlags) {
+    struct Case {
+        bool resume, save;
+        int downs;
+        int selected_after;
+    } cases[] = {{false, false, 1, kxMainMenuWindow::ENTRY_LOAD}, {true, true, 2, kxMainMenuWindow::ENTRY_RESUME}};
+    for (const Case& c : cases) {
+        dispatcher.open_main_menu(&input, c.resume, c.save);
+        for (int i = 0; i < c.downs; ++i) press(SDLK_DOWN);
+        press_only(SDLK_c);
+        ASSERT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_FILE);
+        EXPECT_TRUE(file_window->is_load_mode());
+        step();
+        press_only(SDLK_ESCAPE);
+        EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_MAIN_MENU);
+        EXPECT_EQ(dispatcher.is_resume_allowed(), c.resume);
+        EXPECT_EQ(dispatcher.is_save_allowed(), c.save);
+        EXPECT_EQ(main_menu->get_selected(), c.selected_after);
+        EXPECT_FALSE(dispatcher.chose_save_slot());
+        step();
+    }
+    // save game opens the file window for saving
+    press(SDLK_UP);
+    press_only(SDLK_c);
+    ASSERT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_FILE);
+    EXPECT_FALSE(file_window->is_load_mode());
+}
+
+TEST_F(Dispatcher, ChosenEntriesAndSlotsAreReported) {
+    // a save in slot 2: version, timer, room, hearts, time, day
+    std::filesystem::create_directories(dir.file("Savedata"));
+    const int32_t header[6] = {1, 60, 1, 3, 0, 0};
+    kxtest::write_file(dir.file("Savedata/save_2.bin"), std::string(reinterpret_cast<const char*>(header), sizeof(header)));
+    dispatcher.open_main_menu(&input, false, false);
+    press(SDLK_DOWN);
+    press_only(SDLK_c);
+    step();
+    press(SDLK_DOWN);  // slot 0
+    press(SDLK_DOWN);  // the strip
+    press(SDLK_RIGHT);
+    press_only(SDLK_c);
+    EXPECT_EQ(dispatcher.get_open_window(), kxMenuDispatcher::OPEN_MAIN_MENU);
+    EXPECT_TRUE(main_menu->is_closing());
+    EXPECT_TRUE(dispatcher.chose_save_slot());
+    EXPECT_EQ(file_window->get_selected_slot(), 2);
+    EXPECT_FALSE(dispatcher.chose_main_menu_entry_2());
+    dispatcher.clear();
+    EXPECT_FALSE(dispatcher.chose_save_slot());
+    file_window->clear_selection();
+
+    struct Case {
+        bool resume;
+        int ups;
+        int entry;
+    } cases[] = {{true, 0, 1}, {false, 0, 2}};
+    for (const Case& c : cases) {
+        dispatcher.open_main_menu(&input, c.resume, false);
+        press_only(SDLK_RETURN);
+        EXPECT_EQ(dispatcher.chose_main_menu_entry_1(), c.entry == 1);
+        EXPECT_EQ(dispatcher.chose_main_menu_entry_2(), c.entry == 2);
+        EXPECT_FALSE(dispatcher.chose_main_menu_entry_6());
+        step();
+    }
+}
+
+TEST_F(Dispatcher, LinkInFullscreenSwitchesToWindowedFirst) {
+    config.set_fullscreen();
+    options->init(options_record.get(), &font.container, &font.font, &batcher, kxVector2(640, 360), 1);
+    ASSERT_TRUE(engine.is_fullscreen());
+    engine.set_window_size(kxPair(640, 360));
+    kxFolderControl::set_launcher(record_launch);
+    g_launched.clear();
+    engine.show_cursor(true);
+    dispatcher.open_main_menu(&input, false, false);
+    for (int i = 0; i < 30; ++i) step();
+    const kxRect box = main_menu->get_link_button().get_box();
+    const int x = px(box.x + 4), y = px(box.y + 4);
+    driver.mouse_move(x, y);
+    step();
+    driver.mouse_button(true, x, y);
+    step();
+    driver.mouse_button(false, x, y);
+    step();
+    EXPECT_TRUE(engine.is_windowed());
+    EXPECT_TRUE(config.is_windowed());
+    ASSERT_EQ(g_launched.size(), 1u);
+    EXPECT_EQ(g_launched[0][1], "https://example.com/");
+    EXPECT_FALSE(main_menu->is_link_clicked());
+    kxFolderControl::set_launcher(nullptr);
 }
 
 }  // namespace
