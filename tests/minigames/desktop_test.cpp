@@ -448,8 +448,10 @@ TEST_F(DesktopTest, AComputerThatCannotBeReadWholeIsNotFound) {
 
     // binary: a missing cache, then a cut one
     store->set_binary(true);
-    EXPECT_EQ(store->find_computer(3), nullptr);
-    store->build_binary_caches();
+    kxtest::capture_stdout([&] {
+        EXPECT_EQ(store->find_computer(3), nullptr);
+        store->build_binary_caches();
+    });
     const std::string cache = kxtest::read_file(dir.file("Bin/computer_3.bin"));
     kxtest::write_file(dir.file("Bin/computer_3.bin"), cache.substr(0, 40));
     std::string out = kxtest::capture_stdout([&] { data = store->find_computer(3); });
@@ -465,6 +467,269 @@ TEST_F(DesktopTest, AComputerThatCannotBeReadWholeIsNotFound) {
                                     "file=\"Computers/home.xml\"/></users></computer>"));
     });
     EXPECT_EQ(broken->find_computer(3), nullptr);
+}
+
+// ---- widgets ----
+
+// Widgets built on the sample theme and the sample computer's sprites at 640 x 360.
+class DesktopWidgetTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        store = sample_store();
+        ASSERT_NE(store->find_computer(3), nullptr);
+        font.set_data(store->get_theme().font, store->get_data().sprites);
+        context.batcher = &batcher;
+        context.sprite_container = &store->get_data().sprites;
+        context.font = &font;
+        context.screen_size = kxVector2(640.0f, 360.0f);
+        context.pixel_snap = 1;
+        root.reset_to_size(context.screen_size);
+    }
+    kxComputerTheme& theme() { return store->get_theme(); }
+    // A computer whose root folder holds n empty folders.
+    kxComputerData& folder_of(int n) {
+        std::string xml = "<file name=\"root\">";
+        for (int i = 0; i < n; ++i) xml += "<file name=\"f" + std::to_string(i) + "\"/>";
+        xml += "</file>";
+        kxXmlDocument doc;
+        kxComputerData& data = store->get_data();
+        data.files.clear();
+        data.root = data.new_file(-1);
+        kxComputerFile::load_xml(parse(doc, xml), data, data.root);
+        return data;
+    }
+    void expect_box(const kxRect& box, float x, float y, float w, float h, const char* what) {
+        EXPECT_NEAR(box.x, x, 0.01f) << what;
+        EXPECT_NEAR(box.y, y, 0.01f) << what;
+        EXPECT_NEAR(box.w, w, 0.01f) << what;
+        EXPECT_NEAR(box.h, h, 0.01f) << what;
+    }
+
+    std::unique_ptr<kxComputerStore> store;
+    kxSpriteFont font;
+    kxBasicBatcher batcher;
+    kxComputerGuiContext context;
+    kxGuiElement root;
+};
+
+TEST_F(DesktopWidgetTest, WallpaperStretchesCentresOrTilesIntoAtMost128Pictures) {
+    kxtest::write_file(dir.file("tiles.xml"),
+                       "<TextureAtlas imagePath=\"t.png\" width=\"256\" height=\"256\">"
+                       "<sprite n=\"t100\" x=\"0\" y=\"0\" w=\"100\" h=\"100\"/><sprite n=\"t2\" x=\"0\" y=\"0\" w=\"2\" h=\"2\"/>"
+                       "<sprite n=\"t0\" x=\"0\" y=\"0\" w=\"0\" h=\"0\"/></TextureAtlas>");
+    kxSpriteDataContainer tiles;
+    tiles.load(dir.file("tiles.xml").c_str());
+    context.sprite_container = &tiles;
+    const struct {
+        const char* sprite;
+        bool stretch, tile;
+        int columns, rows, count;
+        kxRect last;
+        const char* out;
+    } cases[] = {
+        {"t100", true, true, 1, 1, 1, kxRect(0, 0, 640, 360), ""},
+        {"t100", false, false, 1, 1, 1, kxRect(270, 130, 100, 100), ""},
+        {"t100", false, true, 7, 4, 28, kxRect(600, 300, 100, 100), ""},
+        {"t2", false, true, 320, 180, 128, kxRect(254, 0, 2, 2),
+         "ERROR kxComputerBackground: more than 128 wallpaper pictures, the rest left empty\n"},
+        {"t0", false, true, 1, 1, 1, kxRect(320, 180, 0, 0), ""},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<kxComputerBackground> bg(new kxComputerBackground());
+        kxComputerBackgroundData data;
+        data.sprite = c.sprite;
+        data.stretch = c.stretch;
+        data.tile = c.tile;
+        data.color = kxColor(10, 20, 30, 255);
+        root.add_child(&bg->get_element());
+        EXPECT_EQ(kxtest::capture_stdout([&] { bg->set_data(&data, context); }), c.out) << c.sprite;
+        bg->get_element().place_in_parent(4, kxVector2());
+        root.update_transform();
+        EXPECT_EQ(bg->get_columns(), c.columns) << c.sprite;
+        EXPECT_EQ(bg->get_rows(), c.rows) << c.sprite;
+        ASSERT_EQ(bg->get_picture_count(), c.count) << c.sprite;
+        EXPECT_EQ(bg->get_element().get_child_count(), c.count);
+        expect_box(bg->get_picture(c.count - 1).get_box(), c.last.x, c.last.y, c.last.w, c.last.h, c.sprite);
+        EXPECT_EQ(bg->get_picture(0).get_picture_color(), data.color);
+        bg->get_element().remove_from_parent();
+    }
+}
+
+TEST_F(DesktopWidgetTest, ToolbarIsTheSystemButtonTextsAndAFillerThatAloneGrows) {
+    std::unique_ptr<kxComputerToolbar> bar(new kxComputerToolbar());
+    kxComputerToolbarTheme t = theme().toolbar;
+    t.buttons.clear();
+    root.add_child(&bar->get_element());
+    bar->build(&t, context);
+    bar->get_element().place_in_parent(0, kxVector2());
+    root.update_transform();
+    ASSERT_EQ(bar->get_count(), 2);
+    // the symbol is 12 wide, 6 on each side; the border 2
+    expect_box(bar->get_button(0).element.get_box(), 2, 2, 24, 16, "system");
+    expect_box(bar->get_button(1).element.get_box(), 28, 2, 612, 16, "filler");
+    expect_box(bar->get_shadow().get_box(), 0, 20, 640, 3, "shadow");
+    EXPECT_TRUE(bar->is_on_system_button(kxVector2(26, 18)));
+    EXPECT_FALSE(bar->is_on_system_button(kxVector2(27, 10)));
+    EXPECT_TRUE(bar->contains(kxVector2(639, 20)));
+
+    root.reset_to_size(kxVector2(800, 360));
+    bar->resize(kxVector2(800, 360));
+    bar->get_element().place_in_parent(0, kxVector2());
+    root.update_transform();
+    expect_box(bar->get_button(0).element.get_box(), 2, 2, 24, 16, "system after");
+    expect_box(bar->get_button(1).element.get_box(), 28, 2, 772, 16, "filler after");
+
+    for (int i = 0; i < 16; ++i) t.buttons.push_back(kxString("B"));
+    EXPECT_EQ(kxtest::capture_stdout([&] { bar->build(&t, context); }),
+              "ERROR kxComputerToolbar: 16 button texts, the first 14 kept\n");
+    EXPECT_EQ(bar->get_count(), 16);
+    EXPECT_EQ(bar->get_element().get_child_count(), 2 + 16);
+
+    bar->build(&theme().toolbar, context);
+    bar->get_element().place_in_parent(0, kxVector2());
+    root.update_transform();
+    ASSERT_EQ(bar->get_count(), 4);
+    const kxRect files = bar->get_button(1).element.get_box();
+    EXPECT_NEAR(files.x, 28.0f, 0.01f);
+    EXPECT_GT(files.w, 12.0f);
+    EXPECT_EQ(bar->get_button(1).label.get_char_count(), 5);
+    EXPECT_NEAR(bar->get_button(3).element.get_box().get_right(), 640.0f, 0.01f);
+}
+
+TEST_F(DesktopWidgetTest, DesktopIconsFillColumnsAndStopAt16) {
+    std::unique_ptr<kxComputerDesktop> desktop(new kxComputerDesktop());
+    desktop->init(&theme(), context);
+    root.add_child(&desktop->get_element());
+    desktop->get_element().place_in_parent(6, kxVector2());
+    kxComputerData& data = folder_of(17);
+    desktop->set_folder(data.get_root_folder(), data);
+    root.update_transform();
+    ASSERT_EQ(desktop->get_count(), 16);
+    // 340 high, margins 8: five icons of 56 + 4 fit a column
+    expect_box(desktop->get_icon(0).get_element().get_box(), 8, 28, 64, 56, "first");
+    expect_box(desktop->get_icon(4).get_element().get_box(), 8, 268, 64, 56, "fifth");
+    expect_box(desktop->get_icon(5).get_element().get_box(), 80, 28, 64, 56, "sixth");
+    EXPECT_EQ(desktop->find_file_at(kxVector2(80, 28)), desktop->get_icon(5).get_file());
+    EXPECT_STREQ(desktop->find_file_at(kxVector2(100, 50))->name.get_chars(), "f5");
+    EXPECT_EQ(desktop->find_file_at(kxVector2(75, 50)), nullptr);
+    EXPECT_EQ(desktop->get_icon(5).get_label().get_char_count(), 2);
+}
+
+TEST_F(DesktopWidgetTest, WindowSizesItsContentAndPlacesIconsInUnclippedRows) {
+    std::unique_ptr<kxComputerWindow> w(new kxComputerWindow());
+    w->init(&theme().frame, &theme().icon, context);
+    root.add_child(&w->get_element());
+    kxComputerData& data = *store->find_computer(3);
+    const kxComputerFile* readme = data.get_file(data.get_root_folder()->children[0]);
+    const kxComputerFile* photo = data.get_file(data.get_root_folder()->children[1]);
+
+    w->show_file(photo, &data);
+    EXPECT_EQ(w->get_content().get_size(), kxVector2(96, 64));
+    EXPECT_EQ(w->get_element().get_size(), kxVector2(96 + 14, 64 + 30));
+    w->show_file(readme, &data);
+    EXPECT_EQ(w->get_element().get_size(), kxVector2(320, 200));
+    EXPECT_EQ(w->get_content().get_size(), kxVector2(306, 170));
+    // the text wraps at the content width less twice the margin, and is the content's last child
+    EXPECT_EQ(w->get_content_text().get_size().x, 306 - 12);
+    EXPECT_EQ(w->get_content().get_child(w->get_content().get_child_count() - 1), &w->get_content_text());
+    EXPECT_EQ(w->get_title().get_char_count(), 6);
+
+    kxComputerData& many = folder_of(17);
+    w->show_file(many.get_root_folder(), &many);
+    EXPECT_EQ(w->get_content_text().get_parent(), nullptr);
+    ASSERT_EQ(w->get_icon_count(), 16);
+    w->get_element().place_in_parent(0, kxVector2(100, 100));
+    root.update_transform();
+    // four to a row of 306 less the margins; the fourth row lies below the 170-high content
+    expect_box(w->get_icon(3).get_element().get_box(), 100 + 4 + 224, 100 + 20 + 8, 64, 56, "fourth");
+    expect_box(w->get_icon(15).get_element().get_box(), 100 + 4 + 224, 100 + 20 + 188, 64, 56, "last");
+    EXPECT_EQ(w->find_file_at(kxVector2(120, 130)), w->get_icon(0).get_file());
+    EXPECT_EQ(w->find_file_at(kxVector2(110, 130)), nullptr);
+
+    // close button 10 x 10 at (-4, 4) from the top-right; ex 3 around it
+    expect_box(w->get_close_button().get_box(), 406, 104, 10, 10, "close");
+    EXPECT_TRUE(w->is_on_close_button(kxVector2(419, 101)));
+    EXPECT_FALSE(w->is_on_close_button(kxVector2(420, 104)));
+    EXPECT_TRUE(w->is_on_title_bar(kxVector2(100, 120)));
+    EXPECT_FALSE(w->is_on_title_bar(kxVector2(100, 121)));
+
+    // a quarter of the width stays a quarter
+    w->get_element().place_in_parent(0, kxVector2(160, 90));
+    root.update_transform();
+    root.reset_to_size(kxVector2(1280, 720));
+    w->resize(kxVector2(1280, 720), 2);
+    root.update_transform();
+    expect_box(w->get_box(), 320, 180, 320, 200, "resized");
+}
+
+TEST_F(DesktopWidgetTest, WindowWithZeroInsetsIsAllContent) {
+    kxComputerFrameTheme frame = theme().frame;
+    frame.left = frame.top = frame.right = frame.bottom = frame.size = 0;
+    std::unique_ptr<kxComputerWindow> w(new kxComputerWindow());
+    w->init(&frame, &theme().icon, context);
+    kxComputerData& data = folder_of(1);
+    w->show_file(data.get_root_folder(), &data);
+    EXPECT_EQ(w->get_content().get_size(), kxVector2(320, 200));
+    EXPECT_EQ(w->get_element().get_size(), kxVector2(320, 200));
+    EXPECT_FLOAT_EQ(w->get_part(kxComputerWindow::TOP_STRIP).get_box().h, 0.0f);
+    EXPECT_FLOAT_EQ(w->get_part(kxComputerWindow::LEFT_STRIP).get_box().w, 0.0f);
+}
+
+// ---- cursor ----
+
+TEST_F(DesktopWidgetTest, CursorMovesWithTheMouseUnclampedAndWithTheStickAtItsSpeed) {
+    kxComputerCursorTheme t = theme().cursor;
+    std::unique_ptr<kxComputerCursor> cursor(new kxComputerCursor());
+    cursor->init(&t, context);
+    kxInputState in;
+    cursor->set_input(&in);
+    const kxFixed one(1, 1);
+    const struct {
+        int speed;
+        bool x, y;
+        float start_x, moved;
+    } stick[] = {
+        {0, false, false, 100, 0}, {4, false, false, 100, 4}, {4, true, false, 100, 8}, {4, false, true, 100, 2},
+        {4, true, true, 100, 4},   {4, false, false, 638, 2},
+    };
+    for (const auto& c : stick) {
+        t.speed = kxFixed(c.speed, 1);
+        in = kxInputState();
+        in.left_stick.x = one;
+        in.menu_x.hold = c.x;
+        in.menu_y.hold = c.y;
+        cursor->set_position(kxVector2(c.start_x, 50));
+        cursor->update();
+        EXPECT_FLOAT_EQ(cursor->get_position().x, c.start_x + c.moved) << c.speed << c.x << c.y << c.start_x;
+        EXPECT_FLOAT_EQ(cursor->get_movement().x, c.moved);
+    }
+    // the far edges are reached, not passed
+    in.left_stick = kxFixedVector2(one, one);
+    cursor->set_position(kxVector2(639, 359));
+    cursor->update();
+    cursor->update();
+    EXPECT_EQ(cursor->get_position(), kxVector2(640, 360));
+
+    // the mouse moves even a still cursor, and past the screen
+    t.speed = kxFixed();
+    in = kxInputState();
+    in.mouse_active = true;
+    in.mouse_position = kxFixedVector2(kxFixed(3, 2), kxFixed(-1, 4));
+    in.mouse_left.pressed = in.mouse_left.hold = true;
+    cursor->update();
+    EXPECT_EQ(cursor->get_position(), kxVector2(960, -90));
+    EXPECT_TRUE(cursor->is_pressed());
+    EXPECT_TRUE(cursor->is_held());
+
+    // set_input moves, then forgets the buttons
+    in.mouse_position = kxFixedVector2(kxFixed(1, 2), kxFixed(1, 2));
+    cursor->set_input(&in);
+    EXPECT_EQ(cursor->get_position(), kxVector2(320, 180));
+    EXPECT_FALSE(cursor->is_pressed() || cursor->is_held() || cursor->is_released());
+    cursor->resize(kxVector2(1280, 720), 2);
+    EXPECT_EQ(cursor->get_position(), kxVector2(640, 360));
+    EXPECT_EQ(cursor->get_picture().get_box().get_anchor_point(0), kxVector2(640, 360));
 }
 
 }  // namespace
