@@ -14,6 +14,7 @@
 #include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
 #include "game/kxWorld.h"
+#include "support/kxGameDriver.h"
 #include "support/kxTestInput.h"
 #include "game/kxWorldCamera.h"
 #include "game/kxWorldRunner.h"
@@ -490,6 +491,115 @@ TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {
     kxWorldHero* hero = b->get_runner().get_first_hero();
     ASSERT_NE(nullptr, hero);
     EXPECT_EQ(kxFixedVector3(120, 168, 0), hero->get_anchor_point(4, 2));
+}
+
+// ---- the whole game on the fake engine ----
+
+struct Scenario : ::testing::Test {
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+    kxConfig config;
+    kxtest::GameDriver game;
+    int title_frame = 0;  // the first frame the title menu was drawn
+
+    void SetUp() override {
+        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+        folders.set_base_folder((dir.file("Data") + "/").c_str());
+        // any key but escape cuts the intro's two sets short
+        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);
+    }
+    // The title menu's new-game entry, chosen in the first frame the world shows it.
+    void new_game_from_title() {
+        game.on_poll = [this](int frame) {
+            kxWorld* w = game.world();
+            if (w && !w->is_game_running() && title_frame == 0) {
+                title_frame = frame;
+                w->begin_new_game();
+            }
+        };
+    }
+    const kxtest::GameRecord& at(int frame) const { return game.records[frame - 1]; }
+};
+
+TEST_F(Scenario, AfterTheIntroTheTitleMenuOpensAndANewGameFadesIntoFreePlay) {
+    new_game_from_title();
+    ASSERT_TRUE(game.run(90));
+    // the intro's last frame, then the play state with its world on the title menu
+    const kxtest::GameRecord* title = game.find([](const kxtest::GameRecord& r) { return r.world_mode == 0; });
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ(-1, at(title->frame - 1).world_mode);
+    EXPECT_EQ(-1, title->room_id);  // no room drawn under the title menu
+    // new game: money 20 and the start script's fade in from 250 to 0 on its 60th frame
+    const int first = title_frame;
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(20, at(first).money);
+    EXPECT_EQ(kxWorldRunner::MODE_FADE_IN, at(first).runner_mode);
+    EXPECT_EQ(250, at(first).fade_alpha);
+    EXPECT_EQ(246, at(first + 1).fade_alpha);
+    EXPECT_EQ(4, at(first + 58).fade_alpha);
+    EXPECT_EQ(0, at(first + 59).fade_alpha);
+    EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, at(first + 60).runner_mode);
+    EXPECT_EQ(kxWorld::MODE_PLAY, at(first + 60).world_mode);
+    EXPECT_EQ(1, at(first + 60).room_id);
+    EXPECT_EQ(kxFixedVector3(120, 168, 0), at(first + 60).hero);
+}
+
+TEST_F(Scenario, HoldingRightWalksThroughThePortalAndBackToAWelcome) {
+    new_game_from_title();
+    auto title = game.on_poll;
+    // right from the first free-play frames to the portal; in the shop, left back to it
+    int stage = 0;
+    game.on_poll = [&](int frame) {
+        title(frame);
+        kxWorld* w = game.world();
+        if (!w || !w->is_game_running()) return;
+        const kxWorldRunner& r = w->get_runner();
+        const int room = r.get_current_room() ? r.get_current_room()->get_id() : -1;
+        SDL_Event e;
+        memset(&e, 0, sizeof(e));
+        if (stage == 0 && r.is_free_play()) {
+            e.type = SDL_KEYDOWN, e.key.keysym.sym = SDLK_RIGHT, stage = 1;
+        } else if (stage == 1 && r.get_mode() == kxWorldRunner::MODE_PORTAL) {
+            e.type = SDL_KEYUP, e.key.keysym.sym = SDLK_RIGHT, stage = 2;
+        } else if (stage == 2 && room == 2 && r.is_free_play()) {
+            e.type = SDL_KEYDOWN, e.key.keysym.sym = SDLK_LEFT, stage = 3;
+        } else if (stage == 3 && r.get_mode() == kxWorldRunner::MODE_PORTAL) {
+            e.type = SDL_KEYUP, e.key.keysym.sym = SDLK_LEFT, stage = 4;
+        } else {
+            return;
+        }
+        game.queue_event(e);
+    };
+    ASSERT_TRUE(game.run(620));
+    // the walk's first frame follows the frame that took the hero's request
+    const kxtest::GameRecord* walk = game.find(
+        [](const kxtest::GameRecord& r) { return r.runner_mode == kxWorldRunner::MODE_PORTAL && r.counter == 1; });
+    ASSERT_NE(nullptr, walk) << game.out.substr(0, 3000);
+    EXPECT_EQ(kxWorldRunner::MODE_PORTAL, at(walk->frame - 1).runner_mode);
+    EXPECT_EQ(0, at(walk->frame - 1).fade_alpha);
+    EXPECT_EQ(4, walk->fade_alpha);
+    EXPECT_EQ(255, at(walk->frame + 59).fade_alpha);
+    EXPECT_EQ(kxWorldRunner::MODE_PORTAL, at(walk->frame + 58).runner_mode);
+    EXPECT_EQ(1, at(walk->frame + 58).room_id);
+    // the 60th frame takes the heroes through; the shop's enter script fades it in
+    EXPECT_EQ(kxWorldRunner::MODE_ROOM_ENTRY, at(walk->frame + 59).runner_mode);
+    EXPECT_EQ(2, at(walk->frame + 59).room_id);
+    const kxtest::GameRecord& shop = at(walk->frame + 60);
+    EXPECT_EQ(2, shop.room_id);
+    EXPECT_EQ(kxWorldRunner::MODE_FADE_IN, shop.runner_mode);
+    EXPECT_EQ(250, at(walk->frame + 61).fade_alpha);
+    // back through portal 3: the street fades in, then the baker welcomes the hero back
+    const kxtest::GameRecord* back = game.find(
+        [](const kxtest::GameRecord& r) { return r.room_id == 1 && r.runner_mode == kxWorldRunner::MODE_FADE_IN; }, shop.frame);
+    ASSERT_NE(nullptr, back) << "stage " << stage;
+    const kxtest::GameRecord* welcome = game.find(
+        [](const kxtest::GameRecord& r) { return r.runner_mode == kxWorldRunner::MODE_SPEECH_BUBBLE; }, back->frame);
+    ASSERT_NE(nullptr, welcome);
+    EXPECT_EQ(back->frame + 60, welcome->frame);
+    EXPECT_EQ(1, welcome->room_id);
+    const kxGameProgress& p = game.world()->get_runner().get_game_progress();
+    EXPECT_EQ(1, p.get_room_id());
+    EXPECT_EQ(5, p.get_portal_id());
 }
 
 }  // namespace
