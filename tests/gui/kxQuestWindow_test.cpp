@@ -1,0 +1,302 @@
+// The quest list and the quest page: rows, selection and scrolling of the list; the page's
+// lists, statuses, rewards, the ring of the two quest lists, the status list and the mouse.
+#include "gui/kxQuestWindow.h"
+
+#include "gui/kxGuiCut.h"
+#include "gui/kxGuiLayoutRecords.h"
+#include "kxPagesFixture.h"
+
+namespace {
+
+using kxtest::PagesFixture;
+
+// ---- quest list ----
+
+class QuestList : public PagesFixture {
+protected:
+    void build(float parent_h, float row_h, bool colon = false) {
+        cut.set_size_and_screen_size(kxVector2(200, parent_h), context.screen_size);
+        cut.set_batcher(&batcher, false);
+        cut.set_sprite_container(context.sprite_container, false);
+        root.reset_to_size(kxVector2(640, 360));
+        root.add_child(&cut);
+        cut.place_in_parent_xy(0, 100, 100);
+        list.init(&cut, "arrow_down", "arrow_up", "gui_white", row_h, 0);
+        list.set_text_style(context.font, kxVector2(4, 3), kxVector2(6, 0), colon);
+        list.set_highlight(kxColor(255, 0, 0, 255), kxVector2(1, 1), kxVector2(1, 1));
+        root.update_transform();
+    }
+    void fill(int n) {
+        list.clear();
+        for (int i = 0; i < n; ++i) list.add_row(i, "Row", kxColor(), "check_off");
+        list.open(&state);
+    }
+    kxGuiElement root;
+    kxGuiCut cut;
+    kxQuestList list;
+};
+
+TEST_F(QuestList, ScrollingAndSelection) {
+    build(70, 14);  // 5 visible rows
+    fill(3);
+    EXPECT_EQ(list.get_visible_rows(), 5);
+    EXPECT_FALSE(list.get_arrow_up().is_enabled());
+    EXPECT_FALSE(list.get_arrow_down().is_enabled());
+    list.scroll_down();
+    EXPECT_EQ(list.get_first(), 0);
+
+    build(56, 14);  // 4 visible
+    fill(10);
+    EXPECT_TRUE(list.get_arrow_down().is_enabled());
+    list.select(3);
+    EXPECT_TRUE(list.select_next());
+    EXPECT_EQ(list.get_selected(), 4);
+    EXPECT_EQ(list.get_first(), 1);
+    EXPECT_TRUE(list.get_arrow_up().is_enabled());
+    list.scroll_to(0);
+    list.select(2);
+    list.scroll_up();  // at first 0: nothing
+    EXPECT_EQ(list.get_selected(), 2);
+    list.scroll_down();  // the selection moves with the rows
+    EXPECT_EQ(list.get_first(), 1);
+    EXPECT_EQ(list.get_selected(), 3);
+    list.select(9);
+    EXPECT_FALSE(list.select_next());
+    EXPECT_EQ(list.get_first(), 6);
+    list.select(-1);
+    EXPECT_FALSE(list.select_previous());
+    EXPECT_EQ(list.get_selected_value(), -1);
+
+    for (int i = 0; i < 130; ++i) list.add_row(i, "x", kxColor(), "check_on");
+    EXPECT_EQ(list.get_count(), 128);
+}
+
+TEST_F(QuestList, ColonStyleAndQuotedRows) {
+    for (bool colon : {true, false}) {
+        build(70, 14, colon);
+        list.clear();
+        list.add_row(7, "Find the key", kxColor(), "check_off");
+        list.open(&state);
+        EXPECT_EQ(shown(list.get_text(0)), colon ? "Find the key :" : "\"Find the key\"");
+        const kxRect text = list.get_text(0).get_box();
+        const kxRect marker = list.get_marker(0).get_box();
+        const kxRect row = list.get_row(0).get_box();
+        if (colon) {
+            EXPECT_FLOAT_EQ(marker.x, text.get_right() + context.font->get_space_size().x);
+            list.select(0);  // the highlight ends past the marker by the marker margin, less the cursor margins
+            EXPECT_FLOAT_EQ(list.get_highlight().get_box().get_right(), marker.get_right() + 6 - 1 - 1 + 1);
+        } else {
+            EXPECT_FLOAT_EQ(marker.get_right(), row.get_right() - 6);
+        }
+        EXPECT_FLOAT_EQ(marker.get_anchor_point(4).y, colon ? text.get_anchor_point(4).y : row.get_anchor_point(4).y);
+    }
+}
+
+TEST_F(QuestList, MouseClicksWheelAndHeldArrows) {
+    build(56, 14);
+    fill(10);
+    press(150, 100 + 14 + 7);  // row 1
+    frame();
+    list.update();
+    EXPECT_EQ(list.get_selected(), 1);
+    release();
+    // the down arrow beside the list: one row on the press, then by the repeat
+    const kxVector2 down = list.get_arrow_down().get_box().get_anchor_point(4);
+    press_at(down);
+    frame();
+    list.update();
+    EXPECT_EQ(list.get_first(), 1);
+    EXPECT_EQ(list.get_arrow_state(), kxQuestList::HOLDING_DOWN);
+    for (int i = 0; i < 25; ++i) {
+        frame();
+        list.update();
+    }
+    EXPECT_EQ(list.get_first(), 2);
+    release();
+    move(150, 110);
+    frame();
+    list.update();
+    EXPECT_EQ(list.get_arrow_state(), kxQuestList::ARROW_IDLE);
+    state.mouse_wheel = -1;
+    list.update();
+    EXPECT_EQ(list.get_first(), 1);
+}
+
+TEST_F(QuestList, ARowHeightBelowOneIsOne) {
+    EXPECT_EQ(kxtest::capture_stdout([&] { build(56, 0); }), "ERROR kxQuestList: row height 0, using 1\n");
+    EXPECT_EQ(list.get_visible_rows(), 56);
+}
+
+// ---- quest window, from the sample layout ----
+
+class QuestWindow : public PagesFixture {
+protected:
+    void SetUp() override {
+        PagesFixture::SetUp();
+        window = std::make_unique<kxQuestWindow>();
+        window->init(gui_data().quest_window, gui_data().page_arrow, &gui_data().key_glyphs, &gui_data().button_glyphs,
+                     context);
+    }
+    void open() {
+        frame();
+        window->open(progress.get(), &state);
+        step();
+        step();
+        ASSERT_EQ(window->get_page_state(), kxQuestWindow::OPEN);
+    }
+    void step() {
+        frame();
+        window->update();
+    }
+    void tap(int key) {
+        input.key_down(key);
+        step();
+        input.key_up(key);
+        step();
+    }
+    // Main quest 1 (three apples, one held; one done manual status), side quest 3 active, side
+    // quest 2 completed, main quest 4 with two reward items.
+    void story() {
+        kxQuestData& q1 = add_quest(1, "Find the key", false);
+        add_status(q1, 10, "Collect apples", kxQuestStatus::TYPE_ITEM, 3, 1);
+        add_status(q1, 11, "Ask", kxQuestStatus::TYPE_MANUAL, 1);
+        add_status(q1, 12, "Later", kxQuestStatus::TYPE_MANUAL, 1);
+        q1.open_count = 2;  // status 12 is not opened
+        q1.reward_money = 30;
+        q1.rewards[q1.reward_count++] = {2, 3};
+        kxQuestData& q2 = add_quest(2, "Old hat", true);
+        add_status(q2, 20, "Fetch", kxQuestStatus::TYPE_MANUAL, 1);
+        kxQuestData& q3 = add_quest(3, "Stick", true);
+        add_status(q3, 30, "Find", kxQuestStatus::TYPE_MANUAL, 1);
+        kxQuestData& q4 = add_quest(4, "Gifts", false);
+        add_status(q4, 40, "Wait", kxQuestStatus::TYPE_MANUAL, 1);
+        q4.rewards[q4.reward_count++] = {2, 1};
+        q4.rewards[q4.reward_count++] = {3, 2};
+        progress->add_item(1, 1);
+        progress->begin_quest(2);
+        progress->complete_quest_status(2, 20);
+        progress->update();
+        progress->begin_quest(1);
+        progress->complete_quest_status(1, 11);
+        progress->begin_quest(3);
+        progress->begin_quest(4);
+    }
+    std::unique_ptr<kxQuestWindow> window;
+};
+
+TEST_F(QuestWindow, NoQuests) {
+    open();
+    EXPECT_EQ(window->get_focus(), kxQuestWindow::FOCUS_NONE);
+    EXPECT_EQ(shown(window->get_title()), "\"Quest\"");
+    EXPECT_EQ(window->get_status_list().get_count(), 0);
+    EXPECT_EQ(window->get_reward_count(), 0);
+    EXPECT_EQ(window->get_shown_quest(), -1);
+    tap(SDLK_DOWN);
+    tap(SDLK_LEFT);
+    EXPECT_EQ(window->get_focus(), kxQuestWindow::FOCUS_NONE);
+}
+
+TEST_F(QuestWindow, ListsStatusesAndRewards) {
+    story();
+    open();
+    kxQuestList& main = window->get_main_list();
+    kxQuestList& side = window->get_side_list();
+    ASSERT_EQ(main.get_count(), 2);
+    ASSERT_EQ(side.get_count(), 2);
+    EXPECT_EQ(side.get_value(0), 3);  // active first, then the completed one
+    EXPECT_EQ(side.get_value(1), 2);
+    const kxGuiQuestWindowData& d = gui_data().quest_window;
+    EXPECT_EQ(side.get_text(1).get_text_color(), d.colors[4]);
+    EXPECT_EQ(sprite_name(side.get_marker(1)), "check_on");
+    EXPECT_EQ(sprite_name(side.get_marker(0)), "check_off");
+    EXPECT_EQ(window->get_focus(), kxQuestWindow::FOCUS_MAIN);
+    EXPECT_EQ(window->get_shown_quest(), 1);
+    EXPECT_EQ(shown(window->get_title()), "\"Find the key\"");
+
+    kxQuestList& status = window->get_status_list();
+    ASSERT_EQ(status.get_count(), 2);  // the status not opened yet is not listed
+    EXPECT_EQ(shown(status.get_text(0)), "Collect apples (1/3) :");
+    EXPECT_EQ(sprite_name(status.get_marker(0)), "check_off");
+    EXPECT_EQ(shown(status.get_text(1)), "Ask :");
+    EXPECT_EQ(sprite_name(status.get_marker(1)), "check_on");
+
+    ASSERT_EQ(window->get_reward_count(), 2);
+    EXPECT_EQ(sprite_name(window->get_reward_picture(0)), "money");
+    EXPECT_EQ(shown(window->get_reward_text(0)), "+30");
+    EXPECT_EQ(sprite_name(window->get_reward_picture(1)), "bread");
+    EXPECT_EQ(shown(window->get_reward_text(1)), "+3");
+
+    window->show_quest(4);  // no money: the items from the first cell, "+n" from 2 up
+    ASSERT_EQ(window->get_reward_count(), 2);
+    EXPECT_EQ(sprite_name(window->get_reward_picture(0)), "bread");
+    EXPECT_EQ(shown(window->get_reward_text(0)), "");
+    EXPECT_EQ(sprite_name(window->get_reward_picture(1)), "hat");
+    EXPECT_EQ(shown(window->get_reward_text(1)), "+2");
+    window->show_quest(1);  // the money cell takes the money sprite again
+    EXPECT_EQ(sprite_name(window->get_reward_picture(0)), "money");
+
+    window->show_quest(2);  // completed: every status checked
+    EXPECT_EQ(sprite_name(window->get_status_list().get_marker(0)), "check_on");
+}
+
+TEST_F(QuestWindow, KeysRingMouseFocusAndClosing) {
+    story();
+    open();
+    struct Case {
+        int key;
+        int focus;
+        int quest;
+    } cases[] = {
+        {SDLK_DOWN, kxQuestWindow::FOCUS_MAIN, 4},  {SDLK_DOWN, kxQuestWindow::FOCUS_SIDE, 3},
+        {SDLK_DOWN, kxQuestWindow::FOCUS_SIDE, 2},  {SDLK_DOWN, kxQuestWindow::FOCUS_MAIN, 1},
+        {SDLK_UP, kxQuestWindow::FOCUS_SIDE, 2},    // before row 0: the other list's last row
+        {SDLK_UP, kxQuestWindow::FOCUS_SIDE, 3},    {SDLK_RIGHT, kxQuestWindow::FOCUS_STATUS, 3},
+        {SDLK_DOWN, kxQuestWindow::FOCUS_STATUS, 3},  // one status: wraps to itself
+        {SDLK_LEFT, kxQuestWindow::FOCUS_SIDE, 3},
+    };
+    for (const Case& c : cases) {
+        tap(c.key);
+        EXPECT_EQ(window->get_focus(), c.focus) << c.key;
+        EXPECT_EQ(window->get_shown_quest(), c.quest) << c.key;
+    }
+    EXPECT_EQ(window->get_side_list().get_selected(), 0);
+    EXPECT_EQ(window->get_main_list().get_selected(), -1);
+
+    // a click on the main list's second row takes the focus there
+    press_at(window->get_main_list().get_row(1).get_box().get_anchor_point(4));
+    step();
+    release();
+    step();
+    EXPECT_EQ(window->get_focus(), kxQuestWindow::FOCUS_MAIN);
+    EXPECT_EQ(window->get_shown_quest(), 4);
+    EXPECT_EQ(window->get_side_list().get_selected(), -1);
+
+    input.key_down(SDLK_RETURN);
+    step();
+    input.key_up(SDLK_RETURN);
+    EXPECT_EQ(window->get_page_state(), kxQuestWindow::CLOSING);
+    step();
+    EXPECT_FALSE(window->is_closed());
+    step();
+    EXPECT_TRUE(window->is_closed());
+}
+
+TEST_F(QuestWindow, GlyphCellAndRewardColumnsOfABadLayout) {
+    open();
+    EXPECT_EQ(sprite_name(window->get_glyph_cell().get_glyph()), "key_z");  // l on the keyboard
+    EXPECT_EQ(window->get_glyph_cell().get_root().get_box().x, 0.0f);
+    press_at(window->get_glyph_cell().get_arrow().get_box().get_anchor_point(4));
+    step();
+    release();
+    step();
+    EXPECT_TRUE(window->is_glyph_clicked());
+    EXPECT_GE(window->get_reward_columns(), 2);
+
+    kxGuiQuestWindowData bad = gui_data().quest_window;
+    bad.item_offset = kxPair(-10, 0);  // cell width + offset is 0
+    auto other = std::make_unique<kxQuestWindow>();
+    other->init(bad, gui_data().page_arrow, nullptr, nullptr, context);
+    EXPECT_EQ(other->get_reward_columns(), 1);
+}
+
+}  // namespace
