@@ -5,10 +5,19 @@
   side_font_<code> (the 5 x 7 design of wkimage.py, white) for every character the sample texts
   use, logo_0 .. logo_3 (96 x 32, the logo's four frames), cursor_0 and cursor_1 (8 x 8),
   picture_0 and picture_1 (96 x 64, the ending's pictures) and blank (4 x 4 white);
+  the side-scroller's tiles (tile_*), a frame for every animation of its objects, the HUD's
+  pictures (hud_*), the stone meter (stone_*) and the parallax images sky (64 x 64) and
+  hills (128 x 64);
 - Data/Minigames/Side/side.xml: the side-scroller's definition (id 0, its folder, graphics,
-  audio folders, the font side_font with one mark per glyph, and the menu file);
+  audio folders, the font side_font with one mark per glyph, the menu file, the logical view,
+  the water's splash, the object file, the HUD and the stage-clear score table);
+- Data/Minigames/Side/objects.xml: one record of every object kind and area 1 (rooms 1 and 2);
+- Data/Minigames/Side/Rooms/side_tiles.tsx and side_tiles.png: the tileset of the rooms (ground,
+  slope, plank, ladder, rope, water, dirt and one object tile per kind);
+- Data/Minigames/Side/Rooms/room1.tmx (48 x 12, "MEADOW") and room2.tmx (24 x 12, "CAVE");
 - Data/Minigames/Side/menus.xml: the title, pause, game-over and ending screens;
-- Data/Minigames/Side/Sounds/*.wav: the six sounds the screens name (short tones), and
+- Data/Minigames/Side/Sounds/*.wav: every sound the screens and the side-scroller name (short
+  tones), and
   Data/Minigames/Side/Music/README.txt (no song);
 - Data/Minigames/Tennis/tennis.xml: the tennis court's file (nothing in it yet).
 
@@ -25,6 +34,7 @@ from wkimage import GLYPHS, Image
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Minigames")
 SIDE = os.path.join(ROOT, "Side")
 SIZE = 256
+HEIGHT = 512
 
 WHITE = (255, 255, 255, 255)
 LOGO_BG = (40, 60, 150, 255)
@@ -37,7 +47,53 @@ TITLE_TEXTS = ["KID DASH", "PRESS START"]
 PAUSE_TEXT = "PAUSE"
 GAME_OVER_TEXTS = ["GAME OVER", "CONTINUE", "END"]
 ENDING_TEXTS = ["THE END", "THANKS FOR PLAYING"]
-SOUNDS = (("start", 523), ("pause", 392), ("resume", 440), ("cursor", 880), ("continue", 660), ("end", 262))
+SOUNDS = (("start", 523), ("pause", 392), ("resume", 440), ("cursor", 880), ("continue", 660), ("end", 262),
+          ("splash", 300), ("tick", 1000), ("coin", 1200), ("jump", 600), ("land", 200), ("hurt", 180),
+          ("slash", 700), ("throw", 500), ("stone", 150), ("wake", 350), ("teleport", 900), ("summon", 250),
+          ("break", 220), ("rescue", 780), ("enter", 620))
+HUD_TEXTS = ["SCORE", "TIME", "STAGE", "LIFE", "X", "0123456789"]
+ROOM_NAMES = ["MEADOW", "CAVE"]
+AREA_TEXTS = ["THE FIELDS", "CLEARED"]
+
+TILE = 16
+# tileset tiles: (name, properties); the first seven are drawn tiles, the rest object tiles
+TILES = [("ground", [("sprite", "tile_ground"), ("collision", "102")]),
+         ("slope", [("sprite", "tile_slope"), ("collision", "162")]),
+         ("plank", [("sprite", "tile_plank"), ("collision", "302")]),
+         ("ladder", [("sprite", "tile_ladder"), ("collision", "500")]),
+         ("rope", [("sprite", "tile_rope"), ("collision", "435")]),
+         ("water", [("sprite", "tile_water"), ("special", "water")]),
+         ("dirt", [("sprite", "tile_dirt")]),
+         ("hero", [("type", "hero"), ("sub", "0")]),
+         ("walker", [("type", "walker"), ("sub", "1")]),
+         ("knight", [("type", "knight"), ("sub", "2")]),
+         ("thrower", [("type", "thrower"), ("sub", "3")]),
+         ("mage", [("type", "mage"), ("sub", "4")]),
+         ("flier", [("type", "flier"), ("sub", "5")]),
+         ("collectable", [("type", "collectable"), ("sub", "1")]),
+         ("clear", [("type", "collectable"), ("sub", "7")]),
+         ("breakable", [("type", "breakable"), ("sub", "1")]),
+         ("rescuee", [("type", "rescuee"), ("sub", "1")]),
+         ("merchant", [("type", "merchant"), ("sub", "1")]),
+         ("moving_platform", [("type", "moving_platform"), ("sub", "1")])]
+TILE_COLORS = {"ground": (120, 80, 40, 255), "slope": (140, 100, 50, 255), "plank": (170, 120, 60, 255),
+               "ladder": (200, 170, 90, 255), "rope": (220, 200, 150, 255), "water": (40, 90, 220, 160),
+               "dirt": (90, 60, 30, 255)}
+SKY = (110, 170, 240, 255)
+HILLS = (60, 160, 70, 255)
+HEART = (230, 30, 50, 255)
+
+# every animation frame the object records name, painted 12 x 12 in its own colour
+FRAMES = []
+
+
+def gid(name):
+    return 1 + [t[0] for t in TILES].index(name)
+
+
+def anim(tag, name, indent):
+    FRAMES.append(name)
+    return '%s<%s show_time="6" loop="true"><frame name="%s"/></%s>' % (indent, tag, name, tag)
 
 HEAD = '<?xml version="1.0" encoding="utf-8"?>\n<!-- Made by scripts/make_minigame_data.py; do not edit by hand. -->\n'
 
@@ -49,7 +105,7 @@ def write(path, text):
 
 
 def glyph_codes():
-    chars = set("".join(TITLE_TEXTS + [PAUSE_TEXT] + GAME_OVER_TEXTS + ENDING_TEXTS))
+    chars = set("".join(TITLE_TEXTS + [PAUSE_TEXT] + GAME_OVER_TEXTS + ENDING_TEXTS + HUD_TEXTS + ROOM_NAMES + AREA_TEXTS))
     return sorted(ord(c) for c in chars)
 
 
@@ -61,7 +117,7 @@ class Packer:
     def place(self, name, w, h, paint):
         if self.x + w > SIZE:
             self.x, self.y, self.row_h = 0, self.y + self.row_h + 1, 0
-        if self.y + h > SIZE:
+        if self.y + h > HEIGHT:
             raise SystemExit("atlas full at " + name)
         paint(self.x, self.y)
         self.entries.append((name, self.x, self.y, w, h))
@@ -76,8 +132,12 @@ def draw_rows(img, x, y, rows, color, size=1):
                 img.fill(x + c * size, y + r * size, size, size, color)
 
 
+def frame_color(i):
+    return (60 + (i * 53) % 190, 60 + (i * 97) % 190, 60 + (i * 31) % 190, 255)
+
+
 def make_atlas():
-    img = Image(SIZE, SIZE)
+    img = Image(SIZE, HEIGHT)
     pack = Packer(img)
     for code in glyph_codes():
         rows = GLYPHS[chr(code)]
@@ -98,10 +158,27 @@ def make_atlas():
             img.disc(x + 48, y + 32, 16, WHITE)
         pack.place("picture_%d" % i, 96, 64, picture)
     pack.place("blank", 4, 4, lambda x, y: img.fill(x, y, 4, 4, WHITE))
+    pack.place("sky", 64, 64, lambda x, y: img.fill(x, y, 64, 64, SKY))
+
+    def hills(x, y):
+        for c in range(128):
+            top = 24 + int(16 * abs(((c % 64) - 32) / 32.0))
+            img.fill(x + c, y + top, 1, 64 - top, HILLS)
+    pack.place("hills", 128, 64, hills)
+    for name, color in TILE_COLORS.items():
+        pack.place("tile_" + name, TILE, TILE, lambda x, y, color=color: img.fill(x, y, TILE, TILE, color))
+    pack.place("hud_heart", 8, 8, lambda x, y: img.fill(x, y, 8, 8, HEART))
+    pack.place("hud_collectable", 8, 8, lambda x, y: img.fill(x, y, 8, 8, (250, 220, 40, 255)))
+    pack.place("hud_weapon", 8, 8, lambda x, y: img.fill(x, y, 8, 8, (200, 200, 210, 255)))
+    pack.place("hud_lives", 8, 8, lambda x, y: img.fill(x, y, 8, 8, (250, 160, 120, 255)))
+    for i, name in enumerate(("stone_left", "stone_middle", "stone_right")):
+        pack.place(name, 16, 8, lambda x, y, i=i: img.fill(x + i * 5, y, 6, 8, (160, 160, 160, 255)))
+    for i, name in enumerate(sorted(set(FRAMES))):
+        pack.place(name, 12, 12, lambda x, y, i=i: img.fill(x, y, 12, 12, frame_color(i)))
 
     with open(os.path.join(SIDE, "side.png"), "wb") as f:
         f.write(img.png())
-    lines = ['<TextureAtlas imagePath="Minigames/Side/side.png" width="%d" height="%d">' % (SIZE, SIZE)]
+    lines = ['<TextureAtlas imagePath="Minigames/Side/side.png" width="%d" height="%d">' % (SIZE, HEIGHT)]
     for name, x, y, w, h in pack.entries:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     lines.append("</TextureAtlas>")
@@ -120,8 +197,71 @@ def make_definition():
               "\t<menu_datas>",
               '\t\t<data name="menus.xml"/>',
               "\t</menu_datas>",
+              '\t<logic_view x="320" y="180"/>',
+              "\t<water>",
+              "\t\t<particle>",
+              '\t\t\t<body w="4" h="4" mass="1"/>',
+              '\t\t\t<sprite_offset x="0" y="0"/>',
+              '\t\t\t<stats collides_walls="true" absorb_water="true" bounce_threshold="0.5"/>',
+              '\t\t\t<friction ground="0.5" air="0.02" bounce="0.3" gravity="0.2"/>',
+              '\t\t\t<times max="60" fade="20"/>',
+              anim("animation", "drop_0", "\t\t\t"),
+              "\t\t</particle>",
+              '\t\t<splash_sound name="splash"/>',
+              "\t</water>",
+              "\t<datas>",
+              '\t\t<data name="objects.xml"/>',
+              "\t</datas>"]
+    lines += hud_lines()
+    lines += ["\t<score_count>",
+              '\t\t<stats category_delay="30"/>',
+              '\t\t<time score="10" frequency="5" sound="tick"/>',
+              '\t\t<weapon score="50" frequency="10" sound="coin"/>',
+              '\t\t<heart score="100" frequency="15" sound="coin"/>',
+              "\t</score_count>",
               "</sidescroller>"]
     write(os.path.join(SIDE, "side.xml"), HEAD + "\n".join(lines) + "\n")
+
+
+def placed_text(tag, value, place, x, y, w=40, h=8, color=(255, 255, 255)):
+    return ['\t\t<%s value="%s" align="0">' % (tag, value),
+            '\t\t\t<position x="%d" y="%d" w="%d" h="%d" place="%d"/>' % (x, y, w, h, place),
+            '\t\t\t<color r="%d" g="%d" b="%d" a="255"/>' % color,
+            "\t\t</%s>" % tag]
+
+
+def counter(tag, sprite, place, x, y):
+    lines = ["\t\t<%s>" % tag,
+             '\t\t\t<picture sprite="%s" place="%d">' % (sprite, place),
+             '\t\t\t\t<offset x="%d" y="%d"/>' % (x, y),
+             "\t\t\t</picture>"]
+    lines += layout_text("cross_text", "X", place, (x + 10, y), (8, 8), (255, 255, 255), indent="\t\t\t")
+    lines += layout_text("number_text", "0", place, (x + 20, y), (24, 8), (255, 255, 255), indent="\t\t\t")
+    return lines + ["\t\t</%s>" % tag]
+
+
+def hud_lines():
+    lines = ["\t<hud>",
+             '\t\t<background sprite="blank" place="0">',
+             '\t\t\t<size x="320" y="22"/>',
+             '\t\t\t<color r="10" g="10" b="30" a="255"/>',
+             "\t\t</background>"]
+    lines += placed_text("score_text", "SCORE", 0, 4, 3)
+    lines += placed_text("score_value_text", "0", 0, 40, 3, 48)
+    lines += placed_text("time_text", "TIME", 1, -24, 3)
+    lines += placed_text("time_value_text", "0", 1, 4, 3)
+    lines += placed_text("stage_text", "STAGE", 2, -110, 3)
+    lines += placed_text("stage_value_text", "", 2, -74, 3, 70)
+    lines += placed_text("heart_text", "LIFE", 0, 4, 12)
+    lines += ['\t\t<heart_picture sprite="hud_heart">',
+              '\t\t\t<position x="30" y="12" o_x="2" place="0"/>',
+              "\t\t</heart_picture>",
+              '\t\t<collectable_picture sprite="hud_collectable">',
+              '\t\t\t<position x="4" y="-12" o_x="4" place="6"/>',
+              "\t\t</collectable_picture>"]
+    lines += counter("weapon", "hud_weapon", 8, -60, -12)
+    lines += counter("lives", "hud_lives", 2, -60, 12)
+    return lines + ["\t</hud>"]
 
 
 def menu_text(tag, value, align, margin, color, scale=1, extra=""):
@@ -189,10 +329,307 @@ def make_menus():
     write(os.path.join(SIDE, "menus.xml"), HEAD + "\n".join(lines) + "\n")
 
 
+# ---- the side-scroller's object records ----
+
+def projectile(prefix, boomerang=False, indent="\t\t"):
+    i = indent
+    lines = ['%s<projectile mass="0.5">' % i,
+             '%s\t<stats damage="1" collide_walls="true" destructible="true" stone_touch="false"/>' % i,
+             '%s\t<body w="6" h="4"/>' % i,
+             '%s\t<hit_bounds w="6" h="4"/>' % i,
+             '%s\t<direction x="1" y="0"/>' % i,
+             '%s\t<forces speed="3" gravity="0.1" friction="0"/>' % i,
+             anim("animation", prefix + "_0", i + "\t"),
+             '%s\t<sprite_offset x="0" y="0"/>' % i]
+    if boomerang:
+        lines.append('%s\t<boomerang fly_time="30" offset="2"/>' % i)
+    lines += ['%s\t<destroy_sprite_offset x="0" y="-2"/>' % i,
+              anim("destroy_animation", prefix + "_destroy_0", i + "\t"),
+              "%s</projectile>" % i]
+    return lines
+
+
+def throw(prefix):
+    return ["\t\t<throw>",
+            '\t\t\t<position x="8" y="-14"/>',
+            '\t\t\t<sound name="throw"/>',
+            '\t\t\t<times total="18" throw="6"/>',
+            anim("animation", prefix + "_throw_0", "\t\t\t"),
+            "\t\t</throw>"]
+
+
+def melee(tag, kind, indent):
+    i = indent
+    if kind == "slash":
+        return ['%s<%s type="slash">' % (i, tag),
+                '%s\t<stats damage="1"/>' % i,
+                '%s\t<times begin="3" end="9"/>' % i,
+                '%s\t<slash direction="1" radius="6"/>' % i,
+                '%s\t<slash_begin x="8" y="-8" d="0" s="1"/>' % i,
+                '%s\t<slash_end x="14" y="-8" d="1" s="1"/>' % i,
+                "%s</%s>" % (i, tag)]
+    return ['%s<%s type="stab">' % (i, tag),
+            '%s\t<stats damage="1"/>' % i,
+            '%s\t<times begin="4" end="10"/>' % i,
+            '%s\t<stab_begin x="6" y="-16" w="10" h="6"/>' % i,
+            '%s\t<stab_end x="12" y="-16" w="12" h="6"/>' % i,
+            "%s</%s>" % (i, tag)]
+
+
+def hero():
+    lines = ['\t<hero id="0" name="KID">',
+             '\t\t<body><stats w="12" h="24" mass="1"/><collision type="5" flags="9"/></body>',
+             "\t\t<controller>",
+             '\t\t\t<stats crouch_height="16" stand_height="24" jump_power="-5" walk_speed="2" acceleration="0.25"/>',
+             '\t\t\t<forces ground_friction="0.3" air_friction="0.05" gravity="0.25" land_threshold="4" land_time="6"'
+             ' struck_jump_power="-3" struck_move_speed="2"/>',
+             '\t\t\t<abilities has_double_jump="false" has_dash="false" has_crouch="true" has_slide="false"'
+             ' has_grab="true" has_ceil="false"/>',
+             "\t\t</controller>",
+             "\t\t<attack>",
+             '\t\t\t<stats total_time="20" modify_time="10"/>',
+             '\t\t\t<sound name="slash"/>',
+             "\t\t\t<main>", anim("animation", "hero_attack_0", "\t\t\t\t")]
+    lines += melee("melee", "stab", "\t\t\t\t")
+    lines += ["\t\t\t</main>", "\t\t\t<crouch>", anim("animation", "hero_crouch_attack_0", "\t\t\t\t")]
+    lines += melee("melee", "slash", "\t\t\t\t")
+    lines += ["\t\t\t</crouch>", "\t\t</attack>"]
+    lines += throw("hero")
+    lines += projectile("hero_knife")
+    lines += ["\t\t<stoned>",
+              '\t\t\t<sprites left="stone_left" middle="stone_middle" right="stone_right"/>',
+              '\t\t\t<stats move_time="8" range="12"/>',
+              '\t\t\t<sound name="stone" delay="10"/>',
+              "\t\t</stoned>",
+              '\t\t<combat hp="4"/>',
+              "\t\t<graphics>",
+              '\t\t\t<sprite_offset x="0" y="0"/>']
+    for a in ("idle", "walk", "crouch", "jump", "fall", "land", "struck", "die", "death"):
+        lines.append(anim(a + "_animation", "hero_%s_0" % a, "\t\t\t"))
+    lines += ["\t\t</graphics>",
+              '\t\t<sounds><jump name="jump"/><land name="land"/><struck name="hurt"/><die name="hurt"/></sounds>',
+              "\t</hero>"]
+    return lines
+
+
+def enemy_head(tag, ident, name, extra_stats=""):
+    return ['\t<%s id="%d" name="%s">' % (tag, ident, name),
+            '\t\t<stats damage="1" hp="2" spawn_range="12" gravity="0.25" struck_time="10" score="100"'
+            ' stone_touch="false"%s/>' % extra_stats,
+            '\t\t<loot><item id="1" odds="0.25"/><item id="3" odds="0.25"/></loot>',
+            '\t\t<sprite_offset x="0" y="0"/>',
+            '\t\t<body w="12" h="14" mass="1"/>',
+            '\t\t<hit_bounds w="12" h="14" o_x="0" o_y="0"/>']
+
+
+def walker_body(tag, prefix, with_idle):
+    lines = ['\t\t<sounds><die name="hurt"/><struck name="hurt"/><wake name="wake"/></sounds>']
+    names = (["idle", "wake"] if with_idle else []) + ["walk", "death", "struck", "spawn"]
+    for a in names:
+        lines.append(anim(a + "_animation", "%s_%s_0" % (prefix, a), "\t\t"))
+    return lines
+
+
+def enemies():
+    walk = ' walk_speed="0.5" wake_range="6"'
+    lines = enemy_head("walker", 1, "SLIME", walk) + walker_body("walker", "walker", True) + ["\t</walker>"]
+    lines += enemy_head("knight", 2, "KNIGHT", walk) + walker_body("knight", "knight", False)
+    lines += ["\t\t<attack>", anim("attack_animation", "knight_attack_0", "\t\t\t")]
+    lines += melee("melee", "stab", "\t\t\t")
+    lines += ['\t\t\t<sound name="slash"/>', "\t\t</attack>", '\t\t<follow range="8"/>', "\t</knight>"]
+    lines += enemy_head("thrower", 3, "ARCHER", walk) + walker_body("thrower", "thrower", True) + throw("thrower")
+    lines += projectile("thrower_arrow") + projectile("thrower_ring", True)
+    lines += ['\t\t<throw_stats throw_range="10" target_range="6" move_range="2" visibility="true" cooldown="90"'
+              ' throw_count="2" throw_delay="12"/>', "\t</thrower>"]
+    lines += enemy_head("mage", 4, "MAGE", ' walk_speed="0.5" teleport_range="8" teleport_target_range="4"')
+    lines += ['\t\t<sounds><die name="hurt"/><struck name="hurt"/><teleport in_name="teleport" out_name="teleport"/></sounds>']
+    for a in ("idle", "teleport_in", "teleport_out", "death", "struck"):
+        lines.append(anim(a + "_animation", "mage_%s_0" % a, "\t\t"))
+    lines += throw("mage") + projectile("mage_spark")
+    lines += ["\t\t<summon>", anim("animation", "mage_summon_0", "\t\t\t"),
+              '\t\t\t<times total="40" spawn="20" max_summons="2" range="4"/>',
+              '\t\t\t<sound name="summon"/>',
+              '\t\t\t<enemies><enemy id="1"/></enemies>',
+              "\t\t</summon>",
+              '\t\t<throw_stats throw_range="10" visibility="true" cooldown="120"/>',
+              "\t</mage>"]
+    lines += enemy_head("flier", 5, "BAT", ' fly_speed="1"')
+    lines += ['\t\t<sounds><die name="hurt"/><struck name="hurt"/></sounds>']
+    for a in ("fly", "death", "struck"):
+        lines.append(anim(a + "_animation", "flier_%s_0" % a, "\t\t"))
+    lines += ['\t\t<fly radius="1.5" cycle_time="60"/>', "\t</flier>"]
+    return lines
+
+
+COLLECTABLES = [(1, "HEART", "hp", "1"), (2, "KEY", "item", "1"), (3, "KNIVES", "ammo", "3"), (4, "BOOTS", "gear", "1"),
+                (5, "GEM", "score", "500"), (6, "CLOCK", "time", "30"), (7, "STAR", "clear", "1")]
+
+
+def passive_objects():
+    lines = []
+    for ident, name, kind, amount in COLLECTABLES:
+        lines += ['\t<collectable id="%d" name="%s">' % (ident, name),
+                  anim("animation", "collectable_%s_0" % kind, "\t\t"),
+                  '\t\t<bounds x="2" y="2" w="8" h="8"/>',
+                  '\t\t<stats gravity="0.2" mass="0.5"/>',
+                  '\t\t<data type="%s" sub="0" amount="%s"/>' % (kind, amount),
+                  '\t\t<sounds collect="coin"/>',
+                  "\t</collectable>"]
+    lines += ['\t<breakable id="1" name="CRATE">', anim("animation", "crate_0", "\t\t"),
+              '\t\t<bounds x="0" y="0" w="16" h="16"/>', '\t\t<stats hp="2" solid="true"/>',
+              '\t\t<sounds struck="hurt" destroy="break"/>', "\t</breakable>",
+              '\t<rescuee id="1" name="FRIEND">']
+    for a in ("idle", "rescue", "wave"):
+        lines.append(anim(a + "_animation", "friend_%s_0" % a, "\t\t"))
+    lines += ['\t\t<bounds x="2" y="0" w="12" h="16"/>', '\t\t<stats gravity="0.25" mass="1" view="64"/>',
+              '\t\t<times rescue="40" fade="30" wave_cooldown="120" wave="40"/>', '\t\t<sounds rescue="rescue"/>',
+              "\t</rescuee>",
+              '\t<merchant id="1" name="SELLER">', anim("idle_animation", "seller_idle_0", "\t\t"),
+              anim("done_animation", "seller_done_0", "\t\t"),
+              '\t\t<bounds x="2" y="0" w="12" h="16"/>', '\t\t<stats gravity="0.25" mass="1"/>',
+              '\t\t<times fade="30" done="60"/>', '\t\t<sounds enter="enter" done="coin"/>', "\t</merchant>",
+              '\t<moving_platform id="1" name="LIFT">', '\t\t<bounds x="0" y="0" w="32" h="8"/>',
+              '\t\t<stats speed="1"/>', "\t\t<animations>",
+              anim("animation", "lift_0", "\t\t\t"), anim("animation", "lift_glow_0", "\t\t\t"),
+              "\t\t</animations>", '\t\t<edges top="true"/>', "\t</moving_platform>"]
+    return lines
+
+
+def cutscene(tag, text, picture):
+    lines = ["\t\t<%s>" % tag,
+             '\t\t\t<bg_color r="0" g="0" b="0" a="255" sprite="blank"/>',
+             '\t\t\t<music name=""/>',
+             "\t\t\t<cutscenes>",
+             "\t\t\t\t<cutscene>",
+             '\t\t\t\t\t<picture sprite="%s" place="4">' % picture,
+             '\t\t\t\t\t\t<offset x="0" y="-20"/>',
+             "\t\t\t\t\t</picture>"]
+    lines += layout_text("text", text, 7, (0, 8), (200, 12), (255, 255, 255), extra=' attach_picture="true"',
+                         indent="\t\t\t\t\t")
+    return lines + ['\t\t\t\t\t<times fade_in="30" show="90" fade_out="30"/>', "\t\t\t\t</cutscene>",
+                    "\t\t\t</cutscenes>", "\t\t</%s>" % tag]
+
+
+def make_objects():
+    lines = ["<objects>"] + hero() + enemies() + passive_objects()
+    lines += ['\t<area id="1" name="%s">' % AREA_TEXTS[0]] + cutscene("begin", AREA_TEXTS[0], "picture_0")
+    lines += ['\t\t<stats time="120"/>'] + cutscene("end", AREA_TEXTS[1], "picture_1")
+    lines += ["\t\t<rooms>", '\t\t\t<room id="1" file="Rooms/room1.tmx"/>', '\t\t\t<room id="2" file="Rooms/room2.tmx"/>',
+              "\t\t</rooms>", "\t</area>", "</objects>"]
+    write(os.path.join(SIDE, "objects.xml"), HEAD + "\n".join(lines) + "\n")
+
+
+# ---- rooms ----
+
+def make_tileset():
+    columns = 8
+    rows = (len(TILES) + columns - 1) // columns
+    img = Image(columns * TILE, rows * TILE)
+    lines = ['<tileset version="1.10" name="side_tiles" tilewidth="%d" tileheight="%d" tilecount="%d" columns="%d">'
+             % (TILE, TILE, len(TILES), columns),
+             '\t<image source="side_tiles.png" width="%d" height="%d"/>' % (columns * TILE, rows * TILE)]
+    for i, (name, props) in enumerate(TILES):
+        color = TILE_COLORS.get(name, frame_color(i))
+        img.fill((i % columns) * TILE, (i // columns) * TILE, TILE, TILE, color)
+        lines.append('\t<tile id="%d">' % i)
+        lines.append("\t\t<properties>")
+        lines += ['\t\t\t<property name="%s" value="%s"/>' % p for p in props]
+        lines += ["\t\t</properties>", "\t</tile>"]
+    lines.append("</tileset>")
+    rooms = os.path.join(SIDE, "Rooms")
+    write(os.path.join(rooms, "side_tiles.tsx"), '<?xml version="1.0" encoding="UTF-8"?>\n' + "\n".join(lines) + "\n")
+    os.makedirs(rooms, exist_ok=True)
+    with open(os.path.join(rooms, "side_tiles.png"), "wb") as f:
+        f.write(img.png())
+    for name, w, h, color in (("sky", 64, 64, SKY), ("hills", 128, 64, HILLS)):
+        pic = Image(w, h)
+        pic.fill(0, 0, w, h, color)
+        with open(os.path.join(rooms, name + ".png"), "wb") as f:
+            f.write(pic.png())
+
+
+def tile_layer(name, w, h, cells):
+    lines = ['\t<layer name="%s" width="%d" height="%d">' % (name, w, h), "\t\t<data>"]
+    for y in range(h):
+        lines.append("\t\t\t" + "".join('<tile gid="%d"/>' % cells.get((x, y), 0) for x in range(w)))
+    return lines + ["\t\t</data>", "\t</layer>"]
+
+
+def tile_object(ident, kind, x, y, props=()):
+    head = '\t\t<object id="%d" gid="%d" x="%d" y="%d" width="16" height="16"' % (ident, gid(kind), x, y)
+    if not props:
+        return [head + "/>"]
+    return [head + ">", "\t\t\t<properties>"] + ['\t\t\t\t<property name="%s" value="%s"/>' % p for p in props] + \
+        ["\t\t\t</properties>", "\t\t</object>"]
+
+
+def shape_object(ident, x, y, w, h, props, inner=""):
+    return ['\t\t<object id="%d" x="%d" y="%d" width="%d" height="%d">' % (ident, x, y, w, h), "\t\t\t<properties>"] + \
+        ['\t\t\t\t<property name="%s" value="%s"/>' % p for p in props] + ["\t\t\t</properties>"] + \
+        (["\t\t\t" + inner] if inner else []) + ["\t\t</object>"]
+
+
+def room(path, ident, name, w, h, ground, decor, objects):
+    lines = ['<map version="1.10" orientation="orthogonal" renderorder="right-down" width="%d" height="%d"'
+             ' tilewidth="%d" tileheight="%d" infinite="0">' % (w, h, TILE, TILE),
+             "\t<properties>",
+             '\t\t<property name="id" type="int" value="%d"/>' % ident,
+             '\t\t<property name="name" value="%s"/>' % name,
+             "\t</properties>",
+             '\t<tileset firstgid="1" source="side_tiles.tsx"/>',
+             '\t<imagelayer name="sky" offsetx="0" offsety="0">',
+             '\t\t<image source="sky.png" width="64" height="64"/>',
+             '\t\t<properties><property name="sprite" value="sky"/><property name="speed_x" value="1"/>'
+             '<property name="speed_y" value="1"/></properties>',
+             "\t</imagelayer>",
+             '\t<imagelayer name="hills" offsetx="0" offsety="96">',
+             '\t\t<image source="hills.png" width="128" height="64"/>',
+             '\t\t<properties><property name="sprite" value="hills"/><property name="speed_x" value="0.5"/>'
+             '<property name="speed_y" value="0.5"/></properties>',
+             "\t</imagelayer>"]
+    lines += tile_layer("ground", w, h, ground) + tile_layer("decor", w, h, decor)
+    lines += ['\t<objectgroup name="objects">'] + objects + ["\t</objectgroup>", "</map>"]
+    write(os.path.join(SIDE, "Rooms", path), '<?xml version="1.0" encoding="UTF-8"?>\n' + "\n".join(lines) + "\n")
+
+
+def make_rooms():
+    make_tileset()
+    w, h = 48, 12
+    ground = {(x, 11): gid("ground") for x in range(w)}
+    ground.update({(x, 10): gid("ground") for x in range(w) if not 20 <= x <= 23})
+    ground.update({(x, 10): gid("water") for x in range(20, 24)})
+    ground.update({(x, 11): gid("water") for x in range(21, 23)})
+    ground[(12, 9)] = gid("slope")
+    ground.update({(x, 6): gid("plank") for x in range(30, 34)})
+    ground.update({(40, y): gid("ladder") for y in range(6, 10)})
+    ground.update({(x, 4): gid("rope") for x in range(26, 29)})
+    decor = {(x, 11): gid("dirt") for x in range(0, 6)}
+    objects = (tile_object(1, "hero", 32, 160) + tile_object(2, "walker", 160, 160) +
+               tile_object(3, "breakable", 240, 160, [("collectable", "1")]) + tile_object(4, "collectable", 280, 144) +
+               tile_object(5, "moving_platform", 480, 96, [("beacons", "(30, 31)")]) +
+               ['\t\t<object id="30" x="480" y="96"><point/></object>',
+                '\t\t<object id="31" x="560" y="96"><point/></object>'] +
+               shape_object(6, 100, 100, 0, 0, [("type", "path")], '<polyline points="0,0 40,-20 80,0"/>') +
+               shape_object(7, 752, 128, 16, 32, [("type", "portal"), ("target_room", "2"), ("direction", "right")]))
+    room("room1.tmx", 1, ROOM_NAMES[0], w, h, ground, decor, objects)
+
+    w = 24
+    ground = {(x, y): gid("ground") for x in range(w) for y in (10, 11)}
+    ground.update({(0, y): gid("ground") for y in range(0, 8)})
+    objects = (tile_object(1, "knight", 96, 160) + tile_object(2, "thrower", 160, 160) + tile_object(3, "flier", 200, 80) +
+               tile_object(4, "mage", 240, 160) + tile_object(5, "rescuee", 280, 160) +
+               tile_object(6, "merchant", 320, 160) + tile_object(7, "clear", 360, 144) +
+               shape_object(8, 0, 128, 16, 32, [("type", "portal"), ("target_room", "1"), ("direction", "left")]))
+    room("room2.tmx", 2, ROOM_NAMES[1], w, h, ground, {}, objects)
+
+
 def main():
     os.makedirs(SIDE, exist_ok=True)
-    make_atlas()
+    # the records name the animation frames that the atlas paints
     make_definition()
+    make_objects()
+    make_rooms()
+    make_atlas()
     make_menus()
     for name, frequency in SOUNDS:
         tone(os.path.join(SIDE, "Sounds", name + ".wav"), frequency)

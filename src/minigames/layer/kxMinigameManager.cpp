@@ -4,7 +4,10 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include <memory>
+
 #include "minigames/layer/kxMinigameBase.h"
+#include "minigames/sidescroll/kxSidescrollData.h"
 #include "world/kxMinigameList.h"
 #include "minigames/tennis/kxTennisGame.h"
 
@@ -127,4 +130,31 @@ void kxMinigameManager::destroy_game() {
     game = nullptr;
 }
 
-void kxMinigameManager::build_binary_cache() {}
+bool kxMinigameManager::build_binary_cache() {
+    const char* entry_path = minigame_list ? minigame_list->get_minigame(0).path.get_chars() : "";
+    kxString path;
+    if (p_folder_control) p_folder_control->get_path(path, entry_path);
+    else path = entry_path;
+    std::unique_ptr<kxSidescrollData> data(new kxSidescrollData());
+    {
+        kxXmlDocument doc;
+        // an unreadable file would write an empty definition over a good cache
+        if (!doc.read_file(path.get_chars())) return false;
+        data->load_xml(doc.get_root());
+    }
+    kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
+    if (!file) return false;
+    kxString folder, cache_path;
+    if (p_folder_control) {
+        p_folder_control->get_path(folder, "Bin");
+        p_folder_control->get_path(cache_path, "Bin", "minigame0", ".bin");
+    } else {
+        folder = "Bin";
+        cache_path = "Bin/minigame0.bin";
+    }
+    kxFolderControl::create_folder(folder.get_chars());
+    if (!file->open_write(cache_path.get_chars())) return false;
+    data->serialize(*file);
+    const bool written = file->close();
+    return data->build_room_caches() && written;
+}

@@ -59,8 +59,9 @@ public:
     void stop() { active = false; }
     // Deletes the game; the pointer becomes null and the kind none, so a second call does nothing.
     void destroy_game();
-    // Writes the side-scroller's cache. Nothing yet: the side-scroller's data is not built.
-    void build_binary_cache();
+    // Writes the side-scroller's cache Bin/minigame0.bin from its XML, then its room caches.
+    // An unreadable minigame file writes nothing. False when anything failed.
+    bool build_binary_cache();
 
     kxMinigameBase* get_game() const { return game; }
     int get_kind() const { return kind; }

@@ -9,3 +9,10 @@
 inline kxXmlNode kx_sidescroll_required(const kxXmlNode& node, const char* name, const char* record) {
     return node.is_valid() ? kx_gui_required_child(node, name, record) : kxXmlNode();
 }
+
+// The required children of one element, for one record: need("stats").
+struct kxXmlNodeNeed {
+    const kxXmlNode& node;
+    const char* record;
+    kxXmlNode operator()(const char* name) const { return kx_sidescroll_required(node, name, record); }
+};
