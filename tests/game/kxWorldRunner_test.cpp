@@ -1,6 +1,7 @@
 // The running world's camera, world modes, play state and world runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -600,6 +601,65 @@ TEST_F(Scenario, HoldingRightWalksThroughThePortalAndBackToAWelcome) {
     const kxGameProgress& p = game.world()->get_runner().get_game_progress();
     EXPECT_EQ(1, p.get_room_id());
     EXPECT_EQ(5, p.get_portal_id());
+}
+
+TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
+    new_game_from_title();
+    auto title = game.on_poll;
+    // C talks to whom the hero faces, and completes, closes and answers the windows
+    int stage = 0, wait = 0;
+    bool c_down = false;
+    std::vector<std::string> notices;
+    std::vector<int> modes;  // every runner mode met, in order, once per change
+    game.on_poll = [&](int frame) {
+        title(frame);
+        kxWorld* w = game.world();
+        if (!w || !w->is_game_running()) return;
+        kxWorldRunner& r = w->get_runner();
+        for (int i = 0; i < r.get_notice_count(); ++i) notices.push_back(r.get_notice(i).get_chars());
+        if (modes.empty() || modes.back() != r.get_mode()) modes.push_back(r.get_mode());
+        SDL_Event e;
+        memset(&e, 0, sizeof(e));
+        e.key.keysym.sym = SDLK_c;
+        if (c_down) {
+            e.type = SDL_KEYUP;
+            c_down = false;
+            game.queue_event(e);
+            return;
+        }
+        if (++wait < 6) return;
+        const bool in_window = r.get_mode() == kxWorldRunner::MODE_DIALOGUE || r.get_mode() == kxWorldRunner::MODE_INFO_BOX;
+        kxWorldHero* hero = r.get_first_hero();
+        if (r.is_free_play() && (stage == 0 || stage == 2 || stage == 4)) {
+            // the baker's front (stages 0 and 4), the apple's (stage 2)
+            hero->get_motion().place(stage == 2 ? kxFixedVector3(294, 182, 0) : kxFixedVector3(168, 228, 0), 2);
+            ++stage;
+        } else if (!r.is_free_play() && (stage == 1 || stage == 3 || stage == 5)) {
+            ++stage;
+        } else if (!in_window && stage != 1 && stage != 3 && stage != 5) {
+            return;
+        }
+        e.type = SDL_KEYDOWN;
+        c_down = true;
+        wait = 0;
+        game.queue_event(e);
+    };
+    ASSERT_TRUE(game.run(700));
+    const kxGameProgress& p = game.world()->get_runner().get_game_progress();
+    EXPECT_EQ(6, stage) << game.out.substr(0, 2000);
+    // ask, choice, the baker's turn, free play; the apple's box; the thanks
+    const std::vector<int> first = {kxWorldRunner::MODE_DIALOGUE, kxWorldRunner::MODE_MOVEMENT, kxWorldRunner::MODE_FREE_PLAY,
+                                    kxWorldRunner::MODE_INFO_BOX, kxWorldRunner::MODE_FREE_PLAY, kxWorldRunner::MODE_DIALOGUE,
+                                    kxWorldRunner::MODE_FREE_PLAY};
+    auto start = std::find(modes.begin(), modes.end(), kxWorldRunner::MODE_DIALOGUE);
+    EXPECT_EQ(first, std::vector<int>(start, modes.end()));
+    const std::vector<std::string> expected = {"Quest ''Apple for the Baker'' begun!", "Quest ''Apple for the Baker'' updated!",
+                                               "Quest ''Apple for the Baker'' completed!"};
+    EXPECT_EQ(expected, notices);
+    EXPECT_EQ(2, p.get_quest(1));  // completed
+    EXPECT_EQ(0, p.get_item(1));   // the apple went to the baker
+    EXPECT_EQ(30, p.get_money());  // 20 and the reward
+    EXPECT_EQ(15, p.get_relationship("Baker"));
 }
 
 }  // namespace
