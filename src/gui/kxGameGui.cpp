@@ -56,10 +56,13 @@ void kxGameGui::init(int w, int h, int snap, kxGuiData* d, kxDynamicList* dyn) {
     popup_text_box.init(&data->overlay_box, &engine_world_gui_batcher, &data->sprites, &data->font, context.screen_size, snap);
     speech_bubble.init(&data->speech_bubble, &data->sprites, &data->font, &game_gui_batcher, context.screen_size, snap);
     info_box.init(&data->info_box, &data->key_glyphs, &data->button_glyphs, context);
-    // WAITS: quest, inventory, shop, relationship page, main menu and options are initialised
-    // before these.
+    // WAITS: quest, inventory, shop and relationship page are initialised before these.
+    main_menu.init(&data->main_menu, &data->sprites, &data->font, &engine_world_gui_batcher, context.screen_size, snap);
+    options.init(&data->options, &data->sprites, &data->font, &engine_world_gui_batcher, context.screen_size, snap);
     credits.init(&data->credits, &data->sprites, &engine_world_gui_batcher, &data->font, context.screen_size, snap);
-    // WAITS: file window, keyboard and gamepad options.
+    file_window.init(&data->file_window, context);
+    keyboard_controls.init(&data->keyboard_options, &data->key_glyphs, context);
+    gamepad_options.init(&data->gamepad_options, &data->button_glyphs, context);
     world_console.get_console().init(data->console, context, &data->font);
     time_box.init(&data->time_box, context);
     cursor.init(data->cursor_sprite.get_chars(), context);
@@ -74,9 +77,12 @@ void kxGameGui::set_views() {
 
 void kxGameGui::resize_windows() {
     const kxVector2 size = kxVector2(float(width), float(height));
-    // WAITS: options, main menu before the credits; file window, gamepad and keyboard options
-    // after them.
+    options.resize(size, pixel_snap);
+    main_menu.resize(size, pixel_snap);
     credits.resize(size, pixel_snap);
+    file_window.resize(size, pixel_snap);
+    gamepad_options.resize(size, pixel_snap);
+    keyboard_controls.resize(size, pixel_snap);
     speech_bubble.resize(size, pixel_snap);
     info_box.resize(size, pixel_snap);
     time_box.resize(size, pixel_snap);

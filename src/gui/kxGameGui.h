@@ -5,9 +5,14 @@
 
 #include "gui/kxCreditsWindow.h"
 #include "gui/kxDialogueWindow.h"
+#include "gui/kxFileWindow.h"
 #include "gui/kxGameCursor.h"
+#include "gui/kxGamepadOptionsWindow.h"
 #include "gui/kxGuiContext.h"
 #include "gui/kxInfoBox.h"
+#include "gui/kxKeyboardControlsWindow.h"
+#include "gui/kxMainMenuWindow.h"
+#include "gui/kxOptionsWindow.h"
 #include "gui/kxPopupTextBox.h"
 #include "gui/kxSpeechBubble.h"
 #include "gui/kxTimeBox.h"
@@ -49,7 +54,12 @@ public:
     kxUnderConstructionBox notice_box;
     kxDialogueWindow dialogue_window;
     kxPopupTextBox popup_text_box;
+    kxMainMenuWindow main_menu;
+    kxOptionsWindow options;
+    kxGamepadOptionsWindow gamepad_options;
+    kxKeyboardControlsWindow keyboard_controls;
     kxCreditsWindow credits;
+    kxFileWindow file_window;
     kxWorldConsole world_console;
     kxGameCursor cursor;
     kxTimeBox time_box;

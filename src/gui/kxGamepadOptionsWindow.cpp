@@ -7,6 +7,7 @@
 #include "foundation/kxConfig.h"
 #include "gui/kxGuiContext.h"
 #include "gui/kxGuiLayoutRecords.h"
+#include "gui/kxOptionsWindow.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ void kxGamepadOptionsWindow::init(const kxGuiGamepadOptionsData* l, const kxButt
     extras[1].box.add_child(&axis_text);
     build(record, context, row_total, 4, 8, k_labels, 2, extra_labels, record.text_back.get_chars(),
           record.text_defaults.get_chars(), record.text_bind.get_chars());
-    slider.set_sprites(record.slider_active.get_chars(), record.slider_inactive.get_chars(),
-                       record.slider_bg.get_chars(), record.slider_fg.get_chars());
+    kxOptionsWindow::set_slider_sprites(slider, record.slider_active, record.slider_inactive, record.slider_bg,
+                                        record.slider_fg);
     kxGuiTextStyle style;
     style.font = context.font;
     style.color = record.text_color.color;

@@ -46,7 +46,10 @@ void kxMainMenuWindow::init(const kxGuiMainMenuData* r, kxSpriteDataContainer* s
         if (!record->background_sprite.is_empty()) background.set_sprite(record->background_sprite.get_chars());
         background.set_picture_color(record->background_color);
         background.scale_to_size(size);
-        link_button.init_from_data(record->link_button);
+        if (record->link_button.sprite.is_empty())
+            link_button.place_from_data(record->link_button);  // no sprite to look up
+        else
+            link_button.init_from_data(record->link_button);
         if (!record->title_sprite.is_empty()) title.set_sprite(record->title_sprite.get_chars());
         if (!record->cursor_sprite.is_empty()) cursor.set_sprite(record->cursor_sprite.get_chars());
 

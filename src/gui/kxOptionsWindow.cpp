@@ -8,6 +8,7 @@
 #include "foundation/kxConfig.h"
 #include "gui/kxGuiLayoutRecords.h"
 #include "render/kxBasicBatcher.h"
+#include "render/kxSpriteDataContainer.h"
 
 namespace {
 
@@ -44,10 +45,9 @@ void kxOptionsWindow::init(const kxGuiOptionsData* l, kxSpriteDataContainer* spr
         background.scale_to_size(container.get_size());
         if (!layout->selection_sprite.is_empty()) selection.set_sprite(layout->selection_sprite.get_chars());
         selection.scale_to_size(point_of(layout->selection_size));
-        sound_slider.set_sprites(layout->slider_active.get_chars(), layout->slider_inactive.get_chars(),
-                                 layout->slider_bg.get_chars(), layout->slider_fg.get_chars());
-        music_slider.set_sprites(layout->slider_active.get_chars(), layout->slider_inactive.get_chars(),
-                                 layout->slider_bg.get_chars(), layout->slider_fg.get_chars());
+        for (kxGuiSlider* slider : {&sound_slider, &music_slider})
+            set_slider_sprites(*slider, layout->slider_active, layout->slider_inactive, layout->slider_bg,
+                               layout->slider_fg);
 
         kxGuiTextStyle style;
         style.font = font;
@@ -106,7 +106,16 @@ void kxOptionsWindow::init(const kxGuiOptionsData* l, kxSpriteDataContainer* spr
     root.set_pixel_snap(pixel_snap, true);
     selection.set_pixel_snap(pixel_snap, true);
     root.update_transform();
-    apply_screen_mode();
+    // without a configuration there is no mode to apply: the texts only
+    apply_screen_mode(p_config != nullptr);
+}
+
+void kxOptionsWindow::set_slider_sprites(kxGuiSlider& slider, const kxString& pressed_handle, const kxString& handle,
+                                         const kxString& bar, const kxString& fill) {
+    kxSpriteDataContainer* c = slider.get_sprite_container();
+    if (!c) return;
+    auto find = [c](const kxString& name) { return name.is_empty() ? nullptr : c->get_sprite_data(name.get_chars()); };
+    slider.set_sprite_datas(find(pressed_handle), find(handle), find(bar), find(fill));
 }
 
 void kxOptionsWindow::add_resolution(int w, int h) {
@@ -128,23 +137,24 @@ void kxOptionsWindow::set_text(kxGuiText& text, const char* value) {
     text.update_transform();
 }
 
-void kxOptionsWindow::apply_screen_mode() {
+void kxOptionsWindow::apply_screen_mode(bool to_engine) {
+    kxEngine* engine = to_engine ? p_engine : nullptr;
     const kxPair r = resolution_count > 0 ? resolutions[selected_resolution] : kxPair(640, 360);
     kxGuiText& resolution = value_texts[1];
     if (screen_mode == MODE_FULLSCREEN) {
-        if (p_engine) p_engine->set_fullscreen();
+        if (engine) engine->set_fullscreen();
         set_text(value_texts[0], "Fullscreen");
         resolution.set_enabled(false);
         set_text(resolution, "Disabled");
         if (p_config) p_config->set_fullscreen();
     } else if (screen_mode == MODE_BORDERLESS) {
-        if (p_engine) p_engine->set_borderless();
+        if (engine) engine->set_borderless();
         set_text(value_texts[0], "Borderless");
         resolution.set_enabled(false);
         set_text(resolution, "Disabled");
         if (p_config) p_config->set_borderless();
     } else {
-        if (p_engine) p_engine->set_windowed(r);
+        if (engine) engine->set_windowed(r);
         set_text(value_texts[0], "Windowed");
         char text[40];
         snprintf(text, sizeof(text), "%d x %d", r.x, r.y);

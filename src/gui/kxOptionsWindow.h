@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/kxPair.h"
+#include "foundation/kxString.h"
 #include "foundation/kxVector2.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiSlider.h"
@@ -45,6 +46,10 @@ public:
     bool is_leaving_for_gamepad() const { return state == STATE_LEAVING && result == RESULT_GAMEPAD; }
     // Nothing when already windowed.
     void set_windowed_mode();
+    // The four slider sprites by name (pressed handle, handle, bar, fill); names the layout
+    // leaves empty are not looked up.
+    static void set_slider_sprites(kxGuiSlider& slider, const kxString& pressed_handle, const kxString& handle,
+                                   const kxString& bar, const kxString& fill);
 
     // ---- for tests ----
     int get_state() const { return state; }
@@ -69,7 +74,7 @@ private:
     void update_opening();
     void update();
     void step_leaving();
-    void apply_screen_mode();
+    void apply_screen_mode(bool to_engine = true);
     void next_screen_mode();
     void prev_screen_mode();
     void next_resolution(int direction);

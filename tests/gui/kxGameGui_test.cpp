@@ -87,6 +87,12 @@ TEST_F(GameGui, BatchersAndWindowSizes) {
         EXPECT_EQ(gui->get_engine_world_gui_batcher().get_view(), kxRect(0, 0, float(c.w), float(c.h)));
         EXPECT_EQ(gui->get_game_gui_batcher().get_view(), kxRect(0, 0, float(c.w), float(c.h)));
         EXPECT_EQ(gui->time_box.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
+        // the menu windows take the divisor too
+        EXPECT_EQ(gui->main_menu.get_version_text().get_pixel_snap(), c.snap);
+        EXPECT_EQ(gui->options.get_row(0).get_pixel_snap(), c.snap);
+        EXPECT_EQ(gui->file_window.get_slot(3).get_pixel_snap(), c.snap);
+        EXPECT_EQ(gui->keyboard_controls.get_back_box().get_pixel_snap(), c.snap);
+        EXPECT_EQ(gui->gamepad_options.get_back_box().get_pixel_snap(), c.snap);
         // the script windows follow the size
         EXPECT_EQ(gui->dialogue_window.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
         EXPECT_EQ(gui->notice_box.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
