@@ -1,6 +1,8 @@
-// The quest list and the quest page: rows, selection and scrolling of the list; the page's
-// lists, statuses, rewards, the ring of the two quest lists, the status list and the mouse.
+// The in-game menu's pages: the quest list and the quest page (rows, selection and scrolling;
+// the page's lists, statuses, rewards, the ring of the two quest lists, the status list and the
+// mouse) and the relationship page (rows, meter, smileys, scrolling and drags).
 #include "gui/kxQuestWindow.h"
+#include "gui/kxRelationshipPage.h"
 
 #include "gui/kxGuiCut.h"
 #include "gui/kxGuiLayoutRecords.h"
@@ -297,6 +299,130 @@ TEST_F(QuestWindow, GlyphCellAndRewardColumnsOfABadLayout) {
     auto other = std::make_unique<kxQuestWindow>();
     other->init(bad, gui_data().page_arrow, nullptr, nullptr, context);
     EXPECT_EQ(other->get_reward_columns(), 1);
+}
+
+// ---- relationship page ----
+
+class RelationshipPage : public PagesFixture {
+protected:
+    void SetUp() override {
+        PagesFixture::SetUp();
+        kxRelationshipData& r = db->get_relationship_data();
+        r.min_value = -100;
+        r.max_value = 100;
+        r.bad_limit = -30;
+        r.good_limit = 30;
+        page = std::make_unique<kxRelationshipPage>();
+        page->init(gui_data().relationship, gui_data().page_arrow, &gui_data().key_glyphs, &gui_data().button_glyphs,
+                   context);
+    }
+    void add(const char* name, int value, bool visible = true, bool special = false, int type = 0) {
+        kxRelationshipData& r = db->get_relationship_data();
+        kxRelationshipEntry& e = r.entries[r.entry_count++];
+        e.name = name;
+        e.init_value = value;
+        e.init_visible = visible;
+        e.special = special;
+        e.type = type;
+    }
+    void open() {
+        frame();
+        page->open(progress.get(), &state);
+    }
+    void step() {
+        frame();
+        page->update();
+    }
+    kxRelationshipWindow& window() { return page->get_window(); }
+    // The cursor's centre from the meter's centre.
+    float cursor_x(int row) {
+        return window().get_meter_cursor(row).get_box().get_anchor_point(4).x -
+               window().get_meter(row).get_box().get_anchor_point(4).x;
+    }
+    std::unique_ptr<kxRelationshipPage> page;
+};
+
+TEST_F(RelationshipPage, RowsMeterAndSmileys) {
+    add("Baker", 0);
+    add("Ghost", 0, false);
+    add("Guard", 150, true, false, 1);
+    add("Cat", 30);
+    add("Dog", -30);
+    add("Owl", -90, true, true);
+    open();
+    ASSERT_EQ(window().get_rows_used(), 5);  // the ghost has no value yet
+    const kxGuiRelationshipData& d = gui_data().relationship;
+    const float mw = window().get_meter(0).get_size().x;
+    const float left = float(d.meter_left_offset), right = float(d.meter_right_offset);
+    EXPECT_FLOAT_EQ(cursor_x(0), -mw / 2 + left + (mw - left - right) / 2);  // the middle of the usable width
+    EXPECT_FLOAT_EQ(cursor_x(1), mw / 2 - right);                          // 150 is held at the right end
+    EXPECT_EQ(sprite_name(window().get_background(1)), "rel_row_b");
+    const char* smileys[] = {"smiley_neutral", "smiley_good", "smiley_good", "smiley_bad", "smiley_special"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(sprite_name(window().get_smiley(i)), smileys[i]) << i;
+    EXPECT_EQ(shown(window().get_name(2)), "Cat");
+
+    progress->add_relationship("Ghost", 3);  // a script's first value shows it
+    open();
+    EXPECT_EQ(window().get_rows_used(), 6);
+    EXPECT_EQ(shown(window().get_name(1)), "Ghost");
+
+    struct Case {
+        int value, min, max;
+        float fraction;
+    } cases[] = {{0, -100, 100, 0.5f}, {-200, -100, 100, 0.0f}, {5, 10, 10, 0.5f}, {5, 10, 0, 0.5f}, {25, 0, 100, 0.25f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(kxRelationshipWindow::get_fraction(c.value, c.min, c.max), c.fraction) << c.value;
+}
+
+TEST_F(RelationshipPage, ScrollDragSnapAndAKeptFirstRow) {
+    for (int i = 0; i < 20; ++i) add(("npc" + std::to_string(i)).c_str(), i);
+    open();
+    kxRelationshipWindow& w = window();
+    ASSERT_GT(w.get_last_first(), 2);
+    EXPECT_FALSE(w.get_arrow_up().is_enabled());
+    input.key_down(SDLK_DOWN);
+    step();
+    input.key_up(SDLK_DOWN);
+    EXPECT_EQ(w.get_first(), 1);
+    // a drag downwards past the first row stops there
+    const kxVector2 c = w.get_view().get_box().get_anchor_point(4);
+    press_at(c);
+    step();
+    EXPECT_EQ(w.get_mouse_state(), kxRelationshipWindow::DRAGGING);
+    move(int(c.x), int(c.y) + 80);
+    step();
+    EXPECT_FLOAT_EQ(w.get_row_container().get_transform(false).position.y, 0.0f);
+    EXPECT_FALSE(w.get_arrow_up().is_enabled());
+    // up by 1.6 rows, then the release snaps to the nearest whole row
+    move(int(c.x), int(c.y) + 80 - int(1.6f * w.get_pitch()));
+    step();
+    release();
+    step();
+    EXPECT_EQ(w.get_mouse_state(), kxRelationshipWindow::IDLE);
+    EXPECT_EQ(w.get_first(), 2);
+    EXPECT_FLOAT_EQ(w.get_row_container().get_transform(false).position.y, -2.0f * w.get_pitch());
+
+    // the first row carries over, clamped to a shorter list
+    move(int(c.x), int(c.y));
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        state.mouse_wheel = 1;
+        w.update();
+    }
+    EXPECT_EQ(w.get_first(), w.get_last_first());
+    db->get_relationship_data().entry_count = 1;
+    open();
+    EXPECT_EQ(w.get_last_first(), 0);
+    EXPECT_EQ(w.get_first(), 0);
+}
+
+TEST_F(RelationshipPage, GlyphOfRAndClosing) {
+    open();
+    EXPECT_EQ(sprite_name(page->get_glyph_cell().get_glyph()), "key_v");
+    EXPECT_FLOAT_EQ(page->get_glyph_cell().get_root().get_box().get_right(), 640.0f);
+    input.key_down(SDLK_ESCAPE);
+    step();
+    EXPECT_TRUE(page->is_closing());
 }
 
 }  // namespace
