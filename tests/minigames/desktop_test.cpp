@@ -2,6 +2,7 @@
 // window, the cursor and the desktop engine on driven input records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "minigames/desktop/kxComputerStore.h"
 #include "minigames/desktop/kxSystemDialogue.h"
 #include "minigames/desktop/kxSystemEngine.h"
+#include "render/kxBatcherData.h"
 #include "render/kxSpriteData.h"
+#include "engine/BaseResources.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 
@@ -730,6 +733,287 @@ TEST_F(DesktopWidgetTest, CursorMovesWithTheMouseUnclampedAndWithTheStickAtItsSp
     cursor->resize(kxVector2(1280, 720), 2);
     EXPECT_EQ(cursor->get_position(), kxVector2(640, 360));
     EXPECT_EQ(cursor->get_picture().get_box().get_anchor_point(0), kxVector2(640, 360));
+}
+
+// ---- desktop engine ----
+
+const char engine_scripts[] =
+    "script fade_in 1 {\n\tdo_fade_in(4);\n};\n"
+    "script fade_out 2 {\n\tdo_fade_out(4);\n};\n"
+    "script short_fades 3 {\n\tdo_fade_in(0);\n\tdo_fade_out(1);\n};\n"
+    "script minigame 4 {\n\tdo_minigame(1);\n\tObject d;\n\td.text = \"after\";\n\tdo_dialogue(d);\n};\n"
+    "script quit 5 {\n\tdo_quit();\n};\n"
+    "script ask 6 {\n\tObject s;\n\ts.positive = \"Yes\";\n\ts.negative = \"No\";\n\tint c = do_selection(s);\n"
+    "\tif(c == 1) {\n\t\tObject d;\n\t\td.text = \"no\";\n\t\tdo_dialogue(d);\n\t}\n};\n"
+    "script loop 7 {\n\twhile(1 == 1) {\n\t\tObject b;\n\t\tb.text = \"x\";\n\t\tdo_speech_bubble(b);\n\t}\n};\n";
+
+// The sample theme and sprites with a tree of its own: folders a, b, c, the photo, a disk and a
+// text running the quit script, and a folder of 17 files; the desktop at 640 x 360.
+class DesktopEngineTest : public DesktopTest {
+protected:
+    void open_with(int enter_script) {
+        std::string many;
+        for (int i = 0; i < 17; ++i) many += "<file name=\"m" + std::to_string(i) + "\" type=\"text\"/>";
+        kxtest::write_file(dir.file("Computers/engine_scripts.hpp"), engine_scripts);
+        kxtest::write_file(
+            dir.file("Computers/engine.xml"),
+            "<computer id=\"1\" name=\"engine\"><stats enter_script=\"" + std::to_string(enter_script) +
+                "\"/><data_files texture=\"Computers/home.png\" sprite=\"Computers/home_atlas.xml\" "
+                "script=\"Computers/engine_scripts.hpp\"/><file name=\"root\"><file name=\"a\"/><file name=\"b\"/>"
+                "<file name=\"c\"/><file name=\"photo\" type=\"image\" data=\"pc_photo\"/>"
+                "<file name=\"disk\" type=\"disk\" script=\"5\"/><file name=\"quit\" type=\"text\" data=\"bye\" "
+                "script=\"5\"/><file name=\"many\">" +
+                many + "</file></file><background><picture sprite=\"pc_wallpaper\" stretch=\"on\"/></background></computer>");
+        // quads, as the game's definitions draw
+        for (const char* name : {"gui_batcher", "overlay_batcher"}) {
+            kxBatcherData* d = engine.get_resources().find_batcher_data(name);
+            d->primitive = PRIMITIVE_QUAD;
+            d->init_count = 4096;
+        }
+        store.reset(new kxComputerStore());
+        kxXmlDocument doc;
+        store->read_xml(parse(doc, "<computer><common data=\"Computers/theme.xml\"/><users><user id=\"1\" "
+                                   "file=\"Computers/engine.xml\"/></users></computer>"));
+        ASSERT_NE(store->find_computer(1), nullptr);
+        desktop.reset(new kxSystemEngine());
+        desktop->init(kxPair(640, 360), 1, store.get());
+        desktop->set_dialogue_window(&dialogue);
+        out = kxtest::capture_stdout([&] { desktop->open(nullptr, &input); });
+    }
+    const kxComputerFile* file(const char* name) {
+        const kxComputerData& data = store->get_data();
+        for (const kxComputerFile& f : data.files)
+            if (f.name == name) return &f;
+        return nullptr;
+    }
+    // One frame with the mouse at (x, y).
+    void frame(float x, float y, bool down, bool pressed = false, bool back = false) {
+        input.mouse_active = true;
+        input.mouse_position = kxFixedVector2(kxFixed(int(x * 1000.0f), 640000), kxFixed(int(y * 1000.0f), 360000));
+        input.mouse_left.hold = down;
+        input.mouse_left.pressed = pressed;
+        input.back.pressed = back;
+        desktop->update();
+    }
+    void click(float x, float y) {
+        frame(x, y, true, true);
+        frame(x, y, false);
+    }
+    kxComputerWindow* top() { return desktop->get_window(desktop->get_window_count() - 1); }
+    kxPair top_left(kxComputerWindow* w) {
+        const kxRect b = w->get_box();
+        return kxPair(int(std::lround(b.x)), int(std::lround(b.y)));
+    }
+
+    std::unique_ptr<kxComputerStore> store;
+    std::unique_ptr<kxSystemEngine> desktop;
+    ScriptedDialogue dialogue;
+    kxInputState input;
+    std::string out;
+};
+
+TEST_F(DesktopEngineTest, FadesStepTheirAlphaAndQueueTheCoverOnlyWhileFading) {
+    open_with(1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::FADING_IN);
+    EXPECT_FLOAT_EQ(desktop->get_fade_alpha(), 1.0f);
+    const float in_alphas[] = {0.75f, 0.5f, 0.25f, 0.0f};
+    for (int i = 0; i < 4; ++i) {
+        desktop->update();
+        EXPECT_FLOAT_EQ(desktop->get_fade_alpha(), in_alphas[i]) << i;
+        if (i == 0) {
+            desktop->draw();
+            ASSERT_FALSE(desktop->get_fade_batcher().is_empty());
+            EXPECT_EQ(desktop->get_fade_batcher().get_vertices()[0].color, kxColor(0, 0, 0, 191));
+            EXPECT_FALSE(desktop->get_batcher().is_empty());
+            desktop->get_fade_batcher().clear();
+        }
+    }
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
+
+    open_with(2);
+    const float out_alphas[] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (float a : out_alphas) {
+        EXPECT_EQ(desktop->get_state(), kxSystemEngine::FADING_OUT);
+        desktop->update();
+        EXPECT_FLOAT_EQ(desktop->get_fade_alpha(), a);
+    }
+    // a finished fade out keeps its alpha, undrawn
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
+    desktop->draw();
+    EXPECT_TRUE(desktop->get_fade_batcher().is_empty());
+
+    // fades of 0 and 1 frames end on their first update
+    open_with(3);
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::FADING_IN);
+    desktop->update();
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::FADING_OUT);
+    desktop->update();
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
+    EXPECT_FLOAT_EQ(desktop->get_fade_alpha(), 1.0f);
+}
+
+TEST_F(DesktopEngineTest, WindowsCascadeFromTheCentreAndAShownFileIsOnlyRaised) {
+    open_with(-1);
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
+    EXPECT_EQ(desktop->get_desktop().get_count(), 7);
+    desktop->open_file(file("a"));
+    desktop->open_file(file("b"));
+    desktop->open_file(file("c"));
+    desktop->open_file(file("photo"));
+    ASSERT_EQ(desktop->get_window_count(), 4);
+    EXPECT_EQ(top_left(desktop->get_window(0)), kxPair(160, 80));
+    EXPECT_EQ(top_left(desktop->get_window(1)), kxPair(170, 90));
+    EXPECT_EQ(top_left(desktop->get_window(2)), kxPair(180, 100));
+    EXPECT_EQ(top_left(desktop->get_window(3)), kxPair(265, 133));
+    kxComputerWindow* a = desktop->get_window(0);
+    kxGuiElement& root = desktop->get_root();
+    const int children = root.get_child_count();
+    desktop->open_file(file("a"));
+    EXPECT_EQ(desktop->get_window_count(), 4);
+    EXPECT_EQ(top(), a);
+    EXPECT_EQ(root.get_child(children - 1), &a->get_element());
+    EXPECT_EQ(root.get_child_count(), children);
+    EXPECT_EQ(top_left(a), kxPair(160, 80));
+
+    // a disk opens nothing
+    desktop->open_file(file("disk"));
+    EXPECT_EQ(desktop->get_window_count(), 4);
+    // the pool's own message for a window that is not the pool's
+    std::unique_ptr<kxComputerWindow> foreign(new kxComputerWindow());
+    EXPECT_EQ(kxtest::capture_stdout([&] { desktop->close_window(foreign.get()); }),
+              "ERROR in kxDataListFixed: Removing from wrong array!\n");
+    desktop->close_window(a);
+    EXPECT_EQ(desktop->get_window_count(), 3);
+    EXPECT_EQ(a->get_element().get_parent(), nullptr);
+}
+
+TEST_F(DesktopEngineTest, TheSeventeenthOpenReusesTheBottomMostWindow) {
+    open_with(-1);
+    const kxComputerFile* many = file("many");
+    ASSERT_EQ(many->children.get_count(), 17);
+    const kxComputerData& data = store->get_data();
+    for (int i = 0; i < 16; ++i) desktop->open_file(data.get_file(many->children[i]));
+    ASSERT_EQ(desktop->get_window_count(), 16);
+    kxComputerWindow* bottom = desktop->get_window(0);
+    const int children = desktop->get_root().get_child_count();
+    desktop->open_file(data.get_file(many->children[16]));
+    EXPECT_EQ(desktop->get_window_count(), 16);
+    EXPECT_EQ(top(), bottom);
+    EXPECT_EQ(bottom->get_file(), data.get_file(many->children[16]));
+    EXPECT_EQ(desktop->find_window(data.get_file(many->children[0])), nullptr);
+    EXPECT_EQ(desktop->get_root().get_child_count(), children);
+}
+
+TEST_F(DesktopEngineTest, PressesGoToTheUppermostWindowUnderThePointerAndDragsFollowIt) {
+    open_with(-1);
+    desktop->open_file(file("a"));
+    desktop->open_file(file("b"));
+    kxComputerWindow* a = desktop->get_window(0);
+    kxComputerWindow* b = desktop->get_window(1);
+    // a's visible strip left of b
+    click(164, 150);
+    EXPECT_EQ(top(), a);
+    EXPECT_FALSE(desktop->is_dragging());
+    // where both lie, only the upper one takes it: below a's title, on b's
+    click(300, 105);
+    EXPECT_EQ(top(), a);
+    EXPECT_FALSE(desktop->is_dragging());
+
+    // b's title strip beside a and below b's close button: raised and dragged, even past its box
+    frame(400, 288, false);
+    frame(488, 108, true, true);
+    EXPECT_EQ(top(), b);
+    EXPECT_TRUE(desktop->is_dragging());
+    frame(600, 306, true);
+    EXPECT_EQ(top_left(b), kxPair(170 + 112, 90 + 198));
+    frame(10, 306, true, false, true);  // back while dragging
+    EXPECT_TRUE(desktop->get_done_flag());
+    EXPECT_EQ(top_left(b), kxPair(170 + 112 - 590, 90 + 198));
+    frame(300, 9, false);  // released: this frame ends the drag and moves nothing
+    EXPECT_FALSE(desktop->is_dragging());
+    EXPECT_EQ(top_left(b), kxPair(170 + 112 - 590, 90 + 198));
+
+    // a's close button, within ex of its picture
+    click(478, 81);
+    EXPECT_EQ(desktop->get_window_count(), 1);
+    EXPECT_EQ(top(), b);
+}
+
+TEST_F(DesktopEngineTest, DesktopIconsOpenAndRunTheirScriptsAndTheSystemButtonEndsTheDesktop) {
+    open_with(-1);
+    // icon "photo" (fourth of the first column) opens its window
+    click(40, 20 + 8 + 3 * 60 + 20);
+    ASSERT_EQ(desktop->get_window_count(), 1);
+    EXPECT_EQ(top()->get_file(), file("photo"));
+    // the disk opens nothing and runs its script
+    click(40, 20 + 8 + 4 * 60 + 20);
+    EXPECT_EQ(desktop->get_window_count(), 1);
+    EXPECT_TRUE(desktop->get_done_flag());
+
+    open_with(-1);
+    click(100, 10);  // the toolbar beside the system button
+    EXPECT_FALSE(desktop->get_done_flag());
+    click(14, 10);
+    EXPECT_TRUE(desktop->get_done_flag());
+
+    // back is not looked at while a fade runs
+    open_with(1);
+    frame(300, 300, false, false, true);
+    EXPECT_FALSE(desktop->get_done_flag());
+}
+
+TEST_F(DesktopEngineTest, AStartScriptsMinigameIsSeenAtOnceAndItsScriptGoesOnAfterIt) {
+    open_with(4);
+    EXPECT_EQ(desktop->get_selected_minigame(), 1);
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
+    desktop->close();
+    desktop->draw();
+    EXPECT_TRUE(desktop->get_batcher().is_empty());
+    desktop->reset_selection();
+    EXPECT_EQ(desktop->get_selected_minigame(), -1);
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DIALOGUE);
+    EXPECT_EQ(dialogue.last_text, "after");
+    desktop->draw();
+    EXPECT_EQ(dialogue.draws, 1);
+    desktop->update();
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
+}
+
+TEST_F(DesktopEngineTest, ScriptsGetTheChosenAnswerAndUnservedOrMissingScriptsStop) {
+    open_with(-1);
+    kxComputerFile ask;
+    ask.script_id = 6;
+    desktop->run_file_script(&ask);
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DIALOGUE);
+    EXPECT_EQ(desktop->get_timer(), 1);
+    EXPECT_EQ(dialogue.choices, 1);
+    dialogue.answer = 1;
+    desktop->update();
+    EXPECT_EQ(dialogue.lines, 1);
+    EXPECT_EQ(dialogue.last_text, "no");
+
+    kxComputerFile loop;
+    loop.script_id = 7;
+    EXPECT_EQ(kxtest::capture_stdout([&] { desktop->run_file_script(&loop); }),
+              "ERROR kxSystemEngine: too many unserved script requests\n");
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
+    kxComputerFile missing;
+    missing.script_id = 99;
+    EXPECT_EQ(kxtest::capture_stdout([&] { desktop->run_file_script(&missing); }),
+              "ERROR kxSystemEngine: can't find script with id: 99\n");
+    EXPECT_EQ(desktop->get_state(), kxSystemEngine::DESKTOP);
+}
+
+TEST_F(DesktopEngineTest, AResizeKeepsWindowsInPlaceAndGrowsTheToolbarsFiller) {
+    open_with(-1);
+    desktop->open_file(file("a"));
+    desktop->resize(kxPair(1280, 720), 2);
+    EXPECT_EQ(top_left(top()), kxPair(320, 160));
+    const kxComputerToolbar& bar = desktop->get_toolbar();
+    EXPECT_NEAR(bar.get_button(bar.get_count() - 1).element.get_box().get_right(), 1280.0f, 0.01f);
+    EXPECT_EQ(desktop->get_batcher().get_view(), kxRect(0, 0, 1280, 720));
+    EXPECT_EQ(desktop->get_desktop().get_element().get_box(), kxRect(0, 20, 1280, 700));
 }
 
 }  // namespace

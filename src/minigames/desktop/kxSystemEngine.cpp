@@ -103,8 +103,9 @@ void kxSystemEngine::open(kxWorldRoom* r, kxInputState* in) {
     root.set_pixel_snap(scale, true);
     root.set_batcher(&batcher, true);
     reset_desktop(in, computer);
-    if (computer->enter_script != -1) start_script(computer->enter_script);
+    // cleared before the start script runs, so that a minigame it asks for at once is seen
     selected_minigame = -1;
+    if (computer->enter_script != -1) start_script(computer->enter_script);
 }
 
 void kxSystemEngine::reset_desktop(kxInputState* in, kxComputerData* data) {
