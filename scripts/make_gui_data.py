@@ -23,6 +23,11 @@
 - Data/Gui/layout_base.xml, root gui_layout: the font (name gui_font, background ending _bg,
   mark offset 1, one mark per glyph, colours 1 and 2), the console record, hud (the time box),
   cursor, keyboard, gamepad, page_arrow and status_view;
+- the script windows' pieces (window_sprites): the dialogue frame (dialogue_tab_l, _l, _m, _r,
+  _tab_r: white bands the line's frame colour tints) and its outline (dialogue_outline_...),
+  notice_board (160 x 80), popup_l, popup_m, popup_r (the popup strip), bubble_tl .. bubble_br and
+  bubble_tail_l, bubble_tail_r (the speech bubble), window_bg (64 x 64, the message boxes'
+  background);
 - Data/Gui/layout_windows.xml, layout_menus.xml, layout_pages.xml: the windows' elements with
   every element their readers ask for (write_window_layouts); the windows' own issues tune the
   values.
@@ -39,7 +44,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "G
 
 SIZE = 256
 # the atlas is SIZE wide and SIZE_H high
-SIZE_H = 512
+SIZE_H = 768
 CELL_W, CELL_H = 6, 9
 
 WHITE = (255, 255, 255, 255)
@@ -264,6 +269,7 @@ def main():
 
     game_sprites(img, pack)
     page_sprites(img, pack)
+    window_sprites(img, pack)
 
     with open(os.path.join(ROOT, "gui.png"), "wb") as f:
         f.write(img.png())
@@ -476,6 +482,10 @@ def attrs_for(name):
 def render_element(node, indent, out):
     name, kids = (node, []) if isinstance(node, str) else node
     t = "\t" * indent
+    final = script_window_element(name, indent)
+    if final:
+        out += final
+        return
     if name == "credits":
         out += credits_element(indent)
         return
@@ -777,6 +787,159 @@ def write_page_layouts():
     out.append("</gui_layout>")
     with open(os.path.join(ROOT, "layout_pages.xml"), "w", newline="\n") as f:
         f.write("\n".join(out) + "\n")
+
+
+# ---- the script windows: dialogue, choices, notice, popup strip, speech bubble, info box ----
+
+DIALOGUE_EDGE = (255, 255, 255, 255)  # tinted with the line's frame colour
+NOTICE = (230, 180, 60, 255)
+NOTICE_EDGE = (90, 60, 20, 255)
+POPUP = (60, 120, 200, 255)
+POPUP_EDGE = (20, 40, 90, 255)
+BUBBLE = (255, 255, 255, 255)
+BUBBLE_EDGE = (30, 30, 40, 255)
+# dialogue pieces: the name tabs are 48 x 56 (a 16-pixel tab over the 40-pixel box), the ends
+# 48 x 40 and the middles 32 x 40
+TAB_W, TAB_H, END_H, MID_W, BAND = 48, 56, 40, 32, 4
+
+
+def window_sprites(img, pack):
+    def frame_piece(w, h, tab, left, right, outline):
+        """A band of the box's frame (or its 1-pixel outline) on the sides named; a tab fills its top."""
+        t = 1 if outline else BAND
+        colour = OUTLINE if outline else DIALOGUE_EDGE
+
+        def paint(x, y):
+            top = TAB_H - END_H if tab else 0
+            if tab:
+                if outline:
+                    img.fill(x, y, w, 1, colour)
+                    img.fill(x + (w - 1 if left else 0), y + 1, 1, top - 1, colour)
+                else:
+                    img.fill(x, y, w, top, colour)
+            else:
+                img.fill(x, y, w, t, colour)
+            img.fill(x, y + h - t, w, t, colour)
+            if left:
+                img.fill(x, y, t, h, colour)
+            if right:
+                img.fill(x + w - t, y, t, h, colour)
+        return paint
+
+    for prefix, outline in (("dialogue_", False), ("dialogue_outline_", True)):
+        pack.place(prefix + "tab_l", TAB_W, TAB_H, frame_piece(TAB_W, TAB_H, True, True, False, outline))
+        pack.place(prefix + "l", TAB_W, END_H, frame_piece(TAB_W, END_H, False, True, False, outline))
+        pack.place(prefix + "m", MID_W, END_H, frame_piece(MID_W, END_H, False, False, False, outline))
+        pack.place(prefix + "r", TAB_W, END_H, frame_piece(TAB_W, END_H, False, False, True, outline))
+        pack.place(prefix + "tab_r", TAB_W, TAB_H, frame_piece(TAB_W, TAB_H, True, False, True, outline))
+    pack.place("notice_board", 160, 80, lambda x, y: border_box(img, x, y, 160, 80, NOTICE_EDGE, NOTICE, "tblr"))
+    pack.place("popup_l", 8, 24, lambda x, y: border_box(img, x, y, 8, 24, POPUP_EDGE, POPUP, "tbl"))
+    pack.place("popup_m", 24, 24, lambda x, y: border_box(img, x, y, 24, 24, POPUP_EDGE, POPUP, "tb"))
+    pack.place("popup_r", 8, 24, lambda x, y: border_box(img, x, y, 8, 24, POPUP_EDGE, POPUP, "tbr"))
+    # the bottom row is 8 x 18: the body's lower edge over the room the tail hangs in
+    for name, sides in zip(NINE, NINE_SIDES):
+        h = 18 if name[0] == "b" else 8
+        pack.place("bubble_" + name, 8, h,
+                   lambda x, y, s=sides: border_box(img, x, y, 8, 8, BUBBLE_EDGE, BUBBLE, s))
+    # a plain background for the message boxes: large tiles keep the fill within its pieces
+    pack.place("window_bg", 64, 64, lambda x, y: img.fill(x, y, 64, 64, BOX_BG_A))
+
+    def tail(left):
+        def paint(x, y):
+            # a triangle hanging below the bubble, its point towards the speaker
+            for py in range(10):
+                w = 12 - (py * 12) // 10
+                img.fill(x + (0 if left else 12 - w), y + py, w, 1, BUBBLE_EDGE)
+                if w > 2:
+                    img.fill(x + (1 if left else 12 - w + 1), y + py, w - 2, 1, BUBBLE)
+        return paint
+
+    pack.place("bubble_tail_l", 12, 10, tail(True))
+    pack.place("bubble_tail_r", 12, 10, tail(False))
+
+
+def tile_box_element(indent, size, arrow):
+    t = "\t" * indent
+    return ['%s<tile_box>' % t,
+            '%s\t<size x="%d" y="%d"/>' % (t, size[0], size[1]),
+            '%s\t<frame>' % t,
+            '%s\t\t<top %s/>' % (t, BORDER_ATTRS),
+            '%s\t\t<middle left="box_ml" right="box_mr"/>' % t,
+            '%s\t\t<bottom left="box_bl" middle="box_bm" right="box_br"/>' % t] + \
+           (['%s\t\t<arrow sprite="box_arrow"/>' % t] if arrow else []) + \
+           ['%s\t</frame>' % t,
+            '%s\t<background sprite="window_bg">' % t,
+            '%s\t\t<top_left x="12" y="12"/>' % t,
+            '%s\t\t<bottom_right x="12" y="12"/>' % t,
+            '%s\t\t<color r="255" g="255" b="255" a="255"/>' % t,
+            '%s\t</background>' % t,
+            '%s</tile_box>' % t]
+
+
+def script_window_element(name, indent):
+    """The final layout of a script window, or None for the other windows."""
+    t = "\t" * indent
+    pieces = 'left_name="%stab_l" left="%sl" mid="%sm" right="%sr" right_name="%stab_r"'
+    dark = 'r="40" g="36" b="60" a="255"'
+    if name == "dialogue_window":
+        return ['%s<dialogue_window bottom_offset="8" mid_count="8">' % t,
+                '%s\t<outline %s/>' % (t, pieces % (("dialogue_outline_",) * 5)),
+                '%s\t<frame %s/>' % (t, pieces % (("dialogue_",) * 5)),
+                '%s\t<overlay_color r="0" g="0" b="0" a="64"/>' % t,
+                '%s\t<inner name="gui_white" x_left="4" x_right="4" y_top="16" y_bottom="4"/>' % t,
+                '%s\t<inner_color r="250" g="245" b="230" a="240"/>' % t,
+                '%s\t<text scale="1" left_margin="8" right_margin="8" name_y="8" up_y="22" row_offset="2"/>' % t,
+                '%s\t<text_color %s/>' % (t, dark),
+                '%s\t<name_color r="255" g="255" b="255" a="255"/>' % t,
+                '%s\t<shake offset="0.012" velocity="0.004" count="2"/>' % t,
+                '%s\t<hide_button x="-8" y="8" place="2"/>' % t,
+                '%s</dialogue_window>' % t]
+    if name == "dialogue_selection_frame":
+        return ['%s<dialogue_selection_frame>' % t] + tile_box_element(indent + 1, (120, 60), False) + \
+               ['%s\t<text_color %s/>' % (t, dark),
+                '%s\t<margin left="2" top="2" right="2" bottom="2" line="4"/>' % t,
+                '%s\t<selection>' % t,
+                '%s\t\t<button first="pad_A" second="pad_B" third="pad_Y" fourth="pad_X"/>' % t,
+                '%s\t\t<key first="key_s" second="key_c" third="key_x" fourth="key_d"/>' % t,
+                '%s\t</selection>' % t,
+                '%s\t<button_offset x="4" y="0"/>' % t,
+                '%s</dialogue_selection_frame>' % t]
+    if name == "under_construction":
+        return ['%s<under_construction>' % t,
+                '%s\t<sprite main="notice_board" place="4" background="gui_white"/>' % t,
+                '%s\t<background_color r="0" g="0" b="0" a="128"/>' % t,
+                '%s\t<sound name="door"/>' % t,
+                '%s</under_construction>' % t]
+    if name == "overlay_box":
+        return ['%s<overlay_box>' % t,
+                '%s\t<sprites left="popup_l" middle="popup_m" right="popup_r"/>' % t,
+                '%s\t<times reveal="12" show="90" hide="12"/>' % t,
+                '%s\t<text r="255" g="255" b="255" a="255"/>' % t,
+                '%s</overlay_box>' % t]
+    if name == "speech_bubble":
+        return ['%s<speech_bubble>' % t,
+                '%s\t<top left="bubble_tl" middle="bubble_tm" right="bubble_tr"/>' % t,
+                '%s\t<bottom left="bubble_bl" middle="bubble_bm" right="bubble_br"/>' % t,
+                '%s\t<middle left="bubble_ml" middle="bubble_mm" right="bubble_mr"/>' % t,
+                '%s\t<pointer left="bubble_tail_l" right="bubble_tail_r" x_offset="10"/>' % t,
+                '%s\t<text %s/>' % (t, dark),
+                '%s\t<margin left="4" right="4" top="4" bottom="14"/>' % t,
+                '%s\t<npc_offset x="4" y="-24"/>' % t,
+                '%s</speech_bubble>' % t]
+    if name == "info_box":
+        return ['%s<info_box>' % t] + tile_box_element(indent + 1, (64, 48), True) + \
+               ['%s\t<frame>' % t,
+                '%s\t\t<text_color %s/>' % (t, dark),
+                '%s\t\t<item color_id="1"/>' % t,
+                '%s\t\t<margin left="2" top="2" right="2" bottom="2"/>' % t,
+                '%s\t</frame>' % t,
+                '%s\t<object_offset x="0" y="-16"/>' % t,
+                '%s\t<selection y_margin="2">' % t,
+                '%s\t\t<button first="pad_A" second="pad_B"/>' % t,
+                '%s\t\t<key first="key_s" second="key_c"/>' % t,
+                '%s\t</selection>' % t,
+                '%s</info_box>' % t]
+    return None
 
 
 if __name__ == "__main__":

@@ -153,6 +153,8 @@ void kxSpeechBubble::show(const kxScriptSpeechBubbleRequest& request, kxInputSta
             }
         }
         content = lay_out(s, mid);
+        // the element hugs its glyphs, so any alignment starts at the margins
+        text.fit_to_content();
     }
     shape(content);
 

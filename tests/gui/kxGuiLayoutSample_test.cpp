@@ -49,7 +49,7 @@ TEST(GuiLayoutSample, LoadsFromDataWithoutAnErrorLine) {
     EXPECT_EQ(data->credits.item_count, 7);
     EXPECT_FALSE(data->credits.items[0].is_text);
     EXPECT_STREQ(data->credits.items[1].value.get_chars(), "Wander Kid Journeys");
-    EXPECT_EQ(data->texture.get_size(), kxPair(256, 512));
+    EXPECT_EQ(data->texture.get_size(), kxPair(256, 768));
 }
 
 TEST(GuiLayoutSample, EveryElementOccursAndEverySpriteIsInTheAtlas) {

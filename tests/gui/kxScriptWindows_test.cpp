@@ -736,10 +736,9 @@ TEST_F(ScriptWindows, SpeechBubbleSearchSideAndEmptyText) {
     r.text = "Whatever";
     b->show(r, &input, view, kxVector2(320, 200));
     EXPECT_EQ(b->get_layout_count(), 11);
-    kxGuiWidthList words;
-    b->get_text().get_word_widths("Whatever", words);
-    EXPECT_FLOAT_EQ(b->get_text().get_size().x, words.values[0]);
+    EXPECT_EQ(b->get_bubble().get_size(), b->get_text().get_box_size() + kxVector2(8, 8));
     EXPECT_FLOAT_EQ(b->get_bubble().get_size().y, 16 + 8);
+    EXPECT_FLOAT_EQ(b->get_text().get_box().x, b->get_bubble().get_box().x + 4);
     // the speaker at the view's centre: the left tail, the bubble to the right of the point
     EXPECT_FALSE(b->get_left_tail().is_hidden());
     EXPECT_TRUE(b->get_right_tail().is_hidden());
