@@ -1,5 +1,6 @@
 #include "world/kxWorldRoomScript.h"
 
+#include "world/kxWorldHero.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldObject.h"
 #include "world/kxWorldRoom.h"
@@ -80,4 +81,19 @@ bool kxWorldRoomScript::restore_npc_movement(int npc_id) {
     kxWorldNpc* npc = find_npc(npc_id);
     if (npc) npc->start_placement_movement();
     return npc != nullptr;
+}
+
+kxWorldHero* kxWorldRoomScript::first_hero() const {
+    kxWorldObjectContainer* objects = room ? &room->get_objects() : nullptr;
+    kxWorldObject* o = objects && objects->get_hero_count() > 0 ? objects->get_hero(0) : nullptr;
+    return o && o->get_type() == PLACEMENT_HERO ? static_cast<kxWorldHero*>(o) : nullptr;
+}
+
+void kxWorldRoomScript::set_hero_outfit(int outfit_id, int slot) {
+    if (kxWorldHero* hero = first_hero()) hero->set_outfit(outfit_id, slot);
+}
+
+void kxWorldRoomScript::restore_hero_movement() {
+    // a hero's own movement is the player's: back to standing under the controller
+    if (kxWorldHero* hero = first_hero()) hero->end_script_move();
 }

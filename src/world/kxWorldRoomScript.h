@@ -4,6 +4,7 @@
 
 #include "game/kxScriptRoom.h"
 
+class kxWorldHero;
 class kxWorldNpc;
 class kxWorldRoom;
 
@@ -27,12 +28,13 @@ public:
     bool set_npc_emotion(int npc_id, int emotion_id) override;
     bool set_npc_outfit(int npc_id, int outfit_id, int slot) override;
     bool restore_npc_movement(int npc_id) override;
-    // Heroes join the room with their kind; until then the room has none to dress or move.
-    void set_hero_outfit(int, int) override {}
-    void restore_hero_movement() override {}
+    // The room's first hero; nothing without one. Its base movement is the player's control.
+    void set_hero_outfit(int outfit_id, int slot) override;
+    void restore_hero_movement() override;
 
 private:
     kxWorldNpc* find_npc(int npc_id) const;
+    kxWorldHero* first_hero() const;
 
     kxWorldRoom* room;
 };

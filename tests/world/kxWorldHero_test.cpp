@@ -9,7 +9,9 @@
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionWorld.h"
+#include "game/kxScriptList.h"
 #include "game/kxScriptRequest.h"
+#include "game/kxScriptRunner.h"
 #include "engine/kxInputState.h"
 #include "support/kxWorldFixture.h"
 #include "world/kxActivationPrompts.h"
@@ -18,6 +20,7 @@
 #include "world/kxWorldHeroPack.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldPortal.h"
+#include "world/kxWorldRoomScript.h"
 #include "world/kxWorldStaticObject.h"
 
 namespace {
@@ -571,6 +574,36 @@ TEST_F(Street, HeroesEnteringThroughAPortalStandInARowFacingAwayFromIt) {
     EXPECT_EQ(4, first.get_drawn_direction());
     EXPECT_EQ(4, pack.get_hero(3).get_drawn_direction());
     EXPECT_EQ(kxWorldHero::STATE_STAND, pack.get_hero(3).get_state());
+}
+
+// The script's hero words reach the room's first hero: set_hero_outfit dresses both of its
+// figure sets, and set_base_movement of an id no character has gives the hero back to the
+// player after a script turned it.
+TEST_F(Street, ScriptHeroWordsReachTheFirstHero) {
+    kxWorldHero& hero = enter();
+    std::unique_ptr<kxScriptList> list(new kxScriptList);
+    const std::string text = "script dress 1 {\nset_hero_outfit(2, 1)\n};\nscript free 2 {\nset_base_movement(99)\n};\n";
+    list->load_text(text.data(), text.size());
+    kxWorldRoomScript link(street.get());
+    std::unique_ptr<kxScriptRunner> runner(new kxScriptRunner());
+    ASSERT_EQ(nullptr, hero.get_hero_animations().get_outfit(1));
+    kxtest::capture_stdout([&] {
+        runner->start(&recorder.progress, link.get(), list->get_script(1));
+        EXPECT_EQ(nullptr, runner->step(0));
+    });
+    EXPECT_NE(nullptr, hero.get_hero_animations().get_outfit(1));
+    EXPECT_NE(nullptr, hero.get_animations().get_outfit(1));
+
+    kxScriptMover turn;
+    turn.type = kxScriptMover::TURN;
+    turn.direction = 4;
+    hero.apply_mover(turn);
+    ASSERT_EQ(kxWorldNpc::STATE_TURN, hero.get_state());
+    kxtest::capture_stdout([&] {
+        runner->start(&recorder.progress, link.get(), list->get_script(2));
+        EXPECT_EQ(nullptr, runner->step(0));
+    });
+    EXPECT_EQ(kxWorldHero::STATE_STAND, hero.get_state());
 }
 
 // A loaded game's heroes, out of every room, enter at the saved portal's arrival points (the
