@@ -14,9 +14,11 @@ int clamp_row(int n) { return n < 0 ? 0 : (n > kxSidescrollHud::row_length ? kxS
 }  // namespace
 
 void kxSidescrollHudCounter::load_xml(const kxXmlNode& node) {
-    picture.read_xml(node.get_child("picture"));
-    cross_text.read_xml(node.get_child("cross_text"));
-    number_text.read_xml(node.get_child("number_text"));
+    // a missing element leaves its record empty, without a line
+    const kxXmlNode p = node.get_child("picture"), cross = node.get_child("cross_text"), number = node.get_child("number_text");
+    if (p.is_valid()) picture.read_xml(p);
+    if (cross.is_valid()) cross_text.read_xml(cross);
+    if (number.is_valid()) number_text.read_xml(number);
 }
 
 void kxSidescrollHudRow::load_xml(const kxXmlNode& node) {
@@ -110,14 +112,15 @@ void kxSidescrollHud::open(kxPair size, int pixel_snap, const kxSidescrollHudDat
     }
     root.set_sprite_container(sprites, true);
     if (!data) return;
-    background.set_sprite(data->background_sprite.get_chars());
-    for (kxGuiPicture& p : collectables) p.set_sprite(data->collectable_picture.sprite.get_chars());
-    for (kxGuiPicture& p : hearts) p.set_sprite(data->heart_picture.sprite.get_chars());
+    // pictures the layout leaves out stay without a sprite (and without a line)
+    set_sprite(background, data->background_sprite);
+    for (kxGuiPicture& p : collectables) set_sprite(p, data->collectable_picture.sprite);
+    for (kxGuiPicture& p : hearts) set_sprite(p, data->heart_picture.sprite);
     background.set_picture_color(data->background_color);
-    weapon_picture.init_from_data(data->weapon.picture);
+    if (!data->weapon.picture.sprite.is_empty()) weapon_picture.init_from_data(data->weapon.picture);
     weapon_cross.init_from_data(font, data->weapon.cross_text);
     weapon_number.init_from_data(font, data->weapon.number_text);
-    lives_picture.init_from_data(data->lives.picture);
+    if (!data->lives.picture.sprite.is_empty()) lives_picture.init_from_data(data->lives.picture);
     lives_cross.init_from_data(font, data->lives.cross_text);
     lives_number.init_from_data(font, data->lives.number_text);
     struct Placed {
@@ -140,6 +143,11 @@ void kxSidescrollHud::open(kxPair size, int pixel_snap, const kxSidescrollHudDat
     root.set_batcher(batcher, true);
     root.update_transform();
     layout();
+}
+
+void kxSidescrollHud::set_sprite(kxGuiPicture& picture, const kxString& name) {
+    if (name.is_empty()) picture.set_sprite_data(nullptr);
+    else picture.set_sprite(name.get_chars());
 }
 
 void kxSidescrollHud::resize(kxPair size, int pixel_snap) {

@@ -109,6 +109,7 @@ public:
 
 private:
     void set_number(kxGuiText& text, int n);
+    static void set_sprite(kxGuiPicture& picture, const kxString& name);
     void place_row(kxGuiPicture* row, const kxSidescrollHudRow& data);
     void place_text(kxGuiText& text, const kxMinigamePlacedText& data);
     kxRect screen_rect() const;
