@@ -186,9 +186,12 @@ bool kxWorldRunner::load_game(int slot, kxInputState* input) {
     if (!progress.load_game(slot)) return false;
     int room_id = progress.get_room_id();
     if (room_id == -1 || !database || !database->has_room(room_id)) {
-        // an old or edited save may name a room that no area lists any more
+        // an old or edited save may name a room that no area lists any more: the start room,
+        // and the start tile (the saved portal was the lost room's)
+        if (room_id != -1) printf("Error: can't find room name for id: %d\n", room_id);
         room_id = database ? database->get_init_room() : -1;
         progress.set_room_id(room_id);
+        progress.set_portal_id(-1);
     }
     hero_pack->remove_all();
     set_current_room(get_room(room_id));

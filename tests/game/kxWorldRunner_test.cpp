@@ -1,6 +1,8 @@
 // The running world's camera, world modes, play state and world runner.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -266,6 +268,31 @@ TEST_F(Runner, ScriptsThatLeadNowhereEndWithALineAndTheNotice) {
     EXPECT_EQ(1, runner->get_current_room()->get_id());
 }
 
+TEST_F(Runner, AMenuRequestEndsTheFrameAndPagesWaitForModeTwoAndUp) {
+    play();
+    activate(62);
+    inputs[0].back.pressed = true;
+    frames(1);
+    inputs[0].back.pressed = false;
+    EXPECT_EQ(hero(), runner->get_menu_request());
+    EXPECT_EQ(1, runner->get_ring_count());  // the action waits in the ring
+    frames(1);
+    EXPECT_EQ(nullptr, runner->get_menu_request());
+    EXPECT_EQ(0, runner->get_ring_count());
+    // start asks for the pages in free play, but not under the notice or a dialogue
+    inputs[0].start.pressed = true;
+    frames(1);
+    EXPECT_EQ(hero(), runner->get_pages_request());
+    runner->add_action_request(kxScriptContext::KIND_ACTIVATE, nullptr, hero(), nullptr, nullptr);
+    inputs[0].start.pressed = false;
+    frames(1);
+    ASSERT_EQ(kxWorldRunner::MODE_NOTICE, runner->get_mode());
+    inputs[0].start.pressed = true;
+    frames(1);
+    inputs[0].start.pressed = false;
+    EXPECT_EQ(nullptr, runner->get_pages_request());
+}
+
 TEST_F(Runner, QuitEndsOnlyTheScript) {
     play();
     activate(65);
@@ -416,10 +443,12 @@ TEST_F(Game, NewGameFromTheTitleMenuPlaysAndAMinigameRequestComesBackToPlay) {
     EXPECT_EQ(kxWorld::MODE_MINIGAME, w->get_mode());
     // a resize while it runs reaches the manager in that frame (half the view, twice the scale)
     engine.set_window_size(kxPair(1280, 720));
-    step(*w);
+    std::string out = step(*w);
     EXPECT_EQ(kxPair(320, 180), w->get_minigames().get_size());
     EXPECT_EQ(4, w->get_minigames().get_scale());
     EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
+    // back in play, the runner's draw sees the grown window
+    EXPECT_NE(std::string::npos, out.find("changing game view\nview size: (640, 360)\nview multiplier : 2\n")) << out;
     step(*w);
     EXPECT_EQ(55, w->get_runner().get_game_progress().get_money());
 
@@ -428,7 +457,7 @@ TEST_F(Game, NewGameFromTheTitleMenuPlaysAndAMinigameRequestComesBackToPlay) {
     list.load_text(text, strlen(text));
     w->get_runner().add_action_request(kxScriptContext::KIND_ACTIVATE, list.get_script(71), w->get_runner().get_first_hero(),
                                        nullptr, nullptr);
-    const std::string out = step(*w);
+    out = step(*w);
     EXPECT_NE(std::string::npos, out.find("ERROR, can't find computer refer data with id: 4")) << out;
     EXPECT_EQ(kxWorld::MODE_DESKTOP, w->get_mode());
     step(*w, 3);
@@ -439,15 +468,6 @@ TEST_F(Game, NewGameFromTheTitleMenuPlaysAndAMinigameRequestComesBackToPlay) {
     EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
     step(*w);
     EXPECT_EQ(66, w->get_runner().get_game_progress().get_money());
-}
-
-TEST_F(Game, GrowingTheWindowChangesTheGameView) {
-    std::unique_ptr<kxWorld> w = new_world();
-    kxtest::capture_stdout([&] { w->begin_new_game(); });
-    step(*w);
-    engine.set_window_size(kxPair(1280, 720));
-    const std::string out = step(*w);
-    EXPECT_NE(std::string::npos, out.find("changing game view\nview size: (640, 360)\nview multiplier : 2\n")) << out;
 }
 
 TEST_F(Game, AnUnreadableSaveKeepsTheMenuAndABinaryWorldWithoutCachesLoadsTheXml) {
@@ -492,6 +512,109 @@ TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {
     kxWorldHero* hero = b->get_runner().get_first_hero();
     ASSERT_NE(nullptr, hero);
     EXPECT_EQ(kxFixedVector3(120, 168, 0), hero->get_anchor_point(4, 2));
+}
+
+TEST_F(Game, ASavedGameLoadsAtItsPortalAndSavesThatNameWhatIsGoneStartAtTheStart) {
+    std::unique_ptr<kxWorld> w = new_world();
+    kxtest::capture_stdout([&] { w->begin_new_game(); });
+    step(*w, 60);
+    kxGameProgress& p = w->get_runner().get_game_progress();
+    p.set_money(77);
+    p.add_item(1, 1);
+    kxtest::capture_stdout([&] { p.begin_quest(1); });
+    p.set_portal_id(5);
+    ASSERT_TRUE(p.save_game(3));
+    p.set_room_id(99);  // a room no area lists
+    ASSERT_TRUE(p.save_game(4));
+    p.set_room_id(1);
+    p.set_portal_id(42);  // a portal the street does not have
+    ASSERT_TRUE(p.save_game(5));
+
+    std::unique_ptr<kxWorld> l = new_world();
+    kxtest::capture_stdout([&] { EXPECT_TRUE(l->load_game(3)); });
+    EXPECT_EQ(kxWorld::MODE_PLAY, l->get_mode());
+    EXPECT_TRUE(l->is_game_running());
+    kxWorldRunner& r = l->get_runner();
+    EXPECT_EQ(kxWorldRunner::MODE_ROOM_ENTRY, r.get_mode());
+    EXPECT_EQ(77, r.get_game_progress().get_money());
+    EXPECT_EQ(1, r.get_game_progress().get_item(1));
+    EXPECT_EQ(1, r.get_game_progress().get_quest(1));
+    ASSERT_NE(nullptr, r.get_current_room());
+    EXPECT_EQ(1, r.get_current_room()->get_id());
+    // the heroes stand at portal 5's arrival, not on the start tile
+    const kxWorldPortal* portal = r.get_current_room()->get_content().get_portal(5);
+    ASSERT_NE(nullptr, portal);
+    const kxFixedVector3 feet = r.get_first_hero()->get_anchor_point(4, 2);
+    EXPECT_LE((feet.x - portal->volume.get_anchor_point(4, 2).x).get_abs(), kxFixed::from_int(96));
+
+    for (int slot : {4, 5}) {
+        const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(l->load_game(slot)); });
+        ASSERT_NE(nullptr, r.get_current_room()) << slot;
+        EXPECT_EQ(1, r.get_current_room()->get_id()) << slot;
+        EXPECT_EQ(1, r.get_game_progress().get_room_id()) << slot;
+        EXPECT_EQ(kxFixedVector3(120, 168, 0), r.get_first_hero()->get_anchor_point(4, 2)) << slot << out;
+    }
+}
+
+TEST_F(Game, AFourthRoomTakesTheLeastRecentlyUsedSlotWithoutHeroes) {
+    // a fourth room (the pond's map again) in the copy's world.xml
+    std::string xml = kxtest::read_file(dir.file("Data/world.xml"));
+    const std::string pond = "<room id=\"3\" name=\"pond\" file=\"pond/pond.tmx\"/>";
+    ASSERT_NE(std::string::npos, xml.find(pond));
+    xml.replace(xml.find(pond), pond.size(), pond + "<room id=\"4\" name=\"pond2\" file=\"pond/pond.tmx\"/>");
+    ASSERT_TRUE(kxtest::write_file(dir.file("Data/world.xml"), xml));
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    kxtest::capture_stdout([&] { db->load_xml(); });
+    std::unique_ptr<kxWorldRunner> r(new kxWorldRunner());
+    r->init(640, 360, 1, 1, db.get(), nullptr, false);
+    kxtest::capture_stdout([&] {
+        r->new_game(inputs);  // room 1 with the heroes, slot 0
+        r->get_room(2);
+        r->get_room(3);
+    });
+    ASSERT_EQ(3, r->get_room_slot(2)->get_id());
+    r->get_room_slot(0)->use_stamp = 0;  // the oldest, but it holds the heroes
+    r->get_room_slot(1)->use_stamp = 7;
+    r->get_room_slot(2)->use_stamp = 7;
+    kxtest::capture_stdout([&] { r->get_room(4); });
+    EXPECT_EQ(4, r->get_room_slot(2)->get_id());  // on equal stamps the later slot
+    EXPECT_EQ(1, r->get_room_slot(0)->get_id());
+    r->get_room_slot(1)->use_stamp = 2;
+    r->get_room_slot(2)->use_stamp = 3;
+    kxtest::capture_stdout([&] { r->get_room(3); });
+    EXPECT_EQ(3, r->get_room_slot(1)->get_id());
+    EXPECT_EQ(4, r->get_room_slot(2)->get_id());
+    r.reset();
+}
+
+TEST_F(Game, ANewGameAndSixHundredFramesRunOnA256KilobyteStack) {
+    struct Run {
+        kxInputState* inputs;
+        int mode = -1;
+        static void* go(void* arg) {
+            Run* run = static_cast<Run*>(arg);
+            std::unique_ptr<kxWorld> w(new kxWorld());
+            w->load_xml(640, 360, 1, 1, run->inputs);
+            w->begin_new_game();
+            run->inputs[0].right.hold = true;
+            for (int i = 0; i < 600; ++i) {
+                w->update();
+                w->draw();
+            }
+            run->mode = w->get_mode();
+            return nullptr;
+        }
+    } run{inputs};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    kxtest::capture_stdout([&] {
+        ASSERT_EQ(0, pthread_create(&thread, &attr, &Run::go, &run));
+        pthread_join(thread, nullptr);
+    });
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(kxWorld::MODE_PLAY, run.mode);
 }
 
 // ---- the whole game on the fake engine ----
