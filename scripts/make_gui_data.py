@@ -28,6 +28,9 @@
   notice_board (160 x 80), popup_l, popup_m, popup_r (the popup strip), bubble_tl .. bubble_br and
   bubble_tail_l, bubble_tail_r (the speech bubble), window_bg (64 x 64, the message boxes'
   background);
+- the menu windows' pieces (menu_sprites): menu_title (200 x 48), menu_cursor (10 x 10, pointing
+  right), menu_link (48 x 16), menu_bg (16 x 16, white: the records' colours tint it),
+  menu_select (120 x 16, an outline) and slot_frame (136 x 76, a save slot);
 - Data/Gui/layout_windows.xml, layout_menus.xml, layout_pages.xml: the windows' elements with
   every element their readers ask for (write_window_layouts); the windows' own issues tune the
   values.
@@ -270,6 +273,7 @@ def main():
     game_sprites(img, pack)
     page_sprites(img, pack)
     window_sprites(img, pack)
+    menu_sprites(img, pack)
 
     with open(os.path.join(ROOT, "gui.png"), "wb") as f:
         f.write(img.png())
@@ -482,6 +486,10 @@ def attrs_for(name):
 def render_element(node, indent, out):
     name, kids = (node, []) if isinstance(node, str) else node
     t = "\t" * indent
+    menu = menu_window_element(name, indent)
+    if menu:
+        out += menu
+        return
     final = script_window_element(name, indent)
     if final:
         out += final
@@ -939,6 +947,154 @@ def script_window_element(name, indent):
                 '%s\t\t<key first="key_s" second="key_c"/>' % t,
                 '%s\t</selection>' % t,
                 '%s</info_box>' % t]
+    return None
+
+
+
+# ---- the menu windows: main menu, options, file window, keyboard and gamepad controls ----
+
+MENU_TITLE = (240, 200, 60, 255)
+MENU_TITLE_EDGE = (120, 60, 20, 255)
+MENU_CURSOR = (250, 60, 170, 255)
+MENU_LINK = (80, 160, 240, 255)
+MENU_SELECT = (255, 140, 0, 255)
+SLOT_FILL = (150, 110, 60, 255)
+SLOT_EDGE = (230, 200, 120, 255)
+# What the menu records tint their backgrounds with.
+MENU_BG_COLOR = (24, 28, 52)
+FILE_BG_COLOR = (30, 34, 60)
+MENU_TEXT = (240, 240, 240)
+
+
+def menu_sprites(img, pack):
+    def title(x, y):
+        border_box(img, x, y, 200, 48, MENU_TITLE_EDGE, MENU_TITLE, "tblr")
+        for i in range(5):  # five stripes under the name
+            img.fill(x + 20 + 34 * i, y + 36, 24, 4, MENU_TITLE_EDGE)
+
+    def cursor(x, y):
+        for py in range(10):
+            half = min(py, 9 - py)
+            img.fill(x, y + py, 2 * half + 2, 1, MENU_CURSOR)
+
+    def select(x, y):
+        border_box(img, x, y, 120, 16, MENU_SELECT, (0, 0, 0, 0), "tblr")
+
+    pack.place("menu_title", 200, 48, title)
+    pack.place("menu_cursor", 10, 10, cursor)
+    pack.place("menu_link", 48, 16, lambda x, y: border_box(img, x, y, 48, 16, OUTLINE, MENU_LINK, "tblr"))
+    pack.place("menu_bg", 16, 16, lambda x, y: img.fill(x, y, 16, 16, WHITE))
+    pack.place("menu_select", 120, 16, select)
+    pack.place("slot_frame", 136, 76, lambda x, y: border_box(img, x, y, 136, 76, SLOT_EDGE, SLOT_FILL, "tblr"))
+
+
+def colour_attrs(c, a=255):
+    return 'r="%d" g="%d" b="%d" a="%d"' % (c[0], c[1], c[2], a)
+
+
+def step_lines(t, points, velocity):
+    return (['%s<cursor_pattern velocity="%s">' % (t, velocity)] +
+            ['%s\t<step x="%d" y="%d"/>' % (t, x, y) for x, y in points] + ["%s</cursor_pattern>" % t])
+
+
+def menu_window_element(name, indent):
+    """The final sample values of the menu records, laid out for the 640 x 360 GUI."""
+    t = "\t" * indent
+    u = t + "\t"
+    text_colour = colour_attrs(MENU_TEXT) + ' scale="1"'
+    if name == "main_menu":
+        entries = [("save_game", "Save game"), ("resume_game", "Resume"), ("new_game", "New game"),
+                   ("load_game", "Load game"), ("options", "Options"), ("credits", "Credits"), ("quit", "Quit")]
+        out = ["%s<main_menu>" % t,
+               '%s<title sprite="menu_title" x="220" y="24"/>' % u,
+               '%s<link_button sprite="menu_link" place="8" url="https://example.com/"><offset x="-8" y="-8"/>'
+               "</link_button>" % u,
+               '%s<cursor sprite="menu_cursor"/>' % u,
+               "%s<background_color %s/>" % (u, colour_attrs(MENU_BG_COLOR)),
+               '%s<background sprite="menu_bg"/>' % u,
+               '%s<default_size w="640" h="360"/>' % u,
+               '%s<selection_size w="120" h="16"/>' % u,
+               '%s<selection_text scale="1"/>' % u]
+        for i, (key, text) in enumerate(entries):
+            out.append('%s<%s x="260" y="%d" text="%s"/>' % (u, key, 96 + 20 * i, text))
+        out += ["%s<text_color %s/>" % (u, text_colour),
+                '%s<version x="8" y="344" text="v0.1" scale="1"/>' % u]
+        out += step_lines(u, [(-70, 0), (-67, -1), (-64, 0), (-67, 1)], "0.5")
+        return out + ["%s</main_menu>" % t]
+    if name == "options":
+        rows = [("sound", "Sound", "sound_slider"), ("music", "Music", "music_slider"),
+                ("screen", "Screen", "screen_cycler"), ("resolution", "Resolution", "resolution_cycler"),
+                ("controls", "Controls", "controls_cycler")]
+        out = ["%s<options>" % t,
+               '%s<default_size w="640" h="360"/>' % u,
+               '%s<background sprite="menu_bg" %s/>' % (u, colour_attrs(MENU_BG_COLOR)),
+               '%s<selection sprite="menu_select" w="120" h="16"/>' % u,
+               '%s<slider bg="slider_bar" fg="slider_fill" active="slider_handle_on" inactive="slider_handle"/>' % u]
+        for i, (key, text, control) in enumerate(rows):
+            y = -100 + 30 * i
+            out.append('%s<%s x="-120" y="%d" text="%s"/>' % (u, key, y, text))
+            out.append('%s<%s x="80" y="%d"/>' % (u, control, y))
+        out += ['%s<edit_controls x="-120" y="60" keyboard_text="Edit keys" gamepad_text="Edit buttons"/>' % u,
+                '%s<back x="-120" y="100" text="Back"/>' % u,
+                "%s<text_color %s/>" % (u, text_colour)]
+        out += step_lines(u, [(0, 0), (0, -1)], "0.1")
+        return out + ["%s</options>" % t]
+    if name == "file_window":
+        def text(tag, box, offset, colour, place=0):
+            return text_record(indent + 2, tag, box, offset, colour, 0, place)
+        out = ["%s<file_window>" % t,
+               '%s<default_size x="600" y="320"/>' % u,
+               "%s<default_text_color %s/>" % (u, colour_attrs(MENU_TEXT)),
+               '%s<background sprite="menu_bg" %s/>' % (u, colour_attrs(FILE_BG_COLOR)),
+               '%s<exit text="Back" selection_sprite="menu_cursor">' % u,
+               '%s\t<position x="500" y="280"/>' % u,
+               '%s\t<size x="80" y="24"/>' % u,
+               "%s\t<text %s/>" % (u, text_colour),
+               "%s</exit>" % u]
+        out += step_lines(u, [(-48, 0), (-45, 0)], "0.25")
+        out += ['%s<slot frame="slot_frame">' % u,
+                '%s\t<size x="136" y="76"/>' % u,
+                "%s\t<text %s/>" % (u, colour_attrs((200, 200, 200)) + ' scale="1"'),
+                '%s\t<auto_position x="20" y="120"/>' % u,
+                '%s\t<position x="20" y="20"/>' % u,
+                '%s\t<offset x="12" y="0"/>' % u,
+                '%s\t<velocity base="8"/>' % u,
+                '%s\t<time_margin left="6" top="5" right="6" bottom="5" line="0"/>' % u,
+                "%s\t<time_text %s/>" % (u, colour_attrs((255, 255, 255)) + ' scale="1"')]
+        out += text("room_text", (124, 10), (6, -5), FONT_COLOR_1, 6)
+        out += ["%s\t<time>" % u,
+                '%s\t\t<position x="0" y="0" place="4"/>' % u,
+                '%s\t\t<sprites background="time_bg" arrow_0="time_arrow_0" arrow_1="time_arrow_1" '
+                'arrow_2="time_arrow_2" arrow_3="time_arrow_3"/>' % u]
+        out += text_record(indent + 2, "day_text", (54, 10), (66, 4), (255, 255, 255), 0)
+        out += text_record(indent + 2, "time_text", (54, 10), (66, 15), (255, 214, 64), 0)
+        out += ['%s\t\t<time_names %s/>' % (u, " ".join('time_%d="%s"' % (i, n) for i, n in
+                                                        enumerate(["Morning", "Day", "Evening", "Night"]))),
+                '%s\t\t<day_names %s/>' % (u, " ".join('day_%d="%s"' % (i, n) for i, n in
+                                                      enumerate(["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"]))),
+                "%s\t</time>" % u,
+                "%s</slot>" % u]
+        return out + ["%s</file_window>" % t]
+    if name in ("keyboard_options", "gamepad_options"):
+        pad = name == "gamepad_options"
+        box = "button" if pad else "key"
+        out = ["%s<%s>" % (t, name),
+               "%s<text_color %s/>" % (u, colour_attrs(MENU_TEXT)),
+               '%s<text_top_left x="0" y="0" place="0"/>' % u,
+               '%s<text_size x="150" y="12"/>' % u,
+               '%s<offset x="8" y="4"/>' % u,
+               '%s<%s_top_left x="0" y="0" place="0"/>' % (u, box),
+               '%s<%s_size x="40" y="14"/>' % (u, box),
+               '%s<background sprite="menu_bg" %s/>' % (u, colour_attrs(MENU_BG_COLOR)),
+               '%s<selection sprite="menu_select" w="44" h="16"/>' % u]
+        out += step_lines(u, [(0, 0), (0, -1)], "0.1")
+        if pad:
+            out += ['%s<slider bg="slider_bar" fg="slider_fill" active="slider_handle_on" inactive="slider_handle"/>' % u,
+                    '%s<texts bind="Press a key" error="No gamepad connected" back="Back" deadzone="Dead zone" '
+                    'xy="Swap x and y" defaults="Defaults"/>' % u]
+        else:
+            out.append('%s<texts bind="Press a key" back="Back" defaults="Defaults"/>' % u)
+        return out + ["%s</%s>" % (t, name)]
     return None
 
 
