@@ -1507,3 +1507,13 @@ TEST_F(SidescrollSample, HudLayoutAndValues) {
     EXPECT_EQ(bare->get_score_value().get_char_count(), 0);
     EXPECT_EQ(bare->get_score_value().get_anchor_point(0, false), kxVector2(-160, -90));
 }
+
+// ---------------------------------------------------------------- fuzz seeds
+
+#include "../../fuzz/kxSidescrollFuzzEntries.h"
+#include "support/kxFuzzReplay.h"
+
+TEST(FuzzCorpus, Sidescroll) {
+    kxtest::replay_fuzz_corpus("sidescroll_fuzz", kxfuzz::sidescroll_entry);
+    kxXmlDocument::set_parse_error_handler(nullptr);
+}
