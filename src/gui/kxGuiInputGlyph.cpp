@@ -1,9 +1,12 @@
 #include "gui/kxGuiInputGlyph.h"
 
+#include <cstring>
+
 #include "engine/kxActionBindings.h"
 #include "engine/kxGlyphTable.h"
 #include "foundation/kxConfig.h"
 #include "gui/kxGuiPicture.h"
+#include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
 
 const kxGuiInputGlyph kx_glyph_b{KX_KEY_ACTION_B, KX_PAD_ACTION_B};
@@ -29,7 +32,10 @@ bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action
                             const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons) {
     const char* name = kx_gui_input_glyph_name(action, keyboard, keys, buttons);
     if (!name || !name[0] || !picture.get_sprite_container()) return false;
-    picture.set_sprite_data(picture.get_sprite_container()->get_sprite_data(name));
+    // asked every frame: the container is searched only when the glyph changes
+    const kxSpriteData* shown = picture.get_sprite().sprite_data;
+    if (!shown || strcmp(shown->get_name(), name) != 0)
+        picture.set_sprite_data(picture.get_sprite_container()->get_sprite_data(name));
     return true;
 }
 
