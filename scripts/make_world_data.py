@@ -241,6 +241,14 @@ ROOM_SCRIPTS = """script enter 1 {
 """
 
 
+# The shop's scripts: the enter script, and the terminal's, which opens computer 3.
+SHOP_SCRIPTS = ROOM_SCRIPTS + """
+script use_computer 2 {
+	do_computer(3);
+};
+"""
+
+
 # The street's scripts: the enter script greets a hero coming back through portal 5, and the
 # baker offers his quest, thanks for the apple, or thanks again.
 STREET_SCRIPTS = """script enter 1 {
@@ -314,7 +322,7 @@ def make_room_maps():
           room_map(6, 6, [("blocks", "shop_blocks.xml"), ("scripts", "shop_scripts.hpp"),
                           ("enter_script", "1"), ("bg_color", "16, 12, 8"), ("lighting", "0")],
                    [shop_floor]))
-    write(os.path.join(MAPS, "shop", "shop_scripts.hpp"), ROOM_SCRIPTS)
+    write(os.path.join(MAPS, "shop", "shop_scripts.hpp"), SHOP_SCRIPTS)
     write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 4)))
 
 
@@ -411,13 +419,14 @@ TOWN_SPRITES = [
     ("bush", 80, 48, 32, 32, (50, 130, 50)), ("leaf", 112, 48, 4, 4, (70, 160, 60)),
     ("droplet", 116, 48, 4, 4, (150, 190, 240)),
     ("shadow", 128, 48, 32, 16, (0, 0, 0)),
+    ("terminal", 160, 48, 32, 48, (70, 80, 100)),
 ]
 # Tiles of town_tiles.tsx: id -> properties (at most 4 each).
 TOWN_TILES = [
     [("sprite", "floor")], [("sprite", "floor_front")], [("sprite", "crate_top")], [("sprite", "crate_front")],
     [("sprite", "shop_floor")], [("sprite", "shop_floor_front")],
     [("type", "static"), ("sub", "1")], [("type", "collectable"), ("sub", "2")], [("type", "npc"), ("sub", "10")],
-    [("type", "static"), ("sub", "3")],
+    [("type", "static"), ("sub", "3")], [("type", "static"), ("sub", "4")],
 ]
 
 
@@ -434,7 +443,7 @@ def town_tile_art(image, x, y, w, h, colour):
 
 def make_town_tiles():
     """Data/Maps/town.png and town.xml (the area atlas) and town_tiles.tsx with town_tiles.png
-    (the same tile art for the map editor, 10 tiles of 48 x 48)."""
+    (the same tile art for the map editor, 11 tiles of 48 x 48)."""
     import sys
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from wkimage import Image
@@ -452,18 +461,20 @@ def make_town_tiles():
     lines.append('</TextureAtlas>')
     write(os.path.join(MAPS, "town.xml"), "\n".join(lines) + "\n")
 
-    strip = Image(480, 48, (0, 0, 0, 0))
+    tiles = len(TOWN_TILES)
+    strip = Image(48 * tiles, 48, (0, 0, 0, 0))
     for i in range(6):
         _, _, _, w, h, colour = TOWN_SPRITES[i]
         town_tile_art(strip, i * 48, 0, w, h, colour)
-    marks = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (90, 160, 200)}
+    marks = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (90, 160, 200), 10: (70, 80, 100)}
     for i, colour in marks.items():
         strip.disc(i * 48 + 24, 24, 12, tuple(colour) + (255,))
     with open(os.path.join(MAPS, "town_tiles.png"), "wb") as f:
         f.write(strip.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<tileset version="1.0" name="town_tiles" tilewidth="48" tileheight="48" tilecount="10" columns="10">',
-             ' <image source="town_tiles.png" width="480" height="48"/>']
+             '<tileset version="1.0" name="town_tiles" tilewidth="48" tileheight="48" tilecount="%d" columns="%d">'
+             % (tiles, tiles),
+             ' <image source="town_tiles.png" width="%d" height="48"/>' % (48 * tiles)]
     for tile_id, props in enumerate(TOWN_TILES):
         lines.append(' <tile id="%d">' % tile_id)
         lines.append('  <properties>')
@@ -732,6 +743,47 @@ def add_minigames():
             f.write(text)
 
 
+def add_computer():
+    """The shop's terminal (static kind 4, tile 10, object 20 at tile (4, 1)) runs use_computer,
+    which opens computer 3 of world.xml's computer list (the files of make_computer_data.py)."""
+    world = os.path.join(ROOT, "world.xml")
+    with open(world) as f:
+        text = f.read()
+    if "<computer>" not in text:
+        entry = ('\t<computer>\n'
+                 '\t\t<common data="Computers/theme.xml"/>\n'
+                 '\t\t<users>\n'
+                 '\t\t\t<user name="home" id="3" file="Computers/home.xml"/>\n'
+                 '\t\t</users>\n'
+                 '\t</computer>\n')
+        text = text.replace("\t<areas>", entry + "\t<areas>", 1)
+        with open(world, "w", newline="\n") as f:
+            f.write(text)
+
+    kinds = os.path.join(MAPS, "town_objects.xml")
+    with open(kinds, encoding="utf-8") as f:
+        text = f.read()
+    if 'name="terminal"' not in text:
+        terminal = ('\t<static id="4" name="terminal">\n'
+                    '\t\t<body type="cube" collision="true" sprite="terminal" x="0" y="0" z="0" w="32" h="16" d="32"/>\n'
+                    '\t\t<activation_bounds type="cube" x="-8" y="-8" z="0" w="48" h="32" d="40"/>\n'
+                    '\t</static>\n')
+        end = text.index("</area_objects>")
+        write(kinds, text[:end] + terminal + text[end:])
+
+    shop = os.path.join(MAPS, "shop", "shop.tmx")
+    with open(shop, encoding="utf-8") as f:
+        text = f.read()
+    if 'object id="20"' not in text:
+        terminal = ('  <object id="20" gid="11" x="192" y="96" width="48" height="48">\n'
+                    '   <properties>\n'
+                    '    <property name="script" value="use_computer"/>\n'
+                    '   </properties>\n'
+                    '  </object>\n')
+        text = text.replace(" </objectgroup>", terminal + " </objectgroup>", 1)
+        write(shop, text)
+
+
 def keep_water_entries():
     """make_water_data.py adds world.xml's water entry and the pond room; once their files exist,
     a fresh world.xml keeps naming them, so this script can run on its own again."""
@@ -761,4 +813,5 @@ if __name__ == "__main__":
     add_room_objects()
     make_characters()
     add_minigames()
+    add_computer()
     keep_water_entries()

@@ -316,7 +316,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     const RoomFigures shop_xml = figures_of(*shop);
     expect_figures(street_xml, 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255), 2);
     expect_street_sprites(*street);
-    expect_figures(shop_xml, 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255), 1);
+    expect_figures(shop_xml, 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255), 2);
     EXPECT_EQ(sprite_at(*shop, 0, 0, 0), "shop_floor");
     EXPECT_EQ(sprite_at(*shop, 0, 4, 0), "shop_floor");
     EXPECT_EQ(street->get_scripts()[0].name, "enter");
@@ -360,7 +360,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
 
     expect_figures(figures_of(*street2), 1, "street", 61, 4, 11, kxColor(24, 24, 32, 255), 2);
     expect_street_sprites(*street2);
-    expect_figures(figures_of(*shop2), 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255), 1);
+    expect_figures(figures_of(*shop2), 2, "shop", 30, 4, 6, kxColor(16, 12, 8, 255), 2);
     EXPECT_EQ(street2->get_area(), cached.get());
     EXPECT_EQ(street2->get_collision_world().gravity, database->get_gravity());
 
