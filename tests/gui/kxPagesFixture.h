@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/BaseResources.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldEventList.h"
 #include "gui/kxGuiContext.h"
@@ -46,7 +48,8 @@ protected:
         folders.set_base_folder((source_dir() + "/Data/").c_str());
         db.reset(new kxWorldDatabase());
         XmlText gui("<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" texture=\"Gui/gui.png\"/>"
-                    "<gui_datas><data name=\"Gui/layout_base.xml\"/><data name=\"Gui/layout_pages.xml\"/></gui_datas></gui>");
+                    "<gui_datas><data name=\"Gui/layout_base.xml\"/><data name=\"Gui/layout_windows.xml\"/>"
+                    "<data name=\"Gui/layout_pages.xml\"/></gui_datas></gui>");
         capture_stdout([&] { db->get_gui().load(gui.root("gui")); });
         write_file(dir.file("items.xml"), pages_items_xml());
         db->load_item_file(dir.file("items.xml").c_str());
@@ -60,6 +63,17 @@ protected:
         context.pixel_snap = 1;
     }
     kxGuiData& gui_data() { return db->get_gui(); }
+    // The engine's batcher definitions (the dialogue window copies the GUI batcher's).
+    void load_resources() {
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file((source_dir() + "/Data/resources.xml").c_str()));
+        capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
+    }
+    // Global scripts from text: "script <name> <id> {", the lines, "};".
+    void load_scripts(const std::string& text) {
+        write_file(dir.file("scripts.hpp"), text);
+        db->get_scripts().load_file(dir.file("scripts.hpp").c_str());
+    }
     kxQuestData& add_quest(int id, const char* name, bool side) {
         kxQuestData* q = db->add_quest();
         q->id_name.id = id;
