@@ -566,6 +566,11 @@ ICONS = {"bread": (200, 150, 80, 255), "hat": (60, 60, 140, 255), "stick": (130,
 
 
 def page_sprites(img, pack):
+    # the pages' frames: nine 32 x 32 tiles (a tile frame holds at most 128), and a second centre
+    for name, sides in zip(NINE, NINE_SIDES):
+        pack.place("pframe_" + name, 32, 32,
+                   lambda x, y, s=sides: border_box(img, x, y, 32, 32, FRAME_EDGE, FRAME_FILL, s))
+    pack.place("pframe_mm2", 32, 32, lambda x, y: border_box(img, x, y, 32, 32, FRAME_EDGE, BOX_BG_B, ""))
     pack.place("money", 10, 10, lambda x, y: (img.disc(x + 5, y + 5, 5, MONEY_EDGE), img.disc(x + 5, y + 5, 3, MONEY)))
     pack.place("check_on", 8, 8, lambda x, y: border_box(img, x, y, 8, 8, OUTLINE, CHECK_ON, "tblr"))
     pack.place("check_off", 8, 8, lambda x, y: border_box(img, x, y, 8, 8, OUTLINE, CHECK_OFF, "tblr"))
@@ -599,10 +604,10 @@ def nine(tag, prefix, indent, extra=""):
                                ("bottom", ("bl", "bm", "br")))] + ["%s</%s>" % (t, tag)]
 
 
-def tile_frame(tag, indent, w, h, middle="frame_mm"):
-    out = nine(tag, "frame", indent)
+def tile_frame(tag, indent, w, h, middle="pframe_mm"):
+    out = nine(tag, "pframe", indent)
     out.insert(1, '%s\t<size x="%d" y="%d"/>' % ("\t" * indent, w, h))
-    out[3] = out[3].replace('middle="frame_mm"', 'middle="%s"' % middle)
+    out[3] = out[3].replace('middle="pframe_mm"', 'middle="%s"' % middle)
     return out
 
 
@@ -680,9 +685,9 @@ def button_text(indent, width, text_w, colour_rgba):
 
 def inventory_frame():
     out = ["\t\t<inventory_frame>"]
-    for tag, middle in (("grid_box_a", "frame_mm"), ("grid_box_b", "box_bg"), ("grid_box_c", "frame_mm"),
-                        ("grid_box_d", "box_bg")):
-        out += tile_frame(tag, 3, 18, 16, middle)
+    for tag, middle in (("grid_box_a", "pframe_mm"), ("grid_box_b", "pframe_mm2"), ("grid_box_c", "pframe_mm"),
+                        ("grid_box_d", "pframe_mm2")):
+        out += tile_frame(tag, 3, 9, 8, middle)
     out += ['\t\t\t<money_header width="72">'] + button_text(3, 56, 52, (255, 255, 255, 255)) + ["\t\t\t</money_header>"]
     out += ["\t\t\t<scroll>", '\t\t\t\t<size x="0" y="0" row="0"/>', '\t\t\t\t<arrow_up sprite="arrow_up"/>',
             '\t\t\t\t<arrow_down sprite="arrow_down"/>', "\t\t\t</scroll>",
@@ -704,7 +709,7 @@ def status_frame():
     out = ["\t\t<status_frame>", '\t\t\t<header_position x="8" y="8"/>',
            '\t\t\t<header width="192">'] + button_text(3, 192, 176, (255, 255, 255, 255)) + ["\t\t\t</header>"]
     out += ['\t\t\t<stat_box_position x="8" y="88"/>'] + nine_slice("stat_box", 3, 192, 136) + tile_frame(
-        "grid_box", 3, 14, 16)
+        "grid_box", 3, 7, 8)
     out += ['\t\t\t<boxes item="item_cell" avatar="avatar_box"/>',
             '\t\t\t<karma_icons bad="smiley_bad" neutral="smiley_neutral" good="smiley_good"/>',
             '\t\t\t<clothes_position x="64" y="40"/>', '\t\t\t<tool_position x="100" y="40"/>',
@@ -722,7 +727,7 @@ def status_frame():
 def quest_window():
     out = ["\t<quest_window>", '\t\t<box_sprite name="gui_white"/>']
     for row, cells in (("top", ("tl", "tm", "tr")), ("middle", ("ml", "mm", "mr")), ("bottom", ("bl", "bm", "br"))):
-        out.append('\t\t<frame_tiles_%s left="frame_%s" middle="frame_%s" right="frame_%s"/>' % ((row,) + cells))
+        out.append('\t\t<frame_tiles_%s left="pframe_%s" middle="pframe_%s" right="pframe_%s"/>' % ((row,) + cells))
     out += ['\t\t<check_mark_sprites on="check_on" off="check_off"/>',
             '\t\t<arrows up_sprite="arrow_up" down_sprite="arrow_down"/>',
             '\t\t<special exlamation_sprite="smiley_special"/>']
@@ -731,17 +736,17 @@ def quest_window():
                       ("complete_text_color", (60, 150, 70, 255)), ("progress_text_color", (40, 40, 60, 255)),
                       ("description_text_color", (50, 50, 70, 255))):
         out.append(colour(tag, rgba, 2))
-    out += ['\t\t<left_frame_size_in_tiles w="18" h="20"/>', '\t\t<right_frame_size_in_tiles w="18" h="20"/>',
+    out += ['\t\t<left_frame_size_in_tiles w="9" h="10"/>', '\t\t<right_frame_size_in_tiles w="9" h="10"/>',
             margin("quest_margin", 2, 4, 3, 6, 0), margin("status_margin", 2, 4, 3, 6, 0),
             margin("description_margin", 2, 6, 4, 6, 4, 6), margin("quest_cursor_margin", 2, 1, 1, 1, 1),
             margin("status_cursor_margin", 2, 1, 1, 1, 1),
             '\t\t<quest_list_element height="14" margin_y="2"/>', '\t\t<status_list_element height="14" margin_y="2"/>',
             '\t\t<box_header margin_x="4" margin_y="3" height="14"/>',
-            '\t\t<main_quest_bounds x="12" y="12" w="236" h="136"/>',
-            '\t\t<side_quest_bounds x="12" y="156" w="236" h="136"/>',
-            '\t\t<description_bounds x="284" y="12" w="248" h="100"/>',
-            '\t\t<status_bounds x="284" y="120" w="248" h="100"/>',
-            '\t\t<rewards_bounds x="284" y="228" w="248" h="64"/>',
+            '\t\t<main_quest_bounds x="16" y="16" w="240" h="140"/>',
+            '\t\t<side_quest_bounds x="16" y="164" w="240" h="140"/>',
+            '\t\t<description_bounds x="304" y="16" w="256" h="100"/>',
+            '\t\t<status_bounds x="304" y="124" w="256" h="100"/>',
+            '\t\t<rewards_bounds x="304" y="232" w="256" h="72"/>',
             '\t\t<money sprite="money"/>', '\t\t<item_count_offset x="10" y="2"/>',
             margin("rewards_margin", 2, 8, 6, 8, 6), colour("item_count_text_color", (40, 40, 60, 255), 2),
             '\t\t<item_offset x="24" y="6"/>', "\t</quest_window>"]
@@ -749,9 +754,9 @@ def quest_window():
 
 
 def shop_window():
-    out = ["\t<shop_window>"] + item_grid(2, 10, 30) + ['\t\t<frame_size x="10" y="16"/>']
+    out = ["\t<shop_window>"] + item_grid(2, 10, 30) + ['\t\t<frame_size x="9" y="8"/>']
     for row, cells in (("top", ("tl", "tm", "tr")), ("middle", ("ml", "mm", "mr")), ("bottom", ("bl", "bm", "br"))):
-        out.append('\t\t<frame_tiles_%s left="frame_%s" middle="frame_%s" right="frame_%s"/>' % ((row,) + cells))
+        out.append('\t\t<frame_tiles_%s left="pframe_%s" middle="pframe_%s" right="pframe_%s"/>' % ((row,) + cells))
     out += ['\t\t<boxes blank="item_cell"/>', '\t\t<buy_button sprite="shop_buy" x="10" y="8"/>',
             '\t\t<sell_button sprite="shop_sell" x="56" y="8"/>', '\t\t<exit_button sprite="shop_exit" x="102" y="8"/>']
     out += item_box(2, 8, 128)
@@ -763,9 +768,9 @@ def shop_window():
 
 def relationship_window():
     t = "\t\t\t"
-    out = ["\t<relationship_window>", "\t\t<relationship_frame>", "\t\t\t<frames>", '\t\t\t\t<grid_size x="18" y="17"/>']
+    out = ["\t<relationship_window>", "\t\t<relationship_frame>", "\t\t\t<frames>", '\t\t\t\t<grid_size x="10" y="9"/>']
     for row, cells in (("top", ("tl", "tm", "tr")), ("middle", ("ml", "mm", "mr")), ("bottom", ("bl", "bm", "br"))):
-        out.append('\t\t\t\t<%s left="frame_%s" middle="frame_%s" right="frame_%s"/>' % ((row,) + cells))
+        out.append('\t\t\t\t<%s left="pframe_%s" middle="pframe_%s" right="pframe_%s"/>' % ((row,) + cells))
     out += ["\t\t\t</frames>", "\t\t\t<character_frame>",
             '\t\t\t\t<meter background="meter_bg" cursor="meter_cursor" x="120" y="6" left_offset="4" right_offset="4"/>',
             '\t\t\t\t<sprites a="rel_row_a" b="rel_row_b"/>',
@@ -774,14 +779,14 @@ def relationship_window():
             '\t\t\t\t<name_text r="40" g="40" b="60" a="255"/>',
             '\t\t\t\t<smiley_icons good="smiley_good" neutral="smiley_neutral" bad="smiley_bad" special="smiley_special"/>',
             '\t\t\t\t<smiley_position x="224" y="4"/>', "\t\t\t</character_frame>",
-            "\t\t\t<arrows>", '\t\t\t\t<up sprite="arrow_up" x="260" y="34"/>',
-            '\t\t\t\t<down sprite="arrow_down" x="260" y="250"/>', "\t\t\t</arrows>",
+            "\t\t\t<arrows>", '\t\t\t\t<up sprite="arrow_up" x="296" y="40"/>',
+            '\t\t\t\t<down sprite="arrow_down" x="296" y="260"/>', "\t\t\t</arrows>",
             '\t\t\t<header text="Relationships">',
             '\t\t\t\t<sprites left="button_l" right="button_r" middle="button_m"/>',
-            '\t\t\t\t<header_position x="16" y="10" total_width="240"/>',
+            '\t\t\t\t<header_position x="16" y="10" total_width="288"/>',
             '\t\t\t\t<header_text_position x="10" y="4"/>',
             '\t\t\t\t<header_text r="255" g="255" b="255" a="255"/>', "\t\t\t</header>",
-            '\t\t\t<cut top="32" bottom="12"/>', "\t\t</relationship_frame>", "\t</relationship_window>"]
+            '\t\t\t<cut top="36" bottom="16"/>', "\t\t</relationship_frame>", "\t</relationship_window>"]
     return out
 
 
