@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@
 #include "render/kxBatcherData.h"
 #include "render/kxSpriteData.h"
 #include "engine/BaseResources.h"
+#include "../../fuzz/kxComputerFuzzEntries.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFuzzReplay.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -470,6 +474,81 @@ TEST_F(DesktopTest, AComputerThatCannotBeReadWholeIsNotFound) {
                                     "file=\"Computers/home.xml\"/></users></computer>"));
     });
     EXPECT_EQ(broken->find_computer(3), nullptr);
+}
+
+TEST_F(DesktopTest, EverySpriteTheThemeAndTheSampleComputerNameIsInItsAtlas) {
+    kxXmlDocument atlas, theme, home;
+    ASSERT_TRUE(atlas.read_file(dir.file("Computers/home_atlas.xml").c_str()));
+    ASSERT_TRUE(theme.read_file(dir.file("Computers/theme.xml").c_str()));
+    ASSERT_TRUE(home.read_file(dir.file("Computers/home.xml").c_str()));
+    std::set<std::string> sprites;
+    for (kxXmlNode n = atlas.get_root().get_child("sprite"); n.is_valid(); n = n.get_next("sprite"))
+        sprites.insert(n.get_string("n"));
+    std::vector<std::string> named;
+    // every attribute naming a sprite, anywhere (the atlas file itself aside), and the pictures
+    std::function<void(kxXmlNode)> walk = [&](kxXmlNode n) {
+        if (n.has_attribute("sprite") && std::string(n.get_name()) != "data_files") named.push_back(n.get_string("sprite"));
+        for (const char* key : {"base", "os", "unknown_key"})
+            if (n.has_attribute(key)) named.push_back(n.get_string(key));
+        if (std::string(n.get_string("type")) == "image") named.push_back(n.get_string("data"));
+        for (kxXmlNode c = n.get_child(); c.is_valid(); c = c.get_next()) walk(c);
+    };
+    walk(theme.get_root());
+    walk(home.get_root());
+    EXPECT_GT(named.size(), 100u);
+    for (const std::string& name : named) EXPECT_EQ(sprites.count(name), 1u) << name;
+}
+
+// ---- bad input ----
+
+TEST_F(DesktopTest, BadCachesStopWithOneLineAndNoFileLeftUnlinked) {
+    // a cache of a root folder whose child count is the case's, then nothing or a little more
+    auto cache = [](int count, const std::string& rest) {
+        std::string b;
+        auto put_int = [&](int v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+        put_int(3);
+        put_int(0);
+        put_int(-1);
+        put_int(0);  // root name, data
+        put_int(0);
+        put_int(2);
+        put_int(0);
+        put_int(-1);
+        put_int(count);
+        return b + rest;
+    };
+    const std::string child(24, '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        {"negative count", cache(-1, ""), "ERROR binary file: bad count -1 at byte 32 of in.bin\n"},
+        {"count of 2^31", cache(int(0x80000000u), child), "ERROR binary file: bad count -2147483648 at byte 32 of in.bin\n"},
+        {"huge count", cache(1 << 30, child), "ERROR binary file: bad count 1073741824 at byte 32 of in.bin\n"},
+        {"past the end", cache(2, child), "ERROR binary file: bad count 2 at byte 32 of in.bin\n"},
+        {"cut", cache(0, "").substr(0, 30), "ERROR binary file: in.bin is cut short, 4 bytes needed at byte 28\n"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<kxComputerData> data(new kxComputerData());
+        bool whole = true;
+        std::string out = kxtest::capture_stdout([&] { read_bytes(c.bytes, [&](kxBinaryFile& f) { whole = data->serialize(f); }); });
+        // the path of the file is the temporary one
+        const std::string folder = dir.path() + "/";
+        for (size_t at; (at = out.find(folder)) != std::string::npos;) out.erase(at, folder.size());
+        EXPECT_EQ(out, c.line) << c.what;
+        EXPECT_FALSE(whole) << c.what;
+        kxfuzz::check_tree(*data);
+    }
+}
+
+TEST(FuzzCorpus, Computer) { kxtest::replay_fuzz_corpus("computer_fuzz", kxfuzz::computer_entry); }
+
+TEST_F(DesktopTest, ASampleCacheGoesThroughTheFuzzEntryWhole) {
+    auto store = sample_store();
+    kxtest::capture_stdout([&] { store->build_binary_caches(); });
+    const std::string cache = "\x02" + kxtest::read_file(dir.file("Bin/computer_3.bin"));
+    kxtest::capture_stdout([&] { kxfuzz::computer_entry(reinterpret_cast<const uint8_t*>(cache.data()), cache.size()); });
 }
 
 // ---- widgets ----
