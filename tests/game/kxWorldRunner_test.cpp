@@ -449,10 +449,11 @@ TEST_F(Game, NewGameFromTheTitleMenuPlaysAndAMinigameRequestComesBackToPlay) {
     EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
     // back in play, the runner's draw sees the grown window
     EXPECT_NE(std::string::npos, out.find("changing game view\nview size: (640, 360)\nview multiplier : 2\n")) << out;
+    engine.set_window_size(kxPair(640, 360));
     step(*w);
     EXPECT_EQ(55, w->get_runner().get_game_progress().get_money());
 
-    // a computer the store lacks: its line, the empty desktop until back, then the script goes on
+    // a computer the store lacks: its line, the desktop until back, then the script goes on
     text = "script computer 71 {\n\tdo_computer(4);\n\tset_money(66);\n};\n";
     list.load_text(text, strlen(text));
     w->get_runner().add_action_request(kxScriptContext::KIND_ACTIVATE, list.get_script(71), w->get_runner().get_first_hero(),
@@ -462,8 +463,13 @@ TEST_F(Game, NewGameFromTheTitleMenuPlaysAndAMinigameRequestComesBackToPlay) {
     EXPECT_EQ(kxWorld::MODE_DESKTOP, w->get_mode());
     step(*w, 3);
     EXPECT_EQ(kxWorld::MODE_DESKTOP, w->get_mode());
-    inputs[0].back.pressed = inputs[0].back.hold = true;
-    step(*w);
+    // whatever the desktop shows first (its welcome line), confirm it, then back
+    for (int i = 0; i < 240 && w->get_mode() == kxWorld::MODE_DESKTOP; ++i) {
+        inputs[0].menu_a.pressed = inputs[0].menu_a.hold = i % 4 == 0;
+        inputs[0].back.pressed = inputs[0].back.hold = i % 4 == 2;
+        step(*w);
+    }
+    inputs[0].menu_a.pressed = inputs[0].menu_a.hold = false;
     inputs[0].back.pressed = inputs[0].back.hold = false;
     EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
     step(*w);
