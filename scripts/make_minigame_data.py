@@ -236,7 +236,7 @@ def counter(tag, sprite, place, x, y):
              '\t\t\t\t<offset x="%d" y="%d"/>' % (x, y),
              "\t\t\t</picture>"]
     lines += layout_text("cross_text", "X", place, (x + 10, y), (8, 8), (255, 255, 255), indent="\t\t\t")
-    lines += layout_text("number_text", "0", place, (x + 20, y), (24, 8), (255, 255, 255), indent="\t\t\t")
+    lines += layout_text("number_text", "0", place, (x + 28, y), (24, 8), (255, 255, 255), indent="\t\t\t")
     return lines + ["\t\t</%s>" % tag]
 
 

@@ -1,0 +1,109 @@
+// The sample side-scroller's first room drawn from its data (run under Xvfb): the tile grid
+// filled from the room's tile table, the parallax built from its image layers and the HUD opened
+// from the sample's record, a 320 x 180 view at scale 2. Pixels are probed on a ground tile, the
+// sky, a hill, a heart and a score digit; the frame is kept as sidescroll_data.png in the build
+// folder for a person to look at.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "minigames/sidescroll/kxParallaxBackground.h"
+#include "minigames/sidescroll/kxSidescrollData.h"
+#include "minigames/sidescroll/kxSidescrollRoomData.h"
+#include "minigames/sidescroll/kxTileCellGrid.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxBatcherData.h"
+#include "support/kxGlTestContext.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+const int W = 640;
+const int H = 360;
+
+kxColor pixel(int x, int y) {
+    unsigned char rgba[4];
+    kxtest::GlContext::read_pixel(x, y, rgba, H);
+    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+void setup(kxBasicBatcher& batcher, const char* name, kxTexture& texture) {
+    kxBatcherData d;
+    d.name = name;
+    d.primitive = PRIMITIVE_QUAD;
+    d.init_count = 8192;
+    d.program = "basic_program";
+    d.blend_mode = 1;
+    batcher.set_data(d);
+    batcher.set_view(kxRect(0.0f, 0.0f, 320.0f, 180.0f));
+    batcher.set_texture(&texture, 0);
+}
+
+}  // namespace
+
+TEST(SidescrollDataGl, RoomOneWithParallaxAndHud) {
+    ASSERT_TRUE(kxtest::GlContext::open());
+    kxtest::GlContext::resize(W, H);
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
+    engine->set_window_size(kxPair(W, H));
+    const std::string root = kxtest::source_dir() + "/Data/";
+    ASSERT_TRUE(engine->load_program(root + "Shaders/basic.shader", "basic_program", "basic_vs", "basic_fs"));
+    engine->set_clear_color(kxColor(0, 0, 0, 255));
+    kxFolderControl folders;
+    folders.set_base_folder(root.c_str());
+
+    std::unique_ptr<kxSidescrollData> data(new kxSidescrollData());
+    std::unique_ptr<kxSidescrollRoomData> room(new kxSidescrollRoomData());
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  kxXmlDocument doc;
+                  ASSERT_TRUE(doc.read_file((root + "Minigames/Side/side.xml").c_str()));
+                  data->load_xml(doc.get_root());
+                  ASSERT_TRUE(data->areas[0].load_room(1, 0, false, *room));
+              }),
+              "");
+
+    // each spot's sprite in its cell and layer
+    std::unique_ptr<kxTileCellGrid> grid(new kxTileCellGrid());
+    grid->init(room->map_size, room->tile_size);
+    grid->set_borders(room->left_border, room->up_border, room->right_border, room->down_border);
+    for (int i = 0; i < room->tiles.get_spot_count(); ++i) {
+        const kxMinigameTileSpot& spot = room->tiles.get_spot(i);
+        const kxMinigameTileInfo* info = room->tiles.find_info(spot.id);
+        if (info && !info->sprite.is_empty())
+            grid->set_slot(kxPair(spot.x, spot.y), spot.layer, data->sprites.get_sprite_data(info->sprite.get_chars()));
+    }
+    std::unique_ptr<kxParallaxBackground> parallax(new kxParallaxBackground());
+    parallax->build(data->sprites, room->parallax);
+
+    kxBasicBatcher world, overlay;
+    setup(world, "sidescroll_world", data->texture);
+    setup(overlay, "sidescroll_hud", data->texture);
+    const kxFixedBox view(kxFixedVector2(0, 0), kxFixedVector2(320, 180));
+    parallax->draw(view, world);
+    grid->draw(view, world);
+    std::unique_ptr<kxSidescrollHud> hud(new kxSidescrollHud());
+    hud->open(kxPair(320, 180), 2, &data->hud, &data->font, &data->sprites, &overlay);
+    hud->set_score(8888);
+    hud->set_hearts(4);
+    hud->draw();
+    world.draw();
+    overlay.draw();
+    kxtest::capture_stdout([&] { engine->present(); });
+    const char* build = std::getenv("WK_BUILD_DIR");
+    kxtest::GlContext::save_png((std::string(build ? build : ".") + "/sidescroll_data.png").c_str(), W, H);
+
+    EXPECT_EQ(pixel(300, 340), kxColor(120, 80, 40, 255));   // ground, row 10
+    EXPECT_EQ(pixel(200, 60), kxColor(110, 170, 240, 255));  // sky where no tile lies
+    EXPECT_EQ(pixel(200, 260), kxColor(60, 160, 70, 255));   // a hill
+    EXPECT_EQ(pixel(68, 32), kxColor(230, 30, 50, 255));     // the first heart
+    int white = 0;  // the score's digits
+    for (int y = 6; y < 22; ++y)
+        for (int x = 80; x < 176; ++x) white += pixel(x, y) == kxColor(255, 255, 255, 255);
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
