@@ -615,6 +615,23 @@ TEST_F(FileWindow, DraggedStripStopsAThirdPastSlotOneAndSettlesAtTheSlotVelocity
     }
 }
 
+TEST_F(FileWindow, StripWithoutAStepStaysOnTheSelection) {
+    record->slot_size = kxPair(0, 64);
+    record->slot_offset = kxPair(0, 0);
+    build();
+    open(true);
+    press(SDLK_DOWN);
+    press(SDLK_DOWN);
+    press(SDLK_RIGHT);
+    EXPECT_EQ(window->get_strip_selection(), 2);
+    driver.mouse_button(true, 150, 150);
+    step();
+    driver.mouse_move(400, 150);
+    step();
+    EXPECT_FLOAT_EQ(window->get_strip_x(), 0);
+    EXPECT_EQ(window->get_resting_slot(), 2);
+}
+
 TEST_F(FileWindow, MouseTakesTheRestingSlotAndItsNeighbours) {
     write_header(2, 60, 1, 0, 0);
     write_header(3, 60, 1, 0, 0);
