@@ -51,6 +51,8 @@ public:
     void set_cursor_visible(bool on) { cursor.set_hidden(!on); }
     void close();
     void reopen();
+    // Shows that category's page (the shop opens on page 1).
+    void show_category(int c) { switch_category(c); }
     // The page of the item's category, rebuilt from the progress and shown.
     void refill_page(const kxItemData& item);
     void update();

@@ -1,4 +1,5 @@
-// Shops: the shop record (XML, cache, the capacity of its lists, the sound draw).
+// Shops: the shop record (XML, cache, the capacity of its lists, the sound draw), the shop
+// window and the controller that moves between buying and selling.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,9 @@
 #include "foundation/kxRandom.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxShopData.h"
+#include "game/kxShopWindow.h"
+#include "gui/kxGuiLayoutRecords.h"
+#include "kxPagesFixture.h"
 #include "support/kxFakeEngine.h"
 
 namespace {
@@ -137,6 +141,129 @@ TEST(ShopData, SoundDrawByOdds) {
     empty.play(random);
     ASSERT_EQ(engine.sound_log().size(), 1u);
     EXPECT_EQ(engine.sound_log()[0], "play_sound pick 1.00");
+}
+
+// ---- shop window and controller, from the sample layouts ----
+
+class Shop : public kxtest::PagesFixture {
+protected:
+    void SetUp() override {
+        PagesFixture::SetUp();
+        shop = std::make_unique<kxShopData>();
+        load(*shop, bakery_xml);
+        controller = std::make_unique<kxShopController>();
+        controller->init(gui_data().shop_window, gui_data().inventory, &gui_data().key_glyphs, &gui_data().button_glyphs,
+                         context);
+        progress->set_money(3);
+        progress->add_item(4, 1);
+        events.clear();
+    }
+    void open() {
+        frame();
+        controller->open(progress.get(), shop.get(), &state);
+        step();
+    }
+    void step() {
+        frame();
+        controller->update();
+    }
+    void tap(int key) {
+        input.key_down(key);
+        step();
+        input.key_up(key);
+        step();
+    }
+    kxShopWindow& window() { return controller->get_window(); }
+    std::unique_ptr<kxShopData> shop;
+    std::unique_ptr<kxShopController> controller;
+};
+
+TEST_F(Shop, ButtonBarKeys) {
+    open();
+    EXPECT_EQ(window().get_state(), kxShopWindow::BUTTON_BAR);
+    EXPECT_EQ(window().get_grid().get_item_count(), 2);
+    EXPECT_EQ(controller->get_pages().get_category(), 1);  // the inventory side opens on page 1
+    struct Case {
+        int key;
+        int button;
+    } cases[] = {{SDLK_LEFT, kxShopWindow::EXIT}, {SDLK_RIGHT, kxShopWindow::BUY}, {SDLK_x, kxShopWindow::EXIT}};
+    for (const Case& c : cases) {
+        tap(c.key);
+        EXPECT_EQ(window().get_button(), c.button) << c.key;
+        EXPECT_EQ(controller->get_mode(), kxShopController::BUYING);
+    }
+    // the cursor at the chosen button's centre plus the header offset
+    const kxPair o = gui_data().shop_window.cursor_header_offset;
+    EXPECT_EQ(window().get_cursor().get_box().get_anchor_point(4),
+              window().get_button_picture(kxShopWindow::EXIT).get_box().get_anchor_point(4) + kxVector2(float(o.x), float(o.y)));
+    tap(SDLK_c);
+    EXPECT_TRUE(controller->is_closed());
+}
+
+TEST_F(Shop, BuyingWithExactlyThePriceAdvancesAnItemStatus) {
+    kxQuestData& q = add_quest(1, "Bread run", false);
+    add_status(q, 1, "Buy bread", kxQuestStatus::TYPE_ITEM, 3, 2);
+    progress->begin_quest(1);
+    open();
+    tap(SDLK_DOWN);  // into the grid at the apple
+    ASSERT_EQ(window().get_state(), kxShopWindow::CHOOSING);
+    EXPECT_EQ(shown(window().get_panel().get_price()), "2");  // buy price
+    tap(SDLK_RIGHT);  // bread, 3: all the money
+    window().get_random().reset();
+    tap(SDLK_c);
+    ASSERT_EQ(window().get_state(), kxShopWindow::CONFIRMING);
+    events.clear();
+    input.key_down(SDLK_c);
+    step();
+    input.key_up(SDLK_c);
+    EXPECT_EQ(progress->get_money(), 0);
+    EXPECT_EQ(progress->get_item(2), 1);
+    EXPECT_EQ(events.get_object_event_count(), 1);
+    progress->update();
+    EXPECT_EQ(progress->find_quest_state(1)->get_status_value(1), 1);
+    ASSERT_EQ(engine.sound_log().size(), 1u);
+    EXPECT_EQ(engine.sound_log()[0], "play_sound pick 1.00");
+    // the purchase refilled the food page
+    EXPECT_EQ(controller->get_pages().get_category(), 0);
+    EXPECT_EQ(controller->get_pages().get_grid(0).get_cell_id(0), 2);
+
+    for (int i = 0; i < 30 && window().get_state() != kxShopWindow::CHOOSING; ++i) step();
+    // too little money now: the not-enough sound, nothing else
+    tap(SDLK_c);
+    EXPECT_EQ(window().get_state(), kxShopWindow::CHOOSING);
+    EXPECT_EQ(progress->get_item(2), 1);
+    EXPECT_EQ(engine.sound_log().back(), "play_sound door 1.00");
+}
+
+TEST_F(Shop, MovingIntoTheInventorySellsAndHandingBackBuys) {
+    open();
+    tap(SDLK_RIGHT);
+    tap(SDLK_c);  // the sell button
+    EXPECT_EQ(controller->get_mode(), kxShopController::SELLING);
+    EXPECT_TRUE(window().is_selling());
+    kxInventoryPages& pages = controller->get_pages();
+    EXPECT_EQ(pages.get_state(), kxInventoryPages::CATEGORY_ROW);
+    EXPECT_FALSE(pages.get_cursor().is_hidden());
+    std::string out = kxtest::capture_stdout([&] { tap(SDLK_x); });
+    EXPECT_EQ(out, "done at \n");
+    EXPECT_EQ(controller->get_mode(), kxShopController::BUYING);
+    EXPECT_EQ(window().get_state(), kxShopWindow::BUTTON_BAR);
+    EXPECT_TRUE(pages.get_cursor().is_hidden());
+
+    // a click into the inventory's grid moves the player there
+    pages.show_category(2);
+    press_at(pages.get_grid(2).get_cell(0).get_box().get_anchor_point(4));
+    step();
+    release();
+    step();
+    EXPECT_EQ(controller->get_mode(), kxShopController::SELLING);
+    EXPECT_EQ(window().get_state(), kxShopWindow::SELLING);
+    // and a click on the buy button back to buying
+    press_at(window().get_button_picture(kxShopWindow::BUY).get_box().get_anchor_point(4));
+    step();
+    release();
+    step();
+    EXPECT_EQ(controller->get_mode(), kxShopController::BUYING);
 }
 
 }  // namespace
