@@ -3,8 +3,8 @@
 #include "engine/kxInputState.h"
 #include "game/kxScriptRequest.h"
 #include "gui/kxGuiContext.h"
-#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
+#include "gui/kxScriptWindowKit.h"
 #include "render/kxBasicBatcher.h"
 
 namespace {
@@ -122,7 +122,7 @@ void kxDialogueChoiceBox::open(const kxScriptSelectionRequest& request, kxInputS
 }
 
 int kxDialogueChoiceBox::get_pointed_answer() const {
-    const kxVector2 p(input->mouse_position.x.get_float() * screen.x, input->mouse_position.y.get_float() * screen.y);
+    const kxVector2 p = kx_gui_pointer(*input, screen);
     for (int i = 0; i < answer_count; ++i) {
         if (!present[i]) continue;
         kxRect area = glyphs[i].get_box();

@@ -9,8 +9,8 @@
 #include "game/kxScriptRequest.h"
 #include "gui/kxGameGui.h"
 #include "gui/kxGuiContext.h"
-#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
+#include "gui/kxScriptWindowKit.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSpriteFont.h"
 
@@ -312,12 +312,7 @@ void kxDialogueWindow::update() {
 }
 
 void kxDialogueWindow::step_typing() {
-    if (timer == 0) shown = 0;
-    if (++timer == reveal_period) {
-        timer = 1;
-        ++shown;
-        body.set_shown_count(shown);
-    }
+    if (kx_gui_reveal_step(timer, shown, reveal_period)) body.set_shown_count(shown);
     const int count = body.get_char_count();
     bool complete = shown >= count;
     if (!complete && input)

@@ -8,8 +8,8 @@
 #include "foundation/kxGeometry.h"
 #include "game/kxScriptRequest.h"
 #include "gui/kxGuiContext.h"
-#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
+#include "gui/kxScriptWindowKit.h"
 #include "render/kxBasicBatcher.h"
 
 namespace {
@@ -81,9 +81,7 @@ void kxInfoBox::size_message_frame(const kxVector2& content) {
 void kxInfoBox::place_over(const kxRect& view, const kxVector2& owner) {
     kxVector2 p = owner;
     if (record) p += kxVector2(float(record->object_offset.x), float(record->object_offset.y));
-    const float rx = view.w != 0.0f ? (p.x - view.x) / view.w : 0.0f;
-    const float ry = view.h != 0.0f ? (p.y - view.y) / view.h : 0.0f;
-    const kxVector2 q(-screen.x / 2.0f + rx * screen.x, -screen.y / 2.0f + ry * screen.y);
+    const kxVector2 q = kx_gui_view_to_root(view, p, screen);
     const kxVector2 f = message_frame.get_root().get_size();
     message_frame.get_root().set_position(kxVector2(round_float(q.x - f.x / 2.0f), round_float(q.y - f.y)), 0);
 }
@@ -189,7 +187,7 @@ void kxInfoBox::update_glyphs() {
 }
 
 int kxInfoBox::get_pointed_answer() const {
-    const kxVector2 p(input->mouse_position.x.get_float() * screen.x, input->mouse_position.y.get_float() * screen.y);
+    const kxVector2 p = kx_gui_pointer(*input, screen);
     int found = -1;
     for (int i = 0; i < 2; ++i) {
         kxRect area = glyphs[i].get_box();
@@ -207,11 +205,7 @@ void kxInfoBox::update() {
         case MESSAGE:
         case ITEM_MESSAGE:
         case QUESTION: {
-            if (timer == 0) shown = 0;
-            if (++timer == reveal_period) {
-                timer = 1;
-                ++shown;
-            }
+            kx_gui_reveal_step(timer, shown, reveal_period);
             const int count = message.get_char_count();
             bool complete = press;
             if (mode == MESSAGE) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
+#include "gui/kxScriptWindowKit.h"
 #include "render/kxBasicBatcher.h"
 
 kxPopupTextBox::kxPopupTextBox() = default;

@@ -3,8 +3,8 @@
 #include "engine/kxInputState.h"
 #include "foundation/kxGeometry.h"
 #include "game/kxScriptRequest.h"
-#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
+#include "gui/kxScriptWindowKit.h"
 #include "render/kxBasicBatcher.h"
 
 namespace {
@@ -163,10 +163,8 @@ void kxSpeechBubble::show(const kxScriptSpeechBubbleRequest& request, kxInputSta
     left_tail.set_hidden(!left_side);
     right_tail.set_hidden(left_side);
     const kxVector2 p(left_side ? speaker.x - npc_offset.x : speaker.x + npc_offset.x, speaker.y + npc_offset.y);
-    const float rx = view.w != 0.0f ? (p.x - view.x) / view.w : 0.0f;
-    const float ry = view.h != 0.0f ? (p.y - view.y) / view.h : 0.0f;
-    const kxVector2 q(round_float(-screen.x / 2.0f + rx * screen.x), round_float(-screen.y / 2.0f + ry * screen.y));
-    bubble.set_position(q, left_side ? 6 : 8);
+    const kxVector2 q = kx_gui_view_to_root(view, p, screen);
+    bubble.set_position(kxVector2(round_float(q.x), round_float(q.y)), left_side ? 6 : 8);
     root.update_transform();
     shown = 0;
     timer = 0;
@@ -179,12 +177,7 @@ void kxSpeechBubble::update() {
     const bool press = input && (input->is_menu_button_pressed() || input->mouse_left.pressed);
     switch (mode) {
         case TYPING:
-            if (timer == 0) shown = 0;
-            if (++timer == reveal_period) {
-                timer = 1;
-                ++shown;
-                text.set_shown_count(shown);
-            }
+            if (kx_gui_reveal_step(timer, shown, reveal_period)) text.set_shown_count(shown);
             if (shown >= text.get_char_count() || press) {
                 text.show_all();
                 timer = 0;

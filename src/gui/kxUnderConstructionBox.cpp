@@ -3,8 +3,8 @@
 #include "engine/kxEngine.h"
 #include "engine/kxInputState.h"
 #include "engine/kxSoundEngine.h"
-#include "gui/kxGuiInputGlyph.h"
 #include "gui/kxGuiLayoutRecords.h"
+#include "gui/kxScriptWindowKit.h"
 #include "render/kxBasicBatcher.h"
 
 kxUnderConstructionBox::kxUnderConstructionBox() = default;

@@ -37,15 +37,8 @@ protected:
         folders.reset(new kxFolderControl());
         folders->set_base_folder((kxtest::source_dir() + "/Data/").c_str());
         kxtest::capture_stdout([&] {
-            const std::string path = kxtest::source_dir() + "/Data/resources.xml";
-            engine->load_resources(path.c_str());
-            // the fake engine's stand-in definitions come first under the same names: the real ones replace them
-            std::unique_ptr<BaseResources> real(new BaseResources());
-            kxXmlDocument doc;
-            doc.read_file(path.c_str());
-            real->load(doc.get_root());
-            for (const char* name : {"gui_batcher", "game_gui_batcher", "overlay_batcher"})
-                *engine->get_resources().find_batcher_data(name) = *real->find_batcher_data(name);
+            engine->load_resources_replacing((kxtest::source_dir() + "/Data/resources.xml").c_str(),
+                                             {"gui_batcher", "game_gui_batcher", "overlay_batcher"});
         });
     }
     void TearDown() override {
@@ -53,16 +46,7 @@ protected:
         engine.reset();
     }
 
-    std::vector<unsigned char> read_frame() {
-        std::vector<unsigned char> rows(static_cast<size_t>(W) * H * 4), pixels(rows.size());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        for (int y = 0; y < H; ++y)
-            std::copy(rows.begin() + (H - 1 - y) * W * 4, rows.begin() + (H - y) * W * 4, pixels.begin() + y * W * 4);
-        return pixels;
-    }
+    static std::vector<unsigned char> read_frame() { return kxtest::GlContext::read_frame(W, H); }
     // The window pixel under a GUI point (divisor 2).
     static kxColor at(const std::vector<unsigned char>& p, float gx, float gy) {
         const int x = static_cast<int>(gx * 2.0f), y = static_cast<int>(gy * 2.0f);

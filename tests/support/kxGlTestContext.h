@@ -16,8 +16,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/BaseResources.h"
 #include "engine/kxImage.h"
@@ -93,6 +95,17 @@ public:
         SDL_GL_SwapWindow(get_window());
     }
 
+    // The back buffer's top-left w x h pixels, RGBA, top row first.
+    static std::vector<unsigned char> read_frame(int w, int h) {
+        std::vector<unsigned char> rows(static_cast<size_t>(w) * h * 4), pixels(rows.size());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        for (int y = 0; y < h; ++y)
+            memcpy(&pixels[static_cast<size_t>(y) * w * 4], &rows[static_cast<size_t>(h - 1 - y) * w * 4], static_cast<size_t>(w) * 4);
+        return pixels;
+    }
     // The back buffer's top-left w x h pixels as a PNG file, for a person to look at.
     static void save_png(const char* path, int w, int h) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -197,6 +210,20 @@ public:
             create_program(p.name.get_chars(), p.vertex_shader.get_chars(), p.fragment_shader.get_chars());
         }
         device.release_shaders();
+    }
+    // load_resources, then the file's definitions of the named batchers in place of the fake
+    // engine's stand-ins, which come first under the same names.
+    void load_resources_replacing(const char* path, std::initializer_list<const char*> names) {
+        load_resources(path);
+        std::unique_ptr<BaseResources> file(new BaseResources());
+        kxXmlDocument doc;
+        if (!doc.read_file(path)) return;
+        file->load(doc.get_root());
+        for (const char* name : names) {
+            kxBatcherData* own = get_resources().find_batcher_data(name);
+            const kxBatcherData* read = file->find_batcher_data(name);
+            if (own && read) *own = *read;
+        }
     }
     // The shaders of one source file (a path) compiled and linked as one program, quietly;
     // false when it did not link.

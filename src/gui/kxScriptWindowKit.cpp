@@ -1,9 +1,10 @@
-#include "gui/kxGuiInputGlyph.h"
+#include "gui/kxScriptWindowKit.h"
 
 #include <cstring>
 
 #include "engine/kxActionBindings.h"
 #include "engine/kxGlyphTable.h"
+#include "engine/kxInputState.h"
 #include "foundation/kxConfig.h"
 #include "gui/kxGuiPicture.h"
 #include "render/kxSpriteData.h"
@@ -44,4 +45,22 @@ void kx_gui_set_named_sprite(kxGuiPicture& picture, const kxString& name) {
         picture.set_sprite_data(nullptr);
     else
         picture.set_sprite(name.get_chars());
+}
+
+bool kx_gui_reveal_step(int& timer, int& shown, int period) {
+    if (timer == 0) shown = 0;
+    if (++timer != period) return false;
+    timer = 1;
+    ++shown;
+    return true;
+}
+
+kxVector2 kx_gui_pointer(const kxInputState& input, const kxVector2& screen) {
+    return kxVector2(input.mouse_position.x.get_float() * screen.x, input.mouse_position.y.get_float() * screen.y);
+}
+
+kxVector2 kx_gui_view_to_root(const kxRect& view, const kxVector2& p, const kxVector2& screen) {
+    const float rx = view.w != 0.0f ? (p.x - view.x) / view.w : 0.0f;
+    const float ry = view.h != 0.0f ? (p.y - view.y) / view.h : 0.0f;
+    return kxVector2(-screen.x / 2.0f + rx * screen.x, -screen.y / 2.0f + ry * screen.y);
 }

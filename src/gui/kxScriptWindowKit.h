@@ -1,0 +1,49 @@
+// What the script windows share: input glyphs, named sprites, the text reveal step and the
+// mapping of pointer and world points to the screen. An input glyph tells the player which key
+// or pad button does an action: the key bound in the configuration (default bindings without
+// one) when the input comes from the keyboard, else the pad button, looked up in the GUI's glyph
+// tables.
+#pragma once
+
+#include "foundation/kxRect.h"
+#include "foundation/kxString.h"
+#include "foundation/kxVector2.h"
+
+class kxGuiPicture;
+class kxInputState;
+class kxKeyGlyphTable;
+class kxButtonGlyphTable;
+
+struct kxGuiInputGlyph {
+    int key_action = 0;  // kxKeyAction
+    int pad_action = 0;  // kxPadAction
+};
+
+// The sprite name, or null when the table has none for the bound key or button.
+const char* kx_gui_input_glyph_name(const kxGuiInputGlyph& action, bool keyboard, const kxKeyGlyphTable* keys,
+                                    const kxButtonGlyphTable* buttons);
+// The picture takes the sprite when there is one; false (picture unchanged) when there is none,
+// so that its owner keeps it hidden.
+bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action, bool keyboard,
+                            const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons);
+
+// The named sprite of the picture's container; a record that never named one leaves the picture
+// without a sprite (nothing is looked up).
+void kx_gui_set_named_sprite(kxGuiPicture& picture, const kxString& name);
+
+// The actions the script windows show.
+extern const kxGuiInputGlyph kx_glyph_b, kx_glyph_l, kx_glyph_menu_a, kx_glyph_menu_b, kx_glyph_menu_x,
+    kx_glyph_menu_y;
+
+// One frame of the typewriter reveal: a timer of 0 first resets shown; the timer counts to the
+// period and restarts at 1, so one glyph every second frame with a period of 3, the first on the
+// third frame. True when shown grew.
+bool kx_gui_reveal_step(int& timer, int& shown, int period);
+
+// The input's mouse position (fractions of the screen) in GUI pixels.
+kxVector2 kx_gui_pointer(const kxInputState& input, const kxVector2& screen);
+
+// A world point's place on the screen when the screen shows the view rectangle, in the
+// coordinates of a root of the screen's size (origin at its centre); 0 on an axis the view
+// does not span.
+kxVector2 kx_gui_view_to_root(const kxRect& view, const kxVector2& point, const kxVector2& screen);
