@@ -56,7 +56,11 @@ void kxGameGui::init(int w, int h, int snap, kxGuiData* d, kxDynamicList* dyn) {
     popup_text_box.init(&data->overlay_box, &engine_world_gui_batcher, &data->sprites, &data->font, context.screen_size, snap);
     speech_bubble.init(&data->speech_bubble, &data->sprites, &data->font, &game_gui_batcher, context.screen_size, snap);
     info_box.init(&data->info_box, &data->key_glyphs, &data->button_glyphs, context);
-    // WAITS: quest, inventory, shop and relationship page are initialised before these.
+    quest_window.init(data->quest_window, data->page_arrow, &data->key_glyphs, &data->button_glyphs, context);
+    inventory_window.init(data->inventory, data->page_arrow, &data->key_glyphs, &data->button_glyphs, context);
+    shop.init(data->shop_window, data->inventory, &data->key_glyphs, &data->button_glyphs, context);
+    inventory_window.set_dialogue_window(&dialogue_window);
+    relationship_page.init(data->relationship, data->page_arrow, &data->key_glyphs, &data->button_glyphs, context);
     main_menu.init(&data->main_menu, &data->sprites, &data->font, &engine_world_gui_batcher, context.screen_size, snap);
     options.init(&data->options, &data->sprites, &data->font, &engine_world_gui_batcher, context.screen_size, snap);
     credits.init(&data->credits, &data->sprites, &engine_world_gui_batcher, &data->font, context.screen_size, snap);
@@ -89,7 +93,10 @@ void kxGameGui::resize_windows() {
     dialogue_window.resize(size, pixel_snap);
     popup_text_box.resize(size, pixel_snap);
     notice_box.resize(size, pixel_snap);
-    // WAITS: inventory, quest, shop, relationship.
+    inventory_window.resize(size, pixel_snap);
+    quest_window.resize(size, pixel_snap);
+    shop.resize(size, pixel_snap);
+    relationship_page.resize(size, pixel_snap);
     world_console.get_console().resize(size, pixel_snap);
     cursor.resize(size, pixel_snap);
     ++resize_count;

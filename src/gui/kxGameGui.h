@@ -10,14 +10,18 @@
 #include "gui/kxGamepadOptionsWindow.h"
 #include "gui/kxGuiContext.h"
 #include "gui/kxInfoBox.h"
+#include "gui/kxInventoryWindow.h"
 #include "gui/kxKeyboardControlsWindow.h"
 #include "gui/kxMainMenuWindow.h"
 #include "gui/kxOptionsWindow.h"
 #include "gui/kxPopupTextBox.h"
+#include "gui/kxQuestWindow.h"
+#include "gui/kxRelationshipPage.h"
 #include "gui/kxSpeechBubble.h"
 #include "gui/kxTimeBox.h"
 #include "gui/kxUnderConstructionBox.h"
 #include "gui/kxWorldConsole.h"
+#include "game/kxShopWindow.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxSimpleBatcher.h"
 #include "world/kxDynamicSlot.h"
@@ -51,6 +55,10 @@ public:
     // ---- windows (built so far; the later window issues add theirs at their places) ----
     kxSpeechBubble speech_bubble;
     kxInfoBox info_box;
+    kxQuestWindow quest_window;
+    kxInventoryWindow inventory_window;
+    kxShopController shop;
+    kxRelationshipPage relationship_page;
     kxUnderConstructionBox notice_box;
     kxDialogueWindow dialogue_window;
     kxPopupTextBox popup_text_box;

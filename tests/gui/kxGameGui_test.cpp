@@ -32,7 +32,7 @@ protected:
         data = std::make_unique<kxGuiData>();
         kxtest::XmlText doc("<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" "
                             "texture=\"Gui/gui.png\"/><gui_datas><data name=\"Gui/layout_base.xml\"/>"
-                            "<data name=\"Gui/layout_windows.xml\"/></gui_datas></gui>");
+                            "<data name=\"Gui/layout_windows.xml\"/><data name=\"Gui/layout_pages.xml\"/></gui_datas></gui>");
         kxtest::capture_stdout([&] { data->load(doc.root("gui")); });
         gui = std::make_unique<kxGameGui>();
     }
@@ -97,6 +97,11 @@ TEST_F(GameGui, BatchersAndWindowSizes) {
         EXPECT_EQ(gui->dialogue_window.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
         EXPECT_EQ(gui->notice_box.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
         EXPECT_EQ(gui->popup_text_box.get_hidden_position(), kxVector2(c.w / 2.0f, -c.h / 2.0f));
+        // the menu pages fill the screen, their arrows at its edges, the shop centred
+        EXPECT_EQ(gui->quest_window.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
+        EXPECT_EQ(gui->relationship_page.get_root().get_size(), kxVector2(float(c.w), float(c.h)));
+        EXPECT_FLOAT_EQ(gui->inventory_window.get_right_arrow().get_root().get_box().get_right(), float(c.w));
+        EXPECT_EQ(gui->shop.get_root().get_box().get_anchor_point(4), kxVector2(c.w / 2.0f, c.h / 2.0f));
     }
     EXPECT_EQ(gui->get_frame(), 5);
 
