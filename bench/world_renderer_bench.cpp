@@ -6,7 +6,10 @@
 //   6 point and 2 spot lights, against the same frame unlit; the counter "batchers" is what
 //   the frame hands the engine;
 // - build_links + build_order of 128, 256 and 512 entries, spread (at most 8 overlaps each) and
-//   all overlapping, against the bare pair walk with the strict rectangle test.
+//   all overlapping, against the bare pair walk with the strict rectangle test;
+// - the lit frame with two waters, 128 sparkles and 40 objects standing through the surface
+//   (96 ripples), against the same frame with the waters drained (goal: adds under 0.5 ms);
+// - a crossing sprite's under-water pass per queued polygon against its dry pass (goal: 2x).
 // Run from the source folder or with WK_SOURCE_DIR set.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,7 @@
 
 #include "../tests/support/kxFakeEngine.cpp"
 #include "engine/BaseResources.h"
+#include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxWorldLight.h"
 #include "game/kxWorldLightArea.h"
@@ -32,6 +36,10 @@
 #include "render/kxVertexTypes.h"
 #include "collision/kxCollisionWorld.h"
 #include "world/kxLightData.h"
+#include "world/kxWaterData.h"
+#include "world/kxWaterMotion.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldWater.h"
 
 namespace {
 
@@ -249,6 +257,11 @@ struct Frame {
     }
 
     void run(bool lit) {
+        run(lit, [](kxWorldRenderer&) {});
+    }
+    // extra: what else joins the frame after the lights
+    template <class Extra>
+    void run(bool lit, Extra extra) {
         lighting->reset();
         if (lit) {
             for (int i = 0; i < 8; ++i) {
@@ -271,6 +284,7 @@ struct Frame {
         for (kxWorldRenderObjectBasic& s : sprites) renderer->add_object(&s, 0);
         for (kxWorldRenderObjectIso& b : blocks) renderer->add_object(&b, 0);
         for (kxWorldRenderObjectMulti& m : bodies) renderer->add_object(&m, 0);
+        extra(*renderer);
         renderer->draw();
         batchers = engine().take_frame();
     }
@@ -286,6 +300,134 @@ void BM_FrameLit(benchmark::State& bs) { frame_bench(bs, true); }
 void BM_FrameUnlit(benchmark::State& bs) { frame_bench(bs, false); }
 BENCHMARK(BM_FrameLit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUnlit)->Unit(benchmark::kMicrosecond);
+
+// ---- water in the frame ----
+
+// The lit frame with two 8 x 4-tile waters (their surfaces, sparkles and lights) and 40 objects
+// standing through the surface: 24 blocks (two ripples each) and 16 bodies of three layers
+// (one ripple each), 96 ripples; against the same frame and objects with the waters drained.
+struct WaterFrame {
+    enum { SPARKLE_DIST_X = 5, SPARKLE_DIST_Y = 2 };
+    Frame frame;
+    kxFolderControl folders;
+    std::unique_ptr<kxWorldDatabase> db = std::make_unique<kxWorldDatabase>();
+    std::unique_ptr<kxWorldWater> waters[2] = {std::make_unique<kxWorldWater>(), std::make_unique<kxWorldWater>()};
+    kxWaterMotion motion;
+    kxRandom random;
+    kxSpriteData block_sprite, body_sprite;
+    std::vector<kxWorldRenderObjectIso> blocks = std::vector<kxWorldRenderObjectIso>(24);
+    std::vector<kxWorldRenderObjectMulti> bodies = std::vector<kxWorldRenderObjectMulti>(16);
+    int ripples = 0;
+    int sparkles = 0;
+
+    explicit WaterFrame(bool wet) {
+        const char* source = getenv("WK_SOURCE_DIR");
+        const std::string data = std::string(source ? source : ".") + "/Data/";
+        folders.set_base_folder(data.c_str());
+        db->load_water_file((data + "Water/water_data.xml").c_str());
+        motion.load(*db);
+        // busier than the sample's surface: every covered cell near the view's centre tries
+        kxWaterData& kind = const_cast<kxWaterData&>(db->get_water(0));
+        kind.sparkle_frequency = 1;
+        kind.sparkle_dist[0] = SPARKLE_DIST_X;
+        kind.sparkle_dist[1] = SPARKLE_DIST_Y;
+        block_sprite.set_whole_image("b", 48, 64, 1.0f);
+        body_sprite.set_whole_image("m", 16, 48, 1.0f);
+        // A: x 0..384, y 0..192; B: x 240..624, y 192..384; surfaces at z 12
+        const int origin[2][2] = {{0, 0}, {240, 192}};
+        for (int k = 0; k < 2; ++k) {
+            kxWorldWater& w = *waters[k];
+            w.init(kxColor(40, 90, 160, 150), kxFixed::from_int(12), kxFixed::from_int(96), 0);
+            const int x = origin[k][0], y = origin[k][1];
+            for (auto c : {kxFixedVector3(x, y, 0), kxFixedVector3(x + 384, y, 0), kxFixedVector3(x + 384, y + 192, 0),
+                           kxFixedVector3(x, y + 192, 0)})
+                w.add_outline_point(c);
+            if (wet) w.build(*db, nullptr, kxFixed::from_int(48));
+        }
+        for (int i = 0; i < 24; ++i) {
+            kxWorldRenderObjectIso& b = blocks[i];
+            const int k = i % 2, x = origin[k][0] + 8 + (i / 2) % 6 * 60, y = origin[k][1] + 30 + (i / 12) * 80;
+            b.get_sprite().sprite_data = &block_sprite;
+            b.set_water_motion(&motion);
+            b.set_bounds(kxFixedCube(kxFixedVector3(x, y, -20), kxFixedVector3(x + 48, y + 16, 40)));
+            b.set_sprite_position(kxFixedVector2(x, y - 20), 0);
+        }
+        for (int i = 0; i < 16; ++i) {
+            kxWorldRenderObjectMulti& m = bodies[i];
+            const int k = i % 2, x = origin[k][0] + 30 + (i / 2) * 44, y = origin[k][1] + 150;
+            for (int l = 0; l < 3; ++l) m.get_layer(l).sprite_data = &body_sprite;
+            m.set_layer_count(3);
+            m.set_water_motion(&motion);
+            m.set_bounds(kxFixedCube(kxFixedVector3(x, y - 8, -20), kxFixedVector3(x + 16, y, 40)));
+            m.set_sprite_position(kxFixedVector2(x + 8, y + 40), 7);
+        }
+        // the sparkles of a settled surface
+        for (int i = 0; i < 400; ++i) step();
+    }
+    void step() {
+        motion.tick();
+        for (auto& w : waters) w->update(kxFixedVector2(320, 180), db->get_water_sprites(), random);
+    }
+    void run() {
+        step();
+        frame.run(true, [this](kxWorldRenderer& r) {
+            for (auto& w : waters) w->draw(r);
+            for (kxWorldRenderObjectIso& b : blocks) r.add_object(&b, 0);
+            for (kxWorldRenderObjectMulti& m : bodies) r.add_object(&m, 0);
+        });
+        ripples = frame.renderer->get_water_pack().get_ripple_count();
+        sparkles = waters[0]->get_sparkle_count() + waters[1]->get_sparkle_count();
+    }
+};
+
+void water_frame_bench(benchmark::State& bs, bool wet) {
+    auto f = std::make_unique<WaterFrame>(wet);
+    for (auto _ : bs) f->run();
+    bs.counters["ripples"] = f->ripples;
+    bs.counters["sparkles"] = f->sparkles;
+    bs.counters["batchers"] = f->frame.batchers;
+}
+void BM_FrameLitWater(benchmark::State& bs) { water_frame_bench(bs, true); }
+void BM_FrameLitWaterDrained(benchmark::State& bs) { water_frame_bench(bs, false); }
+BENCHMARK(BM_FrameLitWater)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLitWaterDrained)->Unit(benchmark::kMicrosecond);
+
+// ---- a sprite under water ----
+
+// A 20 x 100 sprite standing through a water (surface line 22, bottom line 118): its
+// under-water pass (split, squash, bands, waves; no ripple pack) against the same sprite dry,
+// per queued polygon.
+void sprite_pass_bench(benchmark::State& bs, bool wet) {
+    LitQuad s(0);
+    kxWorldWater body;
+    body.init(kxColor(40, 90, 160, 150), kxFixed::from_int(12), kxFixed::from_int(96), 0);
+    kxWorldWaterSlice slice;
+    slice.init(&body, 0, 0, 3, kxWorldWaterSlice::CODE_FULL, kxWorldWaterSlice::CODE_FULL, nullptr);
+    slice.set_level(kxFixed::from_int(12));
+    kxWaterMotion motion;
+    kxSpriteData data;
+    data.set_whole_image("s", 20, 100, 1.0f);
+    kxWorldRenderObjectBasic o;
+    o.get_sprite().sprite_data = &data;
+    o.set_water_motion(&motion);
+    o.set_bounds(kxFixedCube(kxFixedVector3(0, 0, -10), kxFixedVector3(20, 20, 90)));
+    o.set_sprite_position(kxFixedVector2(0, 0), 0);
+    int64_t polygons = 0;
+    for (auto _ : bs) {
+        if (wet) {
+            o.set_water(&slice);
+            o.set_reflected(true, true);
+        }
+        o.render(s.state);
+        polygons += s.pack->get_world_batcher().get_count() / 4;
+        s.pack->get_world_batcher().clear();
+    }
+    bs.counters["polygons"] = benchmark::Counter(static_cast<double>(polygons), benchmark::Counter::kIsRate);
+}
+void BM_SpriteUnderWater(benchmark::State& bs) { sprite_pass_bench(bs, true); }
+void BM_SpriteDry(benchmark::State& bs) { sprite_pass_bench(bs, false); }
+BENCHMARK(BM_SpriteUnderWater);
+BENCHMARK(BM_SpriteDry);
 
 // ---- ordering ----
 

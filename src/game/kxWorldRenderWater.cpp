@@ -57,11 +57,15 @@ void cut_bands(kxWorldPolygonList& list, int count, float l, float band, int onl
         if (!(step > 0.0f) || m == 1) continue;
         float heights[kxWorldRenderObject::MAX_POLYGONS];
         for (int k = 1; k < m; ++k) heights[k - 1] = top + k * step;
-        kxSubSprite bands[kxWorldRenderObject::MAX_POLYGONS];
-        p.cut(m, heights, bands);
-        const int tag = list.tags[i];
-        p = bands[0];
-        for (int k = 1; k < m; ++k) *list.append(tag) = bands[k];
+        // the bands go to the free places; the first then takes the polygon's own
+        const int first = list.count;
+        p.cut(m, heights, &list.polygons[first]);
+        p = list.polygons[first];
+        for (int k = 1; k < m; ++k) {
+            list.polygons[first + k - 1] = list.polygons[first + k];
+            list.tags[first + k - 1] = list.tags[i];
+        }
+        list.count += m - 1;
     }
 }
 
@@ -77,10 +81,25 @@ float get_wave(const kxWaterMotion& motion, int key, float width, float x, float
 
 void add_waves(kxWorldPolygonList& list, const kxWaterMotion& motion, int key, float width, float l,
                const kxWaterLines& lines) {
+    // the wave depends on y alone: a polygon's top and bottom pairs, and neighbouring bands'
+    // shared edges, ask it once
+    float ys[2] = {0.0f, 0.0f}, waves[2] = {0.0f, 0.0f};
+    int known = 0, next = 0;
     for (int i = 0; i < list.count; ++i) {
         kxSubSprite& p = list.polygons[i];
-        for (int v = 0; v < p.count; ++v)
-            if (p.positions[v].y > l) p.positions[v].x += get_wave(motion, key, width, p.positions[v].x, p.positions[v].y, lines);
+        for (int v = 0; v < p.count; ++v) {
+            const float y = p.positions[v].y;
+            if (!(y > l)) continue;
+            int k = 0;
+            while (k < known && ys[k] != y) ++k;
+            if (k == known) {
+                k = known < 2 ? known++ : next;
+                next = 1 - k;
+                ys[k] = y;
+                waves[k] = get_wave(motion, key, width, p.positions[v].x, y, lines);
+            }
+            p.positions[v].x += waves[k];
+        }
     }
 }
 
@@ -106,6 +125,7 @@ bool queue_ripple(kxWorldRenderState& state, kxTexture* texture, const kxWaterMo
 
 bool add_ripple(kxWorldRenderState& state, const kxWorldRenderObject& object, const kxWaterMotion* motion,
                 const kxWorldWaterSlice& water, const kxSubSprite& polygon) {
+    if (!state.water_pack || state.water_pack->get_ripple_count() >= kxWorldWaterRenderPack::MAX_RIPPLES) return false;
     kxDoubleSprite quad;
     quad.count = 4;
     const kxVector2 left = polygon.positions[0];

@@ -10,7 +10,7 @@
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxRect.h"
 #include "game/kxWorldRenderer.h"
-#include "support/kxRecordingWorld.h"
+#include "../support/kxRecordingWorld.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldRoom.h"
