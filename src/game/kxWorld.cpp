@@ -45,6 +45,8 @@ void kxWorld::start(int w, int h, int scale_, int hero_count, kxInputState* inpu
     input = input_;
     binary = binary_;
     gui.init(w, h, scale, &database.get_gui(), &database.get_dynamics());
+    dispatcher.init(&gui.main_menu, &gui.options, &gui.keyboard_controls, &gui.gamepad_options, &gui.credits,
+                    &gui.file_window);
     gui.cursor.set_input(input);
     desktop.init(kxPair(w, h), scale, &database.get_computer_store());
     desktop_dialogue.window = &gui.dialogue_window;
@@ -55,24 +57,47 @@ void kxWorld::start(int w, int h, int scale_, int hero_count, kxInputState* inpu
     quit_requested = false;
     mode = MODE_MAIN_MENU;
     mode_started = 0;
+    dispatcher.open_main_menu(input, false, false);
 }
 
-void kxWorld::resume_game() { set_mode(MODE_PLAY); }
+void kxWorld::resume_game() {
+    dispatcher.clear();
+    set_mode(MODE_PLAY);
+}
 
 void kxWorld::begin_new_game() {
+    if (runner.get_game_progress().is_autosaved()) gui.file_window.refresh_slots();
     game_running = true;
     runner.new_game(input);
+    dispatcher.clear();
     set_mode(MODE_PLAY);
 }
 
 bool kxWorld::load_game(int slot) {
     if (!runner.load_game(slot, input)) {
         printf("ERROR kxWorld: save slot %d could not be loaded; the menu stays open\n", slot);
+        dispatcher.reopen_main_menu();
         return false;
     }
     game_running = true;
+    dispatcher.clear();
     set_mode(MODE_PLAY);
     return true;
+}
+
+void kxWorld::update_main_menu() {
+    dispatcher.step_transition();
+    if (dispatcher.chose_main_menu_entry_1()) {
+        resume_game();
+    } else if (dispatcher.chose_main_menu_entry_2()) {
+        begin_new_game();
+    } else if (dispatcher.chose_save_slot()) {
+        const int slot = gui.file_window.get_selected_slot();
+        gui.file_window.clear_selection();
+        load_game(slot);
+    } else if (dispatcher.chose_main_menu_entry_6()) {
+        request_quit();
+    }
 }
 
 void kxWorld::update() {
@@ -80,8 +105,7 @@ void kxWorld::update() {
     mode_started = 1;
     switch (mode) {
         case MODE_MAIN_MENU:
-            // the menu dispatcher's entries call resume_game, begin_new_game, load_game and
-            // request_quit
+            update_main_menu();
             break;
         case MODE_PAGES:
             set_mode(MODE_PLAY);
@@ -138,8 +162,8 @@ void kxWorld::update_play() {
     runner.set_input(input);
     runner.update();
     if (kxWorldHero* h = runner.get_menu_request()) {
-        (void)h;
         runner.silence_room();
+        dispatcher.open_main_menu(h->get_input(), game_running, runner.is_free_play());
         set_mode(MODE_MAIN_MENU);
     } else if (kxWorldHero* h = runner.get_minigame_request()) {
         runner.silence_room();
@@ -173,6 +197,7 @@ void kxWorld::resize_layers() {
 void kxWorld::draw() {
     const bool away = mode == MODE_MINIGAME || mode == MODE_DESKTOP;
     if (!away && game_running) runner.draw();
+    dispatcher.draw();
     if (mode == MODE_DESKTOP) desktop.draw();
     if (minigames.is_active()) minigames.draw();
     gui.popup_text_box.draw();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gui/kxGameGui.h"
+#include "gui/kxMenuDispatcher.h"
 #include "minigames/desktop/kxSystemDialogue.h"
 #include "minigames/desktop/kxSystemEngine.h"
 #include "minigames/layer/kxMinigameManager.h"
@@ -58,6 +59,7 @@ public:
     kxWorldDatabase& get_database() { return database; }
     kxGameGui& get_gui() { return gui; }
     kxWorldRunner& get_runner() { return runner; }
+    kxMenuDispatcher& get_dispatcher() { return dispatcher; }
     kxMinigameManager& get_minigames() { return minigames; }
     kxSystemEngine& get_desktop() { return desktop; }
     int get_mode() const { return mode; }
@@ -72,6 +74,7 @@ private:
         mode = m;
     }
     void update_play();
+    void update_main_menu();
     void update_desktop();
     void start_minigame(int number, kxInputState* from);
     void resize_layers();
@@ -86,6 +89,7 @@ private:
     int mode_started = 0;
     kxGameGui gui;
     kxWorldRunner runner;
+    kxMenuDispatcher dispatcher;
     kxMinigameManager minigames;
     kxSystemEngine desktop;
     kxWorldDesktopDialogue desktop_dialogue;

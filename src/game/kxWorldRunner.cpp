@@ -48,6 +48,7 @@ void kxWorldRunner::init(int w, int h, int scale_, int heroes, kxWorldDatabase* 
     if (gui) {
         gui->time_box.set_progress(&progress);
         gui->world_console.set_progress(&progress);
+        gui->file_window.set_slot_list(&progress);
     }
     renderer.init(db ? &db->get_water_texture() : nullptr, kxVector2(static_cast<float>(w), static_cast<float>(h)));
     debug_lines.bind();

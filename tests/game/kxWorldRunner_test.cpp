@@ -638,14 +638,21 @@ struct Scenario : ::testing::Test {
         // any key but escape cuts the intro's two sets short
         for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);
     }
-    // The title menu's new-game entry, chosen in the first frame the world shows it.
+    // Enter on the title menu (pressed every eighth frame until it has opened) starts a new
+    // game; title_frame is the first frame the game was running.
     void new_game_from_title() {
         game.on_poll = [this](int frame) {
             kxWorld* w = game.world();
-            if (w && !w->is_game_running() && title_frame == 0) {
-                title_frame = frame;
-                w->begin_new_game();
+            if (!w || title_frame != 0) return;
+            if (w->is_game_running()) {
+                title_frame = frame - 1;
+                return;
             }
+            SDL_Event e;
+            memset(&e, 0, sizeof(e));
+            e.key.keysym.sym = SDLK_RETURN;
+            e.type = frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+            if (frame % 8 <= 1) game.queue_event(e);
         };
     }
     const kxtest::GameRecord& at(int frame) const { return game.records[frame - 1]; }
@@ -653,17 +660,45 @@ struct Scenario : ::testing::Test {
 
 TEST_F(Scenario, AfterTheIntroTheTitleMenuOpensAndANewGameFadesIntoFreePlay) {
     new_game_from_title();
-    ASSERT_TRUE(game.run(90));
+    // in free play: escape opens the pause menu; escape again selects quit and Enter ends it
+    auto choose = game.on_poll;
+    int free_frame = 0, pause_frame = 0;
+    game.on_poll = [&](int frame) {
+        choose(frame);
+        kxWorld* w = game.world();
+        if (!w || !w->is_game_running()) return;
+        if (free_frame == 0 && w->get_runner().is_free_play()) free_frame = frame;
+        if (pause_frame == 0 && w->get_mode() == kxWorld::MODE_MAIN_MENU) pause_frame = frame;
+        if (free_frame == 0) return;
+        const int keys[] = {SDLK_ESCAPE, SDLK_ESCAPE, SDLK_RETURN};
+        for (int k = 0; k < 3; ++k) {
+            const int when = free_frame + 5 + 40 * k;
+            if (frame != when && frame != when + 1) continue;
+            SDL_Event e;
+            memset(&e, 0, sizeof(e));
+            e.type = frame == when ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.sym = keys[k];
+            game.queue_event(e);
+        }
+    };
+    ASSERT_TRUE(game.run(400));
+    ASSERT_GT(pause_frame, free_frame);
+    EXPECT_LT(game.get_frame(), 400);  // ended by the menu's quit
+    EXPECT_FALSE(game.is_running());
+    EXPECT_EQ(kxWorld::MODE_MAIN_MENU, game.records.back().world_mode);
+    EXPECT_EQ(kxWorldRoom::MODE_STOPPED, game.world()->get_runner().get_current_room()->get_update_mode());
     // the intro's last frame, then the play state with its world on the title menu
     const kxtest::GameRecord* title = game.find([](const kxtest::GameRecord& r) { return r.world_mode == 0; });
     ASSERT_NE(nullptr, title);
     EXPECT_EQ(-1, at(title->frame - 1).world_mode);
     EXPECT_EQ(-1, title->room_id);  // no room drawn under the title menu
     // new game: money 20 and the start script's fade in from 250 to 0 on its 60th frame
-    const int first = title_frame;
-    ASSERT_GT(first, 0);
-    EXPECT_EQ(20, at(first).money);
-    EXPECT_EQ(kxWorldRunner::MODE_FADE_IN, at(first).runner_mode);
+    // (the frame that chose it shows the fade's start; the fade's own frames follow)
+    ASSERT_GT(title_frame, 0);
+    EXPECT_EQ(20, at(title_frame).money);
+    EXPECT_EQ(kxWorldRunner::MODE_FADE_IN, at(title_frame).runner_mode);
+    EXPECT_EQ(255, at(title_frame).fade_alpha);
+    const int first = title_frame + 1;
     EXPECT_EQ(250, at(first).fade_alpha);
     EXPECT_EQ(246, at(first + 1).fade_alpha);
     EXPECT_EQ(4, at(first + 58).fade_alpha);
