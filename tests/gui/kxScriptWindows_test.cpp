@@ -708,6 +708,15 @@ TEST_F(ScriptWindows, PopupShowsQueuedTextsOneAfterAnother) {
     step(*box);
     EXPECT_EQ(box->get_middles_shown(), 0);
     EXPECT_FLOAT_EQ(box->get_strip().get_size().x, 12);
+
+    // a middle piece without width gives none
+    overlay.middle = "";
+    auto bare = std::make_unique<kxPopupTextBox>();
+    bare->init(&overlay, &batcher, &font.container, &font.font, kxVector2(640, 360), 1);
+    bare->queue_text("Quest ''Bread'' begun!");
+    step(*bare);
+    EXPECT_EQ(bare->get_middles_shown(), 0);
+    EXPECT_EQ(bare->get_mode(), kxPopupTextBox::SLIDING_IN);
 }
 
 TEST_F(ScriptWindows, PopupResizeKeepsTheFractionOfThePath) {
