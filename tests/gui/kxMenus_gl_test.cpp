@@ -59,14 +59,8 @@ protected:
         folders.reset(new kxFolderControl());
         folders->set_base_folder((kxtest::source_dir() + "/Data/").c_str());
         kxtest::capture_stdout([&] {
-            const std::string path = kxtest::source_dir() + "/Data/resources.xml";
-            engine->load_resources(path.c_str());
-            std::unique_ptr<BaseResources> real(new BaseResources());
-            kxXmlDocument doc;
-            doc.read_file(path.c_str());
-            real->load(doc.get_root());
-            for (const char* name : {"gui_batcher", "game_gui_batcher", "overlay_batcher"})
-                *engine->get_resources().find_batcher_data(name) = *real->find_batcher_data(name);
+            engine->load_resources_replacing((kxtest::source_dir() + "/Data/resources.xml").c_str(),
+                                             {"gui_batcher", "game_gui_batcher", "overlay_batcher"});
         });
     }
     void TearDown() override {
@@ -79,14 +73,7 @@ protected:
         dispatcher.draw();
         gui->submit_batchers();
         engine->present();
-        std::vector<unsigned char> rows(static_cast<size_t>(W) * H * 4);
-        pixels.resize(rows.size());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        for (int y = 0; y < H; ++y)
-            std::copy(rows.begin() + (H - 1 - y) * W * 4, rows.begin() + (H - y) * W * 4, pixels.begin() + y * W * 4);
+        pixels = kxtest::GlContext::read_frame(W, H);
     }
     void keep(const char* name) {
         const char* build = std::getenv("WK_BUILD_DIR");
