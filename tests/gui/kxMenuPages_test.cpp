@@ -1,8 +1,15 @@
 // The in-game menu's pages: the quest list and the quest page (rows, selection and scrolling;
 // the page's lists, statuses, rewards, the ring of the two quest lists, the status list and the
-// mouse) and the relationship page (rows, meter, smileys, scrolling and drags).
+// mouse), the relationship page (rows, meter, smileys, scrolling and drags) and the pager that
+// flips between them.
+#include "gui/kxGameGui.h"
+#include "gui/kxMenuPager.h"
 #include "gui/kxQuestWindow.h"
 #include "gui/kxRelationshipPage.h"
+#include "world/kxCharactersData.h"
+#include "world/kxDynamicData.h"
+#include "render/kxBatcherData.h"
+#include "engine/BaseResources.h"
 
 #include "gui/kxGuiCut.h"
 #include "gui/kxGuiLayoutRecords.h"
@@ -423,6 +430,142 @@ TEST_F(RelationshipPage, GlyphOfRAndClosing) {
     input.key_down(SDLK_ESCAPE);
     step();
     EXPECT_TRUE(page->is_closing());
+}
+
+// ---- pager, over the GUI manager's windows ----
+
+class Pager : public PagesFixture {
+protected:
+    void SetUp() override {
+        PagesFixture::SetUp();
+        load_resources();
+        load_scripts("script read_note 3 {\nObject d;\nd.text = \"Hello.\";\ndo_dialogue(d);\n};\n");
+        progress->add_item(5, 1);
+        gui = std::make_unique<kxGameGui>();
+        kxtest::capture_stdout([&] { gui->init(640, 360, 1, &gui_data(), &dynamics); });
+        // the fake engine's own start-up definition comes first and has no room
+        kxBatcherData* overlay = engine.get_resources().find_batcher_data("overlay_batcher");
+        overlay->primitive = PRIMITIVE_QUAD;
+        overlay->init_count = 64;
+        pager.init(&gui_data().status_view.overlay_color, &gui->quest_window, &gui->inventory_window, &gui->shop,
+                   &gui->relationship_page);
+        hero = std::make_unique<kxHeroData>();
+        hero->menu_icon.main_sprite = "kid_avatar";
+        shop = std::make_unique<kxShopData>();
+    }
+    void open() {
+        frame();
+        pager.open_page(progress.get(), hero.get(), &state);
+    }
+    void step() {
+        frame();
+        pager.step_transition();
+    }
+    void tap(int key) {
+        input.key_down(key);
+        step();
+        input.key_up(key);
+        step();
+    }
+    void leave_and_reopen(int key) {
+        tap(key);
+        ASSERT_TRUE(pager.is_finished());
+        pager.close();
+        open();
+    }
+    kxDynamicList dynamics;
+    std::unique_ptr<kxGameGui> gui;
+    kxMenuPager pager;
+    std::unique_ptr<kxHeroData> hero;
+    std::unique_ptr<kxShopData> shop;
+};
+
+TEST_F(Pager, FlipsRemembersAndLeaves) {
+    EXPECT_EQ(pager.get_open_page(), kxMenuPager::CLOSED);
+    open();
+    EXPECT_EQ(pager.get_open_page(), kxMenuPager::INVENTORY);  // the first time
+    step();
+    struct Case {
+        int key;
+        int page;
+    } cases[] = {{SDLK_v, kxMenuPager::QUESTS},         {SDLK_v, kxMenuPager::QUESTS},  // r from quests: nothing
+                 {SDLK_z, kxMenuPager::INVENTORY},      {SDLK_z, kxMenuPager::RELATIONSHIPS},
+                 {SDLK_z, kxMenuPager::RELATIONSHIPS},  // l from relationships: nothing
+                 {SDLK_v, kxMenuPager::INVENTORY}};
+    for (const Case& c : cases) {
+        tap(c.key);
+        EXPECT_EQ(pager.get_open_page(), c.page) << c.key;
+        for (int i = 0; i < 3; ++i) step();  // past the quest page's opening
+    }
+    // r wins over l
+    input.key_down(SDLK_z);
+    input.key_down(SDLK_v);
+    step();
+    input.key_up(SDLK_z);
+    input.key_up(SDLK_v);
+    EXPECT_EQ(pager.get_open_page(), kxMenuPager::QUESTS);
+    for (int i = 0; i < 3; ++i) step();
+    leave_and_reopen(SDLK_ESCAPE);
+    EXPECT_EQ(pager.get_remembered_page(), kxMenuPager::QUESTS);
+    EXPECT_EQ(pager.get_open_page(), kxMenuPager::QUESTS);  // where the menu was left
+    EXPECT_FALSE(pager.is_finished());
+}
+
+TEST_F(Pager, TheShopLeavesOnBackOnly) {
+    frame();
+    pager.open_shop(progress.get(), shop.get(), hero.get(), &state);
+    EXPECT_EQ(pager.get_open_page(), kxMenuPager::SHOP);
+    tap(SDLK_RETURN);
+    EXPECT_FALSE(pager.is_finished());
+    tap(SDLK_ESCAPE);
+    EXPECT_TRUE(pager.is_finished());
+    EXPECT_EQ(pager.get_remembered_page(), kxMenuPager::INVENTORY);
+}
+
+TEST_F(Pager, DimmingOnlyWhileOpen) {
+    pager.draw();
+    EXPECT_EQ(pager.get_overlay_batcher().get_count(), 0);
+    open();
+    engine.batchers.clear();
+    pager.draw();
+    ASSERT_EQ(pager.get_overlay_batcher().get_count(), 4);
+    EXPECT_EQ(pager.get_overlay_batcher().get_vertices()[0].color, gui_data().status_view.overlay_color);
+    EXPECT_EQ(engine.batchers.back(), &pager.get_overlay_batcher());
+    pager.get_overlay_batcher().clear();
+    pager.close();
+    pager.draw();
+    EXPECT_EQ(pager.get_overlay_batcher().get_count(), 0);
+}
+
+TEST_F(Pager, AnItemScriptHoldsThePagesButNotTheWayOut) {
+    open();
+    step();
+    tap(SDLK_UP);
+    tap(SDLK_LEFT);  // misc
+    tap(SDLK_DOWN);
+    input.key_down(SDLK_c);
+    step();
+    input.key_up(SDLK_c);
+    ASSERT_TRUE(gui->inventory_window.is_running_script());
+    tap(SDLK_v);
+    tap(SDLK_z);
+    EXPECT_EQ(pager.get_open_page(), kxMenuPager::INVENTORY);
+    tap(SDLK_RETURN);
+    EXPECT_TRUE(pager.is_finished());
+}
+
+TEST_F(Pager, AFlippedToPageTakesOverTheArrowMotion) {
+    open();
+    for (int i = 0; i < 7; ++i) step();
+    kxPageArrow& left = gui->inventory_window.get_left_arrow();
+    ASSERT_GT(left.get_pattern().get_position().x.value, 0);
+    input.key_down(SDLK_v);
+    step();  // the inventory moves its arrows, then hands the left one's motion over
+    input.key_up(SDLK_v);
+    ASSERT_EQ(pager.get_open_page(), kxMenuPager::QUESTS);
+    const kxFixed x = left.get_pattern().get_position().x;
+    EXPECT_EQ(gui->quest_window.get_glyph_cell().get_pattern().get_position().x, x);
+    EXPECT_FLOAT_EQ(gui->quest_window.get_glyph_cell().get_arrow().get_transform(false).position.x, x.get_float());
 }
 
 }  // namespace
