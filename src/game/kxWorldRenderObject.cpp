@@ -28,36 +28,12 @@ void put(kxWorldPolygonList& out, const kxSubSprite& p) {
     if (kxSubSprite* q = out.append()) *q = p;
 }
 
-// A body layer's pieces for this pass, by its own top t and bottom u against the surface line s
-// and the bottom line b: above the water the part above s; under it the part between s and b
-// fading to vb, and the part below b at vb.
-void split_layer(const kxSubSprite& p, const kxWaterLines& w, bool under, float vt, float vb,
-                 kxWorldPolygonList& out) {
-    const float t = p.positions[0].y, u = p.positions[1].y;
+// A polygon the surface line crosses: above the water the part above s; under it the part
+// down to b with its bottom at vb and, when it reaches past b, the part below b at vb.
+void split_crossing(const kxSubSprite& p, const kxWaterLines& w, bool under, bool past_b, float vb,
+                    kxWorldPolygonList& out) {
     kxSubSprite a, b, c;
-    if (u <= w.s) {
-        if (!under) put(out, p);
-        return;
-    }
-    if (t >= w.s) {
-        if (!under) return;
-        a = p;
-        if (t >= w.b) {
-            a.set_sub(vb);
-        } else if (u <= w.b) {
-            a.set_sub_gradient(vt, vb);
-        } else {
-            p.cut_two(w.b, a, b);
-            a.set_sub_gradient(vt, vb);
-            b.set_sub(vb);
-            put(out, a);
-            put(out, b);
-            return;
-        }
-        put(out, a);
-        return;
-    }
-    if (u <= w.b) {
+    if (!past_b) {
         p.cut_two(w.s, a, b);
         b.set_sub_bottom(vb);
         put(out, under ? b : a);
@@ -72,6 +48,39 @@ void split_layer(const kxSubSprite& p, const kxWaterLines& w, bool under, float 
     c.set_sub(vb);
     put(out, b);
     put(out, c);
+}
+
+// A polygon seen only through the water: fading from vt to vb and, when it reaches past b, the
+// part below b at vb.
+void split_submerged(const kxSubSprite& p, const kxWaterLines& w, bool past_b, float vt, float vb,
+                     kxWorldPolygonList& out) {
+    kxSubSprite a = p, b;
+    if (past_b) p.cut_two(w.b, a, b);
+    a.set_sub_gradient(vt, vb);
+    put(out, a);
+    if (!past_b) return;
+    b.set_sub(vb);
+    put(out, b);
+}
+
+// A body layer's pieces for this pass, by its own top t and bottom u against the surface line s
+// and the bottom line b.
+void split_layer(const kxSubSprite& p, const kxWaterLines& w, bool under, float vt, float vb,
+                 kxWorldPolygonList& out) {
+    const float t = p.positions[0].y, u = p.positions[1].y;
+    if (u <= w.s) {
+        if (!under) put(out, p);
+    } else if (t < w.s) {
+        split_crossing(p, w, under, u > w.b, vb, out);
+    } else if (!under) {
+        return;
+    } else if (t >= w.b) {
+        kxSubSprite a = p;
+        a.set_sub(vb);
+        put(out, a);
+    } else {
+        split_submerged(p, w, u > w.b, vt, vb, out);
+    }
 }
 }  // namespace
 
@@ -232,38 +241,13 @@ void kxWorldRenderObjectBasic::split_at_water(kxWorldPolygonList& out) const {
     const kxWaterLines w(*water, get_top_anchor_y(3));
     const float vt = water->get_visibility(bounds.top_left.z.get_float());
     const float vb = water->get_visibility(bounds.bottom_right.z.get_float());
-    kxSubSprite p, a, b, c;
+    kxSubSprite p;
     get_sprite_polygon(p);
     const bool reaches_b = p.positions[1].y >= w.b + 1.0f;
-    const bool under = in_water != 0;
-    if (crossing) {
-        if (!reaches_b) {
-            p.cut_two(w.s, a, b);
-            b.set_sub_bottom(vb);
-            put(out, under ? b : a);
-            return;
-        }
-        p.cut_three(w.s, w.b, a, b, c);
-        if (!under) {
-            put(out, a);
-            return;
-        }
-        b.set_sub_bottom(vb);
-        c.set_sub(vb);
-        put(out, b);
-        put(out, c);
-        return;
-    }
-    if (!reaches_b) {
-        p.set_sub_gradient(vt, vb);
-        put(out, p);
-        return;
-    }
-    p.cut_two(w.b, a, b);
-    a.set_sub_gradient(vt, vb);
-    b.set_sub(vb);
-    put(out, a);
-    put(out, b);
+    if (crossing)
+        split_crossing(p, w, in_water != 0, reaches_b, vb, out);
+    else
+        split_submerged(p, w, reaches_b, vt, vb, out);
 }
 
 void kxWorldRenderObjectBasic::split_strips_at_water(const kxWorldPolygonList& bands, kxWorldPolygonList& out) const {
