@@ -5,7 +5,7 @@
   10 x 6 cubes at level 0 with a crate on cell (5, 1) (make_collision_samples).
 - Data/world.xml: the world's base stats, start, audio folders, shadows, quest files, the GUI
   (the atlas of Data/Gui and its four layout files, made by make_gui_data.py) and the
-  town area with its two rooms; Data/Quest/items.xml, Data/Quest/global_scripts.hpp,
+  town area with its two rooms; Data/Quest/items.xml, Data/Quest/shops.xml, Data/Quest/global_scripts.hpp,
   Data/Quest/quests.xml (the apple for the baker), Data/Quest/relationships.xml and
   Data/Quest/lighting.xml (the town's day-time colours and a red alarm light). No
   Savedata folder: the first save creates it.
@@ -79,7 +79,9 @@ WORLD_XML = """<?xml version="1.0" encoding="utf-8"?>
 		<item_datas>
 			<data name="items.xml"/>
 		</item_datas>
-		<shop_datas/>
+		<shop_datas>
+			<data name="shops.xml"/>
+		</shop_datas>
 		<script_datas>
 			<data name="global_scripts.hpp"/>
 		</script_datas>
@@ -118,7 +120,52 @@ ITEMS_XML = """<?xml version="1.0" encoding="utf-8"?>
 		<price buy="5" sell="2"/>
 		<stats type="Food"/>
 	</item>
+	<item id="2" name="Bread">
+		<description text="Fresh from the bakery."/>
+		<sprite name="bread"/>
+		<price buy="3" sell="1"/>
+		<stats type="Food"/>
+	</item>
+	<item id="3" name="Hat">
+		<description text="A hat against the sun."/>
+		<sprite name="hat"/>
+		<price buy="12" sell="5"/>
+		<stats type="Gear"/>
+	</item>
+	<item id="4" name="Stick">
+		<description text="A good stick."/>
+		<sprite name="stick"/>
+		<price buy="4" sell="1"/>
+		<stats type="Weapons"/>
+	</item>
+	<item id="5" name="Note">
+		<description text="A folded note."/>
+		<sprite name="note"/>
+		<stats type="Misc" script="3"/>
+	</item>
 </items>
+"""
+
+# The baker's shop: apples and bread.
+SHOPS_XML = """<?xml version="1.0" encoding="utf-8"?>
+<shops>
+	<shop id="1" name="Bakery">
+		<stats not_enough_money_text="You need more money." price_multiplier="1.0"/>
+		<items>
+			<item id="1"/>
+			<item id="2"/>
+		</items>
+		<buy_sounds>
+			<sound name="pick" volume="1.0" odds="1.0"/>
+		</buy_sounds>
+		<sell_sounds>
+			<sound name="pick" volume="0.8" odds="1.0"/>
+		</sell_sounds>
+		<not_enough_sounds>
+			<sound name="door" volume="1.0" odds="1.0"/>
+		</not_enough_sounds>
+	</shop>
+</shops>
 """
 
 # The baker's script completes status 2.
@@ -165,12 +212,19 @@ script new_game 1 {
 	set_money(20);
 	do_fade_in(60);
 };
+
+script read_note 3 {
+	Object d;
+	d.text = "Meet me at the bakery.";
+	do_dialogue(d);
+};
 """
 
 
 def make_world():
     write(os.path.join(ROOT, "world.xml"), WORLD_XML)
     write(os.path.join(ROOT, "Quest", "items.xml"), ITEMS_XML)
+    write(os.path.join(ROOT, "Quest", "shops.xml"), SHOPS_XML)
     write(os.path.join(ROOT, "Quest", "global_scripts.hpp"), GLOBAL_SCRIPTS)
     write(os.path.join(ROOT, "Quest", "quests.xml"), QUESTS_XML)
     write(os.path.join(ROOT, "Quest", "relationships.xml"), RELATIONSHIPS_XML)
@@ -297,8 +351,15 @@ script talk_baker 2 {
 		complete_quest_status(1, 2);
 		add_relationship("Baker", 10);
 	} else {
-		d.text = "Thanks again for the apple!";
+		d.text = "Some bread?";
 		do_dialogue(d);
+		Object b;
+		b.positive = "Yes";
+		b.negative = "No";
+		int buy = do_selection(b);
+		if(buy == 0) {
+			do_shop(1);
+		}
 	}
 };
 """

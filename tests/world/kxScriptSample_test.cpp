@@ -125,11 +125,25 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
     frame();
     EXPECT_EQ(p.get_quest(1), 2);
 
-    // afterwards the thanks again
-    runner->start(&p, link.get(), baker->get_script(2));
-    r = runner->step(0);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r)->text, "Thanks again for the apple!");
+    // afterwards he offers bread: a yes opens his shop
+    for (int answer : {1, 0}) {
+        runner->start(&p, link.get(), baker->get_script(2));
+        r = runner->step(0);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r)->text, "Some bread?");
+        r = runner->step(0);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->kind, kxScriptRequest::SELECTION);
+        r = runner->step(answer);
+        if (answer == 1) {
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->kind, kxScriptRequest::SHOP);
+        EXPECT_EQ(static_cast<kxScriptPlainRequest*>(r)->first, 1);
+        EXPECT_EQ(runner->step(0), nullptr);
+    }
 }
 
 }  // namespace

@@ -115,8 +115,13 @@ TEST_F(WorldDatabase, TheSampleWorldLoadsAndRoundTripsThroughItsCache) {
     std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
     load(*db, kxtest::source_dir() + "/Data/");
     EXPECT_EQ(db->get_shadow_count(), 1);
-    EXPECT_EQ(db->get_item_count(), 1);
-    EXPECT_EQ(db->get_scripts().get_count(), 1);
+    EXPECT_EQ(db->get_item_count(), 5);
+    EXPECT_EQ(db->get_scripts().get_count(), 2);
+    ASSERT_EQ(db->get_shop_count(), 1);  // the bakery: apples and bread
+    EXPECT_EQ(db->get_shop_data(1).id_name.name, "Bakery");
+    EXPECT_EQ(db->get_shop_data(1).item_count, 2);
+    EXPECT_EQ(db->get_shop_data(1).sell_sounds.sounds[0].entry.volume.value, 800);
+    EXPECT_EQ(db->get_item_data(5).script, 3);
     EXPECT_EQ(db->get_area_count(), 1);
     EXPECT_EQ(db->get_area_at(0).room_count, 3);  // street, shop, pond
     ASSERT_EQ(db->get_minigames().count, 2);

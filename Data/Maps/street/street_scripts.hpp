@@ -44,7 +44,14 @@ script talk_baker 2 {
 		complete_quest_status(1, 2);
 		add_relationship("Baker", 10);
 	} else {
-		d.text = "Thanks again for the apple!";
+		d.text = "Some bread?";
 		do_dialogue(d);
+		Object b;
+		b.positive = "Yes";
+		b.negative = "No";
+		int buy = do_selection(b);
+		if(buy == 0) {
+			do_shop(1);
+		}
 	}
 };
