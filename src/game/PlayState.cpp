@@ -17,6 +17,9 @@ void PlayState::init(kxGameStateManager* manager_) {
 
 void PlayState::enter() {
     keyboard_last = true;
+    // hidden before the world opens its title menu, which then starts with its key cursor
+    // (the mouse is not in use yet)
+    if (p_engine) p_engine->show_cursor(false);
     world = new kxWorld();
     int scale = 1;
     const kxPair size = p_engine ? p_engine->get_scaled_size(scale, 360) : kxPair(640, 360);
@@ -25,7 +28,6 @@ void PlayState::enter() {
     else
         world->load_xml(size.x, size.y, scale, 1, &inputs[0]);
     mouse_in_use = false;
-    if (p_engine) p_engine->show_cursor(false);
 }
 
 void PlayState::exit() {

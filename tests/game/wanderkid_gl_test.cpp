@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +216,80 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
         << out;
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+}
+
+// As a player: a key other than escape skips the intro, Enter starts a new game, and after
+// the fade the street shows (kept as wanderkid_street.png); escape opens the pause menu, escape
+// again selects quit and Enter ends the program.
+TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(has_tool("xdotool") && has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
+    // saves and caches would go into the data root: a copy
+    std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"),
+                                   "root=" + dir.file("Data") + "/\nwindow_w=1280\nwindow_h=720\nfullscreen=0\nvsync=false\n"));
+    start();
+    std::string window;
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && window.empty();) {
+        const ToolResult r = run_tool({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name",
+                                       "^Wander Kid Journeys$"});
+        if (r.status == 0 && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
+    run_tool({"xdotool", "windowfocus", "--sync", window});
+    // the pointer away from the menu's entries, so that keys drive it
+    run_tool({"xdotool", "mousemove", "--window", window, "1270", "10"});
+    auto key = [&](const char* name, int pause_ms) {
+        run_tool({"xdotool", "key", "--window", window, name});
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    };
+    for (int i = 0; i < 6; ++i) key("space", 300);  // two intro sets, each cut in and out
+    // Enter on the title menu until the black around the street shows
+    const std::string title_shot = dir.file("title.png");
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
+        if (run_tool({"import", "-window", window, title_shot}).status == 0 &&
+            near(Screenshot(title_shot).at(40, 360), 17, 16, 22))
+            break;
+        key("Return", 400);
+    }
+
+    // The street at scale 2, the room smaller than the view and so centred: its floor, the
+    // crate, the bush, the hero at the start tile, the apple, and the black around the room.
+    struct Probe {
+        int x, y, r, g, b;
+    } probes[] = {
+        {300, 450, 112, 99, 76},   // floor
+        {690, 60, 127, 85, 41},    // the crate's top
+        {690, 170, 89, 56, 28},    // the crate's front
+        {860, 180, 37, 92, 35},    // the bush
+        {400, 300, 34, 58, 104},   // the hero
+        {750, 488, 149, 28, 21},   // the apple
+        {40, 360, 17, 16, 22},     // background left of the room
+        {1200, 650, 17, 16, 22},   // background at the bottom right
+    };
+    const std::string shot = dir.file("street.png");
+    std::string mismatches = "no screenshot";
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !mismatches.empty();) {
+        run_tool({"xdotool", "windowraise", window});
+        if (run_tool({"import", "-window", window, shot}).status == 0) {
+            Screenshot s(shot);
+            mismatches = s.width() == 1280 && s.height() == 720 ? "" : "size " + std::to_string(s.width()) + " x " + std::to_string(s.height());
+            for (const Probe& p : probes)
+                if (!near(s.at(p.x, p.y), p.r, p.g, p.b))
+                    mismatches += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is " + describe(s.at(p.x, p.y));
+        }
+        if (!mismatches.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    EXPECT_EQ(mismatches, "");
+    kxtest::write_file(build_dir() + "/wanderkid_street.png", kxtest::read_file(shot));
+
+    key("Escape", 1000);  // the pause menu
+    key("Escape", 800);   // quit selected
+    key("Return", 0);
+    EXPECT_EQ(wait_for_exit(std::chrono::seconds(15)), 0);
+    const std::string out = kxtest::read_file(dir.file("out.txt"));
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }
 
 TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesAreMissing) {
