@@ -170,9 +170,14 @@ void kxWorld::update_play() {
         start_minigame(runner.get_request_argument(), h->get_input());
     } else if (kxWorldHero* h = runner.get_computer_request()) {
         runner.silence_room();
-        database.get_computer_store().find_computer(runner.get_request_argument());
-        desktop.open(runner.get_current_room(), h->get_input());
-        set_mode(MODE_DESKTOP);
+        if (database.get_computer_store().find_computer(runner.get_request_argument())) {
+            desktop.open(runner.get_current_room(), h->get_input());
+            set_mode(MODE_DESKTOP);
+        } else {
+            // a computer that could not be read whole opens no desktop: the next frame of play
+            // resumes the script
+            mode_started = 0;
+        }
     } else if (runner.get_pages_request()) {
         runner.silence_room();
         set_mode(MODE_PAGES);
