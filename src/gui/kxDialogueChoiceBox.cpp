@@ -65,7 +65,7 @@ void kxDialogueChoiceBox::show_glyph(int i, bool on) {
 void kxDialogueChoiceBox::update_glyphs() {
     if (!input) return;
     for (int i = 0; i < answer_count; ++i) {
-        glyph_found[i] = kx_gui_set_input_glyph(glyphs[i], *answer_glyphs[i], input->keyboard_active, key_glyphs,
+        glyph_found[i] = kx_gui_set_input_glyph(glyphs[i], *answer_glyphs[i], input, key_glyphs,
                                                 button_glyphs);
         show_glyph(i, glyph_wanted[i]);
     }

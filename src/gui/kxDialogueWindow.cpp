@@ -156,8 +156,10 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     right_name_text.set_position(frame_pieces[right_name_piece()].get_anchor_point(0, false) + name_offset, 0);
 
     // glyphs for the keyboard
-    corner_found = kx_gui_set_input_glyph(corner_glyph, kx_glyph_b, true, key_glyphs, button_glyphs);
-    hide_found = kx_gui_set_input_glyph(hide_glyph, kx_glyph_l, true, key_glyphs, button_glyphs);
+    kxInputState keyboard;
+    keyboard.keyboard_active = true;
+    corner_found = kx_gui_set_input_glyph(corner_glyph, kx_glyph_b, &keyboard, key_glyphs, button_glyphs);
+    hide_found = kx_gui_set_input_glyph(hide_glyph, kx_glyph_l, &keyboard, key_glyphs, button_glyphs);
     corner_glyph.place_in_parent(8, corner_glyph.get_size() * 0.5f);
     hide_glyph.place_in_parent_xy(record->hide_button_place, float(record->hide_button.x), float(record->hide_button.y));
 
@@ -257,9 +259,8 @@ void kxDialogueWindow::open_choices(const kxScriptSelectionRequest& request, kxI
 
 void kxDialogueWindow::update_glyphs() {
     if (!input) return;
-    const bool keyboard = input->keyboard_active;
-    corner_found = kx_gui_set_input_glyph(corner_glyph, kx_glyph_b, keyboard, key_glyphs, button_glyphs);
-    hide_found = kx_gui_set_input_glyph(hide_glyph, kx_glyph_l, keyboard, key_glyphs, button_glyphs);
+    corner_found = kx_gui_set_input_glyph(corner_glyph, kx_glyph_b, input, key_glyphs, button_glyphs);
+    hide_found = kx_gui_set_input_glyph(hide_glyph, kx_glyph_l, input, key_glyphs, button_glyphs);
     corner_glyph.set_hidden(!corner_found);
     if (record) {
         hide_glyph.place_in_parent_xy(record->hide_button_place, float(record->hide_button.x),

@@ -182,7 +182,7 @@ void kxInfoBox::update_glyphs() {
     if (!input) return;
     const kxGuiInputGlyph* actions[2] = {&kx_glyph_menu_a, &kx_glyph_menu_b};
     for (int i = 0; i < 2; ++i)
-        glyph_found[i] = kx_gui_set_input_glyph(glyphs[i], *actions[i], input->keyboard_active, key_glyphs, button_glyphs);
+        glyph_found[i] = kx_gui_set_input_glyph(glyphs[i], *actions[i], input, key_glyphs, button_glyphs);
     for (int i = 0; i < 2; ++i) glyphs[i].set_hidden(!(glyph_wanted[i] && glyph_found[i]));
 }
 

@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "engine/kxActionBindings.h"
-#include "engine/kxGlyphTable.h"
 #include "engine/kxInputState.h"
-#include "foundation/kxConfig.h"
+#include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiPicture.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
@@ -17,21 +16,9 @@ const kxGuiInputGlyph kx_glyph_menu_b{KX_KEY_ACTION_MENU_B, KX_PAD_ACTION_MENU_B
 const kxGuiInputGlyph kx_glyph_menu_x{KX_KEY_ACTION_MENU_X, KX_PAD_ACTION_MENU_X};
 const kxGuiInputGlyph kx_glyph_menu_y{KX_KEY_ACTION_MENU_Y, KX_PAD_ACTION_MENU_Y};
 
-const char* kx_gui_input_glyph_name(const kxGuiInputGlyph& action, bool keyboard, const kxKeyGlyphTable* keys,
-                                    const kxButtonGlyphTable* buttons) {
-    static const kxKeyboardBindings default_keys;
-    static const kxGamepadBindings default_buttons;
-    if (keyboard) {
-        const kxKeyboardBindings& b = p_config ? p_config->key_bindings : default_keys;
-        return keys ? keys->get_sprite_name(b.get_key(action.key_action)) : nullptr;
-    }
-    const kxGamepadBindings& b = p_config ? p_config->gamepad_bindings : default_buttons;
-    return buttons ? buttons->get_sprite_name(b.get_button(action.pad_action)) : nullptr;
-}
-
-bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action, bool keyboard,
+bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action, const kxInputState* input,
                             const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons) {
-    const char* name = kx_gui_input_glyph_name(action, keyboard, keys, buttons);
+    const char* name = kx_gui_glyph_name(input, keys, buttons, action.key_action, action.pad_action);
     if (!name || !name[0] || !picture.get_sprite_container()) return false;
     // asked every frame: the container is searched only when the glyph changes
     const kxSpriteData* shown = picture.get_sprite().sprite_data;

@@ -1,8 +1,6 @@
-// What the script windows share: input glyphs, named sprites, the text reveal step and the
-// mapping of pointer and world points to the screen. An input glyph tells the player which key
-// or pad button does an action: the key bound in the configuration (default bindings without
-// one) when the input comes from the keyboard, else the pad button, looked up in the GUI's glyph
-// tables.
+// What the script windows share: input glyphs (the sprite of the key or pad button bound to an
+// action), named sprites, the text reveal step and the mapping of pointer and world points to
+// the screen.
 #pragma once
 
 #include "foundation/kxRect.h"
@@ -19,12 +17,10 @@ struct kxGuiInputGlyph {
     int pad_action = 0;  // kxPadAction
 };
 
-// The sprite name, or null when the table has none for the bound key or button.
-const char* kx_gui_input_glyph_name(const kxGuiInputGlyph& action, bool keyboard, const kxKeyGlyphTable* keys,
-                                    const kxButtonGlyphTable* buttons);
-// The picture takes the sprite when there is one; false (picture unchanged) when there is none,
-// so that its owner keeps it hidden.
-bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action, bool keyboard,
+// The picture takes the sprite of the key or button bound to the action (kx_gui_glyph_name)
+// when there is one; false (picture unchanged) when there is none or no input, so that its owner
+// keeps it hidden.
+bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action, const kxInputState* input,
                             const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons);
 
 // The named sprite of the picture's container; a record that never named one leaves the picture
