@@ -641,10 +641,10 @@ def item_grid(indent, x, y):
             "%s</item_frame>" % t]
 
 
-def item_box(indent, x, y):
+def item_box(indent, x, y, width=252):
     t = "\t" * indent
-    return (['%s<item_box x="%d" y="%d">' % (t, x, y)] + nine_slice("box", indent + 1, 252, 76) +
-            ['%s\t<money sprite="money" x="224" y="60"/>' % t,
+    return (['%s<item_box x="%d" y="%d">' % (t, x, y)] + nine_slice("box", indent + 1, width, 76) +
+            ['%s\t<money sprite="money" x="%d" y="60"/>' % (t, width - 28),
              margin("money_margin", indent + 1, 6, 60, 32, 4),
              margin("title_margin", indent + 1, 6, 6, 6, 4),
              margin("description_margin", indent + 1, 6, 20, 6, 4, 2),
@@ -747,19 +747,19 @@ def quest_window():
             '\t\t<description_bounds x="304" y="16" w="256" h="100"/>',
             '\t\t<status_bounds x="304" y="124" w="256" h="100"/>',
             '\t\t<rewards_bounds x="304" y="232" w="256" h="72"/>',
-            '\t\t<money sprite="money"/>', '\t\t<item_count_offset x="10" y="2"/>',
+            '\t\t<money sprite="money"/>', '\t\t<item_count_offset x="26" y="2"/>',
             margin("rewards_margin", 2, 8, 6, 8, 6), colour("item_count_text_color", (40, 40, 60, 255), 2),
-            '\t\t<item_offset x="24" y="6"/>', "\t</quest_window>"]
+            '\t\t<item_offset x="30" y="6"/>', "\t</quest_window>"]
     return out
 
 
 def shop_window():
-    out = ["\t<shop_window>"] + item_grid(2, 10, 30) + ['\t\t<frame_size x="9" y="8"/>']
+    out = ["\t<shop_window>"] + item_grid(2, 10, 30) + ['\t\t<frame_size x="8" y="8"/>']
     for row, cells in (("top", ("tl", "tm", "tr")), ("middle", ("ml", "mm", "mr")), ("bottom", ("bl", "bm", "br"))):
         out.append('\t\t<frame_tiles_%s left="pframe_%s" middle="pframe_%s" right="pframe_%s"/>' % ((row,) + cells))
     out += ['\t\t<boxes blank="item_cell"/>', '\t\t<buy_button sprite="shop_buy" x="10" y="8"/>',
             '\t\t<sell_button sprite="shop_sell" x="56" y="8"/>', '\t\t<exit_button sprite="shop_exit" x="102" y="8"/>']
-    out += item_box(2, 8, 128)
+    out += item_box(2, 8, 128, 240)
     out += ['\t\t<cursor sprite="cursor"/>', '\t\t<cursor_header_offset x="12" y="6"/>',
             '\t\t<cursor_item_offset x="6" y="6"/>', '\t\t<popup_offset x="0" y="-6"/>'] + popup(2, "Buy")
     out.append("\t</shop_window>")

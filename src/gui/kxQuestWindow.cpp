@@ -143,6 +143,7 @@ void kxQuestWindow::init(const kxGuiQuestWindowData& d, const kxGuiPageArrowData
 
     glyph_cell.build(arrow, context, false);
     root.add_child(&glyph_cell.get_root());
+    root.set_batcher(batcher, true);
     resize(screen_size, context.pixel_snap);
 }
 

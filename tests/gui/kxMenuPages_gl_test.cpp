@@ -1,0 +1,150 @@
+// The in-game menu on a real GL context at 1280 x 720 (divisor 2), from the sample world: a
+// progress holding 3 apples, bread, a hat, a stick, the note and 42 money with quest 1 begun.
+// The pager's inventory page, then r to the quest page, then the shop of shop 1; probed and kept
+// as pages_inventory.png, pages_quests.png and pages_shop.png in the build folder.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/kxImageSDL.h"
+#include "engine/kxInputState.h"
+#include "foundation/kxFolderControl.h"
+#include "game/kxGameProgress.h"
+#include "game/kxWorldEventList.h"
+#include "gui/kxGameGui.h"
+#include "gui/kxMenuPager.h"
+#include "support/kxGlTestContext.h"
+#include "support/kxTestUtil.h"
+#include "world/kxCharactersData.h"
+#include "world/kxDynamicData.h"
+#include "world/kxWorldDatabase.h"
+
+namespace {
+
+const int W = 1280, H = 720;
+const kxColor clear(200, 200, 200, 255);
+
+class MenuPagesGl : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kxtest::GlContext::open());
+        kxtest::GlContext::resize(W, H);
+        engine.reset(new kxtest::GlTestEngine());
+        engine->set_window_size(kxPair(W, H));
+        engine->set_clear_color(clear);
+        folders.reset(new kxFolderControl());
+        folders->set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+        kxtest::capture_stdout([&] {
+            engine->load_resources_replacing((kxtest::source_dir() + "/Data/resources.xml").c_str(),
+                                             {"gui_batcher", "game_gui_batcher", "overlay_batcher"});
+        });
+    }
+    void TearDown() override {
+        gui.reset();
+        db.reset();
+        folders.reset();
+        engine.reset();
+    }
+    // One frame of the open page, drawn; its pixels, top row first, kept under the name.
+    std::vector<unsigned char> draw(const char* name) {
+        pager.draw();
+        gui->submit_batchers();
+        engine->present();
+        std::vector<unsigned char> p = kxtest::GlContext::read_frame(W, H);
+        kxImageSDL image;
+        image.create(W, H, 4);
+        std::copy(p.begin(), p.end(), image.get_pixels());
+        const char* build = std::getenv("WK_BUILD_DIR");
+        kxtest::capture_stdout([&] { image.save_png((std::string(build ? build : ".") + "/" + name).c_str()); });
+        return p;
+    }
+    // Pixels of about that colour inside the element's box (GUI pixels, doubled).
+    static int count(const std::vector<unsigned char>& p, const kxRect& gui_box, const kxColor& c, int tolerance = 3) {
+        int n = 0;
+        const int x0 = int(gui_box.x * 2), y0 = int(gui_box.y * 2);
+        const int x1 = int(gui_box.get_right() * 2), y1 = int(gui_box.get_bottom() * 2);
+        for (int y = y0 < 0 ? 0 : y0; y < y1 && y < H; ++y)
+            for (int x = x0 < 0 ? 0 : x0; x < x1 && x < W; ++x) {
+                const unsigned char* q = &p[(static_cast<size_t>(y) * W + x) * 4];
+                if (std::abs(q[0] - c.r) <= tolerance && std::abs(q[1] - c.g) <= tolerance && std::abs(q[2] - c.b) <= tolerance)
+                    ++n;
+            }
+        return n;
+    }
+
+    std::unique_ptr<kxtest::GlTestEngine> engine;
+    std::unique_ptr<kxFolderControl> folders;
+    std::unique_ptr<kxWorldDatabase> db;
+    std::unique_ptr<kxGameGui> gui;
+    kxDynamicList dynamics;
+    kxMenuPager pager;
+};
+
+TEST_F(MenuPagesGl, InventoryQuestsAndShop) {
+    db.reset(new kxWorldDatabase());
+    const std::string loaded = kxtest::capture_stdout([&] { db->load_xml(); });
+    EXPECT_EQ(loaded.find("ERROR"), std::string::npos) << loaded;
+    kxWorldEventList events;
+    std::unique_ptr<kxGameProgress> progress(new kxGameProgress());
+    progress->attach(db.get(), &events);
+    progress->add_item(1, 3);
+    for (int id : {2, 3, 4, 5}) progress->add_item(id, 1);
+    progress->set_money(42);
+    progress->begin_quest(1);
+    std::unique_ptr<kxHeroData> hero(new kxHeroData());
+    hero->menu_icon.name = "Kid";
+    hero->menu_icon.text_color = kxColor(255, 255, 255, 255);
+    hero->menu_icon.main_sprite = "kid_avatar";
+    hero->menu_icon.scale = kxFixed::from_int(1);
+
+    gui.reset(new kxGameGui());
+    kxInputState input;
+    input.keyboard_active = true;
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  gui->init(640, 360, 2, &db->get_gui(), &dynamics);
+                  pager.init(&db->get_gui().status_view.overlay_color, &gui->quest_window, &gui->inventory_window,
+                             &gui->shop, &gui->relationship_page);
+              }),
+              "");
+
+    // the inventory page
+    pager.open_page(progress.get(), hero.get(), &input);
+    for (int i = 0; i < 3; ++i) pager.step_transition();
+    std::vector<unsigned char> p = draw("pages_inventory.png");
+    kxInventoryPages& pages = gui->inventory_window.get_pages();
+    const kxRect cell = pages.get_grid(0).get_cell(0).get_box();
+    EXPECT_GT(count(p, cell, kxColor(200, 40, 30, 255)), 40);  // the apple
+    const kxRect corner(cell.x + cell.w / 2, cell.y + cell.h / 2, cell.w / 2, cell.h / 2);
+    EXPECT_GT(count(p, corner, kxColor(255, 255, 255, 255)), 6);  // its count "3"
+    EXPECT_GT(count(p, pages.get_money_header().get_text().get_box(), kxColor(255, 255, 255, 255)), 10);  // "42"
+    EXPECT_GT(count(p, gui->inventory_window.get_stats().get_avatar().get_box(), kxColor(240, 200, 160, 255)), 40);
+    // dimmed outside the pages: half of the clear colour
+    EXPECT_EQ(count(p, kxRect(0, 0, 40, 40), kxColor(100, 100, 100, 255), 4), 80 * 80);
+
+    // r: the quest page, its row with the open quest's mark
+    input.r_repeat.fired = true;
+    pager.step_transition();
+    input.r_repeat.fired = false;
+    ASSERT_EQ(pager.get_open_page(), kxMenuPager::QUESTS);
+    for (int i = 0; i < 3; ++i) pager.step_transition();
+    p = draw("pages_quests.png");
+    kxQuestList& main = gui->quest_window.get_main_list();
+    ASSERT_EQ(main.get_count(), 1);
+    EXPECT_GT(count(p, main.get_marker(0).get_box(), kxColor(150, 150, 150, 255)), 10);
+    EXPECT_GT(count(p, main.get_text(0).get_box(), kxColor(40, 40, 60, 255)), 10);
+
+    // the bakery
+    pager.close();
+    pager.open_shop(progress.get(), &db->get_shop_data(1), hero.get(), &input);
+    pager.step_transition();
+    p = draw("pages_shop.png");
+    kxShopWindow& shop = gui->shop.get_window();
+    EXPECT_GT(count(p, shop.get_button_picture(kxShopWindow::BUY).get_box(), kxColor(70, 170, 80, 255)), 100);
+    EXPECT_GT(count(p, shop.get_grid().get_cell(1).get_box(), kxColor(200, 150, 80, 255)), 20);  // bread for sale
+}
+
+}  // namespace
