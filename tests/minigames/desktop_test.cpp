@@ -12,6 +12,12 @@
 #include <vector>
 
 #include "engine/kxInputState.h"
+#include "foundation/kxConfig.h"
+#include "game/kxWorld.h"
+#include "game/kxWorldRunner.h"
+#include "world/kxWorldPortal.h"
+#include "world/kxWorldRoom.h"
+#include "world/kxWorldRoomContent.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -1093,6 +1099,137 @@ TEST_F(DesktopEngineTest, AResizeKeepsWindowsInPlaceAndGrowsTheToolbarsFiller) {
     EXPECT_NEAR(bar.get_button(bar.get_count() - 1).element.get_box().get_right(), 1280.0f, 0.01f);
     EXPECT_EQ(desktop->get_batcher().get_view(), kxRect(0, 0, 1280, 720));
     EXPECT_EQ(desktop->get_desktop().get_element().get_box(), kxRect(0, 20, 1280, 700));
+}
+
+// ---- the desktop in the running world ----
+
+// The running world on a copy of the sample data; the hero's input is inputs[0].
+class DesktopWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(kxtest::source_dir() + "/Data", dir.file("Data"), fs::copy_options::recursive);
+        engine.init();
+        folders.set_base_folder((dir.file("Data") + "/").c_str());
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(dir.file("Data/resources.xml").c_str()));
+        kxtest::capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
+    }
+    std::string step(int n = 1) {
+        return kxtest::capture_stdout([&] {
+            for (int i = 0; i < n; ++i) {
+                world->update();
+                world->draw();
+                inputs[0].mouse_left.pressed = inputs[0].menu_a.pressed = inputs[0].back.pressed = false;
+            }
+        });
+    }
+    void click(float x, float y) {
+        kxInputState& in = inputs[0];
+        in.mouse_active = true;
+        in.mouse_position = kxFixedVector2(kxFixed(int(x * 1000.0f), 640000), kxFixed(int(y * 1000.0f), 360000));
+        in.mouse_left.pressed = in.mouse_left.hold = true;
+        step();
+        in.mouse_left.hold = false;
+        step();
+    }
+    // A new game walked into the shop, in free play there.
+    void into_the_shop() {
+        kxtest::capture_stdout([&] { world->begin_new_game(); });
+        kxWorldRunner& runner = world->get_runner();
+        for (int i = 0; i < 200 && runner.get_mode() != kxWorldRunner::MODE_FREE_PLAY; ++i) step();
+        kxWorldPortal* portal = runner.get_current_room()->get_content().get_portal(5);
+        ASSERT_NE(portal, nullptr);
+        runner.add_action_request(kxScriptContext::KIND_PORTAL, nullptr, runner.get_first_hero(), nullptr, portal);
+        step();
+        for (int i = 0; i < 300 && !(runner.get_current_room()->get_id() == 2 && runner.get_mode() == kxWorldRunner::MODE_FREE_PLAY); ++i)
+            step();
+        ASSERT_EQ(runner.get_current_room()->get_id(), 2);
+        ASSERT_EQ(runner.get_mode(), kxWorldRunner::MODE_FREE_PLAY);
+    }
+    // The hero uses the terminal: its object's script from the shop's scripts.
+    std::string use_terminal() {
+        kxWorldRunner& runner = world->get_runner();
+        kxScript* script = runner.get_current_room()->get_scripts().get_script_by_name("use_computer");
+        EXPECT_NE(script, nullptr);
+        runner.add_action_request(kxScriptContext::KIND_ACTIVATE, script, runner.get_first_hero(), nullptr, nullptr);
+        return step();
+    }
+
+    kxtest::TempDir dir;
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    kxConfig config;
+    kxInputState inputs[4];
+    std::unique_ptr<kxWorld> world;
+};
+
+TEST_F(DesktopWorldTest, TheShopsTerminalOpensTheSampleComputerAndItsMinigameComesBackToIt) {
+    world.reset(new kxWorld());
+    kxtest::capture_stdout([&] { world->load_xml(640, 360, 1, 1, inputs); });
+    into_the_shop();
+    use_terminal();
+    ASSERT_EQ(world->get_mode(), kxWorld::MODE_DESKTOP);
+    kxSystemEngine& desktop = world->get_desktop();
+    EXPECT_EQ(desktop.get_state(), kxSystemEngine::FADING_IN);
+    step(29);
+    EXPECT_EQ(desktop.get_state(), kxSystemEngine::FADING_IN);
+    step();
+    EXPECT_EQ(desktop.get_state(), kxSystemEngine::DIALOGUE);
+    // "Welcome home." closed with the menu button
+    for (int i = 0; i < 200 && desktop.get_state() == kxSystemEngine::DIALOGUE; ++i) {
+        inputs[0].menu_a.pressed = i % 2 == 0;
+        step();
+    }
+    ASSERT_EQ(desktop.get_state(), kxSystemEngine::DESKTOP);
+
+    click(40, 50);  // readme
+    ASSERT_EQ(desktop.get_window_count(), 1);
+    kxString title;
+    desktop.get_window(0)->get_file()->get_path(title, *desktop.get_computer());
+    EXPECT_STREQ(title.get_chars(), "readme");
+    click(40, 170);  // games
+    ASSERT_EQ(desktop.get_window_count(), 2);
+    // platformer, in the games window at the centre plus the cascade step: its window opens and
+    // its script asks for minigame 0 in the same frame
+    inputs[0].mouse_position = kxFixedVector2(kxFixed(210, 640), kxFixed(140, 360));
+    inputs[0].mouse_left.pressed = inputs[0].mouse_left.hold = true;
+    step();
+    inputs[0].mouse_left.hold = false;
+    EXPECT_EQ(world->get_mode(), kxWorld::MODE_MINIGAME);
+    EXPECT_EQ(desktop.get_state(), kxSystemEngine::CLOSED);
+    EXPECT_EQ(desktop.get_selected_minigame(), 0);
+    // the minigame ends on back; the desktop is back and its script has gone on to its end
+    for (int i = 0; i < 20 && world->get_mode() == kxWorld::MODE_MINIGAME; ++i) {
+        inputs[0].back.pressed = true;
+        step();
+    }
+    ASSERT_EQ(world->get_mode(), kxWorld::MODE_DESKTOP);
+    EXPECT_EQ(desktop.get_selected_minigame(), -1);
+    EXPECT_EQ(desktop.get_state(), kxSystemEngine::DESKTOP);
+    EXPECT_EQ(desktop.get_window_count(), 3);
+    // back leaves the desktop; the terminal's script ends in free play
+    inputs[0].back.pressed = true;
+    step(2);
+    EXPECT_EQ(world->get_mode(), kxWorld::MODE_PLAY);
+    step(2);
+    EXPECT_EQ(world->get_runner().get_mode(), kxWorldRunner::MODE_FREE_PLAY);
+}
+
+TEST_F(DesktopWorldTest, TheTerminalOpensTheComputerFromItsCacheInBinaryMode) {
+    world.reset(new kxWorld());
+    kxtest::capture_stdout([&] {
+        world->load_xml(640, 360, 1, 1, inputs);
+        EXPECT_TRUE(world->write_caches());
+    });
+    EXPECT_TRUE(fs::is_regular_file(dir.file("Data/Bin/computer_3.bin")));
+    world.reset(new kxWorld());
+    kxtest::capture_stdout([&] { world->load_binary(640, 360, 1, 1, inputs); });
+    into_the_shop();
+    const std::string out = use_terminal();
+    EXPECT_NE(out.find("reading file: " + dir.file("Data/Bin/computer_3.bin") + "\n"), std::string::npos) << out;
+    ASSERT_EQ(world->get_mode(), kxWorld::MODE_DESKTOP);
+    EXPECT_EQ(world->get_desktop().get_state(), kxSystemEngine::FADING_IN);
+    EXPECT_EQ(world->get_desktop().get_computer()->get_root_folder()->children.get_count(), 5);
 }
 
 }  // namespace
