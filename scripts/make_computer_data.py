@@ -18,12 +18,11 @@ Standard library only. Run from anywhere:
 """
 import os
 
-from make_gui_data import design
+from make_gui_data import SIZE, Packer, design
 from wkimage import Image
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Computers")
 
-SIZE = 256
 CELL_W, CELL_H = 6, 9
 
 WHITE = (255, 255, 255, 255)
@@ -51,25 +50,6 @@ ICON_COLORS = {
     "disk": (80, 80, 200, 255),
     "browser": (80, 180, 220, 255),
 }
-
-
-class Packer:
-    """Places sprites row by row into the atlas."""
-
-    def __init__(self, img):
-        self.img, self.x, self.y, self.row_h = img, 0, 0, 0
-        self.entries = []
-
-    def place(self, name, w, h, paint):
-        if self.x + w > SIZE:
-            self.x, self.y, self.row_h = 0, self.y + self.row_h + 1, 0
-        x, y = self.x, self.y
-        if y + h > SIZE:
-            raise SystemExit("atlas full at " + name)
-        paint(x, y)
-        self.entries.append((name, x, y, w, h))
-        self.x += w + 1
-        self.row_h = max(self.row_h, h)
 
 
 def write(name, lines):
