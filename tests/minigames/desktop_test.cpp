@@ -898,8 +898,14 @@ protected:
 };
 
 TEST_F(DesktopEngineTest, FadesStepTheirAlphaAndQueueTheCoverOnlyWhileFading) {
+    engine.get_resources().find_batcher_data("gui_batcher")->render_layer = 120;
     open_with(1);
     EXPECT_EQ(out, "");
+    // copies of the shared definitions under their own names, the cover one layer above
+    EXPECT_EQ(desktop->get_batcher().get_render_layer(), 120);
+    EXPECT_EQ(desktop->get_fade_batcher().get_render_layer(), 121);
+    EXPECT_STREQ(desktop->get_fade_batcher().get_name(), "system_engine_fade_batcher");
+    EXPECT_STREQ(engine.get_resources().find_batcher_data("gui_batcher")->name.get_chars(), "gui_batcher");
     EXPECT_EQ(desktop->get_state(), kxSystemEngine::FADING_IN);
     EXPECT_FLOAT_EQ(desktop->get_fade_alpha(), 1.0f);
     const float in_alphas[] = {0.75f, 0.5f, 0.25f, 0.0f};
