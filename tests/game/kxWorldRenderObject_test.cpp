@@ -659,3 +659,37 @@ TEST_F(RenderPackTest, BlocksAndBodiesInWater) {
     EXPECT_NEAR(hi, 17.0f + 43.0f * 0.8f, 1e-3f);
     EXPECT_EQ(small.get_water(), nullptr);
 }
+
+TEST_F(RenderPackTest, ShadowOnASubmergedBlockMovesWithItsTopAndFades) {
+    const kxSpriteData data = sprite_data(96, 96);
+    kxWorldRenderObjectIso block;
+    block.get_sprite().sprite_data = &data;
+    block.set_bounds(cube(0, 100, -48, 48, 148, 0));
+    block.set_steady(true);
+    kxCollisionShadowPolygon shadow;
+    shadow.count = 4;
+    const int corners[4][2] = {{10, 110}, {10, 130}, {30, 130}, {30, 110}};
+    for (int i = 0; i < 4; ++i) shadow.points[i] = kxFixedVector3(corners[i][0], corners[i][1], -48);
+    shadow.color = kxColor(0, 0, 0, 102);
+    block.add_polygon(&shadow);
+    auto first_vertex = [&](bool wet, Pond* pond) {
+        opaque->get_shadow_batcher().clear();
+        block.set_sprite_position(kxFixedVector2(0, 52), 0);
+        if (wet) {
+            block.set_water(&pond->slice);
+            block.set_reflected(true, false);
+        }
+        block.render(state);
+        EXPECT_GT(opaque->get_shadow_batcher().get_count(), 0);
+        return static_cast<const kxTripleVertex*>(opaque->get_shadow_batcher().get_vertex_bytes())[0];
+    };
+    // the water's surface 12 above the block's top: s = 148 - 60 = 88; the top face moves by
+    // the squash of its front edge (y 100): 88 + 12 x 0.8 - 100 = -2.4
+    Pond pond(-60, 96);
+    const kxTripleVertex dry = first_vertex(false, nullptr);
+    const kxTripleVertex wet = first_vertex(true, &pond);
+    EXPECT_NEAR(wet.position.y - dry.position.y, -2.4f, 1e-3f);
+    EXPECT_FLOAT_EQ(wet.position.x, dry.position.x);
+    EXPECT_NEAR(wet.uv2.v / 65535.0f, 1.0f - 12.0f / 96.0f, 1e-3f);
+    EXPECT_EQ(block.get_water(), nullptr);
+}
