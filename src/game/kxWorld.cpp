@@ -47,6 +47,8 @@ void kxWorld::start(int w, int h, int scale_, int hero_count, kxInputState* inpu
     gui.init(w, h, scale, &database.get_gui(), &database.get_dynamics());
     dispatcher.init(&gui.main_menu, &gui.options, &gui.keyboard_controls, &gui.gamepad_options, &gui.credits,
                     &gui.file_window);
+    pager.init(&database.get_gui().status_view.overlay_color, &gui.quest_window, &gui.inventory_window, &gui.shop,
+               &gui.relationship_page);
     gui.cursor.set_input(input);
     desktop.init(kxPair(w, h), scale, &database.get_computer_store());
     desktop_dialogue.window = &gui.dialogue_window;
@@ -108,7 +110,11 @@ void kxWorld::update() {
             update_main_menu();
             break;
         case MODE_PAGES:
-            set_mode(MODE_PLAY);
+            pager.step_transition();
+            if (pager.is_finished()) {
+                pager.close();
+                set_mode(MODE_PLAY);
+            }
             break;
         case MODE_MINIGAME:
             minigames.update();
@@ -178,11 +184,14 @@ void kxWorld::update_play() {
             // resumes the script
             mode_started = 0;
         }
-    } else if (runner.get_pages_request()) {
+    } else if (kxWorldHero* h = runner.get_pages_request()) {
+        pager.open_page(&runner.get_game_progress(), h->get_hero_data(), h->get_input());
         runner.silence_room();
         set_mode(MODE_PAGES);
-    } else if (runner.get_shop_request()) {
+    } else if (kxWorldHero* h = runner.get_shop_request()) {
+        const kxShopData& shop = database.get_shop_data(runner.get_request_argument());
         runner.silence_room();
+        pager.open_shop(&runner.get_game_progress(), &shop, h->get_hero_data(), h->get_input());
         set_mode(MODE_PAGES);
     }
 }
@@ -203,6 +212,7 @@ void kxWorld::draw() {
     const bool away = mode == MODE_MINIGAME || mode == MODE_DESKTOP;
     if (!away && game_running) runner.draw();
     dispatcher.draw();
+    pager.draw();
     if (mode == MODE_DESKTOP) desktop.draw();
     if (minigames.is_active()) minigames.draw();
     gui.popup_text_box.draw();

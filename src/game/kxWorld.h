@@ -8,6 +8,7 @@
 
 #include "gui/kxGameGui.h"
 #include "gui/kxMenuDispatcher.h"
+#include "gui/kxMenuPager.h"
 #include "minigames/desktop/kxSystemDialogue.h"
 #include "minigames/desktop/kxSystemEngine.h"
 #include "minigames/layer/kxMinigameManager.h"
@@ -60,6 +61,7 @@ public:
     kxGameGui& get_gui() { return gui; }
     kxWorldRunner& get_runner() { return runner; }
     kxMenuDispatcher& get_dispatcher() { return dispatcher; }
+    kxMenuPager& get_pager() { return pager; }
     kxMinigameManager& get_minigames() { return minigames; }
     kxSystemEngine& get_desktop() { return desktop; }
     int get_mode() const { return mode; }
@@ -90,6 +92,7 @@ private:
     kxGameGui gui;
     kxWorldRunner runner;
     kxMenuDispatcher dispatcher;
+    kxMenuPager pager;
     kxMinigameManager minigames;
     kxSystemEngine desktop;
     kxWorldDesktopDialogue desktop_dialogue;

@@ -474,6 +474,21 @@ TEST_F(Game, NewGameFromTheTitleMenuPlaysAndAMinigameRequestComesBackToPlay) {
     EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
     step(*w);
     EXPECT_EQ(66, w->get_runner().get_game_progress().get_money());
+
+    // start in free play opens the in-game pages (the inventory first); back leaves them
+    step(*w, 2);
+    ASSERT_TRUE(w->get_runner().is_free_play());
+    inputs[0].start.pressed = inputs[0].start.hold = true;
+    step(*w);
+    inputs[0].start.pressed = inputs[0].start.hold = false;
+    EXPECT_EQ(kxWorld::MODE_PAGES, w->get_mode());
+    EXPECT_EQ(kxWorldRoom::MODE_STOPPED, w->get_runner().get_current_room()->get_update_mode());
+    for (int i = 0; i < 120 && w->get_mode() == kxWorld::MODE_PAGES; ++i) {
+        inputs[0].back.pressed = inputs[0].back.hold = i % 2 == 0;
+        step(*w);
+    }
+    inputs[0].back.pressed = inputs[0].back.hold = false;
+    EXPECT_EQ(kxWorld::MODE_PLAY, w->get_mode());
 }
 
 TEST_F(Game, AnUnreadableSaveKeepsTheMenuAndABinaryWorldWithoutCachesLoadsTheXml) {
