@@ -14,6 +14,7 @@
 #include "gui/kxPageArrow.h"
 #include "gui/kxYesNoBox.h"
 #include "kxGuiTestFont.h"
+#include "kxPagesFixture.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestInput.h"
 #include "support/kxTestUtil.h"
@@ -54,24 +55,9 @@ protected:
         keys.entries[2].sprite_name = "key_z";
     }
     void frame() { input.frame(state); }
-    // The driver's motion has no relative part: the devices take the movement from it.
-    void move(int x, int y) {
-        SDL_Event e;
-        memset(&e, 0, sizeof(e));
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = x - mouse_x;
-        e.motion.yrel = y - mouse_y;
-        mouse_x = x;
-        mouse_y = y;
-        engine.queue_event(e);
-    }
-    void press(int x, int y) {
-        move(x, y);
-        input.mouse_button(true, x, y);
-    }
-    void release() { input.mouse_button(false, mouse_x, mouse_y); }
+    void move(int x, int y) { mouse.move(x, y); }
+    void press(int x, int y) { mouse.press(x, y); }
+    void release() { mouse.release(); }
     // Down in this frame, up at the next.
     void click(int x, int y) {
         press(x, y);
@@ -86,7 +72,6 @@ protected:
         }
         frame();
     }
-    int mouse_x = 0, mouse_y = 0;
     bool frame_after = false;
 
     kxFakeEngine engine;
@@ -98,6 +83,7 @@ protected:
     kxGuiElement root;
     kxKeyGlyphTable keys;
     kxButtonGlyphTable buttons;
+    kxtest::MousePointer mouse{engine, input};
 };
 
 // ---- item grid ----

@@ -27,6 +27,35 @@
 
 namespace kxtest {
 
+// Mouse events for the input driver with the relative motion the devices take the movement
+// from (the driver's own motion has none).
+class MousePointer {
+public:
+    MousePointer(kxFakeEngine& e, InputDriver& d) : engine(e), driver(d) {}
+    void move(int x, int y) {
+        SDL_Event e;
+        memset(&e, 0, sizeof(e));
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = x - last_x;
+        e.motion.yrel = y - last_y;
+        last_x = x;
+        last_y = y;
+        engine.queue_event(e);
+    }
+    void press(int x, int y) {
+        move(x, y);
+        driver.mouse_button(true, x, y);
+    }
+    void release() { driver.mouse_button(false, last_x, last_y); }
+    int last_x = 0, last_y = 0;
+
+private:
+    kxFakeEngine& engine;
+    InputDriver& driver;
+};
+
 // Apple (food, 2 / 1), Bread (food, 3 / 1), Hat (gear, 12 / 5), Stick (weapons, 4 / 1), Note
 // (misc, no price, script 3).
 inline const char* pages_items_xml() {
@@ -92,24 +121,9 @@ protected:
         return s;
     }
     void frame() { input.frame(state); }
-    // The driver's motion has no relative part: the devices take the movement from it.
-    void move(int x, int y) {
-        SDL_Event e;
-        memset(&e, 0, sizeof(e));
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = x - mouse_x;
-        e.motion.yrel = y - mouse_y;
-        mouse_x = x;
-        mouse_y = y;
-        engine.queue_event(e);
-    }
-    void press(int x, int y) {
-        move(x, y);
-        input.mouse_button(true, x, y);
-    }
-    void release() { input.mouse_button(false, mouse_x, mouse_y); }
+    void move(int x, int y) { mouse.move(x, y); }
+    void press(int x, int y) { mouse.press(x, y); }
+    void release() { mouse.release(); }
     void press_at(const kxVector2& p) { press(int(p.x), int(p.y)); }
 
     // The characters a text shows ("gui_font_<code>" glyphs; a blank is a space).
@@ -140,7 +154,7 @@ protected:
     std::unique_ptr<kxGameProgress> progress;
     kxBasicBatcher batcher;
     kxGuiContext context;
-    int mouse_x = 0, mouse_y = 0;
+    MousePointer mouse{engine, input};
 };
 
 }  // namespace kxtest
