@@ -44,7 +44,27 @@ struct RequestWorld : kxRecordingWorld {
     kxActivationPrompts* get_activation_prompts() override { return &prompts; }
 };
 
-struct Street : kxtest::WorldFixture {
+// The sample world read once for the whole program: the fake engine, the data root and the
+// database, which the tests only read; every test builds its own room and area.
+struct SampleWorld {
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
+    SampleWorld() {
+        engine.init();
+        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+        kxtest::capture_stdout([&] { database->load_xml(); });
+    }
+};
+
+SampleWorld& sample_world() {
+    static SampleWorld world;
+    return world;
+}
+
+struct Street : testing::Test {
+    kxWorldDatabase* database = sample_world().database.get();
+    kxtest::TempDir dir;
     std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
     std::unique_ptr<kxWorldRoom> street;
     kxWorldHeroPack pack;
@@ -52,8 +72,7 @@ struct Street : kxtest::WorldFixture {
     RequestWorld recorder{nullptr};
 
     void SetUp() override {
-        load_world(kxtest::source_dir() + "/Data/");
-        recorder.database = database.get();
+        recorder.database = database;
         recorder.prompts.init(database->get_characters(), nullptr, nullptr);
         recorder.progress.set_time(1);
         street.reset(new kxWorldRoom());
@@ -461,8 +480,7 @@ struct StreetWithPot : Street {
     kxWorldPickable* pot = nullptr;
 
     void SetUp() override {
-        load_world(kxtest::source_dir() + "/Data/");
-        recorder.database = database.get();
+        recorder.database = database;
         recorder.progress.set_time(1);
         street.reset(new kxWorldRoom());
         street->set_world(&recorder);
