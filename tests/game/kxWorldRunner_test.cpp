@@ -239,7 +239,9 @@ TEST_F(Runner, MovementsWaitingForNoOneGoOnInTheSameFrameAndALoopOfThemIsCut) {
 TEST_F(Runner, TeleportToAMissingPortalKeepsTheRoomIdAndCentresTheHeroes) {
     play();
     activate(63);
+    activate(62);  // queued for the old room: dropped with the room change
     const std::string out = frames(1);
+    EXPECT_EQ(0, runner->get_ring_count());
     EXPECT_NE(std::string::npos, out.find("ERROR: can't find portal with id: 9")) << out;
     ASSERT_NE(nullptr, runner->get_current_room());
     EXPECT_EQ(2, runner->get_current_room()->get_id());
@@ -503,6 +505,20 @@ TEST_F(Game, AnUnreadableSaveKeepsTheMenuAndABinaryWorldWithoutCachesLoadsTheXml
     EXPECT_NE(std::string::npos, out.find("Bin/base.bin")) << out;
     EXPECT_FALSE(b->get_gui().load_binary);
     EXPECT_EQ(1, b->get_database().get_init_room());
+
+    // a cache cut short reads as none; a Bin that is a file takes no cache, and says so
+    std::filesystem::create_directories(dir.file("Data/Bin"));
+    ASSERT_TRUE(kxtest::write_file(dir.file("Data/Bin/base.bin"), std::string(10, '\0')));
+    b.reset(new kxWorld());
+    out = kxtest::capture_stdout([&] { b->load_binary(640, 360, 1, 1, inputs); });
+    EXPECT_NE(std::string::npos, out.find("ERROR kxWorld: can't read the world cache")) << out;
+    EXPECT_EQ(1, b->get_database().get_init_room());
+    std::filesystem::remove_all(dir.file("Data/Bin"));
+    ASSERT_TRUE(kxtest::write_file(dir.file("Data/Bin"), "a file"));
+    bool ok = true;
+    out = kxtest::capture_stdout([&] { ok = b->write_caches(); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(std::string::npos, out.find("ERROR kxWorld: can't write")) << out;
 }
 
 TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {
