@@ -554,11 +554,18 @@ void pick_up_and_let_go(StreetWithPot& t, bool throw_it) {
 TEST_F(StreetWithPot, BPicksThePotUpAndThrowsIt) { pick_up_and_let_go(*this, true); }
 TEST_F(StreetWithPot, BPicksThePotUpAndYPutsItDown) { pick_up_and_let_go(*this, false); }
 
-// A block right above the hero's head leaves no room for the 16-unit pot: b picks nothing up
-// and asks nothing.
-TEST_F(StreetWithPot, ALowCeilingKeepsThePotOnTheGround) {
+// A block right above the hero's head leaves no room for the 16-unit pot: b picks nothing up,
+// and the same press still enters a portal taken with the action button there.
+TEST_F(StreetWithPot, ALowCeilingKeepsThePotOnTheGroundButNotThePortal) {
     kxWorldHero& hero = enter();
     kxCollisionBlockContainer& blocks = street->get_collision_world().container;
+    kxWorldPortal* door = street->get_content().add_portal();
+    ASSERT_NE(nullptr, door);
+    door->id = 30;
+    door->target_room = 2;
+    door->activate = true;
+    door->direction = 3;  // faces up: entered moving down
+    door->volume = kxFixedCube(kxFixedVector3(200, 90, -48), kxFixedVector3(250, 130, 0));
     kxCollisionBlock* ceiling = nullptr;
     kxtest::capture_stdout([&] {
         put(hero, kxFixedVector3(222, 108, 0), 2);
@@ -566,6 +573,8 @@ TEST_F(StreetWithPot, ALowCeilingKeepsThePotOnTheGround) {
     });
     ASSERT_NE(nullptr, ceiling);
     ASSERT_EQ(hero.get_body()->cube.top_left.z, ceiling->get_bounds().bottom_right.z);
+    kxtest::capture_stdout([&] { put(hero, kxFixedVector3(222, 108, 0), 2); });
+    EXPECT_TRUE(recorder.requests.empty());  // the portal wants the button
     kxtest::capture_stdout([&] {
         press_b();
         for (int i = 0; i < 5; ++i) frame(false);
@@ -573,7 +582,9 @@ TEST_F(StreetWithPot, ALowCeilingKeepsThePotOnTheGround) {
     EXPECT_EQ(nullptr, hero.get_carried());
     EXPECT_EQ(kxWorldPickable::STATE_RESTING, pot->get_state());
     EXPECT_NE(kxWorldHero::STATE_PICK_UP, hero.get_state());
-    EXPECT_TRUE(recorder.requests.empty());
+    ASSERT_EQ(1u, recorder.requests.size());
+    EXPECT_EQ(kxWorldHero::REQUEST_PORTAL, recorder.requests[0].kind);
+    EXPECT_EQ(door, recorder.requests[0].portal);
 }
 
 TEST_F(Street, HeroesEnteringThroughAPortalStandInARowFacingAwayFromIt) {
