@@ -493,6 +493,14 @@ TEST(WorldRenderObjectWater, BentBandsSplitByTheirOwnEdges) {
     // on the straight line from 1 at s to the visibility of the bottom at b
     const float vb = 1.0f - 48.0f / 96.0f;
     EXPECT_NEAR(under.polygons[4].sub[1], 1.0f - (70.0f - 22.0f) / 96.0f * (1.0f - vb), 1e-4f);
+
+    // the angle: the water clocks' rocking for this object, unless a cached one is kept
+    kxWaterMotion motion;
+    for (int i = 0; i < 62; ++i) motion.tick();
+    o.set_water_motion(&motion);
+    EXPECT_FLOAT_EQ(o.get_bend_angle(), motion.get_rock_angle(o.get_random_key()));
+    o.set_bend_angle(0.1f, true);
+    EXPECT_FLOAT_EQ(o.get_bend_angle(), 0.1f);
 }
 
 TEST_F(RenderPackTest, CrossingSpriteRipplesAndClearsItsWaterAfterBothPasses) {
