@@ -27,6 +27,5 @@ public:
 
 private:
     kxDoubleSprite quad;
-    float third[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     const kxWorldWaterLights* lights = nullptr;
 };
