@@ -1,14 +1,20 @@
 // The tennis court headless on the fake engine: its boxes, walls and net to the thousandth, the
 // view, the lines it queues (read back from the line batcher), the players' walking and swing
-// timing, the game through the manager and the driver, the scoring record and the shot path.
+// timing, the game through the manager and the driver and from a world script in the running
+// game, the scoring record and the shot path.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/kxInputState.h"
+#include "foundation/kxConfig.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "minigames/layer/kxMinigameDriver.h"
@@ -18,7 +24,11 @@
 #include "minigames/physics/kxHitEdge.h"
 #include "minigames/tennis/kxTennisGame.h"
 #include "minigames/tennis/kxTennisScore.h"
+#include "game/kxScriptList.h"
+#include "game/kxWorld.h"
+#include "game/kxWorldRunner.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxGameDriver.h"
 #include "support/kxRecordingMinigame.h"
 #include "support/kxTestUtil.h"
 
@@ -452,6 +462,116 @@ TEST_F(TennisManagerTest, DriverRunsTheCourtUntilBackAndAgain) {
         EXPECT_EQ(host.mode, 4) << round;
         EXPECT_FALSE(manager->is_active());
     }
+}
+
+// ---- from a world script in the running game ----
+
+// The whole game on a copy of the sample data, which lists minigame 1 as the court. Each frame
+// records whether the court was drawn and how the near player stood.
+class TennisWorldDriver : public kxtest::GameDriver {
+public:
+    struct Court {
+        int frame = 0;
+        bool drawn = false;
+        kxFixedVector2 near;
+        int state = -1;
+    };
+    std::vector<Court> courts;
+
+    kxTennisGame* tennis() {
+        kxWorld* w = world();
+        return w ? dynamic_cast<kxTennisGame*>(w->get_minigames().get_game()) : nullptr;
+    }
+    void present() override {
+        if (kxTennisGame* t = tennis()) {
+            if (world()->get_mode() == kxWorld::MODE_MINIGAME) {
+                Court c;
+                c.frame = get_frame();
+                for (kxBaseBatcher* b : batchers) c.drawn |= b == &t->line_batcher && t->line_batcher.get_count() > 0;
+                c.near = t->field.near_player.get_anchor_point(4);
+                c.state = t->field.near_player.state;
+                courts.push_back(c);
+            }
+        }
+        GameDriver::present();
+    }
+};
+
+TEST(TennisWorld, AWorldScriptPlaysTheCourtAndBackReturnsToTheScript) {
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+    kxConfig config;
+    std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+    folders.set_base_folder((dir.file("Data") + "/").c_str());
+    kxScriptList scripts;
+    const char* text = "script tennis 90 {\n\tdo_minigame(1);\n\tset_money(77);\n};\n";
+    scripts.load_text(text, strlen(text));
+
+    TennisWorldDriver game;
+    for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);  // the intro cut short
+    // a new game; in free play the script; in the court right held for 20 frames, then s (a)
+    // swings and escape (back) ends it
+    int stage = 0, court_frame = 0, play_frame = 0;
+    game.on_poll = [&](int frame) {
+        kxWorld* w = game.world();
+        if (!w) return;
+        auto key = [&](Uint32 type, int sym) {
+            SDL_Event e;
+            memset(&e, 0, sizeof(e));
+            e.type = type;
+            e.key.keysym.sym = sym;
+            game.queue_event(e);
+        };
+        kxWorldRunner& r = w->get_runner();
+        if (stage == 0 && w->get_mode() == kxWorld::MODE_MAIN_MENU) {
+            w->begin_new_game();
+            stage = 1;
+        } else if (stage == 1 && r.is_free_play()) {
+            r.add_action_request(kxScriptContext::KIND_ACTIVATE, scripts.get_script(90), r.get_first_hero(), nullptr, nullptr);
+            stage = 2;
+        } else if (stage == 2 && w->get_mode() == kxWorld::MODE_MINIGAME) {
+            court_frame = frame;
+            key(SDL_KEYDOWN, SDLK_RIGHT);
+            stage = 3;
+        } else if (stage == 3 && frame == court_frame + 20) {
+            key(SDL_KEYUP, SDLK_RIGHT);
+            key(SDL_KEYDOWN, SDLK_s);
+        } else if (stage == 3 && frame == court_frame + 21) {
+            key(SDL_KEYUP, SDLK_s);
+        } else if (stage == 3 && frame == court_frame + 30) {
+            key(SDL_KEYDOWN, SDLK_ESCAPE);
+        } else if (stage == 3 && frame == court_frame + 31) {
+            key(SDL_KEYUP, SDLK_ESCAPE);
+            stage = 4;
+        } else if (stage == 4 && w->get_mode() == kxWorld::MODE_PLAY && r.is_free_play()) {
+            play_frame = frame;
+            stage = 5;
+        }
+    };
+    ASSERT_TRUE(game.run(400));
+    ASSERT_EQ(stage, 5) << game.out.substr(0, 3000);
+
+    // the court in every frame from the request to back, the near player walking right from
+    // its start and standing through the swing
+    ASSERT_FALSE(game.courts.empty());
+    for (const TennisWorldDriver::Court& c : game.courts) EXPECT_TRUE(c.drawn) << c.frame;
+    EXPECT_EQ(game.courts.front().near, kxFixedVector2(356, 396));
+    const TennisWorldDriver::Court* swing = nullptr;
+    for (const TennisWorldDriver::Court& c : game.courts)
+        if (!swing && c.state == kxTennisPlayer::STATE_SWING) swing = &c;
+    ASSERT_NE(swing, nullptr);
+    EXPECT_GT(swing->near.x, fx("356"));
+    EXPECT_EQ(swing->near.y, fx("396"));
+    EXPECT_GE(game.courts.back().frame, court_frame + 30);
+    EXPECT_LE(game.courts.back().frame, court_frame + 32);
+
+    // back in the world: the script went on past the minigame
+    kxWorld* w = game.world();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->get_minigames().is_active());
+    EXPECT_GT(play_frame, court_frame + 31);
+    EXPECT_EQ(w->get_runner().get_game_progress().get_money(), 77);
+    EXPECT_EQ(game.records.back().world_mode, kxWorld::MODE_PLAY);
 }
 
 // ---- scoring ----
