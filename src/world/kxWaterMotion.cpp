@@ -85,7 +85,9 @@ float kxWaterMotion::get_wave_offset(int offset, float depth, const kxVector3& p
     int a = (offset + cycle_240) % 240;
     if (a < 0) a += 240;
     const float phase = static_cast<float>(a) / 240.0f * two_pi + p.y + p.z;
-    const float shore = level + amplitude > p.z ? (p.z - level) / amplitude : 1.0f;
+    // damped near the surface; a point above it (the raised side of a receding face) stays
+    float shore = level + amplitude > p.z ? (p.z - level) / amplitude : 1.0f;
+    if (shore < 0.0f) shore = 0.0f;
     return std::sin(phase) * amplitude * shore;
 }
 

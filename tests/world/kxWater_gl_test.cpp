@@ -1,9 +1,11 @@
 // The water's programs on a real GL context (run under Xvfb): the fade of what stands under
 // the surface, ripple bands stepping through the sample's wave frames, a frame of 96 lit
-// ripples within the render device's wave vertices, and the sample pond room.
+// ripples within the render device's wave vertices, a crossing block's squashed, swaying
+// under-water part, and the sample pond room.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "engine/kxImage.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxWorldLight.h"
+#include "game/kxWorldRenderObjectIso.h"
 #include "render/kxDoubleBatcher.h"
 #include "render/kxSpecialBatcher.h"
 #include "render/kxDoubleSprite.h"
@@ -360,4 +363,76 @@ TEST(PondRoomGl, ThePondAtFramesZeroTwelveAndTwentyFour) {
     EXPECT_GT(changed, 20);
     EXPECT_LT(changed, w * h / 4);
     kxSprite::p_container = nullptr;
+}
+
+// A white block standing through the surface, drawn dry and then as its under-water pass: the
+// part under the water is 0.8 as tall, and its lower bands sway with the water clocks.
+TEST_F(WaterGl, ACrossingBlocksUnderWaterPartIsSquashedAndSways) {
+    ASSERT_TRUE(world && world->is_linked()) << log;
+    kxWorldWater body;
+    body.init(water_color, kxFixed::from_int(-28), kxFixed::from_int(96), 0);
+    kxWorldWaterSlice slice;
+    slice.init(&body, 0, 0, 3, kxWorldWaterSlice::CODE_FULL, kxWorldWaterSlice::CODE_FULL, nullptr);
+    slice.set_level(kxFixed::from_int(-28));
+    kxSpriteData data;
+    data.set_whole_image("white", 96, 96, 1.0f);
+    kxWaterMotion motion;
+    kxWorldRenderObjectIso block;
+    block.get_sprite().sprite_data = &data;
+    block.get_sprite().color = kxColor::white;
+    block.set_water_motion(&motion);
+    block.set_bounds(kxFixedCube(kxFixedVector3(10, 60, -48), kxFixedVector3(58, 108, 0)));
+    block.set_sprite_position(kxFixedVector2(10, 12), 0);
+    kxDoubleBatcher object;
+    setup(object, world, 1, 1);
+    object.set_texture(picture.get(), 0);
+    // the bottom row drawn in column x, and the left edge in row y
+    auto bottom = [](int x) {
+        int last = -1;
+        for (int y = 50; y < H; ++y)
+            if (pixel(x, y).r > 100) last = y;
+        return last;
+    };
+    auto left = [](int y) {
+        for (int x = 0; x < 40; ++x)
+            if (pixel(x, y).r > 100) return x;
+        return -1;
+    };
+    auto draw = [&](bool wet) {
+        kxWorldPolygonList list;
+        if (wet) {
+            block.set_water(&slice);
+            block.set_reflected(true, true);
+            block.split_at_water(list);
+            block.squash_under_water(list);
+            block.add_waves(list);
+        } else {
+            kxWorldFacePolygon faces[kxWorldRenderObjectIso::MAX_FACES];
+            const int n = block.build_faces(faces);
+            for (int i = 0; i < n; ++i) *list.append() = faces[i].polygon;
+        }
+        for (int i = 0; i < list.count; ++i) object.add_sub_sprite(list.polygons[i], 0.5f);
+        object.draw();
+        EXPECT_EQ(present(), "");
+    };
+    draw(false);
+    EXPECT_EQ(bottom(20), 107);  // the sprite's last row
+    // s = 108 - 28 = 80: the front face's bottom edge 108 moves to 80 + 28 x 0.8 = 102.4
+    int lefts[3][2];
+    for (int k = 0; k < 3; ++k) {
+        draw(true);
+        if (k == 0) {
+            EXPECT_NEAR(bottom(20), 102, 1);
+            save("water_crossing_block.png");
+        }
+        lefts[k][0] = left(92);
+        lefts[k][1] = left(101);
+        for (int t = 0; t < 60; ++t) motion.tick();
+    }
+    int sway = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b) sway = std::max(sway, std::abs(lefts[a][r] - lefts[b][r]));
+    EXPECT_GE(sway, 1);
+    EXPECT_LE(sway, 4);
 }

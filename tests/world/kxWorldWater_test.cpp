@@ -197,6 +197,7 @@ TEST_F(Water, MotionClocksAndWaves) {
 
     kxWaterMotion still;
     EXPECT_FLOAT_EQ(still.get_wave_offset(0, 10, kxVector3(0, 0, 20), 20), 0.0f);  // at the level
+    EXPECT_FLOAT_EQ(still.get_wave_offset(0, 10, kxVector3(0, 1, 5), 20), 0.0f);   // above it: still
     // three units below with d 10: the full 1.5; deeper than 48: amplitude 2
     const kxVector3 p(0, 1.0f, 23.0f);
     EXPECT_NEAR(still.get_wave_offset(0, 10, p, 20), std::sin(24.0f) * 1.5f, 1e-5);
