@@ -636,8 +636,8 @@ def item_grid(indent, x, y):
             '%s\t<frame_size x="146" y="92"/>' % t,
             '%s\t<arrow_up sprite="arrow_up" x="132" y="0"/>' % t,
             '%s\t<arrow_down sprite="arrow_down" x="132" y="84"/>' % t,
-            colour("item_count_color", (255, 255, 255, 255), indent + 1),
-            '%s\t<item_count_offset x="-2" y="-1"/>' % t,
+            colour("item_count_color", (40, 40, 60, 255), indent + 1),
+            '%s\t<item_count_offset x="-2" y="-15"/>' % t,
             "%s</item_frame>" % t]
 
 
@@ -700,7 +700,7 @@ def inventory_frame():
     out += item_grid(3, 10, 30) + item_box(3, 10, 140)
     out += ['\t\t\t<popup_offset x="0" y="-6"/>'] + popup(3, "Sell")
     out += ['\t\t\t<money sprite="money" x="254" y="11"/>', '\t\t\t<cursor sprite="cursor"/>',
-            '\t\t\t<cursor_category_offset x="-8" y="-8"/>', '\t\t\t<cursor_item_offset x="-10" y="-10"/>',
+            '\t\t\t<cursor_category_offset x="-8" y="-8"/>', '\t\t\t<cursor_item_offset x="-6" y="-6"/>',
             "\t\t</inventory_frame>"]
     return out
 

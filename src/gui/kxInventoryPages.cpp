@@ -59,6 +59,7 @@ void kxInventoryPages::init(const kxGuiInventoryFrameData& d, const kxKeyGlyphTa
     category = category_count - 1;
     switch_category(0);
     cursor.set_sprite_container(sprites, false);
+    cursor.set_batcher(batcher, false);
     cursor.set_sprite(d.cursor_sprite.get_chars());
     remembered = kxPair(0, 0);
     category_cursor = 0;

@@ -118,8 +118,9 @@ TEST_F(MenuPagesGl, InventoryQuestsAndShop) {
     kxInventoryPages& pages = gui->inventory_window.get_pages();
     const kxRect cell = pages.get_grid(0).get_cell(0).get_box();
     EXPECT_GT(count(p, cell, kxColor(200, 40, 30, 255)), 40);  // the apple
-    const kxRect corner(cell.x + cell.w / 2, cell.y + cell.h / 2, cell.w / 2, cell.h / 2);
-    EXPECT_GT(count(p, corner, kxColor(255, 255, 255, 255)), 6);  // its count "3"
+    const kxRect right(cell.x + cell.w / 2, cell.y, cell.w / 2, cell.h / 2);
+    EXPECT_GT(count(p, right, kxColor(40, 40, 60, 255)), 6);  // its count "3"
+    EXPECT_GT(count(p, pages.get_cursor().get_box(), kxColor(250, 250, 250, 255)), 20);  // the cursor over it
     EXPECT_GT(count(p, pages.get_money_header().get_text().get_box(), kxColor(255, 255, 255, 255)), 10);  // "42"
     EXPECT_GT(count(p, gui->inventory_window.get_stats().get_avatar().get_box(), kxColor(240, 200, 160, 255)), 40);
     // dimmed outside the pages: half of the clear colour
