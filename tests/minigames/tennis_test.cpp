@@ -24,6 +24,8 @@
 #include "minigames/physics/kxHitEdge.h"
 #include "minigames/tennis/kxTennisGame.h"
 #include "minigames/tennis/kxTennisScore.h"
+#include "minigames/desktop/kxComputerStore.h"
+#include "minigames/desktop/kxSystemEngine.h"
 #include "game/kxScriptList.h"
 #include "game/kxWorld.h"
 #include "game/kxWorldRunner.h"
@@ -497,39 +499,52 @@ public:
     }
 };
 
-TEST(TennisWorld, AWorldScriptPlaysTheCourtAndBackReturnsToTheScript) {
-    kxtest::TempDir dir;
-    kxFolderControl folders;
-    kxConfig config;
-    std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
-    folders.set_base_folder((dir.file("Data") + "/").c_str());
-    kxScriptList scripts;
-    const char* text = "script tennis 90 {\n\tdo_minigame(1);\n\tset_money(77);\n};\n";
-    scripts.load_text(text, strlen(text));
-
-    TennisWorldDriver game;
-    for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);  // the intro cut short
-    // a new game; in free play the script; in the court right held for 20 frames, then s (a)
-    // swings and escape (back) ends it
-    int stage = 0, court_frame = 0, play_frame = 0;
-    game.on_poll = [&](int frame) {
+// A new game on a copy of the sample data; its frame script runs a world script once the hero
+// is in free play.
+class TennisWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+        folders.set_base_folder((dir.file("Data") + "/").c_str());
+        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);  // the intro cut short
+    }
+    void key(Uint32 type, int sym) {
+        SDL_Event e;
+        memset(&e, 0, sizeof(e));
+        e.type = type;
+        e.key.keysym.sym = sym;
+        game.queue_event(e);
+    }
+    // Stage 0 begins the game, stage 1 sends the script in free play and moves to stage 2.
+    bool begin(int& stage, const char* script) {
         kxWorld* w = game.world();
-        if (!w) return;
-        auto key = [&](Uint32 type, int sym) {
-            SDL_Event e;
-            memset(&e, 0, sizeof(e));
-            e.type = type;
-            e.key.keysym.sym = sym;
-            game.queue_event(e);
-        };
+        if (!w) return false;
         kxWorldRunner& r = w->get_runner();
         if (stage == 0 && w->get_mode() == kxWorld::MODE_MAIN_MENU) {
             w->begin_new_game();
             stage = 1;
         } else if (stage == 1 && r.is_free_play()) {
+            scripts.load_text(script, strlen(script));
             r.add_action_request(kxScriptContext::KIND_ACTIVATE, scripts.get_script(90), r.get_first_hero(), nullptr, nullptr);
             stage = 2;
-        } else if (stage == 2 && w->get_mode() == kxWorld::MODE_MINIGAME) {
+        }
+        return stage >= 2;
+    }
+
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+    kxConfig config;
+    kxScriptList scripts;
+    TennisWorldDriver game;
+};
+
+TEST_F(TennisWorld, AWorldScriptPlaysTheCourtAndBackReturnsToTheScript) {
+    // in the court right held for 20 frames, then s (a) swings and escape (back) ends it
+    int stage = 0, court_frame = 0, play_frame = 0;
+    game.on_poll = [&](int frame) {
+        if (!begin(stage, "script tennis 90 {\n\tdo_minigame(1);\n\tset_money(77);\n};\n")) return;
+        kxWorld* w = game.world();
+        if (stage == 2 && w->get_mode() == kxWorld::MODE_MINIGAME) {
             court_frame = frame;
             key(SDL_KEYDOWN, SDLK_RIGHT);
             stage = 3;
@@ -543,7 +558,7 @@ TEST(TennisWorld, AWorldScriptPlaysTheCourtAndBackReturnsToTheScript) {
         } else if (stage == 3 && frame == court_frame + 31) {
             key(SDL_KEYUP, SDLK_ESCAPE);
             stage = 4;
-        } else if (stage == 4 && w->get_mode() == kxWorld::MODE_PLAY && r.is_free_play()) {
+        } else if (stage == 4 && w->get_mode() == kxWorld::MODE_PLAY && w->get_runner().is_free_play()) {
             play_frame = frame;
             stage = 5;
         }
@@ -572,6 +587,48 @@ TEST(TennisWorld, AWorldScriptPlaysTheCourtAndBackReturnsToTheScript) {
     EXPECT_GT(play_frame, court_frame + 31);
     EXPECT_EQ(w->get_runner().get_game_progress().get_money(), 77);
     EXPECT_EQ(game.records.back().world_mode, kxWorld::MODE_PLAY);
+}
+
+TEST_F(TennisWorld, TheDesktopsTennisFileStartsTheCourtAndBackReturnsToTheDesktop) {
+    // the sample computer: its welcome line confirmed with c (menu a), then the games folder's
+    // "tennis" opened; escape ends the court, escape again the desktop
+    int stage = 0, stage_frame = 0;
+    game.on_poll = [&](int frame) {
+        if (!begin(stage, "script home 90 {\n\tdo_computer(3);\n\tset_money(88);\n};\n")) return;
+        kxWorld* w = game.world();
+        kxSystemEngine& desktop = w->get_desktop();
+        if (stage == 2 && w->get_mode() == kxWorld::MODE_DESKTOP) {
+            if (desktop.get_state() == kxSystemEngine::DIALOGUE) key(frame % 2 ? SDL_KEYUP : SDL_KEYDOWN, SDLK_c);
+            if (desktop.get_state() != kxSystemEngine::DESKTOP) return;
+            key(SDL_KEYUP, SDLK_c);
+            for (const kxComputerFile& f : desktop.get_computer()->files)
+                if (f.name == "tennis") {
+                    // as a click on its icon does
+                    desktop.open_file(&f);
+                    desktop.run_file_script(&f);
+                }
+            stage = 3;
+        } else if (stage == 3 && w->get_mode() == kxWorld::MODE_MINIGAME) {
+            stage_frame = frame;
+            stage = 4;
+        } else if ((stage == 4 || stage == 6) && frame == stage_frame + 10) {
+            key(SDL_KEYDOWN, SDLK_ESCAPE);
+        } else if ((stage == 4 || stage == 6) && frame == stage_frame + 11) {
+            key(SDL_KEYUP, SDLK_ESCAPE);
+            ++stage;
+        } else if (stage == 5 && w->get_mode() == kxWorld::MODE_DESKTOP) {
+            EXPECT_EQ(desktop.get_selected_minigame(), -1);
+            stage_frame = frame;
+            stage = 6;
+        } else if (stage == 7 && w->get_mode() == kxWorld::MODE_PLAY && w->get_runner().is_free_play()) {
+            stage = 8;
+        }
+    };
+    ASSERT_TRUE(game.run(600));
+    ASSERT_EQ(stage, 8) << game.out.substr(0, 3000);
+    ASSERT_GE(game.courts.size(), 10u);
+    for (const TennisWorldDriver::Court& c : game.courts) EXPECT_TRUE(c.drawn) << c.frame;
+    EXPECT_EQ(game.world()->get_runner().get_game_progress().get_money(), 88);
 }
 
 // ---- scoring ----
