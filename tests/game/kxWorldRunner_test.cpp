@@ -141,6 +141,17 @@ struct Runner : kxtest::WorldFixture {
             for (int i = 0; i < n; ++i) runner->update();
         });
     }
+    // The fade alpha after each of n updates.
+    std::vector<int> fade_alphas(int n) {
+        std::vector<int> alphas;
+        kxtest::capture_stdout([&] {
+            for (int i = 0; i < n; ++i) {
+                runner->update();
+                alphas.push_back(runner->get_fade_alpha());
+            }
+        });
+        return alphas;
+    }
 };
 
 TEST_F(Runner, NewGameRunsTheStartScriptsFadeInThenFreePlayAtTheStartTile) {
@@ -150,13 +161,7 @@ TEST_F(Runner, NewGameRunsTheStartScriptsFadeInThenFreePlayAtTheStartTile) {
     ASSERT_NE(nullptr, runner->get_current_room());
     EXPECT_EQ(1, runner->get_current_room()->get_id());
     EXPECT_EQ(1, runner->get_game_progress().get_room_id());
-    std::vector<int> alphas;
-    kxtest::capture_stdout([&] {
-        for (int i = 0; i < 60; ++i) {
-            runner->update();
-            alphas.push_back(runner->get_fade_alpha());
-        }
-    });
+    const std::vector<int> alphas = fade_alphas(60);
     EXPECT_EQ(250, alphas[0]);
     EXPECT_EQ(246, alphas[1]);
     EXPECT_EQ(4, alphas[58]);
@@ -201,13 +206,7 @@ TEST_F(Runner, PortalWalkFadesOutOverSixtyFramesThenEntersTheTargetRoom) {
     ASSERT_NE(nullptr, portal);
     runner->add_action_request(kxScriptContext::KIND_PORTAL, nullptr, hero(), nullptr, portal);
     frames(1);  // the request is taken: mode 6 from the next frame
-    std::vector<int> alphas;
-    kxtest::capture_stdout([&] {
-        for (int i = 0; i < 60; ++i) {
-            runner->update();
-            alphas.push_back(runner->get_fade_alpha());
-        }
-    });
+    const std::vector<int> alphas = fade_alphas(60);
     EXPECT_EQ(4, alphas[0]);
     EXPECT_EQ(255, alphas[59]);
     EXPECT_EQ(kxWorldRunner::MODE_ROOM_ENTRY, runner->get_mode());
@@ -309,13 +308,7 @@ TEST_F(Runner, ScriptFadeOutDrawsFourToTwoHundredFiftyFive) {
     activate(66);
     frames(1);
     ASSERT_EQ(kxWorldRunner::MODE_FADE_OUT, runner->get_mode());
-    std::vector<int> alphas;
-    kxtest::capture_stdout([&] {
-        for (int i = 0; i < 60; ++i) {
-            runner->update();
-            alphas.push_back(runner->get_fade_alpha());
-        }
-    });
+    const std::vector<int> alphas = fade_alphas(60);
     EXPECT_EQ(4, alphas[0]);
     EXPECT_EQ(8, alphas[1]);
     EXPECT_EQ(250, alphas[58]);

@@ -99,6 +99,11 @@ std::string describe(const Rgb& c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
+// A screen point and the colour it must show.
+struct Probe {
+    int x, y, r, g, b;
+};
+
 class Wanderkid : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -146,6 +151,39 @@ protected:
         return -1;
     }
 
+    // Our own window (other programs of a parallel test run open windows of that name too);
+    // empty when none showed within 30 s.
+    std::string find_window() {
+        std::string window;
+        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && window.empty();) {
+            const ToolResult r = run_tool({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name",
+                                           "^Wander Kid Journeys$"});
+            if (r.status == 0 && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
+            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return window;
+    }
+
+    // Screenshots into shot until a 1280 x 720 one shows every probe's colour (windows of other
+    // tests may cover ours a while); what the last one showed instead, empty when all matched.
+    static std::string wait_for_probes(const std::string& window, const std::string& shot, const Probe* probes, size_t count) {
+        std::string mismatches = "no screenshot";
+        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !mismatches.empty();) {
+            run_tool({"xdotool", "windowraise", window});
+            if (run_tool({"import", "-window", window, shot}).status == 0) {
+                Screenshot s(shot);
+                mismatches = s.width() == 1280 && s.height() == 720 ? "" : "size " + std::to_string(s.width()) + " x " + std::to_string(s.height());
+                for (size_t i = 0; i < count; ++i) {
+                    const Probe& p = probes[i];
+                    if (!near(s.at(p.x, p.y), p.r, p.g, p.b))
+                        mismatches += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is " + describe(s.at(p.x, p.y));
+                }
+            }
+            if (!mismatches.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        return mismatches;
+    }
+
     static std::string build_dir() {
         const char* b = std::getenv("WK_BUILD_DIR");
         return b ? b : "build";
@@ -163,22 +201,13 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
     start();
 
     // the window
-    std::string window;
-    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && window.empty();) {
-        // our own window: other programs of a parallel test run open windows of that name too
-        const ToolResult r = run_tool({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name",
-                                       "^Wander Kid Journeys$"});
-        if (r.status == 0 && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
-        else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const std::string window = find_window();
     ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
 
     // The studio screen at full brightness (the hold). The 640 x 360 picture fills the
     // 1280 x 720 window, each picture pixel 2 x 2. Screenshots are taken until every probe shows
     // its colour: the fade in must be over, and windows of other tests may cover ours a while.
-    struct Probe {
-        int x, y, r, g, b;
-    } probes[] = {
+    const Probe probes[] = {
         {640, 140, 240, 190, 80},   // the emblem's ring, at picture (320, 70)
         {640, 240, 60, 110, 70},    // the stone, at picture (320, 120)
         {640, 305, 18, 24, 48},     // the dark band across the stone
@@ -187,19 +216,7 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
         {1275, 715, 18, 24, 48},    // background, bottom-right corner
     };
     const std::string shot = dir.file("shot.png");
-    std::string mismatches = "no screenshot";
-    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !mismatches.empty();) {
-        run_tool({"xdotool", "windowraise", window});
-        if (run_tool({"import", "-window", window, shot}).status == 0) {
-            Screenshot s(shot);
-            mismatches = s.width() == 1280 && s.height() == 720 ? "" : "size " + std::to_string(s.width()) + " x " + std::to_string(s.height());
-            for (const Probe& p : probes)
-                if (!near(s.at(p.x, p.y), p.r, p.g, p.b))
-                    mismatches += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is " + describe(s.at(p.x, p.y));
-        }
-        if (!mismatches.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    EXPECT_EQ(mismatches, "");
+    EXPECT_EQ(wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
     kxtest::write_file(build_dir() + "/wanderkid_intro.png", kxtest::read_file(shot));
 
     // Escape ends the program normally
@@ -229,13 +246,7 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
     ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"),
                                    "root=" + dir.file("Data") + "/\nwindow_w=1280\nwindow_h=720\nfullscreen=0\nvsync=false\n"));
     start();
-    std::string window;
-    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && window.empty();) {
-        const ToolResult r = run_tool({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name",
-                                       "^Wander Kid Journeys$"});
-        if (r.status == 0 && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
-        else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const std::string window = find_window();
     ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
     run_tool({"xdotool", "windowfocus", "--sync", window});
     // the pointer away from the menu's entries, so that keys drive it
@@ -256,9 +267,7 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
 
     // The street at scale 2, the room smaller than the view and so centred: its floor, the
     // crate, the bush, the hero at the start tile, the apple, and the black around the room.
-    struct Probe {
-        int x, y, r, g, b;
-    } probes[] = {
+    const Probe probes[] = {
         {300, 450, 112, 99, 76},   // floor
         {690, 60, 127, 85, 41},    // the crate's top
         {690, 170, 89, 56, 28},    // the crate's front
@@ -269,19 +278,7 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
         {1200, 650, 17, 16, 22},   // background at the bottom right
     };
     const std::string shot = dir.file("street.png");
-    std::string mismatches = "no screenshot";
-    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !mismatches.empty();) {
-        run_tool({"xdotool", "windowraise", window});
-        if (run_tool({"import", "-window", window, shot}).status == 0) {
-            Screenshot s(shot);
-            mismatches = s.width() == 1280 && s.height() == 720 ? "" : "size " + std::to_string(s.width()) + " x " + std::to_string(s.height());
-            for (const Probe& p : probes)
-                if (!near(s.at(p.x, p.y), p.r, p.g, p.b))
-                    mismatches += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is " + describe(s.at(p.x, p.y));
-        }
-        if (!mismatches.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    EXPECT_EQ(mismatches, "");
+    EXPECT_EQ(wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
     kxtest::write_file(build_dir() + "/wanderkid_street.png", kxtest::read_file(shot));
 
     key("Escape", 1000);  // the pause menu

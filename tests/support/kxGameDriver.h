@@ -23,6 +23,7 @@
 #include "game/kxGameStateManager.h"
 #include "game/kxWorld.h"
 #include "kxFakeEngine.h"
+#include "kxTestInput.h"
 #include "kxTestUtil.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldRoom.h"
@@ -127,15 +128,6 @@ public:
     }
 
 private:
-    static SDL_Event key_event(Uint32 type, int sdl_key) {
-        SDL_Event e;
-        memset(&e, 0, sizeof(e));
-        e.type = type;
-        e.key.keysym.sym = sdl_key;
-        e.key.repeat = 0;
-        return e;
-    }
-
     std::map<int, std::vector<SDL_Event>> script;
     int frame = 0;
     int limit = 0;

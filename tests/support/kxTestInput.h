@@ -18,6 +18,16 @@
 
 namespace kxtest {
 
+// A key going down or up (SDL_KEYDOWN, SDL_KEYUP), not a repeat.
+inline SDL_Event key_event(Uint32 type, int sdl_key) {
+    SDL_Event e;
+    memset(&e, 0, sizeof(e));
+    e.type = type;
+    e.key.keysym.sym = sdl_key;
+    e.key.repeat = 0;
+    return e;
+}
+
 class InputDriver {
 public:
     explicit InputDriver(kxFakeEngine& e) : engine(e) {}
@@ -94,14 +104,6 @@ public:
     bool mouse_in_use = false;
 
 private:
-    static SDL_Event key_event(Uint32 type, int sdl_key) {
-        SDL_Event e;
-        memset(&e, 0, sizeof(e));
-        e.type = type;
-        e.key.keysym.sym = sdl_key;
-        e.key.repeat = 0;
-        return e;
-    }
 
     kxFakeEngine& engine;
 };
