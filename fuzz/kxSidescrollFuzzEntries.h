@@ -82,11 +82,18 @@ inline void check_sidescroll_round_trip(SidescrollRecords& r) {
     MemoryFile again;
     again.set_source(reinterpret_cast<const uint8_t*>(first.data()), first.size());
     again.open_read("sidescroll.bin");
-    std::unique_ptr<SidescrollRecords> back(new SidescrollRecords());
+    // reused: a read that succeeds sets every stored field and empties every list first
+    static SidescrollRecords* back = new SidescrollRecords();
     back->serialize(again);
     check(again.is_reading() && !again.has_error(), "written records do not read back");
     again.close();
     check(write_sidescroll_records(*back) == first, "records read back write other bytes");
+}
+
+inline void empty_lists(kxSidescrollData& d) {
+    d.heroes.count = d.walkers.count = d.knights.count = d.throwers.count = d.mages.count = d.fliers.count = 0;
+    d.breakables.count = d.collectables.count = d.rescuees.count = d.merchants.count = d.moving_platforms.count = 0;
+    d.areas.count = 0;
 }
 
 inline int sidescroll_entry(const uint8_t* data, size_t size) {
@@ -97,7 +104,9 @@ inline int sidescroll_entry(const uint8_t* data, size_t size) {
         kxXmlDocument::set_parse_error_handler(throw_parse_error);
         kxXmlDocument doc;
         if (!parse(doc, text, size - 1)) return 0;
-        std::unique_ptr<kxSidescrollData> definition(new kxSidescrollData());
+        // the definition is large: one is kept and its lists emptied for every input
+        static kxSidescrollData* definition = new kxSidescrollData();
+        empty_lists(*definition);
         definition->load_object_root(doc.get_root());
         check(definition->walkers.count <= 16 && definition->collectables.count <= 64 && definition->areas.count <= 16,
               "list counts");
