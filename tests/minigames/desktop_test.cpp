@@ -17,7 +17,6 @@
 #include "game/kxWorldRunner.h"
 #include "world/kxWorldPortal.h"
 #include "world/kxWorldRoom.h"
-#include "world/kxWorldRoomContent.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -1152,7 +1151,8 @@ protected:
         ASSERT_EQ(runner.get_current_room()->get_id(), 2);
         ASSERT_EQ(runner.get_mode(), kxWorldRunner::MODE_FREE_PLAY);
     }
-    // The hero uses the terminal: its object's script from the shop's scripts.
+    // The hero uses the terminal: its object's script from the shop's scripts, as the hero's
+    // activation hands it to the runner; what that frame printed.
     std::string use_terminal() {
         kxWorldRunner& runner = world->get_runner();
         kxScript* script = runner.get_current_room()->get_scripts().get_script_by_name("use_computer");
