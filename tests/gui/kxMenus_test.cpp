@@ -138,12 +138,9 @@ void fill_controls(kxGuiKeyboardOptionsData& k, kxGuiGamepadOptionsData& g) {
         r->selection_sprite = "sel";
         r->selection_size = kxPair(44, 18);
     }
-    k.text_bind = "Press a key";
-    k.text_back = "Back";
-    k.text_defaults = "Defaults";
-    g.text_bind = "Press a key";
-    g.text_back = "Back";
-    g.text_defaults = "Defaults";
+    for (kxString* bind : {&k.text_bind, &g.text_bind}) *bind = "Press a key";
+    for (kxString* back : {&k.text_back, &g.text_back}) *back = "Back";
+    for (kxString* defaults : {&k.text_defaults, &g.text_defaults}) *defaults = "Defaults";
     g.text_error = "No gamepad connected";
     g.text_deadzone = "Dead zone";
     g.text_xy = "Swap x and y";
