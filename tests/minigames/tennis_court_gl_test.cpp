@@ -20,11 +20,7 @@ namespace {
 const int W = 640;
 const int H = 360;
 
-kxColor pixel(int x, int y) {
-    unsigned char rgba[4];
-    kxtest::GlContext::read_pixel(x, y, rgba, H);
-    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y, H); }
 
 // A one-pixel line lands on either side of a pixel edge: look one pixel around.
 bool has_near(int x, int y, const kxColor& c) {

@@ -23,6 +23,7 @@
 
 #include "engine/BaseResources.h"
 #include "engine/kxImage.h"
+#include "foundation/kxColor.h"
 #include "foundation/kxXmlDocument.h"
 #include "kxFakeEngine.h"
 #include "kxTestUtil.h"
@@ -86,6 +87,13 @@ public:
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+
+    // The same pixel as a colour, for comparing with the colours a test drew.
+    static kxColor read_color(int x, int y, int height = default_height) {
+        unsigned char rgba[4];
+        read_pixel(x, y, rgba, height);
+        return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
 
     // A window of another size; the back buffer only takes it after one swap, so one is made.
