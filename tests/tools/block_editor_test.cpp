@@ -61,3 +61,229 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxPair.h"
+#include "foundation/kxXmlDocument.h"
+#include "support/kxTestUtil.h"
+#include "tools/block_editor/kxBlockEditorFiles.h"
+#include "tools/block_editor/kxBlockEditorSettings.h"
+
+namespace {
+
+const char* const sample_settings =
+    "<block_editor>"
+    "<surface image=\"Maps/workshop_surface.png\" sprite=\"Maps/workshop_surface.xml\" picture=\"workshop_surface\"/>"
+    "<plane w=\"8\" h=\"6\"/>"
+    "<stats mouse_speed=\"-3.0\" move_speed=\"25.0\" tile_size=\"48\" min_z=\"-6\" max_z=\"11\"/>"
+    "<file path=\"Maps\" name=\"workshop\"/>"
+    "<main_set image=\"workshop_tiles.png\" set=\"workshop_tiles.tsx\"/>"
+    "<object_set set=\"basic_objects.tsx\"/>"
+    "<template_set set=\"template_tiles.tsx\"/>"
+    "<transparent_set set=\"transparent_tiles.tsx\"/>"
+    "<sets><set name=\"town_tiles.tsx\"/></sets>"
+    "</block_editor>";
+
+// Reads the text as a settings file into s and returns what was printed.
+std::string read_settings(kxBlockEditorSettings& s, const std::string& text) {
+    kxXmlDocument doc;
+    doc.read_text(text.c_str(), text.size());
+    return kxtest::capture_stdout([&] { s.load_xml(doc.get_root()); });
+}
+
+TEST(BlockEditorSettings, SampleFileAndConstructorValues) {
+    kxBlockEditorSettings fresh;
+    EXPECT_EQ(fresh.plane_w, 4);
+    EXPECT_EQ(fresh.plane_h, 2);
+    EXPECT_EQ(fresh.tile_size, 48);
+    EXPECT_EQ(fresh.min_z, -6);
+    EXPECT_EQ(fresh.max_z, 11);
+    EXPECT_FLOAT_EQ(fresh.move_speed, 25.0f);
+    EXPECT_FLOAT_EQ(fresh.mouse_speed, -3.0f);
+    EXPECT_EQ(fresh.set_count, 0);
+
+    kxBlockEditorSettings s;
+    EXPECT_EQ(read_settings(s, sample_settings), "");
+    EXPECT_STREQ(s.surface_image.get_chars(), "Maps/workshop_surface.png");
+    EXPECT_STREQ(s.surface_sprite.get_chars(), "Maps/workshop_surface.xml");
+    EXPECT_STREQ(s.surface_picture.get_chars(), "workshop_surface");
+    EXPECT_EQ(s.plane_w, 8);
+    EXPECT_EQ(s.plane_h, 6);
+    EXPECT_EQ(s.tile_size, 48);
+    EXPECT_FLOAT_EQ(s.mouse_speed, -3.0f);
+    EXPECT_FLOAT_EQ(s.move_speed, 25.0f);
+    EXPECT_STREQ(s.folder.get_chars(), "Maps/workshop");
+    EXPECT_STREQ(s.main_image.get_chars(), "workshop_tiles.png");
+    EXPECT_STREQ(s.main_set.get_chars(), "workshop_tiles.tsx");
+    EXPECT_STREQ(s.object_set.get_chars(), "basic_objects.tsx");
+    EXPECT_STREQ(s.template_set.get_chars(), "template_tiles.tsx");
+    EXPECT_STREQ(s.transparent_set.get_chars(), "transparent_tiles.tsx");
+    ASSERT_EQ(s.set_count, 1);
+    EXPECT_STREQ(s.sets[0].get_chars(), "town_tiles.tsx");
+}
+
+TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
+    struct Case {
+        const char* text;
+        const char* printed;
+        int plane_w, tile_size, min_z, max_z;
+        const char* folder;
+    };
+    const Case cases[] = {
+        // no surface, no z range: the picture stays off, the fade range is -6..11
+        {"<r><plane w=\"3\" h=\"5\"/><stats tile_size=\"32\"/><file path=\"Maps\" name=\"house\"/><main_set/>"
+         "<object_set/><template_set/><transparent_set/><sets/></r>",
+         "", 3, 32, -6, 11, "Maps/house"},
+        // a missing element names itself and its fields keep their values
+        {"<r><file path=\"Maps\" name=\"house\"/><main_set/><object_set/><template_set/><transparent_set/>"
+         "<sets/></r>",
+         "Block editor settings lack the element plane\nBlock editor settings lack the element stats\n", 4, 48,
+         -6, 11, "Maps/house"},
+        // sizes of 0 would divide every cursor conversion
+        {"<r><plane w=\"0\" h=\"6\"/><stats tile_size=\"0\" min_z=\"-2\" max_z=\"3\"/><file/><main_set/><object_set/>"
+         "<template_set/><transparent_set/><sets/></r>",
+         "Block editor settings: w 0 is not positive, using 4\n"
+         "Block editor settings: tile_size 0 is not positive, using 48\n",
+         4, 48, -2, 3, "/"},
+        {"<r/>",
+         "Block editor settings lack the element plane\nBlock editor settings lack the element stats\n"
+         "Block editor settings lack the element file\nBlock editor settings lack the element main_set\n"
+         "Block editor settings lack the element object_set\n"
+         "Block editor settings lack the element template_set\n"
+         "Block editor settings lack the element transparent_set\nBlock editor settings lack the element sets\n",
+         4, 48, -6, 11, "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kxBlockEditorSettings s;
+        EXPECT_EQ(read_settings(s, c.text), c.printed);
+        EXPECT_EQ(s.plane_w, c.plane_w);
+        EXPECT_EQ(s.tile_size, c.tile_size);
+        EXPECT_EQ(s.min_z, c.min_z);
+        EXPECT_EQ(s.max_z, c.max_z);
+        EXPECT_STREQ(s.folder.get_chars(), c.folder);
+        EXPECT_TRUE(s.surface_image.is_empty());
+    }
+}
+
+TEST(BlockEditorSettings, KeepsTheFirstEightSets) {
+    std::string text = "<r><plane w=\"1\" h=\"1\"/><stats tile_size=\"8\"/><file/><main_set/><object_set/>"
+                       "<template_set/><transparent_set/><sets>";
+    for (int i = 0; i < 10; ++i) text += "<set name=\"s" + std::to_string(i) + ".tsx\"/>";
+    text += "</sets></r>";
+    kxBlockEditorSettings s;
+    read_settings(s, text);
+    ASSERT_EQ(s.set_count, 8);
+    EXPECT_STREQ(s.sets[7].get_chars(), "s7.tsx");
+    read_settings(s, text);  // a second read starts the list again
+    EXPECT_EQ(s.set_count, 8);
+}
+
+class BlockEditorFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(temp.path().empty());
+        folders.reset(new kxFolderControl());
+        p_folder_control = folders.get();
+        folders->set_base_folder((temp.path() + "/").c_str());
+        settings.path = "Maps";
+        settings.name = "house";
+        settings.folder = "Maps/house";
+        bases.create_bases(48);
+        blocks.reset(new kxCollisionBlockContainer());
+        blocks->set_shapes(&bases);
+        blocks->set_tile_size(48);
+        blocks->create_floor(kxPair(3, 2));
+    }
+    void TearDown() override {
+        blocks.reset();
+        p_folder_control = nullptr;
+        folders.reset();
+    }
+    std::string root(const std::string& relative) const { return temp.file(relative); }
+
+    kxtest::TempDir temp;
+    std::unique_ptr<kxFolderControl> folders;
+    kxBlockEditorSettings settings;
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionBlockContainer> blocks;
+};
+
+TEST_F(BlockEditorFilesTest, RoomPathsLieUnderTheDataRoot) {
+    kxString out;
+    ASSERT_TRUE(settings.get_blocks_path(out));
+    EXPECT_EQ(std::string(out.get_chars()), root("Maps/house/house_blocks.xml"));
+    ASSERT_TRUE(settings.get_map_path(out));
+    EXPECT_EQ(std::string(out.get_chars()), root("Maps/house/house.tmx"));
+    ASSERT_TRUE(settings.get_scripts_path(out));
+    EXPECT_EQ(std::string(out.get_chars()), root("Maps/house/house_scripts.hpp"));
+}
+
+TEST_F(BlockEditorFilesTest, RoomNamesLeavingTheRootAreRefused) {
+    const char* const rooms[][2] = {{"Maps", "../x"}, {"Maps", "/abs"}, {"Maps", "C:x"},
+                                    {"Maps/../..", "house"}, {"/tmp", "house"}, {"Maps", ""}};
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(std::string(room[0]) + " | " + room[1]);
+        settings.path = room[0];
+        settings.name = room[1];
+        settings.folder = settings.path + "/" + settings.name;
+        kxString out;
+        std::string printed = kxtest::capture_stdout([&] {
+            EXPECT_FALSE(settings.get_blocks_path(out));
+            EXPECT_FALSE(kxBlockEditorFiles::save_blocks(settings, *blocks));
+        });
+        EXPECT_TRUE(out.is_empty());
+        EXPECT_NE(printed.find(room[1][0] ? "Refused room path outside the data root: " : "no room name"),
+                  std::string::npos);
+        EXPECT_EQ(printed.find("saved blocks xml!"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root("Maps")));
+}
+
+TEST_F(BlockEditorFilesTest, SaveCreatesTheRoomAndKeepsAnEditedScript) {
+    std::string printed =
+        kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
+    EXPECT_EQ(printed, "saved blocks xml!\n");
+    EXPECT_EQ(kxtest::read_file(root("Maps/house/house_scripts.hpp")),
+              "script(\"enter_script\", 0){\nint portal_id = get_portal();\ndo_fade_in(60);\n};\n");
+
+    // the saved blocks load back into a fresh container
+    kxXmlDocument doc;
+    ASSERT_TRUE(kxBlockEditorFiles::read_blocks_file(settings, doc));
+    std::unique_ptr<kxCollisionBlockContainer> loaded(new kxCollisionBlockContainer());
+    loaded->set_shapes(&bases);
+    loaded->set_tile_size(48);
+    loaded->load_xml(doc.get_root());
+    EXPECT_EQ(loaded->get_block_types(kxIntVector3(2, 1, 0)).x, 0);
+    EXPECT_EQ(loaded->get_block_types(kxIntVector3(3, 1, 0)).x, -1);
+
+    ASSERT_TRUE(kxtest::write_file(root("Maps/house/house_scripts.hpp"), "// mine\n"));
+    kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
+    EXPECT_EQ(kxtest::read_file(root("Maps/house/house_scripts.hpp")), "// mine\n");
+}
+
+TEST_F(BlockEditorFilesTest, FailedWritesSayNoSuccess) {
+    kxXmlDocument doc;
+    std::string printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::read_blocks_file(settings, doc)); });
+    EXPECT_NE(printed.find("Can't load file: " + root("Maps/house/house_blocks.xml") + "\n"), std::string::npos);
+
+    // the blocks file's place is taken by a folder: the write fails and names the path
+    std::filesystem::create_directories(root("Maps/house/house_blocks.xml"));
+    printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
+    EXPECT_NE(printed.find(root("Maps/house/house_blocks.xml")), std::string::npos);
+    EXPECT_EQ(printed.find("saved blocks xml!"), std::string::npos);
+
+    // the room folder's place is taken by a file
+    settings.name = "shed";
+    settings.folder = "Maps/shed";
+    ASSERT_TRUE(kxtest::write_file(root("Maps/shed"), "x"));
+    printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
+    EXPECT_EQ(printed, "Can't create folder: " + root("Maps/shed") + "\n");
+}
+
+}  // namespace

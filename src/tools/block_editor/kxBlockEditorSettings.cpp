@@ -1,0 +1,116 @@
+#include "tools/block_editor/kxBlockEditorSettings.h"
+
+#include <cstdio>
+
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlNode.h"
+#include "tools/asset_tools/kxAssetFiles.h"
+
+kxBlockEditorSettings::kxBlockEditorSettings() {}
+
+static kxXmlNode find_element(const kxXmlNode& root, const char* name) {
+    kxXmlNode node = root.get_child(name);
+    if (!node.is_valid()) printf("Block editor settings lack the element %s\n", name);
+    return node;
+}
+
+// An absent attribute of a present element reads as the fallback.
+static void read_text(const kxXmlNode& node, const char* key, kxString& out) {
+    out = node.get_string(key);
+}
+
+// Sizes divide every grid conversion: a value that is not positive keeps the fallback.
+static void read_size(const kxXmlNode& node, const char* key, int fallback, int& out) {
+    const int value = node.get_int(key);
+    if (value <= 0) {
+        printf("Block editor settings: %s %d is not positive, using %d\n", key, value, fallback);
+        out = fallback;
+        return;
+    }
+    out = value;
+}
+
+void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
+    set_count = 0;
+
+    const kxXmlNode surface = root.get_child("surface");
+    read_text(surface, "image", surface_image);
+    read_text(surface, "sprite", surface_sprite);
+    read_text(surface, "picture", surface_picture);
+
+    const kxXmlNode plane = find_element(root, "plane");
+    if (plane.is_valid()) {
+        read_size(plane, "w", 4, plane_w);
+        read_size(plane, "h", 2, plane_h);
+    }
+
+    const kxXmlNode stats = find_element(root, "stats");
+    if (stats.is_valid()) {
+        mouse_speed = stats.get_float("mouse_speed");
+        move_speed = stats.get_float("move_speed");
+        read_size(stats, "tile_size", 48, tile_size);
+        min_z = -6;
+        max_z = 11;
+        stats.read_int("min_z", min_z);
+        stats.read_int("max_z", max_z);
+    }
+
+    const kxXmlNode file = find_element(root, "file");
+    if (file.is_valid()) {
+        read_text(file, "path", path);
+        read_text(file, "name", name);
+    }
+    folder = path;
+    folder += "/";
+    folder += name;
+
+    const kxXmlNode main = find_element(root, "main_set");
+    if (main.is_valid()) {
+        read_text(main, "image", main_image);
+        read_text(main, "set", main_set);
+    }
+    const kxXmlNode objects = find_element(root, "object_set");
+    if (objects.is_valid()) read_text(objects, "set", object_set);
+    const kxXmlNode templates = find_element(root, "template_set");
+    if (templates.is_valid()) read_text(templates, "set", template_set);
+    const kxXmlNode transparent = find_element(root, "transparent_set");
+    if (transparent.is_valid()) read_text(transparent, "set", transparent_set);
+
+    const kxXmlNode list = find_element(root, "sets");
+    for (kxXmlNode s = list.get_child("set"); s.is_valid() && set_count < max_sets; s = s.get_next("set"))
+        read_text(s, "name", sets[set_count++]);
+}
+
+bool kxBlockEditorSettings::is_room_safe() const {
+    if (name.is_empty()) {
+        printf("Block editor settings give no room name\n");
+        return false;
+    }
+    if (!kxAssetFiles::is_inside_root(path.get_chars()) || !kxAssetFiles::is_inside_root(name.get_chars())) {
+        printf("Refused room path outside the data root: %s\n", folder.get_chars());
+        return false;
+    }
+    return true;
+}
+
+bool kxBlockEditorSettings::get_folder_path(kxString& out) const {
+    out = "";
+    if (!is_room_safe()) return false;
+    kxAssetFiles::get_data_path(out, folder.get_chars());
+    return true;
+}
+
+bool kxBlockEditorSettings::get_room_file(kxString& out, const char* ending) const {
+    out = "";
+    if (!is_room_safe()) return false;
+    kxString relative = folder;
+    relative += "/";
+    relative += name;
+    relative += ending;
+    kxAssetFiles::get_data_path(out, relative.get_chars());
+    return true;
+}
+
+bool kxBlockEditorSettings::get_blocks_path(kxString& out) const { return get_room_file(out, "_blocks.xml"); }
+bool kxBlockEditorSettings::get_map_path(kxString& out) const { return get_room_file(out, ".tmx"); }
+bool kxBlockEditorSettings::get_scripts_path(kxString& out) const { return get_room_file(out, "_scripts.hpp"); }

@@ -1,0 +1,52 @@
+// What the block editor reads from "block_editor.xml": the floor plane, camera speeds, the
+// colour fade range and where the room's files and tilesets live.
+#pragma once
+
+#include "foundation/kxString.h"
+
+class kxXmlNode;
+
+class kxBlockEditorSettings {
+public:
+    static constexpr int max_sets = 8;
+
+    kxBlockEditorSettings();
+
+    // Reads the child elements of the settings root. A missing element other than "surface"
+    // prints one line and its fields keep their values; a size that is not positive prints one
+    // line and keeps the constructor's value.
+    void load_xml(const kxXmlNode& root);
+
+    // The room's files under the data root. False (one line, out empty) when the room's
+    // folder or name could lead outside the data root.
+    bool get_blocks_path(kxString& out) const;
+    bool get_map_path(kxString& out) const;
+    bool get_scripts_path(kxString& out) const;
+    // The room folder under the data root, with the same check.
+    bool get_folder_path(kxString& out) const;
+
+    kxString surface_image;
+    kxString surface_sprite;
+    kxString surface_picture;
+    int plane_w = 4;
+    int plane_h = 2;
+    int tile_size = 48;
+    float move_speed = 25.0f;
+    float mouse_speed = -3.0f;
+    int min_z = -6;
+    int max_z = 11;
+    kxString path;
+    kxString folder;
+    kxString name;
+    kxString main_image;
+    kxString main_set;
+    kxString object_set;
+    kxString template_set;
+    kxString transparent_set;
+    kxString sets[max_sets];
+    int set_count = 0;
+
+private:
+    bool is_room_safe() const;
+    bool get_room_file(kxString& out, const char* ending) const;
+};
