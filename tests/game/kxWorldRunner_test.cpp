@@ -819,8 +819,10 @@ TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
         const bool in_window = r.get_mode() == kxWorldRunner::MODE_DIALOGUE || r.get_mode() == kxWorldRunner::MODE_INFO_BOX;
         kxWorldHero* hero = r.get_first_hero();
         if (r.is_free_play() && (stage == 0 || stage == 2 || stage == 4)) {
-            // the baker's front (stages 0 and 4), the apple's (stage 2)
-            hero->get_motion().place(stage == 2 ? kxFixedVector3(294, 182, 0) : kxFixedVector3(168, 228, 0), 2);
+            // the baker's front (stages 0 and 4); just above the apple (stage 2), facing down
+            const kxFixedVector3 apple = r.get_current_room()->get_objects().get_object(11)->get_anchor_point(4, 2);
+            const kxFixedVector3 above(apple.x - kxFixed::from_int(2), apple.y - kxFixed::from_int(34), apple.z);
+            hero->get_motion().place(stage == 2 ? above : kxFixedVector3(168, 228, 0), 2);
             ++stage;
         } else if (!r.is_free_play() && (stage == 1 || stage == 3 || stage == 5)) {
             ++stage;
