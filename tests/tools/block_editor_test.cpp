@@ -67,6 +67,8 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include <string>
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "engine/kxEngineSDL.h"
+#include "engine/kxImageSDL.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxPair.h"
 #include "foundation/kxXmlDocument.h"
@@ -199,8 +201,12 @@ protected:
         blocks->set_shapes(&bases);
         blocks->set_tile_size(48);
         blocks->create_floor(kxPair(3, 2));
+        engine.reset(new kxEngineSDL());
+        engine->init_headless();
     }
     void TearDown() override {
+        engine->release_images();
+        engine.reset();
         blocks.reset();
         p_folder_control = nullptr;
         folders.reset();
@@ -212,6 +218,28 @@ protected:
     kxBlockEditorSettings settings;
     kxCollisionBlockBases bases;
     std::unique_ptr<kxCollisionBlockContainer> blocks;
+    std::unique_ptr<kxEngineSDL> engine;
+
+    // A w x h image of 48-pixel tiles, each its own colour.
+    void write_tiles_png(const std::string& relative, int w, int h) const {
+        kxImageSDL image;
+        image.create(w, h, 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char p[4] = {static_cast<unsigned char>(40 * (x / 48)),
+                                            static_cast<unsigned char>(90 * (y / 48)), 200, 255};
+                image.set_pixel(p, x, y);
+            }
+        std::filesystem::create_directories(std::filesystem::path(root(relative)).parent_path());
+        ASSERT_EQ(image.save_png(root(relative).c_str()), 0);
+    }
+    void use_tilesets() {
+        settings.main_image = "house_tiles.png";
+        settings.main_set = "house_tiles.tsx";
+        settings.object_set = "basic_objects.tsx";
+        settings.template_set = "template_tiles.tsx";
+        settings.transparent_set = "house_tiles.tsx";
+    }
 };
 
 TEST_F(BlockEditorFilesTest, RoomPathsLieUnderTheDataRoot) {
@@ -284,6 +312,44 @@ TEST_F(BlockEditorFilesTest, FailedWritesSayNoSuccess) {
     ASSERT_TRUE(kxtest::write_file(root("Maps/shed"), "x"));
     printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
     EXPECT_EQ(printed, "Can't create folder: " + root("Maps/shed") + "\n");
+}
+
+// Shift+X, Shift+T and then Shift+S twice: each success line only after its write.
+TEST_F(BlockEditorFilesTest, TilesetsTemplateTilesAndMap) {
+    use_tilesets();
+    write_tiles_png("Maps/house_tiles.png", 192, 96);
+    ASSERT_TRUE(kxtest::write_file(root("Maps/basic_objects.tsx"), "<tileset name=\"mine\"/>"));
+
+    std::string printed =
+        kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::build_template_tiles(settings, bases)); });
+    EXPECT_NE(printed.find("Built template tiles with tile size: 48.\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(root("Maps/template_tiles.png")));
+    EXPECT_TRUE(std::filesystem::exists(root("Maps/template_tiles.tsx")));
+
+    kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::write_tilesets(settings)); });
+    EXPECT_TRUE(std::filesystem::exists(root("Maps/house_tiles.tsx")));
+    EXPECT_EQ(kxtest::read_file(root("Maps/basic_objects.tsx")), "<tileset name=\"mine\"/>");
+
+    printed = kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
+    EXPECT_NE(printed.find("created tiled xml!\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("saved blocks xml!\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(root("Maps/house/house.tmx")));
+
+    blocks->add_block(kxIntVector3(0, 0, -1), 0);
+    printed = kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
+    EXPECT_NE(printed.find("rewrote tiled xml!\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("created tiled xml!"), std::string::npos);
+}
+
+TEST_F(BlockEditorFilesTest, MapWithoutItsTemplateSetIsNotReportedWritten) {
+    use_tilesets();
+    write_tiles_png("Maps/house_tiles.png", 192, 96);
+    kxtest::capture_stdout([&] { kxBlockEditorFiles::write_tilesets(settings); });
+    std::string printed =
+        kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
+    EXPECT_NE(printed.find("template_tiles.tsx"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("created tiled xml!"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(root("Maps/house/house.tmx")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 class kxBlockEditorSettings;
+class kxCollisionBlockBases;
 class kxCollisionBlockContainer;
 class kxXmlDocument;
 
@@ -16,5 +17,14 @@ bool read_blocks_file(const kxBlockEditorSettings& settings, kxXmlDocument& doc)
 // Creates every missing level of the room folder, writes the blocks file and, when the room has
 // no script file yet, the script template. True when the blocks file was written.
 bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks);
+
+// Writes the room's Tiled map from the blocks: a new map, or an update of the existing one
+// given the blocks of the last save; then save_blocks. True when both were written.
+bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks,
+              kxCollisionBlockBases& bases);
+// The main tileset cut from its image, and the empty object tileset when there is none yet.
+bool write_tilesets(const kxBlockEditorSettings& settings);
+// The template tiles of every block shape and their tileset, in "Maps".
+bool build_template_tiles(const kxBlockEditorSettings& settings, kxCollisionBlockBases& bases);
 
 }  // namespace kxBlockEditorFiles
