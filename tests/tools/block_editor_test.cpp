@@ -73,6 +73,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "foundation/kxPair.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
+#include "tools/block_editor/kxBlockEditTools.h"
 #include "tools/block_editor/kxBlockEditorFiles.h"
 #include "tools/block_editor/kxBlockEditorSettings.h"
 
@@ -350,6 +351,98 @@ TEST_F(BlockEditorFilesTest, MapWithoutItsTemplateSetIsNotReportedWritten) {
     EXPECT_NE(printed.find("template_tiles.tsx"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("created tiled xml!"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(root("Maps/house/house.tmx")));
+}
+
+// Cell edits on a 64 x 4 floor, without models: the tools skip the chunk marks then.
+class BlockEditToolsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        bases.create_bases(48);
+        blocks.reset(new kxCollisionBlockContainer());
+        blocks->set_shapes(&bases);
+        blocks->set_tile_size(48);
+        blocks->create_floor(kxPair(64, 4));
+        tools.attach(blocks.get(), nullptr, nullptr);
+    }
+    kxPair pair_at(int x, int y, int z) const { return blocks->get_block_types(kxIntVector3(x, y, z)); }
+
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionBlockContainer> blocks;
+    kxBlockEditTools tools;
+};
+
+TEST_F(BlockEditToolsTest, EachRealChangeIsOneRecord) {
+    for (int x = 0; x < 10; ++x) tools.place_block(kxIntVector3(x, 1, -1), 0, true);
+    for (int i = 0; i < 5; ++i) tools.place_block(kxIntVector3(3, 1, -1), 0, true);  // held still
+    EXPECT_EQ(tools.get_undo_history().get_count(), 10);
+    tools.delete_block(kxIntVector3(20, 1, -1), 0, true);  // nothing there
+    EXPECT_EQ(tools.get_undo_history().get_count(), 10);
+    tools.place_block(kxIntVector3(20, 1, -1), 5, false);
+    EXPECT_EQ(tools.get_undo_history().get_count(), 10);
+    EXPECT_EQ(pair_at(20, 1, -1).x, 5);
+}
+
+TEST_F(BlockEditToolsTest, MergedPairIsRecordedAndUndoneAndRedone) {
+    const kxIntVector3 cell(2, 2, -1);
+    tools.place_block(cell, 7, false);
+    tools.place_block(cell, 6, true);
+    const kxPair merged = pair_at(2, 2, -1);
+    ASSERT_EQ(tools.get_undo_history().get_count(), 1);
+    const kxBlockEditRecord r = tools.get_undo_history().newest();
+    EXPECT_EQ(r.before_first, 7);
+    EXPECT_EQ(r.before_second, -1);
+    EXPECT_EQ(r.after_first, merged.x);
+    EXPECT_EQ(r.after_second, merged.y);
+
+    tools.undo();
+    EXPECT_EQ(pair_at(2, 2, -1), kxPair(7, -1));
+    EXPECT_EQ(tools.get_redo_history().get_count(), 1);
+    tools.redo();
+    EXPECT_EQ(pair_at(2, 2, -1), merged);
+
+    // a new change after an undo clears the redo history
+    tools.undo();
+    tools.place_block(kxIntVector3(5, 0, -1), 1, true);
+    EXPECT_TRUE(tools.get_redo_history().is_empty());
+    tools.redo();
+    EXPECT_EQ(pair_at(2, 2, -1), kxPair(7, -1));
+}
+
+TEST_F(BlockEditToolsTest, FullHistoryDropsOldestPlacementButRefusesDeletion) {
+    for (int i = 0; i < 513; ++i) tools.place_block(kxIntVector3(i % 64, i / 64 % 4, -1 - i / 256), 0, true);
+    EXPECT_EQ(tools.get_undo_history().get_count(), 512);
+    // a removal with a full history is done, unrecorded
+    tools.delete_block(kxIntVector3(63, 3, -2), 0, true);
+    EXPECT_EQ(pair_at(63, 3, -2).x, -1);
+    EXPECT_EQ(tools.get_undo_history().get_count(), 512);
+
+    for (int i = 0; i < 600; ++i) tools.undo();
+    EXPECT_EQ(tools.get_redo_history().get_count(), 512);
+    EXPECT_EQ(pair_at(0, 0, -1).x, 0);  // the first placement is no longer undoable
+    EXPECT_EQ(pair_at(1, 0, -1).x, -1);
+    EXPECT_EQ(pair_at(0, 0, -3).x, -1);
+}
+
+TEST_F(BlockEditToolsTest, UndoInTheSelectedCellEndsTheSelection) {
+    const kxIntVector3 cell(4, 1, -1);
+    tools.place_block(cell, 0, true);
+    tools.selected_block = blocks->find_block(cell);
+    ASSERT_NE(tools.selected_block, nullptr);
+    tools.selected_block->highlighted = true;
+    tools.mode = kxBlockEditTools::mode_selected;
+    tools.mode_frames = 5;
+    kxCollisionBlock* selected = tools.selected_block;
+
+    tools.undo();
+    EXPECT_EQ(tools.selected_block, nullptr);
+    EXPECT_FALSE(selected->highlighted);
+    EXPECT_EQ(tools.mode, kxBlockEditTools::mode_idle);
+    EXPECT_EQ(tools.mode_frames, 0);
+    EXPECT_EQ(pair_at(4, 1, -1).x, -1);
+
+    tools.clear_history();
+    EXPECT_TRUE(tools.get_undo_history().is_empty());
+    EXPECT_TRUE(tools.get_redo_history().is_empty());
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#include "tools/block_editor/kxBlockEditTools.h"
+
+#include "collision/kxCollisionBlockContainer.h"
+#include "collision/kxCollisionObject.h"
+#include "world/kxTileModelList.h"
+
+void kxBlockEditTools::attach(kxCollisionBlockContainer* container, kxTileModelList* models,
+                              kxCollisionCompound* piece) {
+    blocks = container;
+    tile_models = models;
+    placement_piece = piece;
+}
+
+void kxBlockEditTools::mark_added(const kxIntVector3& cell) {
+    if (tile_models) tile_models->add_cell(kxPair(cell.x, cell.y));
+}
+
+void kxBlockEditTools::mark_removed(const kxIntVector3& cell) {
+    if (tile_models) tile_models->add_pair(kxPair(cell.x, cell.y));
+}
+
+static kxBlockEditRecord make_record(const kxIntVector3& cell, const kxPair& before, const kxPair& after) {
+    kxBlockEditRecord r;
+    r.x = cell.x;
+    r.y = cell.y;
+    r.z = cell.z;
+    r.before_first = before.x;
+    r.before_second = before.y;
+    r.after_first = after.x;
+    r.after_second = after.y;
+    return r;
+}
+
+void kxBlockEditTools::place_block(const kxIntVector3& cell, int kind, bool record) {
+    if (!blocks) return;
+    const kxPair before = blocks->get_block_types(cell);
+    if (kind == before.x || kind == before.y) return;
+    blocks->add_block(cell, kind);
+    // merges (two triangles into a cube) decide the pair, so it is read back
+    const kxPair after = blocks->get_block_types(cell);
+    if (after.x == before.x && after.y == before.y) return;
+    mark_added(cell);
+    if (!record) return;
+    if (undo_history.is_full()) undo_history.drop_oldest();
+    undo_history.push(make_record(cell, before, after));
+    redo_history.clear();
+}
+
+void kxBlockEditTools::delete_block(const kxIntVector3& cell, int kind, bool record) {
+    if (!blocks) return;
+    const kxPair before = blocks->get_block_types(cell);
+    if (kind != before.x && kind != before.y) return;
+    blocks->remove_block(cell, kind, false);
+    mark_removed(cell);
+    if (!record) return;
+    // a full history keeps its records: the removal goes unrecorded
+    if (!undo_history.push(make_record(cell, before, blocks->get_block_types(cell)))) return;
+    redo_history.clear();
+}
+
+void kxBlockEditTools::step(kxBlockEditHistory& from, kxBlockEditHistory& to, bool forward) {
+    if (!blocks || from.is_empty()) return;
+    const kxBlockEditRecord r = from.newest();
+    const kxIntVector3 cell(r.x, r.y, r.z);
+    if (selected_block) {
+        const kxIntVector3& at = selected_block->get_grid_position();
+        if (at.x == r.x && at.y == r.y && at.z == r.z) {
+            if (selected_block->highlighted) {
+                selected_block->highlighted = false;
+                mark_added(cell);
+            }
+            selected_block = nullptr;
+            mode_frames = 0;
+            mode = mode_idle;
+            if (placement_piece) placement_piece->set_active(false);
+        }
+    }
+    const kxPair present = blocks->get_block_types(cell);
+    const int present_kinds[2] = {present.x, present.y};
+    for (int kind : present_kinds) {
+        if (kind == -1) continue;
+        blocks->remove_block(cell, kind, false);
+        mark_removed(cell);
+    }
+    const int wanted[2] = {forward ? r.after_first : r.before_first, forward ? r.after_second : r.before_second};
+    for (int kind : wanted) {
+        if (kind == -1) continue;
+        blocks->add_block(cell, kind);
+        mark_added(cell);
+    }
+    to.push(r);
+    from.pop_newest();
+}
+
+void kxBlockEditTools::undo() { step(undo_history, redo_history, false); }
+void kxBlockEditTools::redo() { step(redo_history, undo_history, true); }
+
+void kxBlockEditTools::clear_history() {
+    undo_history.clear();
+    redo_history.clear();
+}
