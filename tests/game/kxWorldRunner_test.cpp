@@ -294,6 +294,22 @@ TEST_F(Runner, AMenuRequestEndsTheFrameAndPagesWaitForModeTwoAndUp) {
     EXPECT_EQ(nullptr, runner->get_pages_request());
 }
 
+TEST_F(Runner, ACollectableAddsItsItemShowsTheBoxThenStepsItsScript) {
+    play();
+    kxWorldObject* apple = runner->get_current_room()->get_objects().get_object(11);
+    ASSERT_NE(nullptr, apple);
+    const int held = runner->get_game_progress().get_item(1);
+    runner->add_action_request(kxScriptContext::KIND_COLLECT, scripts.get_script(62), hero(), apple, nullptr);
+    const int money = runner->get_game_progress().get_money();
+    frames(1);
+    EXPECT_EQ(kxWorldRunner::MODE_INFO_BOX, runner->get_mode());
+    EXPECT_EQ(held + 1, runner->get_game_progress().get_item(1));
+    EXPECT_EQ(money, runner->get_game_progress().get_money());  // the script waits for the box
+    frames(1);  // the box closes (no GUI here): the script's first step
+    EXPECT_EQ(money + 1, runner->get_game_progress().get_money());
+    EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, runner->get_mode());
+}
+
 TEST_F(Runner, QuitEndsOnlyTheScript) {
     play();
     activate(65);
