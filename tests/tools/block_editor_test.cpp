@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "tools/block_editor/kxBlockEditHistory.h"
@@ -69,6 +70,9 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "collision/kxCollisionBlockContainer.h"
 #include "engine/kxEngineSDL.h"
 #include "engine/kxImageSDL.h"
+#include "engine/kxKeyboard.h"
+#include "engine/kxKeyNames.h"
+#include "render/kxCamera3d.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxPair.h"
 #include "foundation/kxXmlDocument.h"
@@ -443,6 +447,62 @@ TEST_F(BlockEditToolsTest, UndoInTheSelectedCellEndsTheSelection) {
     tools.clear_history();
     EXPECT_TRUE(tools.get_undo_history().is_empty());
     EXPECT_TRUE(tools.get_redo_history().is_empty());
+}
+
+TEST(BlockEditKeys, KindKeysScanUpwardFromZero) {
+    struct Case {
+        int sdl_key;
+        bool thin;
+        int kind;
+    };
+    const Case cases[] = {{SDLK_0, false, 0}, {SDLK_6, false, 6}, {SDLK_9, false, 9}, {SDLK_MINUS, false, 10},
+                          {SDLK_PLUS, false, 11}, {SDLK_KP_0, false, 12}, {SDLK_0, true, 10}, {SDLK_6, true, 11},
+                          {SDLK_7, true, 12}, {SDLK_3, true, 3}, {SDLK_KP_1, false, -1}, {SDLK_a, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdl_key);
+        kxKeyboardSDL keyboard;
+        keyboard.key_down(c.sdl_key);
+        EXPECT_EQ(kxBlockEditTools::get_pressed_kind(keyboard, 13, c.thin), c.kind);
+    }
+    // with fewer shapes "plus" lies outside the scan and chooses the eraser
+    kxKeyboardSDL keyboard;
+    keyboard.key_down(SDLK_PLUS);
+    EXPECT_EQ(kxBlockEditTools::get_pressed_kind(keyboard, 8, false), 99);
+}
+
+TEST(BlockEditCursor, CellsFloorTowardMinusInfinityAndParallelRaysGiveNone) {
+    kxCamera3d camera;
+    camera.set_projection(25.0f, 25000.0f, 3.14159265f / 2.0f, 1.0f, true);
+    camera.set_up_vector(kxVector3(0.0f, 0.0f, -1.0f));
+    struct Case {
+        kxVector3 target;
+        int height;
+        kxIntVector3 cell;
+    };
+    const Case cases[] = {{kxVector3(264.0f, 264.0f, 24.0f), 0, kxIntVector3(5, 5, 0)},
+                          {kxVector3(-10.0f, -10.0f, 24.0f), 0, kxIntVector3(-1, -1, 0)},
+                          {kxVector3(100.0f, 50.0f, -72.0f), -2, kxIntVector3(2, 1, -2)}};
+    for (const Case& c : cases) {
+        camera.set_position(kxVector3(1000.0f, 300.0f, -1000.0f));
+        camera.look_at(c.target);
+        kxIntVector3 cell;
+        ASSERT_TRUE(kxBlockEditTools::get_cursor_cell(camera, 0.5f, 0.5f, c.height, 48, cell));
+        EXPECT_EQ(cell.x, c.cell.x);
+        EXPECT_EQ(cell.y, c.cell.y);
+        EXPECT_EQ(cell.z, c.cell.z);
+    }
+    // the column of the cell under the screen centre: its level 0 projects there
+    camera.look_at(kxVector3(264.0f, 264.0f, 24.0f));
+    const kxIntVector3 locked = kxBlockEditTools::get_locked_z_cell(camera, 0.5f, kxIntVector3(5, 5, 7), 48);
+    EXPECT_EQ(locked.x, 5);
+    EXPECT_EQ(locked.y, 5);
+    EXPECT_EQ(locked.z, 0);
+
+    camera.set_position(kxVector3(0.0f, 0.0f, 24.0f));
+    camera.look_at(kxVector3(1000.0f, 0.0f, 24.0f));
+    kxIntVector3 cell(3, 3, 3);
+    EXPECT_FALSE(kxBlockEditTools::get_cursor_cell(camera, 0.5f, 0.5f, 0, 48, cell));
+    EXPECT_EQ(cell.x, 3);
 }
 
 }  // namespace

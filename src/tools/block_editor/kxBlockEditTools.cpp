@@ -1,7 +1,12 @@
 #include "tools/block_editor/kxBlockEditTools.h"
 
+#include <cmath>
+
 #include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionObject.h"
+#include "engine/kxKeyboard.h"
+#include "engine/kxKeyNames.h"
+#include "render/kxCamera3d.h"
 #include "world/kxTileModelList.h"
 
 void kxBlockEditTools::attach(kxCollisionBlockContainer* container, kxTileModelList* models,
@@ -98,4 +103,51 @@ void kxBlockEditTools::redo() { step(redo_history, undo_history, true); }
 void kxBlockEditTools::clear_history() {
     undo_history.clear();
     redo_history.clear();
+}
+
+int kxBlockEditTools::get_pressed_kind(const kxKeyboard& keyboard, int shape_count, bool thin_variants) {
+    for (int k = 0; k < shape_count; ++k) {
+        if (!keyboard.is_key_pressed(KX_KEY_0 + k)) continue;
+        if (thin_variants) {
+            if (k == 0) return 10;
+            if (k == 6) return 11;
+            if (k == 7) return 12;
+        }
+        return k;
+    }
+    if (KX_KEY_PLUS >= KX_KEY_0 + shape_count && keyboard.is_key_pressed(KX_KEY_PLUS)) return eraser_kind;
+    return -1;
+}
+
+bool kxBlockEditTools::get_cursor_cell(const kxCamera3d& camera, float sx, float sy, int height, int tile_size,
+                                       kxIntVector3& out) {
+    if (tile_size <= 0) return false;
+    const kxVector3 begin = camera.get_position();
+    const kxVector3 direction = camera.get_ray(sx, sy);
+    if (!(std::fabs(direction.z) >= 1e-6f)) return false;
+    const float plane_z = (static_cast<float>(height) + 0.5f) * static_cast<float>(tile_size);
+    const float t = (plane_z - begin.z) / direction.z;
+    const double cx = std::floor((begin.x + direction.x * t) / tile_size);
+    const double cy = std::floor((begin.y + direction.y * t) / tile_size);
+    // a ray nearly along the plane meets it too far away for a cell
+    const double limit = 1.0e9;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || std::fabs(cx) > limit || std::fabs(cy) > limit) return false;
+    out = kxIntVector3(static_cast<int>(cx), static_cast<int>(cy), height);
+    return true;
+}
+
+kxIntVector3 kxBlockEditTools::get_locked_z_cell(const kxCamera3d& camera, float sy, const kxIntVector3& lock_cell,
+                                                 int tile_size) {
+    const float ts = static_cast<float>(tile_size);
+    float best = 100000.0f;
+    int best_z = 0;
+    for (int z = -20; z <= 20; ++z) {
+        const kxVector3 centre((lock_cell.x + 0.5f) * ts, (lock_cell.y + 0.5f) * ts, (z + 0.5f) * ts);
+        const float d = std::fabs(camera.project_to_screen(centre).y - sy);
+        if (d < best) {
+            best = d;
+            best_z = z;
+        }
+    }
+    return kxIntVector3(lock_cell.x, lock_cell.y, best_z);
 }

@@ -6,9 +6,11 @@
 #include "foundation/kxIntVector3.h"
 #include "tools/block_editor/kxBlockEditHistory.h"
 
+class kxCamera3d;
 class kxCollisionBlock;
 class kxCollisionBlockContainer;
 class kxCollisionCompound;
+class kxKeyboard;
 class kxTileModelList;
 
 class kxBlockEditTools {
@@ -17,6 +19,20 @@ public:
     static constexpr int mode_selected = 1;
     static constexpr int mode_placing = 2;
     static constexpr int eraser_kind = 99;
+
+    // The kind chosen by a key this frame, or -1: the codes upward from "0", one per shape
+    // (with 13 shapes "minus", "plus" and "num0" give 10 to 12), mapped to the thin variants
+    // when they are on; "plus" alone, when outside the scan, is the eraser.
+    static int get_pressed_kind(const kxKeyboard& keyboard, int shape_count, bool thin_variants);
+    // The cell under the screen point (0..1, y downwards) on the plane through the middle of
+    // level height, with its z set to height. False when the ray runs along the plane or the
+    // point lies beyond the int range: no cell this frame.
+    static bool get_cursor_cell(const kxCamera3d& camera, float sx, float sy, int height, int tile_size,
+                                kxIntVector3& out);
+    // The level of lock_cell's column from -20 to 20 whose cell centre projects nearest to the
+    // screen height sy; of equal distances the lowest level.
+    static kxIntVector3 get_locked_z_cell(const kxCamera3d& camera, float sy, const kxIntVector3& lock_cell,
+                                          int tile_size);
 
     // Not owned; a null model list or piece is skipped.
     void attach(kxCollisionBlockContainer* container, kxTileModelList* models, kxCollisionCompound* piece);
