@@ -72,6 +72,8 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "engine/kxImageSDL.h"
 #include "engine/kxKeyboard.h"
 #include "engine/kxKeyNames.h"
+#include "engine/kxMouse.h"
+#include "collision/kxCollisionWorld.h"
 #include "render/kxCamera3d.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxPair.h"
@@ -503,6 +505,128 @@ TEST(BlockEditCursor, CellsFloorTowardMinusInfinityAndParallelRaysGiveNone) {
     kxIntVector3 cell(3, 3, 3);
     EXPECT_FALSE(kxBlockEditTools::get_cursor_cell(camera, 0.5f, 0.5f, 0, 48, cell));
     EXPECT_EQ(cell.x, 3);
+}
+
+// The tool modes on an 8 x 6 floor seen from above at an angle, in a 1000 x 1000 window.
+class BlockEditModesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        bases.create_bases(48);
+        world.reset(new kxCollisionWorld());
+        world->set_tile_size(48);
+        world->container.set_shapes(&bases);
+        world->container.create_floor(kxPair(8, 6));
+        camera.set_projection(25.0f, 25000.0f, 3.14159265f / 2.0f, 1.0f, true);
+        camera.set_up_vector(kxVector3(0.0f, 0.0f, -1.0f));
+        camera.set_position(kxVector3(192.0f, 700.0f, -900.0f));
+        camera.look_at(kxVector3(192.0f, 144.0f, 0.0f));
+        tools.attach(&world->container, nullptr, &world->piece);
+        view.keyboard = &keyboard;
+        view.mouse = &mouse;
+        view.camera = &camera;
+        view.world = world.get();
+        view.bases = &bases;
+        view.window_w = 1000;
+        view.window_h = 1000;
+    }
+    // Puts the mouse over the middle of a cell's top (z grows downward).
+    void point_at(float x, float y, float z) {
+        const kxVector2 s = camera.project_to_screen(kxVector3(x, y, z));
+        mouse.set_position(static_cast<int>(s.x * 1000.0f), static_cast<int>(s.y * 1000.0f));
+    }
+    void point_at_cell(int x, int y, int z) { point_at((x + 0.5f) * 48.0f, (y + 0.5f) * 48.0f, (z + 0.5f) * 48.0f); }
+    void frame() {
+        tools.update(view);
+        mouse.new_frame();
+        keyboard.begin_frame();
+    }
+    kxPair pair_at(int x, int y, int z) const { return world->container.get_block_types(kxIntVector3(x, y, z)); }
+
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionWorld> world;
+    kxCamera3d camera;
+    kxKeyboardSDL keyboard;
+    kxMouse mouse;
+    kxBlockEditView view;
+    kxBlockEditTools tools;
+};
+
+TEST_F(BlockEditModesTest, PaintingAcrossARowRecordsEachCellOnce) {
+    tools.mode = kxBlockEditTools::mode_placing;
+    tools.cursor_height = -1;
+    point_at_cell(0, 1, -1);
+    frame();  // set-up, button up: armed
+    EXPECT_TRUE(world->piece.is_active());
+    mouse.press(0);
+    for (int x = 0; x < 8; ++x) {
+        point_at_cell(x, 1, -1);
+        frame();
+    }
+    for (int i = 0; i < 3; ++i) frame();  // held still
+    EXPECT_EQ(tools.get_undo_history().get_count(), 8);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pair_at(x, 1, -1).x, 0) << x;
+
+    // the x lock keeps the row while the mouse moves to another one
+    mouse.release(0);
+    keyboard.key_down(SDLK_x);
+    frame();
+    EXPECT_EQ(tools.lock_axis, 0);
+    mouse.press(0);
+    point_at_cell(2, 4, -1);
+    frame();
+    EXPECT_EQ(tools.get_undo_history().get_count(), 8);  // (2, 1) already holds a cube
+    EXPECT_EQ(pair_at(2, 4, -1).x, -1);
+
+    mouse.press(1);
+    frame();
+    EXPECT_EQ(tools.mode, kxBlockEditTools::mode_idle);
+    EXPECT_FALSE(world->piece.is_active());
+}
+
+TEST_F(BlockEditModesTest, DoubleClickPicksUpAndTheHeldButtonWaits) {
+    point_at(2.5f * 48.0f, 2.5f * 48.0f, 0.0f);  // the top of the floor cube at (2, 2, 0)
+    keyboard.key_down(SDLK_3);
+    mouse.press(0);
+    frame();  // a kind key and a click in one idle frame end selected
+    ASSERT_EQ(tools.mode, kxBlockEditTools::mode_selected);
+    ASSERT_NE(tools.selected_block, nullptr);
+    const kxIntVector3 picked = tools.selected_block->get_grid_position();
+    EXPECT_EQ(picked.z, 0);
+    mouse.release(0);
+    keyboard.key_up(SDLK_3);
+    frame();
+    EXPECT_TRUE(tools.selected_block->highlighted);
+    mouse.press(0);
+    frame();  // second press on it within 19 updates
+    EXPECT_EQ(tools.mode, kxBlockEditTools::mode_placing);
+    EXPECT_EQ(tools.current_kind, 0);
+    EXPECT_EQ(tools.cursor_height, 0);
+    EXPECT_EQ(tools.selected_block, nullptr);
+    for (int i = 0; i < 3; ++i) frame();  // still held: nothing painted
+    EXPECT_TRUE(tools.get_undo_history().is_empty());
+    // a kind key while placing sets the piece up again with the new kind
+    keyboard.key_down(SDLK_5);
+    frame();
+    EXPECT_EQ(tools.current_kind, 5);
+    EXPECT_EQ(tools.mode_frames, 0);
+}
+
+TEST_F(BlockEditModesTest, SelectedBlockIsDeletedWithItsRecord) {
+    point_at(2.5f * 48.0f, 2.5f * 48.0f, 0.0f);
+    mouse.press(0);
+    frame();
+    ASSERT_NE(tools.selected_block, nullptr);
+    const kxIntVector3 cell = tools.selected_block->get_grid_position();
+    mouse.release(0);
+    frame();
+    keyboard.key_down(SDLK_DELETE);
+    frame();
+    EXPECT_EQ(tools.mode, kxBlockEditTools::mode_idle);
+    EXPECT_EQ(tools.selected_block, nullptr);
+    EXPECT_EQ(pair_at(cell.x, cell.y, cell.z).x, -1);
+    ASSERT_EQ(tools.get_undo_history().get_count(), 1);
+    tools.undo();
+    EXPECT_EQ(pair_at(cell.x, cell.y, cell.z).x, 0);
 }
 
 }  // namespace

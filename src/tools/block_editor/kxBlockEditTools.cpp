@@ -4,6 +4,9 @@
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionObject.h"
+#include "collision/kxCollisionRay.h"
+#include "collision/kxCollisionWorld.h"
+#include "engine/kxMouse.h"
 #include "engine/kxKeyboard.h"
 #include "engine/kxKeyNames.h"
 #include "render/kxCamera3d.h"
@@ -150,4 +153,173 @@ kxIntVector3 kxBlockEditTools::get_locked_z_cell(const kxCamera3d& camera, float
         }
     }
     return kxIntVector3(lock_cell.x, lock_cell.y, best_z);
+}
+
+kxCollisionBlock* kxBlockEditTools::pick_block(const kxBlockEditView& view) {
+    if (!view.camera || !view.mouse || !view.world || view.window_w <= 0 || view.window_h <= 0) return nullptr;
+    const kxPair m = view.mouse->get_position();
+    const kxVector3 from = view.camera->get_position();
+    const kxVector3 ray = view.camera->get_ray(static_cast<float>(m.x) / view.window_w,
+                                               static_cast<float>(m.y) / view.window_h);
+    const kxVector3 to = from + ray * 4000.0f;
+    kxCollisionRay cast;
+    cast.set_flags(COLLISION_FLAG_BLOCKS);
+    cast.set_line(kxFixedVector3(kxFixed::from_float(from.x), kxFixed::from_float(from.y), kxFixed::from_float(from.z)),
+                  kxFixedVector3(kxFixed::from_float(to.x), kxFixed::from_float(to.y), kxFixed::from_float(to.z)));
+    cast.cast(*view.world);
+    kxCollisionObject* hit = cast.get_hit();
+    return hit && hit->is_block() ? static_cast<kxCollisionBlock*>(hit) : nullptr;
+}
+
+void kxBlockEditTools::unhighlight(kxCollisionBlock* block) {
+    if (!block) return;
+    block->highlighted = false;
+    mark_added(block->get_grid_position());
+}
+
+void kxBlockEditTools::update(const kxBlockEditView& view) {
+    if (mode == mode_idle) update_idle(view);
+    else if (mode == mode_selected) update_selected(view);
+    else if (mode == mode_placing) update_placing(view);
+}
+
+static int shape_count_of(const kxBlockEditView& view) { return view.bases ? view.bases->get_count() : 0; }
+
+void kxBlockEditTools::update_idle(const kxBlockEditView& view) {
+    if (mode_frames == 0) mode_frames = 1;
+    if (view.keyboard) {
+        const int k = get_pressed_kind(*view.keyboard, shape_count_of(view), thin_variants);
+        if (k != -1) {
+            current_kind = k;
+            mode = mode_placing;
+            mode_frames = 0;
+        }
+    }
+    if (view.mouse && view.mouse->is_pressed(0)) {
+        kxCollisionBlock* hit = pick_block(view);
+        if (hit) {
+            selected_block = hit;
+            mode_frames = 0;
+            mode = mode_selected;
+        }
+    }
+}
+
+void kxBlockEditTools::update_selected(const kxBlockEditView& view) {
+    if (mode_frames == 0 && selected_block) {
+        selected_block->highlighted = true;
+        mark_added(selected_block->get_grid_position());
+    }
+    ++mode_frames;
+    if (view.mouse && view.mouse->is_pressed(0)) {
+        kxCollisionBlock* hit = pick_block(view);
+        if (hit && hit != selected_block) {
+            unhighlight(selected_block);
+            selected_block = hit;
+            mode_frames = 0;
+        } else if (hit && mode_frames > 19) {
+            mode_frames = 0;
+        } else if (hit) {
+            current_kind = hit->get_shape_kind();
+            cursor_height = hit->get_grid_position().z;
+            unhighlight(hit);
+            selected_block = nullptr;
+            mode = mode_placing;
+            mode_frames = 0;
+        }
+    }
+    if (selected_block && view.keyboard && view.keyboard->is_key_pressed(KX_KEY_DELETE)) {
+        kxCollisionBlock* block = selected_block;
+        block->highlighted = false;
+        const kxIntVector3 cell = block->get_grid_position();
+        const int kind = block->get_shape_kind();
+        selected_block = nullptr;
+        delete_block(cell, kind, true);
+        mode = mode_idle;
+        mode_frames = 0;
+    }
+    if (selected_block && view.keyboard) {
+        const int k = get_pressed_kind(*view.keyboard, shape_count_of(view), thin_variants);
+        if (k != -1) {
+            unhighlight(selected_block);
+            selected_block = nullptr;
+            current_kind = k;
+            mode = mode_placing;
+            cursor_height = 0;
+            mode_frames = 0;
+        }
+    }
+}
+
+void kxBlockEditTools::toggle_lock(int axis, bool have_cell, const kxIntVector3& cell) {
+    if (lock_axis == axis) {
+        lock_axis = -1;
+        return;
+    }
+    lock_axis = axis;
+    lock_cell = have_cell ? cell : kxIntVector3(0, 0, cursor_height);
+}
+
+void kxBlockEditTools::update_placing(const kxBlockEditView& view) {
+    const bool left_down = view.mouse && view.mouse->is_down(0);
+    if (mode_frames == 0) {
+        lock_axis = -1;
+        lock_cell = kxIntVector3(0, 0, 0);
+        armed = !left_down;
+        if (placement_piece && view.bases) {
+            placement_piece->set_active(true);
+            placement_piece->set_cube(kxFixedCube());
+            const kxCollisionBlockBase* shape = view.bases->get_base(current_kind == eraser_kind ? 0 : current_kind);
+            if (shape) placement_piece->add_part(shape);
+        }
+        mode_frames = 1;
+    }
+    if (view.mouse) cursor_height += view.mouse->get_wheel().y;
+    if (!armed && (!left_down || (view.mouse && view.mouse->is_pressed(0)))) armed = true;
+
+    kxIntVector3 cell;
+    bool have_cell = false;
+    if (view.camera && view.mouse && view.window_w > 0 && view.window_h > 0) {
+        const kxPair m = view.mouse->get_position();
+        have_cell = get_cursor_cell(*view.camera, static_cast<float>(m.x) / view.window_w,
+                                    static_cast<float>(m.y) / view.window_h, cursor_height, view.tile_size, cell);
+    }
+    if (view.keyboard) {
+        if (view.keyboard->is_key_pressed(KX_KEY_X)) toggle_lock(0, have_cell, cell);
+        if (view.keyboard->is_key_pressed(KX_KEY_Y)) toggle_lock(1, have_cell, cell);
+        if (view.keyboard->is_key_pressed(KX_KEY_Z) && !view.keyboard->is_key_held(KX_KEY_LEFT_CTRL))
+            toggle_lock(2, have_cell, cell);
+    }
+    if (have_cell) {
+        if (lock_axis == 2 && view.mouse) {
+            cell = get_locked_z_cell(*view.camera, static_cast<float>(view.mouse->get_position().y) / view.window_h,
+                                     lock_cell, view.tile_size);
+        } else if (lock_axis == 0) {
+            cell.y = lock_cell.y;
+        } else if (lock_axis == 1) {
+            cell.x = lock_cell.x;
+        }
+        if (placement_piece) placement_piece->set_grid_position(cell, view.tile_size);
+        if (left_down && armed && blocks) {
+            if (current_kind == eraser_kind) {
+                const kxPair pair = blocks->get_block_types(cell);
+                if (pair.x != -1) delete_block(cell, pair.x, true);
+                if (pair.y != -1) delete_block(cell, pair.y, true);
+            } else {
+                place_block(cell, current_kind, true);
+            }
+        }
+    }
+    if (view.keyboard) {
+        const int k = get_pressed_kind(*view.keyboard, shape_count_of(view), thin_variants);
+        if (k != -1 && k != current_kind) {
+            current_kind = k;
+            mode_frames = 0;
+        }
+    }
+    if (view.mouse && view.mouse->is_pressed(1)) {
+        mode = mode_idle;
+        mode_frames = 0;
+        if (placement_piece) placement_piece->set_active(false);
+    }
 }

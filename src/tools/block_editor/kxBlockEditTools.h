@@ -8,10 +8,25 @@
 
 class kxCamera3d;
 class kxCollisionBlock;
+class kxCollisionBlockBases;
 class kxCollisionBlockContainer;
+class kxCollisionWorld;
 class kxCollisionCompound;
 class kxKeyboard;
+class kxMouse;
 class kxTileModelList;
+
+// What the tool modes read each frame; not owned.
+struct kxBlockEditView {
+    const kxKeyboard* keyboard = nullptr;
+    const kxMouse* mouse = nullptr;
+    const kxCamera3d* camera = nullptr;
+    const kxCollisionWorld* world = nullptr;
+    const kxCollisionBlockBases* bases = nullptr;
+    int tile_size = 48;
+    int window_w = 1;
+    int window_h = 1;
+};
 
 class kxBlockEditTools {
 public:
@@ -44,16 +59,33 @@ public:
     void redo();
     void clear_history();
 
+    // One frame of the tool mode that mode names.
+    void update(const kxBlockEditView& view);
+    void update_idle(const kxBlockEditView& view);
+    void update_selected(const kxBlockEditView& view);
+    void update_placing(const kxBlockEditView& view);
+    // The nearest block under the mouse, or null.
+    static kxCollisionBlock* pick_block(const kxBlockEditView& view);
+
     const kxBlockEditHistory& get_undo_history() const { return undo_history; }
     const kxBlockEditHistory& get_redo_history() const { return redo_history; }
 
     int mode = mode_idle;
     int mode_frames = 0;
     kxCollisionBlock* selected_block = nullptr;
+    int current_kind = 0;
+    int cursor_height = 0;
+    int lock_axis = -1;  // 0 x, 1 y, 2 z
+    kxIntVector3 lock_cell;
+    bool thin_variants = false;
+    // keeps the click that started placing from painting until it is released
+    bool armed = false;
 
 private:
     void step(kxBlockEditHistory& from, kxBlockEditHistory& to, bool forward);
     void mark_added(const kxIntVector3& cell);
+    void unhighlight(kxCollisionBlock* block);
+    void toggle_lock(int axis, bool have_cell, const kxIntVector3& cell);
     void mark_removed(const kxIntVector3& cell);
 
     kxCollisionBlockContainer* blocks = nullptr;
