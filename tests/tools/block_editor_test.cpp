@@ -629,4 +629,31 @@ TEST_F(BlockEditModesTest, SelectedBlockIsDeletedWithItsRecord) {
     EXPECT_EQ(pair_at(cell.x, cell.y, cell.z).x, 0);
 }
 
+TEST_F(BlockEditModesTest, EraserWheelAndLeftCtrlZ) {
+    world->container.add_block(kxIntVector3(3, 2, -1), 1);
+    tools.mode = kxBlockEditTools::mode_placing;
+    tools.current_kind = kxBlockEditTools::eraser_kind;
+    tools.cursor_height = -3;
+    mouse.add_wheel_y(2);  // up to level -1
+    point_at_cell(3, 2, -1);
+    frame();
+    EXPECT_EQ(tools.cursor_height, -1);
+    EXPECT_TRUE(world->piece.is_active());  // the eraser shows the cube
+
+    // left Ctrl+Z is the undo key, not the z lock
+    keyboard.key_down(SDLK_LCTRL);
+    keyboard.key_down(SDLK_z);
+    frame();
+    EXPECT_EQ(tools.lock_axis, -1);
+    keyboard.key_up(SDLK_z);
+    keyboard.key_up(SDLK_LCTRL);
+
+    mouse.press(0);
+    frame();
+    EXPECT_EQ(pair_at(3, 2, -1), kxPair(-1, -1));
+    EXPECT_EQ(tools.get_undo_history().get_count(), 1);
+    tools.undo();
+    EXPECT_EQ(pair_at(3, 2, -1).x, 1);
+}
+
 }  // namespace
