@@ -79,6 +79,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "foundation/kxPair.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
+#include "../../fuzz/kxBlockEditorFuzzEntries.h"
 #include "tools/block_editor/kxBlockEditTools.h"
 #include "tools/block_editor/kxBlockEditorFiles.h"
 #include "tools/block_editor/kxBlockEditorSettings.h"
@@ -654,6 +655,18 @@ TEST_F(BlockEditModesTest, EraserWheelAndLeftCtrlZ) {
     EXPECT_EQ(tools.get_undo_history().get_count(), 1);
     tools.undo();
     EXPECT_EQ(pair_at(3, 2, -1).x, 1);
+}
+
+// The fuzz entry on a few hand-made files, bad XML included.
+TEST(BlockEditorSettingsFuzz, EntryHoldsOnSampleAndBrokenFiles) {
+    const std::string inputs[] = {sample_settings, "<r><file path=\"..\" name=\"/x\"/><stats tile_size=\"-4\"/></r>",
+                                  "<r><plane w=", ""};
+    for (const std::string& in : inputs) {
+        kxtest::capture_stdout([&] {
+            EXPECT_EQ(kxfuzz::block_editor_settings_entry(reinterpret_cast<const uint8_t*>(in.data()), in.size()), 0);
+        });
+    }
+    kxXmlDocument::set_parse_error_handler(nullptr);
 }
 
 }  // namespace
