@@ -199,7 +199,7 @@ def make_pond():
               '    <property name="translucency" value="96"/>',
               '    <property name="water_type" value="0"/>',
               '   </properties>', '   <polygon points="0,0 192,0 192,96 0,96"/>', '  </object>',
-              '  <object id="2" gid="7" x="144" y="240" width="48" height="48">', '   <properties>',
+              '  <object id="2" gid="7" x="144" y="192" width="48" height="48">', '   <properties>',
               '    <property name="light" value="true"/>',
               '   </properties>', '  </object>',
               '  <object id="7" x="144" y="240" width="96" height="48">', '   <properties>',

@@ -482,6 +482,12 @@ TOWN_SPRITES = [
     ("shadow", 128, 48, 32, 16, (0, 0, 0)),
     ("terminal", 160, 48, 32, 48, (70, 80, 100)),
 ]
+# Trimmed sprites that reuse the art above: (name, atlas x, y, w, h, place x, y in the frame, frame w, h).
+# The lamp's shadow lies at the bottom of a frame the lamp's size, so its projection falls under the
+# lamp's body (a projection is laid from the object's position, the top-left of the lamp's picture).
+TOWN_TRIMMED = [
+    ("lamp_shadow", 128, 48, 32, 16, 0, 48, 32, 64),
+]
 # Tiles of town_tiles.tsx: id -> properties (at most 4 each).
 TOWN_TILES = [
     [("sprite", "floor")], [("sprite", "floor_front")], [("sprite", "crate_top")], [("sprite", "crate_front")],
@@ -519,6 +525,8 @@ def make_town_tiles():
              '<TextureAtlas imagePath="town.png" width="256" height="256">']
     for name, x, y, w, h, _ in TOWN_SPRITES:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
+    for entry in TOWN_TRIMMED:
+        lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d" oX="%d" oY="%d" oW="%d" oH="%d"/>' % entry)
     lines.append('</TextureAtlas>')
     write(os.path.join(MAPS, "town.xml"), "\n".join(lines) + "\n")
 
@@ -550,22 +558,25 @@ def make_town_tiles():
 def make_area_objects():
     """The town's object kinds: a lamp with its light and a collectable apple. A cube's XML z is
     the height of its bottom face above the object's foot, counted upward (the world's z grows
-    downward), so z="0" stands a body on the floor."""
+    downward), so z="0" stands a body on the floor. The object's position is its sprite's top-left
+    corner (the foot point moved back by the sprite's height) and a cube's XML y is its front edge,
+    so y = the sprite's height puts a body's front edge on the picture's bottom line; lights and
+    areas are laid out from there too, centred on the picture (x 8 for the 16 wide lamp)."""
     write(os.path.join(MAPS, "town_objects.xml"), """<?xml version="1.0" encoding="utf-8"?>
 <area_objects>
 	<static id="1" name="lamp">
-		<body type="isometric" sprite="lamp" x="0" y="0" z="0" w="16" h="16" d="48"/>
-		<shadow_projection sprite="shadow"/>
+		<body type="isometric" sprite="lamp" x="0" y="64" z="0" w="16" h="16" d="48"/>
+		<shadow_projection sprite="lamp_shadow"/>
 		<light type="point">
 			<intensity radius="200"/>
 			<color r="255" g="220" b="160" a="255"/>
-			<bounds type="cube" x="-4" y="4" z="52" w="8" h="8" d="8"/>
+			<bounds type="cube" x="4" y="68" z="52" w="8" h="8" d="8"/>
 			<angle inner="0" outer="0"/>
 		</light>
 	</static>
 	<collectable id="2" name="apple">
-		<body type="cube" collision="true" sprite="apple" x="0" y="0" z="0" w="16" h="16" d="16"/>
-		<activation_bounds type="cube" x="-8" y="-8" z="-8" w="32" h="32" d="32"/>
+		<body type="cube" collision="true" sprite="apple" x="0" y="16" z="0" w="16" h="16" d="16"/>
+		<activation_bounds type="cube" x="-8" y="8" z="-8" w="32" h="32" d="32"/>
 		<stats data_id="1" collect_sound="pick"/>
 	</collectable>
 </area_objects>
@@ -581,18 +592,18 @@ def add_town_lights():
     lamp_extra = """\t\t<light type="spot">
 \t\t\t<intensity radius="150"/>
 \t\t\t<color r="180" g="200" b="255" a="255"/>
-\t\t\t<bounds type="cube" x="-4" y="4" z="52" w="8" h="8" d="8"/>
+\t\t\t<bounds type="cube" x="4" y="68" z="52" w="8" h="8" d="8"/>
 \t\t\t<direction x="0" y="1" z="2"/>
 \t\t\t<angle inner="30" outer="60"/>
 \t\t</light>
-\t\t<light_area type="cone" x="-48" y="-40" z="0" w="96" h="96" d="60">
+\t\t<light_area type="cone" x="-40" y="24" z="0" w="96" h="96" d="60">
 \t\t\t<color r="40" g="30" b="10" a="255"/>
 \t\t\t<ambient radius="200" r="30" g="20" b="0" a="255"/>
 \t\t</light_area>
 """
     bush = """\t<static id="3" name="bush">
-\t\t<body type="isometric" sprite="bush" x="0" y="0" z="0" w="32" h="32" d="32"/>
-\t\t<dark_area type="cylinder" x="-8" y="-8" z="0" w="48" h="32" d="40"/>
+\t\t<body type="isometric" sprite="bush" x="0" y="32" z="0" w="32" h="32" d="32"/>
+\t\t<dark_area type="cylinder" x="-8" y="24" z="0" w="48" h="32" d="40"/>
 \t</static>
 """
     text = text[:lamp_end] + lamp_extra + text[lamp_end:]
@@ -659,7 +670,7 @@ def add_room_objects():
     start = text.index('<static id="3" name="bush">')
     body_start = text.index("<body", start)
     body_end = text.index("/>", body_start) + 2
-    soft = '<body type="cube" sprite="bush" x="0" y="0" z="0" w="32" h="16" d="32" particle="0"/>'
+    soft = '<body type="cube" sprite="bush" x="0" y="32" z="0" w="32" h="16" d="32" particle="0"/>'
     write(kinds, text[:body_start] + soft + text[body_end:])
 
     write(os.path.join(ROOT, "particles.xml"), """<?xml version="1.0" encoding="utf-8"?>
@@ -826,8 +837,8 @@ def add_computer():
         text = f.read()
     if 'name="terminal"' not in text:
         terminal = ('\t<static id="4" name="terminal">\n'
-                    '\t\t<body type="cube" collision="true" sprite="terminal" x="0" y="0" z="0" w="32" h="16" d="32"/>\n'
-                    '\t\t<activation_bounds type="cube" x="-8" y="-8" z="0" w="48" h="32" d="40"/>\n'
+                    '\t\t<body type="cube" collision="true" sprite="terminal" x="0" y="48" z="0" w="32" h="16" d="32"/>\n'
+                    '\t\t<activation_bounds type="cube" x="-8" y="40" z="0" w="48" h="32" d="40"/>\n'
                     '\t</static>\n')
         end = text.index("</area_objects>")
         write(kinds, text[:end] + terminal + text[end:])

@@ -192,7 +192,7 @@ TEST_F(Street, WalkingRightReachesThePortalAndAsksToEnterIt) {
 TEST_F(Street, PressingBBeforeTheAppleCollectsIt) {
     kxWorldHero& hero = enter();
     kxtest::capture_stdout([&] {
-        put(hero, kxFixedVector3(294, 182, 0), 2);  // just above the apple, facing it
+        put(hero, kxFixedVector3(294, 198, 0), 2);  // just above the apple, facing it
         EXPECT_TRUE(recorder.requests.empty());  // standing there asks nothing
         press_b();
     });
@@ -250,7 +250,7 @@ TEST_F(Street, ThePromptFollowsWhatTheHeroFaces) {
     kxtest::capture_stdout([&] {
         frame(false);  // at the start tile nothing is faced
         EXPECT_EQ(0, prompts.get_count());
-        face(kxFixedVector3(294, 182, 0), 2);
+        face(kxFixedVector3(294, 198, 0), 2);
         ASSERT_EQ(1, prompts.get_count());
         EXPECT_EQ(apple, prompts.get_live(0).target);
         EXPECT_EQ(kxActivationPrompts::FADING_IN, prompts.get_live(0).state);
@@ -506,7 +506,7 @@ struct StreetWithPot : Street {
         p.type = PLACEMENT_PICKABLE;
         p.sub = 60;
         p.id = 40;
-        p.position = kxFixedVector3(216, 168, 0);
+        p.position = kxFixedVector3(216, 152, 0);
         p.time = p.light_time = p.sound_time = all_times;
         pot = dynamic_cast<kxWorldPickable*>(street->get_objects().create_object(p));
         ASSERT_NE(nullptr, pot);

@@ -134,6 +134,22 @@ TEST_F(StreetDraw, LampStandsOnTheFloorAndShadesTheBlockUnderIt) {
     EXPECT_GT(floor->get_shadow_receiver()->get_polygon_count(), 0);
 }
 
+// The picture is laid from the sprite's top-left, the body from the same point: the lamp's
+// picture must cover its body cube on screen (bottom lines equal) and hold its lights.
+TEST_F(StreetDraw, LampsPictureStandsOnItsBodyAndHoldsItsLights) {
+    kxWorldStaticObject* l = lamp();
+    ASSERT_NE(nullptr, l);
+    const kxFixedBox picture = l->get_part(0).render.get_rect();
+    const kxFixedBox body = l->get_part(0).render.cube.get_projected_box();
+    EXPECT_EQ(body.bottom_right.y, picture.bottom_right.y);
+    EXPECT_EQ(body.top_left.y, picture.top_left.y);
+    EXPECT_EQ(body.top_left.x, picture.top_left.x);
+    ASSERT_EQ(2, l->get_light_count());
+    for (int i = 0; i < l->get_light_count(); ++i) {
+        EXPECT_TRUE(picture.contains(l->get_light(i).get_position().get_view_xy())) << i;
+    }
+}
+
 TEST_F(StreetDraw, StaticPartsAreQueuedAsTheyAreLitAndReceiveShadows) {
     world.progress.set_time(1);
     kxWorldStaticObject* l = lamp();
