@@ -1,11 +1,18 @@
 // Block editor history: 512 recorded placements on a 64 x 64 floor, 512 undos and 512 redos,
 // against the same container calls (get_block_types, add_block, remove_block) made directly
-// (goal: within 1.5x).
+// (goal: within 1.5x). pick_block from 1,000 mouse positions in a 64 x 63 room of 4 levels
+// (16,128 blocks: the block pool holds 16,192) against a plain slab test over every block (goal:
+// at most 1.0x; equal hits counted).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "collision/kxCollisionWorld.h"
+#include "engine/kxMouse.h"
+#include "render/kxCamera3d.h"
 #include "tools/block_editor/kxBlockEditTools.h"
 
 namespace {
@@ -63,6 +70,107 @@ void BM_DirectContainerCalls(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DirectContainerCalls)->Unit(benchmark::kMicrosecond);
+
+struct PickRoom {
+    PickRoom() {
+        bases.create_bases(48);
+        world.reset(new kxCollisionWorld());
+        world->set_tile_size(48);
+        world->container.set_shapes(&bases);
+        world->container.create_floor(kxPair(64, 63));
+        for (int z = -1; z >= -3; --z)
+            for (int y = 0; y < 63; ++y)
+                for (int x = 0; x < 64; ++x) world->container.add_block(kxIntVector3(x, y, z), 0);
+        camera.set_projection(25.0f, 25000.0f, 3.14159265f / 2.0f, 1.0f, true);
+        camera.set_up_vector(kxVector3(0.0f, 0.0f, -1.0f));
+        camera.set_position(kxVector3(1536.0f, 4000.0f, -1500.0f));
+        camera.look_at(kxVector3(1536.0f, 1536.0f, 0.0f));
+        view.mouse = &mouse;
+        view.camera = &camera;
+        view.world = world.get();
+        view.bases = &bases;
+        view.window_w = 1000;
+        view.window_h = 1000;
+        for (int i = 0; i < 1000; ++i) points.push_back(kxPair(37 + (i * 97) % 930, 300 + (i * 61) % 690));
+    }
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionWorld> world;
+    kxCamera3d camera;
+    kxMouse mouse;
+    kxBlockEditView view;
+    std::vector<kxPair> points;
+};
+
+// Nearest cell whose cube the ray from the camera meets, by a slab test over every cell.
+bool slab_pick(const PickRoom& room, const kxPair& m, kxIntVector3& out) {
+    const kxVector3 o = room.camera.get_position();
+    const kxVector3 d = room.camera.get_ray(m.x / 1000.0f, m.y / 1000.0f) * 4000.0f;
+    float best = 2.0f;
+    for (int z = 0; z >= -3; --z)
+        for (int y = 0; y < 63; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float lo[3] = {x * 48.0f, y * 48.0f, z * 48.0f};
+                const float os[3] = {o.x, o.y, o.z};
+                const float ds[3] = {d.x, d.y, d.z};
+                float t0 = 0.0f, t1 = 1.0f;
+                for (int a = 0; a < 3 && t0 <= t1; ++a) {
+                    if (std::fabs(ds[a]) < 1e-9f) {
+                        if (os[a] < lo[a] || os[a] > lo[a] + 48.0f) t1 = -1.0f;
+                        continue;
+                    }
+                    float ta = (lo[a] - os[a]) / ds[a], tb = (lo[a] + 48.0f - os[a]) / ds[a];
+                    if (ta > tb) std::swap(ta, tb);
+                    if (ta > t0) t0 = ta;
+                    if (tb < t1) t1 = tb;
+                }
+                if (t0 <= t1 && t0 < best) {
+                    best = t0;
+                    out = kxIntVector3(x, y, z);
+                }
+            }
+    return best < 2.0f;
+}
+
+void BM_PickBlock(benchmark::State& state) {
+    PickRoom room;
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const kxPair& p : room.points) {
+            room.mouse.set_position(p.x, p.y);
+            hits += kxBlockEditTools::pick_block(room.view) != nullptr;
+        }
+    }
+    // equal hits: the same cell as the plain test
+    int equal = 0;
+    for (const kxPair& p : room.points) {
+        room.mouse.set_position(p.x, p.y);
+        kxCollisionBlock* b = kxBlockEditTools::pick_block(room.view);
+        kxIntVector3 c;
+        const bool s = slab_pick(room, p, c);
+        if (!b && !s) ++equal;
+        if (b && s) {
+            const kxIntVector3& g = b->get_grid_position();
+            equal += g.x == c.x && g.y == c.y && g.z == c.z;
+        }
+    }
+    state.counters["hits"] = hits;
+    state.counters["equal"] = equal;
+}
+BENCHMARK(BM_PickBlock)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSlabPick(benchmark::State& state) {
+    PickRoom room;
+    for (auto _ : state) {
+        int hits = 0;
+        for (const kxPair& p : room.points) {
+            kxIntVector3 c;
+            hits += slab_pick(room, p, c);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_PlainSlabPick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
