@@ -268,6 +268,9 @@ bool kxWorld::write_caches() {
     room.reset();
     area.reset();
     database.get_computer_store().build_binary_caches();
-    minigames.build_binary_cache();
+    if (!minigames.build_binary_cache()) {
+        printf("ERROR kxWorld: can't write the minigame caches\n");
+        ok = false;
+    }
     return ok;
 }

@@ -528,6 +528,7 @@ TEST_F(Game, AnUnreadableSaveKeepsTheMenuAndABinaryWorldWithoutCachesLoadsTheXml
     out = kxtest::capture_stdout([&] { ok = b->write_caches(); });
     EXPECT_FALSE(ok);
     EXPECT_NE(std::string::npos, out.find("ERROR kxWorld: can't write")) << out;
+    EXPECT_NE(std::string::npos, out.find("ERROR kxWorld: can't write the minigame caches")) << out;
 }
 
 TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {
@@ -537,7 +538,7 @@ TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {
     const std::string out = kxtest::capture_stdout([&] { ok = menu.build_caches(); });
     EXPECT_TRUE(ok) << out;
     for (const char* f : {"resources.bin", "intro.bin", "base.bin", "dynamic0.bin", "area1.bin", "room1.bin", "room2.bin",
-                          "room3.bin", "editor.bin"})
+                          "room3.bin", "editor.bin", "minigame0.bin", "minigame0_1.bin", "minigame0_2.bin"})
         EXPECT_TRUE(std::filesystem::exists(dir.file(std::string("Data/Bin/") + f))) << f;
 
     std::unique_ptr<kxWorld> b(new kxWorld());
