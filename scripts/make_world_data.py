@@ -707,6 +707,17 @@ CHARACTER_SPRITES = (
        ("emote_happy", 144, 0, 16, 16, (250, 170, 60)), ("prompt", 160, 0, 16, 16, (240, 240, 240))])
 
 
+def prompt_glyphs():
+    """The activation prompt looks its key or button glyph up in the characters' atlas, so the
+    GUI's key_<name> and pad_<name> glyphs (12 x 12) are repeated here, in a row below the bodies."""
+    import sys
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from make_gui_data import DEFAULT_BUTTONS, DEFAULT_KEYS
+    names = ["key_" + k for k in DEFAULT_KEYS] + ["pad_" + b for b in DEFAULT_BUTTONS]
+    return [(name, i * 12, 96, 12, 12, (220, 220, 220) if name.startswith("key_") else (120, 200, 120))
+            for i, name in enumerate(names)]
+
+
 def eight_way(tag, prefix, frames=2, show_time=8):
     """An eight-way animation with right, down and up: the other directions come from mirrors."""
     lines = ['\t\t<%s show_time="%d">' % (tag, show_time)]
@@ -730,7 +741,7 @@ def make_characters():
     image = Image(256, 128, (0, 0, 0, 0))
     atlas = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<TextureAtlas imagePath="chars.png" width="256" height="128">']
-    for name, x, y, w, h, colour in CHARACTER_SPRITES:
+    for name, x, y, w, h, colour in CHARACTER_SPRITES + prompt_glyphs():
         image.fill(x, y, w, h, colour + (255,))
         image.fill(x + 1, y + 1, w - 2, h - 2, tuple(c * 3 // 4 for c in colour) + (255,))
         atlas.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
