@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -867,6 +868,112 @@ TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
     EXPECT_EQ(0, p.get_item(1));   // the apple went to the baker
     EXPECT_EQ(30, p.get_money());  // 20 and the reward
     EXPECT_EQ(15, p.get_relationship("Baker"));
+}
+
+// Keys for the menus, each tapped once its window is ready for it, a few frames apart.
+struct MenuKeys {
+    struct Step {
+        std::function<bool(kxWorld&)> ready;
+        int key;
+    };
+    std::vector<Step> steps;
+    size_t done = 0;
+    int held = 0;
+    int next = 0;
+
+    void poll(kxtest::GameDriver& g, int frame) {
+        if (held != 0) {
+            g.queue_event(kxtest::key_event(SDL_KEYUP, held));
+            held = 0;
+            return;
+        }
+        kxWorld* w = g.world();
+        if (!w || done == steps.size() || frame < next || !steps[done].ready(*w)) return;
+        held = steps[done++].key;
+        g.queue_event(kxtest::key_event(SDL_KEYDOWN, held));
+        next = frame + 6;
+    }
+};
+
+bool menu_open(kxWorld& w) {
+    return w.get_mode() == kxWorld::MODE_MAIN_MENU && w.get_dispatcher().get_open_window() == kxMenuDispatcher::OPEN_MAIN_MENU &&
+           w.get_gui().main_menu.get_state() == kxMainMenuWindow::STATE_OPEN;
+}
+bool file_open(kxWorld& w) { return w.get_dispatcher().get_open_window() == kxMenuDispatcher::OPEN_FILE; }
+
+TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
+    // the first run walks into the shop, gains money, an item and a quest, then saves into slot 3
+    new_game_from_title();
+    auto title = game.on_poll;
+    int stage = 0;
+    MenuKeys save;
+    save.steps = {{[](kxWorld& w) { return w.get_runner().is_free_play(); }, SDLK_ESCAPE},
+                  {menu_open, SDLK_UP},  // from resume to save
+                  {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_SAVE; },
+                   SDLK_RETURN},
+                  {file_open, SDLK_DOWN},  // from exit to the strip
+                  {file_open, SDLK_RIGHT},
+                  {file_open, SDLK_RIGHT},
+                  {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 3; }, SDLK_RETURN}};
+    game.on_poll = [&](int frame) {
+        title(frame);
+        kxWorld* w = game.world();
+        if (!w || !w->is_game_running()) return;
+        kxWorldRunner& r = w->get_runner();
+        const int room = r.get_current_room() ? r.get_current_room()->get_id() : -1;
+        if (stage == 0 && r.is_free_play()) {
+            game.queue_event(kxtest::key_event(SDL_KEYDOWN, SDLK_RIGHT));
+            stage = 1;
+        } else if (stage == 1 && r.get_mode() == kxWorldRunner::MODE_PORTAL) {
+            game.queue_event(kxtest::key_event(SDL_KEYUP, SDLK_RIGHT));
+            stage = 2;
+        } else if (stage == 2 && room == 2 && r.is_free_play()) {
+            kxGameProgress& p = r.get_game_progress();
+            p.set_money(77);
+            p.add_item(1, 1);
+            p.begin_quest(1);
+            stage = 3;
+        } else if (stage == 3) {
+            save.poll(game, frame);
+        }
+    };
+    ASSERT_TRUE(game.run(600));
+    ASSERT_EQ(save.steps.size(), save.done) << "stage " << stage;
+    ASSERT_TRUE(std::filesystem::exists(dir.file("Data/Savedata/save_3.bin")));
+    // the save window stays open over the paused shop
+    EXPECT_EQ(kxMenuDispatcher::OPEN_FILE, game.world()->get_dispatcher().get_open_window());
+    const kxtest::GameRecord* arrival = game.find([](const kxtest::GameRecord& r) { return r.room_id == 2; });
+    ASSERT_NE(nullptr, arrival);
+
+    // the second run loads slot 3 from the title menu: down to load, then slot 3 on the strip
+    kxtest::GameDriver loader;
+    for (int f = 2; f <= 8; f += 2) loader.tap(f, SDLK_SPACE);
+    MenuKeys load;
+    load.steps = {{menu_open, SDLK_DOWN},
+                  {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_LOAD; },
+                   SDLK_RETURN},
+                  {file_open, SDLK_DOWN},  // exit, slot 0, then the strip
+                  {file_open, SDLK_DOWN},
+                  {file_open, SDLK_RIGHT},
+                  {file_open, SDLK_RIGHT},
+                  {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 3; }, SDLK_RETURN}};
+    loader.on_poll = [&](int frame) { load.poll(loader, frame); };
+    ASSERT_TRUE(loader.run(400));
+    ASSERT_EQ(load.steps.size(), load.done);
+    const kxtest::GameRecord* loaded = loader.find([](const kxtest::GameRecord& r) { return r.runner_mode != -1; });
+    ASSERT_NE(nullptr, loaded) << loader.out.substr(0, 3000);
+    EXPECT_EQ(kxWorld::MODE_PLAY, loaded->world_mode);
+    EXPECT_EQ(kxWorldRunner::MODE_ROOM_ENTRY, loaded->runner_mode);
+    EXPECT_EQ(2, loaded->room_id);
+    EXPECT_EQ(77, loaded->money);
+    // the heroes stand where the walk through the portal put them
+    EXPECT_NE(kxFixedVector3(), loaded->hero);
+    EXPECT_EQ(arrival->hero, loaded->hero);
+    const kxGameProgress& p = loader.world()->get_runner().get_game_progress();
+    EXPECT_EQ(1, p.get_item(1));
+    EXPECT_EQ(1, p.get_quest(1));
+    EXPECT_EQ(2, p.get_room_id());
+    EXPECT_EQ(3, p.get_portal_id());
 }
 
 }  // namespace
