@@ -173,6 +173,20 @@ TEST_F(Runner, NewGameRunsTheStartScriptsFadeInThenFreePlayAtTheStartTile) {
     EXPECT_EQ(runner->get_current_room(), hero()->get_room());
 }
 
+TEST_F(Runner, ANewGameScriptThatEndsAtOnceGivesFreePlayWithNoFade) {
+    kxScript* start = database->get_scripts().get_script(database->get_init_script());
+    ASSERT_NE(nullptr, start);
+    start->lines = scripts.get_script(62)->lines;  // add_money(1), nothing to wait for
+    new_game();
+    EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, runner->get_mode());
+    EXPECT_EQ(1, runner->get_game_progress().get_money());
+    const std::vector<int> alphas = fade_alphas(2);
+    EXPECT_EQ(0, alphas[0]);
+    EXPECT_EQ(0, alphas[1]);
+    EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, runner->get_mode());
+    EXPECT_EQ(kxFixedVector3(120, 168, 0), hero()->get_anchor_point(4, 2));
+}
+
 TEST_F(Runner, ANinthActionRequestIsDroppedWithALine) {
     play();
     for (int i = 0; i < 8; ++i) activate(62);
