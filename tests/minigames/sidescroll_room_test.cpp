@@ -85,6 +85,8 @@ TEST(SidescrollObject, SpawnPositionKeepsEveryDefault) {
     EXPECT_EQ(spawn.body, nullptr);
     EXPECT_EQ(spawn.placement.bounds, where.bounds);
     EXPECT_EQ(spawn.placement.get_direction(), -1);
+    EXPECT_TRUE(spawn.get_flip());
+    EXPECT_EQ(spawn.get_foot_point(), pt(18, 52));
     EXPECT_EQ(spawn.get_bounds(), kxFixedBox());
 }
 
@@ -112,6 +114,19 @@ TEST(SidescrollObject, BoxesSharingAnEdgeNeitherHitNorTouch) {
     kxSidescrollSpawnPosition object;
     object.bounds = box(0, 0, 16, 16);
     for (const Case& c : cases) EXPECT_EQ(object.get_bounds().collides(c.other), c.hits);
+}
+
+TEST(SidescrollPortal, EnteredBySixTenthsOfTheBox) {
+    kxSidescrollPortal portal;
+    portal.bounds = box(100, 0, 132, 64);
+    struct Case { kxFixedBox b; bool entered; } cases[] = {
+        {box(94, 10, 104, 20), false},   // 10 x 10 over it by 4 x 10
+        {box(96, 10, 106, 20), true},    // by 6 x 10
+        {box(95, 10, 105, 20), false},   // by 5 x 10
+        {box(132, 10, 142, 20), false},  // touching only
+        {box(110, 10, 110, 20), false},  // no area
+    };
+    for (const Case& c : cases) EXPECT_EQ(portal.is_entered_by(c.b), c.entered);
 }
 
 // ---- particles ----

@@ -38,6 +38,9 @@ public:
     virtual void draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher);
 
     kxFixed get_hp() const { return hp; }
+    bool get_flip() const { return placement.flip; }
+    // The bottom-centre of the placement's bounds: where a hero arrives at a spawn position.
+    kxFixedVector2 get_foot_point() const { return placement.bounds.get_anchor_point(7); }
     // The room's pools copy the placement in before spawn.
     void place(kxSidescrollRoom* owner, const kxSidescrollPlacement& where);
 };

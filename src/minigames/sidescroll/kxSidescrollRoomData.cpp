@@ -66,6 +66,13 @@ void kxSidescrollPortal::serialize(kxBinaryFile& file) {
     file.serialize_fields(id, target_room, target_portal, direction);
 }
 
+bool kxSidescrollPortal::is_entered_by(const kxFixedBox& box) const {
+    if (!box.collides(bounds)) return false;
+    const kxFixed area = box.get_area();
+    if (area.value <= 0) return false;
+    return (kxFixedBox::get_intersection(box, bounds).get_area() / area).value >= kxFixed(6, 10).value;
+}
+
 bool kxSidescrollPortal::operator==(const kxSidescrollPortal& o) const {
     return bounds.top_left == o.bounds.top_left && bounds.bottom_right == o.bounds.bottom_right && id == o.id &&
            target_room == o.target_room && target_portal == o.target_portal && direction == o.direction;

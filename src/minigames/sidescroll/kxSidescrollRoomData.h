@@ -50,6 +50,8 @@ public:
 
     // Bounds from the top-left corner; "target_room"; "direction" "left" gives -1, others 1.
     void load_tiled(const kxTiledObject& object);
+    // A strict overlap covering at least 6/10 of the box's area.
+    bool is_entered_by(const kxFixedBox& box) const;
     // bounds, id, target room, target portal, direction
     void serialize(kxBinaryFile& file);
     bool operator==(const kxSidescrollPortal& o) const;

@@ -39,9 +39,7 @@ void kxSidescrollWater::add_rect(const kxFixedBox& box) {
         const kxFixedBox r = rects[found];
         for (int i = found; i + 1 < count; ++i) rects[i] = rects[i + 1];
         --count;
-        b = kxFixedBox(kxFixedVector2(b.left() < r.left() ? b.left() : r.left(), b.top() < r.top() ? b.top() : r.top()),
-                       kxFixedVector2(b.right() > r.right() ? b.right() : r.right(),
-                                      b.bottom() > r.bottom() ? b.bottom() : r.bottom()));
+        b.merge(r);
     }
     if (count < MAX_RECTS) rects[count++] = b;
 }
