@@ -670,3 +670,197 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnSampleAndBrokenFiles) {
 }
 
 }  // namespace
+
+#include <fstream>
+
+#include "game/kxMainMenuState.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxTestInput.h"
+#include "tools/block_editor/kxBlockEditorState.h"
+
+namespace {
+
+// The editor state on the fake engine, the data root a temporary folder.
+class BlockEditorStateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(temp.path().empty());
+        folders.reset(new kxFolderControl());
+        p_folder_control = folders.get();
+        folders->set_base_folder((temp.path() + "/").c_str());
+        engine.init();
+        state.reset(new kxBlockEditorState());
+        kxtest::capture_stdout([&] { state->init(nullptr); });
+    }
+    void TearDown() override {
+        state.reset();
+        p_folder_control = nullptr;
+        folders.reset();
+    }
+    void write_sample_settings() { std::ofstream(temp.file("block_editor.xml")) << sample_settings; }
+    std::string enter() {
+        return kxtest::capture_stdout([&] { state->enter(); });
+    }
+    // One frame of the editor with the events queued before it; its printed lines without the
+    // model list's, which says for every rebuilt chunk that the fake engine gave no model.
+    std::string frame() {
+        return without_model_lines(kxtest::capture_stdout([&] {
+            engine.poll_events();
+            state->update();
+            state->draw();
+            engine.present();
+        }));
+    }
+    static std::string without_model_lines(const std::string& text) {
+        std::string kept;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            if (text.compare(at, 23, "Error kxTileModelList: ") != 0) kept += text.substr(at, end - at);
+            at = end;
+        }
+        return kept;
+    }
+    kxPair pair_at(int x, int y, int z) { return state->get_world().container.get_block_types(kxIntVector3(x, y, z)); }
+
+    kxtest::TempDir temp;
+    std::unique_ptr<kxFolderControl> folders;
+    kxFakeEngine engine;
+    kxtest::InputDriver input{engine};
+    std::unique_ptr<kxBlockEditorState> state;
+};
+
+TEST_F(BlockEditorStateTest, EnterLaysThePlaneAndPlacesTheCameraOverIt) {
+    write_sample_settings();
+    const std::string out = enter();
+    EXPECT_NE(out.find("Can't load file: " + temp.file("Maps/workshop/workshop_blocks.xml")), std::string::npos) << out;
+    EXPECT_EQ(out.find("loaded!"), std::string::npos);
+    EXPECT_EQ(state->get_world().container.get_block_count(), 8 * 6);
+    EXPECT_EQ(pair_at(7, 5, 0).x, 0);
+    EXPECT_EQ(state->tools.mode, kxBlockEditTools::mode_idle);
+    EXPECT_EQ(state->tools.current_kind, 0);
+    const kxVector3 p = state->get_camera().get_position();
+    EXPECT_FLOAT_EQ(p.x, 384.0f);
+    EXPECT_FLOAT_EQ(p.y, 432.0f);
+    EXPECT_FLOAT_EQ(p.z, -1200.0f);
+    // looking at the plane's corner (0, 0, 0)
+    const kxVector3 f = state->get_camera().get_forward();
+    const float len = std::sqrt(384.0f * 384.0f + 432.0f * 432.0f + 1200.0f * 1200.0f);
+    EXPECT_NEAR(f.x, -384.0f / len, 1e-4f);
+    EXPECT_NEAR(f.y, -432.0f / len, 1e-4f);
+    EXPECT_NEAR(f.z, 1200.0f / len, 1e-4f);
+    // the surface under the blocks, the 2-D overlay last
+    state->draw();
+    ASSERT_EQ(engine.batchers.size(), 3u);
+    EXPECT_EQ(engine.batchers[0], &state->get_surface_batcher());
+    EXPECT_EQ(engine.batchers[1], &state->get_block_batcher());
+}
+
+TEST_F(BlockEditorStateTest, ShiftCommandsRunInTableOrderAndLoadRestoresTheFile) {
+    write_sample_settings();
+    enter();
+    state->tools.place_block(kxIntVector3(2, 2, -1), 3, true);
+    input.key_down(SDLK_LSHIFT);
+    input.key_down(SDLK_p);
+    input.key_down(SDLK_b);
+    std::string out = frame();
+    EXPECT_EQ(out, "saved blocks xml!\nbuilding plane\nplane size: (8, 6)\n");
+    EXPECT_TRUE(std::filesystem::exists(temp.file("Maps/workshop/workshop_scripts.hpp")));
+    // the plane replaced the saved block and emptied the history
+    EXPECT_EQ(pair_at(2, 2, -1).x, -1);
+    EXPECT_TRUE(state->tools.get_undo_history().is_empty());
+    input.key_up(SDLK_p);
+    input.key_up(SDLK_b);
+    input.key_up(SDLK_LSHIFT);
+    frame();
+
+    state->tools.place_block(kxIntVector3(4, 1, -1), 5, true);
+    input.key_down(SDLK_LSHIFT);
+    input.key_down(SDLK_l);
+    out = frame();
+    EXPECT_EQ(out, "loaded!\n");
+    EXPECT_EQ(pair_at(2, 2, -1).x, 3);
+    EXPECT_EQ(pair_at(4, 1, -1).x, -1);
+    EXPECT_TRUE(state->tools.get_undo_history().is_empty());
+}
+
+TEST_F(BlockEditorStateTest, EscQuitsAndShiftQEndsBeforeOtherCommands) {
+    write_sample_settings();
+    enter();
+    input.key_down(SDLK_ESCAPE);
+    input.key_down(SDLK_LSHIFT);
+    input.key_down(SDLK_b);
+    EXPECT_EQ(frame(), "");
+    EXPECT_FALSE(engine.is_running());
+    EXPECT_FALSE(std::filesystem::exists(temp.file("Maps/workshop")));
+    input.key_up(SDLK_ESCAPE);
+    input.key_up(SDLK_b);
+    frame();
+
+    input.key_down(SDLK_q);
+    input.key_down(SDLK_b);
+    EXPECT_EQ(frame(), "");
+    EXPECT_TRUE(state->is_finished());
+    EXPECT_FALSE(std::filesystem::exists(temp.file("Maps/workshop")));
+}
+
+// Ctrl+Z held: the press, the 25th frame after it, then every 7 frames.
+TEST_F(BlockEditorStateTest, HeldCtrlZRepeatsUndo) {
+    write_sample_settings();
+    enter();
+    for (int x = 0; x < 8; ++x) state->tools.place_block(kxIntVector3(x, 0, -1), 0, true);
+    input.key_down(SDLK_LCTRL);
+    input.key_down(SDLK_z);
+    std::vector<int> undone_on;
+    for (int f = 0; f < 40; ++f) {
+        const int before = state->tools.get_undo_history().get_count();
+        frame();
+        if (state->tools.get_undo_history().get_count() < before) undone_on.push_back(f);
+    }
+    EXPECT_EQ(undone_on, (std::vector<int>{0, 25, 32, 39}));
+    EXPECT_EQ(state->tools.get_redo_history().get_count(), 4);
+}
+
+TEST_F(BlockEditorStateTest, TabSwapsThinVariantsAndSetsPlacingUpAgain) {
+    write_sample_settings();
+    enter();
+    state->tools.mode = kxBlockEditTools::mode_placing;
+    state->tools.current_kind = 6;
+    frame();
+    const int frames = state->tools.mode_frames;
+    EXPECT_GT(frames, 0);
+    input.key_down(SDLK_TAB);
+    frame();
+    EXPECT_EQ(state->tools.current_kind, 11);
+    EXPECT_TRUE(state->tools.thin_variants);
+    EXPECT_LE(state->tools.mode_frames, frames);  // set up again this frame
+    input.key_up(SDLK_TAB);
+    frame();
+    input.key_down(SDLK_TAB);
+    frame();
+    EXPECT_EQ(state->tools.current_kind, 6);
+    EXPECT_FALSE(state->tools.thin_variants);
+    // kinds without a thin variant stay
+    state->tools.current_kind = 3;
+    input.key_up(SDLK_TAB);
+    frame();
+    input.key_down(SDLK_TAB);
+    frame();
+    EXPECT_EQ(state->tools.current_kind, 3);
+}
+
+TEST_F(BlockEditorStateTest, WithoutSettingsTheDefaultPlaneIsLaid) {
+    enter();
+    EXPECT_EQ(state->get_world().container.get_block_count(), 4 * 2);
+    EXPECT_EQ(state->get_surface_sprite_data(), nullptr);
+    input.key_down(SDLK_LSHIFT);
+    input.key_down(SDLK_p);
+    EXPECT_EQ(frame(), "building plane\nplane size: (4, 2)\n");
+    input.key_down(SDLK_LCTRL);
+    input.key_down(SDLK_z);
+    frame();
+    EXPECT_EQ(state->get_world().container.get_block_count(), 4 * 2);
+}
+
+}  // namespace
