@@ -863,4 +863,63 @@ TEST_F(BlockEditorStateTest, WithoutSettingsTheDefaultPlaneIsLaid) {
     EXPECT_EQ(state->get_world().container.get_block_count(), 4 * 2);
 }
 
+// I cycles the surface picture: half transparent, opaque, hidden; the quad lies a tenth of a
+// tile above the plane and covers it.
+TEST_F(BlockEditorStateTest, SurfacePictureCyclesThroughItsViews) {
+    write_sample_settings();
+    std::filesystem::create_directories(temp.file("Maps"));
+    std::ofstream(temp.file("Maps/workshop_surface.xml"))
+        << "<TextureAtlas imagePath=\"Maps/workshop_surface.png\" width=\"384\" height=\"288\">"
+           "<sprite n=\"workshop_surface\" x=\"0\" y=\"0\" w=\"384\" h=\"288\"/></TextureAtlas>";
+    enter();
+    ASSERT_NE(state->get_surface_sprite_data(), nullptr);
+    kxBatcherData data;
+    data.vertex_type = VERTEX_BASIC_3D;
+    data.primitive = PRIMITIVE_QUAD;
+    data.init_count = 64;
+    kxBasicBatcher3d& batcher = state->get_surface_batcher();
+    batcher.set_data(data);
+    const kxVector3 corners[4] = {kxVector3(0.0f, 0.0f, -4.8f), kxVector3(0.0f, 288.0f, -4.8f),
+                                  kxVector3(384.0f, 288.0f, -4.8f), kxVector3(384.0f, 0.0f, -4.8f)};
+    const int alphas[3] = {127, 255, -1};
+    for (int alpha : alphas) {
+        input.key_down(SDLK_i);
+        batcher.clear();
+        frame();
+        input.key_up(SDLK_i);
+        if (alpha < 0) {
+            EXPECT_EQ(batcher.get_count(), 0);
+            continue;
+        }
+        ASSERT_EQ(batcher.get_count(), 4);
+        for (int k = 0; k < 4; ++k) {
+            const kxBasicVertex3d& v = batcher.get_vertices()[k];
+            EXPECT_FLOAT_EQ(v.position.x, corners[k].x);
+            EXPECT_FLOAT_EQ(v.position.y, corners[k].y);
+            EXPECT_FLOAT_EQ(v.position.z, corners[k].z);
+            EXPECT_EQ(v.color.a, alpha);
+        }
+    }
+}
+
+// U toggles the walls view; the right button turns the camera, W backs it forward.
+TEST_F(BlockEditorStateTest, WallsToggleAndCameraKeys) {
+    write_sample_settings();
+    enter();
+    input.key_down(SDLK_u);
+    frame();
+    EXPECT_TRUE(state->get_walls_view());
+    input.key_up(SDLK_u);
+    const kxVector3 start = state->get_camera().get_position();
+    const kxVector3 forward = state->get_camera().get_forward();
+    input.key_down(SDLK_w);
+    frame();
+    const kxVector3 moved = state->get_camera().get_position();
+    EXPECT_NEAR(moved.x - start.x, 25.0f * forward.x, 1e-2f);
+    EXPECT_NEAR(moved.z - start.z, 25.0f * forward.z, 1e-2f);
+    input.key_up(SDLK_w);
+    frame();
+    EXPECT_EQ(state->get_camera().get_position().z, moved.z);
+}
+
 }  // namespace
