@@ -2,7 +2,8 @@
 """Builds the GUI's sample data:
 
 - Data/Gui/gui.png and Data/Gui/gui_atlas.xml (a "TextureAtlas" like the engine atlas):
-  - the font: gui_font_<code> for the characters 33 to 126 in 6 x 9 cells (the 5 x 7 design of
+  - the font: gui_font_32, an empty 12 x 9 cell (the first glyph, which sets the blank's
+    advance to 6), and gui_font_<code> for the characters 33 to 126 in 6 x 9 cells (the 5 x 7 design of
     wkimage.py plus lower case and punctuation, white), each with an outline gui_font_<code>_bg
     (the glyph grown by one pixel, dark), gui_font_unknown (an open box) and gui_font_cursor
     (1 x 9);
@@ -211,6 +212,10 @@ def main():
                     img.set(x + c, y + 1 + r, WHITE)
 
     pack.place("gui_font_unknown", CELL_W, CELL_H, unknown)
+    # the blank: the font's space is half its first glyph, so this empty cell, two glyphs wide,
+    # gives a blank the advance of one glyph cell
+    pack.place("gui_font_32", 2 * CELL_W, CELL_H, lambda x, y: None)
+    pack.place("gui_font_32_bg", 2 * CELL_W, CELL_H, lambda x, y: None)
     pack.place("gui_font_cursor", 1, CELL_H, lambda x, y: img.fill(x, y, 1, CELL_H, WHITE))
     pack.place("gui_white", 4, 4, lambda x, y: img.fill(x, y, 4, 4, WHITE))
 
@@ -291,7 +296,7 @@ def main():
               "<gui_layout>",
               '\t<font name="gui_font" bg_ending="_bg" mark_offset="1" unknown_key="gui_font_unknown" '
               'cursor="gui_font_cursor">']
-    for code in codes:
+    for code in [32] + codes:
         layout.append('\t\t<mark key="%d" sprite="gui_font_%d"/>' % (code, code))
     layout.append("\t\t<colors>")
     layout.append('\t\t\t<color id="1" r="%d" g="%d" b="%d" br="60" bg="40" bb="0"/>' % FONT_COLOR_1)

@@ -34,9 +34,10 @@ TEST(GuiSampleData, LayoutSpritesAreInTheAtlas) {
     });
     EXPECT_EQ(out, "");
     EXPECT_STREQ(font.get_name().get_chars(), "gui_font");
-    EXPECT_EQ(font.get_glyph_count(), 126 - 33 + 1);
+    EXPECT_EQ(font.get_glyph_count(), 126 - 32 + 1);  // the blank's empty cell first
     EXPECT_EQ(font.get_mark_offset(), 1);
-    EXPECT_EQ(font.get_space_size(), kxVector2(3, 9));
+    // a blank advances as far as one glyph cell, so words stay apart
+    EXPECT_EQ(font.get_space_size(), kxVector2(6, 9));
     EXPECT_EQ(font.get_color(1), kxColor(255, 214, 64, 255));
     EXPECT_EQ(font.get_color(2), kxColor(120, 200, 255, 255));
     EXPECT_FALSE(font.has_glyph(static_cast<int8_t>(0x80)));
