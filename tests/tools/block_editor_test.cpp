@@ -922,4 +922,16 @@ TEST_F(BlockEditorStateTest, WallsToggleAndCameraKeys) {
     EXPECT_EQ(state->get_camera().get_position().z, moved.z);
 }
 
+TEST_F(BlockEditorStateTest, FlareKeysWriteTheirImages) {
+    enter();
+    input.key_down(SDLK_LSHIFT);
+    input.key_down(SDLK_j);
+    input.key_down(SDLK_g);
+    input.key_down(SDLK_f);
+    EXPECT_EQ(frame(), "Creating spot flare image\nCreating smooth flare image\nCreating smooth flare offset image\n");
+    for (const char* name : {"spot_flare.png", "smooth_flare_pow.png", "smooth_spot_flare.png",
+                             "smooth_spot_flare_b.png", "smooth_offset_flare.png"})
+        EXPECT_TRUE(std::filesystem::exists(temp.file(name))) << name;
+}
+
 }  // namespace
