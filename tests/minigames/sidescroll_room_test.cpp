@@ -9,6 +9,9 @@
 #include "minigames/sidescroll/kxSidescrollObject.h"
 #include "minigames/sidescroll/kxSidescrollParticle.h"
 #include "minigames/sidescroll/kxSidescrollWater.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxBatcherData.h"
+#include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
 #include "support/kxTestUtil.h"
 
@@ -225,6 +228,47 @@ TEST(SidescrollParticle, WithoutWallsItPassesThroughThem) {
         const int right = rig.particle.body->get_box().right().get_int();
         if (walls) EXPECT_LE(right, 192);
         else EXPECT_GT(right, 224);
+    }
+}
+
+TEST(SidescrollParticle, DrawsOffsetAndSnappedInsideTheView) {
+    kxBasicBatcher batcher;
+    kxBatcherData d;
+    d.vertex_type = 4;
+    d.primitive = PRIMITIVE_QUAD;
+    d.init_count = 64;
+    batcher.set_data(d);
+    const kxRect view(0, 0, 320, 180);
+    batcher.set_view(view);
+    batcher.set_viewport(view);
+    kxSpriteData frame;
+    frame.set_whole_image("drop", 8, 8, 1.0f);
+
+    // Centre (50, 50), offset (1.25, 0), frame 8 x 8: left 47.25, at scale 2 snapped to 47.5;
+    // mirrored the offset turns: 44.75 snaps to 45.
+    struct Case { bool flip; float left; } cases[] = {{false, 47.5f}, {true, 45.0f}};
+    for (const Case& c : cases) {
+        ParticleRig rig;
+        rig.data.sprite_offset = fpt(1250, 0);
+        ASSERT_TRUE(rig.start(pt(50, 50), pt(0, 0)));
+        rig.particle.animation.clear_frames();
+        rig.particle.animation.add_frame(&frame);
+        rig.particle.animation.reset_sprite(rig.particle.sprite);
+        rig.particle.sprite.flip = c.flip;
+        batcher.clear();
+        rig.particle.draw(box(0, 0, 320, 180), 2, batcher);
+        ASSERT_EQ(batcher.get_count(), 4);
+        EXPECT_FLOAT_EQ(batcher.get_vertices()[0].position.x, c.left);
+        EXPECT_FLOAT_EQ(batcher.get_vertices()[0].position.y, 46.0f);
+
+        batcher.clear();
+        rig.particle.body->move_x(kxFixed::from_int(400));  // out of view
+        rig.particle.draw(box(0, 0, 320, 180), 2, batcher);
+        EXPECT_EQ(batcher.get_count(), 0);
+        rig.particle.body->move_x(kxFixed::from_int(-400));
+        rig.particle.state = kxSidescrollParticle::STATE_FINISHED;
+        rig.particle.draw(box(0, 0, 320, 180), 2, batcher);
+        EXPECT_EQ(batcher.get_count(), 0);
     }
 }
 
