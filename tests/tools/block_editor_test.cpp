@@ -673,7 +673,7 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnSampleAndBrokenFiles) {
 
 #include <fstream>
 
-#include "game/kxMainMenuState.h"
+#include "game/kxGameStateManager.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestInput.h"
 #include "tools/block_editor/kxBlockEditorState.h"
@@ -932,6 +932,17 @@ TEST_F(BlockEditorStateTest, FlareKeysWriteTheirImages) {
     for (const char* name : {"spot_flare.png", "smooth_flare_pow.png", "smooth_spot_flare.png",
                              "smooth_spot_flare_b.png", "smooth_offset_flare.png"})
         EXPECT_TRUE(std::filesystem::exists(temp.file(name))) << name;
+}
+
+TEST_F(BlockEditorStateTest, ShiftQQueuesTheMainMenu) {
+    std::unique_ptr<kxGameStateManager> manager(new kxGameStateManager());
+    kxtest::capture_stdout([&] { state->init(manager.get()); });
+    enter();
+    input.key_down(SDLK_LSHIFT);
+    input.key_down(SDLK_q);
+    frame();
+    EXPECT_TRUE(state->is_finished());
+    ASSERT_EQ(manager->get_queued_count(), 1);
 }
 
 }  // namespace
