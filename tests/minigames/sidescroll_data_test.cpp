@@ -281,7 +281,9 @@ TEST(SidescrollEvents, KeptInOrderAndTheHeapBlockIsReused) {
     kxSidescrollEventQueue queue;
     auto object = [](int i) { return reinterpret_cast<kxSidescrollObject*>(0x100 + 8 * i); };
     for (int i = 0; i < 40; ++i) {
-        if (i == 32) EXPECT_TRUE(queue.is_inline());
+        if (i == 32) {
+            EXPECT_TRUE(queue.is_inline());
+        }
         kxSidescrollEvent& e = i % 2 ? queue.post_collected(object(i), object(i + 1)) : queue.post_dead(object(i));
         EXPECT_EQ(e.type, i % 2 ? 3 : 2);
     }
