@@ -882,6 +882,9 @@ TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
     EXPECT_EQ(0, p.get_item(1));   // the apple went to the baker
     EXPECT_EQ(30, p.get_money());  // 20 and the reward
     EXPECT_EQ(15, p.get_relationship("Baker"));
+    // the activation prompt's key glyph comes from the characters' atlas
+    const size_t missing = game.out.find("Can't find sprite data");
+    EXPECT_EQ(std::string::npos, missing) << game.out.substr(missing == std::string::npos ? 0 : missing, 200);
 }
 
 // Keys for the menus, each tapped once its window is ready for it, a few frames apart.
