@@ -107,6 +107,7 @@ TEST_F(GameGui, BatchersAndWindowSizes) {
 
     engine.batchers.clear();
     gui->draw_overlay_shape(kxColor(0, 0, 0, 128));
+    EXPECT_GT(gui->get_overlay_batcher().get_count(), 0);  // the start-up definitions leave room to draw
     gui->submit_batchers();
     ASSERT_EQ(engine.batchers.size(), 3u);
     EXPECT_EQ(engine.batchers[0], &gui->get_game_gui_batcher());

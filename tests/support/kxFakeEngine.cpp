@@ -52,11 +52,11 @@ void kxFakeSoundEngine::release_sound_instance(kxSoundInstance*) { log.push_back
 // no shaders, programs or atlases (there is no GL behind the fake).
 static const char fake_batchers[] =
     "<resources><batchers>"
-    "<batcher name=\"gui_batcher\"><types base=\"basic\"/><stats init_count=\"4096\"/></batcher>"
-    "<batcher name=\"game_gui_batcher\"><types base=\"basic\"/><stats init_count=\"4096\"/></batcher>"
-    "<batcher name=\"overlay_batcher\"><types base=\"basic\"/><stats init_count=\"4096\"/></batcher>"
-    "<batcher name=\"basic_batcher\"><types base=\"basic\"/><stats init_count=\"4096\"/></batcher>"
-    "<batcher name=\"editor_batcher\"><types base=\"basic\"/><stats init_count=\"4096\"/></batcher>"
+    "<batcher name=\"gui_batcher\"><types base=\"basic\" pixel=\"quad\"/><stats init_count=\"4096\"/></batcher>"
+    "<batcher name=\"game_gui_batcher\"><types base=\"basic\" pixel=\"quad\"/><stats init_count=\"4096\"/></batcher>"
+    "<batcher name=\"overlay_batcher\"><types base=\"basic\" pixel=\"quad\"/><stats init_count=\"4096\"/></batcher>"
+    "<batcher name=\"basic_batcher\"><types base=\"basic\" pixel=\"quad\"/><stats init_count=\"4096\"/></batcher>"
+    "<batcher name=\"editor_batcher\"><types base=\"basic\" pixel=\"quad\"/><stats init_count=\"4096\"/></batcher>"
     "<batcher name=\"line_batcher\"><types base=\"simple\" pixel=\"line\"/><stats init_count=\"4096\"/></batcher>"
     "</batchers></resources>";
 
