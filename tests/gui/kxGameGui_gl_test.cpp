@@ -108,8 +108,8 @@ TEST_F(GameGuiGl, SampleSceneFromXmlAndFromBaseBin) {
     kxImageSDL image;
     image.create(W, H, 4);
     std::copy(pixels.begin(), pixels.end(), image.get_pixels());
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::capture_stdout([&] { image.save_png((std::string(build ? build : ".") + "/game_gui.png").c_str()); });
+    const std::string picture = kxtest::kept_picture_path("game_gui.png");
+    if (!picture.empty()) kxtest::capture_stdout([&] { image.save_png(picture.c_str()); });
 
     // the evening arrow in the time box at the top right
     EXPECT_GT(count(pixels, {W - 200, 0, W, 100}, kxColor(255, 120, 40, 255)), 20);

@@ -106,9 +106,10 @@ protected:
         kxImageSDL image;
         image.create(W, H, 4);
         std::copy(pixels.begin(), pixels.end(), image.get_pixels());
-        const char* build = std::getenv("WK_BUILD_DIR");
-        const std::string path = std::string(build ? build : ".") + "/gui_widgets.png";
-        EXPECT_EQ(image.save_png(path.c_str()), 0) << path;
+        const std::string path = kxtest::kept_picture_path("gui_widgets.png");
+        if (!path.empty()) {
+            EXPECT_EQ(image.save_png(path.c_str()), 0) << path;
+        }
     }
 
     kxFolderControl folders;

@@ -58,8 +58,8 @@ protected:
         kxImageSDL image;
         image.create(W, H, 4);
         std::copy(p.begin(), p.end(), image.get_pixels());
-        const char* build = std::getenv("WK_BUILD_DIR");
-        kxtest::capture_stdout([&] { image.save_png((std::string(build ? build : ".") + "/" + name).c_str()); });
+        const std::string path = kxtest::kept_picture_path(name);
+        if (!path.empty()) kxtest::capture_stdout([&] { image.save_png(path.c_str()); });
         return p;
     }
     // Pixels of about that colour inside the element's box (GUI pixels, doubled).

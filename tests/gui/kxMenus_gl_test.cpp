@@ -76,8 +76,7 @@ protected:
         pixels = kxtest::GlContext::read_frame(W, H);
     }
     void keep(const char* name) {
-        const char* build = std::getenv("WK_BUILD_DIR");
-        kxtest::GlContext::save_png((std::string(build ? build : ".") + "/" + name).c_str(), W, H);
+        kxtest::GlContext::keep_png(name, W, H);
     }
     // Pixels within tol of the colour inside the box.
     int count(const Box& b, const kxColor& c, int tol = 2) const {

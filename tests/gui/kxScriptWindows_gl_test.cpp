@@ -145,8 +145,8 @@ TEST_F(ScriptWindowsGl, DialogueChoicesAndWorldBoxes) {
     image.create(W, 2 * H, 4);
     std::copy(first.begin(), first.end(), image.get_pixels());
     std::copy(second.begin(), second.end(), image.get_pixels() + first.size());
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::capture_stdout([&] { image.save_png((std::string(build ? build : ".") + "/script_windows.png").c_str()); });
+    const std::string path = kxtest::kept_picture_path("script_windows.png");
+    if (!path.empty()) kxtest::capture_stdout([&] { image.save_png(path.c_str()); });
 }
 
 }  // namespace

@@ -95,8 +95,7 @@ TEST(DesktopView, SampleComputerWithItsReadmeAndPhoto) {
     desktop->open_file(computer->get_file(root->children[1]));
     desktop->draw();
     EXPECT_EQ(kxtest::capture_stdout([&] { engine->present(); }), "");
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::GlContext::save_png((std::string(build ? build : ".") + "/desktop.png").c_str(), W, H);
+    kxtest::GlContext::keep_png("desktop.png", W, H);
 
     EXPECT_TRUE(near(pixel(620, 200), 40, 110, 140)) << "wallpaper";
     EXPECT_TRUE(near(pixel(1, 10), 200, 204, 214)) << "toolbar";

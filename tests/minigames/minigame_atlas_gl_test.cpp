@@ -114,8 +114,7 @@ TEST(MinigameAtlas, XmlAndCacheGiveTheSameTextureAndSprites) {
     kxBasicBatcher batcher;
     std::vector<kxVector2> at = draw_grid(batcher, from_xml->sprites, from_xml->texture, probes);
     kxtest::capture_stdout([&] { engine->present(); });
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::GlContext::save_png((std::string(build ? build : ".") + "/minigame_atlas.png").c_str(), W, H);
+    kxtest::GlContext::keep_png("minigame_atlas.png", W, H);
     const kxColor logo = pixel(at[0]), picture = pixel(at[1]);
     EXPECT_NE(logo, kxColor(0, 0, 0, 255));
     EXPECT_NE(picture, kxColor(0, 0, 0, 255));

@@ -98,8 +98,7 @@ TEST(PhysicsDebugView, RoomOfEdgesLadderCableAndBodies) {
     lines.draw();
     const std::string out = kxtest::capture_stdout([&] { engine->present(); });
     EXPECT_EQ(out, "");
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::GlContext::save_png((std::string(build ? build : ".") + "/physics_debug.png").c_str(), W, H);
+    kxtest::GlContext::keep_png("physics_debug.png", W, H);
 
     const kxColor white = kxColor::white, yellow = kxColor::yellow, blue = kxColor::blue, red = kxColor::red;
     // the floor right of the slope runs from 80 to 320 at y 160; its tick points down from 200

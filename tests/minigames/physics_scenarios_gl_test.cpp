@@ -148,8 +148,7 @@ TEST(PhysicsScenarios, FourScenesAfter120Frames) {
     lines.draw();
     const std::string out = kxtest::capture_stdout([&] { engine->present(); });
     EXPECT_EQ(out, "");
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::GlContext::save_png((std::string(build ? build : ".") + "/physics_scenarios.png").c_str(), W, H);
+    kxtest::GlContext::keep_png("physics_scenarios.png", W, H);
 
     for (kxHitBody* b : tracked) {
         const kxFixedBox& box = b->box;

@@ -94,8 +94,7 @@ TEST(SidescrollDataGl, RoomOneWithParallaxAndHud) {
     world.draw();
     overlay.draw();
     kxtest::capture_stdout([&] { engine->present(); });
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::GlContext::save_png((std::string(build ? build : ".") + "/sidescroll_data.png").c_str(), W, H);
+    kxtest::GlContext::keep_png("sidescroll_data.png", W, H);
 
     EXPECT_EQ(pixel(300, 340), kxColor(120, 80, 40, 255));   // ground, row 10
     EXPECT_EQ(pixel(200, 60), kxColor(110, 170, 240, 255));  // sky where no tile lies

@@ -59,8 +59,7 @@ TEST(TennisCourtView, CourtNetBallAndRacket) {
     game->draw();
     const std::string out = kxtest::capture_stdout([&] { engine->present(); });
     EXPECT_EQ(out, "");
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::GlContext::save_png((std::string(build ? build : ".") + "/tennis_court.png").c_str(), W, H);
+    kxtest::GlContext::keep_png("tennis_court.png", W, H);
 
     const kxColor white(255, 255, 255, 255), green(0, 255, 0, 255), grey(127, 127, 127, 255),
         yellow(255, 255, 0, 255), red(255, 0, 0, 255), black(0, 0, 0, 255);

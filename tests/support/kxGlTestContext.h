@@ -114,6 +114,11 @@ public:
             memcpy(&pixels[static_cast<size_t>(y) * w * 4], &rows[static_cast<size_t>(h - 1 - y) * w * 4], static_cast<size_t>(w) * 4);
         return pixels;
     }
+    // The same picture kept under the build folder (see kept_picture_path); nothing without one.
+    static void keep_png(const std::string& name, int w, int h) {
+        const std::string path = kept_picture_path(name);
+        if (!path.empty()) save_png(path.c_str(), w, h);
+    }
     // The back buffer's top-left w x h pixels as a PNG file, for a person to look at.
     static void save_png(const char* path, int w, int h) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

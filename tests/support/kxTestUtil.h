@@ -53,6 +53,13 @@ inline std::string source_dir() {
     return s ? std::string(s) : std::filesystem::current_path().string();
 }
 
+// Where a test keeps a picture for a person to look at: the build folder under ctest, and
+// nowhere when the test is run by hand, so no run writes into the source tree.
+inline std::string kept_picture_path(const std::string& name) {
+    const char* build = std::getenv("WK_BUILD_DIR");
+    return build ? std::string(build) + "/" + name : std::string();
+}
+
 // shared/corpora beside the project's root; WK_CORPORA_DIR names another folder (a missing one
 // shows how the corpus tests behave in a clone without it).
 inline std::string corpora_dir() {

@@ -79,9 +79,7 @@ TEST(TileChunkModels, TwoChunksDrawnAndAnEmptiedOneFreed) {
     models->set_matrix(m);
     models->add_models_to_engine();
     engine->present();
-    const char* build = std::getenv("WK_BUILD_DIR");
-    const std::string folder = build ? build : ".";
-    kxtest::GlContext::save_png((folder + "/tile_chunk_models.png").c_str(), W, H);
+    kxtest::GlContext::keep_png("tile_chunk_models.png", W, H);
 
     // floor tops in both chunks, the crate's top above row 2, nothing below the floor's front
     const kxColor a = pixel(40, 40), b = pixel(290, 40), crate = pixel(56, 20), empty = pixel(160, 125);
@@ -109,7 +107,7 @@ TEST(TileChunkModels, TwoChunksDrawnAndAnEmptiedOneFreed) {
 
     models->add_models_to_engine();
     engine->present();
-    kxtest::GlContext::save_png((folder + "/tile_chunk_models_removed.png").c_str(), W, H);
+    kxtest::GlContext::keep_png("tile_chunk_models_removed.png", W, H);
     EXPECT_EQ(pixel(290, 40), kxColor(0, 0, 0, 255));
     EXPECT_EQ(pixel(40, 40), a);
     EXPECT_GT(pixel(56, 5).b, crate.b);  // the second crate, higher still
