@@ -15,7 +15,9 @@ The sprites:
 - white: 8 x 8 white, for filled boxes;
 - the sprite font: font_0 .. font_9, font_A .. font_Z and a few signs (12 x 16 cells, white
   glyphs on transparent), font_unknown (an open box), font_cursor (a bar), and one background
-  sprite per glyph (the glyph's name + "_bg", all on one dark cell).
+  sprite per glyph (the glyph's name + "_bg", all on one dark cell);
+- boltcrane_mini: the editors' logo, a 64 x 24 badge in two colours (navy with an orange rim
+  and the letters "BC").
 """
 
 import os
@@ -33,6 +35,8 @@ BLACK = (0, 0, 0, 255)
 WHITE = (255, 255, 255, 255)
 CYAN = (0, 255, 255, 255)
 DARK = (24, 24, 32, 224)
+BADGE_RIM = (255, 140, 0, 255)
+BADGE_FIELD = (20, 30, 80, 255)
 
 CELL_W, CELL_H = 12, 16
 
@@ -95,6 +99,17 @@ def main():
         entries.append(("font_" + key + "_bg", bg_x, bg_y, CELL_W, CELL_H, ""))
     img.fill(144, 0, 2, CELL_H, WHITE)
     entries.append(("font_cursor", 144, 0, 2, CELL_H, ""))
+
+    # boltcrane_mini: the editors' logo
+    lx, ly = 160, 0
+    img.fill(lx, ly, 64, 24, BADGE_RIM)
+    img.fill(lx + 3, ly + 3, 58, 18, BADGE_FIELD)
+    for i, key in enumerate("BC"):
+        for row, line in enumerate(GLYPHS[key]):
+            for col, c in enumerate(line):
+                if c == "#":
+                    img.fill(lx + 20 + i * 14 + col * 2, ly + 5 + row * 2, 2, 2, BADGE_RIM)
+    entries.append(("boltcrane_mini", lx, ly, 64, 24, ""))
 
     with open(os.path.join(root, "engine.png"), "wb") as f:
         f.write(img.png())
