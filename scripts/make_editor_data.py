@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes the developer editors' sample data under Data/ (run from anywhere; outputs are
+committed, change this script and run it again instead of editing them):
+
+- Data/block_editor.xml: the block editor's settings: the workshop room (an 8 x 6 plane of 48
+  pixel tiles) under Maps/, its surface picture, tilesets and the town's tileset;
+- Data/Maps/workshop/workshop_blocks.xml: the 8 x 6 floor at level 0 and, one level up
+  (z -1), one block of each of the 13 shapes: kinds 0-7 on row 1, kinds 8-12 on row 3;
+- Data/Maps/workshop_surface.png (384 x 288, a grid over the plane) and its one-sprite atlas
+  workshop_surface.xml ("workshop_surface");
+- Data/Maps/workshop_tiles.png: 192 x 96, 4 x 2 tiles of 48, two of them identical (the main
+  tileset the editor cuts with Shift+T);
+- Data/Maps/transparent_tiles.png and .tsx: 6 tiles of 48 at alpha 150. Nothing in the editor
+  writes this set, and the map writer needs every tileset it names.
+
+The workshop is an editor room, not part of world.xml. Its map, the tilesets the editor cuts,
+the template tiles and the flares are editor output and are not committed.
+Standard library only (and scripts/wkimage.py).
+"""
+
+import os
+
+from wkimage import Image
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data")
+MAPS = os.path.join(ROOT, "Maps")
+
+TILE = 48
+PLANE_W, PLANE_H = 8, 6
+
+# Block shape names by kind, as the collision blocks know them.
+SHAPES = ["cube", "slope_up_a", "slope_up", "slope_up_b", "slope_right", "slope_left", "triangle_2",
+          "triangle_0", "left_hill_2", "left_hill_0", "thin_cube", "thin_triangle_2", "thin_triangle_0"]
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode, **({} if mode == "wb" else {"newline": "\n"})) as f:
+        f.write(data)
+
+
+BLOCK_EDITOR = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- Made by scripts/make_editor_data.py. -->
+<block_editor>
+	<surface image="Maps/workshop_surface.png" sprite="Maps/workshop_surface.xml" picture="workshop_surface"/>
+	<plane w="%d" h="%d"/>
+	<stats mouse_speed="-3.0" move_speed="25.0" tile_size="%d" min_z="-6" max_z="11"/>
+	<file path="Maps" name="workshop"/>
+	<main_set image="workshop_tiles.png" set="workshop_tiles.tsx"/>
+	<object_set set="basic_objects.tsx"/>
+	<template_set set="template_tiles.tsx"/>
+	<transparent_set set="transparent_tiles.tsx"/>
+	<sets>
+		<set name="town_tiles.tsx"/>
+	</sets>
+</block_editor>
+""" % (PLANE_W, PLANE_H, TILE)
+
+
+def make_block_editor():
+    write(os.path.join(ROOT, "block_editor.xml"), BLOCK_EDITOR)
+
+    blocks = [("cube", x, y, 0) for x in range(PLANE_W) for y in range(PLANE_H)]
+    blocks += [(SHAPES[k], k, 1, -1) for k in range(8)]
+    blocks += [(SHAPES[k], k - 8, 3, -1) for k in range(8, len(SHAPES))]
+    lines = ['<?xml version="1.0" encoding="utf-8"?>', '<blocks tile_size="%d">' % TILE]
+    lines += ['\t<block type="%s" x="%d" y="%d" z="%d"/>' % b for b in blocks]
+    lines.append("</blocks>")
+    write(os.path.join(MAPS, "workshop", "workshop_blocks.xml"), "\n".join(lines) + "\n")
+
+    # the surface: light cells with darker lines on every tile border
+    w, h = PLANE_W * TILE, PLANE_H * TILE
+    img = Image(w, h, (200, 190, 160, 255))
+    for x in range(0, w + 1, TILE):
+        img.fill(min(x, w - 2), 0, 2, h, (90, 70, 50, 255))
+    for y in range(0, h + 1, TILE):
+        img.fill(0, min(y, h - 2), w, 2, (90, 70, 50, 255))
+    write(os.path.join(MAPS, "workshop_surface.png"), img.png())
+    write(os.path.join(MAPS, "workshop_surface.xml"),
+          '<?xml version="1.0" encoding="UTF-8"?>\n'
+          '<!-- Made by scripts/make_editor_data.py. -->\n'
+          '<TextureAtlas imagePath="Maps/workshop_surface.png" width="%d" height="%d">\n'
+          '\t<sprite n="workshop_surface" x="0" y="0" w="%d" h="%d"/>\n'
+          '</TextureAtlas>\n' % (w, h, w, h))
+
+    # the main tiles: eight plain tiles with a border; tiles 2 and 5 alike
+    colours = [(180, 60, 40), (60, 140, 70), (70, 90, 170), (200, 170, 60), (140, 80, 160), (70, 90, 170),
+               (90, 160, 170), (120, 120, 120)]
+    img = Image(4 * TILE, 2 * TILE)
+    for i, c in enumerate(colours):
+        x, y = (i % 4) * TILE, (i // 4) * TILE
+        img.fill(x, y, TILE, TILE, (c[0] // 2, c[1] // 2, c[2] // 2, 255))
+        img.fill(x + 3, y + 3, TILE - 6, TILE - 6, c + (255,))
+    write(os.path.join(MAPS, "workshop_tiles.png"), img.png())
+
+    # the transparent set: six see-through tiles in a row
+    tints = [(255, 255, 255), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 0, 0)]
+    img = Image(len(tints) * TILE, TILE)
+    for i, c in enumerate(tints):
+        img.fill(i * TILE, 0, TILE, TILE, c + (150,))
+    write(os.path.join(MAPS, "transparent_tiles.png"), img.png())
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<tileset version="1.0" name="transparent_tiles" tilewidth="%d" tileheight="%d" tilecount="%d" '
+             'columns="%d">' % (TILE, TILE, len(tints), len(tints)),
+             ' <image source="transparent_tiles.png" width="%d" height="%d"/>' % (len(tints) * TILE, TILE)]
+    for i in range(len(tints)):
+        lines += [' <tile id="%d">' % i, '  <properties>',
+                  '   <property name="sprite" value="transparent_tiles_%d"/>' % i, '  </properties>', ' </tile>']
+    lines.append("</tileset>")
+    write(os.path.join(MAPS, "transparent_tiles.tsx"), "\n".join(lines) + "\n")
+
+
+def main():
+    make_block_editor()
+
+
+if __name__ == "__main__":
+    main()
