@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxRandom.h"
 #include "foundation/kxXmlNode.h"
 #include "minigames/sidescroll/kxSidescrollXml.h"
 
@@ -110,6 +111,16 @@ void kxLootTable::load_xml(const kxXmlNode& node) {
 }
 
 void kxLootTable::serialize(kxBinaryFile& file) { file.serialize_list(entries, 8); }
+
+int kxLootTable::pick(kxRandom& random) const {
+    const kxFixed r = random.get_fixed();
+    kxFixed sum;
+    for (int i = 0; i < entries.get_count(); ++i) {
+        sum += entries[i].odds;
+        if (sum >= r) return entries[i].id;
+    }
+    return -1;
+}
 
 void kxSidescrollEnemyData::load_xml(const kxXmlNode& node) {
     const kxXmlNodeNeed need{node, "kxSidescrollEnemyData"};

@@ -17,6 +17,7 @@
 #include "render/kxAnimationData.h"
 
 class kxBinaryFile;
+class kxRandom;
 class kxXmlNode;
 
 // ---- hero ----
@@ -83,6 +84,8 @@ public:
     void load_xml(const kxXmlNode& node);
     // count, then id and odds per entry; a bad count stops the file with one line
     void serialize(kxBinaryFile& file);
+    // One draw: the first entry whose running sum of odds reaches it; -1 when none does.
+    int pick(kxRandom& random) const;
 };
 
 class kxSidescrollEnemyData : public kxIdName {
