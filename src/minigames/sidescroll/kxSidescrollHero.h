@@ -14,6 +14,7 @@
 #include "render/kxSprite.h"
 
 class kxHitEdge;
+class kxHitSpace;
 class kxInputState;
 class kxSidescrollData;
 class kxSidescrollHeroData;
@@ -101,9 +102,17 @@ public:
     int get_state() const { return state; }
     // The body's bottom-centre raised by half the standing height: where the camera looks.
     kxFixedVector2 get_middle() const;
+    // The room's space was cleared under the hero: its body pointer is stale, drop it unreleased.
+    void forget_body() {
+        body = nullptr;
+        controller.body = nullptr;
+    }
 
 private:
     // hp down, the struck or dying state and the knock-back; stone turns a survivor to stone.
     void hurt(kxFixed amount, int direction, bool stone);
     void set_state(int next);
+    // A dead event to the room's queue, when the room has one.
+    void post_dead();
+    bool holds_body_of(const kxHitSpace& space) const;
 };
