@@ -7,12 +7,16 @@
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
 #include "minigames/sidescroll/kxSidescrollObject.h"
+#include "minigames/sidescroll/kxSidescrollEventQueue.h"
 #include "minigames/sidescroll/kxSidescrollParticle.h"
+#include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "minigames/sidescroll/kxSidescrollWater.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -361,6 +365,126 @@ TEST(SidescrollWater, SplashVelocitiesHalveAndThirdRawValues) {
     EXPECT_TRUE(full.host.started.empty());
     ASSERT_EQ(full.host.sounds.size(), 1u);
     EXPECT_EQ(full.host.sounds[0], "splash");
+}
+
+// ---- the room ----
+
+// A crate of hp 3 (solid) and one of hp 1 (not solid), a 12 x 12 gem on a 16 x 16 frame with
+// gravity 0.5, a second gem drawn from a 20 x 10 frame.
+const char* const room_objects =
+    "<objects>"
+    "<breakable id=\"1\" name=\"CRATE\"><animation><frame name=\"crate\"/></animation><bounds x=\"0\" y=\"0\" w=\"16\" h=\"16\"/>"
+    "<stats hp=\"3\" solid=\"true\"/><sounds struck=\"crate_struck\" destroy=\"crate_break\"/></breakable>"
+    "<breakable id=\"2\" name=\"POT\"><animation><frame name=\"crate\"/></animation><bounds x=\"0\" y=\"0\" w=\"16\" h=\"16\"/>"
+    "<stats hp=\"1\"/><sounds struck=\"pot_struck\" destroy=\"pot_break\"/></breakable>"
+    "<collectable id=\"5\" name=\"GEM\"><animation><frame name=\"gem\"/></animation><bounds x=\"2\" y=\"4\" w=\"12\" h=\"12\"/>"
+    "<stats gravity=\"0.5\" mass=\"1\"/><data type=\"score\" amount=\"100\"/><sounds collect=\"gem_sound\"/></collectable>"
+    "<collectable id=\"6\" name=\"WIDE\"><animation><frame name=\"wide\"/></animation><bounds x=\"0\" y=\"0\" w=\"20\" h=\"10\"/>"
+    "<stats gravity=\"0.5\" mass=\"1\"/><data type=\"time\" amount=\"5\"/><sounds collect=\"wide_sound\"/></collectable>"
+    "</objects>";
+
+std::vector<kxtest::SidescrollSprite> room_sprites() {
+    std::vector<kxtest::SidescrollSprite> s = kxtest::sidescroll_tile_sprites();
+    s.push_back({"crate", 16, 16});
+    s.push_back({"gem", 16, 16});
+    s.push_back({"wide", 20, 10});
+    s.push_back({"drop", 4, 4});
+    return s;
+}
+
+// The letters of the room pictures.
+std::vector<kxtest::SidescrollMark> room_marks() {
+    std::vector<kxtest::SidescrollMark> m(8);
+    m[0].letter = 'H', m[0].type = "hero", m[0].h = 32;
+    m[1].letter = 'B', m[1].type = "breakable", m[1].sub = 1, m[1].collectable = 5;
+    m[2].letter = 'b', m[2].type = "breakable", m[2].sub = 2;
+    m[3].letter = 'C', m[3].type = "collectable", m[3].sub = 5;
+    m[4].letter = 'P', m[4].type = "portal", m[4].sub = 2, m[4].h = 32;
+    m[5].letter = 'W', m[5].type = "walker";      // its class is not built yet
+    m[6].letter = 'X', m[6].type = "dragon";      // no such type
+    m[7].letter = 'T', m[7].type = "collectable", m[7].sub = 9;  // no record
+    return m;
+}
+
+// The lines of a build apart from the edge builder's progress report.
+std::string without_edge_report(const std::string& printed) {
+    std::string kept;
+    size_t from = 0;
+    while (from < printed.size()) {
+        size_t end = printed.find('\n', from);
+        end = end == std::string::npos ? printed.size() : end + 1;
+        const std::string line = printed.substr(from, end - from);
+        if (line.rfind("finishing edges", 0) != 0) kept += line;
+        from = end;
+    }
+    return kept;
+}
+
+class SidescrollRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.init();
+        data = kxtest::make_sidescroll_data({room_objects}, room_sprites());
+        data->splash_sound = "splash";
+        data->water_particle = drop_data();
+        data->water_particle.animation.frames[0] = "drop";
+        data->water_particle.animation.frame_count = 1;
+        room->data = data.get();
+        room->events = &events;
+    }
+    // Builds the picture with the room's marks; returns what the build printed.
+    std::string build(const std::vector<std::string>& rows, bool* built = nullptr) {
+        kxtest::SidescrollPicture picture;
+        picture.rows = rows;
+        picture.marks = room_marks();
+        room_data = kxtest::make_room_data(picture);
+        return without_edge_report(kxtest::capture_stdout([&] {
+            const bool ok = room->build(*room_data);
+            if (built) *built = ok;
+            room->restart();
+        }));
+    }
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const std::string& line : engine.sound_log())
+            if (line.rfind("play_sound ", 0) == 0) out.push_back(line.substr(11, line.rfind(' ') - 11));
+        return out;
+    }
+
+    kxFakeEngine engine;
+    std::unique_ptr<kxSidescrollData> data;
+    std::unique_ptr<kxSidescrollRoom> room{new kxSidescrollRoom()};
+    std::unique_ptr<kxSidescrollRoomData> room_data;
+    kxSidescrollEventQueue events;
+};
+
+TEST_F(SidescrollRoomTest, BuildFillsPoolsUpToTheirCapacity) {
+    struct Case {
+        std::vector<std::string> rows;
+        int spawns, portals, breakables, collectables, bodies;
+        std::string printed;
+    } cases[] = {
+        {{"H.H.H.....", "##########"}, 2, 0, 0, 0, 0, ""},
+        {{"PPPPPPPPPP", "##########"}, 0, 8, 0, 0, 0, ""},
+        {{std::string(70, 'C'), std::string(70, '#')}, 0, 0, 0, 64, 64, ""},
+        {{"WWXX.bB...", "##########"}, 0, 0, 2, 0, 2, ""},
+        {{"T.........", "##########"}, 0, 0, 0, 0, 0, "ERROR kxSidescrollCollectable: no data with id 9\n"},
+    };
+    for (const Case& c : cases) {
+        bool built = false;
+        EXPECT_EQ(build(c.rows, &built), c.printed) << c.rows[0];
+        EXPECT_TRUE(built);
+        EXPECT_EQ(room->spawn_positions.count, c.spawns) << c.rows[0];
+        EXPECT_EQ(room->portals.count, c.portals) << c.rows[0];
+        EXPECT_EQ(room->breakables.count, c.breakables) << c.rows[0];
+        EXPECT_EQ(room->collectables.count, c.collectables) << c.rows[0];
+        EXPECT_EQ(room->enemy_count, 0);
+        EXPECT_EQ(room->space.get_body_count(), c.bodies) << c.rows[0];
+    }
+    // the portals keep their order and point at the room
+    EXPECT_EQ(room->portals[7].bounds.left().get_int(), 7 * 16);
+    EXPECT_EQ(room->portals[0].room, room.get());
+    EXPECT_EQ(room->portals[0].target_room, 2);
 }
 
 }  // namespace

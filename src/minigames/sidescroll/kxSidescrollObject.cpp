@@ -1,5 +1,11 @@
 #include "minigames/sidescroll/kxSidescrollObject.h"
 
+#include <cmath>
+
+#include "foundation/kxRect.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxSprite.h"
+
 void kxSidescrollObject::take_damage(kxFixed& amount, int direction) {
     (void)direction;
     hp -= amount;
@@ -23,4 +29,13 @@ void kxSidescrollObject::place(kxSidescrollRoom* owner, const kxSidescrollPlacem
 
 kxSidescrollSpawnPosition::kxSidescrollSpawnPosition() {
     placement.type = "spawn";
+}
+
+void kxSidescrollObject::queue_sprite(kxSprite& sprite, const kxFixedVector2& top_left, const kxFixedBox& view,
+                                      int pixel_scale, kxBasicBatcher& batcher) {
+    const float snap = static_cast<float>(pixel_scale < 1 ? 1 : pixel_scale);
+    const float x = std::round(top_left.x.get_float() * snap) / snap;
+    const float y = std::round(top_left.y.get_float() * snap) / snap;
+    sprite.set_anchored_position(kxVector2(x, y), 0);
+    if (sprite.intersects(view.get_rect())) batcher.add_sprite(sprite);
 }

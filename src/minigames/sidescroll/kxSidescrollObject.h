@@ -11,6 +11,7 @@ class kxBasicBatcher;
 class kxHitBody;
 class kxSidescrollRoom;
 class kxSimpleBatcher;
+class kxSprite;
 
 class kxSidescrollObject {
 public:
@@ -43,6 +44,9 @@ public:
     kxFixedVector2 get_foot_point() const { return placement.bounds.get_anchor_point(7); }
     // The room's pools copy the placement in before spawn.
     void place(kxSidescrollRoom* owner, const kxSidescrollPlacement& where);
+    // The sprite's top-left on the point snapped to 1/pixel scale, queued when it meets the view.
+    static void queue_sprite(kxSprite& sprite, const kxFixedVector2& top_left, const kxFixedBox& view,
+                             int pixel_scale, kxBasicBatcher& batcher);
 };
 
 // Where a hero arrives in a room: a placement of type "hero" and nothing more.
