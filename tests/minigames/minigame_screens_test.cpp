@@ -5,8 +5,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/kxInputState.h"
+#include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "minigames/layer/kxCutscenePlayer.h"
+#include "minigames/layer/kxMinigameData.h"
+#include "minigames/layer/kxMinigameMenuScreens.h"
+#include "render/kxBasicBatcher.h"
 #include "minigames/layer/kxMinigameScreens.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
@@ -284,3 +291,272 @@ TEST(MinigameScreens, BadTitleTextCountStopsTheFileAndKeepsTheTexts) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the screens and the player
+
+
+namespace {
+
+// The sample minigame's atlas, font and records on the fake engine; sounds go to its log.
+class MinigameScreenPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.init();
+        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+        data.reset(new kxMinigameData());
+        kxXmlDocument doc;
+        const std::string out = kxtest::capture_stdout([&] {
+            doc.read_file((kxtest::source_dir() + "/Data/Minigames/Side/side.xml").c_str());
+            data->load_xml(doc.get_root());
+        });
+        ASSERT_EQ(out, "");
+    }
+    void TearDown() override { data.reset(); }
+
+    // The input of one frame: every edge of the last one cleared first.
+    kxInputState& next_input() {
+        kxInputState blank;
+        blank.menu_a.hold = input.menu_a.hold;
+        input = blank;
+        return input;
+    }
+    std::vector<std::string> sounds() const { return engine.sound_log(); }
+
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    std::unique_ptr<kxMinigameData> data;
+    kxBasicBatcher batcher;
+    kxInputState input;
+};
+
+kxCutsceneFrame& add_frame(kxCutsceneData& c, int fade_in, int show, int fade_out) {
+    kxCutsceneFrame& f = c.frames[c.count++];
+    f.picture.sprite = "picture_0";
+    f.picture.place = 4;
+    f.text.value = "HI";
+    f.text.box_size = kxPair(60, 12);
+    f.fade_in = fade_in;
+    f.show = show;
+    f.fade_out = fade_out;
+    return f;
+}
+
+}  // namespace
+
+TEST_F(MinigameScreenPlay, CutsceneFadesShowsAndChainsItsFrames) {
+    std::unique_ptr<kxCutsceneData> c(new kxCutsceneData());
+    add_frame(*c, 0, 3, 0);
+    add_frame(*c, 4, 2, 4);
+    kxCutscenePlayer player;
+    player.open(kxPair(320, 180), 2, nullptr, &data->font, &data->sprites, &batcher);
+    player.start(c.get(), &input);
+    EXPECT_EQ(player.get_root().get_color().r, 0);
+
+    // state, frame and the root's grey after each update; zero fades switch at once
+    struct Step {
+        int state, frame, grey;
+    };
+    const Step steps[] = {{2, 0, 255}, {2, 0, 255}, {2, 0, 255}, {1, 0, 255}, {0, 1, 0},  // 1st frame
+                          {0, 1, 64},  {0, 1, 128}, {0, 1, 191}, {2, 1, 255}, {2, 1, 255}, {1, 1, 255},
+                          {1, 1, 191}, {1, 1, 128}, {1, 1, 64},  {3, -1, 0}};
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(++n);
+        next_input();
+        player.update();
+        EXPECT_EQ(player.get_state(), s.state);
+        EXPECT_EQ(player.get_frame_index(), s.frame);
+        EXPECT_EQ(player.get_root().get_color().r, s.grey);
+        EXPECT_EQ(player.get_picture().get_color().g, s.grey);  // the tint reaches the children
+    }
+    EXPECT_TRUE(player.is_done());
+
+    // no frames: done at the start
+    std::unique_ptr<kxCutsceneData> empty(new kxCutsceneData());
+    player.start(empty.get(), &input);
+    EXPECT_TRUE(player.is_done());
+}
+
+TEST_F(MinigameScreenPlay, CutsceneFastAndSkip) {
+    std::unique_ptr<kxCutsceneData> c(new kxCutsceneData());
+    add_frame(*c, 0, 60, 0);
+    add_frame(*c, 10, 60, 0);
+    kxCutscenePlayer player;
+    player.open(kxPair(320, 180), 2, c.get(), &data->font, &data->sprites, &batcher);
+    player.start(&input);
+
+    // menu_a held: the 60-frame show lasts 15 updates
+    next_input().menu_a.hold = true;
+    player.update();  // fade in
+    int updates = 0;
+    while (player.get_state() == kxCutscenePlayer::STATE_SHOW && updates < 100) {
+        next_input();
+        player.update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 15);
+    input.menu_a.hold = false;
+
+    // skip in the middle: the next frame with one fade-in step done
+    player.start(&input);
+    next_input().start.pressed = true;
+    player.update();
+    EXPECT_EQ(player.get_frame_index(), 1);
+    EXPECT_EQ(player.get_state(), kxCutscenePlayer::STATE_FADE_IN);
+    EXPECT_EQ(player.get_timer(), 1);
+    EXPECT_EQ(player.get_root().get_color().r, 26);  // 1/10 of 255, rounded
+    // skip on the last frame: done in that update
+    next_input().start.pressed = true;
+    player.update();
+    EXPECT_TRUE(player.is_done());
+    EXPECT_EQ(player.get_timer(), 1);
+}
+
+TEST_F(MinigameScreenPlay, CutsceneAttachesTheTextToThePicture) {
+    std::unique_ptr<kxCutsceneData> c(new kxCutsceneData());
+    kxCutscenePlayer player;
+    player.open(kxPair(320, 180), 1, c.get(), &data->font, &data->sprites, &batcher);
+    // picture anchor -> the text anchor placed on it
+    const int table[][2] = {{0, 6}, {2, 8}, {6, 0}, {8, 2}, {1, 7}, {3, 5}, {4, 4}, {7, 1}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row[0]);
+        c->count = 0;
+        kxCutsceneFrame& f = add_frame(*c, 0, 0, 0);
+        f.attach_picture = true;
+        f.text.place = row[0];
+        f.text.offset = kxPair(5, 5);  // not used when attached
+        player.start(&input);
+        const kxVector2 on_picture = player.get_picture().get_anchor_point(row[0]);
+        const kxVector2 on_text = player.get_text().get_anchor_point(row[1]);
+        EXPECT_NEAR(on_picture.x, on_text.x, 0.01f);
+        EXPECT_NEAR(on_picture.y, on_text.y, 0.01f);
+    }
+    // no text but attached: no glyphs; no picture: hidden
+    c->frames[0].text.value = "";
+    c->frames[0].picture.sprite = "";
+    player.start(&input);
+    EXPECT_EQ(player.get_text().get_char_count(), 0);
+    EXPECT_TRUE(player.get_picture().is_hidden());
+}
+
+TEST_F(MinigameScreenPlay, TitleWaitsBlinksAndEnds) {
+    kxMinigameTitleData& t = data->title_screen;
+    t.total_time = 30;  // frequency 8, blinking text 1 on the sample
+    kxMinigameTitleScreen title;
+    title.open(kxPair(320, 180), 2, &t, &data->font, &data->sprites, &batcher);
+    title.enter(&input);
+    ASSERT_EQ(title.get_text_count(), 2);
+    ASSERT_EQ(title.get_blink(), &title.get_text(1));
+
+    for (int i = 0; i < 9; ++i) {
+        next_input();
+        title.update();
+    }
+    EXPECT_EQ(title.get_logo_animation().get_current_index(), 1);  // show time 8
+    next_input().start.pressed = true;
+    title.update();
+    EXPECT_EQ(title.get_state(), kxMinigameTitleScreen::STATE_BLINKING);
+
+    std::string shown;
+    int frames = 0;
+    while (!title.is_done() && frames < 100) {
+        next_input();
+        title.update();
+        ++frames;
+        shown += title.get_blink()->get_shown_count() > 0 ? '1' : '0';
+        EXPECT_EQ(title.get_logo_animation().get_timer(), 2) << "the logo stands still";
+    }
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(shown, std::string(7, '0') + std::string(8, '1') + std::string(8, '0') + std::string(7, '1'));
+    EXPECT_EQ(sounds(), std::vector<std::string>{"play_sound start 1.00"});
+
+    // entered again, a confirm during the blinking ends it at once
+    title.enter(&input);
+    EXPECT_EQ(title.get_blink()->get_shown_count(), title.get_blink()->get_char_count());
+    next_input().menu_a.pressed = true;
+    title.update();
+    next_input();
+    title.update();
+    EXPECT_EQ(title.get_timer(), 1);
+    next_input().menu_a.pressed = true;
+    title.update();
+    EXPECT_TRUE(title.is_done());
+}
+
+TEST_F(MinigameScreenPlay, TitleShowsFourTextsAndToleratesBadBlinkSettings) {
+    kxMinigameTitleData& t = data->title_screen;
+    for (int i = 0; i < 4; ++i) *t.texts.alloc() = t.texts[0];
+    t.blink_frequency = 0;
+    t.blink_text = 5;
+    t.total_time = 4;
+    kxMinigameTitleScreen title;
+    title.open(kxPair(320, 180), 2, &t, &data->font, &data->sprites, &batcher);
+    EXPECT_EQ(title.get_text_count(), 4);
+    EXPECT_EQ(title.get_blink(), nullptr);
+    title.enter(&input);
+    next_input().start.pressed = true;
+    title.update();
+    for (int i = 0; i < 4; ++i) {
+        next_input();
+        title.update();
+    }
+    EXPECT_TRUE(title.is_done());
+
+    // opened again with two texts: the others leave the panel
+    t.texts.clear();
+    *t.texts.alloc() = data->title_screen.texts[0];
+    title.open(kxPair(320, 180), 2, &t, &data->font, &data->sprites, &batcher);
+    EXPECT_EQ(title.get_text_count(), 1);
+    EXPECT_EQ(title.get_text(3).get_parent(), nullptr);
+}
+
+TEST_F(MinigameScreenPlay, PauseResumesOnStart) {
+    kxMinigamePauseScreen pause;
+    pause.open(kxPair(320, 180), 2, &data->pause_screen, &data->font, &data->sprites, &batcher);
+    EXPECT_TRUE(pause.is_resumed());  // opened, not entered
+    pause.enter(&input);
+    EXPECT_FALSE(pause.is_resumed());
+    next_input().menu_a.pressed = true;
+    pause.update();
+    EXPECT_FALSE(pause.is_resumed());
+    next_input().start.pressed = true;
+    pause.update();
+    EXPECT_TRUE(pause.is_resumed());
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"play_sound pause 1.00", "play_sound resume 1.00"}));
+}
+
+TEST_F(MinigameScreenPlay, GameOverCursorAndChoice) {
+    kxMinigameGameOverScreen over;
+    over.open(kxPair(320, 180), 2, &data->game_over_screen, &data->font, &data->sprites, &batcher);
+    over.enter(&input);
+    EXPECT_EQ(over.get_cursor().get_parent(), &over.get_option(0));
+
+    next_input().down_repeat.fired = true;
+    over.update();
+    EXPECT_EQ(over.get_selection(), 1);
+    EXPECT_EQ(over.get_cursor().get_parent(), &over.get_option(1));
+    next_input().up_repeat.fired = true;
+    over.update();
+    EXPECT_EQ(over.get_selection(), 0);
+    next_input().right_repeat.fired = true;  // sideways does nothing
+    over.update();
+    EXPECT_EQ(over.get_selection(), 0);
+    next_input().down_repeat.fired = true;
+    over.update();
+    EXPECT_FALSE(over.is_end());
+    next_input().menu_a.pressed = true;
+    over.update();
+    EXPECT_TRUE(over.is_end());
+    EXPECT_FALSE(over.is_continue());
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"play_sound cursor 1.00", "play_sound cursor 1.00",
+                                                  "play_sound cursor 1.00", "play_sound end 1.00"}));
+
+    // entered again: continue, nothing chosen; confirm picks continue
+    over.enter(&input);
+    EXPECT_FALSE(over.is_end());
+    EXPECT_EQ(over.get_cursor().get_parent(), &over.get_option(0));
+    next_input().start.pressed = true;
+    over.update();
+    EXPECT_TRUE(over.is_continue());
+    EXPECT_EQ(sounds().back(), "play_sound continue 1.00");
+}
