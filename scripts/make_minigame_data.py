@@ -13,7 +13,8 @@
   the water's splash, the object file, the HUD and the stage-clear score table);
 - Data/Minigames/Side/objects.xml: one record of every object kind and area 1 (rooms 1 and 2);
 - Data/Minigames/Side/Rooms/side_tiles.tsx and side_tiles.png: the tileset of the rooms (ground,
-  slope, plank, ladder, rope, water, dirt and one object tile per kind);
+  slope, plank, ladder, rope, water, dirt, one object tile per kind and one per placed
+  collectable record);
 - Data/Minigames/Side/Rooms/room1.tmx (48 x 12, "MEADOW") and room2.tmx (24 x 12, "CAVE");
 - Data/Minigames/Side/menus.xml: the title, pause, game-over and ending screens;
 - Data/Minigames/Side/Sounds/*.wav: every sound the screens and the side-scroller name (short
@@ -75,7 +76,10 @@ TILES = [("ground", [("sprite", "tile_ground"), ("collision", "102")]),
          ("breakable", [("type", "breakable"), ("sub", "1")]),
          ("rescuee", [("type", "rescuee"), ("sub", "1")]),
          ("merchant", [("type", "merchant"), ("sub", "1")]),
-         ("moving_platform", [("type", "moving_platform"), ("sub", "1")])]
+         ("moving_platform", [("type", "moving_platform"), ("sub", "1")]),
+         ("ammo", [("type", "collectable"), ("sub", "3")]),
+         ("score", [("type", "collectable"), ("sub", "5")]),
+         ("time", [("type", "collectable"), ("sub", "6")])]
 TILE_COLORS = {"ground": (120, 80, 40, 255), "slope": (140, 100, 50, 255), "plank": (170, 120, 60, 255),
                "ladder": (200, 170, 90, 255), "rope": (220, 200, 150, 255), "water": (40, 90, 220, 160),
                "dirt": (90, 60, 30, 255)}
@@ -607,6 +611,7 @@ def make_rooms():
     objects = (tile_object(1, "hero", 32, 160) + tile_object(2, "walker", 160, 160) +
                tile_object(3, "breakable", 240, 160, [("collectable", "1")]) + tile_object(4, "collectable", 280, 144) +
                tile_object(5, "moving_platform", 480, 96, [("beacons", "(30, 31)")]) +
+               tile_object(8, "ammo", 400, 160) + tile_object(9, "score", 432, 160) + tile_object(10, "time", 600, 160) +
                ['\t\t<object id="30" x="480" y="96"><point/></object>',
                 '\t\t<object id="31" x="560" y="96"><point/></object>'] +
                shape_object(6, 100, 100, 0, 0, [("type", "path")], '<polyline points="0,0 40,-20 80,0"/>') +

@@ -7,13 +7,17 @@
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
 #include "minigames/sidescroll/kxSidescrollObject.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
 #include "minigames/sidescroll/kxSidescrollEventQueue.h"
+#include "minigames/sidescroll/kxSidescrollHero.h"
 #include "minigames/sidescroll/kxSidescrollParticle.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "minigames/sidescroll/kxSidescrollWater.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSpriteData.h"
+#include "render/kxSimpleBatcher.h"
 #include "render/kxSpriteDataContainer.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxSidescrollFixture.h"
@@ -394,7 +398,7 @@ std::vector<kxtest::SidescrollSprite> room_sprites() {
 
 // The letters of the room pictures.
 std::vector<kxtest::SidescrollMark> room_marks() {
-    std::vector<kxtest::SidescrollMark> m(8);
+    std::vector<kxtest::SidescrollMark> m(9);
     m[0].letter = 'H', m[0].type = "hero", m[0].h = 32;
     m[1].letter = 'B', m[1].type = "breakable", m[1].sub = 1, m[1].collectable = 5;
     m[2].letter = 'b', m[2].type = "breakable", m[2].sub = 2;
@@ -403,6 +407,7 @@ std::vector<kxtest::SidescrollMark> room_marks() {
     m[5].letter = 'W', m[5].type = "walker";      // its class is not built yet
     m[6].letter = 'X', m[6].type = "dragon";      // no such type
     m[7].letter = 'T', m[7].type = "collectable", m[7].sub = 9;  // no record
+    m[8].letter = 'U', m[8].type = "breakable", m[8].sub = 9;
     return m;
 }
 
@@ -437,7 +442,8 @@ protected:
         kxtest::SidescrollPicture picture;
         picture.rows = rows;
         picture.marks = room_marks();
-        room_data = kxtest::make_room_data(picture);
+        room_data = rows.empty() ? std::unique_ptr<kxSidescrollRoomData>(new kxSidescrollRoomData())
+                                 : kxtest::make_room_data(picture);
         return without_edge_report(kxtest::capture_stdout([&] {
             const bool ok = room->build(*room_data);
             if (built) *built = ok;
@@ -468,7 +474,6 @@ TEST_F(SidescrollRoomTest, BuildFillsPoolsUpToTheirCapacity) {
         {{"PPPPPPPPPP", "##########"}, 0, 8, 0, 0, 0, ""},
         {{std::string(70, 'C'), std::string(70, '#')}, 0, 0, 0, 64, 64, ""},
         {{"WWXX.bB...", "##########"}, 0, 0, 2, 0, 2, ""},
-        {{"T.........", "##########"}, 0, 0, 0, 0, 0, "ERROR kxSidescrollCollectable: no data with id 9\n"},
     };
     for (const Case& c : cases) {
         bool built = false;
@@ -485,6 +490,353 @@ TEST_F(SidescrollRoomTest, BuildFillsPoolsUpToTheirCapacity) {
     EXPECT_EQ(room->portals[7].bounds.left().get_int(), 7 * 16);
     EXPECT_EQ(room->portals[0].room, room.get());
     EXPECT_EQ(room->portals[0].target_room, 2);
+}
+
+
+TEST_F(SidescrollRoomTest, MessagesAsWholeLines) {
+    struct Case { std::vector<std::string> rows; bool built; std::string printed; } cases[] = {
+        {{"T..C", "####"}, true, "ERROR kxSidescrollCollectable: no data with id 9\n"},
+        {{"U..B", "####"}, true, "ERROR kxSidescrollBreakable: no data with id 9\n"},
+        {{}, false, "ERROR kxSidescrollRoom: bad room size\n"},
+    };
+    for (const Case& c : cases) {
+        bool built = !c.built;
+        EXPECT_EQ(build(c.rows, &built), c.printed);
+        EXPECT_EQ(built, c.built);
+        // the refused record takes no entry and no body
+        EXPECT_EQ(room->breakables.count + room->collectables.count, c.built ? 1 : 0);
+        EXPECT_EQ(room->space.get_body_count(), c.built ? 1 : 0);
+    }
+    EXPECT_EQ(room->id, -1);
+
+    // a tile size below 1 (a cut cache) is refused too
+    std::unique_ptr<kxSidescrollRoomData> cut(new kxSidescrollRoomData());
+    cut->map_size = kxPair(4, 4);
+    cut->tile_size = kxPair(0, 16);
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_FALSE(room->build(*cut)); }), "ERROR kxSidescrollRoom: bad room size\n");
+    EXPECT_FALSE(room->is_in_range(pt(0, 0), kxFixed::from_int(100)));
+}
+
+TEST_F(SidescrollRoomTest, SpotsLandInLayersEdgesAndWater) {
+    EXPECT_EQ(build({"......",
+                     "==....",
+                     "..~~~.",
+                     "#/####"}), "");
+    const kxTileCell* solid = room->grid.get_cell(kxPair(0, 3));
+    const kxTileCell* front = room->grid.get_cell(kxPair(1, 1));
+    const kxTileCell* empty = room->grid.get_cell(kxPair(0, 0));
+    ASSERT_TRUE(solid && front && empty);
+    EXPECT_EQ(solid->get(0), data->sprites.get_sprite_data("tile_solid"));
+    EXPECT_EQ(front->get(0), nullptr);
+    EXPECT_EQ(front->get(1), data->sprites.get_sprite_data("tile_solid"));
+    EXPECT_EQ(empty->get(0), nullptr);
+    ASSERT_EQ(room->water.get_count(), 1);
+    EXPECT_EQ(room->water.get_rect(0), box(32, 32, 80, 48));
+    EXPECT_GT(room->space.get_geometry().get_edge_count(), 0);
+    EXPECT_EQ(room->space.get_geometry().get_shape(kxPair(1, 3)).kind, kxHitTileShape(1, 6, 2).kind);
+    EXPECT_EQ(room->get_bounds(), box(0, 0, 96, 64));
+    EXPECT_EQ(room->view.get_limits(), box(0, 0, 96, 64));
+    EXPECT_EQ(room->id, 1);
+    EXPECT_STREQ(room->name.c_str(), "ROOM");
+}
+
+// Heroes stand in as targets through their bounds: no body, no data.
+struct TwoHeroes {
+    kxSidescrollHero one, two;
+    TwoHeroes() {
+        one.hp = two.hp = kxFixed::one;
+        one.bounds = box(5, 0, 15, 20);   // middle (10, 20)
+        two.bounds = box(10, 1, 20, 21);  // middle (15, 21)
+    }
+};
+
+TEST_F(SidescrollRoomTest, ViewCentresOnTheHeroesAndCountsRangeInTiles) {
+    build({std::string(40, '.'), std::string(40, '.'), std::string(40, '#')});
+    room->view.set_box(box(0, 0, 20, 20));
+    EXPECT_EQ(room->get_hero_centre(), pt(0, 0));
+
+    TwoHeroes heroes;
+    EXPECT_TRUE(room->add_hero(&heroes.one));
+    EXPECT_FALSE(room->add_hero(&heroes.one));  // never twice
+    EXPECT_TRUE(room->add_hero(&heroes.two));
+    kxSidescrollHero third;
+    EXPECT_FALSE(room->add_hero(&third));  // two at most
+    EXPECT_EQ(room->hero_count, 2);
+    EXPECT_EQ(room->get_hero_centre(), fpt(12500, 20500));
+    room->update();
+    EXPECT_EQ(room->view.get_anchor_point(4), fpt(12500, 20500));
+
+    // 3.5 tiles of 16 px left of the centre
+    const kxFixedVector2 point = fpt(12500 - 56000, 20500);
+    EXPECT_TRUE(room->is_in_range(point, kxFixed::from_int(4)));
+    EXPECT_FALSE(room->is_in_range(point, kxFixed::from_int(3)));
+}
+
+TEST_F(SidescrollRoomTest, NearestHeroIsActiveInReachAndInSight) {
+    // A wall at column 4 from row 0 to 2; floor on row 3.
+    build({"....#.....", "....#.....", "....#.....", "##########"});
+    kxSidescrollHero left, right;
+    left.hp = right.hp = kxFixed::one;
+    room->add_hero(&left);
+    room->add_hero(&right);
+    kxHitBodyStats stats;
+    stats.w = stats.h = kxFixed::from_int(10);
+    kxHitBody* seeker = room->space.add_body(stats);
+    seeker->set_anchored_position(pt(100, 20), 4);
+
+    struct Case { kxFixedBox left, right; int range; bool sight; kxSidescrollHero* found; const char* what; } cases[] = {
+        {box(80, 10, 90, 30), box(110, 10, 120, 30), 40, false, &left, "equal distances: the earlier"},
+        {box(80, 10, 90, 30), box(108, 10, 118, 30), 40, false, &right, "the nearer"},
+        {box(40, 10, 50, 30), box(200, 10, 210, 30), 40, false, nullptr, "out of reach"},
+        {box(40, 10, 50, 30), box(200, 10, 210, 30), 60, false, &left, "in reach"},
+        {box(40, 10, 50, 30), box(200, 10, 210, 30), 60, true, nullptr, "behind the wall"},
+    };
+    for (const Case& c : cases) {
+        left.bounds = c.left;
+        right.bounds = c.right;
+        EXPECT_EQ(room->find_nearest_hero(seeker, false, c.sight, false, kxFixed::from_int(c.range)), c.found) << c.what;
+    }
+    left.bounds = box(80, 10, 90, 30);
+    right.bounds = box(110, 10, 120, 30);
+    left.hp = kxFixed();  // inactive
+    EXPECT_EQ(room->find_nearest_hero(seeker, false, false, false, kxFixed::from_int(40)), &right);
+    // in the air the seeker stands on nothing: no hero shares its support
+    EXPECT_EQ(room->find_nearest_hero(seeker, true, false, false, kxFixed::from_int(40)), nullptr);
+    EXPECT_EQ(room->find_nearest_hero(nullptr, false, false, false, kxFixed::from_int(40)), nullptr);
+}
+
+// A crate above the floor (row 3, top 48) at cell (3, 2), its drop the 16 x 16 gem.
+const std::vector<std::string> crate_room = {"..........",
+                                             "..........",
+                                             "...B......",
+                                             "##########"};
+
+TEST_F(SidescrollRoomTest, CrateSoundsEachHitBreaksAndDropsItsCollectable) {
+    build(crate_room);
+    ASSERT_EQ(room->breakables.count, 1);
+    kxSidescrollBreakable& crate = room->breakables[0];
+    ASSERT_NE(crate.body, nullptr);
+    EXPECT_EQ(crate.body->get_collision_type(), 4);
+    EXPECT_EQ(crate.body->get_flags(), 15);  // solid
+    EXPECT_EQ(crate.get_bounds(), box(48, 32, 64, 48));
+    kxtest::SidescrollQuads draw;
+    room->draw_objects(box(0, 0, 160, 64), 2, draw.batcher);
+    EXPECT_EQ(draw.sprites(), 1);
+
+    for (int hit = 0; hit < 3; ++hit) {
+        EXPECT_TRUE(crate.can_be_hit());
+        kxFixed one = kxFixed::one;
+        crate.take_damage(one, 1);
+    }
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"crate_struck", "crate_struck", "crate_break"}));
+    EXPECT_FALSE(crate.can_be_hit());
+    EXPECT_NE(crate.body, nullptr);  // kept until reset
+
+    // the gem's bottom-centre on the crate's, sized from its first frame
+    ASSERT_EQ(room->dropped_collectables.get_count(), 1);
+    kxSidescrollCollectable& gem = *room->dropped_collectables.get_first();
+    EXPECT_EQ(gem.placement.bounds, box(48, 32, 64, 48));
+    EXPECT_EQ(gem.placement.id, -1);
+    EXPECT_EQ(gem.placement.sub, 5);
+    EXPECT_STREQ(gem.placement.type.c_str(), "collectable");
+    draw.batcher.clear();
+    room->draw_objects(box(0, 0, 160, 64), 2, draw.batcher);
+    EXPECT_EQ(draw.sprites(), 1);  // the gem, not the broken crate
+
+    // a crate without a drop and an unknown id drop nothing
+    EXPECT_EQ(room->drop_collectable(pt(50, 10), -1), nullptr);
+    EXPECT_EQ(room->drop_collectable(pt(50, 10), 9), nullptr);
+    EXPECT_EQ(room->dropped_collectables.get_count(), 1);
+}
+
+TEST_F(SidescrollRoomTest, DropFallsRestsAndIsCollectedOnceThenGoesBack) {
+    build({"..........", "..........", "..C.......", "##########"});
+    kxSidescrollCollectable* gem = room->drop_collectable(pt(40, 8), 6);  // 20 x 10 frame
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->placement.bounds, box(30, -2, 50, 8));
+    EXPECT_EQ(gem->body->get_flags(), 1);
+    for (int i = 0; i < 30; ++i) room->update();
+    EXPECT_TRUE(gem->body->is_standing());
+    EXPECT_EQ(gem->get_bounds().bottom(), kxFixed::from_int(48));
+    kxSidescrollCollectable& placed = room->collectables[0];
+    EXPECT_EQ(placed.get_bounds().bottom(), kxFixed::from_int(48));
+
+    kxSidescrollHero hero;
+    hero.hp = kxFixed::one;
+    hero.bounds = box(20, 20, 60, 48);  // over both
+    room->collect_collectables(&hero);
+    room->collect_collectables(&hero);
+    ASSERT_EQ(events.get_count(), 2);
+    EXPECT_EQ(events.get(0).type, kxSidescrollEvent::TYPE_COLLECTED);
+    EXPECT_EQ(events.get(0).object, &hero);
+    EXPECT_EQ(events.get(0).other, &placed);  // placed before dropped
+    EXPECT_EQ(events.get(1).other, gem);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"gem_sound", "wide_sound"}));
+
+    const int bodies = room->space.get_body_count();
+    room->update();
+    EXPECT_EQ(room->dropped_collectables.get_count(), 0);
+    EXPECT_EQ(room->space.get_body_count(), bodies - 1);
+    EXPECT_TRUE(placed.is_collected());  // stays, invisible, until restart
+    kxtest::SidescrollQuads draw;
+    room->draw_objects(box(0, 0, 160, 64), 1, draw.batcher);
+    EXPECT_EQ(draw.sprites(), 0);
+}
+
+TEST_F(SidescrollRoomTest, WallDropsRestOnSolidCratesAndFallThroughOthers) {
+    // a solid crate at (3, 2), a plain one at (6, 2); the floor's top at 48
+    build({"..........", "..........", "...B..b...", "##########"});
+    data->water_particle.max_time = 1000;
+    struct Case { int x; int bottom; } cases[] = {{56, 32}, {104, 48}};
+    for (const Case& c : cases) {
+        room->restart();
+        room->spawn_particle(data->water_particle, pt(c.x, 10), pt(0, 0));
+        ASSERT_EQ(room->particles.get_count(), 1);
+        const kxSidescrollParticle& drop = *room->particles.get_first();
+        EXPECT_EQ(drop.body->get_flags(), 5);
+        for (int i = 0; i < 30; ++i) room->update();
+        EXPECT_EQ(drop.body->get_box().bottom(), kxFixed::from_int(c.bottom)) << c.x;
+    }
+}
+
+TEST_F(SidescrollRoomTest, CollectableFallingOutOfTheRoomStops) {
+    // no floor under column 0: the room's bottom is at 48, the view 180 high
+    build({"C..", "...", ".##"});
+    kxSidescrollCollectable& placed = room->collectables[0];
+    ASSERT_NE(room->drop_collectable(pt(8, 0), 5), nullptr);
+    for (int i = 0; i < 60; ++i) room->update();
+    EXPECT_TRUE(placed.is_lost());
+    EXPECT_GT(placed.get_bounds().top(), kxFixed::from_int(48 + 180));
+    const kxFixedBox stopped = placed.body->get_box();
+    room->update();
+    EXPECT_EQ(placed.body->get_box(), stopped);
+    EXPECT_EQ(room->dropped_collectables.get_count(), 0);  // released
+    kxtest::SidescrollQuads draw;
+    room->draw_objects(box(-1000, -1000, 1000, 1000), 1, draw.batcher);
+    EXPECT_EQ(draw.sprites(), 0);
+    room->restart();
+    EXPECT_FALSE(placed.is_lost());
+    EXPECT_EQ(placed.get_bounds().left(), kxFixed::from_int(2));
+}
+
+TEST_F(SidescrollRoomTest, RestartEmptiesThePoolsAndResetsEveryObject) {
+    const std::vector<std::string> rows = {"..........", "..C.......", "...B......", "##########"};
+    build(rows);
+    const int fresh_bodies = room->space.get_body_count();
+    const int fresh_next_id = room->space.get_next_id();
+    kxSidescrollHero hero;
+    room->add_hero(&hero);
+    hero.hp = kxFixed::one;
+    hero.bounds = box(0, 0, 160, 64);
+
+    kxSidescrollBreakable& crate = room->breakables[0];
+    for (int hit = 0; hit < 3; ++hit) {
+        kxFixed one = kxFixed::one;
+        crate.take_damage(one, -1);
+    }
+    kxSidescrollProjectileData knife;
+    knife.width = knife.height = kxFixed::from_int(4);
+    knife.speed = kxFixed::from_int(2);
+    knife.direction = pt(1, 0);
+    ASSERT_NE(room->spawn_projectile(false, true, pt(20, 20), 1, &hero, knife), nullptr);
+    room->spawn_particle(data->water_particle, pt(80, 10), pt(0, 0));
+    room->update();
+    room->collect_collectables(&hero);
+    ASSERT_TRUE(room->collectables[0].is_collected());
+    ASSERT_EQ(room->dropped_collectables.get_count(), 1);
+    ASSERT_EQ(room->projectiles.get_count(), 1);
+    ASSERT_EQ(room->particles.get_count(), 1);
+
+    room->restart();
+    EXPECT_EQ(room->projectiles.get_count(), 0);
+    EXPECT_EQ(room->particles.get_count(), 0);
+    EXPECT_EQ(room->dropped_collectables.get_count(), 0);
+    EXPECT_TRUE(crate.can_be_hit());
+    EXPECT_EQ(crate.get_hp(), kxFixed::from_int(3));
+    EXPECT_FALSE(room->collectables[0].is_collected());
+    EXPECT_EQ(room->space.get_body_count(), fresh_bodies);
+    EXPECT_EQ(hero.get_hp().value, 0);  // reset from its (missing) data
+
+    // rebuilding one slot twenty times keeps a fresh build's bodies and ids
+    for (int i = 0; i < 20; ++i) build(rows);
+    EXPECT_EQ(room->space.get_body_count(), fresh_bodies);
+    EXPECT_EQ(room->space.get_next_id(), fresh_next_id);
+}
+
+TEST_F(SidescrollRoomTest, FullSpaceCreatesNothingAndStillRuns) {
+    build(crate_room);
+    kxSidescrollHero hero;
+    hero.hp = kxFixed::one;
+    room->add_hero(&hero);
+    kxHitBodyStats stats;
+    while (room->space.add_body(stats)) {}
+
+    kxSidescrollPlacement gem;
+    gem.type = "collectable";
+    gem.sub = 5;
+    gem.bounds = box(0, 0, 16, 16);
+    EXPECT_EQ(room->add_object(gem), nullptr);
+    EXPECT_EQ(room->collectables.count, 0);
+    kxFixed three = kxFixed::from_int(3);
+    room->breakables[0].take_damage(three, 1);  // breaks, its drop finds no body
+    EXPECT_EQ(room->dropped_collectables.get_count(), 0);
+    kxSidescrollProjectileData knife;
+    EXPECT_EQ(room->spawn_projectile(true, false, pt(20, 20), 1, nullptr, knife), nullptr);
+    room->spawn_particle(data->water_particle, pt(80, 10), pt(0, 0));
+    EXPECT_EQ(room->particles.get_count(), 0);
+    EXPECT_EQ(room->projectiles.get_count(), 0);
+
+    room->update();
+    kxtest::SidescrollQuads draw;
+    room->draw_objects(box(0, 0, 160, 64), 2, draw.batcher);
+    kxSimpleBatcher lines;
+    kxBatcherData line_data;
+    line_data.primitive = PRIMITIVE_LINE;
+    line_data.init_count = 4096;
+    lines.set_data(line_data);
+    room->draw_debug(box(0, 0, 160, 64), lines);
+    room->restart();
+    EXPECT_TRUE(room->breakables[0].can_be_hit());
+}
+
+// ---- the sample rooms ----
+
+TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
+    const std::string root = kxtest::source_dir() + "/Data/";
+    kxFolderControl folders;
+    folders.set_base_folder(root.c_str());
+    std::unique_ptr<kxSidescrollData> sample(new kxSidescrollData());
+    kxXmlDocument doc;
+    ASSERT_EQ(kxtest::capture_stdout([&] {
+                  doc.read_file((root + "Minigames/Side/side.xml").c_str());
+                  sample->load_xml(doc.get_root());
+              }),
+              "");
+    room->data = sample.get();
+    for (int id = 1; id <= 2; ++id) {
+        std::unique_ptr<kxSidescrollRoomData> sample_room(new kxSidescrollRoomData());
+        ASSERT_TRUE(sample->areas[0].load_room(id, 0, false, *sample_room));
+        bool built = false;
+        const std::string printed = without_edge_report(kxtest::capture_stdout([&] {
+            built = room->build(*sample_room);
+            room->restart();
+            for (int i = 0; i < 10; ++i) room->update();
+        }));
+        EXPECT_EQ(printed, "") << id;
+        EXPECT_TRUE(built);
+        EXPECT_EQ(room->id, id);
+        EXPECT_EQ(room->spawn_positions.count, id == 1 ? 1 : 0);
+        EXPECT_EQ(room->portals.count, 1);
+        if (id != 1) continue;
+        // every kind a player meets: hp (under the crate), ammo, score, time
+        ASSERT_EQ(room->collectables.count, 4);
+        std::vector<int> kinds;
+        for (int i = 0; i < room->collectables.count; ++i) kinds.push_back(room->collectables[i].get_data()->kind);
+        EXPECT_EQ(kinds, (std::vector<int>{kxSidescrollCollectableData::KIND_HP, kxSidescrollCollectableData::KIND_AMMO,
+                                           kxSidescrollCollectableData::KIND_SCORE, kxSidescrollCollectableData::KIND_TIME}));
+        EXPECT_EQ(room->breakables.count, 1);
+        EXPECT_GT(room->water.get_count(), 0);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "foundation/kxXmlNode.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxBatcherData.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
 
@@ -185,5 +187,21 @@ inline std::unique_ptr<kxSidescrollRoomData> make_room_data(const SidescrollPict
 inline std::vector<SidescrollSprite> sidescroll_tile_sprites(int size = 16) {
     return {{"tile_solid", size, size}, {"tile_water", size, size}, {"tile_slope", size, size}};
 }
+
+// A quad batcher of room pixels for draw tests: sprites() counts what was queued.
+struct SidescrollQuads {
+    SidescrollQuads() {
+        kxBatcherData d;
+        d.vertex_type = 4;
+        d.primitive = PRIMITIVE_QUAD;
+        d.init_count = 4096;
+        batcher.set_data(d);
+        const kxRect view(-10000, -10000, 20000, 20000);
+        batcher.set_view(view);
+        batcher.set_viewport(view);
+    }
+    int sprites() const { return batcher.get_count() / 4; }
+    kxBasicBatcher batcher;
+};
 
 }  // namespace kxtest

@@ -339,9 +339,10 @@ kxFixedVector2 kxSidescrollRoom::get_hero_centre() const {
 }
 
 bool kxSidescrollRoom::is_in_range(const kxFixedVector2& point, kxFixed range_in_tiles) const {
-    const kxFixedVector2& tile = space.get_tile_size();
-    // an unbuilt room has no tiles to count in
-    if (tile.x.value <= 0 || tile.y.value <= 0) return false;
+    // the grid's cells are the space's tiles; a room cleared or refused has none to count in
+    const kxPair cell = grid.get_cell_size();
+    if (cell.x < 1 || cell.y < 1) return false;
+    const kxFixedVector2 tile(cell.x, cell.y);
     const kxFixedVector2 offset = view.get_anchor_point(4) - point;
     const kxFixed dx = (offset.x / tile.x).get_abs();
     const kxFixed dy = (offset.y / tile.y).get_abs();

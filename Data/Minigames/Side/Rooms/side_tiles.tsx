@@ -1,5 +1,5 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.10" name="side_tiles" tilewidth="16" tileheight="16" tilecount="19" columns="8">
+<tileset version="1.10" name="side_tiles" tilewidth="16" tileheight="16" tilecount="22" columns="8">
 	<image source="side_tiles.png" width="128" height="48"/>
 	<tile id="0">
 		<properties>
@@ -112,6 +112,24 @@
 		<properties>
 			<property name="type" value="moving_platform"/>
 			<property name="sub" value="1"/>
+		</properties>
+	</tile>
+	<tile id="19">
+		<properties>
+			<property name="type" value="collectable"/>
+			<property name="sub" value="3"/>
+		</properties>
+	</tile>
+	<tile id="20">
+		<properties>
+			<property name="type" value="collectable"/>
+			<property name="sub" value="5"/>
+		</properties>
+	</tile>
+	<tile id="21">
+		<properties>
+			<property name="type" value="collectable"/>
+			<property name="sub" value="6"/>
 		</properties>
 	</tile>
 </tileset>
