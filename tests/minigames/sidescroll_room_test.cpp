@@ -411,20 +411,6 @@ std::vector<kxtest::SidescrollMark> room_marks() {
     return m;
 }
 
-// The lines of a build apart from the edge builder's progress report.
-std::string without_edge_report(const std::string& printed) {
-    std::string kept;
-    size_t from = 0;
-    while (from < printed.size()) {
-        size_t end = printed.find('\n', from);
-        end = end == std::string::npos ? printed.size() : end + 1;
-        const std::string line = printed.substr(from, end - from);
-        if (line.rfind("finishing edges", 0) != 0) kept += line;
-        from = end;
-    }
-    return kept;
-}
-
 class SidescrollRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -444,7 +430,7 @@ protected:
         picture.marks = room_marks();
         room_data = rows.empty() ? std::unique_ptr<kxSidescrollRoomData>(new kxSidescrollRoomData())
                                  : kxtest::make_room_data(picture);
-        return without_edge_report(kxtest::capture_stdout([&] {
+        return kxtest::without_edge_report(kxtest::capture_stdout([&] {
             const bool ok = room->build(*room_data);
             if (built) *built = ok;
             room->restart();
@@ -817,7 +803,7 @@ TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
         std::unique_ptr<kxSidescrollRoomData> sample_room(new kxSidescrollRoomData());
         ASSERT_TRUE(sample->areas[0].load_room(id, 0, false, *sample_room));
         bool built = false;
-        const std::string printed = without_edge_report(kxtest::capture_stdout([&] {
+        const std::string printed = kxtest::without_edge_report(kxtest::capture_stdout([&] {
             built = room->build(*sample_room);
             room->restart();
             for (int i = 0; i < 10; ++i) room->update();

@@ -188,6 +188,20 @@ inline std::vector<SidescrollSprite> sidescroll_tile_sprites(int size = 16) {
     return {{"tile_solid", size, size}, {"tile_water", size, size}, {"tile_slope", size, size}};
 }
 
+// What a room build printed apart from the edge builder's progress lines ("finishing edges").
+inline std::string without_edge_report(const std::string& printed) {
+    std::string kept;
+    size_t from = 0;
+    while (from < printed.size()) {
+        size_t end = printed.find('\n', from);
+        end = end == std::string::npos ? printed.size() : end + 1;
+        const std::string line = printed.substr(from, end - from);
+        if (line.rfind("finishing edges", 0) != 0) kept += line;
+        from = end;
+    }
+    return kept;
+}
+
 // A quad batcher of room pixels for draw tests: sprites() counts what was queued.
 struct SidescrollQuads {
     SidescrollQuads() {
