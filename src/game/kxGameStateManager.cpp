@@ -13,6 +13,7 @@
 #include "game/kxEditorResources.h"
 #include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
+#include "tools/block_editor/kxBlockEditorState.h"
 #include "engine/BaseResources.h"
 #include "game/kxEngineResources.h"
 
@@ -20,6 +21,7 @@ kxGameStateManager::kxGameStateManager() {
     clear_states();
     play_state = new PlayState();
     main_menu_state = new kxMainMenuState();
+    block_editor_state = new kxBlockEditorState();
     editor_resources = new kxEditorResources();
 }
 
@@ -27,6 +29,7 @@ kxGameStateManager::~kxGameStateManager() {
     // no exit: a play state still on the stack keeps its world (see PlayState)
     delete play_state;
     delete main_menu_state;
+    delete block_editor_state;
     delete editor_resources;
 }
 
@@ -45,14 +48,14 @@ bool kxGameStateManager::load_engine_resources() {
            resources.has_startup_needs(needed, static_cast<int>(sizeof needed / sizeof needed[0]));
 }
 
-bool kxGameStateManager::open(kxEngine* e) {
+bool kxGameStateManager::open(kxEngine* e, kxGameState* first) {
     engine = e;
     kxDebugText::get_instance();
     if (!load_engine_resources()) return false;
     engine->create_resources();
     editor_resources->load();
     init_states();
-    push_state(main_menu_state);
+    push_state(first ? first : main_menu_state);
     engine->show_cursor(true);
     return true;
 }
@@ -60,6 +63,7 @@ bool kxGameStateManager::open(kxEngine* e) {
 void kxGameStateManager::init_states() {
     play_state->init(this);
     main_menu_state->init(this);
+    block_editor_state->init(this);
 }
 
 void kxGameStateManager::run() {

@@ -5,6 +5,7 @@
 // manager and is entered again each time it is pushed.
 #pragma once
 
+class kxBlockEditorState;
 class kxEditorResources;
 class kxEngine;
 class kxGameState;
@@ -24,10 +25,11 @@ public:
     kxGameStateManager& operator=(const kxGameStateManager&) = delete;
 
     // Loads the engine's resources and the editor resources, initialises the states and queues
-    // the main-menu state. False (after the message) when the engine's resources could not be
-    // read, or define no program or not the batchers the states look up: nothing could be
-    // drawn, so the program stops.
-    bool open(kxEngine* engine);
+    // the first state: the main-menu state unless another is given (the developer program opens
+    // an editor). False (after the message) when the engine's resources could not be read, or
+    // define no program or not the batchers the states look up: nothing could be drawn, so the
+    // program stops.
+    bool open(kxEngine* engine, kxGameState* first = nullptr);
     void init_states();
     // The frame loop; returns once the engine no longer runs.
     void run();
@@ -45,6 +47,7 @@ public:
     kxEngine* get_engine() const { return engine; }
     PlayState* get_play_state() const { return play_state; }
     kxMainMenuState* get_main_menu_state() const { return main_menu_state; }
+    kxBlockEditorState* get_block_editor_state() const { return block_editor_state; }
     kxEditorResources* get_editor_resources() const { return editor_resources; }
 
 private:
@@ -57,6 +60,8 @@ private:
     int queued_count = 0;
     PlayState* play_state = nullptr;
     kxMainMenuState* main_menu_state = nullptr;
+    // the developer editors: created and initialised with the game, pushed only by wanderkid_dev
+    kxBlockEditorState* block_editor_state = nullptr;
     kxEngine* engine = nullptr;
     kxEditorResources* editor_resources = nullptr;
 };

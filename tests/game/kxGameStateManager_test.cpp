@@ -10,6 +10,7 @@
 #include "engine/kxGameState.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxMainMenuState.h"
+#include "tools/block_editor/kxBlockEditorState.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 
@@ -155,6 +156,7 @@ TEST(kxGameStateManager, ShutdownDeletesWithoutExit) {
         kxGameStateManager m;
         ASSERT_NE(m.get_main_menu_state(), nullptr);
         EXPECT_STREQ(m.get_main_menu_state()->get_name(), "main_menu_state");
+        ASSERT_NE(m.get_block_editor_state(), nullptr);
         ASSERT_NE(m.get_editor_resources(), nullptr);
         m.push_state(&a);
         m.update_states();

@@ -58,6 +58,8 @@ static const char fake_batchers[] =
     "<batcher name=\"basic_batcher\"><types base=\"basic\" pixel=\"quad\"/><stats init_count=\"4096\"/></batcher>"
     "<batcher name=\"editor_batcher\"><types base=\"basic\" pixel=\"quad\"/><stats init_count=\"4096\"/></batcher>"
     "<batcher name=\"line_batcher\"><types base=\"simple\" pixel=\"line\"/><stats init_count=\"4096\"/></batcher>"
+    "<batcher name=\"block_batcher_3d\"><types base=\"simple3d\" pixel=\"triangle\"/><stats init_count=\"16384\"/></batcher>"
+    "<batcher name=\"basic_batcher_3d\"><types base=\"basic3d\" pixel=\"quad\"/><stats init_count=\"1024\"/></batcher>"
     "</batchers></resources>";
 
 kxFakeEngine::kxFakeEngine(kxPair window) {
