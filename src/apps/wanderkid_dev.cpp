@@ -1,0 +1,81 @@
+// The developer program: starts as the game does (folder control, CONFIG.txt of the working
+// folder, engine, state manager) and runs the one entry its argument names:
+//   block-editor   the game opens in the block editor instead of the main menu (Shift+Q leads on
+//                  into the game);
+//   build-caches   writes every binary cache under Bin and stops: status 0 when all were written.
+// Anything else prints the usage line and ends with status 1.
+#include <cstdio>
+#include <cstring>
+
+#include "apps/kxLeakCheck.h"
+#include "engine/kxEngineSDL.h"
+#include "foundation/kxConfig.h"
+#include "foundation/kxFolderControl.h"
+#include "game/kxGameStateManager.h"
+#include "game/kxMainMenuState.h"
+#include "tools/block_editor/kxBlockEditorState.h"
+
+namespace {
+
+enum Entry { ENTRY_NONE = -1, ENTRY_BLOCK_EDITOR, ENTRY_BUILD_CACHES, ENTRY_COUNT };
+
+// In Entry order.
+const char* const entry_names[ENTRY_COUNT] = {"block-editor", "build-caches"};
+
+Entry find_entry(int argc, char** argv) {
+    if (argc != 2) return ENTRY_NONE;
+    for (int i = 0; i < ENTRY_COUNT; ++i)
+        if (strcmp(argv[1], entry_names[i]) == 0) return static_cast<Entry>(i);
+    return ENTRY_NONE;
+}
+
+void print_usage() {
+    printf("usage: wanderkid_dev");
+    for (int i = 0; i < ENTRY_COUNT; ++i) printf("%s%s", i == 0 ? " " : " | ", entry_names[i]);
+    printf("\n");
+}
+
+// The state the frame loop starts in; null for entries without a frame loop.
+kxGameState* first_state(Entry entry, kxGameStateManager& manager) {
+    switch (entry) {
+    case ENTRY_BLOCK_EDITOR:
+        return manager.get_block_editor_state();
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Entry entry = find_entry(argc, argv);
+    if (entry == ENTRY_NONE) {
+        print_usage();
+        return 1;
+    }
+
+    kxFolderControl* folders = new kxFolderControl();
+    kxConfig* config = new kxConfig();
+    config->load("");
+    kxEngineSDL* engine = new kxEngineSDL();
+    engine->init();
+
+    kxGameStateManager* manager = new kxGameStateManager();
+    kxGameState* first = first_state(entry, *manager);
+    bool ok = manager->open(engine, first);
+    if (ok) {
+        if (entry == ENTRY_BUILD_CACHES)
+            ok = manager->get_main_menu_state()->build_caches();
+        else
+            manager->run();
+    }
+
+    delete manager;
+    check_leaks_before_sdl_quit();
+    engine->shutdown();
+    delete engine;
+    delete config;
+    delete folders;
+    fflush(stdout);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,105 @@
+// The developer program under an X display, on copies of the sample data: the block editor
+// opens the workshop (a screenshot is checked and kept as block_editor.png in the build folder),
+// saves its blocks on Shift+B and ends on Escape; build-caches writes the caches; without an
+// entry it prints its usage. Needs xdotool and ImageMagick's import.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "foundation/kxVector2.h"
+#include "foundation/kxVector3.h"
+#include "render/kxCamera3d.h"
+#include "support/kxProgramRun.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WanderkidDev : public ::testing::Test {
+protected:
+    // A copy of the sample data and a CONFIG.txt naming it.
+    void copy_data() {
+        fs::copy(kxtest::source_dir() + "/Data", dir.file("Data"), fs::copy_options::recursive);
+        ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"),
+                                       "root=" + dir.file("Data") + "/\nwindow_w=1280\nwindow_h=720\nfullscreen=0\nvsync=false\n"));
+    }
+    // Runs the program with the arguments to its end; its status (-1 when it did not end).
+    int run(const std::vector<std::string>& args) {
+        if (!program.start(path(), args, dir.path(), dir.file("out.txt"))) return -2;
+        return program.wait_for_exit(std::chrono::seconds(60));
+    }
+    std::string out() const { return kxtest::read_file(dir.file("out.txt")); }
+    static std::string path() { return kxtest::build_dir() + "/wanderkid_dev"; }
+
+    kxtest::TempDir dir;
+    kxtest::ProgramRun program;
+};
+
+TEST_F(WanderkidDev, BlockEditorShowsTheWorkshopSavesOnShiftBAndEndsOnEscape) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(kxtest::has_tool("xdotool") && kxtest::has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
+    copy_data();
+    ASSERT_TRUE(program.start(path(), {"block-editor"}, dir.path(), dir.file("out.txt"))) << "not built: " << path();
+    const std::string window = program.find_window();
+    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << out();
+
+    // The logo at the bottom-right corner (its orange rim and navy field), the clear colour in
+    // the top-left corner.
+    const kxtest::Probe probes[] = {
+        {1218, 698, 255, 140, 0},
+        {1220, 708, 20, 30, 80},
+        {5, 5, 0, 0, 0},
+    };
+    const std::string shot = dir.file("shot.png");
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
+    const std::string kept = kxtest::kept_picture_path("block_editor.png");
+    if (!kept.empty()) kxtest::write_file(kept, kxtest::read_file(shot));
+
+    // The floor under the plane's centre, seen by the editor's starting camera.
+    kxCamera3d camera;
+    camera.set_projection(25.0f, 25000.0f, 3.14159265f / 2.0f, 1280.0f / 720.0f, true);
+    camera.set_up_vector(kxVector3(0.0f, 0.0f, -1.0f));
+    camera.set_position(kxVector3(384.0f, 432.0f, -1200.0f));
+    camera.look_at(kxVector3(0.0f, 0.0f, 0.0f));
+    const kxVector2 centre = camera.project_to_screen(kxVector3(192.0f, 144.0f, 0.0f));
+    const kxtest::Rgb floor = kxtest::Screenshot(shot).at(static_cast<int>(centre.x * 1280.0f), static_cast<int>(centre.y * 720.0f));
+    EXPECT_FALSE(kxtest::near(floor, 0, 0, 0)) << kxtest::describe(floor) << " at " << centre.x << ", " << centre.y;
+
+    kxtest::run_tool({"xdotool", "windowfocus", "--sync", window});
+    kxtest::run_tool({"xdotool", "key", "--window", window, "shift+b"});
+    const fs::path script = dir.file("Data/Maps/workshop/workshop_scripts.hpp");
+    for (int i = 0; i < 100 && !fs::exists(script); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kxtest::run_tool({"xdotool", "key", "--window", window, "Escape"});
+    EXPECT_EQ(program.wait_for_exit(std::chrono::seconds(15)), 0);
+
+    const std::string printed = out();
+    EXPECT_NE(printed.find("loaded!\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("saved blocks xml!\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+}
+
+TEST_F(WanderkidDev, BuildCachesWritesTheCachesOrFailsWithStatusOne) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    copy_data();
+    EXPECT_EQ(run({"build-caches"}), 0) << out();
+    for (const char* name : {"resources.bin", "intro.bin", "editor.bin", "base.bin"})
+        EXPECT_TRUE(fs::is_regular_file(dir.file("Data/Bin/") + name)) << name;
+
+    // a file where the Bin folder should be: nothing can be written
+    fs::remove_all(dir.file("Data/Bin"));
+    ASSERT_TRUE(kxtest::write_file(dir.file("Data/Bin"), "not a folder"));
+    EXPECT_EQ(run({"build-caches"}), 1) << out();
+}
+
+TEST_F(WanderkidDev, WithoutAnEntryItPrintsTheUsage) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"object-maker"}, {"block-editor", "x"}}) {
+        EXPECT_EQ(run(args), 1);
+        EXPECT_EQ(out(), "usage: wanderkid_dev block-editor | build-caches\n");
+    }
+}
+
+}  // namespace
