@@ -73,6 +73,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "engine/kxKeyboard.h"
 #include "engine/kxKeyNames.h"
 #include "engine/kxMouse.h"
+#include "collision/kxCollisionRay.h"
 #include "collision/kxCollisionWorld.h"
 #include "render/kxCamera3d.h"
 #include "foundation/kxFolderControl.h"
@@ -552,6 +553,39 @@ protected:
     kxBlockEditTools tools;
 };
 
+// The column walk picks what a full cast over every block picks: every shape on two levels,
+// seen from cameras on each side (rays with falling and rising x, and one straight down).
+TEST_F(BlockEditModesTest, PickingAgreesWithAFullCast) {
+    for (int kind = 0; kind < 13; ++kind) {
+        world->container.add_block(kxIntVector3(kind % 8, kind < 8 ? 1 : 3, -1), kind);
+        world->container.add_block(kxIntVector3(kind % 8, 5, -1 - kind % 3), 0);
+    }
+    const kxVector3 eyes[] = {kxVector3(192.0f, 700.0f, -900.0f), kxVector3(-500.0f, -300.0f, -400.0f),
+                              kxVector3(900.0f, 100.0f, -300.0f), kxVector3(190.0f, 140.0f, -1500.0f)};
+    int hits = 0;
+    for (const kxVector3& eye : eyes) {
+        camera.set_position(eye);
+        camera.look_at(kxVector3(192.0f, 144.0f, 0.0f));
+        // the mouse over a grid of points around the room, half a level up
+        for (float py = -24.0f; py <= 312.0f; py += 12.0f)
+            for (float px = -24.0f; px <= 408.0f; px += 12.0f) {
+                point_at(px, py, -24.0f);
+                const int mx = mouse.get_position().x, my = mouse.get_position().y;
+                const kxVector3 ray = camera.get_ray(mx / 1000.0f, my / 1000.0f);
+                const kxVector3 to = eye + ray * 4000.0f;
+                kxCollisionRay cast;
+                cast.set_flags(COLLISION_FLAG_BLOCKS);
+                cast.set_line(kxFixedVector3(kxFixed::from_float(eye.x), kxFixed::from_float(eye.y), kxFixed::from_float(eye.z)),
+                              kxFixedVector3(kxFixed::from_float(to.x), kxFixed::from_float(to.y), kxFixed::from_float(to.z)));
+                cast.cast(*world);
+                const kxCollisionBlock* picked = kxBlockEditTools::pick_block(view);
+                ASSERT_EQ(picked, cast.get_hit()) << eye.x << ", " << eye.y << " at " << mx << ", " << my;
+                hits += picked != nullptr;
+            }
+    }
+    EXPECT_GT(hits, 2500) << hits;
+}
+
 TEST_F(BlockEditModesTest, PaintingAcrossARowRecordsEachCellOnce) {
     tools.mode = kxBlockEditTools::mode_placing;
     tools.cursor_height = -1;
@@ -674,6 +708,7 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnSampleAndBrokenFiles) {
 #include <fstream>
 
 #include "game/kxGameStateManager.h"
+#include "game/kxMainMenuState.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestInput.h"
 #include "tools/block_editor/kxBlockEditorState.h"
@@ -755,6 +790,25 @@ TEST_F(BlockEditorStateTest, EnterLaysThePlaneAndPlacesTheCameraOverIt) {
     ASSERT_EQ(engine.batchers.size(), 3u);
     EXPECT_EQ(engine.batchers[0], &state->get_surface_batcher());
     EXPECT_EQ(engine.batchers[1], &state->get_block_batcher());
+}
+
+// The committed sample: the workshop's settings, blocks and surface, copied into the root.
+TEST_F(BlockEditorStateTest, TheSampleWorkshopLoads) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(kxtest::source_dir()) / "Data";
+    fs::create_directories(temp.file("Maps/workshop"));
+    for (const char* name : {"block_editor.xml", "Maps/workshop/workshop_blocks.xml", "Maps/workshop_surface.png",
+                             "Maps/workshop_surface.xml"})
+        fs::copy_file(data / name, temp.file(name));
+    const std::string out = enter();
+    EXPECT_NE(out.find("loaded!\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(state->get_world().container.get_block_count(), 8 * 6 + 13);
+    for (int kind = 0; kind < 13; ++kind)
+        EXPECT_EQ(kind < 8 ? pair_at(kind, 1, -1).x : pair_at(kind - 8, 3, -1).x, kind) << kind;
+    EXPECT_EQ(state->tools.mode, kxBlockEditTools::mode_idle);
+    EXPECT_EQ(state->tools.current_kind, 0);
+    ASSERT_NE(state->get_surface_sprite_data(), nullptr);
 }
 
 TEST_F(BlockEditorStateTest, ShiftCommandsRunInTableOrderAndLoadRestoresTheFile) {
@@ -934,15 +988,37 @@ TEST_F(BlockEditorStateTest, FlareKeysWriteTheirImages) {
         EXPECT_TRUE(std::filesystem::exists(temp.file(name))) << name;
 }
 
-TEST_F(BlockEditorStateTest, ShiftQQueuesTheMainMenu) {
+// The manager's own editor, opened in place of the main menu as the developer program does.
+TEST_F(BlockEditorStateTest, ShiftQLeadsToTheMainMenuOnTheNextManagerUpdate) {
+    kxtest::write_file(temp.file("resources.xml"), "<resources><programs><program name=\"basic\"/></programs></resources>");
     std::unique_ptr<kxGameStateManager> manager(new kxGameStateManager());
-    kxtest::capture_stdout([&] { state->init(manager.get()); });
-    enter();
+    kxBlockEditorState* editor = manager->get_block_editor_state();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_STREQ(editor->get_name(), "block_editor_state");
+    bool opened = false;
+    kxtest::capture_stdout([&] { opened = manager->open(&engine, editor); });
+    ASSERT_TRUE(opened);
+    const auto manager_frame = [&] {
+        kxtest::capture_stdout([&] {
+            engine.poll_events();
+            manager->update_states();
+        });
+    };
+    manager_frame();
+    ASSERT_EQ(manager->get_active_count(), 1);
+    ASSERT_EQ(manager->get_active_state(0), editor);
+    EXPECT_EQ(editor->get_world().container.get_block_count(), 4 * 2);
+
     input.key_down(SDLK_LSHIFT);
     input.key_down(SDLK_q);
-    frame();
-    EXPECT_TRUE(state->is_finished());
-    ASSERT_EQ(manager->get_queued_count(), 1);
+    manager_frame();
+    EXPECT_TRUE(editor->is_finished());
+    EXPECT_EQ(manager->get_queued_count(), 1);
+    // the next update takes the editor off (its exit) and enters the menu
+    manager_frame();
+    ASSERT_EQ(manager->get_active_count(), 1);
+    EXPECT_EQ(manager->get_active_state(0), static_cast<kxGameState*>(manager->get_main_menu_state()));
+    EXPECT_FALSE(editor->is_finished());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/block_editor/kxBlockEditTools.h"
 
 #include <cmath>
+#include <utility>
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionObject.h"
@@ -155,6 +156,25 @@ kxIntVector3 kxBlockEditTools::get_locked_z_cell(const kxCamera3d& camera, float
     return kxIntVector3(lock_cell.x, lock_cell.y, best_z);
 }
 
+namespace {
+
+// Narrows [t0, t1] to where o + t d lies within lo..hi on one axis; false when nothing is left.
+bool clip_axis(float o, float d, float lo, float hi, float& t0, float& t1) {
+    if (d == 0.0f) return lo <= o && o <= hi;
+    float a = (lo - o) / d, b = (hi - o) / d;
+    if (a > b) std::swap(a, b);
+    if (a > t0) t0 = a;
+    if (b < t1) t1 = b;
+    return t0 <= t1;
+}
+
+}  // namespace
+
+// The block a full cast with the blocks flag would report (same fixed-point face tests, and on
+// equal parameters the one of the lower column, as a walk from low x meets it first), found
+// without testing every block: the columns are visited in the ray's order and the walk stops
+// once a column starts beyond the nearest hit; in each column only blocks whose bounds the
+// segment crosses get the exact test.
 kxCollisionBlock* kxBlockEditTools::pick_block(const kxBlockEditView& view) {
     if (!view.camera || !view.mouse || !view.world || view.window_w <= 0 || view.window_h <= 0) return nullptr;
     const kxPair m = view.mouse->get_position();
@@ -166,9 +186,55 @@ kxCollisionBlock* kxBlockEditTools::pick_block(const kxBlockEditView& view) {
     cast.set_flags(COLLISION_FLAG_BLOCKS);
     cast.set_line(kxFixedVector3(kxFixed::from_float(from.x), kxFixed::from_float(from.y), kxFixed::from_float(from.z)),
                   kxFixedVector3(kxFixed::from_float(to.x), kxFixed::from_float(to.y), kxFixed::from_float(to.z)));
-    cast.cast(*view.world);
-    kxCollisionObject* hit = cast.get_hit();
-    return hit && hit->is_block() ? static_cast<kxCollisionBlock*>(hit) : nullptr;
+    const kxCollisionBlockContainer& blocks = view.world->container;
+    const int ts = blocks.get_tile_size();
+    if (ts <= 0) return nullptr;
+
+    // the segment as the fixed-point tests see it
+    const kxFixedVector3 s = cast.get_point(kxFixed::zero), d = cast.get_direction();
+    const float o[3] = {s.x.get_float(), s.y.get_float(), s.z.get_float()};
+    const float dir[3] = {d.x.get_float(), d.y.get_float(), d.z.get_float()};
+    // The exact tests round the parameter to thousandths, which moves their points by up to a
+    // few thousandths of the segment: the bounds are widened by that much (and a unit) and the
+    // parameters compared with that slack. The margins only let more blocks through.
+    const float slack = 0.003f;
+    const float widen[3] = {1.0f + slack * std::fabs(dir[0]), 1.0f + slack * std::fabs(dir[1]),
+                            1.0f + slack * std::fabs(dir[2])};
+
+    const kxFixedCube& bounds = cast.get_bounds();
+    const int x0 = bounds.top_left.x.get_floor_int() / ts - 1;
+    const int x1 = bounds.bottom_right.x.get_floor_int() / ts + 1;
+    kxCollisionBlock* hit = nullptr;
+    kxFixed nearest = kxFixed::one;
+    float nearest_f = 1.0f;
+    int hit_x = 0;
+    for (int k = 0; k <= x1 - x0; ++k) {
+        const int x = dir[0] < 0.0f ? x1 - k : x0 + k;
+        float enter = 0.0f, leave = 1.0f;
+        if (!clip_axis(o[0], dir[0], static_cast<float>(x * ts) - widen[0], static_cast<float>((x + 1) * ts) + widen[0], enter, leave))
+            continue;
+        if (hit && enter > nearest_f + slack) break;
+        const kxCollisionBlockSlice* slice = blocks.get_slice(x);
+        if (!slice) continue;
+        for (int i = 0; i < slice->get_count(); ++i) {
+            kxCollisionBlock* b = slice->get_block(i);
+            const kxFixedCube box = b->get_bounds();
+            float t0 = enter, t1 = leave;
+            if (!clip_axis(o[1], dir[1], box.top_left.y.get_float() - widen[1], box.bottom_right.y.get_float() + widen[1], t0, t1) ||
+                !clip_axis(o[2], dir[2], box.top_left.z.get_float() - widen[2], box.bottom_right.z.get_float() + widen[2], t0, t1))
+                continue;
+            if (hit && t0 > nearest_f + slack) continue;
+            if (!cast.may_hit(b)) continue;
+            const kxFixed t = cast.hit_block(*b);
+            if (t.is_negative() || !(t < kxFixed::one)) continue;
+            if (hit && (nearest < t || (t == nearest && x >= hit_x))) continue;
+            hit = b;
+            nearest = t;
+            nearest_f = t.get_float();
+            hit_x = x;
+        }
+    }
+    return hit;
 }
 
 void kxBlockEditTools::unhighlight(kxCollisionBlock* block) {
