@@ -8,13 +8,14 @@
 
 #include "minigames/layer/kxMinigameBase.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
+#include "minigames/sidescroll/kxSidescrollGame.h"
 #include "world/kxMinigameList.h"
 #include "minigames/tennis/kxTennisGame.h"
 
 namespace {
 
 // The game classes join the manager here, one creator per kind.
-kxMinigameCreator creators[kxMinigameManager::KIND_COUNT] = {nullptr, nullptr, create_tennis_minigame};
+kxMinigameCreator creators[kxMinigameManager::KIND_COUNT] = {nullptr, create_sidescroll_minigame, create_tennis_minigame};
 
 }  // namespace
 
