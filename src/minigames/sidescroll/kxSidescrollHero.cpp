@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "minigames/physics/kxHitBody.h"
+#include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
+#include "minigames/sidescroll/kxSidescrollEventQueue.h"
+#include "minigames/sidescroll/kxSidescrollRoom.h"
 
 kxSidescrollHero::kxSidescrollHero() { placement.type = "hero"; }
 
@@ -15,8 +18,8 @@ void kxSidescrollHero::set_data(int id, kxSidescrollData& definition) {
     }
     kxSpriteDataContainer& sprites = definition.sprites;
     const kxAnimationData* sources[ANIM_COUNT] = {
-        &data->idle_animation,  &data->crouch_animation, &data->walk_animation,       &data->jump_animation,
-        &data->land_animation,  &data->fall_animation,   &data->struck_animation,     &data->die_animation,
+        &data->idle_animation,  &data->crouch_animation, &data->walk_animation,   &data->jump_animation,
+        &data->land_animation,  &data->fall_animation,   &data->struck_animation, &data->die_animation,
         &data->death_animation, &data->attack.main_animation, &data->attack.crouch_animation};
     for (int i = 0; i < ANIM_COUNT; ++i) animations[i].set_data(*sources[i], sprites);
     throw_animation.set_data(data->throw_data.animation, sprites);
@@ -24,19 +27,46 @@ void kxSidescrollHero::set_data(int id, kxSidescrollData& definition) {
 }
 
 void kxSidescrollHero::enter_room(kxSidescrollRoom* owner, const kxFixedVector2& feet, bool flip) {
+    // The body of the room left behind goes back first, so walking to and fro leaks none.
+    release();
     room = owner;
     placement.bounds = kxFixedBox(kxFixedVector2(kxFixed::one, kxFixed::one));
     placement.bounds.set_anchored_position(feet, 7);
     placement.flip = flip;
+    if (room && data) {
+        body = room->space.add_body(data->body);
+        if (body) controller.bind(body, &room->space, data->controller);
+    }
+    reset();
 }
 
-void kxSidescrollHero::release() { body = nullptr; }
+void kxSidescrollHero::release() {
+    if (body && room && holds_body_of(room->space)) {
+        body->detach();
+        room->space.remove_body(body);
+    }
+    forget_body();
+}
+
+bool kxSidescrollHero::holds_body_of(const kxHitSpace& space) const {
+    for (const kxHitBody& b : space.get_bodies())
+        if (&b == body) return true;
+    return false;
+}
 
 void kxSidescrollHero::reset() {
+    const int facing = placement.flip ? -1 : 1;
+    if (body) {
+        controller.place(placement.bounds.get_anchor_point(7), facing);
+        ground_edge = controller.find_floor_below();
+    } else {
+        ground_edge = nullptr;
+    }
     state = STATE_IDLE;
     state_frame = 0;
     ammo = 0;
     hp = data ? data->hp : kxFixed();
+    animations[ANIM_IDLE].reset_sprite(sprite);
     splash_timer = SPLASH_TIME;
     touched_portal = nullptr;
     sprite.flip = placement.flip;
@@ -56,8 +86,9 @@ bool kxSidescrollHero::is_active() const { return hp.value > 0 && state != STATE
 
 void kxSidescrollHero::time_out() {
     hp = kxFixed();
-    set_state(STATE_DEATH);
+    state = STATE_DEATH;
     state_frame = 0;
+    post_dead();
 }
 
 void kxSidescrollHero::heal(kxFixed amount) {
@@ -78,9 +109,14 @@ void kxSidescrollHero::hurt(kxFixed amount, int direction, bool stone) {
         if (stone) controller.set_input_blocked(true);
     } else {
         state = STATE_DIE;
+        post_dead();
     }
     state_frame = 0;
     controller.strike(direction);
+}
+
+void kxSidescrollHero::post_dead() {
+    if (room && room->events) room->events->post_dead(this);
 }
 
 void kxSidescrollHero::set_state(int next) {

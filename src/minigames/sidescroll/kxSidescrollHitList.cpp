@@ -8,15 +8,21 @@ bool kxSidescrollHitList::contains(const kxSidescrollObject* target) const {
     return false;
 }
 
-bool kxSidescrollHitList::strike(kxSidescrollObject* target, const kxSidescrollObject* owner, const kxFixedBox& box,
-                                 kxFixed attacker_x, kxFixed damage, bool stone) {
-    (void)stone;
+bool kxSidescrollHitList::can_strike(const kxSidescrollObject* target, const kxSidescrollObject* owner,
+                                     const kxFixedBox& box) const {
     if (!target || target == owner || !target->can_be_hit() || contains(target)) return false;
-    const kxFixedBox bounds = target->get_bounds();
-    if (!bounds.collides(box)) return false;
-    const int direction = (bounds.get_anchor_point(4).x - attacker_x).get_sign();
+    return target->get_bounds().collides(box);
+}
+
+int kxSidescrollHitList::get_direction(const kxSidescrollObject& target, kxFixed attacker_x) {
+    return (target.get_bounds().get_anchor_point(4).x - attacker_x).get_sign();
+}
+
+bool kxSidescrollHitList::strike(kxSidescrollObject* target, const kxSidescrollObject* owner, const kxFixedBox& box,
+                                 kxFixed attacker_x, kxFixed damage) {
+    if (!can_strike(target, owner, box)) return false;
     kxFixed amount = damage;
-    target->take_damage(amount, direction);
+    target->take_damage(amount, get_direction(*target, attacker_x));
     add(target);
     return true;
 }

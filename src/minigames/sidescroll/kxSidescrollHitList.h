@@ -19,8 +19,11 @@ public:
     void add(kxSidescrollObject* target) {
         if (count < MAX_HITS) hits[count++] = target;
     }
-    // Hits target when it can be hit, is not the owner, is not in the list and its bounds overlap
-    // box: damage from the side of attacker_x, then into the list. True when it was hit.
+    // Target can be hit now, is not the owner, is not listed yet and its bounds overlap box.
+    bool can_strike(const kxSidescrollObject* target, const kxSidescrollObject* owner, const kxFixedBox& box) const;
+    // The side target lies on seen from attacker_x: +1, -1, or 0 when level.
+    static int get_direction(const kxSidescrollObject& target, kxFixed attacker_x);
+    // can_strike, then the damage from that side and the target into the list. True when hit.
     bool strike(kxSidescrollObject* target, const kxSidescrollObject* owner, const kxFixedBox& box,
-                kxFixed attacker_x, kxFixed damage, bool stone = false);
+                kxFixed attacker_x, kxFixed damage);
 };

@@ -1,11 +1,16 @@
 #include "minigames/sidescroll/kxSidescrollMelee.h"
 
 #include "minigames/sidescroll/kxMeleeAttackData.h"
+#include "minigames/sidescroll/kxSidescrollEventQueue.h"
+#include "minigames/sidescroll/kxSidescrollHero.h"
+#include "minigames/sidescroll/kxSidescrollProjectile.h"
+#include "minigames/sidescroll/kxSidescrollRoom.h"
 
 void kxSidescrollMelee::start(bool heroes, bool enemies, kxSidescrollObject* attacker, kxSidescrollRoom* owner_room,
                               const kxMeleeAttackData* shape) {
     frame = 0;
     hit_list.clear();
+    box = kxFixedBox();
     hits_heroes = heroes;
     hits_enemies = enemies;
     owner = attacker;
@@ -15,17 +20,49 @@ void kxSidescrollMelee::start(bool heroes, bool enemies, kxSidescrollObject* att
 
 bool kxSidescrollMelee::is_at_begin() const { return attack && frame == attack->begin; }
 
+kxMeleeAttacker kxSidescrollMelee::get_attacker(int time) const {
+    kxMeleeAttacker attacker;
+    attacker.position = origin;
+    attacker.time = time;
+    attacker.facing = direction == 1 ? 0 : 2;
+    return attacker;
+}
+
 void kxSidescrollMelee::update(const kxFixedVector2& feet, int facing) {
     origin = feet;
     direction = facing;
+    if (!attack || !room || frame < attack->begin) {
+        ++frame;
+        return;
+    }
+    box = attack->get_box(get_attacker(frame));
+    const kxFixed owner_x = owner ? owner->get_bounds().get_anchor_point(4).x : origin.x;
+    kxSidescrollEventQueue* events = room->events;
+    if (hits_enemies) {
+        for (int i = 0; i < room->enemy_count; ++i) {
+            kxSidescrollObject* enemy = room->enemies[i];
+            if (hit_list.strike(enemy, owner, box, owner_x, attack->damage) && !enemy->is_active() && events)
+                events->post_hit(owner, enemy);
+        }
+        for (int i = 0; i < room->breakables.count; ++i)
+            hit_list.strike(&room->breakables[i], owner, box, owner_x, attack->damage);
+    } else if (hits_heroes) {
+        for (int i = 0; i < room->hero_count; ++i) {
+            kxSidescrollHero* hero = room->heroes[i];
+            if (hit_list.strike(hero, owner, box, owner_x, attack->damage) && !hero->is_active() && events)
+                events->post_hit(owner, hero);
+        }
+    }
+    for (kxSidescrollProjectile& shot : room->projectiles) {
+        if (shot.is_breakable() && shot.is_intact() && shot.is_other_side(hits_heroes, hits_enemies) &&
+            shot.get_hit_box().collides(box))
+            shot.destroy();
+    }
     ++frame;
 }
 
 void kxSidescrollMelee::draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher) const {
-    if (!attack || frame < attack->begin || !box.collides(view)) return;
-    kxMeleeAttacker attacker;
-    attacker.position = origin;
-    attacker.time = frame;
-    attacker.facing = direction == 1 ? 0 : 2;
-    attack->draw_debug(view, batcher, attacker);
+    // Only once a box has been made this attack, and the outline is that box's frame.
+    if (!attack || frame <= attack->begin || !box.collides(view)) return;
+    attack->draw_debug(view, batcher, get_attacker(frame - 1));
 }

@@ -4,9 +4,9 @@
 
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedVector2.h"
+#include "minigames/sidescroll/kxMeleeAttackData.h"
 #include "minigames/sidescroll/kxSidescrollHitList.h"
 
-class kxMeleeAttackData;
 class kxSidescrollObject;
 class kxSidescrollRoom;
 class kxSimpleBatcher;
@@ -35,4 +35,7 @@ public:
 
     const kxFixedBox& get_box() const { return box; }
     int get_frame() const { return frame; }
+
+private:
+    kxMeleeAttacker get_attacker(int time) const;
 };

@@ -74,6 +74,10 @@ public:
     void draw(const kxFixedBox& view, int pixel_scale, kxBasicBatcher& batcher);
     void draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher) const;
 
+    // The splash, the damage and shot against shot, as the flying and turning frames run it;
+    // true when this one is now destroyed or gone.
+    bool hit_test();
+
     int get_state() const { return state; }
     const kxFixedBox& get_hit_box() const { return hit_box; }
 
@@ -82,7 +86,6 @@ private:
     void update_turning();
     void update_destroyed();
     void update_fading();
-    // Damage, shot against shot; true when this one is now destroyed or fading out.
-    bool hit_test();
     void follow_body();
+    void set_state(int next);
 };
