@@ -105,6 +105,7 @@ void kxSpriteEffect::place_above(const kxFixedVector3& point, int pixel_scale) {
 void kxActivationPrompts::init(kxCharactersData& characters, const kxKeyGlyphTable* keys,
                                const kxButtonGlyphTable* buttons) {
     glyph = nullptr;
+    glyph_name = nullptr;
     key_glyphs = keys;
     button_glyphs = buttons;
     sprites = &characters.get_sprites();
@@ -174,7 +175,8 @@ void kxActivationPrompts::update() {
         const kxGamepadBindings& b = p_config ? p_config->gamepad_bindings : default_buttons;
         if (button_glyphs) name = button_glyphs->get_sprite_name(b.get_button(KX_PAD_ACTION_B));
     }
-    if (sprites && name) {
+    if (sprites && name && name != glyph_name) {
+        glyph_name = name;
         const kxSpriteData* found = sprites->get_sprite_data(name);
         if (found != glyph) {
             for (int i = 0; i < count; ++i) get_live(i).effect.set_sprite(found);

@@ -91,6 +91,9 @@ private:
     unsigned char keyboard = 1;
     kxSpriteDataContainer* sprites = nullptr;
     const kxSpriteData* glyph = nullptr;
+    // The table entry the glyph was last looked up by: the container is searched again only
+    // when the binding or the device names another one.
+    const char* glyph_name = nullptr;
     const kxKeyGlyphTable* key_glyphs = nullptr;
     const kxButtonGlyphTable* button_glyphs = nullptr;
     Entry entries[entry_count];

@@ -169,4 +169,16 @@ TEST_F(Prompts, TheGlyphFollowsTheInputDeviceInTheNextUpdate) {
     EXPECT_EQ(c.point, r.get_bounds().get_anchor_point(4, 2));
 }
 
+TEST_F(Prompts, AGlyphTheAtlasLacksIsLookedUpOnceNotEveryFrame) {
+    keys.entries[0].sprite_name = "key_missing";
+    prompts->show(&a);
+    const std::string out = kxtest::capture_stdout([&] { run(3); });
+    EXPECT_EQ("Error kxSpriteDataContainer: Can't find sprite data: key_missing\n", out);
+    EXPECT_EQ(kxSpriteDataContainer::get_fallback(), prompts->get_glyph());
+    // the device's table names another entry: looked up again at once
+    prompts->set_keyboard(false);
+    run(1);
+    EXPECT_EQ(data->get_sprites().get_sprite_data("pad_b"), prompts->get_glyph());
+}
+
 }  // namespace
