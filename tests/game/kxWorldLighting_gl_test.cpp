@@ -25,9 +25,7 @@ namespace {
 const int W = kxtest::GlContext::default_width;
 const int H = kxtest::GlContext::default_height;
 
-bool near(const kxColor& a, const kxColor& b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+using kxtest::near_color;
 
 kxTexCoord depth_sub(float depth, float sub) {
     kxTexCoord t;
@@ -41,20 +39,10 @@ protected:
         ASSERT_TRUE(kxtest::GlContext::open());
         engine.reset(new kxtest::GlTestEngine());
         white.reset(make_texture(255));
-        std::unique_ptr<BaseResources> resources(new BaseResources());
         kxFolderControl folders;
         folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-        log = kxtest::capture_stdout([&] {
-            resources->read_shader_file((kxtest::source_dir() + "/Data/Shaders/world.shader").c_str());
-            resources->read_shader_file((kxtest::source_dir() + "/Data/Shaders/light.shader").c_str());
-            for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-            for (const char* n : {"world", "world_overlay", "world_reflect", "point_light", "spot_light"}) {
-                const std::string name = n;
-                programs.push_back(
-                    engine->create_program((name + "_program").c_str(), (name + "_vs").c_str(), (name + "_fs").c_str()));
-            }
-            engine->device.release_shaders();
-        });
+        programs = engine->load_sample_programs(
+            {"world", "light"}, {"world", "world_overlay", "world_reflect", "point_light", "spot_light"}, &log);
     }
     void TearDown() override {
         white.reset();
@@ -62,14 +50,8 @@ protected:
         engine.reset();
     }
     kxTexture* make_texture(unsigned char alpha) {
-        kxTexture* t = new kxTexture();
-        kxImage* image = engine->new_image();
-        image->create(2, 2, 4);
-        const unsigned char w[4] = {255, 255, 255, alpha};
-        image->fill(w);
-        t->create_from_image(*image);
-        image->release();
-        return t;
+        const unsigned char c[4] = {255, 255, 255, alpha};
+        return engine->make_solid_texture(c);
     }
     template <class B>
     void prepare(B& b, int program, int blend, int layer) {
@@ -122,11 +104,7 @@ protected:
     void present() {
         kxtest::capture_stdout([&] { p_engine->present(); });
     }
-    static kxColor pixel(int x, int y) {
-        unsigned char rgba[4];
-        kxtest::GlContext::read_pixel(x, y, rgba);
-        return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    }
+    static kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y); }
 
     std::unique_ptr<kxtest::GlTestEngine> engine;
     std::unique_ptr<kxTexture> white;
@@ -179,12 +157,12 @@ TEST_F(WorldLightingGl, PointLightFalloffMatchesTheColorAtAPoint) {
             const kxColor expected(std::min(255, base.r + add.r), std::min(255, base.g + add.g),
                                    std::min(255, base.b + add.b));
             const kxColor got = pixel(x, y);
-            EXPECT_TRUE(near(got, expected)) << "d " << d << " axis " << axis << " got " << int(got.r) << ","
+            EXPECT_TRUE(near_color(got, expected)) << "d " << d << " axis " << axis << " got " << int(got.r) << ","
                                              << int(got.g) << "," << int(got.b) << " expected " << int(expected.r)
                                              << "," << int(expected.g) << "," << int(expected.b);
         }
     }
-    EXPECT_TRUE(near(pixel(64, 64 + 30), base));  // 60 away once y is doubled: beyond
+    EXPECT_TRUE(near_color(pixel(64, 64 + 30), base));  // 60 away once y is doubled: beyond
 }
 
 TEST_F(WorldLightingGl, SpotConeMatchesTheColorAtAPointAndEqualAnglesCutHard) {
@@ -233,7 +211,7 @@ TEST_F(WorldLightingGl, SpotConeMatchesTheColorAtAPointAndEqualAnglesCutHard) {
                 const kxColor add = light.get_color_at_point(kxVector3(x + 0.5f, y + 0.5f, 0.0f));
                 const kxColor expected(base.r + add.r, base.g + add.g, base.b + add.b);
                 const kxColor got = pixel(x, y);
-                EXPECT_TRUE(near(got, expected)) << "pass " << pass << " d " << d << " axis " << axis << " got "
+                EXPECT_TRUE(near_color(got, expected)) << "pass " << pass << " d " << d << " axis " << axis << " got "
                                                  << int(got.r) << "," << int(got.g) << "," << int(got.b)
                                                  << " expected " << int(expected.r) << "," << int(expected.g) << ","
                                                  << int(expected.b);
@@ -241,7 +219,7 @@ TEST_F(WorldLightingGl, SpotConeMatchesTheColorAtAPointAndEqualAnglesCutHard) {
         }
         if (pass == 1) {
             EXPECT_GT(pixel(64 + 21, 64).r, base.r + 40);  // hard edge: full inside
-            EXPECT_TRUE(near(pixel(64 + 26, 64), base));
+            EXPECT_TRUE(near_color(pixel(64 + 26, 64), base));
         }
     }
 }
@@ -260,10 +238,10 @@ TEST_F(WorldLightingGl, ShadowDarkensTheBlockButNotClearTexels) {
     shadows.draw();
     projections.draw();
     present();
-    EXPECT_TRUE(near(pixel(32, 80), kxColor(120, 120, 120)));  // 200 x (1 - 0.4)
-    EXPECT_TRUE(near(pixel(96, 32), kxColor(240, 220, 210)));  // a light projection adds
-    EXPECT_TRUE(near(pixel(96, 96), kxColor(200, 200, 200)));
-    EXPECT_TRUE(near(pixel(8, 8), kxColor(0, 0, 0)));          // no receiver: nothing drawn
+    EXPECT_TRUE(near_color(pixel(32, 80), kxColor(120, 120, 120)));  // 200 x (1 - 0.4)
+    EXPECT_TRUE(near_color(pixel(96, 32), kxColor(240, 220, 210)));  // a light projection adds
+    EXPECT_TRUE(near_color(pixel(96, 96), kxColor(200, 200, 200)));
+    EXPECT_TRUE(near_color(pixel(8, 8), kxColor(0, 0, 0)));          // no receiver: nothing drawn
 
     // a sprite whose texels are clear draws nothing and hides nothing
     clear_tex.reset(make_texture(0));
@@ -275,7 +253,7 @@ TEST_F(WorldLightingGl, ShadowDarkensTheBlockButNotClearTexels) {
     ghost.draw();
     blocks.draw();
     present();
-    EXPECT_TRUE(near(pixel(64, 64), kxColor(200, 200, 200)));
+    EXPECT_TRUE(near_color(pixel(64, 64), kxColor(200, 200, 200)));
 }
 
 TEST_F(WorldLightingGl, LightOfAnObjectBehindLeavesTheNearerOneUnchanged) {
@@ -298,8 +276,8 @@ TEST_F(WorldLightingGl, LightOfAnObjectBehindLeavesTheNearerOneUnchanged) {
     world.draw();
     lights.draw();
     present();
-    EXPECT_TRUE(near(pixel(32, 64), kxColor(150, 50, 50)));
-    EXPECT_TRUE(near(pixel(96, 64), kxColor(90, 90, 90)));
+    EXPECT_TRUE(near_color(pixel(32, 64), kxColor(150, 50, 50)));
+    EXPECT_TRUE(near_color(pixel(96, 64), kxColor(90, 90, 90)));
 }
 
 }  // namespace

@@ -27,25 +27,17 @@ using kxscene::cube;
 const int W = 640;
 const int H = 360;
 
-kxColor pixel(int x, int y) {
-    unsigned char rgba[4];
-    kxtest::GlContext::read_pixel(x, y, rgba, H);
-    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+using kxtest::near_color;
 
-bool near(const kxColor& a, const kxColor& b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y, H); }
 
 int blend(int over, int under, int alpha) { return (over * alpha + under * (255 - alpha)) / 255; }
 
 class RendererGl : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kxtest::GlContext::open());
-        kxtest::GlContext::resize(W, H);
-        engine.reset(new kxtest::GlTestEngine());
-        engine->set_window_size(kxPair(W, H));
+        ASSERT_TRUE(kxtest::GlContext::open(W, H));
+        engine.reset(new kxtest::GlTestEngine(W, H));
         engine->set_clear_color(kxColor(0, 0, 0, 255));
         folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
         log = kxtest::capture_stdout([&] {
@@ -108,8 +100,8 @@ TEST_F(RendererGl, WallHidingTheHeroBlendsOverIt) {
     EXPECT_EQ(present(), "");
     EXPECT_TRUE(wall.is_marked_see_through());
     const kxColor c = pixel(120, 80);  // inside both pictures
-    EXPECT_TRUE(near(c, kxColor(blend(200, 0, 160), blend(0, 200, 160), 0))) << int(c.r) << " " << int(c.g);
-    EXPECT_TRUE(near(pixel(150, 100), kxColor(blend(200, 0, 160), 0, 0))) << "the wall over the background";
+    EXPECT_TRUE(near_color(c, kxColor(blend(200, 0, 160), blend(0, 200, 160), 0))) << int(c.r) << " " << int(c.g);
+    EXPECT_TRUE(near_color(pixel(150, 100), kxColor(blend(200, 0, 160), 0, 0))) << "the wall over the background";
 }
 
 TEST_F(RendererGl, SeeThroughObjectsKeepBackToFrontAcrossTextures) {
@@ -130,7 +122,7 @@ TEST_F(RendererGl, SeeThroughObjectsKeepBackToFrontAcrossTextures) {
     const int g = blend(0, blend(200, 0, 128), 128);
     const int bl = blend(200, 0, 128);
     const kxColor got = pixel(130, 95);  // all three pictures
-    EXPECT_TRUE(near(got, kxColor(r, g, bl))) << int(got.r) << " " << int(got.g) << " " << int(got.b);
+    EXPECT_TRUE(near_color(got, kxColor(r, g, bl))) << int(got.r) << " " << int(got.g) << " " << int(got.b);
 }
 
 // A block through the whole path: its shadow part darkens its top, and a light above it
@@ -170,8 +162,8 @@ TEST_F(RendererGl, ShadowOnABlockAndALightOverIt) {
         shaded[lit] = pixel(120, 76);  // under the shadow, on the top face
         open[lit] = pixel(142, 100);   // beside it
     }
-    EXPECT_TRUE(near(shaded[0], kxColor(120, 120, 120))) << int(shaded[0].r);  // 200 x (1 - 0.4)
-    EXPECT_TRUE(near(open[0], kxColor(200, 200, 200))) << int(open[0].r);
+    EXPECT_TRUE(near_color(shaded[0], kxColor(120, 120, 120))) << int(shaded[0].r);  // 200 x (1 - 0.4)
+    EXPECT_TRUE(near_color(open[0], kxColor(200, 200, 200))) << int(open[0].r);
     EXPECT_GT(shaded[1].r, shaded[0].r + 10) << int(shaded[1].r);
     EXPECT_GT(open[1].r, open[0].r + 10) << int(open[1].r);
 }
@@ -182,7 +174,6 @@ TEST_F(RendererGl, LitStreetAtDayAndNight) {
     bool loaded = false;
     const std::string loading = kxtest::capture_stdout([&] { loaded = street->load(kxtest::source_dir()); });
     ASSERT_TRUE(loaded) << loading;
-    const char* build = std::getenv("WK_BUILD_DIR");
     kxtest::TempDir temp;
     for (int time : {1, 3}) {
         street->draw(*renderer, time, 2);
@@ -190,7 +181,7 @@ TEST_F(RendererGl, LitStreetAtDayAndNight) {
         EXPECT_EQ(present(), "");
         const std::string name = time == 1 ? "lit_t1.png" : "lit_t3.png";
         save(temp.path(), name.c_str());
-        if (build) save(std::string(build) + "/screenshots", name.c_str());
+        kxtest::GlContext::keep_png("screenshots/" + name, W, H);
         if (std::getenv("WK_KEEP_SCREENSHOTS")) save(std::getenv("WK_KEEP_SCREENSHOTS"), name.c_str());
         EXPECT_TRUE(std::filesystem::exists(temp.file(name)));
     }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/BaseResources.h"
-#include "engine/kxImageSDL.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -45,19 +44,9 @@ protected:
         ASSERT_TRUE(kxtest::GlContext::open());
         folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
         engine.reset(new kxtest::GlTestEngine());
-        resources.reset(new BaseResources());
-        log = kxtest::capture_stdout([&] {
-            kxXmlDocument doc;
+        log = engine->load_sample_resources({"gui_batcher"});
+        log += kxtest::capture_stdout([&] {
             kxString path;
-            folders.get_path(path, "resources.xml");
-            doc.read_file(path.get_chars());
-            resources->load(doc.get_root());
-            for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-            for (int i = 0; i < resources->get_program_count(); ++i) {
-                const kxProgramData& p = resources->get_program(i);
-                engine->create_program(p.name.get_chars(), p.vertex_shader.get_chars(), p.fragment_shader.get_chars());
-            }
-            engine->device.release_shaders();
             folders.get_path(path, "Gui/gui_atlas.xml");
             sprites.load(path.get_chars());
             folders.get_path(path, "Gui/gui.png");
@@ -70,7 +59,7 @@ protected:
         });
         surface.set_clear_color(clear_color);
         ASSERT_NE(texture.get_handle(), 0u) << log;
-        batcher.set_data(*resources->find_batcher_data("gui_batcher"));
+        batcher.set_data(*engine->get_resources().find_batcher_data("gui_batcher"));
         ASSERT_NE(batcher.get_program(), nullptr) << log;
         batcher.set_texture(&texture, 0);
         batcher.set_render_target(&surface);
@@ -85,36 +74,13 @@ protected:
         engine.reset();
     }
 
-    // The whole frame, top row first.
-    void read_frame() {
-        pixels.resize(static_cast<size_t>(W) * H * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, surface.get_handle());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<unsigned char> raw(pixels.size());
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        for (int y = 0; y < H; ++y)
-            std::copy(raw.begin() + (H - 1 - y) * W * 4, raw.begin() + (H - y) * W * 4, pixels.begin() + y * W * 4);
-    }
-    kxColor pixel(float x, float y) const {
-        const int px = static_cast<int>(x), py = static_cast<int>(y);
-        if (px < 0 || py < 0 || px >= W || py >= H) return kxColor(0, 0, 0, 0);
-        const unsigned char* p = &pixels[(static_cast<size_t>(py) * W + px) * 4];
-        return kxColor(p[0], p[1], p[2], 255);
-    }
-    void keep_picture() {
-        kxImageSDL image;
-        image.create(W, H, 4);
-        std::copy(pixels.begin(), pixels.end(), image.get_pixels());
-        const std::string path = kxtest::kept_picture_path("gui_widgets.png");
-        if (!path.empty()) {
-            EXPECT_EQ(image.save_png(path.c_str()), 0) << path;
-        }
-    }
+    // The surface's whole frame.
+    void read_frame() { frame = kxtest::GlFrame(W, H, surface.get_handle()); }
+    kxColor pixel(float x, float y) const { return frame.at(static_cast<int>(x), static_cast<int>(y)); }
+    void keep_picture() { EXPECT_TRUE(frame.keep_png("gui_widgets.png")); }
 
     kxFolderControl folders;
     std::unique_ptr<kxtest::GlTestEngine> engine;
-    std::unique_ptr<BaseResources> resources;
     kxSpriteDataContainer sprites;
     kxTexture texture;
     kxSurface surface;
@@ -122,7 +88,7 @@ protected:
     kxSpriteFont font;
     kxBasicBatcher batcher;
     kxGuiElement root;
-    std::vector<unsigned char> pixels;
+    kxtest::GlFrame frame;
     std::string log;
 };
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/kxImageSDL.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldEventList.h"
 #include "gui/kxGameGui.h"
 #include "gui/kxMenuPager.h"
+#include "kxGuiGlFixture.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
 #include "world/kxCharactersData.h"
@@ -25,59 +25,32 @@
 
 namespace {
 
-const int W = 1280, H = 720;
 const kxColor clear(200, 200, 200, 255);
 
-class MenuPagesGl : public testing::Test {
+class MenuPagesGl : public kxtest::GuiGlTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kxtest::GlContext::open());
-        kxtest::GlContext::resize(W, H);
-        engine.reset(new kxtest::GlTestEngine());
-        engine->set_window_size(kxPair(W, H));
+        GuiGlTest::SetUp();
         engine->set_clear_color(clear);
-        folders.reset(new kxFolderControl());
-        folders->set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-        kxtest::capture_stdout([&] {
-            engine->load_resources_replacing((kxtest::source_dir() + "/Data/resources.xml").c_str(),
-                                             {"gui_batcher", "game_gui_batcher", "overlay_batcher"});
-        });
     }
     void TearDown() override {
         gui.reset();
         db.reset();
-        folders.reset();
-        engine.reset();
+        GuiGlTest::TearDown();
     }
-    // One frame of the open page, drawn; its pixels, top row first, kept under the name.
-    std::vector<unsigned char> draw(const char* name) {
+    // One frame of the open page, drawn and kept under the name.
+    kxtest::GlFrame draw(const char* name) {
         pager.draw();
         gui->submit_batchers();
-        engine->present();
-        std::vector<unsigned char> p = kxtest::GlContext::read_frame(W, H);
-        kxImageSDL image;
-        image.create(W, H, 4);
-        std::copy(p.begin(), p.end(), image.get_pixels());
-        const std::string path = kxtest::kept_picture_path(name);
-        if (!path.empty()) kxtest::capture_stdout([&] { image.save_png(path.c_str()); });
-        return p;
+        const kxtest::GlFrame frame = present();
+        frame.keep_png(name);
+        return frame;
     }
     // Pixels of about that colour inside the element's box (GUI pixels, doubled).
-    static int count(const std::vector<unsigned char>& p, const kxRect& gui_box, const kxColor& c, int tolerance = 3) {
-        int n = 0;
-        const int x0 = int(gui_box.x * 2), y0 = int(gui_box.y * 2);
-        const int x1 = int(gui_box.get_right() * 2), y1 = int(gui_box.get_bottom() * 2);
-        for (int y = y0 < 0 ? 0 : y0; y < y1 && y < H; ++y)
-            for (int x = x0 < 0 ? 0 : x0; x < x1 && x < W; ++x) {
-                const unsigned char* q = &p[(static_cast<size_t>(y) * W + x) * 4];
-                if (std::abs(q[0] - c.r) <= tolerance && std::abs(q[1] - c.g) <= tolerance && std::abs(q[2] - c.b) <= tolerance)
-                    ++n;
-            }
-        return n;
+    static int count(const kxtest::GlFrame& frame, const kxRect& box, const kxColor& c, int tolerance = 3) {
+        return frame.count(gui_box(box.x, box.y, box.get_right(), box.get_bottom()), c, tolerance);
     }
 
-    std::unique_ptr<kxtest::GlTestEngine> engine;
-    std::unique_ptr<kxFolderControl> folders;
     std::unique_ptr<kxWorldDatabase> db;
     std::unique_ptr<kxGameGui> gui;
     kxDynamicList dynamics;
@@ -114,7 +87,7 @@ TEST_F(MenuPagesGl, InventoryQuestsAndShop) {
     // the inventory page
     pager.open_page(progress.get(), hero.get(), &input);
     for (int i = 0; i < 3; ++i) pager.step_transition();
-    std::vector<unsigned char> p = draw("pages_inventory.png");
+    kxtest::GlFrame p = draw("pages_inventory.png");
     kxInventoryPages& pages = gui->inventory_window.get_pages();
     const kxRect cell = pages.get_grid(0).get_cell(0).get_box();
     EXPECT_GT(count(p, cell, kxColor(200, 40, 30, 255)), 40);  // the apple

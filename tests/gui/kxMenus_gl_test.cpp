@@ -19,6 +19,7 @@
 #include "game/kxWorldEventList.h"
 #include "gui/kxGameGui.h"
 #include "gui/kxMenuDispatcher.h"
+#include "kxGuiGlFixture.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxTestInput.h"
 #include "support/kxTestUtil.h"
@@ -26,16 +27,6 @@
 #include "world/kxWorldDatabase.h"
 
 namespace {
-
-const int W = 1280, H = 720;
-
-// Window pixels, end excluded.
-struct Box {
-    int x0, y0, x1, y1;
-};
-
-// GUI pixels (divisor 2) to a window box.
-Box gui_box(int x0, int y0, int x1, int y1) { return Box{2 * x0, 2 * y0, 2 * x1, 2 * y1}; }
 
 // The sample's colours (scripts/make_gui_data.py).
 const kxColor menu_cursor(250, 60, 170, 255);
@@ -48,46 +39,19 @@ const kxColor slot_fill_half(90, 72, 60, 255);  // at half alpha over the file w
 const kxColor white(255, 255, 255, 255);
 const kxColor room_text(255, 214, 64, 255);
 
-class MenusGl : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(kxtest::GlContext::open());
-        kxtest::GlContext::resize(W, H);
-        engine.reset(new kxtest::GlTestEngine());
-        engine->set_window_size(kxPair(W, H));
-        engine->set_clear_color(kxColor(0, 0, 0, 255));
-        folders.reset(new kxFolderControl());
-        folders->set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-        kxtest::capture_stdout([&] {
-            engine->load_resources_replacing((kxtest::source_dir() + "/Data/resources.xml").c_str(),
-                                             {"gui_batcher", "game_gui_batcher", "overlay_batcher"});
-        });
-    }
-    void TearDown() override {
-        folders.reset();
-        engine.reset();
-    }
+using kxtest::PixelBox;
 
-    // The open window drawn; the frame's pixels, top row first.
+class MenusGl : public kxtest::GuiGlTest {
+protected:
+    // The open window drawn.
     void draw() {
         dispatcher.draw();
         gui->submit_batchers();
-        engine->present();
-        pixels = kxtest::GlContext::read_frame(W, H);
+        frame = present();
     }
-    void keep(const char* name) {
-        kxtest::GlContext::keep_png(name, W, H);
-    }
+    void keep(const char* name) { frame.keep_png(name); }
     // Pixels within tol of the colour inside the box.
-    int count(const Box& b, const kxColor& c, int tol = 2) const {
-        int n = 0;
-        for (int y = b.y0; y < b.y1; ++y)
-            for (int x = b.x0; x < b.x1; ++x) {
-                const unsigned char* q = &pixels[(static_cast<size_t>(y) * W + x) * 4];
-                if (std::abs(q[0] - c.r) <= tol && std::abs(q[1] - c.g) <= tol && std::abs(q[2] - c.b) <= tol) ++n;
-            }
-        return n;
-    }
+    int count(const PixelBox& b, const kxColor& c, int tol = 2) const { return frame.count(b, c, tol); }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             driver->frame(input);
@@ -104,17 +68,15 @@ protected:
         step();
     }
     // Main menu entry i: the cursor picture's place left of it, and the entry's own box.
-    static Box cursor_box(int i) { return gui_box(236, 94 + 20 * i, 266, 114 + 20 * i); }
-    static Box entry_box(int i) { return gui_box(260, 96 + 20 * i, 380, 112 + 20 * i); }
+    static PixelBox cursor_box(int i) { return gui_box(236, 94 + 20 * i, 266, 114 + 20 * i); }
+    static PixelBox entry_box(int i) { return gui_box(260, 96 + 20 * i, 380, 112 + 20 * i); }
 
-    std::unique_ptr<kxtest::GlTestEngine> engine;
-    std::unique_ptr<kxFolderControl> folders;
     std::unique_ptr<kxGameGui> gui;
     std::unique_ptr<kxtest::InputDriver> driver;
     kxMenuDispatcher dispatcher;
     kxDynamicList dynamics;
     kxInputState input;
-    std::vector<unsigned char> pixels;
+    kxtest::GlFrame frame;
     std::string out;
 };
 
@@ -188,7 +150,7 @@ TEST_F(MenusGl, TitleMenuOptionsAndFileWindow) {
     draw();
     keep("file_window.png");
     // the window's top-left at (20, 20): slot 0 at (40, 40), slots 1, 2, 3 at x 40, 188, 336, y 140, 136 x 76
-    const Box slot1 = gui_box(40, 140, 176, 216), slot3 = gui_box(336, 140, 472, 216);
+    const PixelBox slot1 = gui_box(40, 140, 176, 216), slot3 = gui_box(336, 140, 472, 216);
     EXPECT_GT(count(gui_box(46, 144, 110, 156), white), 20);  // 1:02:01
     EXPECT_GT(count(gui_box(40, 196, 176, 216), room_text), 10);  // "street"
     EXPECT_GT(count(slot1, slot_fill), 1000);

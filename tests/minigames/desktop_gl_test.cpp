@@ -23,11 +23,7 @@ namespace {
 const int W = 640;
 const int H = 360;
 
-kxColor pixel(int x, int y) {
-    unsigned char rgba[4];
-    kxtest::GlContext::read_pixel(x, y, rgba, H);
-    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y, H); }
 
 ::testing::AssertionResult near(const kxColor& got, int r, int g, int b) {
     const int d = std::abs(got.r - r) + std::abs(got.g - g) + std::abs(got.b - b);
@@ -51,17 +47,12 @@ public:
 }  // namespace
 
 TEST(DesktopView, SampleComputerWithItsReadmeAndPhoto) {
-    ASSERT_TRUE(kxtest::GlContext::open());
-    kxtest::GlContext::resize(W, H);
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
-    engine->set_window_size(kxPair(W, H));
-    const std::string data = kxtest::source_dir() + "/Data/";
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
     // the shaders are read below the data root
     kxFolderControl folders;
-    folders.set_base_folder(data.c_str());
-    kxtest::capture_stdout([&] {
-        engine->load_resources_replacing((data + "resources.xml").c_str(), {"gui_batcher", "overlay_batcher"});
-    });
+    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+    engine->load_sample_resources({"gui_batcher", "overlay_batcher"});
     engine->set_clear_color(kxColor(0, 0, 0, 255));
 
     std::unique_ptr<kxComputerStore> store(new kxComputerStore());

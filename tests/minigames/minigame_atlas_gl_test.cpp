@@ -34,11 +34,7 @@ std::vector<unsigned char> texture_pixels(const kxTexture& t) {
     return out;
 }
 
-kxColor pixel(kxVector2 p) {
-    unsigned char rgba[4];
-    kxtest::GlContext::read_pixel(static_cast<int>(p.x), static_cast<int>(p.y), rgba, H);
-    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+kxColor pixel(kxVector2 p) { return kxtest::GlContext::read_color(static_cast<int>(p.x), static_cast<int>(p.y), H); }
 
 // Every sprite of the atlas left to right in rows, 4 pixels apart, queued for this frame;
 // returns the centres of the sprites named.
@@ -78,12 +74,10 @@ std::vector<kxVector2> draw_grid(kxBasicBatcher& batcher, kxSpriteDataContainer&
 }  // namespace
 
 TEST(MinigameAtlas, XmlAndCacheGiveTheSameTextureAndSprites) {
-    ASSERT_TRUE(kxtest::GlContext::open());
-    kxtest::GlContext::resize(W, H);
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
-    engine->set_window_size(kxPair(W, H));
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
+    ASSERT_TRUE(engine->load_sample_programs({"basic"}, {"basic"})[0]);
     const std::string data = kxtest::source_dir() + "/Data/";
-    ASSERT_TRUE(engine->load_program(data + "Shaders/basic.shader", "basic_program", "basic_vs", "basic_fs"));
     engine->set_clear_color(kxColor(0, 0, 0, 255));
     kxFolderControl folders;
     folders.set_base_folder(data.c_str());

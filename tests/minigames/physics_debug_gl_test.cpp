@@ -22,20 +22,9 @@ const int W = 640;
 const int H = 360;
 const int SCALE = 2;
 
-kxColor pixel(int x, int y) {
-    unsigned char rgba[4];
-    kxtest::GlContext::read_pixel(x, y, rgba, H);
-    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
-
-// A one-pixel line lands on either side of a pixel edge: look one pixel around the screen point
-// of a room point.
+// The colour around the screen point of a room point.
 bool has_near(float room_x, float room_y, const kxColor& c) {
-    const int x = static_cast<int>(room_x * SCALE), y = static_cast<int>(room_y * SCALE);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (pixel(x + dx, y + dy) == c) return true;
-    return false;
+    return kxtest::GlContext::has_color_near(static_cast<int>(room_x * SCALE), static_cast<int>(room_y * SCALE), c, H);
 }
 
 kxHitBodyStats body(int w, int h) {
@@ -51,12 +40,9 @@ kxHitBodyStats body(int w, int h) {
 }  // namespace
 
 TEST(PhysicsDebugView, RoomOfEdgesLadderCableAndBodies) {
-    ASSERT_TRUE(kxtest::GlContext::open());
-    kxtest::GlContext::resize(W, H);
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
-    engine->set_window_size(kxPair(W, H));
-    const std::string data = kxtest::source_dir() + "/Data/";
-    ASSERT_TRUE(engine->load_program(data + "Shaders/simple.shader", "simple_program", "simple_vs", "simple_fs"));
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
+    ASSERT_TRUE(engine->load_sample_programs({"simple"}, {"simple"})[0]);
     engine->set_clear_color(kxColor(0, 0, 0, 255));
 
     // 20 x 11 tiles of 16 pixels: a floor along the bottom, a slope, a one-way platform,
@@ -113,6 +99,6 @@ TEST(PhysicsDebugView, RoomOfEdgesLadderCableAndBodies) {
     EXPECT_TRUE(has_near(20.0f, 48.0f, red));
     EXPECT_TRUE(has_near(106.0f, 80.0f, red));
     EXPECT_TRUE(has_near(250.0f, 20.0f, red));
-    EXPECT_EQ(pixel(60, 60), kxColor(0, 0, 0, 255));
+    EXPECT_EQ(kxtest::GlContext::read_color(60, 60, H), kxColor(0, 0, 0, 255));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -25,17 +25,8 @@ namespace {
 const int W = 640;
 const int H = 360;
 
-kxColor pixel(int x, int y) {
-    unsigned char rgba[4];
-    kxtest::GlContext::read_pixel(x, y, rgba, H);
-    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
-
 bool has_near(float x, float y, const kxColor& c) {
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy) == c) return true;
-    return false;
+    return kxtest::GlContext::has_color_near(static_cast<int>(x), static_cast<int>(y), c, H);
 }
 
 kxHitBody* add(kxHitSpace& s, int l, int t, int w, int h, int mass) {
@@ -53,12 +44,9 @@ kxHitBody* add(kxHitSpace& s, int l, int t, int w, int h, int mass) {
 }  // namespace
 
 TEST(PhysicsScenarios, FourScenesAfter120Frames) {
-    ASSERT_TRUE(kxtest::GlContext::open());
-    kxtest::GlContext::resize(W, H);
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
-    engine->set_window_size(kxPair(W, H));
-    const std::string data = kxtest::source_dir() + "/Data/";
-    ASSERT_TRUE(engine->load_program(data + "Shaders/simple.shader", "simple_program", "simple_vs", "simple_fs"));
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
+    ASSERT_TRUE(engine->load_sample_programs({"simple"}, {"simple"})[0]);
     engine->set_clear_color(kxColor(0, 0, 0, 255));
 
     // 40 x 22 tiles of 16 pixels, one scene in each quarter of the width

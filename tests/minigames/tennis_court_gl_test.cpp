@@ -22,22 +22,14 @@ const int H = 360;
 
 kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y, H); }
 
-// A one-pixel line lands on either side of a pixel edge: look one pixel around.
-bool has_near(int x, int y, const kxColor& c) {
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (pixel(x + dx, y + dy) == c) return true;
-    return false;
-}
+bool has_near(int x, int y, const kxColor& c) { return kxtest::GlContext::has_color_near(x, y, c, H); }
 
 }  // namespace
 
 TEST(TennisCourtView, CourtNetBallAndRacket) {
-    ASSERT_TRUE(kxtest::GlContext::open());
-    kxtest::GlContext::resize(W, H);
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
-    engine->set_window_size(kxPair(W, H));
-    ASSERT_TRUE(engine->load_program(kxtest::source_dir() + "/Data/Shaders/simple.shader", "simple_program", "simple_vs", "simple_fs"));
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
+    ASSERT_TRUE(engine->load_sample_programs({"simple"}, {"simple"})[0]);
     // the fake engine's line batcher as the sample defines it
     kxBatcherData* lines = engine->get_resources().find_batcher_data("line_batcher");
     ASSERT_NE(lines, nullptr);

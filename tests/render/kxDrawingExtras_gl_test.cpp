@@ -1,5 +1,6 @@
 // Fonts, animations, debug wireframes and the software projector drawn through the real render
-// device (run under Xvfb): one frame, read back pixel by pixel.
+// device (run under Xvfb): one frame, read back pixel by pixel and kept as drawing_extras.png in the
+// build folder.
 #include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -37,38 +38,11 @@ const int H = kxtest::GlContext::default_height;
 
 kxFixedVector3 fv3(int x, int y, int z) { return kxFixedVector3(kxFixed::from_int(x), kxFixed::from_int(y), kxFixed::from_int(z)); }
 
-kxColor pixel(int x, int y) {
-    unsigned char rgba[4];
-    kxtest::GlContext::read_pixel(x, y, rgba);
-    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y); }
 
 bool is_lit(const kxColor& c) { return c.r > 100 || c.g > 100 || c.b > 100; }
 
-// A one-pixel line lands on either side of a pixel edge: look one pixel around.
-bool has_near(int x, int y, const kxColor& c) {
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (pixel(x + dx, y + dy) == c) return true;
-    return false;
-}
-
-// The frame as a BMP beside the build, for a person to look at.
-void save_frame(const char* name) {
-    const char* dir = std::getenv("WK_BUILD_DIR");
-    if (!dir) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return;
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            unsigned char rgba[4];
-            kxtest::GlContext::read_pixel(x, y, rgba);
-            memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch + 4 * x, rgba, 4);
-        }
-    }
-    SDL_SaveBMP(s, (std::string(dir) + "/" + name).c_str());
-    SDL_FreeSurface(s);
-}
+bool has_near(int x, int y, const kxColor& c) { return kxtest::GlContext::has_color_near(x, y, c); }
 
 class DrawingExtrasTest : public testing::Test {
 protected:
@@ -76,14 +50,7 @@ protected:
         ASSERT_TRUE(kxtest::GlContext::open());
         engine.reset(new kxtest::GlTestEngine());
         const std::string data = kxtest::source_dir() + "/Data/";
-        kxtest::capture_stdout([&] {
-            std::unique_ptr<BaseResources> resources(new BaseResources());
-            for (const char* f : {"basic", "simple"}) resources->read_shader_file((data + "Shaders/" + f + ".shader").c_str());
-            for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-            engine->create_program("basic_program", "basic_vs", "basic_fs");
-            engine->create_program("simple_program", "simple_vs", "simple_fs");
-            engine->device.release_shaders();
-        });
+        engine->load_sample_programs({"basic", "simple"}, {"basic", "simple"});
         atlas_texture.reset(new kxTexture());
         atlas_texture->load((data + "Sprites/engine.png").c_str());
         ASSERT_GT(atlas_texture->get_size().x, 0);
@@ -180,7 +147,7 @@ TEST_F(DrawingExtrasTest, TextAnimationWireframesAndProjectedBox) {
     faces.draw();
     const std::string out = kxtest::capture_stdout([&] { engine->present(); });
     EXPECT_EQ(out, "");
-    save_frame("drawing_extras_gl_test.bmp");
+    kxtest::GlContext::keep_png("drawing_extras.png", W, H);
 
     // text: some lit pixels in each of the four glyph cells
     for (int g = 0; g < 4; ++g) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/BaseResources.h"
 #include "engine/kxImage.h"
@@ -27,29 +28,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(kxtest::GlContext::open());
         engine.reset(new kxtest::GlTestEngine());
-        kxtest::capture_stdout([&] {
-            BaseResources* resources = new BaseResources();
-            for (const char* f : {"basic", "wave", "simple3d"}) {
-                std::string path = kxtest::source_dir() + "/Data/Shaders/" + f + ".shader";
-                resources->read_shader_file(path.c_str());
-            }
-            for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-            delete resources;
-            basic = engine->create_program("basic_program", "basic_vs", "basic_fs");
-            wave = engine->create_program("wave_program", "wave_vs", "wave_fs");
-            simple3d = engine->create_program("simple3d_program", "simple3d_vs", "simple3d_fs");
-            engine->device.release_shaders();
-        });
-        ASSERT_TRUE(basic && basic->is_linked());
-        ASSERT_TRUE(wave && wave->is_linked());
-        ASSERT_TRUE(simple3d && simple3d->is_linked());
-        white.reset(new kxTexture());
-        kxImage* image = engine->new_image();
-        image->create(2, 2, 4);
-        const unsigned char w[4] = {255, 255, 255, 255};
-        image->fill(w);
-        white->create_from_image(*image);
-        image->release();
+        const std::vector<kxProgramGL*> p =
+            engine->load_sample_programs({"basic", "wave", "simple3d"}, {"basic", "wave", "simple3d"});
+        basic = p[0];
+        wave = p[1];
+        simple3d = p[2];
+        ASSERT_TRUE(basic);
+        ASSERT_TRUE(wave);
+        ASSERT_TRUE(simple3d);
+        white.reset(engine->make_solid_texture());
     }
     void TearDown() override {
         white.reset();
@@ -85,11 +72,7 @@ protected:
             b.add(v);
         }
     }
-    static kxColor pixel(int x, int y) {
-        unsigned char rgba[4];
-        kxtest::GlContext::read_pixel(x, y, rgba);
-        return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    }
+    static kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y); }
     std::string present() {
         return kxtest::capture_stdout([&] { engine->present(); });
     }

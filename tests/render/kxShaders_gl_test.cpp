@@ -35,13 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(kxtest::GlContext::open());
         engine.reset(new kxtest::GlTestEngine());
-        white.reset(new kxTexture());
-        kxImage* image = engine->new_image();
-        image->create(2, 2, 4);
-        const unsigned char w[4] = {255, 255, 255, 255};
-        image->fill(w);
-        white->create_from_image(*image);
-        image->release();
+        white.reset(engine->make_solid_texture());
     }
     void TearDown() override {
         white.reset();
@@ -65,11 +59,7 @@ protected:
             engine->device.release_shaders();
         });
     }
-    static kxColor pixel(int x, int y) {
-        unsigned char rgba[4];
-        kxtest::GlContext::read_pixel(x, y, rgba);
-        return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    }
+    static kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y); }
     template <class B>
     void prepare(B& batcher, kxProgramGL* program) {
         batcher.reserve(8);

@@ -32,22 +32,12 @@ protected:
         ASSERT_TRUE(kxtest::GlContext::open());
         folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
         engine.reset(new kxtest::GlTestEngine());
-        resources.reset(new BaseResources());
-        log = kxtest::capture_stdout([&] {
-            kxXmlDocument doc;
-            kxString path;
-            folders.get_path(path, "resources.xml");
-            doc.read_file(path.get_chars());
-            resources->load(doc.get_root());
-            // what the engine does when it creates the resources
-            for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-            for (int i = 0; i < resources->get_program_count(); ++i) {
-                const kxProgramData& p = resources->get_program(i);
-                engine->create_program(p.name.get_chars(), p.vertex_shader.get_chars(), p.fragment_shader.get_chars());
-            }
+        log = engine->load_sample_resources({"gui_batcher"});
+        resources = &engine->get_resources();
+        log += kxtest::capture_stdout([&] {
             sprites.reserve(1024);
             for (int i = 0; i < resources->get_atlas_count(); ++i) sprites.add_atlas(resources->get_atlas(i));
-            engine->device.release_shaders();
+            kxString path;
             folders.get_path(path, resources->get_atlas(0).get_image_path().get_chars());
             atlas_texture.load(path.get_chars());
         });
@@ -76,9 +66,9 @@ protected:
         engine->present();
     }
     static kxColor pixel(int x, int y) {
-        unsigned char rgba[4];
-        kxtest::GlContext::read_pixel(x, y, rgba);
-        return kxColor(rgba[0], rgba[1], rgba[2], 255);
+        kxColor c = kxtest::GlContext::read_color(x, y);
+        c.a = 255;  // the probes compare colours only
+        return c;
     }
     // Expected colours at pixel centres.
     struct Probe {
@@ -91,7 +81,7 @@ protected:
 
     kxFolderControl folders;
     std::unique_ptr<kxtest::GlTestEngine> engine;
-    std::unique_ptr<BaseResources> resources;
+    BaseResources* resources = nullptr;
     kxSpriteDataContainer sprites;
     kxTexture atlas_texture;
     kxBasicBatcher gui;

@@ -15,7 +15,9 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -78,6 +80,12 @@ public:
         glGetError();  // GLEW's probing on a core context leaves an error behind
         return true;
     }
+    // open, then the window at w x h.
+    static bool open(int w, int h) {
+        if (!open()) return false;
+        resize(w, h);
+        return true;
+    }
     static SDL_Window* get_window() { return state().window; }
 
     // The pixel at (x, y) from the top-left of the window's back buffer, as R, G, B, A bytes
@@ -96,6 +104,15 @@ public:
         return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
 
+    // A one-pixel line lands on either side of a pixel edge: the colour anywhere in the 3 x 3
+    // pixels around (x, y).
+    static bool has_color_near(int x, int y, const kxColor& c, int height = default_height) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (read_color(x + dx, y + dy, height) == c) return true;
+        return false;
+    }
+
     // A window of another size; the back buffer only takes it after one swap, so one is made.
     static void resize(int w, int h) {
         SDL_SetWindowSize(get_window(), w, h);
@@ -103,35 +120,41 @@ public:
         SDL_GL_SwapWindow(get_window());
     }
 
-    // The back buffer's top-left w x h pixels, RGBA, top row first.
-    static std::vector<unsigned char> read_frame(int w, int h) {
+    // The back buffer's top-left w x h pixels (or a surface's, given its framebuffer), RGBA, top
+    // row first.
+    static std::vector<unsigned char> read_frame(int w, int h, GLuint framebuffer = 0) {
         std::vector<unsigned char> rows(static_cast<size_t>(w) * h * 4), pixels(rows.size());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glReadBuffer(framebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         for (int y = 0; y < h; ++y)
             memcpy(&pixels[static_cast<size_t>(y) * w * 4], &rows[static_cast<size_t>(h - 1 - y) * w * 4], static_cast<size_t>(w) * 4);
         return pixels;
     }
-    // The same picture kept under the build folder (see kept_picture_path); nothing without one.
-    static void keep_png(const std::string& name, int w, int h) {
-        const std::string path = kept_picture_path(name);
-        if (!path.empty()) save_png(path.c_str(), w, h);
-    }
+    // The same picture kept under the build folder (see kept_picture_path; a name may begin with
+    // a subfolder, made when missing); nothing without one.
+    static void keep_png(const std::string& name, int w, int h) { keep_pixels(name, read_frame(w, h), w, h); }
     // The back buffer's top-left w x h pixels as a PNG file, for a person to look at.
-    static void save_png(const char* path, int w, int h) {
+    static void save_png(const char* path, int w, int h) { write_png(path, read_frame(w, h), w, h); }
+    // Pixels read as read_frame gives them, kept like keep_png; false when the file could not be
+    // written.
+    static bool keep_pixels(const std::string& name, const std::vector<unsigned char>& pixels, int w, int h) {
+        const std::string path = kept_picture_path(name);
+        if (path.empty()) return true;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        return write_png(path.c_str(), pixels, w, h);
+    }
+    static bool write_png(const char* path, const std::vector<unsigned char>& pixels, int w, int h) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!s) return;
-        std::unique_ptr<unsigned char[]> rows(new unsigned char[static_cast<size_t>(w) * h * 4]);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.get());
+        if (!s) return false;
         for (int y = 0; y < h; ++y)
-            memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, rows.get() + static_cast<size_t>(h - 1 - y) * w * 4, w * 4);
-        IMG_SavePNG(s, path);
+            memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, &pixels[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4);
+        const bool written = IMG_SavePNG(s, path) == 0;
         SDL_FreeSurface(s);
+        return written;
     }
 
 private:
@@ -146,6 +169,51 @@ private:
     }
 };
 
+// Red, green and blue each within the tolerance (alpha is not compared).
+inline bool near_color(const kxColor& a, const kxColor& b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Window pixels from (x0, y0) to (x1, y1), the end excluded.
+struct PixelBox {
+    int x0, y0, x1, y1;
+};
+
+// A frame read back once, for probing many of its pixels.
+//   kxtest::GlFrame frame(W, H);
+//   EXPECT_TRUE(kxtest::near_color(frame.at(10, 20), expected));
+class GlFrame {
+public:
+    GlFrame() = default;
+    GlFrame(int w, int h, GLuint framebuffer = 0)
+        : width(w), height(h), pixels(GlContext::read_frame(w, h, framebuffer)) {}
+
+    // The pixel at (x, y) from the top-left as an opaque colour; clear black outside the frame.
+    kxColor at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return kxColor(0, 0, 0, 0);
+        const unsigned char* q = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return kxColor(q[0], q[1], q[2], 255);
+    }
+    // Pixels near the colour in the box (clipped to the frame).
+    int count(const PixelBox& b, const kxColor& c, int tolerance = 3) const {
+        int n = 0;
+        for (int y = b.y0 < 0 ? 0 : b.y0; y < b.y1 && y < height; ++y)
+            for (int x = b.x0 < 0 ? 0 : b.x0; x < b.x1 && x < width; ++x)
+                if (near_color(at(x, y), c, tolerance)) ++n;
+        return n;
+    }
+    // Kept under the build folder like GlContext::keep_png.
+    bool keep_png(const std::string& name) const { return GlContext::keep_pixels(name, pixels, width, height); }
+    bool operator==(const GlFrame& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+    int get_width() const { return width; }
+    int get_height() const { return height; }
+    const std::vector<unsigned char>& get_pixels() const { return pixels; }
+
+private:
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
 // The fake engine with real GL behind the render-side operations.
 class GlTestEngine : public kxFakeEngine {
 public:
@@ -154,7 +222,9 @@ public:
     static const int surface_count = 16;
     static const int model_count = 64;
 
-    GlTestEngine() : kxFakeEngine(kxPair(GlContext::default_width, GlContext::default_height)) { init(); }
+    GlTestEngine() : GlTestEngine(GlContext::default_width, GlContext::default_height) {}
+    // A window of w x h (open the context at that size).
+    GlTestEngine(int w, int h) : kxFakeEngine(kxPair(w, h)) { init(); }
 
     kxRenderDeviceGL device;
 
@@ -238,6 +308,12 @@ public:
             if (own && read) *own = *read;
         }
     }
+    // The sample's Data/resources.xml in place of the named stand-ins (load_resources_replacing),
+    // quietly; what it printed.
+    std::string load_sample_resources(std::initializer_list<const char*> names) {
+        const std::string path = source_dir() + "/Data/resources.xml";
+        return capture_stdout([&] { load_resources_replacing(path.c_str(), names); });
+    }
     // The shaders of one source file (a path) compiled and linked as one program, quietly;
     // false when it did not link.
     //   engine.load_program(data + "Shaders/simple.shader", "simple_program", "simple_vs", "simple_fs");
@@ -251,7 +327,30 @@ public:
             p = create_program(name, vertex_shader, fragment_shader);
             device.release_shaders();
         });
-        return p != nullptr;
+        return p && p->is_linked();
+    }
+    // The sample's shader files Data/Shaders/<file>.shader compiled, then for each kind the
+    // program "<kind>_program" linked from "<kind>_vs" and "<kind>_fs"; in the kinds' order, null
+    // where one did not link. Quiet: what it printed goes to *printed when given.
+    //   auto p = engine.load_sample_programs({"world", "light"}, {"world", "point_light"});
+    std::vector<kxProgramGL*> load_sample_programs(std::initializer_list<const char*> files,
+                                                   std::initializer_list<const char*> kinds,
+                                                   std::string* printed = nullptr) {
+        std::vector<kxProgramGL*> programs;
+        const std::string out = capture_stdout([&] {
+            std::unique_ptr<BaseResources> resources(new BaseResources());
+            for (const char* f : files)
+                resources->read_shader_file((source_dir() + "/Data/Shaders/" + f + ".shader").c_str());
+            for (int i = 0; i < resources->get_shader_count(); ++i) device.add_shader(resources->get_shader(i));
+            for (const char* k : kinds) {
+                const std::string kind = k;
+                kxProgramGL* p = create_program((kind + "_program").c_str(), (kind + "_vs").c_str(), (kind + "_fs").c_str());
+                programs.push_back(p && p->is_linked() ? p : nullptr);
+            }
+            device.release_shaders();
+        });
+        if (printed) *printed += out;
+        return programs;
     }
     // A 2 x 2 texture of one colour (white by default); the caller owns it.
     kxTexture* make_solid_texture(const unsigned char rgba[4] = nullptr) {

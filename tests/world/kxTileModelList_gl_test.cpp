@@ -19,27 +19,12 @@ namespace {
 const int W = 320;
 const int H = 128;
 
-kxColor pixel(int x, int y) {
-    unsigned char rgba[4];
-    kxtest::GlContext::read_pixel(x, y, rgba, H);
-    return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y, H); }
 
 TEST(TileChunkModels, TwoChunksDrawnAndAnEmptiedOneFreed) {
-    ASSERT_TRUE(kxtest::GlContext::open());
-    kxtest::GlContext::resize(W, H);
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine());
-    engine->set_window_size(kxPair(W, H));
-    const std::string data = kxtest::source_dir() + "/Data/";
-    kxProgramGL* program = nullptr;
-    kxtest::capture_stdout([&] {
-        std::unique_ptr<BaseResources> resources(new BaseResources());
-        resources->read_shader_file((data + "Shaders/simple3d.shader").c_str());
-        for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-        program = engine->create_program("simple3d_program", "simple3d_vs", "simple3d_fs");
-        engine->device.release_shaders();
-    });
-    ASSERT_TRUE(program && program->is_linked());
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
+    ASSERT_TRUE(engine->load_sample_programs({"simple3d"}, {"simple3d"})[0]);
     engine->set_clear_color(kxColor(0, 0, 0, 255));
 
     // A floor of 20 x 6 cells and a crate: columns 16 to 19 lie in the second chunk.

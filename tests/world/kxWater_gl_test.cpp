@@ -40,9 +40,7 @@ const int H = kxtest::GlContext::default_height;
 const kxColor background(10, 20, 30, 255);
 const kxColor water_color(40, 90, 160, 150);
 
-bool near(const kxColor& a, const kxColor& b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+using kxtest::near_color;
 
 int blend(int over, int under, int alpha) { return (over * alpha + under * (255 - alpha) + 127) / 255; }
 
@@ -52,25 +50,15 @@ protected:
         ASSERT_TRUE(kxtest::GlContext::open());
         engine.reset(new kxtest::GlTestEngine());
         engine->set_clear_color(background);
-        std::unique_ptr<BaseResources> resources(new BaseResources());
         folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-        log = kxtest::capture_stdout([&] {
-            resources->read_shader_file((kxtest::source_dir() + "/Data/Shaders/world.shader").c_str());
-            resources->read_shader_file((kxtest::source_dir() + "/Data/Shaders/wave.shader").c_str());
-            for (int i = 0; i < resources->get_shader_count(); ++i) engine->device.add_shader(resources->get_shader(i));
-            world = engine->create_program("world_program", "world_vs", "world_fs");
-            wave = engine->create_program("wave_program", "wave_vs", "wave_fs");
-            engine->device.release_shaders();
+        const std::vector<kxProgramGL*> p = engine->load_sample_programs({"world", "wave"}, {"world", "wave"}, &log);
+        world = p[0];
+        wave = p[1];
+        log += kxtest::capture_stdout([&] {
             db.reset(new kxWorldDatabase());
             db->load_water_file((kxtest::source_dir() + "/Data/Water/water_data.xml").c_str());
         });
-        picture.reset(new kxTexture());
-        kxImage* image = engine->new_image();
-        image->create(2, 2, 4);
-        const unsigned char w[4] = {255, 255, 255, 255};
-        image->fill(w);
-        picture->create_from_image(*image);
-        image->release();
+        picture.reset(engine->make_solid_texture());
     }
     void TearDown() override {
         picture.reset();
@@ -106,18 +94,8 @@ protected:
     std::string present() {
         return kxtest::capture_stdout([&] { engine->present(); });
     }
-    static kxColor pixel(int x, int y) {
-        unsigned char rgba[4];
-        kxtest::GlContext::read_pixel(x, y, rgba);
-        return kxColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    }
-    static void save(const char* name) {
-        const char* build = std::getenv("WK_BUILD_DIR");
-        if (!build) return;
-        const std::string folder = std::string(build) + "/screenshots";
-        std::filesystem::create_directories(folder);
-        kxtest::GlContext::save_png((folder + "/" + name).c_str(), W, H);
-    }
+    static kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y); }
+    static void save(const std::string& name) { kxtest::GlContext::keep_png("screenshots/" + name, W, H); }
 
     std::unique_ptr<kxtest::GlTestEngine> engine;
     kxFolderControl folders;
@@ -174,14 +152,14 @@ TEST_F(WaterGl, UnderWaterTexelsDarkenWithDepthUnderTheSurfaceColour) {
         const int under = static_cast<int>(255 * sub + 0.5f);
         const kxColor expected(blend(40, under, 150), blend(90, under, 150), blend(160, under, 150));
         const kxColor got = pixel(40, y);
-        EXPECT_TRUE(near(got, expected)) << y << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+        EXPECT_TRUE(near_color(got, expected)) << y << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b);
         EXPECT_LT(got.r, last);
         last = got.r;
     }
     // beside the wall only the surface colour over the background; outside the pond the background
     const kxColor open(blend(40, background.r, 150), blend(90, background.g, 150), blend(160, background.b, 150));
-    EXPECT_TRUE(near(pixel(90, 60), open));
-    EXPECT_TRUE(near(pixel(100, 60), background));
+    EXPECT_TRUE(near_color(pixel(90, 60), open));
+    EXPECT_TRUE(near_color(pixel(100, 60), background));
 }
 
 TEST_F(WaterGl, RippleBandsStepThroughTheWaveFrames) {
@@ -213,7 +191,7 @@ TEST_F(WaterGl, RippleBandsStepThroughTheWaveFrames) {
     for (size_t i = 0; i < a.size(); ++i) {
         same_ab += a[i] == b[i];
         differ_ac += !(a[i] == c[i]);
-        lit += !near(a[i], background, 0);
+        lit += !near_color(a[i], background, 0);
     }
     EXPECT_EQ(same_ab, static_cast<int>(a.size()));
     EXPECT_GT(differ_ac, 0);
@@ -225,7 +203,7 @@ TEST_F(WaterGl, RippleBandsStepThroughTheWaveFrames) {
     }
     // the crest colour: frame pixel x tint, alpha from the frame
     bool crest = false;
-    for (const kxColor& q : a) crest = crest || near(q, kxColor(200, 200, 200));
+    for (const kxColor& q : a) crest = crest || near_color(q, kxColor(200, 200, 200));
     EXPECT_TRUE(crest);
 }
 
@@ -318,11 +296,9 @@ TEST_F(WaterGl, APointLightsFootprintOnTheSurfaceFollowsTheFalloff) {
 // The sample pond through the room's draw at frames 0, 12 and 24 of its water clocks: the
 // surface colour over the basin, the lamp standing through it, swaying under the surface.
 TEST(PondRoomGl, ThePondAtFramesZeroTwelveAndTwentyFour) {
-    ASSERT_TRUE(kxtest::GlContext::open());
     const int w = kxscene::Pond::W, h = kxscene::Pond::H;
-    kxtest::GlContext::resize(w, h);
-    auto engine = std::make_unique<kxtest::GlTestEngine>();
-    engine->set_window_size(kxPair(w, h));
+    ASSERT_TRUE(kxtest::GlContext::open(w, h));
+    auto engine = std::make_unique<kxtest::GlTestEngine>(w, h);
     kxFolderControl folders;
     folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
     auto renderer = std::make_unique<kxWorldRenderer>();
@@ -333,7 +309,6 @@ TEST(PondRoomGl, ThePondAtFramesZeroTwelveAndTwentyFour) {
         loaded = pond->load(*renderer);
     });
     ASSERT_TRUE(loaded);
-    const char* build = std::getenv("WK_BUILD_DIR");
     std::vector<std::vector<unsigned char>> frames;
     for (int frame = 0; frame <= 24; ++frame) {
         if (frame % 12 == 0) {
@@ -342,14 +317,8 @@ TEST(PondRoomGl, ThePondAtFramesZeroTwelveAndTwentyFour) {
                 engine->present();
             });
             EXPECT_EQ("", out) << frame;
-            if (build) {
-                std::filesystem::create_directories(std::string(build) + "/screenshots");
-                const std::string name = "/screenshots/pond_" + std::to_string(frame) + ".png";
-                kxtest::GlContext::save_png((std::string(build) + name).c_str(), w, h);
-            }
-            std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            frames.push_back(pixels);
+            kxtest::GlContext::keep_png("screenshots/pond_" + std::to_string(frame) + ".png", w, h);
+            frames.push_back(kxtest::GlContext::read_frame(w, h));
         }
         pond->step();
     }

@@ -1,10 +1,10 @@
 // The sample street room drawn through the room's draw and the world renderer on a real GL
-// context (run under Xvfb), saved for a person to look at.
+// context (run under Xvfb), kept as screenshots/room_street_t1.png and _t3.png in the build
+// folder for a person to look at.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,10 +23,8 @@ const int W = 640;
 const int H = 360;
 
 TEST(RoomDrawGl, TheSampleStreetAtDayAndNight) {
-    ASSERT_TRUE(kxtest::GlContext::open());
-    kxtest::GlContext::resize(W, H);
-    auto engine = std::make_unique<kxtest::GlTestEngine>();
-    engine->set_window_size(kxPair(W, H));
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    auto engine = std::make_unique<kxtest::GlTestEngine>(W, H);
     kxFolderControl folders;
     folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
     auto database = std::make_unique<kxWorldDatabase>();
@@ -43,8 +41,6 @@ TEST(RoomDrawGl, TheSampleStreetAtDayAndNight) {
         area->load_room(1, street.get());
     });
     ASSERT_GT(street->get_tiles().get_slice_count(), 0);
-    const char* build = std::getenv("WK_BUILD_DIR");
-    kxtest::TempDir temp;
     long sums[2] = {};
     int k = 0;
     for (int time : {1, 3}) {
@@ -57,20 +53,14 @@ TEST(RoomDrawGl, TheSampleStreetAtDayAndNight) {
         });
         EXPECT_EQ("", out);
         const std::string name = time == 1 ? "room_street_t1.png" : "room_street_t3.png";
-        std::filesystem::create_directories(temp.path());
-        kxtest::GlContext::save_png(temp.file(name).c_str(), W, H);
-        if (build) {
-            std::filesystem::create_directories(std::string(build) + "/screenshots");
-            kxtest::GlContext::save_png((std::string(build) + "/screenshots/" + name).c_str(), W, H);
-        }
+        kxtest::GlContext::keep_png("screenshots/" + name, W, H);
         // the street covers the screen with more than the clear colour: many pixels differ
-        unsigned char rgba[4];
         int lit = 0;
         for (int y = 10; y < H; y += 20)
             for (int x = 10; x < W; x += 20) {
-                kxtest::GlContext::read_pixel(x, y, rgba, H);
-                lit += rgba[0] + rgba[1] + rgba[2] > 30;
-                sums[k] += rgba[0] + rgba[1] + rgba[2];
+                const kxColor c = kxtest::GlContext::read_color(x, y, H);
+                lit += c.r + c.g + c.b > 30;
+                sums[k] += c.r + c.g + c.b;
             }
         EXPECT_GT(lit, 100) << name;
         ++k;
