@@ -50,7 +50,6 @@ void kxObjectEditorState::init(kxEditorResources* r) {
     gui_root.set_batcher(&editor_batcher, true);
     if (resources) gui_root.set_sprite_container(&resources->get_sprites(), true);
     gui_root.reset_to_size(kxVector2(w, h));
-    gui_root.set_local_position(kxVector2(w / 2.0f, h / 2.0f));
     if (resources) logo.set_sprite("boltcrane_mini");
     logo.place_in_parent(8, kxVector2());
 
@@ -61,15 +60,17 @@ void kxObjectEditorState::init(kxEditorResources* r) {
     style.set_size_for_lines(w, 1);
     struct Corner {
         kxGuiText* text;
+        kxString* label;
         const char* value;
         int align;
         kxVector2 offset;
     };
-    const Corner corners[] = {{&id_text, "0", 0, kxVector2(4.0f, 4.0f)},
-                              {&kind_text, "body", 2, kxVector2(-4.0f, 4.0f)},
-                              {&part_text, "", 6, kxVector2(4.0f, -4.0f)}};
+    const Corner corners[] = {{&id_text, &id_label, "0", 0, kxVector2(4.0f, 4.0f)},
+                              {&kind_text, &kind_label, "body", 2, kxVector2(-4.0f, 4.0f)},
+                              {&part_text, &part_label, "", 6, kxVector2(4.0f, -4.0f)}};
     for (const Corner& c : corners) {
         style.align = c.align;
+        *c.label = c.value;
         c.text->set_text_with_style(c.value, style);
         c.text->place_in_parent(c.align, c.offset);
     }
@@ -128,7 +129,7 @@ void kxObjectEditorState::enter() {
     // a new catalogue: the view must not keep sprites of the old atlas
     object_view.set_object(nullptr);
     // without objects the id text says so (the list would be indexed empty)
-    if (object_count == 0) show_text(id_text, "-");
+    if (object_count == 0) show_text(id_text, id_label, "-");
     next_object();
     lighting_index = 0;
 
@@ -148,7 +149,7 @@ void kxObjectEditorState::enter() {
 
     overlays = true;
     kind = KIND_BODY;
-    show_text(kind_text, kind_names[KIND_BODY]);
+    show_text(kind_text, kind_label, kind_names[KIND_BODY]);
     clipboard_valid = false;
 }
 
@@ -273,7 +274,7 @@ void kxObjectEditorState::next_kind() {
     if (kind == KIND_BODY) next_part();
     if (kind == KIND_AREA) next_area();
     if (kind == KIND_LIGHT) next_light();
-    show_text(kind_text, kind_names[kind]);
+    show_text(kind_text, kind_label, kind_names[kind]);
 }
 
 void kxObjectEditorState::clear_selections() {
@@ -287,7 +288,7 @@ void kxObjectEditorState::select_object(int index) {
     next_part();
     char text[16];
     snprintf(text, sizeof(text), "%d", current_object->id_name.id);
-    show_text(id_text, text);
+    show_text(id_text, id_label, text);
     kind = KIND_SOUND;
     next_kind();
 }
@@ -303,7 +304,7 @@ void kxObjectEditorState::previous_object() {
 }
 
 void kxObjectEditorState::show_part_name() {
-    if (current_object && selected_part >= 0) show_text(part_text, current_object->bodies[selected_part].sprite.get_chars());
+    if (current_object && selected_part >= 0) show_text(part_text, part_label, current_object->bodies[selected_part].sprite.get_chars());
 }
 
 void kxObjectEditorState::next_part() {
@@ -450,7 +451,8 @@ void kxObjectEditorState::draw() {
     if (!editor_batcher.is_empty()) editor_batcher.draw();
 }
 
-void kxObjectEditorState::show_text(kxGuiText& text, const char* value) {
+void kxObjectEditorState::show_text(kxGuiText& text, kxString& label, const char* value) {
+    label = value;
     text.set_text(value);
     text.update_transform();
 }

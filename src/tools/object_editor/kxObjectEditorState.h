@@ -91,9 +91,10 @@ public:
     const kxFixedBox get_view_box() const { return view_box.get_box(); }
     // The box the current kind edits, null when it has none.
     kxFixedCube* get_kind_box();
-    kxGuiText& get_id_text() { return id_text; }
-    kxGuiText& get_kind_text() { return kind_text; }
-    kxGuiText& get_part_text() { return part_text; }
+    // What the three corner texts show.
+    const kxString& get_id_label() const { return id_label; }
+    const kxString& get_kind_label() const { return kind_label; }
+    const kxString& get_part_label() const { return part_label; }
     kxObjectEditorLightWindow& get_light_window() { return light_window; }
     kxObjectEditorPlaneView& get_plane_view() { return plane_view; }
     kxObjectEditorObjectView& get_object_view() { return object_view; }
@@ -106,7 +107,7 @@ public:
 private:
     void select_object(int index);
     bool is_kind_isometric() const;
-    void show_text(kxGuiText& text, const char* value);
+    void show_text(kxGuiText& text, kxString& label, const char* value);
     void show_part_name();
     void clear_selections();
 
@@ -136,6 +137,7 @@ private:
     kxGuiText id_text;
     kxGuiText kind_text;
     kxGuiText part_text;
+    kxString id_label, kind_label, part_label;
     bool clipboard_valid = false;
     kxFixedCube clipboard;
     int zoom = 1;
