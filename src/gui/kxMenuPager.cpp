@@ -22,11 +22,7 @@ void kxMenuPager::init(const kxColor* overlay_color, kxQuestWindow* q, kxInvento
     BaseResources* resources = p_engine ? &p_engine->get_resources() : nullptr;
     kxBatcherData* d = resources ? resources->find_batcher_data("overlay_batcher") : nullptr;
     if (d) {
-        // the dimming lies under the pages: just below the GUI batcher the windows draw into
-        kxBatcherData copy = *d;
-        if (const kxBatcherData* windows = resources->find_batcher_data("gui_batcher"))
-            if (copy.render_layer >= windows->render_layer) copy.render_layer = windows->render_layer - 1;
-        overlay_batcher.set_data(copy);
+        overlay_batcher.set_data(*d);  // its layer lies under the GUI batcher the pages draw into
         overlay_batcher.set_view(kxRect(0.0f, 0.0f, 1.0f, 1.0f));
         overlay_set = true;
     } else {

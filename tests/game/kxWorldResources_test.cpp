@@ -42,6 +42,8 @@ TEST(WorldResources, WorldBatchersUseTheLightingPrograms) {
     EXPECT_EQ(r->find_batcher_data("gui_batcher")->render_layer, 120);
     EXPECT_EQ(r->find_batcher_data("game_gui_batcher")->render_layer, 130);
     EXPECT_GT(r->find_batcher_data("overlay_batcher")->render_layer, 103);
+    // the dimming before a dialogue lies under its picture groups, the eight layers below the GUI's
+    EXPECT_LT(r->find_batcher_data("overlay_batcher")->render_layer, 120 - 8);
     EXPECT_GT(r->find_batcher_data("line_batcher")->render_layer, 103);
 }
 

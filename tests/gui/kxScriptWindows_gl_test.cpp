@@ -1,6 +1,6 @@
 // The script windows on a real GL context at 1280 x 720 (divisor 2), from the sample world's
 // layout: the baker's line with his portrait and left name tab fully revealed and the choice box
-// over it; then the info box "You got "Apple"" with the apple icon, a speech bubble and the popup
+// over it, over the runner's dimming (which darkens what lies behind, not the window); then the info box "You got "Apple"" with the apple icon, a speech bubble and the popup
 // strip at its shown position. Probed pixel by pixel and kept as script_windows.png (both frames,
 // one above the other) in the build folder.
 #include <GL/glew.h>
@@ -11,54 +11,32 @@
 #include <string>
 #include <vector>
 
-#include "engine/kxImageSDL.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxScriptRequest.h"
 #include "game/kxScriptScope.h"
 #include "gui/kxGameGui.h"
 #include "gui/kxGuiData.h"
+#include "kxGuiGlFixture.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldDatabase.h"
 
 namespace {
 
-const int W = 1280, H = 720;
+using kxtest::near_color;
 
-class ScriptWindowsGl : public testing::Test {
+class ScriptWindowsGl : public kxtest::GuiGlTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kxtest::GlContext::open());
-        kxtest::GlContext::resize(W, H);
-        engine.reset(new kxtest::GlTestEngine());
-        engine->set_window_size(kxPair(W, H));
+        GuiGlTest::SetUp();
         engine->set_clear_color(kxColor(90, 90, 90, 255));
-        folders.reset(new kxFolderControl());
-        folders->set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-        kxtest::capture_stdout([&] {
-            engine->load_resources_replacing((kxtest::source_dir() + "/Data/resources.xml").c_str(),
-                                             {"gui_batcher", "game_gui_batcher", "overlay_batcher"});
-        });
-    }
-    void TearDown() override {
-        folders.reset();
-        engine.reset();
     }
 
-    static std::vector<unsigned char> read_frame() { return kxtest::GlContext::read_frame(W, H); }
     // The window pixel under a GUI point (divisor 2).
-    static kxColor at(const std::vector<unsigned char>& p, float gx, float gy) {
-        const int x = static_cast<int>(gx * 2.0f), y = static_cast<int>(gy * 2.0f);
-        const unsigned char* q = &p[(static_cast<size_t>(y) * W + x) * 4];
-        return kxColor(q[0], q[1], q[2], 255);
+    static kxColor at(const kxtest::GlFrame& frame, float gx, float gy) {
+        return frame.at(static_cast<int>(gx * 2.0f), static_cast<int>(gy * 2.0f));
     }
-    static bool near(const kxColor& a, const kxColor& b) {
-        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
-    }
-
-    std::unique_ptr<kxtest::GlTestEngine> engine;
-    std::unique_ptr<kxFolderControl> folders;
 };
 
 TEST_F(ScriptWindowsGl, DialogueChoicesAndWorldBoxes) {
@@ -83,6 +61,7 @@ TEST_F(ScriptWindowsGl, DialogueChoicesAndWorldBoxes) {
     choice.positive = "Yes";
     choice.negative = "No";
 
+    kxtest::GlFrame first, second;
     std::string out = kxtest::capture_stdout([&] {
         gui->init(640, 360, 2, &db->get_gui(), &db->get_dynamics());
         gui->update();
@@ -90,27 +69,29 @@ TEST_F(ScriptWindowsGl, DialogueChoicesAndWorldBoxes) {
         for (int i = 0; i < 60; ++i) gui->dialogue_window.update();
         gui->dialogue_window.open_choices(choice, &input);
         for (int i = 0; i < 6; ++i) gui->dialogue_window.update();
+        gui->draw_overlay_shape(gui->dialogue_window.get_overlay_color());  // as the runner does
         gui->dialogue_window.draw();
         gui->submit_batchers();
-        engine->present();
+        first = present();
     });
     EXPECT_EQ(out, "");
     ASSERT_EQ(gui->dialogue_window.get_mode(), kxDialogueWindow::CHOOSING);
     ASSERT_TRUE(gui->dialogue_window.get_body().is_all_shown());
-    const std::vector<unsigned char> first = read_frame();
+    // the clear colour behind the windows, dimmed by the sample's quarter black
+    EXPECT_TRUE(near_color(at(first, 10, 10), kxColor(67, 67, 67, 255)));
 
     // the name tab in the line's frame colour (black: the line names none), left of the name
     const kxRect tab = gui->dialogue_window.get_frame_piece(kxDialogueWindow::LEFT_NAME).get_box();
-    EXPECT_TRUE(near(at(first, tab.x + 3, tab.y + 8), kxColor(0, 0, 0, 255)));
+    EXPECT_TRUE(near_color(at(first, tab.x + 3, tab.y + 8), kxColor(0, 0, 0, 255)));
     EXPECT_FALSE(gui->dialogue_window.get_frame_piece(kxDialogueWindow::right_name_piece()).get_sprite().sprite_data ==
                      nullptr);
     // the portrait left of the box
     const kxRect face = gui->dialogue_window.get_group(0).pictures[0].get_box();
     EXPECT_EQ(face, kxRect(73, 296, 64, 64));
-    EXPECT_TRUE(near(at(first, face.x + 32, face.y + 32), kxColor(226, 180, 140, 255)));
+    EXPECT_TRUE(near_color(at(first, face.x + 32, face.y + 32), kxColor(226, 180, 140, 255)));
     // the first answer's key glyph
     const kxRect glyph = gui->dialogue_window.get_choice_box().get_glyph(0).get_box();
-    EXPECT_TRUE(near(at(first, glyph.x + glyph.w / 2, glyph.y + glyph.h / 2), kxColor(220, 220, 220, 255)));
+    EXPECT_TRUE(near_color(at(first, glyph.x + glyph.w / 2, glyph.y + glyph.h / 2), kxColor(220, 220, 220, 255)));
 
     // the info box, a speech bubble and the popup strip
     out = kxtest::capture_stdout([&] {
@@ -127,26 +108,22 @@ TEST_F(ScriptWindowsGl, DialogueChoicesAndWorldBoxes) {
         gui->info_box.draw();
         gui->popup_text_box.draw();
         gui->submit_batchers();
-        engine->present();
+        second = present();
     });
     EXPECT_EQ(out, "");
     ASSERT_EQ(gui->info_box.get_mode(), kxInfoBox::WAITING);
-    const std::vector<unsigned char> second = read_frame();
     const kxRect apple = gui->info_box.get_item_picture().get_box();
-    EXPECT_TRUE(near(at(second, apple.x + 8, apple.y + 9), kxColor(200, 40, 30, 255)));
+    EXPECT_TRUE(near_color(at(second, apple.x + 8, apple.y + 9), kxColor(200, 40, 30, 255)));
     const kxRect strip = gui->popup_text_box.get_strip().get_box();
     EXPECT_FLOAT_EQ(strip.x + strip.w, 640);
     EXPECT_FLOAT_EQ(strip.y, 0);
-    EXPECT_TRUE(near(at(second, 635, 12), kxColor(60, 120, 200, 255)));
+    EXPECT_TRUE(near_color(at(second, 635, 12), kxColor(60, 120, 200, 255)));
     const kxRect b = gui->speech_bubble.get_bubble().get_box();
-    EXPECT_TRUE(near(at(second, b.x + b.w / 2, b.y + 2), kxColor(255, 255, 255, 255)));
+    EXPECT_TRUE(near_color(at(second, b.x + b.w / 2, b.y + 2), kxColor(255, 255, 255, 255)));
 
-    kxImageSDL image;
-    image.create(W, 2 * H, 4);
-    std::copy(first.begin(), first.end(), image.get_pixels());
-    std::copy(second.begin(), second.end(), image.get_pixels() + first.size());
-    const std::string path = kxtest::kept_picture_path("script_windows.png");
-    if (!path.empty()) kxtest::capture_stdout([&] { image.save_png(path.c_str()); });
+    std::vector<unsigned char> both = first.get_pixels();
+    both.insert(both.end(), second.get_pixels().begin(), second.get_pixels().end());
+    kxtest::GlContext::keep_pixels("script_windows.png", both, W, 2 * H);
 }
 
 }  // namespace
