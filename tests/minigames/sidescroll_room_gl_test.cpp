@@ -1,0 +1,124 @@
+// The sample side-scroller's first room built and played as a room (run under Xvfb): its
+// background and objects drawn through draw_background and draw_objects on the sample's
+// basic_batcher, a 320 x 180 view at scale 2, a thrown knife in flight. Pixels are probed on the
+// ground, a water tile, the crate, a collectable, the knife and the sky; the frame is kept as
+// sidescroll_room.png in the build folder for a person to look at.
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
+#include "minigames/physics/kxHitBody.h"
+#include "minigames/sidescroll/kxSidescrollData.h"
+#include "minigames/sidescroll/kxSidescrollRoom.h"
+#include "minigames/sidescroll/kxSidescrollRoomData.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxBatcherData.h"
+#include "support/kxGlTestContext.h"
+#include "support/kxSidescrollFixture.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+const int W = 640;
+const int H = 360;
+
+// The colour at the centre of a sprite in the sample's atlas image.
+kxColor atlas_color(const std::string& image_path, const kxSpriteData& sprite) {
+    SDL_Surface* loaded = IMG_Load(image_path.c_str());
+    if (!loaded) return kxColor(0, 0, 0, 0);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return kxColor(0, 0, 0, 0);
+    // texture coordinates in 1/65535 of the image
+    const float u = (sprite.uvs[0].u + sprite.uvs[2].u) * 0.5f / 65535.0f;
+    const float v = (sprite.uvs[0].v + sprite.uvs[2].v) * 0.5f / 65535.0f;
+    const int x = static_cast<int>(u * rgba->w), y = static_cast<int>(v * rgba->h);
+    if (x < 0 || y < 0 || x >= rgba->w || y >= rgba->h) {
+        SDL_FreeSurface(rgba);
+        return kxColor(0, 0, 0, 0);
+    }
+    const unsigned char* p = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    const kxColor c(p[0], p[1], p[2], 255);
+    SDL_FreeSurface(rgba);
+    return c;
+}
+
+}  // namespace
+
+TEST(SidescrollRoomGl, SampleRoomOneWithAKnifeInFlight) {
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    const std::string root = kxtest::source_dir() + "/Data/";
+    kxFolderControl folders;
+    folders.set_base_folder(root.c_str());
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
+    const std::string resources = engine->load_sample_resources({"basic_batcher"});
+    EXPECT_EQ(resources.find("ERROR"), std::string::npos) << resources;
+    engine->set_clear_color(kxColor(0, 0, 0, 255));
+
+    std::unique_ptr<kxSidescrollData> data(new kxSidescrollData());
+    std::unique_ptr<kxSidescrollRoomData> room_data(new kxSidescrollRoomData());
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  kxXmlDocument doc;
+                  ASSERT_TRUE(doc.read_file((root + "Minigames/Side/side.xml").c_str()));
+                  data->load_xml(doc.get_root());
+                  ASSERT_TRUE(data->areas[0].load_room(1, 0, false, *room_data));
+              }),
+              "");
+    std::unique_ptr<kxSidescrollRoom> room(new kxSidescrollRoom());
+    room->data = data.get();
+    room->view.set_box(kxFixedBox(kxFixedVector2(0, 0), data->logic_view));
+    kxSidescrollProjectile* knife = nullptr;
+    const std::string printed = kxtest::without_edge_report(kxtest::capture_stdout([&] {
+        ASSERT_TRUE(room->build(*room_data));
+        room->restart();
+        for (int i = 0; i < 40; ++i) room->update();  // the collectables come to rest
+        knife = room->spawn_projectile(false, true, kxFixedVector2(440, 120), 1, nullptr, data->heroes[0].projectile);
+        for (int i = 0; i < 5; ++i) room->update();
+    }));
+    EXPECT_EQ(printed, "");
+    ASSERT_NE(knife, nullptr);
+    ASSERT_FALSE(knife->is_finished());
+    ASSERT_NE(knife->body, nullptr);
+
+    // the view of 320 x 180 from (200, 12): the crate, the water, the collectables by it
+    const kxFixedBox view(kxFixedVector2(200, 12), kxFixedVector2(520, 192));
+    const kxBatcherData* basic = engine->get_resources().find_batcher_data("basic_batcher");
+    ASSERT_NE(basic, nullptr);
+    kxBasicBatcher batcher;
+    batcher.set_data(*basic);
+    batcher.set_view(kxRect(200.0f, 12.0f, 320.0f, 180.0f));
+    batcher.set_texture(&data->texture, 0);
+    room->draw_background(view, batcher);
+    room->draw_objects(view, 2, batcher);
+    batcher.draw();
+    EXPECT_EQ(kxtest::capture_stdout([&] { engine->present(); }), "");
+    kxtest::GlFrame frame(W, H);
+    frame.keep_png("sidescroll_room.png");
+
+    // room point to window pixel
+    auto at = [&](float x, float y) { return frame.at(static_cast<int>((x - 200) * 2), static_cast<int>((y - 12) * 2)); };
+    const std::string atlas = root + "Minigames/Side/side.png";
+    EXPECT_TRUE(kxtest::near_color(at(300, 170), kxColor(120, 80, 40, 255)));  // ground, row 10
+    EXPECT_TRUE(kxtest::near_color(at(350, 22), kxColor(110, 170, 240, 255)));  // sky
+    const kxColor water = at(330, 168);  // a half-clear water tile over the parallax
+    EXPECT_GT(water.b, 200);
+    EXPECT_LT(water.r, 100);
+    // the crate at (240, 144)
+    EXPECT_TRUE(kxtest::near_color(at(246, 150), atlas_color(atlas, *data->sprites.get_sprite_data("crate_0"))));
+    // the knives (ammo) at x 400, resting on the ground at 160 with their sprite 2 px lower
+    const kxFixedBox ammo = room->collectables[1].get_bounds();
+    EXPECT_EQ(ammo.bottom(), kxFixed::from_int(160));
+    EXPECT_TRUE(kxtest::near_color(at(406, 156), atlas_color(atlas, *data->sprites.get_sprite_data("collectable_ammo_0"))));
+    // the knife, 6 x 4 on a 12 x 12 frame centred on its body
+    const kxFixedVector2 centre = knife->body->get_anchor_point(4);
+    EXPECT_GT(centre.y, kxFixed::from_int(120));  // falling
+    EXPECT_TRUE(kxtest::near_color(at(centre.x.get_float(), centre.y.get_float()),
+                                   atlas_color(atlas, *data->sprites.get_sprite_data("hero_knife_0"))));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
