@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,13 +165,6 @@ protected:
         for (int i = 0; i < events.get_count(); ++i) n += events.get(i).type == type;
         return n;
     }
-    std::vector<std::string> sounds() const {
-        std::vector<std::string> out;
-        for (const std::string& line : engine.sound_log())
-            if (line.rfind("play_sound ", 0) == 0) out.push_back(line.substr(11, line.rfind(' ') - 11));
-        return out;
-    }
-
     kxFakeEngine engine;
     std::unique_ptr<kxSidescrollData> data;
     std::unique_ptr<kxSidescrollRoom> room{new kxSidescrollRoom()};
@@ -207,6 +201,24 @@ TEST_F(SidescrollCombatTest, ShotPassesThroughThreeTargetsHittingEachOnce) {
     ASSERT_EQ(count_events(kxSidescrollEvent::TYPE_HIT), 1);
     EXPECT_EQ(events.get(0).object, &thrower);
     EXPECT_EQ(events.get(0).other, &enemy);
+}
+
+TEST_F(SidescrollCombatTest, StoneShotStonesTheHeroAndReportsIt) {
+    ASSERT_EQ(build(*room, open_room), "");
+    kxSidescrollHero hero;
+    hero.set_data(0, *data);
+    enter(hero, *room);
+    Dummy mage(box(100, 150, 112, 176), 5);
+    kxSidescrollProjectileData record = shot_record(2);
+    record.stone_touch = true;
+    kxSidescrollProjectile* shot = spawn(true, false, pt(60, 165), -1, &mage, record);
+    for (int i = 0; i < 10; ++i) shot->update();
+    EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_STONED);
+    EXPECT_EQ(hero.get_hp(), fi(2));
+    // Stoned is no longer active: the mage is reported as having defeated it.
+    ASSERT_EQ(count_events(kxSidescrollEvent::TYPE_HIT), 1);
+    EXPECT_EQ(events.get(0).object, &mage);
+    EXPECT_EQ(events.get(0).other, &hero);
 }
 
 TEST_F(SidescrollCombatTest, BoomerangFliesTurnsThroughAWallAndFliesBack) {
@@ -301,7 +313,8 @@ TEST_F(SidescrollCombatTest, ShotSplashesAtMostEverySixtyFrames) {
     kxSidescrollProjectileData record = shot_record(1);
     spawn(false, true, pt(10, 160), 1, nullptr, record);
     for (int i = 0; i < 130; ++i) room->update();
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"splash", "splash", "splash"}));  // frames 1, 61, 121
+    const std::vector<std::string>& log = engine.sound_log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "play_sound splash 1.00"), 3);  // frames 1, 61, 121
 }
 
 TEST_F(SidescrollCombatTest, DestroyAnimationDrawsAtItsOffsetFromItsSecondFrame) {

@@ -71,7 +71,11 @@ void kxSidescrollProjectile::update() {
 }
 
 void kxSidescrollProjectile::release() {
-    if (body && room) room->space.remove_body(body);
+    // A shot resting on a moving platform rides it: off its rider list before the body goes.
+    if (body && room) {
+        body->detach();
+        room->space.remove_body(body);
+    }
     body = nullptr;
     controller.body = nullptr;
 }
