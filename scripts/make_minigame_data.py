@@ -11,11 +11,14 @@
 - Data/Minigames/Side/side.xml: the side-scroller's definition (id 0, its folder, graphics,
   audio folders, the font side_font with one mark per glyph, the menu file, the logical view,
   the water's splash, the object file, the HUD and the stage-clear score table);
-- Data/Minigames/Side/objects.xml: one record of every object kind and area 1 (rooms 1 and 2);
+- Data/Minigames/Side/objects.xml: one record of every object kind, area 1 (rooms 1, 2 and 3) and
+  area 2 (room 4), which has no successor;
 - Data/Minigames/Side/Rooms/side_tiles.tsx and side_tiles.png: the tileset of the rooms (ground,
   slope, plank, ladder, rope, water, dirt, one object tile per kind and one per placed
   collectable record);
-- Data/Minigames/Side/Rooms/room1.tmx (48 x 12, "MEADOW") and room2.tmx (24 x 12, "CAVE");
+- Data/Minigames/Side/Rooms/room1.tmx (48 x 12, "MEADOW"), room2.tmx (24 x 12, "CAVE", portals to
+  rooms 1 and 3), room3.tmx (24 x 12, "CAVE", ledges, a portal to room 1) and room4.tmx (16 x 12,
+  "TOWER", a clear collectable);
 - Data/Minigames/Side/menus.xml: the title, pause, game-over and ending screens;
 - Data/Minigames/Side/Sounds/*.wav: every sound the screens and the side-scroller name (short
   tones), and
@@ -53,8 +56,8 @@ SOUNDS = (("start", 523), ("pause", 392), ("resume", 440), ("cursor", 880), ("co
           ("slash", 700), ("throw", 500), ("stone", 150), ("wake", 350), ("teleport", 900), ("summon", 250),
           ("break", 220), ("rescue", 780), ("enter", 620))
 HUD_TEXTS = ["SCORE", "TIME", "STAGE", "LIFE", "X", "0123456789"]
-ROOM_NAMES = ["MEADOW", "CAVE"]
-AREA_TEXTS = ["THE FIELDS", "CLEARED"]
+ROOM_NAMES = ["MEADOW", "CAVE", "CAVE", "TOWER"]
+AREA_TEXTS = ["THE FIELDS", "CLEARED", "THE TOWER", "ALL CLEAR"]
 
 TILE = 16
 # tileset tiles: (name, properties); the first seven are drawn tiles, the rest object tiles
@@ -409,7 +412,9 @@ def hero():
               "\t\t<graphics>",
               '\t\t\t<sprite_offset x="0" y="0"/>']
     for a in ("idle", "walk", "crouch", "jump", "fall", "land", "struck", "die", "death"):
-        lines.append(anim(a + "_animation", "hero_%s_0" % a, "\t\t\t"))
+        line = anim(a + "_animation", "hero_%s_0" % a, "\t\t\t")
+        # the death runs once: its end takes the hero out of play
+        lines.append(line.replace('loop="true"', 'loop="false"') if a == "death" else line)
     lines += ["\t\t</graphics>",
               '\t\t<sounds><jump name="jump"/><land name="land"/><struck name="hurt"/><die name="hurt"/></sounds>',
               "\t</hero>"]
@@ -517,9 +522,13 @@ def cutscene(tag, text, picture):
 def make_objects():
     lines = ["<objects>"] + hero() + enemies() + passive_objects()
     lines += ['\t<area id="1" name="%s">' % AREA_TEXTS[0]] + cutscene("begin", AREA_TEXTS[0], "picture_0")
-    lines += ['\t\t<stats time="120"/>'] + cutscene("end", AREA_TEXTS[1], "picture_1")
+    lines += ['\t\t<stats time="120" next_area="2"/>'] + cutscene("end", AREA_TEXTS[1], "picture_1")
     lines += ["\t\t<rooms>", '\t\t\t<room id="1" file="Rooms/room1.tmx"/>', '\t\t\t<room id="2" file="Rooms/room2.tmx"/>',
-              "\t\t</rooms>", "\t</area>", "</objects>"]
+              '\t\t\t<room id="3" file="Rooms/room3.tmx"/>', "\t\t</rooms>", "\t</area>"]
+    # the last area: no successor, so the ending follows its end
+    lines += ['\t<area id="2" name="%s">' % AREA_TEXTS[2]] + cutscene("begin", AREA_TEXTS[2], "picture_0")
+    lines += ['\t\t<stats time="60"/>'] + cutscene("end", AREA_TEXTS[3], "picture_1")
+    lines += ["\t\t<rooms>", '\t\t\t<room id="4" file="Rooms/room4.tmx"/>', "\t\t</rooms>", "\t</area>", "</objects>"]
     write(os.path.join(SIDE, "objects.xml"), HEAD + "\n".join(lines) + "\n")
 
 
@@ -621,11 +630,30 @@ def make_rooms():
     w = 24
     ground = {(x, y): gid("ground") for x in range(w) for y in (10, 11)}
     ground.update({(0, y): gid("ground") for y in range(0, 8)})
-    objects = (tile_object(1, "knight", 96, 160) + tile_object(2, "thrower", 160, 160) + tile_object(3, "flier", 200, 80) +
+    objects = (tile_object(10, "hero", 32, 160) + tile_object(1, "knight", 96, 160) + tile_object(2, "thrower", 160, 160) + tile_object(3, "flier", 200, 80) +
                tile_object(4, "mage", 240, 160) + tile_object(5, "rescuee", 280, 160) +
-               tile_object(6, "merchant", 320, 160) + tile_object(7, "clear", 360, 144) +
+               tile_object(6, "merchant", 320, 160) +
+               # up in the air before the clear: a jump enters it, walking under it does not
+               shape_object(9, 336, 80, 16, 48, [("type", "portal"), ("target_room", "3"), ("direction", "right")]) +
+               tile_object(7, "clear", 360, 144) +
                shape_object(8, 0, 128, 16, 32, [("type", "portal"), ("target_room", "1"), ("direction", "left")]))
     room("room2.tmx", 2, ROOM_NAMES[1], w, h, ground, {}, objects)
+
+    ground = {(x, y): gid("ground") for x in range(w) for y in (10, 11)}
+    ground.update({(x, 7): gid("plank") for x in range(6, 10)})
+    ground.update({(x, 5): gid("plank") for x in range(12, 16)})
+    ground.update({(x, 9): gid("ground") for x in range(18, 21)})
+    objects = (tile_object(1, "hero", 32, 160) +
+               shape_object(2, 368, 128, 16, 32, [("type", "portal"), ("target_room", "1"), ("direction", "right")]))
+    room("room3.tmx", 3, ROOM_NAMES[2], w, h, ground, {}, objects)
+
+    w = 16
+    ground = {(x, y): gid("ground") for x in range(w) for y in (10, 11)}
+    ground.update({(0, y): gid("ground") for y in range(0, 10)})
+    ground.update({(w - 1, y): gid("ground") for y in range(0, 10)})
+    ground.update({(x, 6): gid("plank") for x in range(5, 9)})
+    objects = tile_object(1, "hero", 32, 160) + tile_object(2, "clear", 192, 144)
+    room("room4.tmx", 4, ROOM_NAMES[3], w, h, ground, {}, objects)
 
 
 def main():

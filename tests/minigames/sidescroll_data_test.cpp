@@ -930,7 +930,7 @@ TEST_F(SidescrollSample, LoadsFromXml) {
     EXPECT_EQ(d->rescuees.count, 1);
     EXPECT_EQ(d->merchants.count, 1);
     EXPECT_EQ(d->moving_platforms.count, 1);
-    EXPECT_EQ(d->areas.count, 1);
+    EXPECT_EQ(d->areas.count, 2);
     EXPECT_EQ(d->logic_view, kxFixedVector2(320, 180));
 }
 
@@ -1344,7 +1344,8 @@ TEST_F(SidescrollSample, RoomsOfTheSample) {
     EXPECT_EQ(room->parallax.layers[1].speed, kxFixedVector2(kxFixed("0.5"), kxFixed("0.5")));
     std::vector<std::string> types;
     for (const kxSidescrollPlacement& p : room->placements) types.push_back(p.type.get_chars());
-    EXPECT_EQ(types, (std::vector<std::string>{"hero", "walker", "breakable", "collectable", "moving_platform"}));
+    EXPECT_EQ(types, (std::vector<std::string>{"hero", "walker", "breakable", "collectable", "moving_platform",
+                                               "collectable", "collectable", "collectable"}));
     EXPECT_EQ(room->placements[2].parameters[0], 1);
     const int beacons[4] = {480, 96, 560, 96};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(room->placements[4].parameters[k], beacons[k]);
@@ -1358,12 +1359,14 @@ TEST_F(SidescrollSample, RoomsOfTheSample) {
     EXPECT_TRUE(area.load_room(2, 0, false, *room));
     types.clear();
     for (const kxSidescrollPlacement& p : room->placements) types.push_back(p.type.get_chars());
-    EXPECT_EQ(types, (std::vector<std::string>{"knight", "thrower", "flier", "mage", "rescuee", "merchant", "collectable"}));
-    EXPECT_EQ(room->placements[6].sub, 7);
+    EXPECT_EQ(types, (std::vector<std::string>{"hero", "knight", "thrower", "flier", "mage", "rescuee", "merchant",
+                                               "collectable"}));
+    EXPECT_EQ(room->placements[7].sub, 7);
     EXPECT_EQ(d->find_collectable(7)->kind, kxSidescrollCollectableData::KIND_CLEAR);
-    ASSERT_EQ(room->portals.get_count(), 1);
-    EXPECT_EQ(room->portals[0].target_room, 1);
-    EXPECT_EQ(room->portals[0].direction, -1);
+    ASSERT_EQ(room->portals.get_count(), 2);
+    EXPECT_EQ(room->portals[0].target_room, 3);
+    EXPECT_EQ(room->portals[1].target_room, 1);
+    EXPECT_EQ(room->portals[1].direction, -1);
 }
 
 TEST_F(SidescrollSample, CachesWrittenByTheManager) {
