@@ -12,9 +12,14 @@
 //   picture.marks = {{'H', "hero"}, {'B', "breakable", 1}};
 //   auto room_data = kxtest::make_room_data(picture);
 //
-// Both are large: they come on the heap.
+// Both are large: they come on the heap. Free of the test framework, so benchmarks use it too.
 #pragma once
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +30,6 @@
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
-#include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
 
 namespace kxtest {
@@ -36,8 +40,8 @@ struct SidescrollSprite {
     int h = 16;
 };
 
-// The sprites (untrimmed sizes as given) replace the container's list, through an atlas written
-// to a temporary folder.
+// The sprites (untrimmed sizes as given) replace the container's list, through an atlas file
+// written to the temporary folder and removed once read.
 inline void set_sidescroll_sprites(kxSpriteDataContainer& sprites, const std::vector<SidescrollSprite>& list) {
     std::string text = "<TextureAtlas imagePath=\"fixture.png\" width=\"1024\" height=\"1024\">";
     int x = 0;
@@ -48,10 +52,15 @@ inline void set_sidescroll_sprites(kxSpriteDataContainer& sprites, const std::ve
         x += s.w;
     }
     text += "</TextureAtlas>";
-    TempDir dir;
-    const std::string path = dir.file("fixture_atlas.xml");
-    write_file(path, text);
-    sprites.load(path.c_str());
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("wk_sidescroll_atlas_" + std::to_string(getpid()) + ".xml");
+    {
+        std::ofstream out(path);
+        out << text;
+    }
+    sprites.load(path.string().c_str());
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 // Reads one element's text into a record with a load_xml(node) reader (a water particle, a
