@@ -2,6 +2,7 @@
 // folder, engine, state manager) and runs the one entry its argument names:
 //   block-editor   the game opens in the block editor instead of the main menu (Shift+Q leads on
 //                  into the game);
+//   object-editor  the game opens in the object editor instead of the main menu (Esc ends it);
 //   build-caches   writes every binary cache under Bin and stops: status 0 when all were written.
 // Anything else prints the usage line and ends with status 1.
 #include <cstdio>
@@ -14,13 +15,14 @@
 #include "game/kxGameStateManager.h"
 #include "game/kxMainMenuState.h"
 #include "tools/block_editor/kxBlockEditorState.h"
+#include "tools/object_editor/kxObjectEditorState.h"
 
 namespace {
 
-enum Entry { ENTRY_NONE = -1, ENTRY_BLOCK_EDITOR, ENTRY_BUILD_CACHES, ENTRY_COUNT };
+enum Entry { ENTRY_NONE = -1, ENTRY_BLOCK_EDITOR, ENTRY_OBJECT_EDITOR, ENTRY_BUILD_CACHES, ENTRY_COUNT };
 
 // In Entry order.
-const char* const entry_names[ENTRY_COUNT] = {"block-editor", "build-caches"};
+const char* const entry_names[ENTRY_COUNT] = {"block-editor", "object-editor", "build-caches"};
 
 Entry find_entry(int argc, char** argv) {
     if (argc != 2) return ENTRY_NONE;
@@ -40,6 +42,8 @@ kxGameState* first_state(Entry entry, kxGameStateManager& manager) {
     switch (entry) {
     case ENTRY_BLOCK_EDITOR:
         return manager.get_block_editor_state();
+    case ENTRY_OBJECT_EDITOR:
+        return manager.get_object_editor_state();
     default:
         return nullptr;
     }

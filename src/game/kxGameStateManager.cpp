@@ -14,6 +14,7 @@
 #include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
 #include "tools/block_editor/kxBlockEditorState.h"
+#include "tools/object_editor/kxObjectEditorState.h"
 #include "engine/BaseResources.h"
 #include "game/kxEngineResources.h"
 
@@ -22,6 +23,7 @@ kxGameStateManager::kxGameStateManager() {
     play_state = new PlayState();
     main_menu_state = new kxMainMenuState();
     block_editor_state = new kxBlockEditorState();
+    object_editor_state = new kxObjectEditorState();
     editor_resources = new kxEditorResources();
 }
 
@@ -30,6 +32,7 @@ kxGameStateManager::~kxGameStateManager() {
     delete play_state;
     delete main_menu_state;
     delete block_editor_state;
+    delete object_editor_state;
     delete editor_resources;
 }
 
@@ -64,6 +67,7 @@ void kxGameStateManager::init_states() {
     play_state->init(this);
     main_menu_state->init(this);
     block_editor_state->init(this);
+    object_editor_state->init(editor_resources);
 }
 
 void kxGameStateManager::run() {

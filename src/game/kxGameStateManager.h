@@ -10,6 +10,7 @@ class kxEditorResources;
 class kxEngine;
 class kxGameState;
 class kxMainMenuState;
+class kxObjectEditorState;
 class PlayState;
 
 class kxGameStateManager {
@@ -48,6 +49,7 @@ public:
     PlayState* get_play_state() const { return play_state; }
     kxMainMenuState* get_main_menu_state() const { return main_menu_state; }
     kxBlockEditorState* get_block_editor_state() const { return block_editor_state; }
+    kxObjectEditorState* get_object_editor_state() const { return object_editor_state; }
     kxEditorResources* get_editor_resources() const { return editor_resources; }
 
 private:
@@ -62,6 +64,7 @@ private:
     kxMainMenuState* main_menu_state = nullptr;
     // the developer editors: created and initialised with the game, pushed only by wanderkid_dev
     kxBlockEditorState* block_editor_state = nullptr;
+    kxObjectEditorState* object_editor_state = nullptr;
     kxEngine* engine = nullptr;
     kxEditorResources* editor_resources = nullptr;
 };

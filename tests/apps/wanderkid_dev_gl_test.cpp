@@ -98,7 +98,7 @@ TEST_F(WanderkidDev, BuildCachesWritesTheCachesOrFailsWithStatusOne) {
 TEST_F(WanderkidDev, WithoutAnEntryItPrintsTheUsage) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"object-maker"}, {"block-editor", "x"}}) {
         EXPECT_EQ(run(args), 1);
-        EXPECT_EQ(out(), "usage: wanderkid_dev block-editor | build-caches\n");
+        EXPECT_EQ(out(), "usage: wanderkid_dev block-editor | object-editor | build-caches\n");
     }
 }
 
