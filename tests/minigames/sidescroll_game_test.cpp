@@ -124,3 +124,212 @@ TEST(SidescrollGame, TitleCutsceneAndFadeIntoTheFirstRoom) {
     d.run(1);
     EXPECT_EQ(d.records.back().hud, "120 0 0 2 MEADOW 4 0");
 }
+
+TEST(SidescrollGame, HeroJumpsAttacksAndThrows) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollHero& hero = d.game()->hero;
+    const int p = d.frame;
+
+    // a jumps: state 3 with the jump sound in that frame
+    d.press(p + 1, &kxInputState::a);
+    d.run(1);
+    EXPECT_EQ(d.records.back().hero_state, kxSidescrollHero::STATE_JUMP);
+    EXPECT_EQ(joined(d.records.back().sounds), "play_sound jump 1.00|");
+    d.run(60);
+    ASSERT_EQ(hero.get_state(), kxSidescrollHero::STATE_IDLE);
+
+    // x attacks; x again, buffered while the first runs, starts a new attack at its end: the
+    // state does not change and the melee starts again
+    int q = d.frame;
+    d.press(q + 1, &kxInputState::x);
+    d.press(q + 15, &kxInputState::x);
+    std::string frames;
+    for (int i = 0; i < 24; ++i) {
+        d.run(1);
+        EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_ATTACK) << i;
+        frames += std::to_string(hero.melee.get_frame()) + " ";
+    }
+    EXPECT_EQ(frames, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 1 2 3 4 ");
+    d.run(40);
+
+    // b without ammunition does nothing; with it, one is taken at once and thrown on the
+    // throw time's frame (6 on the sample) with the throw sound
+    q = d.frame;
+    d.press(q + 1, &kxInputState::b);
+    d.run(2);
+    EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_IDLE);
+    hero.add_ammo(2);
+    q = d.frame;
+    d.press(q + 1, &kxInputState::b);
+    d.run(1);
+    EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_THROW);
+    EXPECT_EQ(hero.get_ammo(), 1);
+    int thrown_at = -1;
+    for (int i = 0; i < 10 && thrown_at < 0; ++i) {
+        d.run(1);
+        if (d.game()->room->projectiles.get_count() > 0) thrown_at = i + 1;
+    }
+    EXPECT_EQ(thrown_at, 6);
+    EXPECT_EQ(joined(d.records.back().sounds), "play_sound throw 1.00|");
+    EXPECT_EQ(d.records.back().hud.substr(3, 7), " 0 1 2 ");  // ammunition 1 on the display
+}
+
+TEST(SidescrollGame, ThreeDeathsGameOverContinueAndEnd) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame& g = *d.game();
+    std::string spare_lives;
+    for (int death = 0; death < 3; ++death) {
+        SCOPED_TRACE(death);
+        d.run(2);
+        spare_lives += d.records.back().hud.substr(d.records.back().hud.find(' ', 8) - 1, 1);
+        // time runs out: the hero dies once
+        g.time = 1;
+        d.run(1);
+        EXPECT_EQ(d.records.back().time, 0);
+        EXPECT_EQ(d.records.back().state, kxSidescrollGame::STATE_DYING);
+        EXPECT_EQ(d.records.back().hero_state, kxSidescrollHero::STATE_DEATH);
+        d.run(1);
+        EXPECT_EQ(d.records.back().lives, 2 - death);
+        EXPECT_EQ(d.records.back().time, 0) << "time stands while dying";
+        const int want = death < 2 ? kxSidescrollGame::STATE_PLAY : kxSidescrollGame::STATE_GAME_OVER;
+        ASSERT_TRUE(d.run_until_state(want, 40));
+        if (death < 2) {
+            EXPECT_EQ(d.records.back().time, 120 * 60);
+            EXPECT_EQ(d.records.back().hero_state, kxSidescrollHero::STATE_IDLE);
+        }
+    }
+    EXPECT_EQ(spare_lives, "210");
+
+    // continue: the same room with 3 lives, score 0 and the full time, played at once
+    g.score = 50;
+    d.press(d.frame + 1, &kxInputState::menu_a);
+    d.run(1);
+    const SidescrollRecord& cont = d.records.back();
+    EXPECT_EQ(cont.state, kxSidescrollGame::STATE_PLAY);
+    EXPECT_EQ(cont.lives, 3);
+    EXPECT_EQ(cont.score, 0);
+    EXPECT_EQ(cont.time, 120 * 60);
+    EXPECT_EQ(cont.room_id, 1);
+    EXPECT_EQ(cont.alpha, 0);
+    EXPECT_EQ(joined(cont.sounds), "play_sound continue 1.00|");
+
+    // three more deaths, then end: the title with score 0 and 3 lives
+    for (int death = 0; death < 3; ++death) {
+        g.time = 1;
+        ASSERT_TRUE(d.run_until_state(death < 2 ? kxSidescrollGame::STATE_PLAY : kxSidescrollGame::STATE_GAME_OVER, 40));
+    }
+    g.score = 70;
+    d.press(d.frame + 1, &kxInputState::down);
+    d.press(d.frame + 2, &kxInputState::start);
+    d.run(2);
+    EXPECT_EQ(joined(d.records.back().sounds), "play_sound end 1.00|");
+    EXPECT_EQ(d.records.back().state, kxSidescrollGame::STATE_TITLE);
+    EXPECT_EQ(d.records.back().score, 0);
+    EXPECT_EQ(d.records.back().lives, 3);
+    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos);
+}
+
+namespace {
+
+// Puts the hero into the current room's portal at the next frame and runs until the next room
+// plays; the records of the change are returned.
+std::vector<SidescrollRecord> take_portal(SidescrollDriver& d, int index) {
+    const size_t from = d.records.size();
+    const int at = d.frame + 1;
+    d.before = [&d, at, index](int frame) {
+        if (frame != at) return;
+        kxSidescrollGame& g = *d.game();
+        const kxFixedBox& box = g.room->portals[index].bounds;
+        g.hero.controller.place(box.get_anchor_point(7) - kxFixedVector2(0, 4), 1);
+    };
+    d.run_until_state(kxSidescrollGame::STATE_PLAY, 80);
+    d.before = nullptr;
+    return std::vector<SidescrollRecord>(d.records.begin() + from, d.records.end());
+}
+
+int creates(const std::vector<SidescrollRecord>& records) {
+    int n = 0;
+    for (const SidescrollRecord& r : records) n += r.out.find("after create") != std::string::npos ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(SidescrollGame, RoomChangesUseTwoSlotsAndEvictTheOlder) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame& g = *d.game();
+    g.hero.add_ammo(3);
+
+    // 1 to 2: the overlay darkens over 30 frames, the entry comes on the 30th
+    std::vector<SidescrollRecord> change = take_portal(d, 0);
+    ASSERT_GE(change.size(), 31u);
+    EXPECT_EQ(change[0].state, kxSidescrollGame::STATE_ROOM_CHANGE);
+    EXPECT_EQ(change[0].room_id, 1);
+    EXPECT_EQ(column(change, 1, 4, [](const SidescrollRecord& r) { return r.alpha; }), "8 17 25");
+    EXPECT_EQ(column(change, 28, 31, [](const SidescrollRecord& r) { return r.alpha; }), "238 246 255");
+    EXPECT_EQ(change[30].state, kxSidescrollGame::STATE_FADE_IN);
+    EXPECT_EQ(change[30].room_id, 2);
+    EXPECT_EQ(change[29].room_id, 1);
+    EXPECT_EQ(creates(change), 1);
+    // the display is set before the hero enters: its ammunition shows until the next play frame
+    EXPECT_EQ(change[30].hud.substr(0, 16), "120 0 3 2 CAVE 4");
+    EXPECT_EQ(change.back().slot_ids[0], 1);
+    EXPECT_EQ(change.back().slot_ids[1], 2);
+    // on the first spawn position's foot point, hit points restored, no ammunition
+    EXPECT_EQ(change[30].hero_feet, g.room->spawn_positions[0].get_foot_point());
+    EXPECT_EQ(g.hero.get_ammo(), 0);
+    EXPECT_EQ(g.hero.get_hp(), kxFixed::from_int(4));
+
+    // back to 1: found again, restarted, not reloaded
+    change = take_portal(d, 1);
+    EXPECT_EQ(change.back().room_id, 1);
+    EXPECT_EQ(creates(change), 0);
+    // to 2 again, then to 3: room 1 is the older slot and goes
+    change = take_portal(d, 0);
+    EXPECT_EQ(creates(change), 0);
+    change = take_portal(d, 0);
+    EXPECT_EQ(change.back().room_id, 3);
+    EXPECT_EQ(creates(change), 1);
+    EXPECT_EQ(change.back().slot_ids[0], 3);
+    EXPECT_EQ(change.back().slot_ids[1], 2);
+    // a return to 1 loads it again, in place of 2
+    change = take_portal(d, 0);
+    EXPECT_EQ(change.back().room_id, 1);
+    EXPECT_EQ(creates(change), 1);
+    EXPECT_EQ(change.back().slot_ids[0], 3);
+    EXPECT_EQ(change.back().slot_ids[1], 1);
+
+    // a portal touched in the frame of a death still changes rooms, and no life is lost
+    g.time = 1;
+    change = take_portal(d, 0);
+    EXPECT_EQ(change[0].state, kxSidescrollGame::STATE_ROOM_CHANGE);
+    EXPECT_EQ(change[0].hero_state, kxSidescrollHero::STATE_DEATH);
+    EXPECT_EQ(change.back().room_id, 2);
+    EXPECT_EQ(change.back().lives, 3);
+    EXPECT_EQ(g.hero.get_hp(), kxFixed::from_int(4));
+    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
+}
+
+TEST(SidescrollGame, PauseAndResume) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    const int p = d.frame;
+    d.press(p + 1, &kxInputState::start);
+    d.press(p + 5, &kxInputState::start);
+    d.run(6);
+    EXPECT_EQ(d.records[p].state, kxSidescrollGame::STATE_PAUSED);
+    EXPECT_EQ(joined(d.records[p].sounds), "play_sound pause 1.00|");
+    EXPECT_EQ(joined(d.records[p + 1].sounds), "pause_music|");
+    EXPECT_EQ(d.records[p + 2].sounds.size(), 0u);
+    EXPECT_EQ(d.records[p + 3].time, d.records[p].time) << "time stands";
+    EXPECT_EQ(joined(d.records[p + 4].sounds), "play_sound resume 1.00|resume_music|");
+    EXPECT_EQ(d.records[p + 4].state, kxSidescrollGame::STATE_PLAY);
+    EXPECT_EQ(d.records[p + 5].time, d.records[p].time - 1);
+}
