@@ -345,7 +345,7 @@ def projectile(prefix, boomerang=False, indent="\t\t"):
              '%s\t<body w="6" h="4"/>' % i,
              '%s\t<hit_bounds w="6" h="4"/>' % i,
              '%s\t<direction x="1" y="0"/>' % i,
-             '%s\t<forces speed="3" gravity="0.1" friction="0"/>' % i,
+             '%s\t<forces speed="3" gravity="0.1" friction="1"/>' % i,
              anim("animation", prefix + "_0", i + "\t"),
              '%s\t<sprite_offset x="0" y="0"/>' % i]
     if boomerang:
