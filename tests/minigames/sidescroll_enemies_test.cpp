@@ -1,7 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "foundation/kxRandom.h"
+#include "minigames/physics/kxHitBody.h"
+#include "minigames/physics/kxHitMover.h"
+#include "minigames/sidescroll/kxSidescrollEventQueue.h"
+#include "minigames/sidescroll/kxSidescrollFlier.h"
+#include "minigames/sidescroll/kxSidescrollGroundEnemy.h"
+#include "minigames/sidescroll/kxSidescrollHero.h"
+#include "minigames/sidescroll/kxSidescrollMerchant.h"
+#include "minigames/sidescroll/kxSidescrollMovingPlatform.h"
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
+#include "minigames/sidescroll/kxSidescrollProjectile.h"
+#include "minigames/sidescroll/kxSidescrollRescuee.h"
+#include "minigames/sidescroll/kxSidescrollRoom.h"
+#include "minigames/sidescroll/kxSidescrollThrower.h"
+#include "render/kxBasicBatcher.h"
+#include "render/kxBatcherData.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxSidescrollFixture.h"
+#include "support/kxTestUtil.h"
 
 namespace {
 
@@ -17,21 +39,283 @@ kxLootTable loot(std::initializer_list<std::pair<int, int>> items) {
     return t;
 }
 
+// ---- records ----
+
+// One frame shown for show frames; not looping, so it is done after frames x show updates.
+std::string anim(const std::string& tag, const std::string& frame, int frames = 1, int show = 1) {
+    std::string s = "<" + tag + " show_time=\"" + std::to_string(show) + "\" loop=\"false\">";
+    for (int i = 0; i < frames; ++i) s += "<frame name=\"" + frame + "\"/>";
+    return s + "</" + tag + ">";
+}
+
+struct EnemyStats {
+    std::string damage = "1";
+    std::string hp = "3";
+    std::string spawn_range = "20";
+    int struck_time = 5;
+    bool stone_touch = false;
+    std::string loot;
+    std::string extra;  // more "stats" attributes of the kind
+};
+
+std::string enemy_head(const std::string& tag, int id, const EnemyStats& s) {
+    return "<" + tag + " id=\"" + std::to_string(id) + "\" name=\"E" + std::to_string(id) + "\"><stats damage=\"" +
+           s.damage + "\" hp=\"" + s.hp + "\" spawn_range=\"" + s.spawn_range + "\" gravity=\"0.25\" struck_time=\"" +
+           std::to_string(s.struck_time) + "\" score=\"100\" stone_touch=\"" + (s.stone_touch ? "true" : "false") +
+           "\"" + s.extra + "/>" + (s.loot.empty() ? "" : "<loot>" + s.loot + "</loot>") +
+           "<sprite_offset x=\"0\" y=\"0\"/><body w=\"12\" h=\"14\" mass=\"1\"/>"
+           "<hit_bounds w=\"12\" h=\"14\" o_x=\"0\" o_y=\"0\"/>";
+}
+
+// A walker or knight body: idle and wake only when asked; wake lasts 4 frames, death 3, spawn 6.
+std::string walker_parts(bool idle, bool wake) {
+    std::string s = "<sounds><die name=\"die\"/><struck name=\"struck\"/><wake name=\"wake\"/></sounds>";
+    if (idle) s += anim("idle_animation", "enemy", 1, 1);
+    if (wake) s += anim("wake_animation", "enemy_wake", 4);
+    return s + anim("walk_animation", "enemy") + anim("death_animation", "enemy", 3) + anim("struck_animation", "enemy") +
+           anim("spawn_animation", "enemy_spawn", 6);
+}
+
+const char* walk_stats = " walk_speed=\"1\" wake_range=\"6\"";
+
+std::string walker(int id, bool idle, bool wake, EnemyStats s = {}) {
+    s.extra += walk_stats;
+    return enemy_head("walker", id, s) + walker_parts(idle, wake) + "</walker>";
+}
+
+std::string melee_stab() {
+    return "<melee type=\"stab\"><stats damage=\"1\"/><times begin=\"2\" end=\"6\"/>"
+           "<stab_begin x=\"6\" y=\"-12\" w=\"10\" h=\"8\"/><stab_end x=\"6\" y=\"-12\" w=\"10\" h=\"8\"/></melee>";
+}
+
+std::string knight(int id, bool idle, bool wake, EnemyStats s = {}) {
+    s.extra += walk_stats;
+    return enemy_head("knight", id, s) + walker_parts(idle, wake) + "<attack>" + anim("attack_animation", "enemy") +
+           melee_stab() + "<sound name=\"slash\"/></attack><follow range=\"8\"/></knight>";
+}
+
+std::string projectile(const std::string& frame) {
+    return "<projectile mass=\"0.5\"><stats damage=\"1\" collide_walls=\"false\"/><body w=\"4\" h=\"4\"/>"
+           "<hit_bounds w=\"4\" h=\"4\"/><direction x=\"1\" y=\"0\"/><forces speed=\"2\" gravity=\"0\" friction=\"0\"/>" +
+           anim("animation", frame) + "<sprite_offset x=\"0\" y=\"0\"/></projectile>";
+}
+
+std::string throw_record(int total, int at) {
+    return "<throw><position x=\"8\" y=\"-8\"/><sound name=\"throw\"/><times total=\"" + std::to_string(total) +
+           "\" throw=\"" + std::to_string(at) + "\"/>" + anim("animation", "enemy") + "</throw>";
+}
+
+// stats: the "throw_stats" attributes.
+std::string thrower(int id, int projectiles, const std::string& stats, EnemyStats s = {}) {
+    s.extra += walk_stats;
+    std::string r = enemy_head("thrower", id, s) + walker_parts(false, false) + throw_record(4, 1);
+    for (int i = 0; i < projectiles; ++i) r += projectile("shot_" + std::to_string(i));
+    return r + "<throw_stats " + stats + "/></thrower>";
+}
+
+std::string flier(int id, const std::string& fly, EnemyStats s = {}) {
+    s.extra += " fly_speed=\"1\"";
+    return enemy_head("flier", id, s) + "<sounds><die name=\"die\"/><struck name=\"struck\"/></sounds>" +
+           anim("fly_animation", "enemy") + anim("death_animation", "enemy", 3) + anim("struck_animation", "enemy") +
+           "<fly " + fly + "/></flier>";
+}
+
+// Teleports last 3 frames, a throw 6 (the shot on frame 2), a summon 6 (the walker on frame 2),
+// the wait 10; summon: the "enemies" children, or no summon at all.
+
+const char* hero_record = R"(<hero id="0" name="KID">
+<body><stats w="12" h="24" mass="1"/></body>
+<controller><stats crouch_height="16" stand_height="24" jump_power="-5" walk_speed="2" acceleration="0.25"/>
+<forces ground_friction="0.3" air_friction="0.05" gravity="0.25" land_threshold="4" land_time="6" struck_jump_power="0" struck_move_speed="0"/>
+<abilities has_crouch="true"/></controller>
+<attack><stats total_time="20" modify_time="10"/><sound name="slash"/>
+<main><animation show_time="6"><frame name="hero"/></animation><melee type="stab"><stats damage="1"/><times begin="4" end="10"/><stab_begin x="6" y="-16" w="10" h="6"/><stab_end x="12" y="-16" w="12" h="6"/></melee></main>
+<crouch><animation show_time="6"><frame name="hero"/></animation><melee type="stab"><stats damage="1"/><times begin="4" end="10"/><stab_begin x="6" y="-8" w="10" h="6"/><stab_end x="12" y="-8" w="12" h="6"/></melee></crouch></attack>
+<throw><position x="8" y="-14"/><times total="18" throw="6"/><animation show_time="6"><frame name="hero"/></animation></throw>
+<projectile mass="0.5"><stats damage="1"/><body w="6" h="4"/><hit_bounds w="6" h="4"/><direction x="1" y="0"/><forces speed="3"/><animation show_time="6"><frame name="hero"/></animation><sprite_offset x="0" y="0"/></projectile>
+<stoned><sprites left="hero" middle="hero" right="hero"/><stats move_time="8" range="12"/><sound name="" delay="10"/></stoned>
+<combat hp="20"/>
+<graphics><sprite_offset x="0" y="0"/>
+<idle_animation show_time="6"><frame name="hero"/></idle_animation><walk_animation show_time="6"><frame name="hero"/></walk_animation>
+<crouch_animation show_time="6"><frame name="hero"/></crouch_animation><jump_animation show_time="6"><frame name="hero"/></jump_animation>
+<fall_animation show_time="6"><frame name="hero"/></fall_animation><land_animation show_time="6"><frame name="hero"/></land_animation>
+<struck_animation show_time="6"><frame name="hero"/></struck_animation><die_animation show_time="6"><frame name="hero"/></die_animation>
+<death_animation show_time="6"><frame name="hero"/></death_animation></graphics>
+<sounds><jump name=""/><land name=""/><struck name=""/><die name=""/></sounds></hero>)";
+
+const char* collectable_record = R"(<collectable id="5" name="GEM"><animation show_time="6"><frame name="gem"/></animation>
+<bounds x="0" y="0" w="8" h="8"/><stats gravity="0.2" mass="0.5"/><data type="score" amount="500"/><sounds collect=""/></collectable>)";
+
+
+
+// edges: the "edges" attributes; animations: that many layers.
+std::string platform(int id, const std::string& edges, int animations) {
+    std::string r = "<moving_platform id=\"" + std::to_string(id) +
+                    "\" name=\"LIFT\"><bounds x=\"0\" y=\"0\" w=\"32\" h=\"8\"/><stats speed=\"1\"/><animations>";
+    for (int i = 0; i < animations; ++i) r += anim("animation", "lift");
+    return r + "</animations><edges " + edges + "/></moving_platform>";
+}
+
+// ---- a room to play in ----
+
+std::vector<kxtest::SidescrollSprite> sprites() {
+    std::vector<kxtest::SidescrollSprite> list = kxtest::sidescroll_tile_sprites();
+    list.push_back({"enemy", 16, 20});
+    list.push_back({"enemy_wake", 16, 20});
+    list.push_back({"enemy_spawn", 16, 20});
+    list.push_back({"spark", 4, 4});
+    for (int i = 0; i < 4; ++i) list.push_back({"shot_" + std::to_string(i), 4, 4});
+    list.push_back({"hero", 12, 24});
+    list.push_back({"friend", 16, 16});
+    list.push_back({"lift", 32, 8});
+    list.push_back({"gem", 8, 8});
+    return list;
+}
+
+// A definition, a room built from a picture with its marks, and heroes entered at their 'H'
+// marks (the first spawn position for the first hero, the second for the second).
+struct World {
+    std::unique_ptr<kxSidescrollData> data;
+    std::unique_ptr<kxSidescrollRoom> room;
+    std::unique_ptr<kxSidescrollHero> heroes[2];
+    kxSidescrollEventQueue events;
+    std::string printed;  // what building printed
+    std::vector<std::unique_ptr<kxSidescrollObject>> own;  // the kinds the room does not hold yet
+
+    kxSidescrollRoom& r() { return *room; }
+    kxSidescrollHero& hero(int i = 0) { return *heroes[i]; }
+
+    // The view centred on the heroes, as the room's frame does.
+    void centre_view() { room->view.set_anchored_position(room->get_hero_centre(), 4); }
+    // n frames of every enemy (the heroes stand still).
+    void step_enemies(int n = 1) {
+        for (int f = 0; f < n; ++f) {
+            centre_view();
+            for (int i = 0; i < room->enemy_count; ++i) room->enemies[i]->update();
+        }
+    }
+    // The hero's feet on a point, standing or falling from there.
+    void put_hero(const kxFixedVector2& feet, int i = 0) {
+        heroes[i]->body->detach();
+        heroes[i]->controller.place(feet, 1);
+        centre_view();
+    }
+    template <class T>
+    T& first(int type_index = 0) {
+        return *static_cast<T*>(room->enemies[type_index]);
+    }
+};
+
+// What building printed without the edge builder's report.
+std::string without_edge_report(const std::string& printed) {
+    std::string kept;
+    size_t from = 0;
+    while (from < printed.size()) {
+        size_t end = printed.find('\n', from);
+        end = end == std::string::npos ? printed.size() : end + 1;
+        const std::string line = printed.substr(from, end - from);
+        if (line.rfind("finishing edges", 0) != 0) kept += line;
+        from = end;
+    }
+    return kept;
+}
+
+std::unique_ptr<World> make_world(const std::vector<std::string>& records, const kxtest::SidescrollPicture& picture,
+                                  int hero_count = 1) {
+    std::unique_ptr<World> w(new World());
+    std::string root = "<objects>" + std::string(hero_record) + collectable_record;
+    for (const std::string& r : records) root += r;
+    root += "</objects>";
+    w->data = kxtest::make_sidescroll_data({root}, sprites());
+    w->room.reset(new kxSidescrollRoom());
+    w->room->data = w->data.get();
+    w->room->events = &w->events;
+    std::unique_ptr<kxSidescrollRoomData> room_data = kxtest::make_room_data(picture);
+    w->printed = kxtest::capture_stdout([&] {
+        w->room->build(*room_data);
+        for (const kxSidescrollPlacement& p : room_data->placements) {
+            std::unique_ptr<kxSidescrollObject> o;
+            const std::string type = p.type.c_str();
+            if (type == "walker") o.reset(new kxSidescrollWalker());
+            if (type == "knight") o.reset(new kxSidescrollKnight());
+            if (type == "thrower") o.reset(new kxSidescrollThrower());
+            if (type == "flier") o.reset(new kxSidescrollFlier());
+            if (!o) continue;
+            o->place(w->room.get(), p);
+            o->spawn();
+            if (!o->body) continue;
+            w->room->enemies[w->room->enemy_count++] = o.get();
+            w->own.push_back(std::move(o));
+        }
+        for (int i = 0; i < hero_count; ++i) {
+            w->heroes[i].reset(new kxSidescrollHero());
+            w->heroes[i]->set_data(0, *w->data);
+            const int spot = i < w->room->spawn_positions.count ? i : 0;
+            const kxSidescrollSpawnPosition& at = w->room->spawn_positions[spot];
+            w->heroes[i]->enter_room(w->room.get(), at.get_foot_point(), at.get_flip());
+            w->room->add_hero(w->heroes[i].get());
+        }
+        w->room->restart();
+        w->centre_view();
+    });
+    w->printed = without_edge_report(w->printed);
+    return w;
+}
+
+kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
+kxFixed centre_x(const kxSidescrollObject& o) { return o.get_bounds().get_anchor_point(4).x; }
+
+kxtest::SidescrollPicture picture(std::vector<std::string> rows, std::vector<kxtest::SidescrollMark> marks) {
+    kxtest::SidescrollPicture p;
+    p.rows = std::move(rows);
+    p.marks = std::move(marks);
+    return p;
+}
+
+kxtest::SidescrollMark mark(char letter, const char* type, int sub, bool flip = false) {
+    kxtest::SidescrollMark m;
+    m.letter = letter;
+    m.type = type;
+    m.sub = sub;
+    m.flip = flip;
+    return m;
+}
+
+// Every test runs with the fake engine (sounds go to its log).
+class EnemyTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine.init(); }
+    kxFakeEngine engine;
+};
+
+class SidescrollEnemyTest : public EnemyTest {};
+class SidescrollEnemyRoomTest : public EnemyTest {};
+class SidescrollFlierTest : public EnemyTest {};
+class SidescrollKnightTest : public EnemyTest {};
+class SidescrollMageTest : public EnemyTest {};
+class SidescrollMerchantTest : public EnemyTest {};
+class SidescrollMovingPlatformTest : public EnemyTest {};
+class SidescrollRescueeTest : public EnemyTest {};
+class SidescrollThrowerTest : public EnemyTest {};
+class SidescrollWalkerTest : public EnemyTest {};
+
 // ---- loot ----
 
 TEST(SidescrollLoot, PickDrawsByRunningSumOfOdds) {
-    // A fresh generator, as a room's: odds 0.5 drop on a fixed count of 1,000 draws.
-    kxRandom random;
+    // A fresh room's generator: odds 0.5 drop on a fixed count of 1,000 draws.
+    kxSidescrollRoom* room = new kxSidescrollRoom();
     const kxLootTable half = loot({{5, 500}});
     int drops = 0;
     for (int i = 0; i < 1000; ++i) {
-        const int id = half.pick(random);
+        const int id = half.pick(room->random);
         ASSERT_TRUE(id == 5 || id == -1);
         drops += id == 5;
     }
     EXPECT_EQ(drops, 493);
+    delete room;
 
     // Odds summing to 1 always drop, the entry chosen by the running sum; an empty table never.
+    kxRandom random;
     const kxLootTable full = loot({{3, 250}, {7, 750}});
     const kxLootTable empty;
     int threes = 0;
@@ -43,6 +327,540 @@ TEST(SidescrollLoot, PickDrawsByRunningSumOfOdds) {
     }
     EXPECT_GT(threes, 20);
     EXPECT_LT(threes, 80);
+}
+
+// ---- enemy base ----
+
+TEST_F(SidescrollEnemyTest, TouchStrikesOnceOrStones) {
+    for (bool stone : {false, true}) {
+        EnemyStats s;
+        s.stone_touch = stone;
+        auto w = make_world({walker(1, true, false, s)}, picture({"..........", "..H.W.....", "##########"},
+                                                                 {mark('H', "hero", 0), mark('W', "walker", 1)}));
+        ASSERT_EQ(w->r().enemy_count, 1);
+        auto& enemy = w->first<kxSidescrollWalker>();
+        w->put_hero(enemy.get_bounds().get_anchor_point(7));
+        w->step_enemies(2);
+        EXPECT_EQ(w->hero().get_hp(), kxFixed::from_int(19)) << stone;
+        EXPECT_EQ(w->hero().get_state(), stone ? kxSidescrollHero::STATE_STONED : kxSidescrollHero::STATE_STRUCK);
+    }
+}
+
+TEST_F(SidescrollEnemyTest, FindHeroTests) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool same_ground, sight, overlap;
+        bool found;
+    } cases[] = {
+        // linked floors: a slope joins the low floor to the high one
+        {"slope", {"............", "...........H", "..W......./##", "##########..", "############"}, true, false, false, true},
+        {"gap", {"..........", "..W....H..", "####..####"}, true, false, false, false},
+        {"gap, no test", {"..........", "..W....H..", "####..####"}, false, false, false, true},
+        {"above", {"..........", "....H.....", "...###....", "..........", "....W.....", "##########"}, false, false, true, false},
+        {"above, no test", {"..........", "....H.....", "...###....", "..........", "....W.....", "##########"}, false, false, false, true},
+        {"side by side", {"..........", "..W...H...", "##########"}, false, false, true, true},
+        {"wall", {"..........", "..W..#..H.", "##########"}, false, true, false, false},
+        {"wall, no test", {"..........", "..W..#..H.", "##########"}, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        auto w = make_world({walker(1, true, false)}, picture(c.rows, {mark('H', "hero", 0), mark('W', "walker", 1)}));
+        ASSERT_EQ(w->r().enemy_count, 1) << c.name;
+        const auto& enemy = w->first<kxSidescrollWalker>();
+        EXPECT_EQ(enemy.find_hero(c.same_ground, c.sight, c.overlap, kxFixed::from_int(10)) != nullptr, c.found) << c.name;
+    }
+
+    // Two heroes at the same distance: the earlier one in the room's list.
+    auto w = make_world({walker(1, true, false)},
+                        picture({".............", "..H...W...H..", "#############"},
+                                {mark('H', "hero", 0), mark('W', "walker", 1)}), 2);
+    const auto& enemy = w->first<kxSidescrollWalker>();
+    EXPECT_EQ(enemy.find_hero(false, true, true, kxFixed::from_int(10)), &w->hero(0));
+    std::swap(w->r().heroes[0], w->r().heroes[1]);
+    EXPECT_EQ(enemy.find_hero(false, true, true, kxFixed::from_int(10)), &w->hero(1));
+}
+
+// A wide room: the view (320 wide) follows the hero, so placements leave the spawn range.
+std::vector<std::string> wide_room(const std::string& row) {
+    return {std::string(60, '.'), row + std::string(60 - row.size(), '.'), std::string(60, '#')};
+}
+
+TEST_F(SidescrollEnemyTest, KilledInViewStaysAwayUntilItsPlacementLeavesAndReturns) {
+    EnemyStats s;
+    s.spawn_range = "5";
+    s.hp = "2";
+    s.loot = "<item id=\"5\" odds=\"1\"/>";
+    auto w = make_world({walker(1, true, false, s)},
+                        picture(wide_room("..H...W"), {mark('H', "hero", 0), mark('W', "walker", 1)}));
+    auto& enemy = w->first<kxSidescrollWalker>();
+    const kxFixedVector2 home = enemy.body->get_anchor_point(7);
+    const kxFixedVector2 near_feet = w->hero().get_bounds().get_anchor_point(7);
+    kxFixed blow = kxFixed::from_int(5);
+    enemy.take_damage(blow, 1);
+    w->step_enemies(4);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollEnemy::STATE_WAIT_AWAY);
+    EXPECT_EQ(w->r().dropped_collectables.get_count(), 1);  // the loot, once
+    w->step_enemies(60);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollEnemy::STATE_WAIT_AWAY);
+    EXPECT_EQ(enemy.get_hp().value, 0);
+    EXPECT_FALSE(enemy.can_be_hit());
+    EXPECT_FALSE(enemy.is_active());
+
+    w->put_hero(pt(45 * 16, 32));
+    w->step_enemies(1);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollEnemy::STATE_WAIT_RESPAWN);
+    w->step_enemies(5);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollEnemy::STATE_WAIT_RESPAWN);
+    w->put_hero(near_feet);
+    w->step_enemies(1);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollGroundEnemy::STATE_IDLE);
+    EXPECT_EQ(enemy.get_hp(), kxFixed::from_int(2));
+    EXPECT_EQ(enemy.body->get_anchor_point(7), home);
+    EXPECT_EQ(w->r().dropped_collectables.get_count(), 1);
+}
+
+// ---- walker and knight ----
+
+TEST_F(SidescrollWalkerTest, DamageByStateAndRecord) {
+    struct Case {
+        const char* name;
+        bool idle, wake;
+        bool walking;
+        int blow;
+        int state;
+    } cases[] = {
+        {"idle, wake animation", true, true, false, 1, kxSidescrollGroundEnemy::STATE_WAKE},
+        {"idle, no wake animation", true, false, false, 1, kxSidescrollGroundEnemy::STATE_STRUCK},
+        {"walking", true, true, true, 1, kxSidescrollGroundEnemy::STATE_STRUCK},
+        {"lethal", true, true, false, 3, kxSidescrollGroundEnemy::STATE_DIE},
+    };
+    for (const Case& c : cases) {
+        auto w = make_world({walker(1, c.idle, c.wake)},
+                            picture(wide_room("..H.............W"), {mark('H', "hero", 0), mark('W', "walker", 1)}));
+        auto& enemy = w->first<kxSidescrollWalker>();
+        if (c.walking) {
+            kxFixed blow = kxFixed::from_int(1);
+            enemy.take_damage(blow, 1);  // wakes it
+            w->step_enemies(8);
+            ASSERT_EQ(enemy.get_state(), kxSidescrollGroundEnemy::STATE_WALK) << c.name;
+        }
+        kxFixed blow = kxFixed::from_int(c.blow);
+        enemy.take_damage(blow, -1);
+        EXPECT_EQ(enemy.get_state(), c.state) << c.name;
+    }
+}
+
+TEST_F(SidescrollWalkerTest, WakesKeepingItsStartingDirection) {
+    // The hero stands to the left of a walker facing right, inside its wake range.
+    auto w = make_world({walker(1, true, true)},
+                        picture({"..................", "...H....W.........", "##################"},
+                                {mark('H', "hero", 0), mark('W', "walker", 1)}));
+    auto& enemy = w->first<kxSidescrollWalker>();
+    w->step_enemies(1);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollGroundEnemy::STATE_WAKE);
+    EXPECT_TRUE(enemy.sprite.flip);  // only the sprite looks at the hero
+    w->step_enemies(5);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollGroundEnemy::STATE_WALK);
+    const kxFixed x = centre_x(enemy);
+    w->step_enemies(3);
+    EXPECT_GT(centre_x(enemy), x);
+    EXPECT_EQ(enemy.get_direction(), 1);
+}
+
+TEST_F(SidescrollWalkerTest, TurnsAtTheEndOfItsFloorFromTheNextFrame) {
+    // A floating floor of six tiles; the walker walks right from its middle.
+    auto w = make_world({walker(1, false, false)},
+                        picture({"..............", "..H...........", "########......", "..............",
+                                 ".......W......", "......######..", "..............", "##############"},
+                                {mark('H', "hero", 0), mark('W', "walker", 1)}));
+    auto& enemy = w->first<kxSidescrollWalker>();
+    bool turned = false;
+    for (int f = 0; f < 80 && !turned; ++f) {
+        w->step_enemies(1);
+        turned = enemy.get_direction() == -1;
+    }
+    ASSERT_TRUE(turned);
+    // on the frame it reached the floor's right end (x 192)
+    EXPECT_EQ(enemy.body->get_box().right(), kxFixed::from_int(192));
+    const kxFixed x = centre_x(enemy);
+    w->step_enemies(1);
+    EXPECT_LT(centre_x(enemy), x);
+}
+
+TEST_F(SidescrollKnightTest, FollowsAlongConnectedGroundOnly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool follows;
+    } cases[] = {
+        {"same floor", {"..............", "..K......H....", "##############"}, true},
+        {"another floor", {"..............", "..K......H....", "######..######"}, false},
+    };
+    for (const Case& c : cases) {
+        auto w = make_world({knight(2, false, false)}, picture(c.rows, {mark('H', "hero", 0), mark('K', "knight", 2)}));
+        auto& enemy = w->first<kxSidescrollKnight>();
+        bool followed = false;
+        for (int f = 0; f < 20; ++f) {
+            w->step_enemies(1);
+            followed = followed || enemy.get_state() == kxSidescrollGroundEnemy::STATE_FOLLOW;
+        }
+        EXPECT_EQ(followed, c.follows) << c.name;
+    }
+}
+
+TEST_F(SidescrollKnightTest, StrikesAHeroInReachOnEitherSideOncePerAttack) {
+    for (int side : {-1, 1}) {
+        auto w = make_world({knight(2, false, false)},
+                            picture({"................", "..H.....K.......", "################"},
+                                    {mark('H', "hero", 0), mark('K', "knight", 2)}));
+        auto& enemy = w->first<kxSidescrollKnight>();
+        // inside the blow's end box (6 to 16 from the feet), clear of the knight's own hit box
+        const kxFixedVector2 feet = enemy.body->get_anchor_point(7);
+        w->put_hero(pt(feet.x.get_int() + side * 15, feet.y.get_int()));
+        int attacks = 0;
+        kxFixed hp_before = w->hero().get_hp();
+        for (int f = 0; f < 12; ++f) {
+            w->hero().state = kxSidescrollHero::STATE_IDLE;  // the hero recovers at once
+            const int was = enemy.get_state();
+            w->step_enemies(1);
+            if (enemy.get_state() == kxSidescrollGroundEnemy::STATE_ATTACK && was != kxSidescrollGroundEnemy::STATE_ATTACK) {
+                ++attacks;
+                EXPECT_EQ(enemy.get_direction(), side);
+                EXPECT_EQ(enemy.sprite.flip, side == -1);
+                hp_before = w->hero().get_hp();
+            }
+            if (attacks == 1 && enemy.get_state() != kxSidescrollGroundEnemy::STATE_ATTACK) break;
+        }
+        ASSERT_EQ(attacks, 1) << side;
+        EXPECT_EQ(w->hero().get_hp(), hp_before - kxFixed::one) << side;  // one blow, not one a frame
+    }
+}
+
+TEST_F(SidescrollKnightTest, IdleAndWakeStatesLeadToTheWalk) {
+    // E1: a knight with an idle animation wakes when it sees a hero; one hit while idle with a
+    // wake animation wakes and walks on (here the hero hides behind a wall).
+    for (bool hit : {false, true}) {
+        auto w = make_world({knight(2, true, true)},
+                            picture({"............", hit ? "..H.#...K..." : "..H.....K...", "############"},
+                                    {mark('H', "hero", 0), mark('K', "knight", 2)}));
+        auto& enemy = w->first<kxSidescrollKnight>();
+        EXPECT_EQ(enemy.get_state(), kxSidescrollGroundEnemy::STATE_IDLE);
+        w->step_enemies(3);
+        if (hit) {
+            EXPECT_EQ(enemy.get_state(), kxSidescrollGroundEnemy::STATE_IDLE);
+            kxFixed blow = kxFixed::one;
+            enemy.take_damage(blow, 1);
+            EXPECT_EQ(enemy.get_state(), kxSidescrollGroundEnemy::STATE_WAKE);
+        }
+        w->step_enemies(10);
+        const int state = enemy.get_state();
+        EXPECT_TRUE(state == kxSidescrollGroundEnemy::STATE_WALK || state == kxSidescrollGroundEnemy::STATE_FOLLOW ||
+                    state == kxSidescrollGroundEnemy::STATE_ATTACK)
+            << hit << " " << state;
+    }
+}
+
+// ---- thrower ----
+
+TEST_F(SidescrollThrowerTest, AVolleyThrowsTheRecordsInTurnWithItsDelayBetween) {
+    auto w = make_world({thrower(4, 2, "throw_range=\"10\" target_range=\"4\" move_range=\"1\" cooldown=\"0\" "
+                                       "throw_count=\"3\" throw_delay=\"5\"")},
+                        picture({"..............", "..H......T....", "##############"},
+                                {mark('H', "hero", 0), mark('T', "thrower", 4)}));
+    ASSERT_EQ(w->r().enemy_count, 1);
+    auto& enemy = w->first<kxSidescrollThrower>();
+    std::vector<int> records, frames;
+    for (int f = 0; f < 60 && records.size() < 4; ++f) {
+        const int before = w->r().projectiles.get_count();
+        w->step_enemies(1);
+        if (w->r().projectiles.get_count() == before) continue;
+        const kxSidescrollProjectileData* shot = w->r().projectiles.get_first()->data;
+        records.push_back(static_cast<int>(shot - enemy.data->projectiles));
+        frames.push_back(f);
+    }
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[0], 0);
+    EXPECT_EQ(records[1], 1);
+    EXPECT_EQ(records[2], 0);
+    // a throw lasts 4 frames, then 5 frames of pause
+    EXPECT_EQ(frames[1] - frames[0], 9);
+    EXPECT_EQ(frames[2] - frames[1], 9);
+    EXPECT_EQ(w->r().projectiles.get_first()->hits_heroes, true);
+    EXPECT_EQ(w->r().projectiles.get_first()->hits_enemies, false);
+}
+
+TEST_F(SidescrollThrowerTest, AimsOnlyAtAHeroInSightWhenVisibilityIsSet) {
+    for (bool wall : {false, true}) {
+        auto w = make_world({thrower(4, 1, "throw_range=\"10\" target_range=\"4\" move_range=\"1\" visibility=\"true\" "
+                                           "cooldown=\"1000\"")},
+                            picture({"..............", wall ? "..H..#...T...." : "..H......T....", "##############"},
+                                    {mark('H', "hero", 0), mark('T', "thrower", 4)}));
+        auto& enemy = w->first<kxSidescrollThrower>();
+        bool aimed = false;
+        for (int f = 0; f < 30; ++f) {
+            w->step_enemies(1);
+            aimed = aimed || enemy.get_state() == kxSidescrollThrower::STATE_AIM;
+        }
+        EXPECT_EQ(aimed, !wall);
+    }
+}
+
+TEST_F(SidescrollThrowerTest, PacesInsideItsBandWhileCoolingDown) {
+    // target 5, move 1: 4 to 6 tiles; with the ground ending 3 tiles left of the hero, 1 to 3.
+    struct Case {
+        const char* name;
+        std::string row, ground;
+        int low, high;  // pixels, with a step's slack
+    } cases[] = {
+        // the hero on its own floor past a gap, the thrower's floor long behind it
+        {"open ground", "......T.......H.........", "############..##########", 4 * 16 - 2, 6 * 16 + 2},
+        {"ground ends", "......T.H...............", ".....###################", 1 * 16 - 2, 3 * 16 + 4},
+    };
+    for (const Case& c : cases) {
+        auto w = make_world({thrower(4, 1, "throw_range=\"10\" target_range=\"5\" move_range=\"1\" cooldown=\"100000\"")},
+                            picture({"........................", c.row, c.ground, "........................"},
+                                    {mark('H', "hero", 0), mark('T', "thrower", 4)}));
+        auto& enemy = w->first<kxSidescrollThrower>();
+        w->step_enemies(120);
+        ASSERT_EQ(enemy.get_state(), kxSidescrollThrower::STATE_AIM) << c.name;
+        const kxFixedVector2 hero = w->hero().get_bounds().get_anchor_point(4);
+        int low = 1 << 30, high = 0;
+        for (int f = 0; f < 200; ++f) {
+            w->step_enemies(1);
+            const int d = hero.get_distance_trig(enemy.get_bounds().get_anchor_point(4)).get_int();
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+        EXPECT_GE(low, c.low) << c.name;
+        EXPECT_LE(high, c.high) << c.name;
+        EXPECT_GT(high - low, 16) << c.name;  // it paces, not stands
+    }
+}
+
+TEST_F(SidescrollThrowerTest, TurnsWhenAWallStopsItsPacing) {
+    // Backing off from the hero it reaches the wall, cannot move on and turns back.
+    auto w = make_world({thrower(4, 1, "throw_range=\"10\" target_range=\"5\" move_range=\"1\" cooldown=\"100000\"")},
+                        picture({"..#.............", "..#T..H.........", "################"},
+                                {mark('H', "hero", 0), mark('T', "thrower", 4)}));
+    auto& enemy = w->first<kxSidescrollThrower>();
+    w->step_enemies(8);  // its first volley is ready at once
+    ASSERT_EQ(enemy.get_state(), kxSidescrollThrower::STATE_AIM);
+    int at_wall = -1;
+    for (int f = 0; f < 120 && at_wall < 0; ++f) {
+        w->step_enemies(1);
+        if (enemy.body->get_box().left() == kxFixed::from_int(48)) at_wall = f;
+    }
+    ASSERT_GE(at_wall, 0);
+    w->step_enemies(1);
+    EXPECT_EQ(enemy.get_direction(), 1);
+    w->step_enemies(1);
+    EXPECT_GT(enemy.body->get_box().left(), kxFixed::from_int(48));
+}
+
+TEST_F(SidescrollThrowerTest, SpawnPrintsItsLookUpAndAMissingRecordCreatesNothing) {
+    const std::string stats = "throw_range=\"10\" target_range=\"5\" move_range=\"1\" cooldown=\"10\"";
+    auto w = make_world({thrower(4, 1, stats), thrower(5, 1, stats)},
+                        picture({"......", "..T...", "######"}, {mark('T', "thrower", 5)}), 0);
+    EXPECT_EQ(w->printed, "thrower data count: 2thrower id: 4\nthrower id: 5\n");
+    EXPECT_EQ(w->r().enemy_count, 1);
+
+    auto missing = make_world({thrower(4, 1, stats)}, picture({"......", "..T...", "######"}, {mark('T', "thrower", 7)}),
+                              0);
+    EXPECT_EQ(missing->printed, "thrower data count: 1thrower id: 4\nERROR: can't find thrower data\n");
+    EXPECT_EQ(missing->r().enemy_count, 0);
+    EXPECT_EQ(missing->r().space.get_body_count(), 0);
+}
+
+TEST_F(SidescrollThrowerTest, WithoutAShotItKeepsAiming) {
+    // E4: no projectile record: it never throws, and its cooldown counter runs on.
+    auto w = make_world({thrower(4, 0, "throw_range=\"10\" target_range=\"4\" move_range=\"1\" cooldown=\"0\"")},
+                        picture({"..............", "..H......T....", "##############"},
+                                {mark('H', "hero", 0), mark('T', "thrower", 4)}));
+    auto& enemy = w->first<kxSidescrollThrower>();
+    w->step_enemies(40);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollThrower::STATE_AIM);
+    EXPECT_EQ(w->r().projectiles.get_count(), 0);
+    EXPECT_EQ(enemy.cooldown_counter, 40);
+}
+
+// ---- flier ----
+
+TEST_F(SidescrollFlierTest, WavesAroundItsPlacementWhileDriftingThroughWalls) {
+    struct Case {
+        const char* fly;
+        int amplitude;  // pixels
+    } cases[] = {{"radius=\"2\" cycle_time=\"120\"", 32}, {"radius=\"2\" cycle_time=\"0\"", 0}};  // E3
+    for (const Case& c : cases) {
+        auto w = make_world({flier(6, c.fly)}, picture(wide_room("..H.F..#"), {mark('H', "hero", 0), mark('F', "flier", 6)}));
+        auto& enemy = w->first<kxSidescrollFlier>();
+        const kxFixedVector2 start = enemy.body->get_anchor_point(4);
+        kxFixed low = start.y, high = start.y;
+        for (int f = 1; f <= 120; ++f) {
+            w->step_enemies(1);
+            const kxFixedVector2 now = enemy.body->get_anchor_point(4);
+            ASSERT_EQ(now.x, start.x + kxFixed::from_int(f)) << c.fly;  // straight through the wall at x 112
+            low = std::min(low, now.y);
+            high = std::max(high, now.y);
+        }
+        EXPECT_EQ(enemy.body->get_anchor_point(4).y, start.y) << c.fly;
+        EXPECT_EQ(enemy.get_state(), kxSidescrollFlier::STATE_FLY);
+        EXPECT_NEAR((start.y - low).get_float(), c.amplitude, 0.5) << c.fly;
+        EXPECT_NEAR((high - start.y).get_float(), c.amplitude, 0.5) << c.fly;
+        EXPECT_EQ(enemy.cycle_frame, 0);
+    }
+}
+
+TEST_F(SidescrollFlierTest, LeavesOutOfRangeAndReturnsOnlyAfterItsPlacementWasOut) {
+    EnemyStats s;
+    s.spawn_range = "6";
+    auto w = make_world({flier(6, "radius=\"1\" cycle_time=\"60\"", s)},
+                        picture(wide_room("..H.F"), {mark('H', "hero", 0), mark('F', "flier", 6)}));
+    auto& enemy = w->first<kxSidescrollFlier>();
+    const kxFixedVector2 home = enemy.body->get_anchor_point(4);
+    int frames = 0;
+    while (enemy.get_state() == kxSidescrollFlier::STATE_FLY && frames < 400) {
+        w->step_enemies(1);
+        ++frames;
+    }
+    EXPECT_EQ(enemy.get_state(), kxSidescrollEnemy::STATE_WAIT_AWAY);
+    w->step_enemies(30);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollEnemy::STATE_WAIT_AWAY);  // its placement is still in range
+    const kxFixedVector2 feet = w->hero().get_bounds().get_anchor_point(7);
+    w->put_hero(pt(50 * 16, 32));
+    w->step_enemies(1);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollEnemy::STATE_WAIT_RESPAWN);
+    w->put_hero(feet);
+    w->step_enemies(1);
+    EXPECT_EQ(enemy.get_state(), kxSidescrollFlier::STATE_FLY);
+    EXPECT_EQ(enemy.body->get_anchor_point(4), home);
+}
+
+// ---- moving platform ----
+
+// A platform record 1 placed with its top-left at corner and beacons one and two.
+kxSidescrollMovingPlatform* add_platform(World& w, kxFixedVector2 corner, kxPair one, kxPair two, int sub = 1) {
+    kxSidescrollPlacement p;
+    p.type = "moving_platform";
+    p.sub = sub;
+    p.bounds = kxFixedBox(corner, corner + pt(32, 8));
+    p.set_beacons(one, two);
+    kxSidescrollMovingPlatform* lift = new kxSidescrollMovingPlatform();
+    w.own.emplace_back(lift);
+    lift->place(w.room.get(), p);
+    lift->spawn();
+    return lift;
+}
+
+std::vector<std::string> open_room() {
+    return {"....................", "....................", "....................", "....................",
+            "....................", "....................", "....................", "####################"};
+}
+
+TEST_F(SidescrollMovingPlatformTest, TopEdgeCarriesFromAboveOnly) {
+    auto w = make_world({platform(1, "top=\"true\"", 1)}, picture(open_room(), {}), 0);
+    kxSidescrollMovingPlatform* lift = add_platform(*w, pt(64, 64), kxPair(64, 64), kxPair(64, 64));
+    ASSERT_NE(lift, nullptr);
+    kxHitBodyStats stats;
+    stats.w = kxFixed::from_int(8);
+    stats.h = kxFixed::from_int(8);
+    stats.mass = kxFixed::one;
+    stats.type = 2;
+    stats.flags = 1;
+    kxHitBody* thing = w->r().space.add_body(stats);
+    struct Case {
+        const char* name;
+        kxFixedVector2 from, move;
+        bool stopped;
+    } cases[] = {
+        {"from above", pt(76, 50), pt(0, 10), true},
+        {"from below", pt(76, 74), pt(0, -20), false},
+        {"from the left", pt(50, 64), pt(20, 0), false},
+        {"from the right", pt(100, 64), pt(-20, 0), false},
+    };
+    for (const Case& c : cases) {
+        thing->detach();
+        thing->set_anchored_position(c.from, 0);
+        kxHitMover mover(thing, &w->r().space, c.move);
+        mover.solve();
+        const kxFixedVector2 to = c.from + c.move;
+        EXPECT_EQ(thing->get_box().top_left != to, c.stopped) << c.name;
+        if (c.stopped) {
+            EXPECT_EQ(thing->get_box().bottom(), kxFixed::from_int(64)) << c.name;
+        }
+    }
+}
+
+TEST_F(SidescrollMovingPlatformTest, DrawsOnlyWithAnimationsAndInsideTheView) {
+    auto w = make_world({platform(1, "top=\"true\"", 2), platform(2, "top=\"true\"", 0)}, picture(open_room(), {}), 0);
+    kxSidescrollMovingPlatform* lift = add_platform(*w, pt(64, 64), kxPair(64, 64), kxPair(64, 64));
+    auto* plain = add_platform(*w, pt(64, 64), kxPair(64, 64), kxPair(64, 64), 2);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(lift->visible_box, kxFixedBox(pt(64, 64), pt(96, 72)));
+    EXPECT_EQ(plain->visible_box.get_width().value, 0);
+
+    kxBasicBatcher batcher;
+    kxBatcherData d;
+    d.vertex_type = 4;
+    d.primitive = PRIMITIVE_QUAD;
+    d.init_count = 64;
+    batcher.set_data(d);
+    const kxRect everywhere(-10000, -10000, 20000, 20000);
+    batcher.set_view(everywhere);
+    batcher.set_viewport(everywhere);
+    struct Case {
+        kxFixedBox view;
+        int quads;
+    } cases[] = {
+        {kxFixedBox(pt(0, 0), pt(320, 180)), 2},      // both layers
+        {kxFixedBox(pt(96, 0), pt(416, 180)), 0},     // only touching its right side
+        {kxFixedBox(pt(95, 0), pt(415, 180)), 2},
+    };
+    for (const Case& c : cases) {
+        batcher.clear();
+        lift->draw(c.view, 1, batcher);
+        plain->draw(c.view, 1, batcher);
+        EXPECT_EQ(batcher.get_count(), c.quads * 4) << c.view.left().get_int();
+    }
+}
+
+TEST_F(SidescrollMovingPlatformTest, TravelsBetweenBeaconsAndKeepsItsHeadingOverARestart) {
+    struct Case {
+        const char* name;
+        kxPair one, two;
+        int min_x, max_x;  // of the body's left side
+    } cases[] = {
+        {"aligned", kxPair(64, 40), kxPair(128, 40), 64, 128},
+        {"off the corner", kxPair(60, 30), kxPair(124, 30), 60, 124},  // keeps its 10 below the path
+        {"no beacons", kxPair(0, 0), kxPair(0, 0), 64, 64},
+    };
+    for (const Case& c : cases) {
+        auto w = make_world({platform(1, "top=\"true\"", 1)}, picture(open_room(), {}), 0);
+        kxSidescrollMovingPlatform* lift = add_platform(*w, pt(64, 40), c.one, c.two);
+        int low = 1 << 30, high = -(1 << 30), returns = 0, last = 64, dir = 0;
+        for (int f = 0; f < 200; ++f) {
+            lift->update();
+            const int x = lift->body->get_box().left().get_int();
+            EXPECT_EQ(lift->body->get_box().top(), kxFixed::from_int(40)) << c.name;
+            low = std::min(low, x);
+            high = std::max(high, x);
+            const int now = x > last ? 1 : (x < last ? -1 : dir);
+            returns += now != dir && dir != 0;
+            dir = now;
+            last = x;
+        }
+        EXPECT_EQ(low, c.min_x) << c.name;
+        EXPECT_EQ(high, c.max_x) << c.name;
+        if (c.min_x != c.max_x) {
+            EXPECT_GE(returns, 2) << c.name;
+        }
+
+        // a restart: back at the placement, still heading where it was
+        for (int f = 0; f < 10; ++f) lift->update();
+        const kxFixedVector2 target = lift->controller.target;
+        lift->reset();
+        EXPECT_EQ(lift->body->get_box().top_left, pt(64, 40)) << c.name;
+        EXPECT_EQ(lift->controller.target, target) << c.name;
+    }
 }
 
 }  // namespace
