@@ -333,3 +333,187 @@ TEST(SidescrollGame, PauseAndResume) {
     EXPECT_EQ(d.records[p + 4].state, kxSidescrollGame::STATE_PLAY);
     EXPECT_EQ(d.records[p + 5].time, d.records[p].time - 1);
 }
+
+namespace {
+
+class ScoredObject : public kxSidescrollObject {
+public:
+    int get_score() const override { return 100; }
+};
+
+}  // namespace
+
+TEST(SidescrollGame, EventsTurnIntoScoreTimeAmmunitionAndState) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame& g = *d.game();
+    kxSidescrollRoom& room = *g.room;
+    ASSERT_GE(room.collectables.count, 2);
+    kxSidescrollCollectable* first = &room.collectables[0];
+    kxSidescrollCollectable* second = &room.collectables[1];
+    kxSidescrollCollectableData* record_a = g.data.find_collectable(first->get_data()->id);
+    kxSidescrollCollectableData* record_b = g.data.find_collectable(second->get_data()->id);
+    ASSERT_NE(record_a, record_b);
+    ScoredObject victim;
+
+    typedef kxSidescrollCollectableData C;
+    struct Case {
+        const char* name;
+        int kind_a;
+        const char* amount_a;
+        int kind_b;  // -1: one event only
+        const char* amount_b;
+        int ammo, score, time, hp;  // changes, time besides the frame's own
+    };
+    const Case cases[] = {
+        {"ammo 2.5", C::KIND_AMMO, "2.5", -1, "0", 3, 0, 0, 0},   {"ammo 2.4", C::KIND_AMMO, "2.4", -1, "0", 2, 0, 0, 0},
+        {"time 1.5", C::KIND_TIME, "1.5", -1, "0", 0, 0, 90, 0},  {"two scores", C::KIND_SCORE, "7.4", C::KIND_SCORE, "7.5", 0, 15, 0, 0},
+        {"item, gear", C::KIND_ITEM, "5", C::KIND_GEAR, "5", 0, 0, 0, 0},
+        {"heal capped", C::KIND_HP, "1", C::KIND_HP, "9", 0, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.hero.hp = kxFixed::from_int(2);
+        record_a->kind = c.kind_a;
+        record_a->amount = kxFixed(c.amount_a);
+        record_b->kind = c.kind_b < 0 ? C::KIND_ITEM : c.kind_b;
+        record_b->amount = kxFixed(c.amount_b);
+        const int ammo = g.hero.get_ammo(), score = g.score, time = g.time;
+        d.before = [&](int) {
+            g.events.post_collected(&g.hero, first);
+            if (c.kind_b >= 0) g.events.post_collected(&g.hero, second);
+        };
+        d.run(1);
+        EXPECT_EQ(g.hero.get_ammo() - ammo, c.ammo);
+        EXPECT_EQ(g.score - score, c.score);
+        EXPECT_EQ(g.time - (time - 1), c.time);
+        EXPECT_EQ(g.hero.get_hp(), kxFixed::from_int(2 + c.hp));
+        EXPECT_EQ(g.state, kxSidescrollGame::STATE_PLAY);
+    }
+
+    // hits count only when the hero is the attacker
+    d.before = [&](int) {
+        g.events.post_hit(&victim, &g.hero);
+        g.events.post_hit(&g.hero, &victim);
+    };
+    int score = g.score;
+    d.run(1);
+    EXPECT_EQ(g.score - score, 100);
+
+    // of a dead and a clear event in one frame the later wins; a clear and a hit do both
+    record_a->kind = C::KIND_CLEAR;
+    d.before = [&](int) {
+        g.events.post_dead(&g.hero);
+        g.events.post_collected(&g.hero, first);
+    };
+    d.run(1);
+    EXPECT_EQ(g.state, kxSidescrollGame::STATE_TALLY);
+    g.state = kxSidescrollGame::STATE_PLAY;
+    d.before = [&](int) {
+        g.events.post_collected(&g.hero, first);
+        g.events.post_dead(&g.hero);
+    };
+    d.run(1);
+    EXPECT_EQ(g.state, kxSidescrollGame::STATE_DYING);
+    g.state = kxSidescrollGame::STATE_PLAY;
+    score = g.score;
+    d.before = [&](int) {
+        g.events.post_collected(&g.hero, first);
+        g.events.post_hit(&g.hero, &victim);
+    };
+    d.run(1);
+    EXPECT_EQ(g.state, kxSidescrollGame::STATE_TALLY);
+    EXPECT_EQ(g.score - score, 100);
+    EXPECT_EQ(g.events.get_count(), 0);
+    d.before = nullptr;
+}
+
+TEST(SidescrollGame, BackLeavesFromEveryState) {
+    for (int state = kxSidescrollGame::STATE_TITLE; state <= kxSidescrollGame::STATE_ENDING; ++state) {
+        SCOPED_TRACE(state);
+        SidescrollDriver d;
+        d.start();
+        ASSERT_TRUE(d.to_play());
+        kxSidescrollGame& g = *d.game();
+        g.state = state;
+        g.timer = state == kxSidescrollGame::STATE_TALLY ? 0 : 1;
+        // the tally counts its seconds with a looped sound
+        if (state == kxSidescrollGame::STATE_TALLY) d.run(1);
+        const int frames = g.frame_counter;
+        d.press(d.frame + 1, &kxInputState::back);
+        d.run(1);
+        EXPECT_TRUE(g.is_finished());
+        EXPECT_TRUE(d.manager.is_finished());
+        EXPECT_EQ(g.frame_counter, frames);
+        EXPECT_EQ(g.state, state);
+        EXPECT_EQ(joined(d.records.back().sounds),
+                  state == kxSidescrollGame::STATE_TALLY ? "stop_looped_sound tick|halt_music|" : "halt_music|");
+    }
+}
+
+namespace {
+
+// The hero a little left of the point, then walking right until the game reaches the state.
+bool walk_into(SidescrollDriver& d, const kxFixedVector2& point, int state) {
+    const int at = d.frame + 1;
+    d.before = [&d, at, point](int frame) {
+        if (frame == at) d.game()->hero.controller.place(point - kxFixedVector2(30, 0), 1);
+    };
+    d.stick(at, at + 60, 1);
+    const bool reached = d.run_until_state(state, 60);
+    d.before = nullptr;
+    return reached;
+}
+
+}  // namespace
+
+TEST(SidescrollGame, SamplePlaysFromTheTitleToTheEnding) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame& g = *d.game();
+    ASSERT_TRUE(walk_into(d, g.room->portals[0].bounds.get_anchor_point(7), kxSidescrollGame::STATE_ROOM_CHANGE));
+    ASSERT_TRUE(d.run_until_state(kxSidescrollGame::STATE_PLAY, 80));
+    ASSERT_EQ(g.room->id, 2);
+    // a short time left keeps the tally short
+    g.time = 150;
+    g.score = 5;
+    g.hero.add_ammo(1);
+    kxFixedVector2 clear = g.room->collectables[g.room->collectables.count - 1].get_foot_point();
+    ASSERT_TRUE(walk_into(d, clear, kxSidescrollGame::STATE_TALLY));
+    EXPECT_EQ(joined(d.records.back().sounds).find("halt_music|"), std::string::npos) << "the tally starts next frame";
+    d.run(1);
+    EXPECT_EQ(d.records.back().sounds[0], "halt_music");
+    EXPECT_EQ(g.tally.get_time_left(), 2);  // 150 frames: 3 seconds rounded up, one counted at once
+    ASSERT_TRUE(d.run_until_state(kxSidescrollGame::STATE_AREA_END, 300));
+    // seconds 3 x 10, one knife 50, four hearts 4 x 100
+    EXPECT_EQ(g.score, 5 + 30 + 50 + 400);
+    const int left_over = g.time;
+
+    // the end cutscene, area 2's begin, its room with the time left over
+    d.press(d.frame + 1, &kxInputState::start);
+    d.run(1);
+    EXPECT_EQ(g.state, kxSidescrollGame::STATE_AREA_BEGIN);
+    EXPECT_EQ(g.area->id, 2);
+    d.press(d.frame + 1, &kxInputState::start);
+    ASSERT_TRUE(d.run_until_state(kxSidescrollGame::STATE_PLAY, 40));
+    EXPECT_EQ(g.room->id, 4);
+    EXPECT_EQ(g.time, left_over);
+    EXPECT_NE(d.records.back().hud.find(" TOWER "), std::string::npos);
+    clear = g.room->collectables[0].get_foot_point();
+    ASSERT_TRUE(walk_into(d, clear, kxSidescrollGame::STATE_TALLY));
+    ASSERT_TRUE(d.run_until_state(kxSidescrollGame::STATE_AREA_END, 400));
+
+    // no area follows: the ending, then the title
+    d.press(d.frame + 1, &kxInputState::start);
+    d.run(1);
+    EXPECT_EQ(g.state, kxSidescrollGame::STATE_ENDING);
+    d.press(d.frame + 1, &kxInputState::start);
+    d.press(d.frame + 2, &kxInputState::start);
+    d.run(2);
+    EXPECT_EQ(g.state, kxSidescrollGame::STATE_TITLE);
+    EXPECT_EQ(g.score, 0);
+    EXPECT_LT(d.frame, 1000);
+    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
+}
