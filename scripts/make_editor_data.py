@@ -13,6 +13,11 @@ committed, change this script and run it again instead of editing them):
 - Data/Maps/transparent_tiles.png and .tsx: 6 tiles of 48 at alpha 150. Nothing in the editor
   writes this set, and the map writer needs every tileset it names.
 
+- Data/object_editor.xml: the object editor's settings: the town's area objects, atlas and
+  texture under Maps/, the result file "town_objects_edited.xml" (editor output, never
+  committed), a lighting pack of day, dusk and night, the plane colour and the light panel's
+  style over the editors' atlas (slider, check-box and box sprites of the engine atlas).
+
 The workshop is an editor room, not part of world.xml. Its map, the tilesets the editor cuts,
 the template tiles and the flares are editor output and are not committed.
 Standard library only (and scripts/wkimage.py).
@@ -111,8 +116,51 @@ def make_block_editor():
     write(os.path.join(MAPS, "transparent_tiles.tsx"), "\n".join(lines) + "\n")
 
 
+OBJECT_EDITOR = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- Made by scripts/make_editor_data.py. -->
+<object_editor>
+	<path name="Maps"/>
+	<objects xml_file="town_objects.xml" texture="town.png" sprite="town.xml"/>
+	<result name="town_objects_edited.xml"/>
+	<lighting_pack id="0" name="editor">
+		<lighting time="0">
+			<sun_color r="120" g="120" b="110" a="255"/>
+			<ambient_color r="110" g="110" b="110" a="255"/>
+			<shadow_color r="0" g="0" b="0" a="60"/>
+		</lighting>
+		<lighting time="1">
+			<sun_color r="110" g="70" b="40" a="255"/>
+			<ambient_color r="70" g="60" b="70" a="255"/>
+			<shadow_color r="20" g="0" b="20" a="90"/>
+		</lighting>
+		<lighting time="2">
+			<sun_color r="10" g="10" b="30" a="255"/>
+			<ambient_color r="30" g="30" b="60" a="255"/>
+			<shadow_color r="0" g="0" b="0" a="140"/>
+		</lighting>
+	</lighting_pack>
+	<plane_color r="120" g="160" b="110"/>
+	<light_window>
+		<slider bg="slider_bar" fg="slider_fill" active="slider_handle_on" inactive="slider_handle"/>
+		<size text="80" slider="120" number="40" direction="80" height="20"/>
+		<sprites checkbox_on="check_mark" box="white" checkbox_bg="check_box"/>
+		<header_color r="40" g="70" b="130" a="255"/>
+		<background_color r="30" g="30" b="40" a="230"/>
+		<text_color r="240" g="240" b="240" a="255"/>
+		<checkbox_background_color r="60" g="60" b="70" a="255"/>
+		<radius_range min_value="10" max_value="410" exp="2"/>
+	</light_window>
+</object_editor>
+"""
+
+
+def make_object_editor():
+    write(os.path.join(ROOT, "object_editor.xml"), OBJECT_EDITOR)
+
+
 def main():
     make_block_editor()
+    make_object_editor()
 
 
 if __name__ == "__main__":

@@ -15,7 +15,12 @@ The sprites:
 - white: 8 x 8 white, for filled boxes;
 - the sprite font: font_0 .. font_9, font_A .. font_Z and a few signs (12 x 16 cells, white
   glyphs on transparent), font_unknown (an open box), font_cursor (a bar), and one background
-  sprite per glyph (the glyph's name + "_bg", all on one dark cell);
+  sprite per glyph (the glyph's name + "_bg", all on one dark cell); font_a .. font_z are the
+  capitals at half height in the lower part of the cell, for the object editor's panel labels
+  and kind names;
+- the object editor's panel: slider_bar and slider_fill (120 x 8, grey and light blue),
+  slider_handle and slider_handle_on (8 x 12, white and yellow), check_box (10 x 10, a white
+  frame) and check_mark (8 x 8, a green square).
 - boltcrane_mini: the editors' logo, a 64 x 24 badge in two colours (navy with an orange rim
   and the letters "BC").
 """
@@ -97,8 +102,33 @@ def main():
                     img.fill(cx + 1 + col * 2, cy + 1 + row * 2, 2, 2, WHITE)
         entries.append(("font_" + key, cx, cy, CELL_W, CELL_H, ""))
         entries.append(("font_" + key + "_bg", bg_x, bg_y, CELL_W, CELL_H, ""))
+    # lower case: the capital's rows one pixel high, from the cell's middle down
+    for j, key in enumerate("abcdefghijklmnopqrstuvwxyz"):
+        i = len(names) + j
+        cx, cy = (i % 20) * CELL_W, 64 + (i // 20) * CELL_H
+        for row, line in enumerate(GLYPHS[key.upper()]):
+            for col, c in enumerate(line):
+                if c == "#":
+                    img.fill(cx + 1 + col * 2, cy + 7 + row, 2, 1, WHITE)
+        entries.append(("font_" + key, cx, cy, CELL_W, CELL_H, ""))
+        entries.append(("font_" + key + "_bg", bg_x, bg_y, CELL_W, CELL_H, ""))
     img.fill(144, 0, 2, CELL_H, WHITE)
     entries.append(("font_cursor", 144, 0, 2, CELL_H, ""))
+
+    # the object editor's panel sprites, in the free band under the top row
+    img.fill(96, 40, 120, 8, (110, 110, 120, 255))
+    entries.append(("slider_bar", 96, 40, 120, 8, ""))
+    img.fill(96, 50, 120, 8, (150, 200, 255, 255))
+    entries.append(("slider_fill", 96, 50, 120, 8, ""))
+    img.fill(224, 28, 8, 12, WHITE)
+    entries.append(("slider_handle", 224, 28, 8, 12, ""))
+    img.fill(234, 28, 8, 12, YELLOW)
+    entries.append(("slider_handle_on", 234, 28, 8, 12, ""))
+    img.fill(0, 36, 10, 10, WHITE)
+    img.fill(1, 37, 8, 8, (0, 0, 0, 0))
+    entries.append(("check_box", 0, 36, 10, 10, ""))
+    img.fill(12, 36, 8, 8, GREEN)
+    entries.append(("check_mark", 12, 36, 8, 8, ""))
 
     # boltcrane_mini: the editors' logo
     lx, ly = 160, 0

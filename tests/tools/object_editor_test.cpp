@@ -1180,3 +1180,18 @@ TEST_F(ObjectEditorStateTest, SettingsFileAndItsMissingNodes) {
     state->set_kind(kxObjectEditorState::KIND_LIGHT);
     frame();
 }
+
+TEST_F(ObjectEditorStateTest, SampleSettingsReadWhole) {
+    const std::string sample = kxtest::source_dir() + "/Data/object_editor.xml";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample settings";
+    std::filesystem::copy_file(sample, temp.file("object_editor.xml"));
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(state->load_settings()); }), "");
+    EXPECT_EQ(std::string(state->path_name.get_chars()), "Maps");
+    EXPECT_EQ(std::string(state->result_name.get_chars()), "town_objects_edited.xml");
+    EXPECT_EQ(state->lighting_pack.entry_count, 3);
+    EXPECT_EQ(state->plane_color, kxColor(120, 160, 110));
+    const kxObjectEditorLightWindowStyle& s = state->light_window_style;
+    EXPECT_EQ(s.text_width + s.number_width + s.slider_width, 240);
+    EXPECT_EQ(std::string(s.pressed_handle_sprite.get_chars()), "slider_handle_on");
+    EXPECT_EQ(s.radius_exp, fx(2));
+}
