@@ -482,6 +482,11 @@ TOWN_SPRITES = [
     ("shadow", 128, 48, 32, 16, (0, 0, 0)),
     ("terminal", 160, 48, 32, 48, (70, 80, 100)),
 ]
+# Plain sprites drawn without a rim: the object editor's ground plane ("blank_white", tinted by the
+# editor) and the showcase lamp's halo, a soft disc.
+TOWN_PLAIN = [
+    ("blank_white", 200, 48, 8, 8), ("lamp_halo", 216, 48, 32, 32),
+]
 # Trimmed sprites that reuse the art above: (name, atlas x, y, w, h, place x, y in the frame, frame w, h).
 # The lamp's shadow lies at the bottom of a frame the lamp's size, so its projection falls under the
 # lamp's body (a projection is laid from the object's position, the top-left of the lamp's picture).
@@ -518,12 +523,16 @@ def make_town_tiles():
     atlas = Image(256, 256, (0, 0, 0, 0))
     for name, x, y, w, h, colour in TOWN_SPRITES:
         town_tile_art(atlas, x, y, w, h, colour)
+    atlas.fill(200, 48, 8, 8, (255, 255, 255, 255))
+    atlas.disc(232, 64, 15, (255, 230, 150, 120))
     os.makedirs(MAPS, exist_ok=True)
     with open(os.path.join(MAPS, "town.png"), "wb") as f:
         f.write(atlas.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<TextureAtlas imagePath="town.png" width="256" height="256">']
     for name, x, y, w, h, _ in TOWN_SPRITES:
+        lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
+    for name, x, y, w, h in TOWN_PLAIN:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     for entry in TOWN_TRIMMED:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d" oX="%d" oY="%d" oW="%d" oH="%d"/>' % entry)
@@ -610,6 +619,47 @@ def add_town_lights():
     end = text.index("</area_objects>")
     text = text[:end] + bush + text[end:]
     write(path, text)
+
+
+def add_showcase_lamp():
+    """An unplaced kind for the object editor's sample: static 5 "street_lamp", on which every edit
+    kind has a box: a solid isometric post, a halo body, a shadow projection, a dark area, the
+    activation bounds, a spot light (with its direction and cone) and a point light, the sound
+    "step" and an emitter of particle kind 0. No room places it."""
+    path = os.path.join(MAPS, "town_objects.xml")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    lamp = """\t<static id="5" name="street_lamp">
+\t\t<body type="isometric" collision="true" sprite="lamp" x="0" y="64" z="0" w="16" h="16" d="48"/>
+\t\t<body type="cube" sprite="lamp_halo" halo="true" x="-8" y="24" z="40" w="32" h="16" d="32"/>
+\t\t<shadow_projection sprite="lamp_shadow"/>
+\t\t<dark_area type="cube" x="-24" y="96" z="0" w="64" h="48" d="24"/>
+\t\t<activation_bounds type="cube" x="-8" y="80" z="0" w="32" h="32" d="32"/>
+\t\t<light type="spot">
+\t\t\t<intensity radius="300"/>
+\t\t\t<color r="255" g="230" b="170" a="255"/>
+\t\t\t<bounds type="cube" x="4" y="68" z="52" w="8" h="8" d="8"/>
+\t\t\t<direction x="0" y="1" z="2"/>
+\t\t\t<angle inner="20" outer="45"/>
+\t\t</light>
+\t\t<light type="point">
+\t\t\t<intensity radius="200"/>
+\t\t\t<color r="255" g="200" b="120" a="255"/>
+\t\t\t<bounds type="cube" x="4" y="68" z="40" w="8" h="8" d="8"/>
+\t\t\t<angle inner="0" outer="0"/>
+\t\t</light>
+\t\t<sound name="step" max_dist="120" exp="2" priority="4">
+\t\t\t<bounds type="cube" x="0" y="72" z="0" w="16" h="16" d="16"/>
+\t\t</sound>
+\t\t<particle_emitter>
+\t\t\t<bounds type="cube" x="4" y="20" z="56" w="8" h="8" d="8"/>
+\t\t\t<types><particle id="0" odds="1"/></types>
+\t\t\t<stats frequency="0"/>
+\t\t</particle_emitter>
+\t</static>
+"""
+    end = text.index("</area_objects>")
+    write(path, text[:end] + lamp + text[end:])
 
 
 def add_room_objects():
@@ -898,3 +948,4 @@ if __name__ == "__main__":
     add_minigames()
     add_computer()
     keep_water_entries()
+    add_showcase_lamp()

@@ -132,7 +132,7 @@ TEST(WorldAreaObjects, CacheRoundTripAndBadInput) {
 TEST(WorldAreaObjects, SampleTownObjects) {
     auto store = std::make_unique<kxWorldAreaObjects>();
     ASSERT_TRUE(store->load_xml("Data/Maps/town_objects.xml"));
-    ASSERT_EQ(store->static_count, 3);  // lamp, bush and the shop terminal
+    ASSERT_EQ(store->static_count, 4);  // lamp, bush, the shop terminal and the editor's showcase lamp
     const kxStaticObjectData* lamp = store->get_static(1);
     EXPECT_EQ(lamp->id_name.name, "lamp");
     ASSERT_EQ(lamp->light_count, 2);
