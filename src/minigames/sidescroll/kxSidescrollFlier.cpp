@@ -6,11 +6,7 @@
 
 void kxSidescrollFlier::spawn() {
     data = room ? room->get_data()->find_flier(placement.sub) : nullptr;
-    if (!data) {
-        body = nullptr;
-        report_missing("kxSidescrollFlier");
-        return;
-    }
+    if (!data) report_missing("kxSidescrollFlier");
     if (!spawn_body(data)) return;
     kxSpriteDataContainer& sprites = room->get_sprites();
     fly_animation.set_data(data->fly_animation, sprites);

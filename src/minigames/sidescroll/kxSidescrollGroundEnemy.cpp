@@ -102,9 +102,10 @@ void kxSidescrollGroundEnemy::update_wake() {
     if (animations[ANIM_WAKE].is_done()) set_state(STATE_WALK);
 }
 
-void kxSidescrollGroundEnemy::update_walk() {
+void kxSidescrollGroundEnemy::step_walk() {
     if (state_frame == 0) {
-        walk_on();
+        if (direction == -1) controller.walk_left();
+        else controller.walk_right();
         state_frame = 1;
     }
     animations[ANIM_WALK].update_sprite(sprite);
@@ -112,6 +113,16 @@ void kxSidescrollGroundEnemy::update_walk() {
     update_hit_box();
     face_controller();
     touch_heroes();
+}
+
+bool kxSidescrollGroundEnemy::spawn_ground(const kxSidescrollWalkerData* record) {
+    if (!spawn_body(record)) return false;
+    bind_data(record);
+    return true;
+}
+
+void kxSidescrollGroundEnemy::update_walk() {
+    step_walk();
     // the end of the floor: back the other way from the next frame
     if (controller.is_standing()) {
         direction = -direction;
@@ -160,13 +171,8 @@ void kxSidescrollGroundEnemy::update_spawn() {
 
 void kxSidescrollWalker::spawn() {
     data = room ? room->get_data()->find_walker(placement.sub) : nullptr;
-    if (!data) {
-        body = nullptr;
-        report_missing("kxSidescrollWalker");
-        return;
-    }
-    if (!spawn_body(data)) return;
-    bind_data(data);
+    if (!data) report_missing("kxSidescrollWalker");
+    if (!spawn_ground(data)) return;
     reset();
 }
 
@@ -179,13 +185,8 @@ void kxSidescrollWalker::update() {
 
 void kxSidescrollKnight::spawn() {
     data = room ? room->get_data()->find_knight(placement.sub) : nullptr;
-    if (!data) {
-        body = nullptr;
-        report_missing("kxSidescrollKnight");
-        return;
-    }
-    if (!spawn_body(data)) return;
-    bind_data(data);
+    if (!data) report_missing("kxSidescrollKnight");
+    if (!spawn_ground(data)) return;
     attack_animation.set_data(data->attack_animation, room->get_sprites());
     reset();
 }
@@ -198,15 +199,7 @@ void kxSidescrollKnight::update() {
 }
 
 void kxSidescrollKnight::update_walk() {
-    if (state_frame == 0) {
-        walk_on();
-        state_frame = 1;
-    }
-    animations[ANIM_WALK].update_sprite(sprite);
-    controller.update();
-    update_hit_box();
-    face_controller();
-    touch_heroes();
+    step_walk();
     if (kxSidescrollHero* hero = find_hero(true, false, true, data->follow_range)) {
         set_state(STATE_FOLLOW);
         direction = direction_to(*hero);
@@ -218,15 +211,7 @@ void kxSidescrollKnight::update_walk() {
 }
 
 void kxSidescrollKnight::update_follow() {
-    if (state_frame == 0) {
-        walk_on();
-        state_frame = 1;
-    }
-    animations[ANIM_WALK].update_sprite(sprite);
-    controller.update();
-    update_hit_box();
-    face_controller();
-    touch_heroes();
+    step_walk();
     if (const int side = find_reach()) {
         set_state(STATE_ATTACK);
         direction = side;

@@ -57,10 +57,11 @@ protected:
     // The states every ground kind shares; false for the kind's own ones.
     bool update_shared();
     void face_controller() { sprite.flip = controller.get_facing() != 1; }
-    void walk_on() {
-        if (direction == -1) controller.walk_left();
-        else controller.walk_right();
-    }
+    // A frame on foot: the walk issued on the state's first frame, then the step, the hit box,
+    // the facing and the touch.
+    void step_walk();
+    // The body and the record's animations and controller; false without a record or a body.
+    bool spawn_ground(const kxSidescrollWalkerData* record);
 };
 
 class kxSidescrollWalker : public kxSidescrollGroundEnemy {

@@ -10,13 +10,8 @@
 
 void kxSidescrollThrower::spawn() {
     data = room ? room->get_data()->find_thrower(placement.sub) : nullptr;
-    if (!data) {
-        body = nullptr;
-        printf("ERROR: can't find thrower data\n");
-        return;
-    }
-    if (!spawn_body(data)) return;
-    bind_data(data);
+    if (!data) printf("ERROR: can't find thrower data\n");
+    if (!spawn_ground(data)) return;
     throw_animation.set_data(data->throw_data.animation, room->get_sprites());
     reset();
 }
@@ -38,15 +33,7 @@ void kxSidescrollThrower::update() {
 }
 
 void kxSidescrollThrower::update_walk() {
-    if (state_frame == 0) {
-        controller.walk(direction);
-        state_frame = 1;
-    }
-    animations[ANIM_WALK].update_sprite(sprite);
-    controller.update();
-    update_hit_box();
-    face_controller();
-    touch_heroes();
+    step_walk();
     if (kxSidescrollHero* hero = find_hero(false, data->visibility, true, data->throw_range)) {
         direction = direction_to(*hero);
         set_state(STATE_AIM);
