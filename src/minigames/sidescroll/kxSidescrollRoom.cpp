@@ -48,6 +48,8 @@ void kxSidescrollRoom::clear() {
 bool kxSidescrollRoom::build(const kxSidescrollRoomData& room_data) {
     clear();
     id = -1;
+    // the game gives every room its definition before the first build
+    if (!data) return false;
     if (room_data.map_size.x < 1 || room_data.map_size.y < 1 || room_data.tile_size.x < 1 ||
         room_data.tile_size.y < 1) {
         printf("ERROR kxSidescrollRoom: bad room size\n");
