@@ -2,6 +2,8 @@
 // events, display values and drawing, played on the fake engine.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
@@ -516,4 +518,122 @@ TEST(SidescrollGame, SamplePlaysFromTheTitleToTheEnding) {
     EXPECT_EQ(g.score, 0);
     EXPECT_LT(d.frame, 1000);
     EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
+}
+
+// ---------------------------------------------------------------- faulty data
+
+
+namespace {
+
+// The sample copied under a fresh data root, one file's text changed by a regex.
+struct SampleCopy {
+    kxtest::TempDir dir;
+    SampleCopy() {
+        std::filesystem::create_directories(dir.file("Minigames"));
+        std::filesystem::copy(kxtest::source_dir() + "/Data/Minigames/Side", dir.file("Minigames/Side"),
+                              std::filesystem::copy_options::recursive);
+    }
+    void edit(const std::string& file, const std::string& pattern, const std::string& replacement) {
+        const std::string path = dir.file("Minigames/Side/" + file);
+        const std::string text = kxtest::read_file(path);
+        const std::string changed = std::regex_replace(text, std::regex(pattern), replacement);
+        ASSERT_NE(text, changed) << pattern;
+        kxtest::write_file(path, changed);
+    }
+    std::string root() const { return dir.path() + "/"; }
+};
+
+}  // namespace
+
+TEST(SidescrollGameFaults, AreasThatNameEachOtherLeaveNoFirstArea) {
+    SampleCopy sample;
+    sample.edit("objects.xml", "<stats time=\"60\"/>", "<stats time=\"60\" next_area=\"1\"/>");
+    SidescrollDriver d(sample.root());
+    EXPECT_EQ(d.start(), "ERROR kxSidescrollGame: no first area\n");
+    ASSERT_NE(d.game(), nullptr);
+    EXPECT_TRUE(d.manager.is_finished());
+    d.press(1, &kxInputState::start);
+    d.run(2);
+    EXPECT_EQ(d.game()->state, kxSidescrollGame::STATE_TITLE);
+    EXPECT_EQ(d.game()->frame_counter, 0);
+    EXPECT_EQ(d.records[0].sounds.size(), 0u);
+}
+
+TEST(SidescrollGameFaults, AnAreaWithoutARoomToEnterEndsTheGame) {
+    struct Case {
+        const char* pattern;
+        const char* replacement;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"<room id=\"1\" file=\"Rooms/room1.tmx\"/>\\s*<room id=\"2\" file=\"Rooms/room2.tmx\"/>\\s*"
+         "<room id=\"3\" file=\"Rooms/room3.tmx\"/>",
+         "", "ERROR kxSidescrollGame: area 1 has no room to enter\n"},
+        {"Rooms/room1.tmx", "Rooms/missing.tmx", "ERROR kxSidescrollGame: can't enter room 1\n"
+                                                 "ERROR kxSidescrollGame: area 1 has no room to enter\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        SampleCopy sample;
+        sample.edit("objects.xml", c.pattern, c.replacement);
+        SidescrollDriver d(sample.root());
+        d.start();
+        d.press(1, &kxInputState::start);
+        d.press(2, &kxInputState::start);
+        d.press(4, &kxInputState::start);
+        d.run(4);
+        EXPECT_TRUE(d.manager.is_finished());
+        EXPECT_EQ(d.game()->room, nullptr);
+        const std::string out = d.records.back().out;
+        EXPECT_NE(out.find(c.lines), std::string::npos) << out;
+        EXPECT_EQ(joined(d.records.back().sounds), "halt_music|");
+    }
+}
+
+TEST(SidescrollGameFaults, ARoomWithoutHeroSpawnTakesTheHeroAtItsCentre) {
+    SampleCopy sample;
+    sample.edit("Rooms/room1.tmx", "<object id=\"1\" gid=\"\\d+\" x=\"32\" y=\"160\" width=\"16\" height=\"16\"/>", "");
+    SidescrollDriver d(sample.root());
+    d.start();
+    d.press(1, &kxInputState::start);
+    d.press(2, &kxInputState::start);
+    d.press(4, &kxInputState::start);
+    d.run(4);
+    EXPECT_NE(d.records.back().out.find("ERROR kxSidescrollGame: room 1 has no hero spawn\n"), std::string::npos);
+    kxSidescrollGame& g = *d.game();
+    const kxFixedVector2 feet = g.hero.get_bounds().get_anchor_point(7), centre = g.room->get_bounds().get_anchor_point(4);
+    EXPECT_EQ(feet.x, centre.x);
+    EXPECT_NEAR(feet.y.get_float(), centre.y.get_float(), 1.0f);
+    EXPECT_EQ(g.hero.controller.get_facing(), 1);
+    EXPECT_EQ(g.state, kxSidescrollGame::STATE_FADE_IN);
+}
+
+TEST(SidescrollGameFaults, APortalToARoomThatCannotBeEnteredFadesBack) {
+    SampleCopy sample;
+    sample.edit("objects.xml", "<room id=\"3\" file=\"Rooms/room3.tmx\"/>", "");
+    SidescrollDriver d(sample.root());
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame& g = *d.game();
+    take_portal(d, 0);
+    ASSERT_EQ(g.room->id, 2);
+    const kxFixedVector2 portal_feet = g.room->portals[0].bounds.get_anchor_point(7) - kxFixedVector2(0, 4);
+    std::vector<SidescrollRecord> change = take_portal(d, 0);
+    ASSERT_EQ(change.size(), 61u);
+    EXPECT_EQ(change[30].out, "ERROR kxSidescrollGame: can't enter room 3\n");
+    EXPECT_EQ(change[30].state, kxSidescrollGame::STATE_FADE_IN);
+    EXPECT_EQ(change[30].room_id, 2);
+    EXPECT_EQ(change[30].slot_ids[0], 1);
+    EXPECT_EQ(change[30].slot_ids[1], 2);
+    // not restarted: the hero stays in the portal, which is ignored while it is touched
+    EXPECT_EQ(change[30].hero_feet.x, portal_feet.x);
+    d.run(3);
+    EXPECT_EQ(d.records.back().state, kxSidescrollGame::STATE_PLAY);
+    EXPECT_NE(g.hero.get_touched_portal(), nullptr);
+    // out of it and back in: tried again
+    g.hero.controller.place(kxFixedVector2(100, 160), 1);
+    d.run(1);
+    EXPECT_EQ(g.hero.get_touched_portal(), nullptr);
+    change = take_portal(d, 0);
+    EXPECT_EQ(change[30].out, "ERROR kxSidescrollGame: can't enter room 3\n");
 }
