@@ -54,6 +54,7 @@ struct EnemyStats {
     bool stone_touch = false;
     std::string loot;
     std::string extra;  // more "stats" attributes of the kind
+    std::string offset = "x=\"0\" y=\"0\"";
 };
 
 std::string enemy_head(const std::string& tag, int id, const EnemyStats& s) {
@@ -61,7 +62,7 @@ std::string enemy_head(const std::string& tag, int id, const EnemyStats& s) {
            s.damage + "\" hp=\"" + s.hp + "\" spawn_range=\"" + s.spawn_range + "\" gravity=\"0.25\" struck_time=\"" +
            std::to_string(s.struck_time) + "\" score=\"100\" stone_touch=\"" + (s.stone_touch ? "true" : "false") +
            "\"" + s.extra + "/>" + (s.loot.empty() ? "" : "<loot>" + s.loot + "</loot>") +
-           "<sprite_offset x=\"0\" y=\"0\"/><body w=\"12\" h=\"14\" mass=\"1\"/>"
+           "<sprite_offset " + s.offset + "/><body w=\"12\" h=\"14\" mass=\"1\"/>"
            "<hit_bounds w=\"12\" h=\"14\" o_x=\"0\" o_y=\"0\"/>";
 }
 
@@ -376,6 +377,47 @@ TEST_F(SidescrollEnemyTest, FindHeroTests) {
     EXPECT_EQ(enemy.find_hero(false, true, true, kxFixed::from_int(10)), &w->hero(0));
     std::swap(w->r().heroes[0], w->r().heroes[1]);
     EXPECT_EQ(enemy.find_hero(false, true, true, kxFixed::from_int(10)), &w->hero(1));
+}
+
+TEST_F(SidescrollEnemyTest, DrawnFromItsFeetMirroredAndNotWhileAway) {
+    EnemyStats s;
+    s.offset = "x=\"2\" y=\"-1\"";
+    auto w = make_world({walker(1, true, false, s)}, picture({"..........", "..H....W..", "##########"},
+                                                             {mark('H', "hero", 0), mark('W', "walker", 1)}));
+    auto& enemy = w->first<kxSidescrollWalker>();
+    kxBasicBatcher batcher;
+    kxBatcherData d;
+    d.vertex_type = 4;
+    d.primitive = PRIMITIVE_QUAD;
+    d.init_count = 64;
+    batcher.set_data(d);
+    const kxRect everywhere(-10000, -10000, 20000, 20000);
+    batcher.set_view(everywhere);
+    batcher.set_viewport(everywhere);
+    const kxFixedBox view(pt(0, 0), pt(320, 180));
+    // feet (120, 32), frame 16 x 20: offset (2, -1), mirrored (-2, -1)
+    struct Case {
+        bool flip;
+        int state;
+        int quads;
+        float left;
+    } cases[] = {{false, kxSidescrollGroundEnemy::STATE_IDLE, 1, 114.0f},
+                 {true, kxSidescrollGroundEnemy::STATE_IDLE, 1, 110.0f},
+                 {false, kxSidescrollEnemy::STATE_WAIT_AWAY, 0, 0.0f},
+                 {false, kxSidescrollEnemy::STATE_WAIT_RESPAWN, 0, 0.0f}};
+    for (const Case& c : cases) {
+        enemy.sprite.flip = c.flip;
+        enemy.state = c.state;
+        batcher.clear();
+        enemy.draw(view, 2, batcher);
+        ASSERT_EQ(batcher.get_count(), c.quads * 4) << c.state;
+        if (c.quads == 0) continue;
+        const kxBasicVertex* v = batcher.get_vertices();
+        const float left = std::min(std::min(v[0].position.x, v[1].position.x), std::min(v[2].position.x, v[3].position.x));
+        const float top = std::min(std::min(v[0].position.y, v[1].position.y), std::min(v[2].position.y, v[3].position.y));
+        EXPECT_FLOAT_EQ(left, c.left) << c.flip;
+        EXPECT_FLOAT_EQ(top, 11.0f);
+    }
 }
 
 // A wide room: the view (320 wide) follows the hero, so placements leave the spawn range.
