@@ -2,18 +2,30 @@
 // against the same container calls (get_block_types, add_block, remove_block) made directly
 // (goal: within 1.5x). pick_block from 1,000 mouse positions in a 64 x 63 room of 4 levels
 // (16,128 blocks: the block pool holds 16,192) against a plain slab test over every block (goal:
-// at most 1.0x; equal hits counted).
+// at most 1.0x; equal hits counted). Shift+S (the Tiled map rewritten from the blocks, then the
+// blocks saved) against Shift+B (the blocks saved) on that room, in a temporary data root.
+// The editor state's size against 5.9 MB (counters of BM_EditorStateSize).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionWorld.h"
 #include "engine/kxMouse.h"
+#include "foundation/kxFolderControl.h"
 #include "render/kxCamera3d.h"
 #include "tools/block_editor/kxBlockEditTools.h"
+#include "tools/block_editor/kxBlockEditorFiles.h"
+#include "tools/block_editor/kxBlockEditorSettings.h"
+#include "tools/block_editor/kxBlockEditorState.h"
 
 namespace {
 
@@ -171,6 +183,88 @@ void BM_PlainSlabPick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainSlabPick)->Unit(benchmark::kMillisecond);
+
+// A temporary data root holding the tilesets a new map names; the commands' lines go to
+// /dev/null while it is set up for a run.
+struct SaveRoot {
+    SaveRoot() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_editor_bench_XXXXXX").string();
+        root = mkdtemp(pattern.data()) ? pattern : std::string();
+        folders.set_base_folder((root + "/").c_str());
+        std::filesystem::create_directories(root + "/Maps");
+        for (const char* name : {"template_tiles.tsx", "transparent_tiles.tsx", "main.tsx", "objects.tsx"}) {
+            FILE* f = fopen((root + "/Maps/" + name).c_str(), "w");
+            if (!f) continue;
+            fputs("<tileset name=\"x\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"64\" columns=\"8\"/>", f);
+            fclose(f);
+        }
+        settings.path = "Maps";
+        settings.name = "bench";
+        settings.folder = "Maps/bench";
+        settings.template_set = "template_tiles.tsx";
+        settings.transparent_set = "transparent_tiles.tsx";
+        settings.main_set = "main.tsx";
+        settings.object_set = "objects.tsx";
+    }
+    ~SaveRoot() {
+        std::error_code ec;
+        if (!root.empty()) std::filesystem::remove_all(root, ec);
+    }
+    std::string root;
+    kxFolderControl folders;
+    kxBlockEditorSettings settings;
+};
+
+// Standard output to /dev/null while it lives.
+struct Quiet {
+    Quiet() {
+        fflush(stdout);
+        saved = dup(1);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            close(null);
+        }
+    }
+    ~Quiet() {
+        fflush(stdout);
+        if (saved >= 0) {
+            dup2(saved, 1);
+            close(saved);
+        }
+    }
+    int saved = -1;
+};
+
+// Shift+S in the steady state: the map exists, so it is rewritten against the last saved blocks.
+void BM_ShiftSSaveMap(benchmark::State& state) {
+    PickRoom room;
+    SaveRoot save;
+    Quiet quiet;
+    bool ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases);
+    for (auto _ : state) ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases) && ok;
+    state.counters["written"] = ok;
+}
+BENCHMARK(BM_ShiftSSaveMap)->Unit(benchmark::kMillisecond);
+
+void BM_ShiftBSaveBlocks(benchmark::State& state) {
+    PickRoom room;
+    SaveRoot save;
+    Quiet quiet;
+    bool ok = true;
+    for (auto _ : state) ok = kxBlockEditorFiles::save_blocks(save.settings, room.world->container) && ok;
+    state.counters["written"] = ok;
+}
+BENCHMARK(BM_ShiftBSaveBlocks)->Unit(benchmark::kMillisecond);
+
+// Nothing to time: the sizes, the collision world's share and the ratio to 5.9 MB.
+void BM_EditorStateSize(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(sizeof(kxBlockEditorState));
+    state.counters["state_bytes"] = static_cast<double>(sizeof(kxBlockEditorState));
+    state.counters["collision_world_bytes"] = static_cast<double>(sizeof(kxCollisionWorld));
+    state.counters["ratio_to_5_9MB"] = static_cast<double>(sizeof(kxBlockEditorState)) / 5.9e6;
+}
+BENCHMARK(BM_EditorStateSize);
 
 }  // namespace
 

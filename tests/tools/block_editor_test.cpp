@@ -81,6 +81,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
 #include "../../fuzz/kxBlockEditorFuzzEntries.h"
+#include "support/kxFuzzReplay.h"
 #include "tools/block_editor/kxBlockEditTools.h"
 #include "tools/block_editor/kxBlockEditorFiles.h"
 #include "tools/block_editor/kxBlockEditorSettings.h"
@@ -692,14 +693,9 @@ TEST_F(BlockEditModesTest, EraserWheelAndLeftCtrlZ) {
 }
 
 // The fuzz entry on a few hand-made files, bad XML included.
-TEST(BlockEditorSettingsFuzz, EntryHoldsOnSampleAndBrokenFiles) {
-    const std::string inputs[] = {sample_settings, "<r><file path=\"..\" name=\"/x\"/><stats tile_size=\"-4\"/></r>",
-                                  "<r><plane w=", ""};
-    for (const std::string& in : inputs) {
-        kxtest::capture_stdout([&] {
-            EXPECT_EQ(kxfuzz::block_editor_settings_entry(reinterpret_cast<const uint8_t*>(in.data()), in.size()), 0);
-        });
-    }
+TEST(BlockEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
+    kxtest::replay_fuzz_corpus("block_editor_settings_fuzz", kxfuzz::block_editor_settings_entry);
+    kxtest::capture_stdout([] { EXPECT_EQ(kxfuzz::block_editor_settings_entry(reinterpret_cast<const uint8_t*>(""), 0), 0); });
     kxXmlDocument::set_parse_error_handler(nullptr);
 }
 
