@@ -785,6 +785,22 @@ TEST_F(SidescrollRoomTest, FullSpaceCreatesNothingAndStillRuns) {
     EXPECT_TRUE(room->breakables[0].can_be_hit());
 }
 
+TEST_F(SidescrollRoomTest, DrawsCratesCollectablesDropsShotsThenParticles) {
+    build({"..........", "....C.....", ".B........", "##########"});
+    room->drop_collectable(pt(100, 30), 5);
+    kxSidescrollProjectileData knife;
+    knife.width = knife.height = kxFixed::from_int(4);
+    ASSERT_NE(room->spawn_projectile(false, true, pt(140, 20), 1, nullptr, knife), nullptr);
+    room->spawn_particle(data->water_particle, pt(180, 20), pt(0, 0));
+    kxtest::SidescrollQuads draw;
+    room->draw_objects(box(0, 0, 320, 64), 1, draw.batcher);
+    ASSERT_EQ(draw.sprites(), 5);
+    // left to right is the order of the pools
+    const kxBasicVertex* v = draw.batcher.get_vertices();
+    for (int i = 1; i < 5; ++i) EXPECT_LT(v[4 * (i - 1)].position.x, v[4 * i].position.x) << i;
+    EXPECT_FLOAT_EQ(v[0].position.x, 16.0f);
+}
+
 // ---- the sample rooms ----
 
 TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
