@@ -637,3 +637,56 @@ TEST(SidescrollGameFaults, APortalToARoomThatCannotBeEnteredFadesBack) {
     change = take_portal(d, 0);
     EXPECT_EQ(change[30].out, "ERROR kxSidescrollGame: can't enter room 3\n");
 }
+
+TEST(SidescrollGame, HeroStonedSplashingAndFallingOut) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame& g = *d.game();
+    kxSidescrollHero& hero = g.hero;
+
+    // wading: a splash at once after the entry, then at most every 60 frames
+    const int wade = d.frame;
+    hero.controller.place(kxFixedVector2(328, 176), 1);
+    d.run(125);
+    std::string splashes;
+    for (size_t i = wade; i < d.records.size(); ++i)
+        for (const std::string& s : d.records[i].sounds)
+            if (s == "play_sound splash 1.00") splashes += std::to_string(d.records[i].frame - wade) + " ";
+    EXPECT_EQ(splashes, "1 61 121 ");
+
+    // stoned (range 12, 8 changes, sound delay 10): only the meter moves
+    hero.controller.place(kxFixedVector2(100, 160), 1);
+    d.run(2);
+    kxFixed one = kxFixed::from_int(1);
+    hero.stone_hit(one, 1);
+    ASSERT_EQ(hero.get_state(), kxSidescrollHero::STATE_STONED);
+    EXPECT_FALSE(hero.can_be_hit());
+    const int s = d.frame;
+    d.stick(s + 1, s + 8, 1);
+    d.stick(s + 8, s + 20, -1);
+    std::string values, images;
+    bool sounded = false;
+    for (int i = 0; i < 20 && hero.get_state() == kxSidescrollHero::STATE_STONED; ++i) {
+        d.run(1);
+        values += std::to_string(hero.stone_meter.value) + " ";
+        const kxSpriteData* shown = hero.sprite.sprite_data;
+        images += shown == hero.stone_meter.right ? 'r' : (shown == hero.stone_meter.left ? 'l' : 'm');
+        EXPECT_EQ(hero.get_touched_portal(), nullptr);
+        for (const std::string& snd : d.records.back().sounds) sounded |= snd == "play_sound stone 1.00";
+    }
+    EXPECT_EQ(values, "1 2 3 4 5 6 6 5 4 ");
+    EXPECT_EQ(images, "mmrrrrrrr");
+    EXPECT_TRUE(sounded);
+    EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_IDLE);  // free after 8 changes
+    EXPECT_EQ(hero.controller.input_blocked, 0);
+
+    // below the room's bottom: dead at once without the die animation, one dead event
+    const int lives = g.lives;
+    hero.controller.place(kxFixedVector2(kxFixed::from_int(100), g.room->get_bounds().bottom() + kxFixed::from_int(40)), 1);
+    d.run(1);
+    EXPECT_EQ(d.records.back().hero_state, kxSidescrollHero::STATE_DEATH);
+    EXPECT_EQ(d.records.back().state, kxSidescrollGame::STATE_DYING);
+    d.run(1);
+    EXPECT_EQ(g.lives, lives - 1);
+}
