@@ -690,3 +690,38 @@ TEST(SidescrollGame, HeroStonedSplashingAndFallingOut) {
     d.run(1);
     EXPECT_EQ(g.lives, lives - 1);
 }
+
+TEST(SidescrollGame, CameraFollowsTheHeroInsideTheRoomAndResizeGivesTheScreen) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame& g = *d.game();
+    EXPECT_EQ(g.camera.get_limits(), g.room->get_bounds());
+    g.hero.controller.place(kxFixedVector2(kxFixed("400.3"), kxFixed::from_int(160)), 1);
+    d.run(1);
+    // x on the hero's middle snapped to halves; y held inside the room (192 high, view 180)
+    const kxFixedVector2 centre = g.camera.get_box().get_anchor_point(4);
+    EXPECT_EQ(centre.x, g.hero.get_middle().x.get_round_to(2));
+    EXPECT_EQ(centre.y, kxFixed::from_int(102));
+    EXPECT_EQ(g.camera.get_box().get_size(), kxFixedVector2(320, 180));
+
+    // a resize: the screen rectangle for box and limits, until the next room entry
+    d.manager.resize(kxPair(200, 100), 3);
+    const kxFixedBox screen(kxFixedVector2(200, 100));
+    EXPECT_EQ(g.camera.get_box(), screen);
+    EXPECT_EQ(g.camera.get_limits(), screen);
+    d.run(1);
+    EXPECT_EQ(g.camera.get_limits(), screen);
+    EXPECT_EQ(g.camera.get_box(), screen);
+    take_portal(d, 0);
+    EXPECT_EQ(g.camera.get_limits(), g.room->get_bounds());
+
+    // the same kind started again: the same game at its title, at the manager's size
+    kxSidescrollGame* before = d.game();
+    EXPECT_EQ(d.start(), "");
+    EXPECT_EQ(d.game(), before);
+    EXPECT_EQ(g.state, kxSidescrollGame::STATE_TITLE);
+    EXPECT_EQ(g.size, kxPair(200, 100));
+    EXPECT_FALSE(d.manager.is_finished());
+    EXPECT_EQ(kxtest::capture_stdout([&] { d.manager.destroy_game(); }), "calling destroy\n");
+}
