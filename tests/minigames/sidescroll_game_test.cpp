@@ -10,6 +10,7 @@
 #include "minigames/sidescroll/kxStoneMeter.h"
 #include "render/kxSpriteData.h"
 #include "support/kxSidescrollDriver.h"
+#include "support/kxSidescrollFixture.h"
 
 TEST(StoneMeter, RocksInsideItsRangeCountsChangesAndPacesTheSound) {
     kxStoneMeterData record;
@@ -724,4 +725,52 @@ TEST(SidescrollGame, CameraFollowsTheHeroInsideTheRoomAndResizeGivesTheScreen) {
     EXPECT_EQ(g.size, kxPair(200, 100));
     EXPECT_FALSE(d.manager.is_finished());
     EXPECT_EQ(kxtest::capture_stdout([&] { d.manager.destroy_game(); }), "calling destroy\n");
+}
+
+
+TEST(SidescrollGame, HeroDrawsByItsFeetWithTheOffsetMirroredAndSnapped) {
+    SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame& g = *d.game();
+    kxSidescrollHero& hero = g.hero;
+    g.data.heroes[0].sprite_offset = kxPair(3, -2);
+    const kxFixedBox view = g.camera.get_box();
+    struct Case {
+        int facing;
+        float x;
+    };
+    for (const Case& c : {Case{1, 403.5f}, Case{-1, 397.5f}}) {
+        SCOPED_TRACE(c.facing);
+        hero.controller.place(kxFixedVector2(kxFixed("400.3"), kxFixed::from_int(160)), c.facing);
+        hero.sprite.flip = c.facing != 1;
+        kxtest::SidescrollQuads quads;
+        hero.draw(kxFixedBox(kxFixedVector2(-1000, -1000), kxFixedVector2(2000, 2000)), 2, quads.batcher);
+        EXPECT_EQ(quads.sprites(), 1);
+        const kxVector2 feet = hero.sprite.get_anchor(7);
+        EXPECT_FLOAT_EQ(feet.x, c.x);
+        EXPECT_FLOAT_EQ(feet.y, 158.0f);
+    }
+    // out of view, and gone: nothing
+    kxtest::SidescrollQuads quads;
+    hero.draw(kxFixedBox(kxFixedVector2(2000, 0), kxFixedVector2(2100, 100)), 2, quads.batcher);
+    hero.state = kxSidescrollHero::STATE_GONE;
+    hero.draw(view, 2, quads.batcher);
+    EXPECT_EQ(quads.sprites(), 0);
+}
+
+TEST(SidescrollGameFaults, ARoomsSongLoopsFromTheFirstFadeInFrame) {
+    SampleCopy sample;
+    sample.edit("Rooms/room1.tmx", "<property name=\"name\" value=\"MEADOW\"/>",
+                "<property name=\"name\" value=\"MEADOW\"/><property name=\"music\" value=\"theme\"/>");
+    SidescrollDriver d(sample.root());
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    std::vector<std::string> songs;
+    for (const SidescrollRecord& r : d.records)
+        for (const std::string& s : r.sounds)
+            if (s.find("song") != std::string::npos) songs.push_back(std::to_string(r.state) + " " + s);
+    EXPECT_EQ(joined(songs), "2 play_song theme -1|");
+    EXPECT_EQ(d.records[3].sounds.size(), 0u);  // the entry frame
+    EXPECT_EQ(joined(d.records[4].sounds), "play_song theme -1|");
 }
