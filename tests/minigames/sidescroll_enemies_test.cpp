@@ -12,9 +12,11 @@
 #include "minigames/sidescroll/kxSidescrollFlier.h"
 #include "minigames/sidescroll/kxSidescrollGroundEnemy.h"
 #include "minigames/sidescroll/kxSidescrollHero.h"
+#include "minigames/sidescroll/kxSidescrollMerchant.h"
 #include "minigames/sidescroll/kxSidescrollMovingPlatform.h"
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
 #include "minigames/sidescroll/kxSidescrollProjectile.h"
+#include "minigames/sidescroll/kxSidescrollRescuee.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "minigames/sidescroll/kxSidescrollThrower.h"
 #include "render/kxBasicBatcher.h"
@@ -121,6 +123,20 @@ std::string flier(int id, const std::string& fly, EnemyStats s = {}) {
 
 // Teleports last 3 frames, a throw 6 (the shot on frame 2), a summon 6 (the walker on frame 2),
 // the wait 10; summon: the "enemies" children, or no summon at all.
+std::string mage(int id, const char* summon, EnemyStats s = {}) {
+    s.extra += " walk_speed=\"1\" teleport_range=\"8\" teleport_target_range=\"3\"";
+    std::string r = enemy_head("mage", id, s) +
+                    "<sounds><die name=\"die\"/><struck name=\"struck\"/><teleport in_name=\"in\" out_name=\"out\"/>"
+                    "</sounds>" +
+                    anim("idle_animation", "enemy") + anim("teleport_in_animation", "enemy", 3) +
+                    anim("teleport_out_animation", "enemy", 3) + anim("death_animation", "enemy", 3) +
+                    anim("struck_animation", "enemy") + throw_record(6, 2) + projectile("spark");
+    if (summon)
+        r += "<summon>" + anim("animation", "enemy") +
+             "<times total=\"6\" spawn=\"2\" max_summons=\"2\" range=\"4\"/><sound name=\"summon\"/><enemies>" + summon +
+             "</enemies></summon>";
+    return r + "<throw_stats throw_range=\"10\" visibility=\"true\" cooldown=\"10\"/></mage>";
+}
 
 const char* hero_record = R"(<hero id="0" name="KID">
 <body><stats w="12" h="24" mass="1"/></body>
@@ -145,7 +161,20 @@ const char* hero_record = R"(<hero id="0" name="KID">
 const char* collectable_record = R"(<collectable id="5" name="GEM"><animation show_time="6"><frame name="gem"/></animation>
 <bounds x="0" y="0" w="8" h="8"/><stats gravity="0.2" mass="0.5"/><data type="score" amount="500"/><sounds collect=""/></collectable>)";
 
+std::string rescuee(int id, int wave, int cooldown, int fade) {
+    return "<rescuee id=\"" + std::to_string(id) + "\" name=\"FRIEND\">" + anim("idle_animation", "friend") +
+           anim("rescue_animation", "friend") + anim("wave_animation", "friend") +
+           "<bounds x=\"2\" y=\"0\" w=\"12\" h=\"16\"/><stats gravity=\"0.25\" mass=\"1\" view=\"64\"/>"
+           "<times rescue=\"20\" fade=\"" + std::to_string(fade) + "\" wave_cooldown=\"" + std::to_string(cooldown) +
+           "\" wave=\"" + std::to_string(wave) + "\"/><sounds rescue=\"rescue\"/></rescuee>";
+}
 
+std::string merchant(int id, int done, int fade) {
+    return "<merchant id=\"" + std::to_string(id) + "\" name=\"SELLER\">" + anim("idle_animation", "friend") +
+           anim("done_animation", "friend") + "<bounds x=\"2\" y=\"0\" w=\"12\" h=\"16\"/>"
+           "<stats gravity=\"0.25\" mass=\"1\"/><times fade=\"" + std::to_string(fade) + "\" done=\"" +
+           std::to_string(done) + "\"/><sounds enter=\"enter\" done=\"coin\"/></merchant>";
+}
 
 // edges: the "edges" attributes; animations: that many layers.
 std::string platform(int id, const std::string& edges, int animations) {
@@ -179,7 +208,6 @@ struct World {
     std::unique_ptr<kxSidescrollHero> heroes[2];
     kxSidescrollEventQueue events;
     std::string printed;  // what building printed
-    std::vector<std::unique_ptr<kxSidescrollObject>> own;  // the kinds the room does not hold yet
 
     kxSidescrollRoom& r() { return *room; }
     kxSidescrollHero& hero(int i = 0) { return *heroes[i]; }
@@ -205,20 +233,6 @@ struct World {
     }
 };
 
-// What building printed without the edge builder's report.
-std::string without_edge_report(const std::string& printed) {
-    std::string kept;
-    size_t from = 0;
-    while (from < printed.size()) {
-        size_t end = printed.find('\n', from);
-        end = end == std::string::npos ? printed.size() : end + 1;
-        const std::string line = printed.substr(from, end - from);
-        if (line.rfind("finishing edges", 0) != 0) kept += line;
-        from = end;
-    }
-    return kept;
-}
-
 std::unique_ptr<World> make_world(const std::vector<std::string>& records, const kxtest::SidescrollPicture& picture,
                                   int hero_count = 1) {
     std::unique_ptr<World> w(new World());
@@ -232,20 +246,6 @@ std::unique_ptr<World> make_world(const std::vector<std::string>& records, const
     std::unique_ptr<kxSidescrollRoomData> room_data = kxtest::make_room_data(picture);
     w->printed = kxtest::capture_stdout([&] {
         w->room->build(*room_data);
-        for (const kxSidescrollPlacement& p : room_data->placements) {
-            std::unique_ptr<kxSidescrollObject> o;
-            const std::string type = p.type.c_str();
-            if (type == "walker") o.reset(new kxSidescrollWalker());
-            if (type == "knight") o.reset(new kxSidescrollKnight());
-            if (type == "thrower") o.reset(new kxSidescrollThrower());
-            if (type == "flier") o.reset(new kxSidescrollFlier());
-            if (!o) continue;
-            o->place(w->room.get(), p);
-            o->spawn();
-            if (!o->body) continue;
-            w->room->enemies[w->room->enemy_count++] = o.get();
-            w->own.push_back(std::move(o));
-        }
         for (int i = 0; i < hero_count; ++i) {
             w->heroes[i].reset(new kxSidescrollHero());
             w->heroes[i]->set_data(0, *w->data);
@@ -257,7 +257,7 @@ std::unique_ptr<World> make_world(const std::vector<std::string>& records, const
         w->room->restart();
         w->centre_view();
     });
-    w->printed = without_edge_report(w->printed);
+    w->printed = kxtest::without_edge_report(w->printed);
     return w;
 }
 
@@ -775,20 +775,208 @@ TEST_F(SidescrollFlierTest, LeavesOutOfRangeAndReturnsOnlyAfterItsPlacementWasOu
     EXPECT_EQ(enemy.body->get_anchor_point(4), home);
 }
 
+// ---- mage ----
+
+// The states a mage passes through, each once however long it lasts.
+std::vector<int> mage_states(World& w, kxSidescrollTeleportEnemy& mage, int frames) {
+    std::vector<int> seen{mage.get_state()};
+    for (int f = 0; f < frames; ++f) {
+        w.step_enemies(1);
+        if (mage.get_state() != seen.back()) seen.push_back(mage.get_state());
+    }
+    return seen;
+}
+
+std::vector<std::string> mage_room() {
+    return {"..................", "..................", "......H...M.......", "##################"};
+}
+
+TEST_F(SidescrollMageTest, VanishesAppearsNearTheHeroAndAlternatesThrowAndSummon) {
+    using M = kxSidescrollTeleportEnemy;
+    struct Case {
+        const char* name;
+        const char* summon;
+        std::vector<int> states;
+    } cases[] = {
+        {"summon", "<enemy id=\"1\"/>",
+         {M::STATE_WATCH, M::STATE_VANISH, M::STATE_APPEAR, M::STATE_THROW, M::STATE_WAIT, M::STATE_VANISH,
+          M::STATE_APPEAR, M::STATE_SUMMON, M::STATE_WAIT, M::STATE_VANISH, M::STATE_APPEAR, M::STATE_THROW}},
+        {"no summon", nullptr,
+         {M::STATE_WATCH, M::STATE_VANISH, M::STATE_APPEAR, M::STATE_THROW, M::STATE_WAIT, M::STATE_VANISH,
+          M::STATE_APPEAR, M::STATE_THROW, M::STATE_WAIT, M::STATE_VANISH, M::STATE_APPEAR, M::STATE_THROW}},
+        // E2: a summon naming no walker waits from its first frame
+        {"empty summon", "",
+         {M::STATE_WATCH, M::STATE_VANISH, M::STATE_APPEAR, M::STATE_THROW, M::STATE_WAIT, M::STATE_VANISH,
+          M::STATE_APPEAR, M::STATE_SUMMON, M::STATE_WAIT, M::STATE_VANISH, M::STATE_APPEAR, M::STATE_THROW}},
+    };
+    for (const Case& c : cases) {
+        auto w = make_world({walker(1, false, false), mage(7, c.summon)},
+                            picture(mage_room(), {mark('H', "hero", 0), mark('M', "mage", 7)}));
+        auto& mage = w->first<M>();
+        const std::vector<int> seen = mage_states(*w, mage, static_cast<int>(c.states.size()) * 8);
+        ASSERT_GE(seen.size(), c.states.size()) << c.name;
+        EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + c.states.size()), c.states) << c.name;
+        const int summoned = w->r().summoned_walkers.get_count();
+        EXPECT_EQ(summoned > 0, std::string(c.name) == "summon") << c.name;
+        EXPECT_EQ(w->r().enemy_count, 1 + summoned) << c.name;
+    }
+}
+
+TEST_F(SidescrollMageTest, CannotBeHitWhileTeleportingAndReappearsOnTheFloorsNearTheHero) {
+    using M = kxSidescrollTeleportEnemy;
+    auto w = make_world({mage(7, nullptr)}, picture(mage_room(), {mark('H', "hero", 0), mark('M', "mage", 7)}));
+    auto& mage = w->first<M>();
+    EXPECT_TRUE(mage.can_be_hit());
+    int guard = 0;
+    while (mage.get_state() != M::STATE_THROW && guard++ < 40) {
+        w->step_enemies(1);
+        const int s = mage.get_state();
+        if (s == M::STATE_VANISH || s == M::STATE_APPEAR) {
+            EXPECT_FALSE(mage.can_be_hit()) << s;
+        }
+    }
+    ASSERT_EQ(mage.get_state(), M::STATE_THROW);
+    // on the floor (top 48), inside the target box: 3 tiles around the hero, kept in the zone
+    const kxFixedVector2 feet = mage.body->get_anchor_point(7);
+    EXPECT_EQ(feet.y, kxFixed::from_int(48));
+    EXPECT_TRUE(mage.body->is_standing());
+    EXPECT_TRUE(mage.target_box.contains(feet)) << feet.x.get_float();
+    const kxFixed hero_x = centre_x(w->hero());
+    EXPECT_LE((feet.x - hero_x).get_abs(), kxFixed::from_int(48));
+    EXPECT_TRUE(mage.target_box.left() >= mage.teleport_zone.left() && mage.target_box.right() <= mage.teleport_zone.right());
+
+    // hit while throwing: struck, then it vanishes
+    kxFixed blow = kxFixed::one;
+    mage.take_damage(blow, 1);
+    EXPECT_EQ(mage.get_state(), M::STATE_STRUCK);
+    w->step_enemies(5);
+    EXPECT_EQ(mage.get_state(), M::STATE_VANISH);
+}
+
+TEST_F(SidescrollMageTest, SummonedWalkersSpawnUnhittableAndLeaveWhenWaitingNearAHero) {
+    using M = kxSidescrollTeleportEnemy;
+    auto w = make_world({walker(1, false, false), mage(7, "<enemy id=\"1\"/>")},
+                        picture(mage_room(), {mark('H', "hero", 0), mark('M', "mage", 7)}));
+    auto& mage = w->first<M>();
+    int guard = 0;
+    while (w->r().summoned_walkers.get_count() == 0 && guard++ < 200) w->step_enemies(1);
+    ASSERT_EQ(w->r().enemy_count, 2);
+    auto& summoned = *static_cast<kxSidescrollWalker*>(w->r().enemies[1]);
+    EXPECT_EQ(&summoned, w->r().summoned_walkers.get_first());
+    EXPECT_EQ(summoned.get_state(), kxSidescrollGroundEnemy::STATE_SPAWN);
+    EXPECT_FALSE(summoned.can_be_hit());
+    EXPECT_EQ(summoned.placement.id, 99999);
+    EXPECT_EQ(summoned.body->get_anchor_point(7).y, kxFixed::from_int(48));
+    EXPECT_TRUE(mage.target_box.contains(summoned.body->get_anchor_point(7)));
+    // the mage looks toward it
+    EXPECT_EQ(mage.sprite.flip, summoned.body->get_anchor_point(7).x < mage.body->get_anchor_point(7).x);
+    w->step_enemies(6);
+    EXPECT_EQ(summoned.get_state(), kxSidescrollGroundEnemy::STATE_WALK);
+    EXPECT_TRUE(summoned.can_be_hit());
+
+    // a restart empties the pool and the enemies keep the placed ones only
+    w->r().restart();
+    EXPECT_EQ(w->r().summoned_walkers.get_count(), 0);
+    EXPECT_EQ(w->r().enemy_count, 1);
+    EXPECT_EQ(w->r().enemies[0], &mage);
+}
+
+// ---- rescuee and merchant ----
+
+void step_bystanders(World& w, int n = 1) {
+    for (int f = 0; f < n; ++f) {
+        for (int i = 0; i < w.r().rescuees.count; ++i) w.r().rescuees[i].update();
+        for (int i = 0; i < w.r().merchants.count; ++i) w.r().merchants[i].update();
+    }
+}
+
+TEST_F(SidescrollRescueeTest, RescuedOnceWhileIdleOrWaving) {
+    struct Case {
+        const char* row;
+        int state;
+    } cases[] = {
+        {"..H.......R.", kxSidescrollRescuee::STATE_IDLE},    // out of its view
+        {"..H..R......", kxSidescrollRescuee::STATE_WAVING},  // in view: it waves
+        {"..H.#R......", kxSidescrollRescuee::STATE_IDLE},    // in view behind a wall
+    };
+    for (const Case& c : cases) {
+        auto w = make_world({rescuee(1, 40, 120, 30)},
+                            picture({"............", c.row, "############"}, {mark('H', "hero", 0), mark('R', "rescuee", 1)}));
+        ASSERT_EQ(w->r().rescuees.count, 1);
+        kxSidescrollRescuee& friend_ = w->r().rescuees[0];
+        step_bystanders(*w, 3);
+        EXPECT_EQ(friend_.get_state(), c.state) << c.row;
+        EXPECT_TRUE(friend_.can_rescue());
+        w->put_hero(friend_.get_bounds().get_anchor_point(7));
+        w->r().rescue_rescuees(&w->hero());
+        w->r().rescue_rescuees(&w->hero());
+        ASSERT_EQ(w->events.get_count(), 1) << c.row;
+        EXPECT_EQ(w->events.get(0).type, kxSidescrollEvent::TYPE_RESCUED);
+        EXPECT_EQ(w->events.get(0).other, &friend_);
+        EXPECT_EQ(friend_.get_state(), kxSidescrollRescuee::STATE_RESCUED);
+        EXPECT_FALSE(friend_.can_rescue());
+    }
+}
+
+TEST_F(SidescrollRescueeTest, WavesOnceEveryWavePlusCooldownFrames) {
+    auto w = make_world({rescuee(1, 40, 120, 30)},
+                        picture({"............", "..H..R......", "############"}, {mark('H', "hero", 0), mark('R', "rescuee", 1)}));
+    kxSidescrollRescuee& friend_ = w->r().rescuees[0];
+    std::vector<int> starts;
+    int state = friend_.get_state();
+    for (int f = 0; f < 400; ++f) {
+        step_bystanders(*w);
+        if (friend_.get_state() == kxSidescrollRescuee::STATE_WAVING && state != kxSidescrollRescuee::STATE_WAVING)
+            starts.push_back(f);
+        state = friend_.get_state();
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[1] - starts[0], 160);
+    EXPECT_EQ(starts[2] - starts[1], 160);
+    EXPECT_TRUE(friend_.sprite.flip);  // turned to the hero on its left
+}
+
+TEST_F(SidescrollMerchantTest, MetOnceTurnsToTheHeroFadesAndIsGone) {
+    auto w = make_world({merchant(1, 60, 30)},
+                        picture({"............", "..H..S......", "############"}, {mark('H', "hero", 0), mark('S', "merchant", 1)}));
+    ASSERT_EQ(w->r().merchants.count, 1);
+    kxSidescrollMerchant& seller = w->r().merchants[0];
+    step_bystanders(*w, 2);
+    EXPECT_FALSE(seller.sprite.flip);
+    // touching from its left
+    w->put_hero(seller.get_bounds().get_anchor_point(7) - pt(6, 0));
+    w->r().meet_merchants(&w->hero());
+    w->r().meet_merchants(&w->hero());
+    ASSERT_EQ(w->events.get_count(), 1);
+    EXPECT_EQ(w->events.get(0).type, kxSidescrollEvent::TYPE_MERCHANT_MET);
+    EXPECT_FALSE(seller.can_meet());
+    std::vector<int> alphas;
+    int frames = 0;
+    while (seller.get_state() != kxSidescrollMerchant::STATE_GONE && frames < 200) {
+        step_bystanders(*w);
+        ++frames;
+        if (seller.get_state() == kxSidescrollMerchant::STATE_DONE) {
+            EXPECT_TRUE(seller.sprite.flip);
+        }
+        if (seller.get_state() == kxSidescrollMerchant::STATE_FADING || seller.get_state() == kxSidescrollMerchant::STATE_GONE)
+            alphas.push_back(seller.sprite.color.a);
+    }
+    EXPECT_EQ(frames, 90);
+    ASSERT_EQ(alphas.size(), 31u);  // the frame it starts fading shows no alpha change yet
+    EXPECT_EQ(alphas[1], 246);
+    EXPECT_EQ(alphas.back(), 0);
+}
+
 // ---- moving platform ----
 
 // A platform record 1 placed with its top-left at corner and beacons one and two.
-kxSidescrollMovingPlatform* add_platform(World& w, kxFixedVector2 corner, kxPair one, kxPair two, int sub = 1) {
+kxSidescrollMovingPlatform* add_platform(World& w, kxFixedVector2 corner, kxPair one, kxPair two) {
     kxSidescrollPlacement p;
     p.type = "moving_platform";
-    p.sub = sub;
+    p.sub = 1;
     p.bounds = kxFixedBox(corner, corner + pt(32, 8));
     p.set_beacons(one, two);
-    kxSidescrollMovingPlatform* lift = new kxSidescrollMovingPlatform();
-    w.own.emplace_back(lift);
-    lift->place(w.room.get(), p);
-    lift->spawn();
-    return lift;
+    return static_cast<kxSidescrollMovingPlatform*>(w.r().add_object(p));
 }
 
 std::vector<std::string> open_room() {
@@ -833,7 +1021,9 @@ TEST_F(SidescrollMovingPlatformTest, TopEdgeCarriesFromAboveOnly) {
 TEST_F(SidescrollMovingPlatformTest, DrawsOnlyWithAnimationsAndInsideTheView) {
     auto w = make_world({platform(1, "top=\"true\"", 2), platform(2, "top=\"true\"", 0)}, picture(open_room(), {}), 0);
     kxSidescrollMovingPlatform* lift = add_platform(*w, pt(64, 64), kxPair(64, 64), kxPair(64, 64));
-    auto* plain = add_platform(*w, pt(64, 64), kxPair(64, 64), kxPair(64, 64), 2);
+    kxSidescrollPlacement bare = lift->placement;
+    bare.sub = 2;
+    auto* plain = static_cast<kxSidescrollMovingPlatform*>(w->r().add_object(bare));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(lift->visible_box, kxFixedBox(pt(64, 64), pt(96, 72)));
     EXPECT_EQ(plain->visible_box.get_width().value, 0);
@@ -897,10 +1087,119 @@ TEST_F(SidescrollMovingPlatformTest, TravelsBetweenBeaconsAndKeepsItsHeadingOver
         // a restart: back at the placement, still heading where it was
         for (int f = 0; f < 10; ++f) lift->update();
         const kxFixedVector2 target = lift->controller.target;
-        lift->reset();
+        w->r().restart();
         EXPECT_EQ(lift->body->get_box().top_left, pt(64, 40)) << c.name;
         EXPECT_EQ(lift->controller.target, target) << c.name;
     }
+}
+
+// ---- the room's pools ----
+
+TEST_F(SidescrollEnemyRoomTest, FortyWalkersGiveThirtyTwo) {
+    std::string row = std::string(40, 'W');
+    auto w = make_world({walker(1, true, false)}, picture({std::string(44, '.'), "H.." + row, std::string(44, '#')},
+                                                          {mark('H', "hero", 0), mark('W', "walker", 1)}));
+    EXPECT_EQ(w->r().walkers.count, 32);
+    EXPECT_EQ(w->r().enemy_count, 32);
+    EXPECT_EQ(w->printed, "");
+}
+
+TEST_F(SidescrollEnemyRoomTest, MissingRecordsCreateNothing) {
+    struct Case {
+        const char* type;
+        const char* line;
+    } cases[] = {
+        {"walker", "ERROR kxSidescrollWalker: no data with id 9\n"},
+        {"knight", "ERROR kxSidescrollKnight: no data with id 9\n"},
+        {"mage", "ERROR kxSidescrollTeleportEnemy: no data with id 9\n"},
+        {"flier", "ERROR kxSidescrollFlier: no data with id 9\n"},
+        {"rescuee", "ERROR kxSidescrollRescuee: no data with id 9\n"},
+        {"merchant", "ERROR kxSidescrollMerchant: no data with id 9\n"},
+        {"moving_platform", "ERROR kxSidescrollMovingPlatform: no data with id 9\n"},
+    };
+    for (const Case& c : cases) {
+        auto w = make_world({}, picture({"....", ".X..", "####"}, {mark('X', c.type, 9)}), 0);
+        EXPECT_EQ(w->printed, c.line);
+        EXPECT_EQ(w->r().enemy_count, 0);
+        EXPECT_EQ(w->r().space.get_body_count(), 0) << c.type;
+    }
+}
+
+TEST_F(SidescrollEnemyRoomTest, SummonedWalkersWaitingNearAHeroAreReleased) {
+    // Summoned 12 tiles from the hero, out of their spawn range of 2 around the view's centre.
+    EnemyStats s;
+    s.spawn_range = "2";
+    auto w = make_world({walker(1, false, false, s)},
+                        picture(wide_room("..H.W"), {mark('H', "hero", 0), mark('W', "walker", 1)}));
+    kxSidescrollPlacement p = w->first<kxSidescrollWalker>().placement;
+    p.id = 99999;
+    p.bounds = kxFixedBox(pt(224, 16), pt(240, 32));
+    kxSidescrollWalker* a = w->r().summon_walker(p);
+    kxSidescrollWalker* b = w->r().summon_walker(p);
+    p.type = "knight";
+    EXPECT_EQ(w->r().summon_walker(p), nullptr);  // walkers only
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(w->r().enemy_count, 3);
+    EXPECT_EQ(w->r().enemies[1], a);
+    EXPECT_EQ(w->r().enemies[2], b);
+    const int bodies = w->r().space.get_body_count();
+    a->state = kxSidescrollEnemy::STATE_WAIT_RESPAWN;
+    w->r().update();
+    EXPECT_EQ(w->r().enemy_count, 2);
+    EXPECT_EQ(w->r().enemies[1], b);  // moved up
+    EXPECT_EQ(w->r().summoned_walkers.get_count(), 1);
+    EXPECT_EQ(w->r().space.get_body_count(), bodies - 1);
+    // b leaves its range, waits away, then near the hero goes back too
+    w->r().update();
+    w->r().update();
+    EXPECT_EQ(w->r().enemy_count, 1);
+    EXPECT_EQ(w->r().summoned_walkers.get_count(), 0);
+}
+
+TEST_F(SidescrollEnemyRoomTest, FullPoolsBuildAndPlay) {
+    // 144 placed enemies, 8 rescuees and merchants, 32 platforms and 50 summons leave the space
+    // a dozen bodies, which the shots of the throwers and mages soon take.
+    std::vector<std::string> rows(30, std::string(100, '.'));
+    rows.back() = std::string(100, '#');
+    const char letters[] = "WKTFMRSP";
+    const int counts[] = {32, 32, 32, 32, 16, 8, 8, 32};
+    int x = 2, y = 1;
+    for (int k = 0; k < 8; ++k) {
+        for (int i = 0; i < counts[k]; ++i) {
+            rows[y][x] = letters[k];
+            x += 2;
+            if (x >= 98) {
+                x = 2;
+                y += 2;
+            }
+        }
+    }
+    rows[28][50] = 'H';
+    auto w = make_world({walker(1, true, true), knight(2, true, false),
+                         thrower(4, 2, "throw_range=\"10\" target_range=\"5\" move_range=\"1\" cooldown=\"30\""),
+                         flier(6, "radius=\"1\" cycle_time=\"60\""), mage(7, "<enemy id=\"1\"/>"), rescuee(1, 40, 120, 30),
+                         merchant(1, 60, 30), platform(1, "top=\"true\"", 1)},
+                        picture(rows, {mark('H', "hero", 0), mark('W', "walker", 1), mark('K', "knight", 2),
+                                       mark('T', "thrower", 4), mark('F', "flier", 6), mark('M', "mage", 7),
+                                       mark('R', "rescuee", 1), mark('S', "merchant", 1), mark('P', "moving_platform", 1)}));
+    EXPECT_EQ(w->printed.find("ERROR"), std::string::npos);
+    EXPECT_EQ(w->r().enemy_count, 144);
+    kxSidescrollPlacement p;
+    p.type = "walker";
+    p.sub = 1;
+    p.bounds = kxFixedBox(pt(800, 448), pt(816, 464));
+    for (int i = 0; i < 60; ++i) w->r().summon_walker(p);
+    EXPECT_EQ(w->r().summoned_walkers.get_count(), 50);
+    EXPECT_EQ(w->r().enemy_count, 194);
+    kxtest::capture_stdout([&] {
+        for (int f = 0; f < 40; ++f) w->r().update();
+    });
+    EXPECT_LE(w->r().space.get_body_count(), kxHitSpace::MAX_BODIES);
+    w->r().restart();
+    EXPECT_EQ(w->r().enemy_count, 144);
+    kxtest::capture_stdout([&] {
+        for (int f = 0; f < 10; ++f) w->r().update();
+    });
 }
 
 }  // namespace

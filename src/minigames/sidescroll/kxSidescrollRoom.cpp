@@ -37,6 +37,15 @@ void kxSidescrollRoom::clear() {
     breakables.count = 0;
     collectables.count = 0;
     dropped_collectables.clear();
+    rescuees.count = 0;
+    merchants.count = 0;
+    summoned_walkers.clear();
+    walkers.count = 0;
+    knights.count = 0;
+    throwers.count = 0;
+    mages.count = 0;
+    fliers.count = 0;
+    moving_platforms.count = 0;
     particles.clear();
     water.init(this, data);
     parallax.clear();
@@ -132,28 +141,44 @@ kxSidescrollObject* kxSidescrollRoom::add_object(const kxSidescrollPlacement& pl
         spawn->spawn();
         return spawn;
     }
-    if (is_type(placement, "breakable")) return place_in(breakables, placement, false);
+    if (is_type(placement, "walker")) return place_in(walkers, placement, true);
+    if (is_type(placement, "knight")) return place_in(knights, placement, true);
+    if (is_type(placement, "thrower")) return place_in(throwers, placement, true);
+    if (is_type(placement, "mage")) return place_in(mages, placement, true);
+    if (is_type(placement, "flier")) return place_in(fliers, placement, true);
     if (is_type(placement, "collectable")) return place_in(collectables, placement, false);
-    // walkers, knights, throwers, mages, fliers, rescuees, merchants and moving platforms come
-    // with their classes; until then such a placement creates nothing
+    if (is_type(placement, "breakable")) return place_in(breakables, placement, false);
+    if (is_type(placement, "rescuee")) return place_in(rescuees, placement, false);
+    if (is_type(placement, "merchant")) return place_in(merchants, placement, false);
+    if (is_type(placement, "moving_platform")) return place_in(moving_platforms, placement, false);
     return nullptr;
 }
 
 void kxSidescrollRoom::restart() {
+    for (int i = 0; i < moving_platforms.count; ++i) moving_platforms[i].reset();
     for (int i = 0; i < hero_count; ++i) heroes[i]->reset();
     for (int i = 0; i < breakables.count; ++i) breakables[i].reset();
     for (int i = 0; i < collectables.count; ++i) collectables[i].reset();
+    for (int i = 0; i < rescuees.count; ++i) rescuees[i].reset();
+    for (int i = 0; i < merchants.count; ++i) merchants[i].reset();
     for (int i = 0; i < enemy_count; ++i) enemies[i]->reset();
 
     for (kxSidescrollProjectile& shot : projectiles) shot.release();
     projectiles.clear();
     for (kxSidescrollParticle& particle : particles) particle.release();
     particles.clear();
+    for (kxSidescrollWalker& walker : summoned_walkers) {
+        walker.release();
+        remove_enemy(&walker);
+    }
+    summoned_walkers.clear();
     for (kxSidescrollCollectable& dropped : dropped_collectables) dropped.release();
     dropped_collectables.clear();
 }
 
 void kxSidescrollRoom::update() {
+    // platforms first: what rides them moves with them this frame
+    for (int i = 0; i < moving_platforms.count; ++i) moving_platforms[i].update();
     for (int i = 0; i < hero_count; ++i) heroes[i]->update();
     view.set_anchored_position(get_hero_centre(), 4);
 
@@ -169,6 +194,8 @@ void kxSidescrollRoom::update() {
 
     for (int i = 0; i < breakables.count; ++i) breakables[i].update();
     for (int i = 0; i < collectables.count; ++i) collectables[i].update();
+    for (int i = 0; i < rescuees.count; ++i) rescuees[i].update();
+    for (int i = 0; i < merchants.count; ++i) merchants[i].update();
     for (int i = 0; i < enemy_count; ++i) enemies[i]->update();
 
     for (kxSidescrollParticle* particle = particles.get_first(); particle;) {
@@ -180,6 +207,8 @@ void kxSidescrollRoom::update() {
         particle->release();
         particle = particles.remove(particle);
     }
+
+    release_summoned_near_heroes();
 
     for (kxSidescrollCollectable* dropped = dropped_collectables.get_first(); dropped;) {
         dropped->update();
@@ -198,9 +227,12 @@ void kxSidescrollRoom::draw_background(const kxFixedBox& view_box, kxBasicBatche
 }
 
 void kxSidescrollRoom::draw_objects(const kxFixedBox& view_box, int pixel_scale, kxBasicBatcher& batcher) {
+    for (int i = 0; i < moving_platforms.count; ++i) moving_platforms[i].draw(view_box, pixel_scale, batcher);
     for (int i = 0; i < breakables.count; ++i) breakables[i].draw(view_box, pixel_scale, batcher);
     for (int i = 0; i < collectables.count; ++i) collectables[i].draw(view_box, pixel_scale, batcher);
     for (kxSidescrollCollectable& dropped : dropped_collectables) dropped.draw(view_box, pixel_scale, batcher);
+    for (int i = 0; i < rescuees.count; ++i) rescuees[i].draw(view_box, pixel_scale, batcher);
+    for (int i = 0; i < merchants.count; ++i) merchants[i].draw(view_box, pixel_scale, batcher);
     for (int i = 0; i < enemy_count; ++i) enemies[i]->draw(view_box, pixel_scale, batcher);
     for (int i = 0; i < hero_count; ++i) heroes[i]->draw(view_box, pixel_scale, batcher);
     for (kxSidescrollProjectile& shot : projectiles) shot.draw(view_box, pixel_scale, batcher);
@@ -209,9 +241,12 @@ void kxSidescrollRoom::draw_objects(const kxFixedBox& view_box, int pixel_scale,
 
 void kxSidescrollRoom::draw_debug(const kxFixedBox& view_box, kxSimpleBatcher& batcher) {
     space.draw_debug(view_box, batcher);
+    for (int i = 0; i < moving_platforms.count; ++i) moving_platforms[i].draw_debug(view_box, batcher);
     water.draw_debug(view_box, batcher);
     for (int i = 0; i < breakables.count; ++i) breakables[i].draw_debug(view_box, batcher);
     for (int i = 0; i < collectables.count; ++i) collectables[i].draw_debug(view_box, batcher);
+    for (int i = 0; i < rescuees.count; ++i) rescuees[i].draw_debug(view_box, batcher);
+    for (int i = 0; i < merchants.count; ++i) merchants[i].draw_debug(view_box, batcher);
     for (int i = 0; i < enemy_count; ++i) enemies[i]->draw_debug(view_box, batcher);
     for (int i = 0; i < hero_count; ++i) heroes[i]->draw_debug(view_box, batcher);
     for (const kxSidescrollProjectile& shot : projectiles) shot.draw_debug(view_box, batcher);
@@ -288,6 +323,64 @@ void kxSidescrollRoom::collect_collectables(kxSidescrollHero* hero) {
         if (!dropped.is_collectable() || !dropped.get_bounds().collides(reach)) continue;
         if (events) events->post_collected(hero, &dropped);
         dropped.collect();
+    }
+}
+
+void kxSidescrollRoom::rescue_rescuees(kxSidescrollHero* hero) {
+    const kxFixedBox reach = hero->get_bounds();
+    for (int i = 0; i < rescuees.count; ++i) {
+        kxSidescrollRescuee& waiting = rescuees[i];
+        if (!waiting.can_rescue() || !waiting.get_bounds().collides(reach)) continue;
+        if (events) events->post_rescued(hero, &waiting);
+        waiting.rescue(hero);
+    }
+}
+
+void kxSidescrollRoom::meet_merchants(kxSidescrollHero* hero) {
+    const kxFixedBox reach = hero->get_bounds();
+    for (int i = 0; i < merchants.count; ++i) {
+        kxSidescrollMerchant& seller = merchants[i];
+        if (!seller.can_meet() || !seller.get_bounds().collides(reach)) continue;
+        if (events) events->post_merchant_met(hero, &seller);
+        seller.meet(hero);
+    }
+}
+
+kxSidescrollWalker* kxSidescrollRoom::summon_walker(const kxSidescrollPlacement& placement) {
+    if (!is_type(placement, "walker")) return nullptr;
+    kxSidescrollWalker* walker = summoned_walkers.alloc();
+    if (!walker) return nullptr;
+    const bool listed = enemy_count < MAX_ENEMIES;
+    if (listed) enemies[enemy_count++] = walker;
+    walker->place(this, placement);
+    walker->spawn();
+    if (walker->body) return walker;
+    // no record or no body: not created
+    walker->release();
+    if (listed) --enemy_count;
+    summoned_walkers.remove(walker);
+    return nullptr;
+}
+
+void kxSidescrollRoom::remove_enemy(const kxSidescrollObject* enemy) {
+    for (int i = 0; i < enemy_count; ++i) {
+        if (enemies[i] != enemy) continue;
+        for (int k = i + 1; k < enemy_count; ++k) enemies[k - 1] = enemies[k];
+        --enemy_count;
+        return;
+    }
+}
+
+void kxSidescrollRoom::release_summoned_near_heroes() {
+    const kxFixed range = kxFixed::from_int(20);
+    for (kxSidescrollWalker* walker = summoned_walkers.get_first(); walker;) {
+        if (walker->get_state() != kxSidescrollEnemy::STATE_WAIT_RESPAWN || !walker->any_hero_within(range)) {
+            walker = summoned_walkers.get_next(walker);
+            continue;
+        }
+        walker->release();
+        remove_enemy(walker);
+        walker = summoned_walkers.remove(walker);
     }
 }
 

@@ -13,9 +13,16 @@
 #include "minigames/sidescroll/kxSidescrollBreakable.h"
 #include "minigames/sidescroll/kxSidescrollCollectable.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
+#include "minigames/sidescroll/kxSidescrollFlier.h"
+#include "minigames/sidescroll/kxSidescrollGroundEnemy.h"
+#include "minigames/sidescroll/kxSidescrollMerchant.h"
+#include "minigames/sidescroll/kxSidescrollMovingPlatform.h"
 #include "minigames/sidescroll/kxSidescrollObject.h"
 #include "minigames/sidescroll/kxSidescrollParticle.h"
 #include "minigames/sidescroll/kxSidescrollProjectile.h"
+#include "minigames/sidescroll/kxSidescrollRescuee.h"
+#include "minigames/sidescroll/kxSidescrollTeleportEnemy.h"
+#include "minigames/sidescroll/kxSidescrollThrower.h"
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
 #include "minigames/sidescroll/kxSidescrollWater.h"
 #include "minigames/sidescroll/kxTileCellGrid.h"
@@ -36,6 +43,7 @@ public:
     static constexpr int MAX_PROJECTILES = 128;
     static constexpr int MAX_PARTICLES = 128;
     static constexpr int MAX_DROPPED = 64;
+    static constexpr int MAX_SUMMONED = 50;
 
     kxFixedClampedBox view;
     kxSidescrollRecordList<kxSidescrollSpawnPosition, MAX_SPAWN_POSITIONS> spawn_positions;
@@ -58,8 +66,18 @@ public:
     kxRandom random;
     kxDataListFixed<kxSidescrollProjectile, MAX_PROJECTILES> projectiles;
     kxSidescrollWater water;
+    kxSidescrollRecordList<kxSidescrollRescuee, 8> rescuees;
+    kxSidescrollRecordList<kxSidescrollMerchant, 8> merchants;
+    // Walkers the mages call up; they are in enemies too while they last.
+    kxDataListFixed<kxSidescrollWalker, MAX_SUMMONED> summoned_walkers;
     kxSidescrollRecordList<kxSidescrollCollectable, 64> collectables;
     kxDataListFixed<kxSidescrollCollectable, MAX_DROPPED> dropped_collectables;
+    kxSidescrollRecordList<kxSidescrollWalker, 32> walkers;
+    kxSidescrollRecordList<kxSidescrollKnight, 32> knights;
+    kxSidescrollRecordList<kxSidescrollThrower, 32> throwers;
+    kxSidescrollRecordList<kxSidescrollTeleportEnemy, 16> mages;
+    kxSidescrollRecordList<kxSidescrollFlier, 32> fliers;
+    kxSidescrollRecordList<kxSidescrollMovingPlatform, 32> moving_platforms;
     kxParallaxBackground parallax;
     kxTileCellGrid grid;
     kxDataListFixed<kxSidescrollParticle, MAX_PARTICLES> particles;
@@ -102,6 +120,14 @@ public:
     bool add_hero(kxSidescrollHero* hero);
     // Collect events and collections for what the hero's bounds overlap.
     void collect_collectables(kxSidescrollHero* hero);
+    // A rescued event and the rescue for every rescuee that can be rescued and that the hero's
+    // bounds overlap.
+    void rescue_rescuees(kxSidescrollHero* hero);
+    // A merchant event and the meeting for every merchant not met yet that the hero overlaps.
+    void meet_merchants(kxSidescrollHero* hero);
+    // A walker from a placement of type "walker", in enemies while the list has room; null when
+    // the pool is full or it got no record or body.
+    kxSidescrollWalker* summon_walker(const kxSidescrollPlacement& placement);
     // The nearest active hero in reach of the body's box (range in pixels); of equal distances
     // the earlier hero. same_support: one standing on the body's chain of edges; vertical
     // overlap: one overlapping the box in x must meet it in y; line of sight: no edge between.
@@ -123,6 +149,11 @@ private:
     int kept_bodies = 0;
     // Placements a build left out for want of a body.
     int left_out = 0;
+
+    // Out of enemies, the later entries moving up one place.
+    void remove_enemy(const kxSidescrollObject* enemy);
+    // Summoned walkers waiting to respawn with a hero within 20 tiles go back to their pool.
+    void release_summoned_near_heroes();
 
     template <class T, int N>
     kxSidescrollObject* place_in(kxSidescrollRecordList<T, N>& pool, const kxSidescrollPlacement& placement,

@@ -1,0 +1,123 @@
+#include "minigames/sidescroll/kxSidescrollRescuee.h"
+
+#include <cstdio>
+
+#include "minigames/physics/kxHitBody.h"
+#include "minigames/physics/kxHitSpace.h"
+#include "minigames/sidescroll/kxSidescrollBystander.h"
+#include "minigames/sidescroll/kxSidescrollHero.h"
+#include "minigames/sidescroll/kxSidescrollObjectData.h"
+#include "minigames/sidescroll/kxSidescrollRoom.h"
+
+void kxSidescrollRescuee::spawn() {
+    body = nullptr;
+    data = room ? room->get_data()->find_rescuee(placement.sub) : nullptr;
+    if (!data) {
+        printf("ERROR kxSidescrollRescuee: no data with id %d\n", placement.sub);
+        return;
+    }
+    kxSpriteDataContainer& sprites = room->get_sprites();
+    idle_animation.set_data(data->idle_animation, sprites);
+    wave_animation.set_data(data->wave_animation, sprites);
+    rescue_animation.set_data(data->rescue_animation, sprites);
+    body = kxSidescrollBystander::add_body(*room, data->bounds, data->mass, data->gravity, controller);
+}
+
+void kxSidescrollRescuee::reset() {
+    lost = false;
+    if (!body || !data) return;
+    sprite.color.a = 255;
+    sprite.flip = placement.flip;
+    idle_animation.reset_sprite(sprite);
+    kxSidescrollBystander::place(*body, placement.bounds, data->bounds, controller);
+    bounds = body->get_box();
+    state = STATE_IDLE;
+    timer = 0;
+    cooldown = 0;
+    rescuer = nullptr;
+}
+
+void kxSidescrollRescuee::release() {
+    if (!body) return;
+    body->detach();
+    room->get_space().remove_body(body);
+    body = nullptr;
+}
+
+void kxSidescrollRescuee::rescue(kxSidescrollObject* hero) {
+    state = STATE_RESCUED;
+    timer = 0;
+    rescuer = hero;
+    if (data) room->play_sound(data->rescue_sound);
+}
+
+void kxSidescrollRescuee::update() {
+    if (!body || !data || lost) return;
+    if (state == STATE_GONE) {
+        timer = 1;
+        return;
+    }
+    controller.update();
+    bounds = body->get_box();
+    if (kxSidescrollBystander::has_fallen_out(*room, bounds)) {
+        lost = true;
+        return;
+    }
+    switch (state) {
+    case STATE_IDLE: update_idle(); break;
+    case STATE_WAVING:
+        if (timer == 0) {
+            room->play_sound(data->wave_sound);
+            wave_animation.reset_sprite(sprite);
+            cooldown = data->wave_cooldown;
+        }
+        ++timer;
+        wave_animation.update_sprite(sprite);
+        if (timer >= data->wave) {
+            state = STATE_IDLE;
+            timer = 0;
+        }
+        break;
+    case STATE_RESCUED:
+        if (timer == 0) rescue_animation.reset_sprite(sprite);
+        ++timer;
+        if (rescuer) sprite.flip = rescuer->get_bounds().get_anchor_point(4).x < bounds.get_anchor_point(4).x;
+        rescue_animation.update_sprite(sprite);
+        if (timer >= data->rescue) {
+            state = STATE_FADING;
+            timer = 0;
+        }
+        break;
+    case STATE_FADING:
+        sprite.color.a = static_cast<uint8_t>(kxSidescrollBystander::fade_alpha(data->fade, timer));
+        if (++timer >= data->fade) {
+            state = STATE_GONE;
+            timer = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void kxSidescrollRescuee::update_idle() {
+    if (timer == 0) {
+        idle_animation.reset_sprite(sprite);
+        timer = 1;
+    }
+    idle_animation.update_sprite(sprite);
+    if (cooldown > 0) --cooldown;
+    if (cooldown != 0) return;
+    const kxSidescrollHero* hero = room->find_nearest_hero(body, false, true, false, data->view);
+    if (!hero) return;
+    const kxFixed dx = hero->get_bounds().get_anchor_point(4).x - bounds.get_anchor_point(4).x;
+    if (dx.value > 0) sprite.flip = false;
+    else if (dx.value < 0) sprite.flip = true;
+    state = STATE_WAVING;
+    timer = 0;
+}
+
+void kxSidescrollRescuee::draw(const kxFixedBox& view, int pixel_scale, kxBasicBatcher& batcher) {
+    if (!body || !data || lost || state == STATE_GONE) return;
+    kxSidescrollBystander::draw(sprite, *body, data->bounds, view, pixel_scale, batcher);
+}
