@@ -1,6 +1,7 @@
 // The developer program under an X display, on copies of the sample data: the block editor
 // opens the workshop (a screenshot is checked and kept as block_editor.png in the build folder),
-// saves its blocks on Shift+B and ends on Escape; build-caches writes the caches; without an
+// saves its blocks on Shift+B and ends on Escape; the object editor shows the town lamp and its
+// light panel (kept as object_editor.png), saves on Shift+S and ends on Escape; build-caches writes the caches; without an
 // entry it prints its usage. Needs xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
 
@@ -80,6 +81,63 @@ TEST_F(WanderkidDev, BlockEditorShowsTheWorkshopSavesOnShiftBAndEndsOnEscape) {
     EXPECT_NE(printed.find("loaded!\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("saved blocks xml!\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+}
+
+TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEndsOnEscape) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(kxtest::has_tool("xdotool") && kxtest::has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
+    copy_data();
+    ASSERT_TRUE(program.start(path(), {"object-editor"}, dir.path(), dir.file("out.txt"))) << "not built: " << path();
+    const std::string window = program.find_window();
+    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << out();
+
+    // The plane (120, 160, 110) under the day light (230, 230, 220), the logo, and the town
+    // lamp's body outlined in white with its first light's outline halved (both lights share
+    // one box, the second drawn last).
+    const kxtest::Probe plane[] = {
+        {100, 100, 108, 144, 94},
+        {1218, 698, 255, 140, 0},
+        {1220, 708, 20, 30, 80},
+        {640, 296, 127, 127, 0},
+    };
+    const std::string shot = dir.file("shot.png");
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, plane, sizeof plane / sizeof plane[0]), "");
+
+    // right Shift steps the lamp's kinds (body, area, light) until the light panel shows
+    kxtest::run_tool({"xdotool", "windowfocus", "--sync", window});
+    bool panel = false;
+    for (int i = 0; i < 6 && !panel; ++i) {
+        kxtest::run_tool({"xdotool", "key", "--window", window, "Shift_R"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (kxtest::run_tool({"import", "-window", window, shot}).status == 0)
+            panel = kxtest::near(kxtest::Screenshot(shot).at(1045, 265), 40, 70, 130);
+    }
+    EXPECT_TRUE(panel);
+    // the selected light's footprint, opaque black under it
+    const kxtest::Probe light[] = {{1045, 265, 40, 70, 130}, {639, 428, 0, 0, 0}, {100, 100, 108, 144, 94}};
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, light, sizeof light / sizeof light[0]), "");
+    const std::string kept = kxtest::kept_picture_path("object_editor.png");
+    if (!kept.empty()) kxtest::write_file(kept, kxtest::read_file(shot));
+
+    // the shift held over several frames, so a slow frame cannot take its press and release at once
+    kxtest::run_tool({"xdotool", "keydown", "--window", window, "Shift_L"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kxtest::run_tool({"xdotool", "key", "--window", window, "s"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kxtest::run_tool({"xdotool", "keyup", "--window", window, "Shift_L"});
+    const fs::path saved = dir.file("Data/Maps/town_objects_edited.xml");
+    for (int i = 0; i < 100 && !fs::exists(saved); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kxtest::run_tool({"xdotool", "key", "--window", window, "Escape"});
+    EXPECT_EQ(program.wait_for_exit(std::chrono::seconds(15)), 0);
+
+    const std::string printed = out();
+    EXPECT_NE(printed.find("Saved object data as " + dir.file("Data/Maps/town_objects_edited.xml") + "\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+    // every kind of the file read comes back in the file written
+    const std::string written = kxtest::read_file(saved.string());
+    for (const char* kind : {"name=\"lamp\"", "name=\"bush\"", "name=\"terminal\"", "name=\"street_lamp\"", "name=\"apple\""})
+        EXPECT_NE(written.find(kind), std::string::npos) << kind;
 }
 
 TEST_F(WanderkidDev, BuildCachesWritesTheCachesOrFailsWithStatusOne) {
