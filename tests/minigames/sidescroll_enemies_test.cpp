@@ -936,6 +936,41 @@ TEST_F(SidescrollRescueeTest, WavesOnceEveryWavePlusCooldownFrames) {
     EXPECT_TRUE(friend_.sprite.flip);  // turned to the hero on its left
 }
 
+TEST_F(SidescrollRescueeTest, FadeOfNoLengthAndAFallOutOfTheRoom) {
+    // E5: a fade of 0 frames: alpha 0 and gone on its first fading frame.
+    auto w = make_world({rescuee(1, 40, 120, 0), merchant(1, 0, 0)},
+                        picture({"............", "..H.R..S....", "############"},
+                                {mark('H', "hero", 0), mark('R', "rescuee", 1), mark('S', "merchant", 1)}));
+    kxSidescrollRescuee& friend_ = w->r().rescuees[0];
+    kxSidescrollMerchant& seller = w->r().merchants[0];
+    friend_.rescue(&w->hero());
+    seller.meet(&w->hero());
+    step_bystanders(*w, 20);  // the rescue animation's time
+    EXPECT_EQ(friend_.get_state(), kxSidescrollRescuee::STATE_FADING);
+    EXPECT_EQ(seller.get_state(), kxSidescrollMerchant::STATE_GONE);
+    EXPECT_EQ(seller.sprite.color.a, 0);
+    step_bystanders(*w);
+    EXPECT_EQ(friend_.get_state(), kxSidescrollRescuee::STATE_GONE);
+    EXPECT_EQ(friend_.sprite.color.a, 0);
+
+    // E6: placed over a pit, they fall out of the room and stop there until the next reset.
+    auto pit = make_world({rescuee(1, 40, 120, 30), merchant(1, 60, 30)},
+                          picture({"............", "..H.R..S....", "###......###"},
+                                  {mark('H', "hero", 0), mark('R', "rescuee", 1), mark('S', "merchant", 1)}));
+    kxSidescrollObject* objects[] = {&pit->r().rescuees[0], &pit->r().merchants[0]};
+    step_bystanders(*pit, 120);
+    for (kxSidescrollObject* o : objects) {
+        const kxFixedVector2 stopped = o->body->get_box().top_left;
+        EXPECT_GT(stopped.y, kxFixed::from_int(48 + 180));
+        step_bystanders(*pit, 10);
+        EXPECT_EQ(o->body->get_box().top_left, stopped);
+    }
+    pit->r().restart();
+    EXPECT_LT(pit->r().rescuees[0].body->get_box().bottom(), kxFixed::from_int(33));  // back, one step fallen
+    EXPECT_FALSE(pit->r().rescuees[0].lost);
+    EXPECT_FALSE(pit->r().merchants[0].lost);
+}
+
 TEST_F(SidescrollMerchantTest, MetOnceTurnsToTheHeroFadesAndIsGone) {
     auto w = make_world({merchant(1, 60, 30)},
                         picture({"............", "..H..S......", "############"}, {mark('H', "hero", 0), mark('S', "merchant", 1)}));
