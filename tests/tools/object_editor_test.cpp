@@ -20,7 +20,9 @@
 #include "render/kxShortSprite.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxSpriteFont.h"
+#include "../../fuzz/kxObjectEditorFuzzEntries.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFuzzReplay.h"
 #include "support/kxTestInput.h"
 #include "support/kxTestUtil.h"
 #include "tools/object_editor/kxObjectEditorKeyAxes.h"
@@ -1129,32 +1131,32 @@ TEST_F(ObjectEditorStateTest, SaveWritesEveryHeldRecordAndSaysSoOnlyAfterTheWrit
     EXPECT_EQ(kxtest::read_file(temp.file("Maps/objs.xml")), objects);  // never the file read
 
     // a write that fails is not reported as saved; a name leaving the data root is refused
-    state->result_name = "missing/out.xml";
+    state->settings.result_name = "missing/out.xml";
     std::string failed = kxtest::capture_stdout([&] { EXPECT_FALSE(state->save()); });
     EXPECT_EQ(failed.find("Saved object data"), std::string::npos);
     EXPECT_NE(failed.find(temp.file("Maps/missing/out.xml")), std::string::npos) << failed;
-    state->result_name = "../../out.xml";
+    state->settings.result_name = "../../out.xml";
     failed = kxtest::capture_stdout([&] { EXPECT_FALSE(state->save()); });
     EXPECT_EQ(failed, "Refused object data path outside the data root: Maps/../../out.xml\n");
 }
 
 TEST_F(ObjectEditorStateTest, SettingsFileAndItsMissingNodes) {
     // no file: every setting stays
-    state->result_name = "kept.xml";
+    state->settings.result_name = "kept.xml";
     EXPECT_FALSE(state->load_settings());
-    EXPECT_EQ(std::string(state->result_name.get_chars()), "kept.xml");
+    EXPECT_EQ(std::string(state->settings.result_name.get_chars()), "kept.xml");
 
     struct Case {
         const char* node;
         std::function<bool(kxObjectEditorState&)> at_default;
     };
     const Case cases[] = {
-        {"path", [](kxObjectEditorState& s) { return s.path_name.is_empty(); }},
-        {"objects", [](kxObjectEditorState& s) { return s.objects_file.is_empty() && s.texture_name.is_empty() && s.sprite_name.is_empty(); }},
-        {"result", [](kxObjectEditorState& s) { return s.result_name.is_empty(); }},
-        {"lighting_pack", [](kxObjectEditorState& s) { return s.lighting_pack.entry_count == 0; }},
-        {"plane_color", [](kxObjectEditorState& s) { return s.plane_color == kxColor(255, 255, 255, 255); }},
-        {"light_window", [](kxObjectEditorState& s) { return s.light_window_style.text_width == 0 && s.light_window_style.bar_sprite.is_empty(); }},
+        {"path", [](kxObjectEditorState& s) { return s.settings.path_name.is_empty(); }},
+        {"objects", [](kxObjectEditorState& s) { return s.settings.objects_file.is_empty() && s.settings.texture_name.is_empty() && s.settings.sprite_name.is_empty(); }},
+        {"result", [](kxObjectEditorState& s) { return s.settings.result_name.is_empty(); }},
+        {"lighting_pack", [](kxObjectEditorState& s) { return s.settings.lighting_pack.entry_count == 0; }},
+        {"plane_color", [](kxObjectEditorState& s) { return s.settings.plane_color == kxColor(255, 255, 255, 255); }},
+        {"light_window", [](kxObjectEditorState& s) { return s.settings.light_window_style.text_width == 0 && s.settings.light_window_style.bar_sprite.is_empty(); }},
     };
     for (const Case& c : cases) {
         std::string text = settings_text();
@@ -1186,12 +1188,18 @@ TEST_F(ObjectEditorStateTest, SampleSettingsReadWhole) {
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample settings";
     std::filesystem::copy_file(sample, temp.file("object_editor.xml"));
     EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(state->load_settings()); }), "");
-    EXPECT_EQ(std::string(state->path_name.get_chars()), "Maps");
-    EXPECT_EQ(std::string(state->result_name.get_chars()), "town_objects_edited.xml");
-    EXPECT_EQ(state->lighting_pack.entry_count, 3);
-    EXPECT_EQ(state->plane_color, kxColor(120, 160, 110));
-    const kxObjectEditorLightWindowStyle& s = state->light_window_style;
+    EXPECT_EQ(std::string(state->settings.path_name.get_chars()), "Maps");
+    EXPECT_EQ(std::string(state->settings.result_name.get_chars()), "town_objects_edited.xml");
+    EXPECT_EQ(state->settings.lighting_pack.entry_count, 3);
+    EXPECT_EQ(state->settings.plane_color, kxColor(120, 160, 110));
+    const kxObjectEditorLightWindowStyle& s = state->settings.light_window_style;
     EXPECT_EQ(s.text_width + s.number_width + s.slider_width, 240);
     EXPECT_EQ(std::string(s.pressed_handle_sprite.get_chars()), "slider_handle_on");
     EXPECT_EQ(s.radius_exp, fx(2));
+}
+
+TEST(ObjectEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
+    kxtest::replay_fuzz_corpus("object_editor_settings_fuzz", kxfuzz::object_editor_settings_entry);
+    kxtest::capture_stdout([] { EXPECT_EQ(kxfuzz::object_editor_settings_entry(reinterpret_cast<const uint8_t*>(""), 0), 0); });
+    kxXmlDocument::set_parse_error_handler(nullptr);
 }

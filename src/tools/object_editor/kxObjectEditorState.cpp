@@ -83,7 +83,11 @@ bool kxObjectEditorState::load_settings() {
     p_folder_control->get_path(path, "object_editor.xml");
     kxXmlDocument doc;
     if (!kxFolderControl::file_exists(path.get_chars()) || !doc.read_file(path.get_chars())) return false;
-    const kxXmlNode root = doc.get_root();
+    settings.load_xml(doc.get_root());
+    return true;
+}
+
+void kxObjectEditorSettings::load_xml(const kxXmlNode& root) {
     path_name = settings_node(root, "path").get_string("name");
     const kxXmlNode objects_node = settings_node(root, "objects");
     objects_file = objects_node.get_string("xml_file");
@@ -95,13 +99,12 @@ bool kxObjectEditorState::load_settings() {
     light_window_style = kxObjectEditorLightWindowStyle();
     const kxXmlNode window = settings_node(root, "light_window");
     if (window.is_valid()) light_window_style.load_xml(window);
-    return true;
 }
 
 void kxObjectEditorState::enter() {
     load_settings();
     kxString path;
-    folder_path(path, path_name, objects_file);
+    folder_path(path, settings.path_name, settings.objects_file);
     area_objects.load_xml(path.get_chars());
 
     object_count = 0;
@@ -113,9 +116,9 @@ void kxObjectEditorState::enter() {
     current_index = 0;
 
     keys.init(keyboard);
-    folder_path(path, path_name, sprite_name);
+    folder_path(path, settings.path_name, settings.sprite_name);
     sprites.load(path.get_chars());
-    folder_path(path, path_name, texture_name);
+    folder_path(path, settings.path_name, settings.texture_name);
     texture.load(path.get_chars());
 
     pan_step = kxFixed::from_int(3);
@@ -134,7 +137,7 @@ void kxObjectEditorState::enter() {
     lighting_index = 0;
 
     int layer = 0;
-    plane_view.init(plane_color, sprites, &texture, "blank_white", layer);
+    plane_view.init(settings.plane_color, sprites, &texture, "blank_white", layer);
     layer = 10;
     object_view.init(sprites, &texture, &plane_view.get_footprint_batcher(), layer);
 
@@ -145,7 +148,7 @@ void kxObjectEditorState::enter() {
     context.screen_w = static_cast<int>(gui_root.get_size().x);
     context.screen_h = static_cast<int>(gui_root.get_size().y);
     context.pixel_snap = 1;
-    light_window.build(light_window_style, context);
+    light_window.build(settings.light_window_style, context);
 
     overlays = true;
     kind = KIND_BODY;
@@ -171,7 +174,7 @@ void kxObjectEditorState::update() {
         apply_zoom();
     }
     pan_view();
-    const int entries = lighting_pack.entry_count;
+    const int entries = settings.lighting_pack.entry_count;
     if (entries > 0 && keyboard->is_key_pressed(KX_KEY_NUM_DIVIDE)) lighting_index = lighting_index > 0 ? lighting_index - 1 : entries - 1;
     if (entries > 0 && keyboard->is_key_pressed(KX_KEY_NUM_MULTIPLY)) lighting_index = lighting_index + 1 < entries ? lighting_index + 1 : 0;
     if (keyboard->is_key_pressed(KX_KEY_NUM0)) overlays = !overlays;
@@ -386,17 +389,17 @@ void kxObjectEditorState::paste_box() {
 
 bool kxObjectEditorState::save() {
     kxString relative;
-    if (!path_name.is_empty()) {
-        relative = path_name;
+    if (!settings.path_name.is_empty()) {
+        relative = settings.path_name;
         relative += "/";
     }
-    relative += result_name;
-    if (result_name.is_empty() || !kxAssetFiles::is_inside_root(relative.get_chars())) {
+    relative += settings.result_name;
+    if (settings.result_name.is_empty() || !kxAssetFiles::is_inside_root(relative.get_chars())) {
         printf("Refused object data path outside the data root: %s\n", relative.get_chars());
         return false;
     }
     kxString path;
-    folder_path(path, path_name, result_name);
+    folder_path(path, settings.path_name, settings.result_name);
     if (!area_objects.save_xml(path.get_chars())) return false;
     printf("Saved object data as %s\n", path.get_chars());
     return true;
@@ -404,20 +407,20 @@ bool kxObjectEditorState::save() {
 
 bool kxObjectEditorState::measure_isometric_parts() {
     kxString path;
-    folder_path(path, path_name, texture_name);
+    folder_path(path, settings.path_name, settings.texture_name);
     return kxObjectEditorParts::measure_isometric_parts(objects, object_count, sprites, path.get_chars());
 }
 
 // ---- draw ----
 
 void kxObjectEditorState::get_frame_colors(kxColor& light, kxColor& shadow) const {
-    if (lighting_index < 0 || lighting_index >= lighting_pack.entry_count) {
+    if (lighting_index < 0 || lighting_index >= settings.lighting_pack.entry_count) {
         // no entries: the object as it is, under plain black shadows
         light = kxColor::white;
         shadow = kxColor(0, 0, 0, 255);
         return;
     }
-    const kxLightingEntry& e = lighting_pack.entries[lighting_index];
+    const kxLightingEntry& e = settings.lighting_pack.entries[lighting_index];
     light = kxColor(saturated(e.sun.r + e.ambient.r), saturated(e.sun.g + e.ambient.g), saturated(e.sun.b + e.ambient.b),
                     saturated(e.sun.a + e.ambient.a));
     shadow = e.shadow;

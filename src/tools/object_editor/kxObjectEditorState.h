@@ -25,6 +25,24 @@
 class kxEditorResources;
 class kxKeyboard;
 class kxMouse;
+class kxXmlNode;
+
+// What "object_editor.xml" gives: the folder and files, the plane colour, the lighting pack and
+// the light panel's style.
+class kxObjectEditorSettings {
+public:
+    kxString path_name;
+    kxString objects_file;
+    kxString texture_name;
+    kxString sprite_name;
+    kxString result_name;
+    kxColor plane_color;
+    kxLightingPack lighting_pack;
+    kxObjectEditorLightWindowStyle light_window_style;
+
+    // A missing node prints one line naming it and gives that node's defaults.
+    void load_xml(const kxXmlNode& root);
+};
 
 class kxObjectEditorState : public kxGameState {
 public:
@@ -63,15 +81,7 @@ public:
     void apply_zoom();
     void pan_view();
 
-    // ---- settings ----
-    kxString path_name;
-    kxString objects_file;
-    kxString texture_name;
-    kxString sprite_name;
-    kxString result_name;
-    kxColor plane_color;
-    kxLightingPack lighting_pack;
-    kxObjectEditorLightWindowStyle light_window_style;
+    kxObjectEditorSettings settings;
 
     // ---- what tests and the developer program look at ----
     kxWorldAreaObjects& get_area_objects() { return area_objects; }

@@ -1,0 +1,15 @@
+// Object editor settings under libFuzzer: the bytes as "object_editor.xml".
+#include <cstdio>
+
+#include "kxObjectEditorFuzzEntries.h"
+
+// Error lines of bad inputs are expected by the million; libFuzzer reports on stderr.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FILE* quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return kxfuzz::object_editor_settings_entry(data, size);
+}
