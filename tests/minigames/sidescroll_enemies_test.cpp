@@ -385,15 +385,8 @@ TEST_F(SidescrollEnemyTest, DrawnFromItsFeetMirroredAndNotWhileAway) {
     auto w = make_world({walker(1, true, false, s)}, picture({"..........", "..H....W..", "##########"},
                                                              {mark('H', "hero", 0), mark('W', "walker", 1)}));
     auto& enemy = w->first<kxSidescrollWalker>();
-    kxBasicBatcher batcher;
-    kxBatcherData d;
-    d.vertex_type = 4;
-    d.primitive = PRIMITIVE_QUAD;
-    d.init_count = 64;
-    batcher.set_data(d);
-    const kxRect everywhere(-10000, -10000, 20000, 20000);
-    batcher.set_view(everywhere);
-    batcher.set_viewport(everywhere);
+    kxtest::SidescrollQuads quads;
+    kxBasicBatcher& batcher = quads.batcher;
     const kxFixedBox view(pt(0, 0), pt(320, 180));
     // feet (120, 32), frame 16 x 20: offset (2, -1), mirrored (-2, -1)
     struct Case {
@@ -1063,15 +1056,8 @@ TEST_F(SidescrollMovingPlatformTest, DrawsOnlyWithAnimationsAndInsideTheView) {
     EXPECT_EQ(lift->visible_box, kxFixedBox(pt(64, 64), pt(96, 72)));
     EXPECT_EQ(plain->visible_box.get_width().value, 0);
 
-    kxBasicBatcher batcher;
-    kxBatcherData d;
-    d.vertex_type = 4;
-    d.primitive = PRIMITIVE_QUAD;
-    d.init_count = 64;
-    batcher.set_data(d);
-    const kxRect everywhere(-10000, -10000, 20000, 20000);
-    batcher.set_view(everywhere);
-    batcher.set_viewport(everywhere);
+    kxtest::SidescrollQuads quads;
+    kxBasicBatcher& batcher = quads.batcher;
     struct Case {
         kxFixedBox view;
         int quads;

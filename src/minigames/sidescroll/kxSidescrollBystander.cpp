@@ -5,6 +5,7 @@
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollObject.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
+#include "render/kxAnimation.h"
 #include "render/kxSprite.h"
 #include "render/kxSpriteData.h"
 
@@ -26,22 +27,38 @@ kxHitBody* add_body(kxSidescrollRoom& room, const kxFixedBox& box, kxFixed mass,
     return body;
 }
 
-void place(kxHitBody& body, const kxFixedBox& placement, const kxFixedBox& box, kxHitPhysicsController& controller) {
+void release(kxSidescrollRoom& room, kxHitBody*& body) {
+    if (!body) return;
+    body->detach();
+    room.get_space().remove_body(body);
+    body = nullptr;
+}
+
+void restore(kxSprite& sprite, kxAnimation& idle, bool flip, kxHitBody& body, const kxFixedBox& placement,
+             const kxFixedBox& box, kxHitPhysicsController& controller) {
+    sprite.color.a = 255;
+    sprite.flip = flip;
+    idle.reset_sprite(sprite);
     body.detach();
     body.set_anchored_position(placement.get_anchor_point(0) + box.get_anchor_point(0), 0);
     controller.restart();
 }
 
-int fade_alpha(int fade, int timer) {
-    if (fade <= 0) return 0;
-    const int alpha = (kxFixed(fade - timer - 1, fade) * kxFixed::from_int(255)).get_int();
-    return alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-}
-
-bool has_fallen_out(const kxSidescrollRoom& room, const kxFixedBox& box) {
+bool fall(kxSidescrollRoom& room, kxHitBody& body, kxHitPhysicsController& controller, kxFixedBox& bounds,
+          bool& lost) {
+    controller.update();
+    bounds = body.get_box();
     const kxSidescrollData* data = room.get_data();
     const kxFixed floor = room.get_bounds().bottom() + (data ? data->logic_view.y : kxFixed());
-    return box.top() > floor;
+    lost = bounds.top() > floor;
+    return !lost;
+}
+
+bool fade_step(kxSprite& sprite, int fade, int& timer) {
+    int alpha = 0;
+    if (fade > 0) alpha = (kxFixed(fade - timer - 1, fade) * kxFixed::from_int(255)).get_int();
+    sprite.color.a = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+    return ++timer >= fade;
 }
 
 void draw(kxSprite& sprite, const kxHitBody& body, const kxFixedBox& box, const kxFixedBox& view, int pixel_scale,

@@ -5,6 +5,7 @@
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedBox.h"
 
+class kxAnimation;
 class kxBasicBatcher;
 class kxHitBody;
 class kxHitPhysicsController;
@@ -17,12 +18,19 @@ namespace kxSidescrollBystander {
 // when the space is full.
 kxHitBody* add_body(kxSidescrollRoom& room, const kxFixedBox& box, kxFixed mass, kxFixed gravity,
                     kxHitPhysicsController& controller);
-// Detached, its top-left on the placement's plus the box's offset, the controller restarted.
-void place(kxHitBody& body, const kxFixedBox& placement, const kxFixedBox& box, kxHitPhysicsController& controller);
-// (fade - timer - 1) / fade x 255; 0 for a fade of no length.
-int fade_alpha(int fade, int timer);
-// Nothing keeps a body inside the room: one a whole view below it has fallen out.
-bool has_fallen_out(const kxSidescrollRoom& room, const kxFixedBox& box);
+// The body back to the room's space; nothing without one.
+void release(kxSidescrollRoom& room, kxHitBody*& body);
+// Opaque, facing as placed, the idle animation from its start; the body detached with its
+// top-left on the placement's plus the box's offset, the controller restarted.
+void restore(kxSprite& sprite, kxAnimation& idle, bool flip, kxHitBody& body, const kxFixedBox& placement,
+             const kxFixedBox& box, kxHitPhysicsController& controller);
+// The fall of a frame and the object's box from the body; false, and lost set, once it is a
+// whole view below the room: nothing keeps a body inside it.
+bool fall(kxSidescrollRoom& room, kxHitBody& body, kxHitPhysicsController& controller, kxFixedBox& bounds,
+          bool& lost);
+// One frame of the fade: alpha (fade - timer - 1) / fade x 255 with the timer before it (0 for
+// a fade of no length), then the timer on; true when the fade is over.
+bool fade_step(kxSprite& sprite, int fade, int& timer);
 void draw(kxSprite& sprite, const kxHitBody& body, const kxFixedBox& box, const kxFixedBox& view, int pixel_scale,
           kxBasicBatcher& batcher);
 

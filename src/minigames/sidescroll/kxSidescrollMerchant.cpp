@@ -23,10 +23,8 @@ void kxSidescrollMerchant::spawn() {
 void kxSidescrollMerchant::reset() {
     lost = false;
     if (!body || !data) return;
-    sprite.color.a = 255;
-    sprite.flip = placement.flip;
-    idle_animation.reset_sprite(sprite);
-    kxSidescrollBystander::place(*body, placement.bounds, data->bounds, controller);
+    kxSidescrollBystander::restore(sprite, idle_animation, placement.flip, *body, placement.bounds, data->bounds,
+                                   controller);
     bounds = body->get_box();
     state = STATE_IDLE;
     timer = 0;
@@ -34,10 +32,7 @@ void kxSidescrollMerchant::reset() {
 }
 
 void kxSidescrollMerchant::release() {
-    if (!body) return;
-    body->detach();
-    room->get_space().remove_body(body);
-    body = nullptr;
+    if (room) kxSidescrollBystander::release(*room, body);
 }
 
 void kxSidescrollMerchant::meet(kxSidescrollObject* by) {
@@ -53,12 +48,7 @@ void kxSidescrollMerchant::update() {
         timer = 1;
         return;
     }
-    controller.update();
-    bounds = body->get_box();
-    if (kxSidescrollBystander::has_fallen_out(*room, bounds)) {
-        lost = true;
-        return;
-    }
+    if (!kxSidescrollBystander::fall(*room, *body, controller, bounds, lost)) return;
     switch (state) {
     case STATE_IDLE:
         if (timer == 0) {
@@ -81,8 +71,7 @@ void kxSidescrollMerchant::update() {
         }
         break;
     case STATE_FADING:
-        sprite.color.a = static_cast<uint8_t>(kxSidescrollBystander::fade_alpha(data->fade, timer));
-        if (++timer >= data->fade) {
+        if (kxSidescrollBystander::fade_step(sprite, data->fade, timer)) {
             state = STATE_GONE;
             timer = 0;
         }

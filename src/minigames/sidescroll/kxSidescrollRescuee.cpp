@@ -26,10 +26,8 @@ void kxSidescrollRescuee::spawn() {
 void kxSidescrollRescuee::reset() {
     lost = false;
     if (!body || !data) return;
-    sprite.color.a = 255;
-    sprite.flip = placement.flip;
-    idle_animation.reset_sprite(sprite);
-    kxSidescrollBystander::place(*body, placement.bounds, data->bounds, controller);
+    kxSidescrollBystander::restore(sprite, idle_animation, placement.flip, *body, placement.bounds, data->bounds,
+                                   controller);
     bounds = body->get_box();
     state = STATE_IDLE;
     timer = 0;
@@ -38,10 +36,7 @@ void kxSidescrollRescuee::reset() {
 }
 
 void kxSidescrollRescuee::release() {
-    if (!body) return;
-    body->detach();
-    room->get_space().remove_body(body);
-    body = nullptr;
+    if (room) kxSidescrollBystander::release(*room, body);
 }
 
 void kxSidescrollRescuee::rescue(kxSidescrollObject* hero) {
@@ -57,12 +52,7 @@ void kxSidescrollRescuee::update() {
         timer = 1;
         return;
     }
-    controller.update();
-    bounds = body->get_box();
-    if (kxSidescrollBystander::has_fallen_out(*room, bounds)) {
-        lost = true;
-        return;
-    }
+    if (!kxSidescrollBystander::fall(*room, *body, controller, bounds, lost)) return;
     switch (state) {
     case STATE_IDLE: update_idle(); break;
     case STATE_WAVING:
@@ -89,8 +79,7 @@ void kxSidescrollRescuee::update() {
         }
         break;
     case STATE_FADING:
-        sprite.color.a = static_cast<uint8_t>(kxSidescrollBystander::fade_alpha(data->fade, timer));
-        if (++timer >= data->fade) {
+        if (kxSidescrollBystander::fade_step(sprite, data->fade, timer)) {
             state = STATE_GONE;
             timer = 0;
         }
