@@ -1,0 +1,91 @@
+// The sample side-scroller through the real render device (run under Xvfb): the manager at
+// 320 x 180, scale 2, in a 640 x 360 window with the sample's batchers; the title, then play in
+// room 1, then pause. The title and the play frame are kept as sidescroll_title.png and
+// sidescroll_play.png in the build folder for a person to look at.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/kxInputState.h"
+#include "foundation/kxFolderControl.h"
+#include "minigames/layer/kxMinigameManager.h"
+#include "minigames/sidescroll/kxSidescrollGame.h"
+#include "support/kxGlTestContext.h"
+#include "support/kxTestUtil.h"
+#include "world/kxMinigameList.h"
+
+namespace {
+
+const int W = 640;
+const int H = 360;
+
+kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y, H); }
+
+// Pixels of that colour in the window rectangle.
+int count(int x0, int y0, int x1, int y1, const kxColor& c) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 1)
+        for (int x = x0; x < x1; x += 1) n += pixel(x, y) == c ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(SidescrollGameGl, TitlePlayAndPause) {
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
+    kxFolderControl folders;
+    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+    engine->load_sample_resources({"basic_batcher", "overlay_batcher", "line_batcher"});
+    engine->set_clear_color(kxColor(0, 0, 0, 255));
+    kxMinigameList list;
+    list.count = 1;
+    list.entries[0].path = "Minigames/Side/side.xml";
+    std::unique_ptr<kxMinigameManager> manager(new kxMinigameManager());
+    manager->init(kxPair(320, 180), 2, &list, false);
+    kxInputState input;
+    EXPECT_EQ(kxtest::capture_stdout([&] { manager->start(0, &input); }), "");
+    kxSidescrollGame* game = static_cast<kxSidescrollGame*>(manager->get_game());
+    ASSERT_NE(game, nullptr);
+
+    auto frame = [&](bool start) {
+        input.start.pressed = start;
+        manager->update();
+        manager->draw();
+        return kxtest::capture_stdout([&] { engine->present(); });
+    };
+
+    // the title: the logo (its panel's 112, 30 at scale 2) and "KID DASH" in its yellow
+    EXPECT_EQ(frame(false), "");
+    kxtest::GlContext::keep_png("sidescroll_title.png", W, H);
+    EXPECT_GT(count(224, 60, 416, 124, kxColor(40, 60, 150, 255)), 100);
+    EXPECT_GT(count(0, 150, W, 200, kxColor(255, 220, 80, 255)), 50);
+
+    // into room 1: start twice on the title, once in the cutscene, then the fade in
+    frame(true);
+    frame(true);
+    frame(false);
+    frame(true);
+    for (int i = 0; i < 31 && game->state != kxSidescrollGame::STATE_PLAY; ++i) frame(false);
+    frame(false);
+    ASSERT_EQ(game->state, kxSidescrollGame::STATE_PLAY);
+    EXPECT_EQ(frame(false), "");
+    kxtest::GlContext::keep_png("sidescroll_play.png", W, H);
+    EXPECT_EQ(pixel(300, 340), kxColor(120, 80, 40, 255));  // ground, row 10
+    EXPECT_GT(count(40, 20, 200, 50, kxColor(230, 30, 50, 255)), 20);  // a HUD heart
+    // the hero by its feet (40, 160); the camera's top is at 12
+    const int hx = 80, hy = (160 - 12 - 6) * 2;
+    const kxColor with_hero = pixel(hx, hy);
+    game->hero.controller.place(kxFixedVector2(200, 160), 1);
+    frame(false);
+    EXPECT_NE(pixel(hx, hy), with_hero);
+
+    // pause: the text in the middle, over the room
+    frame(true);
+    EXPECT_EQ(game->state, kxSidescrollGame::STATE_PAUSED);
+    EXPECT_GT(count(W / 2 - 60, H / 2 - 20, W / 2 + 60, H / 2 + 20, kxColor(255, 255, 255, 255)), 50);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    kxtest::capture_stdout([&] { manager->destroy_game(); });
+}
