@@ -70,8 +70,13 @@ TEST_F(WanderkidDev, BlockEditorShowsTheWorkshopSavesOnShiftBAndEndsOnEscape) {
     const kxtest::Rgb floor = kxtest::Screenshot(shot).at(static_cast<int>(centre.x * 1280.0f), static_cast<int>(centre.y * 720.0f));
     EXPECT_FALSE(kxtest::near(floor, 0, 0, 0)) << kxtest::describe(floor) << " at " << centre.x << ", " << centre.y;
 
+    // the shift held over several frames, so a slow frame cannot take its press and release at once
     kxtest::run_tool({"xdotool", "windowfocus", "--sync", window});
-    kxtest::run_tool({"xdotool", "key", "--window", window, "shift+b"});
+    kxtest::run_tool({"xdotool", "keydown", "--window", window, "Shift_L"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kxtest::run_tool({"xdotool", "key", "--window", window, "b"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kxtest::run_tool({"xdotool", "keyup", "--window", window, "Shift_L"});
     const fs::path script = dir.file("Data/Maps/workshop/workshop_scripts.hpp");
     for (int i = 0; i < 100 && !fs::exists(script); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kxtest::run_tool({"xdotool", "key", "--window", window, "Escape"});

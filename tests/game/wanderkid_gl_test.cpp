@@ -2,13 +2,7 @@
 // own, shows the studio screen of the intro (a screenshot taken during the hold is checked
 // pixel by pixel and kept as wanderkid_intro.png in the build folder), quits on Escape with
 // status 0, and prints the start-up self-test. Needs xdotool and ImageMagick's import.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,180 +11,36 @@
 #include <thread>
 #include <vector>
 
+#include "support/kxProgramRun.h"
 #include "support/kxTestUtil.h"
 
 namespace {
 
+using kxtest::describe;
+using kxtest::has_tool;
+using kxtest::near;
+using kxtest::Probe;
+using kxtest::run_tool;
+using kxtest::Screenshot;
 using Clock = std::chrono::steady_clock;
-
-struct ToolResult {
-    int status = -1;
-    std::string out;
-};
-
-// Runs a program found on PATH with its arguments (no shell) and collects its stdout.
-ToolResult run_tool(const std::vector<std::string>& args) {
-    ToolResult r;
-    int fds[2];
-    if (pipe(fds) != 0) return r;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) r.out.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-bool has_tool(const char* name) { return run_tool({"which", name}).status == 0; }
-
-// RGB of one pixel of a PNG, or (-1, -1, -1) when it cannot be read.
-struct Rgb {
-    int r = -1, g = -1, b = -1;
-};
-
-class Screenshot {
-public:
-    explicit Screenshot(const std::string& path) {
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (loaded) {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Screenshot() {
-        if (surface) SDL_FreeSurface(surface);
-    }
-    bool ok() const { return surface != nullptr; }
-    int width() const { return surface ? surface->w : 0; }
-    int height() const { return surface ? surface->h : 0; }
-    Rgb at(int x, int y) const {
-        Rgb c;
-        if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return c;
-        const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-        c.r = p[0];
-        c.g = p[1];
-        c.b = p[2];
-        return c;
-    }
-
-private:
-    SDL_Surface* surface = nullptr;
-};
-
-bool near(const Rgb& c, int r, int g, int b) {
-    return std::abs(c.r - r) <= 2 && std::abs(c.g - g) <= 2 && std::abs(c.b - b) <= 2;
-}
-
-std::string describe(const Rgb& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-// A screen point and the colour it must show.
-struct Probe {
-    int x, y, r, g, b;
-};
 
 class Wanderkid : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
     // Starts the game in the temp folder, its stdout and stderr into out.txt there.
     void start() {
         const std::string program = build_dir() + "/wanderkid";
-        ASSERT_EQ(access(program.c_str(), X_OK), 0) << "not built: " << program;
-        const std::string out_path = dir.file("out.txt");
-        // under the sanitizers: libdbus (which SDL loads) loses a block of its own while running
-        const std::string lsan = "suppressions=" + kxtest::source_dir() + "/tests/game/wanderkid_lsan.supp";
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.path().c_str()) != 0) _exit(126);
-            const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0) _exit(126);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("LSAN_OPTIONS", lsan.c_str(), 0);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(game.start(program, {}, dir.path(), dir.file("out.txt"))) << "not built: " << program;
     }
-
-    // The exit status, or -1 when the process did not end in time (it is then killed).
-    int wait_for_exit(std::chrono::seconds limit) {
-        const Clock::time_point end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            int status = 0;
-            const pid_t r = waitpid(pid, &status, WNOHANG);
-            if (r == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-    // Our own window (other programs of a parallel test run open windows of that name too);
-    // empty when none showed within 30 s.
-    std::string find_window() {
-        std::string window;
-        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && window.empty();) {
-            const ToolResult r = run_tool({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name",
-                                           "^Wander Kid Journeys$"});
-            if (r.status == 0 && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
-            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return window;
-    }
-
-    // Screenshots into shot until a 1280 x 720 one shows every probe's colour (windows of other
-    // tests may cover ours a while); what the last one showed instead, empty when all matched.
+    // The exit status, or -1 when the process did not end in time.
+    int wait_for_exit(std::chrono::seconds limit) { return game.wait_for_exit(limit); }
+    std::string find_window() { return game.find_window(); }
     static std::string wait_for_probes(const std::string& window, const std::string& shot, const Probe* probes, size_t count) {
-        std::string mismatches = "no screenshot";
-        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !mismatches.empty();) {
-            run_tool({"xdotool", "windowraise", window});
-            if (run_tool({"import", "-window", window, shot}).status == 0) {
-                Screenshot s(shot);
-                mismatches = s.width() == 1280 && s.height() == 720 ? "" : "size " + std::to_string(s.width()) + " x " + std::to_string(s.height());
-                for (size_t i = 0; i < count; ++i) {
-                    const Probe& p = probes[i];
-                    if (!near(s.at(p.x, p.y), p.r, p.g, p.b))
-                        mismatches += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is " + describe(s.at(p.x, p.y));
-                }
-            }
-            if (!mismatches.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-        return mismatches;
+        return kxtest::wait_for_probes(window, shot, probes, count);
     }
-
-    static std::string build_dir() {
-        const char* b = std::getenv("WK_BUILD_DIR");
-        return b ? b : "build";
-    }
+    static std::string build_dir() { return kxtest::build_dir(); }
 
     kxtest::TempDir dir;
-    pid_t pid = -1;
+    kxtest::ProgramRun game;
 };
 
 TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
@@ -326,11 +176,7 @@ TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesCannotServe) {
         start();
         const int status = wait_for_exit(std::chrono::seconds(30));
         EXPECT_EQ(status, 1) << c.what;
-        if (pid > 0) {  // still running: stop it before the next case
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
+        game.stop();  // when still running, before the next case
         const std::string out = kxtest::read_file(dir.file("out.txt"));
         EXPECT_NE(out.find("Can't open file: " + file + ". Going to crash.\n"), std::string::npos) << c.what << "\n" << out;
     }

@@ -142,12 +142,7 @@ inline std::string wait_for_probes(const std::string& window, const std::string&
 class ProgramRun {
 public:
     ProgramRun() = default;
-    ~ProgramRun() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    ~ProgramRun() { stop(); }
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
@@ -206,6 +201,15 @@ public:
             else std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return window;
+    }
+
+    // Kills the program when it still runs.
+    void stop() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
     }
 
     pid_t get_pid() const { return pid; }
