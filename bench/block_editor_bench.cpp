@@ -7,7 +7,6 @@
 // The editor state's size against 5.9 MB (counters of BM_EditorStateSize).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "collision/kxCollisionWorld.h"
 #include "engine/kxMouse.h"
 #include "foundation/kxFolderControl.h"
+#include "kxQuietStdout.h"
 #include "render/kxCamera3d.h"
 #include "tools/block_editor/kxBlockEditTools.h"
 #include "tools/block_editor/kxBlockEditorFiles.h"
@@ -184,8 +184,7 @@ void BM_PlainSlabPick(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSlabPick)->Unit(benchmark::kMillisecond);
 
-// A temporary data root holding the tilesets a new map names; the commands' lines go to
-// /dev/null while it is set up for a run.
+// A temporary data root holding the tilesets a new map names.
 struct SaveRoot {
     SaveRoot() {
         std::string pattern = (std::filesystem::temp_directory_path() / "wkj_editor_bench_XXXXXX").string();
@@ -215,32 +214,11 @@ struct SaveRoot {
     kxBlockEditorSettings settings;
 };
 
-// Standard output to /dev/null while it lives.
-struct Quiet {
-    Quiet() {
-        fflush(stdout);
-        saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~Quiet() {
-        fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, 1);
-            close(saved);
-        }
-    }
-    int saved = -1;
-};
-
 // Shift+S in the steady state: the map exists, so it is rewritten against the last saved blocks.
 void BM_ShiftSSaveMap(benchmark::State& state) {
     PickRoom room;
     SaveRoot save;
-    Quiet quiet;
+    kxQuietStdout quiet;
     bool ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases);
     for (auto _ : state) ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases) && ok;
     state.counters["written"] = ok;
@@ -250,7 +228,7 @@ BENCHMARK(BM_ShiftSSaveMap)->Unit(benchmark::kMillisecond);
 void BM_ShiftBSaveBlocks(benchmark::State& state) {
     PickRoom room;
     SaveRoot save;
-    Quiet quiet;
+    kxQuietStdout quiet;
     bool ok = true;
     for (auto _ : state) ok = kxBlockEditorFiles::save_blocks(save.settings, room.world->container) && ok;
     state.counters["written"] = ok;
