@@ -1,14 +1,22 @@
 // The side-scroller game: the stone meter, the hero's play, the state machine, room slots,
 // events, display values and drawing, played on the fake engine.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "foundation/kxConfig.h"
+#include "game/kxScriptList.h"
+#include "game/kxWorld.h"
+#include "game/kxWorldRunner.h"
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
 #include "minigames/sidescroll/kxStoneMeter.h"
 #include "render/kxSpriteData.h"
+#include "support/kxGameDriver.h"
 #include "support/kxSidescrollDriver.h"
 #include "support/kxSidescrollFixture.h"
 
@@ -773,4 +781,78 @@ TEST(SidescrollGameFaults, ARoomsSongLoopsFromTheFirstFadeInFrame) {
     EXPECT_EQ(joined(songs), "2 play_song theme -1|");
     EXPECT_EQ(d.records[3].sounds.size(), 0u);  // the entry frame
     EXPECT_EQ(joined(d.records[4].sounds), "play_song theme -1|");
+}
+
+// ---------------------------------------------------------------- through the play state
+
+
+namespace {
+
+// A new game on a copy of the sample data; a world script asks for minigame 0 in free play.
+class SidescrollWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+        folders.set_base_folder((dir.file("Data") + "/").c_str());
+        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);  // the intro cut short
+    }
+    void key(Uint32 type, int sym) { game.queue_event(kxtest::key_event(type, sym)); }
+    kxSidescrollGame* sidescroller() {
+        kxWorld* w = game.world();
+        return w ? dynamic_cast<kxSidescrollGame*>(w->get_minigames().get_game()) : nullptr;
+    }
+
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+    kxConfig config;
+    kxScriptList scripts;
+    kxtest::GameDriver game;
+};
+
+}  // namespace
+
+TEST_F(SidescrollWorld, AScriptShowsTheTitleBackReturnsAndASecondStartReusesTheGame) {
+    const char* scripts_text[2] = {"script side 90 {\n\tdo_minigame(0);\n\tset_money(77);\n};\n",
+                                   "script again 91 {\n\tdo_minigame(0);\n\tset_money(88);\n};\n"};
+    int stage = 0, entered = 0;
+    kxSidescrollGame* first = nullptr;
+    std::vector<int> title_states;
+    game.on_poll = [&](int frame) {
+        kxWorld* w = game.world();
+        if (!w) return;
+        kxWorldRunner& r = w->get_runner();
+        const bool free_play = w->get_mode() == kxWorld::MODE_PLAY && r.is_free_play();
+        if (stage == 0 && w->get_mode() == kxWorld::MODE_MAIN_MENU) {
+            w->begin_new_game();
+            stage = 1;
+        } else if ((stage == 1 || stage == 4) && free_play) {
+            const char* script = scripts_text[stage == 1 ? 0 : 1];
+            scripts.load_text(script, strlen(script));
+            r.add_action_request(kxScriptContext::KIND_ACTIVATE, scripts.get_script(stage == 1 ? 90 : 91), r.get_first_hero(),
+                                 nullptr, nullptr);
+            ++stage;
+        } else if ((stage == 2 || stage == 5) && w->get_mode() == kxWorld::MODE_MINIGAME) {
+            if (!entered) entered = frame;
+            if (sidescroller()) title_states.push_back(sidescroller()->state);
+            if (stage == 2 && !first) first = sidescroller();
+            if (frame == entered + 5) key(SDL_KEYDOWN, SDLK_ESCAPE);
+            if (frame == entered + 6) {
+                key(SDL_KEYUP, SDLK_ESCAPE);
+                entered = 0;
+                ++stage;
+            }
+        } else if (stage == 3 && free_play) {
+            EXPECT_EQ(r.get_game_progress().get_money(), 77);  // the script went on after the minigame
+            stage = 4;
+        } else if (stage == 6 && free_play) {
+            stage = 7;
+        }
+    };
+    ASSERT_TRUE(game.run(600));
+    ASSERT_EQ(stage, 7) << game.out.substr(0, 2000);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(sidescroller(), first);  // the second start reused the game
+    for (int s : title_states) EXPECT_EQ(s, kxSidescrollGame::STATE_TITLE);
+    EXPECT_EQ(game.world()->get_runner().get_game_progress().get_money(), 88);
+    EXPECT_EQ(game.out.find("ERROR kxSidescroll"), std::string::npos);
 }
