@@ -8,11 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/kxLeakCheck.h"
-#include "engine/kxEngineSDL.h"
-#include "foundation/kxConfig.h"
-#include "foundation/kxFolderControl.h"
-#include "game/kxGameStateManager.h"
+#include "apps/kxGameProgram.h"
 #include "game/kxMainMenuState.h"
 #include "tools/block_editor/kxBlockEditorState.h"
 #include "tools/object_editor/kxObjectEditorState.h"
@@ -58,28 +54,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    kxFolderControl* folders = new kxFolderControl();
-    kxConfig* config = new kxConfig();
-    config->load("");
-    kxEngineSDL* engine = new kxEngineSDL();
-    engine->init();
-
-    kxGameStateManager* manager = new kxGameStateManager();
+    kxGameProgram program;
+    kxGameStateManager* manager = program.manager;
     kxGameState* first = first_state(entry, *manager);
-    bool ok = manager->open(engine, first);
+    bool ok = manager->open(program.engine, first);
     if (ok) {
         if (entry == ENTRY_BUILD_CACHES)
             ok = manager->get_main_menu_state()->build_caches();
         else
             manager->run();
     }
-
-    delete manager;
-    check_leaks_before_sdl_quit();
-    engine->shutdown();
-    delete engine;
-    delete config;
-    delete folders;
-    fflush(stdout);
     return ok ? 0 : 1;
 }
