@@ -1,6 +1,9 @@
 #include "minigames/sidescroll/kxSidescrollHitList.h"
 
+#include "minigames/sidescroll/kxSidescrollEventQueue.h"
+#include "minigames/sidescroll/kxSidescrollHero.h"
 #include "minigames/sidescroll/kxSidescrollObject.h"
+#include "minigames/sidescroll/kxSidescrollRoom.h"
 
 bool kxSidescrollHitList::contains(const kxSidescrollObject* target) const {
     for (int i = 0; i < count; ++i)
@@ -25,4 +28,28 @@ bool kxSidescrollHitList::strike(kxSidescrollObject* target, const kxSidescrollO
     target->take_damage(amount, get_direction(*target, attacker_x));
     add(target);
     return true;
+}
+
+void kxSidescrollHitList::strike_enemies(kxSidescrollRoom& room, kxSidescrollObject* owner, const kxFixedBox& box,
+                                         kxFixed attacker_x, kxFixed damage) {
+    for (int i = 0; i < room.enemy_count; ++i) {
+        kxSidescrollObject* enemy = room.enemies[i];
+        if (strike(enemy, owner, box, attacker_x, damage) && !enemy->is_active() && room.events)
+            room.events->post_hit(owner, enemy);
+    }
+    for (int i = 0; i < room.breakables.count; ++i) strike(&room.breakables[i], nullptr, box, attacker_x, damage);
+}
+
+void kxSidescrollHitList::strike_heroes(kxSidescrollRoom& room, kxSidescrollObject* owner, const kxFixedBox& box,
+                                        kxFixed attacker_x, kxFixed damage, bool stone) {
+    for (int i = 0; i < room.hero_count; ++i) {
+        kxSidescrollHero* hero = room.heroes[i];
+        if (!can_strike(hero, owner, box)) continue;
+        kxFixed amount = damage;
+        const int direction = get_direction(*hero, attacker_x);
+        if (stone) hero->stone_hit(amount, direction);
+        else hero->take_damage(amount, direction);
+        add(hero);
+        if (!hero->is_active() && room.events) room.events->post_hit(owner, hero);
+    }
 }

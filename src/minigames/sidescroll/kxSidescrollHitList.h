@@ -6,6 +6,7 @@
 #include "foundation/kxFixedBox.h"
 
 class kxSidescrollObject;
+class kxSidescrollRoom;
 
 class kxSidescrollHitList {
 public:
@@ -26,4 +27,11 @@ public:
     // can_strike, then the damage from that side and the target into the list. True when hit.
     bool strike(kxSidescrollObject* target, const kxSidescrollObject* owner, const kxFixedBox& box,
                 kxFixed attacker_x, kxFixed damage);
+    // The room's enemies in list order, each left inactive reported as {owner, enemy}, then its
+    // crates in pool order (no owner test: a crate throws nothing; no report).
+    void strike_enemies(kxSidescrollRoom& room, kxSidescrollObject* owner, const kxFixedBox& box, kxFixed attacker_x,
+                        kxFixed damage);
+    // The room's heroes in order, turned to stone with stone; each left inactive reported.
+    void strike_heroes(kxSidescrollRoom& room, kxSidescrollObject* owner, const kxFixedBox& box, kxFixed attacker_x,
+                       kxFixed damage, bool stone);
 };

@@ -1,8 +1,6 @@
 #include "minigames/sidescroll/kxSidescrollMelee.h"
 
 #include "minigames/sidescroll/kxMeleeAttackData.h"
-#include "minigames/sidescroll/kxSidescrollEventQueue.h"
-#include "minigames/sidescroll/kxSidescrollHero.h"
 #include "minigames/sidescroll/kxSidescrollProjectile.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 
@@ -37,22 +35,8 @@ void kxSidescrollMelee::update(const kxFixedVector2& feet, int facing) {
     }
     box = attack->get_box(get_attacker(frame));
     const kxFixed owner_x = owner ? owner->get_bounds().get_anchor_point(4).x : origin.x;
-    kxSidescrollEventQueue* events = room->events;
-    if (hits_enemies) {
-        for (int i = 0; i < room->enemy_count; ++i) {
-            kxSidescrollObject* enemy = room->enemies[i];
-            if (hit_list.strike(enemy, owner, box, owner_x, attack->damage) && !enemy->is_active() && events)
-                events->post_hit(owner, enemy);
-        }
-        for (int i = 0; i < room->breakables.count; ++i)
-            hit_list.strike(&room->breakables[i], owner, box, owner_x, attack->damage);
-    } else if (hits_heroes) {
-        for (int i = 0; i < room->hero_count; ++i) {
-            kxSidescrollHero* hero = room->heroes[i];
-            if (hit_list.strike(hero, owner, box, owner_x, attack->damage) && !hero->is_active() && events)
-                events->post_hit(owner, hero);
-        }
-    }
+    if (hits_enemies) hit_list.strike_enemies(*room, owner, box, owner_x, attack->damage);
+    else if (hits_heroes) hit_list.strike_heroes(*room, owner, box, owner_x, attack->damage, false);
     for (kxSidescrollProjectile& shot : room->projectiles) {
         if (shot.is_breakable() && shot.is_intact() && shot.is_other_side(hits_heroes, hits_enemies) &&
             shot.get_hit_box().collides(box))

@@ -3,8 +3,6 @@
 #include "foundation/kxColor.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitSpace.h"
-#include "minigames/sidescroll/kxSidescrollEventQueue.h"
-#include "minigames/sidescroll/kxSidescrollHero.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "minigames/sidescroll/kxSidescrollSharedData.h"
 #include "render/kxBasicBatcher.h"
@@ -164,29 +162,8 @@ bool kxSidescrollProjectile::hit_test() {
     }
 
     const kxFixed centre_x = hit_box.get_anchor_point(4).x;
-    kxSidescrollEventQueue* events = room->events;
-    if (hits_enemies) {
-        for (int i = 0; i < room->enemy_count; ++i) {
-            kxSidescrollObject* enemy = room->enemies[i];
-            if (hit_list.strike(enemy, owner, hit_box, centre_x, data->damage) && !enemy->is_active() && events)
-                events->post_hit(owner, enemy);
-        }
-        // Crates are hit whoever threw the shot, and their breaking reports nothing.
-        for (int i = 0; i < room->breakables.count; ++i)
-            hit_list.strike(&room->breakables[i], nullptr, hit_box, centre_x, data->damage);
-    }
-    if (hits_heroes) {
-        for (int i = 0; i < room->hero_count; ++i) {
-            kxSidescrollHero* hero = room->heroes[i];
-            if (!hit_list.can_strike(hero, owner, hit_box)) continue;
-            kxFixed amount = data->damage;
-            const int direction = kxSidescrollHitList::get_direction(*hero, centre_x);
-            if (data->stone_touch) hero->stone_hit(amount, direction);
-            else hero->take_damage(amount, direction);
-            hit_list.add(hero);
-            if (!hero->is_active() && events) events->post_hit(owner, hero);
-        }
-    }
+    if (hits_enemies) hit_list.strike_enemies(*room, owner, hit_box, centre_x, data->damage);
+    if (hits_heroes) hit_list.strike_heroes(*room, owner, hit_box, centre_x, data->damage, data->stone_touch);
     // The side first: it rules out half the shots on one cache line (a shot is never of the
     // other side than itself).
     for (kxSidescrollProjectile& other : room->projectiles) {
