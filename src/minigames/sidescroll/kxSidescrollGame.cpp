@@ -175,7 +175,7 @@ void kxSidescrollGame::update_play() {
     room->update();
     if (time-- == 1) hero.time_out();
     handle_events();
-    set_display_values();
+    set_display_values(false);
     const kxSidescrollPortal* touched = hero.get_touched_portal();
     if (!touched) {
         ignored_portal = nullptr;
@@ -376,13 +376,17 @@ void kxSidescrollGame::handle_events() {
     events.clear();
 }
 
-void kxSidescrollGame::set_display_values() {
-    hud.set_time_frames(time);
-    hud.set_hearts(hero.get_hp().get_ceil_int());
-    hud.set_score(score);
-    hud.set_weapon_count(hero.get_ammo());
-    hud.set_collectables(rescued);
-    hud.set_lives(lives > 1 ? lives - 1 : 0);
+void kxSidescrollGame::set_display_values(bool force) {
+    const int values[6] = {seconds_up(time), hero.get_hp().get_ceil_int(), score, hero.get_ammo(), rescued,
+                           lives > 1 ? lives - 1 : 0};
+    // laying a number out again costs more than the rest of a play frame's bookkeeping
+    if (force || values[0] != shown[0]) hud.set_time_frames(time);
+    if (force || values[1] != shown[1]) hud.set_hearts(values[1]);
+    if (force || values[2] != shown[2]) hud.set_score(score);
+    if (force || values[3] != shown[3]) hud.set_weapon_count(values[3]);
+    if (force || values[4] != shown[4]) hud.set_collectables(rescued);
+    if (force || values[5] != shown[5]) hud.set_lives(values[5]);
+    for (int i = 0; i < 6; ++i) shown[i] = values[i];
 }
 
 // ---- drawing ----

@@ -87,7 +87,8 @@ public:
     kxSidescrollRoom* find_or_load_room(int room_id);
     // Makes the room current, restarted, with the hero at its first spawn position.
     bool enter_room(int room_id);
-    void set_display_values();
+    // The display's values; unless forced, only those that changed since the last call.
+    void set_display_values(bool force = true);
     int get_overlay_alpha() const { return overlay_color.a; }
     // Where the camera looks: the hero's middle held in the limits, on a multiple of 1/scale.
     void place_camera();
@@ -115,6 +116,8 @@ private:
     std::unique_ptr<kxSidescrollRoomData> room_data;
     // A portal whose room could not be entered, ignored until the hero touches none.
     const kxSidescrollPortal* ignored_portal = nullptr;
+    // What the display shows (time in seconds), so that a play frame lays out only changes.
+    int shown[6] = {-1, -1, -1, -1, -1, -1};
 };
 
 // The manager's creator of the side-scroller kind: data from the open cache or the root.
