@@ -421,11 +421,20 @@ def hero():
     return lines
 
 
-def enemy_head(tag, ident, name, extra_stats=""):
+# enemy animations whose end moves the enemy on: they run once
+ONCE = ("wake", "death", "spawn", "teleport_in", "teleport_out")
+
+
+def enemy_anim(kind, prefix):
+    line = anim(kind + "_animation", "%s_%s_0" % (prefix, kind), "\t\t")
+    return line.replace('loop="true"', 'loop="false"') if kind in ONCE else line
+
+
+def enemy_head(tag, ident, name, extra_stats="", loot='<item id="1" odds="0.25"/><item id="3" odds="0.25"/>'):
     return ['\t<%s id="%d" name="%s">' % (tag, ident, name),
             '\t\t<stats damage="1" hp="2" spawn_range="12" gravity="0.25" struck_time="10" score="100"'
             ' stone_touch="false"%s/>' % extra_stats,
-            '\t\t<loot><item id="1" odds="0.25"/><item id="3" odds="0.25"/></loot>',
+            '\t\t<loot>%s</loot>' % loot,
             '\t\t<sprite_offset x="0" y="0"/>',
             '\t\t<body w="12" h="14" mass="1"/>',
             '\t\t<hit_bounds w="12" h="14" o_x="0" o_y="0"/>']
@@ -435,13 +444,15 @@ def walker_body(tag, prefix, with_idle):
     lines = ['\t\t<sounds><die name="hurt"/><struck name="hurt"/><wake name="wake"/></sounds>']
     names = (["idle", "wake"] if with_idle else []) + ["walk", "death", "struck", "spawn"]
     for a in names:
-        lines.append(anim(a + "_animation", "%s_%s_0" % (prefix, a), "\t\t"))
+        lines.append(enemy_anim(a, prefix))
     return lines
 
 
 def enemies():
     walk = ' walk_speed="0.5" wake_range="6"'
-    lines = enemy_head("walker", 1, "SLIME", walk) + walker_body("walker", "walker", True) + ["\t</walker>"]
+    # the walker drops the score gem half of the time
+    lines = enemy_head("walker", 1, "SLIME", walk, '<item id="5" odds="0.5"/>') + walker_body("walker", "walker", True)
+    lines += ["\t</walker>"]
     lines += enemy_head("knight", 2, "KNIGHT", walk) + walker_body("knight", "knight", False)
     lines += ["\t\t<attack>", anim("attack_animation", "knight_attack_0", "\t\t\t")]
     lines += melee("melee", "stab", "\t\t\t")
@@ -453,7 +464,7 @@ def enemies():
     lines += enemy_head("mage", 4, "MAGE", ' walk_speed="0.5" teleport_range="8" teleport_target_range="4"')
     lines += ['\t\t<sounds><die name="hurt"/><struck name="hurt"/><teleport in_name="teleport" out_name="teleport"/></sounds>']
     for a in ("idle", "teleport_in", "teleport_out", "death", "struck"):
-        lines.append(anim(a + "_animation", "mage_%s_0" % a, "\t\t"))
+        lines.append(enemy_anim(a, "mage"))
     lines += throw("mage") + projectile("mage_spark")
     lines += ["\t\t<summon>", anim("animation", "mage_summon_0", "\t\t\t"),
               '\t\t\t<times total="40" spawn="20" max_summons="2" range="4"/>',
@@ -465,7 +476,7 @@ def enemies():
     lines += enemy_head("flier", 5, "BAT", ' fly_speed="1"')
     lines += ['\t\t<sounds><die name="hurt"/><struck name="hurt"/></sounds>']
     for a in ("fly", "death", "struck"):
-        lines.append(anim(a + "_animation", "flier_%s_0" % a, "\t\t"))
+        lines.append(enemy_anim(a, "flier"))
     lines += ['\t\t<fly radius="1.5" cycle_time="60"/>', "\t</flier>"]
     return lines
 
@@ -617,12 +628,14 @@ def make_rooms():
     ground.update({(40, y): gid("ladder") for y in range(6, 10)})
     ground.update({(x, 4): gid("rope") for x in range(26, 29)})
     decor = {(x, 11): gid("dirt") for x in range(0, 6)}
-    objects = (tile_object(1, "hero", 32, 160) + tile_object(2, "walker", 160, 160) +
+    # the walker paces the planks and turns at their ends; the platform carries the hero over the
+    # pit (x 320 to 384) between its beacons, a tile above the ground
+    objects = (tile_object(1, "hero", 32, 160) + tile_object(2, "walker", 496, 96) +
                tile_object(3, "breakable", 240, 160, [("collectable", "1")]) + tile_object(4, "collectable", 280, 144) +
-               tile_object(5, "moving_platform", 480, 96, [("beacons", "(30, 31)")]) +
+               tile_object(5, "moving_platform", 288, 160, [("beacons", "(30, 31)")]) +
                tile_object(8, "ammo", 400, 160) + tile_object(9, "score", 432, 160) + tile_object(10, "time", 600, 160) +
-               ['\t\t<object id="30" x="480" y="96"><point/></object>',
-                '\t\t<object id="31" x="560" y="96"><point/></object>'] +
+               ['\t\t<object id="30" x="288" y="144"><point/></object>',
+                '\t\t<object id="31" x="384" y="144"><point/></object>'] +
                shape_object(6, 100, 100, 0, 0, [("type", "path")], '<polyline points="0,0 40,-20 80,0"/>') +
                shape_object(7, 752, 128, 16, 32, [("type", "portal"), ("target_room", "2"), ("direction", "right")]))
     room("room1.tmx", 1, ROOM_NAMES[0], w, h, ground, decor, objects)
@@ -630,9 +643,14 @@ def make_rooms():
     w = 24
     ground = {(x, y): gid("ground") for x in range(w) for y in (10, 11)}
     ground.update({(0, y): gid("ground") for y in range(0, 8)})
-    objects = (tile_object(10, "hero", 32, 160) + tile_object(1, "knight", 96, 160) + tile_object(2, "thrower", 160, 160) + tile_object(3, "flier", 200, 80) +
-               tile_object(4, "mage", 240, 160) + tile_object(5, "rescuee", 280, 160) +
-               tile_object(6, "merchant", 320, 160) +
+    # a slope joins the hero's floor to the knight's ledge; the rescuee waits behind a wall
+    # corner; the mage has the wide floor between the ledge and that wall
+    ground[(4, 9)] = gid("slope")
+    ground.update({(x, 9): gid("ground") for x in range(5, 9)})
+    ground.update({(18, y): gid("ground") for y in (8, 9)})
+    objects = (tile_object(10, "hero", 32, 160) + tile_object(1, "knight", 96, 144) + tile_object(2, "thrower", 176, 160) +
+               tile_object(3, "flier", 200, 80) + tile_object(4, "mage", 224, 160) + tile_object(5, "rescuee", 304, 160) +
+               tile_object(6, "merchant", 256, 160) +
                # up in the air before the clear: a jump enters it, walking under it does not
                shape_object(9, 336, 80, 16, 48, [("type", "portal"), ("target_room", "3"), ("direction", "right")]) +
                tile_object(7, "clear", 360, 144) +

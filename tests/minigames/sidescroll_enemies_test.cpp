@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/kxFolderControl.h"
 #include "foundation/kxRandom.h"
+#include "foundation/kxXmlDocument.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitMover.h"
 #include "minigames/sidescroll/kxSidescrollEventQueue.h"
@@ -1221,6 +1223,59 @@ TEST_F(SidescrollEnemyRoomTest, FullPoolsBuildAndPlay) {
     kxtest::capture_stdout([&] {
         for (int f = 0; f < 10; ++f) w->r().update();
     });
+}
+
+// ---- the sample ----
+
+TEST_F(SidescrollEnemyRoomTest, SampleRoomsHoldEveryKindAndTheHeroRidesThePlatformOverThePit) {
+    const std::string root = kxtest::source_dir() + "/Data/";
+    kxFolderControl folders;
+    folders.set_base_folder(root.c_str());
+    std::unique_ptr<kxSidescrollData> sample(new kxSidescrollData());
+    kxXmlDocument doc;
+    ASSERT_EQ(kxtest::capture_stdout([&] {
+                  doc.read_file((root + "Minigames/Side/side.xml").c_str());
+                  sample->load_xml(doc.get_root());
+              }),
+              "");
+    std::unique_ptr<kxSidescrollRoom> room(new kxSidescrollRoom());
+    room->data = sample.get();
+    std::unique_ptr<kxSidescrollRoomData> room_data(new kxSidescrollRoomData());
+    for (int id : {2, 1}) {
+        ASSERT_TRUE(sample->areas[0].load_room(id, 0, false, *room_data));
+        const std::string printed = kxtest::without_edge_report(kxtest::capture_stdout([&] {
+            room->build(*room_data);
+            room->restart();
+        }));
+        // only the thrower's look-up lines
+        EXPECT_EQ(printed, id == 2 ? "thrower data count: 1thrower id: 3\n" : "") << id;
+        if (id == 2) {
+            EXPECT_EQ(room->knights.count + room->throwers.count + room->fliers.count + room->mages.count, 4);
+            EXPECT_EQ(room->rescuees.count + room->merchants.count, 2);
+            EXPECT_EQ(room->enemy_count, 4);
+        }
+    }
+    ASSERT_EQ(room->walkers.count, 1);
+    ASSERT_EQ(room->moving_platforms.count, 1);
+    const kxSidescrollMovingPlatform& lift = room->moving_platforms[0];
+    EXPECT_EQ(lift.body->get_box().top_left, pt(288, 144));
+
+    // the hero stands on the platform at its first beacon and is carried over the pit (320 to 384)
+    kxSidescrollHero hero;
+    hero.set_data(0, *sample);
+    hero.enter_room(room.get(), pt(304, 144), false);
+    room->add_hero(&hero);
+    kxFixed lowest = kxFixed::from_int(-1000);
+    kxtest::capture_stdout([&] {
+        for (int f = 0; f < 96; ++f) {
+            room->update();
+            lowest = std::max(lowest, hero.get_bounds().bottom());
+        }
+    });
+    EXPECT_EQ(lift.body->get_box().left(), kxFixed::from_int(384));
+    EXPECT_GT(hero.get_bounds().left(), kxFixed::from_int(384));
+    EXPECT_LE(lowest, kxFixed::from_int(145));
+    room->clear();
 }
 
 }  // namespace
