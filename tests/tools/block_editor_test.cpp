@@ -330,9 +330,12 @@ TEST_F(BlockEditorFilesTest, TilesetsTemplateTilesAndMap) {
     write_tiles_png("Maps/house_tiles.png", 192, 96);
     ASSERT_TRUE(kxtest::write_file(root("Maps/basic_objects.tsx"), "<tileset name=\"mine\"/>"));
 
+    // small template tiles: their count, not their size, is what the map writer reads
+    settings.tile_size = 8;
     std::string printed =
         kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::build_template_tiles(settings, bases)); });
-    EXPECT_NE(printed.find("Built template tiles with tile size: 48.\n"), std::string::npos);
+    settings.tile_size = 48;
+    EXPECT_NE(printed.find("Built template tiles with tile size: 8.\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(root("Maps/template_tiles.png")));
     EXPECT_TRUE(std::filesystem::exists(root("Maps/template_tiles.tsx")));
 
