@@ -437,8 +437,12 @@ TEST_F(TennisManagerTest, StartAgainKeepsTheCourtAndTakesTheNewInput) {
     manager->update();
     EXPECT_EQ(first->field.near_player.mover.get_velocity().x, fx("-0.25"));
 
-    kxtest::capture_stdout([&] { manager->start(0, &input); });
-    EXPECT_EQ(manager->get_game(), nullptr);
+    // the side-scroller in its place (from a file without its areas, so it is finished at once)
+    const std::string out = kxtest::capture_stdout([&] { manager->start(0, &input); });
+    EXPECT_EQ(tennis(), nullptr);
+    EXPECT_EQ(manager->get_kind(), kxMinigameManager::KIND_SIDESCROLL);
+    EXPECT_NE(out.find("ERROR kxSidescrollGame: no first area\n"), std::string::npos) << out;
+    EXPECT_TRUE(manager->is_finished());
 }
 
 TEST_F(TennisManagerTest, DriverRunsTheCourtUntilBackAndAgain) {
