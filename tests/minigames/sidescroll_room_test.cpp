@@ -404,7 +404,7 @@ std::vector<kxtest::SidescrollMark> room_marks() {
     m[2].letter = 'b', m[2].type = "breakable", m[2].sub = 2;
     m[3].letter = 'C', m[3].type = "collectable", m[3].sub = 5;
     m[4].letter = 'P', m[4].type = "portal", m[4].sub = 2, m[4].h = 32;
-    m[5].letter = 'W', m[5].type = "walker";      // its class is not built yet
+    m[5].letter = 'W', m[5].type = "walker";
     m[6].letter = 'X', m[6].type = "dragon";      // no such type
     m[7].letter = 'T', m[7].type = "collectable", m[7].sub = 9;  // no record
     m[8].letter = 'U', m[8].type = "breakable", m[8].sub = 9;
@@ -459,7 +459,7 @@ TEST_F(SidescrollRoomTest, BuildFillsPoolsUpToTheirCapacity) {
         {{"H.H.H.....", "##########"}, 2, 0, 0, 0, 0, ""},
         {{"PPPPPPPPPP", "##########"}, 0, 8, 0, 0, 0, ""},
         {{std::string(70, 'C'), std::string(70, '#')}, 0, 0, 0, 64, 64, ""},
-        {{"WWXX.bB...", "##########"}, 0, 0, 2, 0, 2, ""},
+        {{"XX...bB...", "##########"}, 0, 0, 2, 0, 2, ""},
     };
     for (const Case& c : cases) {
         bool built = false;
@@ -803,6 +803,13 @@ TEST_F(SidescrollRoomTest, DrawsCratesCollectablesDropsShotsThenParticles) {
 
 // ---- the sample rooms ----
 
+// The lines that report an error; look-ups may print notes of their own.
+std::string error_lines(const std::string& printed) {
+    return kxtest::keep_lines(printed, [](const std::string& line) {
+        return line.find("ERROR") != std::string::npos || line.find("rror") != std::string::npos;
+    });
+}
+
 TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
     const std::string root = kxtest::source_dir() + "/Data/";
     kxFolderControl folders;
@@ -824,7 +831,7 @@ TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
             room->restart();
             for (int i = 0; i < 10; ++i) room->update();
         }));
-        EXPECT_EQ(printed, "") << id;
+        EXPECT_EQ(error_lines(printed), "") << id;
         EXPECT_TRUE(built);
         EXPECT_EQ(room->id, id);
         if (id != 1) continue;

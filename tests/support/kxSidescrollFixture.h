@@ -197,18 +197,24 @@ inline std::vector<SidescrollSprite> sidescroll_tile_sprites(int size = 16) {
     return {{"tile_solid", size, size}, {"tile_water", size, size}, {"tile_slope", size, size}};
 }
 
-// What a room build printed apart from the edge builder's progress lines ("finishing edges").
-inline std::string without_edge_report(const std::string& printed) {
+// The lines of printed text for which keep(line) holds, line ends kept.
+template <class Keep>
+std::string keep_lines(const std::string& printed, Keep keep) {
     std::string kept;
     size_t from = 0;
     while (from < printed.size()) {
         size_t end = printed.find('\n', from);
         end = end == std::string::npos ? printed.size() : end + 1;
         const std::string line = printed.substr(from, end - from);
-        if (line.rfind("finishing edges", 0) != 0) kept += line;
+        if (keep(line)) kept += line;
         from = end;
     }
     return kept;
+}
+
+// What a room build printed apart from the edge builder's progress lines ("finishing edges").
+inline std::string without_edge_report(const std::string& printed) {
+    return keep_lines(printed, [](const std::string& line) { return line.rfind("finishing edges", 0) != 0; });
 }
 
 // A quad batcher of room pixels for draw tests: sprites() counts what was queued.
