@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/kxSidescrollFixture.h"
+#include "kxSidescrollFixture.h"
 
 namespace kxtest {
 namespace records {
@@ -27,6 +27,7 @@ struct EnemyStats {
     std::string loot;
     std::string extra;  // more "stats" attributes of the kind
     std::string offset = "x=\"0\" y=\"0\"";
+    std::string walk = " walk_speed=\"1\" wake_range=\"6\"";  // the ground kinds' "stats"
 };
 
 inline std::string enemy_head(const std::string& tag, int id, const EnemyStats& s) {
@@ -47,10 +48,8 @@ inline std::string walker_parts(bool idle, bool wake) {
            anim("spawn_animation", "enemy_spawn", 6);
 }
 
-constexpr const char* walk_stats = " walk_speed=\"1\" wake_range=\"6\"";
-
 inline std::string walker(int id, bool idle, bool wake, EnemyStats s = {}) {
-    s.extra += walk_stats;
+    s.extra += s.walk;
     return enemy_head("walker", id, s) + walker_parts(idle, wake) + "</walker>";
 }
 
@@ -60,7 +59,7 @@ inline std::string melee_stab() {
 }
 
 inline std::string knight(int id, bool idle, bool wake, EnemyStats s = {}) {
-    s.extra += walk_stats;
+    s.extra += s.walk;
     return enemy_head("knight", id, s) + walker_parts(idle, wake) + "<attack>" + anim("attack_animation", "enemy") +
            melee_stab() + "<sound name=\"slash\"/></attack><follow range=\"8\"/></knight>";
 }
@@ -78,7 +77,7 @@ inline std::string throw_record(int total, int at) {
 
 // stats: the "throw_stats" attributes.
 inline std::string thrower(int id, int projectiles, const std::string& stats, EnemyStats s = {}) {
-    s.extra += walk_stats;
+    s.extra += s.walk;
     std::string r = enemy_head("thrower", id, s) + walker_parts(false, false) + throw_record(4, 1);
     for (int i = 0; i < projectiles; ++i) r += projectile("shot_" + std::to_string(i));
     return r + "<throw_stats " + stats + "/></thrower>";
