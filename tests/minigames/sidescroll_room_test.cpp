@@ -20,6 +20,7 @@
 #include "render/kxSimpleBatcher.h"
 #include "render/kxSpriteDataContainer.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxSidescrollEnemyRecords.h"
 #include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
 
@@ -411,6 +412,13 @@ std::vector<kxtest::SidescrollMark> room_marks() {
     return m;
 }
 
+// The lines that report an error; look-ups may print notes of their own.
+std::string error_lines(const std::string& printed) {
+    return kxtest::keep_lines(printed, [](const std::string& line) {
+        return line.find("ERROR") != std::string::npos || line.find("rror") != std::string::npos;
+    });
+}
+
 class SidescrollRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -478,6 +486,54 @@ TEST_F(SidescrollRoomTest, BuildFillsPoolsUpToTheirCapacity) {
     EXPECT_EQ(room->portals[0].target_room, 2);
 }
 
+
+TEST_F(SidescrollRoomTest, FullSpaceBuildLeavesOutWhatWouldTakeTheHerosBody) {
+    // 64 crates, 64 collectables, 32 walkers, knights and fliers, 31 throwers: 255 bodies, the
+    // 256th kept for the hero; 3 mages more find none.
+    namespace r = kxtest::records;
+    std::vector<kxtest::SidescrollSprite> sprites = r::sprites();
+    for (const kxtest::SidescrollSprite& s : room_sprites()) sprites.push_back(s);
+    std::unique_ptr<kxSidescrollData> crowded = kxtest::make_sidescroll_data(
+        {room_objects, "<objects>" + r::walker(0, false, false) + r::knight(2, false, false) + r::flier(4, "radius=\"1\" cycle_time=\"60\"") +
+                           r::thrower(3, 1, "throw_range=\"10\" target_range=\"4\" move_range=\"1\" cooldown=\"0\"") +
+                           r::mage(5, nullptr) + "</objects>"},
+        sprites);
+    room->data = crowded.get();
+    std::string placed = std::string(64, 'B') + std::string(64, 'C') + std::string(32, 'W') + std::string(32, 'K') +
+                         std::string(32, 'F') + std::string(31, 'R') + "MMM";
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < placed.size(); i += 40) rows.push_back(placed.substr(i, 40));
+    rows.push_back(std::string(40, '#'));
+    std::vector<kxtest::SidescrollMark> marks = room_marks();
+    marks.resize(13);
+    marks[9].letter = 'K', marks[9].type = "knight", marks[9].sub = 2;
+    marks[10].letter = 'F', marks[10].type = "flier", marks[10].sub = 4;
+    marks[11].letter = 'R', marks[11].type = "thrower", marks[11].sub = 3;
+    marks[12].letter = 'M', marks[12].type = "mage", marks[12].sub = 5;
+    kxtest::SidescrollPicture picture;
+    picture.rows = rows;
+    picture.marks = marks;
+    room_data = kxtest::make_room_data(picture);
+    // (the throwers' record look-ups print notes of their own)
+    const std::string printed = error_lines(kxtest::capture_stdout([&] {
+        EXPECT_TRUE(room->build(*room_data));
+        room->restart();
+    }));
+    EXPECT_EQ(printed, "ERROR kxSidescrollRoom: no free body, 3 placements left out\n");
+    EXPECT_EQ(room->space.get_body_count(), kxHitSpace::MAX_BODIES - 1);
+    EXPECT_EQ(room->enemy_count, 32 + 32 + 32 + 31);
+    EXPECT_EQ(room->breakables.count + room->collectables.count, 128);
+
+    // what runs on it stays clean: frames, draws, a restart, another build of the slot
+    kxtest::SidescrollQuads draw;
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 3; ++i) room->update();
+        room->draw_objects(box(0, 0, 640, 160), 2, draw.batcher);
+        room->restart();
+        room->build(*room_data);
+    });
+    EXPECT_EQ(room->space.get_body_count(), kxHitSpace::MAX_BODIES - 1);
+}
 
 TEST_F(SidescrollRoomTest, MessagesAsWholeLines) {
     struct Case { std::vector<std::string> rows; bool built; std::string printed; } cases[] = {
@@ -802,13 +858,6 @@ TEST_F(SidescrollRoomTest, DrawsCratesCollectablesDropsShotsThenParticles) {
 }
 
 // ---- the sample rooms ----
-
-// The lines that report an error; look-ups may print notes of their own.
-std::string error_lines(const std::string& printed) {
-    return kxtest::keep_lines(printed, [](const std::string& line) {
-        return line.find("ERROR") != std::string::npos || line.find("rror") != std::string::npos;
-    });
-}
 
 TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
     const std::string root = kxtest::source_dir() + "/Data/";
