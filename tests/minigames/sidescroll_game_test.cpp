@@ -72,6 +72,16 @@ namespace {
 using kxtest::SidescrollDriver;
 using kxtest::SidescrollRecord;
 
+// The sample started and played into room 1.
+class SidescrollPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d.start();
+        ASSERT_TRUE(d.to_play());
+    }
+    SidescrollDriver d;
+};
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const std::string& l : lines) s += l + "|";
@@ -136,10 +146,7 @@ TEST(SidescrollGame, TitleCutsceneAndFadeIntoTheFirstRoom) {
     EXPECT_EQ(d.records.back().hud, "120 0 0 2 MEADOW 4 0");
 }
 
-TEST(SidescrollGame, HeroJumpsAttacksAndThrows) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, HeroJumpsAttacksAndThrows) {
     kxSidescrollHero& hero = d.game()->hero;
     const int p = d.frame;
 
@@ -187,10 +194,7 @@ TEST(SidescrollGame, HeroJumpsAttacksAndThrows) {
     EXPECT_EQ(d.records.back().hud.substr(3, 7), " 0 1 2 ");  // ammunition 1 on the display
 }
 
-TEST(SidescrollGame, ThreeDeathsGameOverContinueAndEnd) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, ThreeDeathsGameOverContinueAndEnd) {
     kxSidescrollGame& g = *d.game();
     std::string spare_lives;
     for (int death = 0; death < 3; ++death) {
@@ -270,10 +274,7 @@ int creates(const std::vector<SidescrollRecord>& records) {
 
 }  // namespace
 
-TEST(SidescrollGame, RoomChangesUseTwoSlotsAndEvictTheOlder) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, RoomChangesUseTwoSlotsAndEvictTheOlder) {
     kxSidescrollGame& g = *d.game();
     g.hero.add_ammo(3);
 
@@ -327,10 +328,7 @@ TEST(SidescrollGame, RoomChangesUseTwoSlotsAndEvictTheOlder) {
     EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
 }
 
-TEST(SidescrollGame, PauseAndResume) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, PauseAndResume) {
     const int p = d.frame;
     d.press(p + 1, &kxInputState::start);
     d.press(p + 5, &kxInputState::start);
@@ -354,10 +352,7 @@ public:
 
 }  // namespace
 
-TEST(SidescrollGame, EventsTurnIntoScoreTimeAmmunitionAndState) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, EventsTurnIntoScoreTimeAmmunitionAndState) {
     kxSidescrollGame& g = *d.game();
     kxSidescrollRoom& room = *g.room;
     ASSERT_GE(room.collectables.count, 2);
@@ -479,10 +474,7 @@ bool walk_into(SidescrollDriver& d, const kxFixedVector2& point, int state) {
 
 }  // namespace
 
-TEST(SidescrollGame, SamplePlaysFromTheTitleToTheEnding) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, SamplePlaysFromTheTitleToTheEnding) {
     kxSidescrollGame& g = *d.game();
     ASSERT_TRUE(walk_into(d, g.room->portals[0].bounds.get_anchor_point(7), kxSidescrollGame::STATE_ROOM_CHANGE));
     ASSERT_TRUE(d.run_until_state(kxSidescrollGame::STATE_PLAY, 80));
@@ -647,10 +639,7 @@ TEST(SidescrollGameFaults, APortalToARoomThatCannotBeEnteredFadesBack) {
     EXPECT_EQ(change[30].out, "ERROR kxSidescrollGame: can't enter room 3\n");
 }
 
-TEST(SidescrollGame, HeroStonedSplashingAndFallingOut) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, HeroStonedSplashingAndFallingOut) {
     kxSidescrollGame& g = *d.game();
     kxSidescrollHero& hero = g.hero;
 
@@ -700,10 +689,7 @@ TEST(SidescrollGame, HeroStonedSplashingAndFallingOut) {
     EXPECT_EQ(g.lives, lives - 1);
 }
 
-TEST(SidescrollGame, CameraFollowsTheHeroInsideTheRoomAndResizeGivesTheScreen) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, CameraFollowsTheHeroInsideTheRoomAndResizeGivesTheScreen) {
     kxSidescrollGame& g = *d.game();
     EXPECT_EQ(g.camera.get_limits(), g.room->get_bounds());
     g.hero.controller.place(kxFixedVector2(kxFixed("400.3"), kxFixed::from_int(160)), 1);
@@ -736,10 +722,7 @@ TEST(SidescrollGame, CameraFollowsTheHeroInsideTheRoomAndResizeGivesTheScreen) {
 }
 
 
-TEST(SidescrollGame, HeroDrawsByItsFeetWithTheOffsetMirroredAndSnapped) {
-    SidescrollDriver d;
-    d.start();
-    ASSERT_TRUE(d.to_play());
+TEST_F(SidescrollPlay, HeroDrawsByItsFeetWithTheOffsetMirroredAndSnapped) {
     kxSidescrollGame& g = *d.game();
     kxSidescrollHero& hero = g.hero;
     g.data.heroes[0].sprite_offset = kxPair(3, -2);

@@ -15,6 +15,17 @@ void count_frame(int& frame) {
     if (frame < frame_cap) ++frame;
 }
 
+// Attacks (kind 0) and throws (kind 1) let the hero jump within their lock; only attacks crouch.
+kxHeroAction make_action(int lock, int duration, int kind, bool crouch_in_lock) {
+    kxHeroAction action;
+    action.lock = lock;
+    action.duration = duration;
+    action.kind = kind;
+    action.jump_in_lock = 1;
+    action.crouch_in_lock = crouch_in_lock ? 1 : 0;
+    return action;
+}
+
 }  // namespace
 
 void kxSidescrollHero::update() {
@@ -25,24 +36,10 @@ void kxSidescrollHero::update() {
         const kxPair direction = input ? input->get_movement_sign() : kxPair();
         controller.set_input(direction);
         if (input && input->a.pressed) controller.press_jump();
-        if (input && input->x.pressed && data) {
-            kxHeroAction attack;
-            attack.lock = data->attack.modify_time;
-            attack.duration = data->attack.total_time;
-            attack.kind = 0;
-            attack.jump_in_lock = 1;
-            attack.crouch_in_lock = 1;
-            controller.request_action(attack);
-        }
-        if (input && input->b.pressed && ammo > 0 && data) {
-            kxHeroAction throw_action;
-            throw_action.lock = data->throw_data.throw_time;
-            throw_action.duration = data->throw_data.total_time;
-            throw_action.kind = 1;
-            throw_action.jump_in_lock = 1;
-            throw_action.crouch_in_lock = 0;
-            controller.request_action(throw_action);
-        }
+        if (input && input->x.pressed && data)
+            controller.request_action(make_action(data->attack.modify_time, data->attack.total_time, 0, true));
+        if (input && input->b.pressed && ammo > 0 && data)
+            controller.request_action(make_action(data->throw_data.throw_time, data->throw_data.total_time, 1, false));
         if (body) controller.update();
         ground_edge = body ? controller.find_floor_below() : nullptr;
         if (splash_timer < SPLASH_TIME) {
