@@ -839,3 +839,26 @@ TEST_F(SidescrollWorld, AScriptShowsTheTitleBackReturnsAndASecondStartReusesTheG
     EXPECT_EQ(game.world()->get_runner().get_game_progress().get_money(), 88);
     EXPECT_EQ(game.out.find("ERROR kxSidescroll"), std::string::npos);
 }
+
+TEST_F(SidescrollPlay, AttacksBreakTheCrateAndItsDropTakesEffect) {
+    kxSidescrollGame& g = *d.game();
+    kxSidescrollBreakable& crate = g.room->breakables[0];
+    const kxFixedVector2 crate_feet = crate.get_foot_point();
+    g.hero.controller.place(crate_feet - kxFixedVector2(14, 0), 1);
+    g.hero.hp = kxFixed::from_int(2);
+    d.press(d.frame + 1, &kxInputState::x);
+    d.press(d.frame + 25, &kxInputState::x);
+    d.run(50);
+    EXPECT_FALSE(crate.can_be_hit());
+    ASSERT_EQ(g.room->dropped_collectables.get_count(), 1);
+    const kxSidescrollCollectableData* drop = g.room->dropped_collectables.get_first()->get_data();
+    ASSERT_NE(drop, nullptr);
+    ASSERT_EQ(drop->kind, kxSidescrollCollectableData::KIND_HP);
+    // walked into: collected, and healed by its amount
+    const kxFixed amount = drop->amount;
+    d.stick(d.frame + 1, d.frame + 30, 1);
+    for (int i = 0; i < 30 && g.room->dropped_collectables.get_count() > 0; ++i) d.run(1);
+    EXPECT_EQ(g.room->dropped_collectables.get_count(), 0);
+    EXPECT_EQ(g.hero.get_hp(), kxFixed::from_int(2) + amount);
+    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos);
+}
