@@ -8,10 +8,6 @@
 //   the tile geometry taking the same shapes and finishing (goal: within 1.3x).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +18,7 @@
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "../tests/support/kxSidescrollFixture.h"
+#include "kxQuietStdout.h"
 
 namespace {
 
@@ -51,27 +48,6 @@ std::vector<kxtest::SidescrollMark> marks() {
     return m;
 }
 
-// Standard output to /dev/null while it lives: the edge builder reports every build.
-struct Quiet {
-    Quiet() {
-        fflush(stdout);
-        saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~Quiet() {
-        fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, 1);
-            close(saved);
-        }
-    }
-    int saved = -1;
-};
-
 // ---- busy frame ----
 
 constexpr int FRAMES_PER_THROW = 30;
@@ -99,7 +75,7 @@ struct BusyRoom {
         room->data = data.get();
         room->view.set_box(kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(320, 180)));
         {
-            Quiet quiet;
+            kxQuietStdout quiet;
             room->build(*room_data);
         }
         shot.width = shot.height = kxFixed::from_int(6);
@@ -249,7 +225,7 @@ void BM_BuildRoom(benchmark::State& state) {
     std::unique_ptr<kxSidescrollRoom> room(new kxSidescrollRoom());
     room->data = big.data.get();
     {
-        Quiet quiet;
+        kxQuietStdout quiet;
         for (auto _ : state) {
             room->build(*big.room_data);
             benchmark::DoNotOptimize(room->space.get_body_count());
@@ -266,7 +242,7 @@ void BM_BuildGeometryAlone(benchmark::State& state) {
     std::unique_ptr<kxHitSpace> space(new kxHitSpace());
     const kxHitTileShape full(1, 0, 2);
     {
-        Quiet quiet;
+        kxQuietStdout quiet;
         for (auto _ : state) {
             space->clear();
             space->init(kxPair(200, 50), kxPair(32, 32));

@@ -863,13 +863,8 @@ TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
     const std::string root = kxtest::source_dir() + "/Data/";
     kxFolderControl folders;
     folders.set_base_folder(root.c_str());
-    std::unique_ptr<kxSidescrollData> sample(new kxSidescrollData());
-    kxXmlDocument doc;
-    ASSERT_EQ(kxtest::capture_stdout([&] {
-                  doc.read_file((root + "Minigames/Side/side.xml").c_str());
-                  sample->load_xml(doc.get_root());
-              }),
-              "");
+    std::unique_ptr<kxSidescrollData> sample;
+    ASSERT_EQ(kxtest::capture_stdout([&] { sample = kxtest::load_sample_sidescroll(root); }), "");
     room->data = sample.get();
     for (int id = 1; id <= 2; ++id) {
         std::unique_ptr<kxSidescrollRoomData> sample_room(new kxSidescrollRoomData());

@@ -197,6 +197,15 @@ inline std::vector<SidescrollSprite> sidescroll_tile_sprites(int size = 16) {
     return {{"tile_solid", size, size}, {"tile_water", size, size}, {"tile_slope", size, size}};
 }
 
+// The sample definition, Data/Minigames/Side/side.xml under the data root (the folder
+// control's base must be that root too). What it prints is the caller's to capture.
+inline std::unique_ptr<kxSidescrollData> load_sample_sidescroll(const std::string& data_root) {
+    std::unique_ptr<kxSidescrollData> data(new kxSidescrollData());
+    kxXmlDocument doc;
+    if (doc.read_file((data_root + "Minigames/Side/side.xml").c_str())) data->load_xml(doc.get_root());
+    return data;
+}
+
 // The lines of printed text for which keep(line) holds, line ends kept.
 template <class Keep>
 std::string keep_lines(const std::string& printed, Keep keep) {
