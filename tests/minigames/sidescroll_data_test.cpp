@@ -1347,7 +1347,7 @@ TEST_F(SidescrollSample, RoomsOfTheSample) {
     EXPECT_EQ(types, (std::vector<std::string>{"hero", "walker", "breakable", "collectable", "moving_platform",
                                                "collectable", "collectable", "collectable"}));
     EXPECT_EQ(room->placements[2].parameters[0], 1);
-    const int beacons[4] = {480, 96, 560, 96};
+    const int beacons[4] = {288, 144, 384, 144};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(room->placements[4].parameters[k], beacons[k]);
     ASSERT_EQ(room->portals.get_count(), 1);
     EXPECT_EQ(room->portals[0].target_room, 2);
