@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -861,4 +862,51 @@ TEST_F(SidescrollPlay, AttacksBreakTheCrateAndItsDropTakesEffect) {
     EXPECT_EQ(g.room->dropped_collectables.get_count(), 0);
     EXPECT_EQ(g.hero.get_hp(), kxFixed::from_int(2) + amount);
     EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos);
+}
+
+namespace {
+
+// The quads one drawing step queues into the game's batcher on its own.
+std::vector<kxBasicVertex> queued(kxSidescrollGame& g, const std::function<void()>& step) {
+    g.batcher.clear();
+    step();
+    const kxBasicVertex* v = g.batcher.get_vertices();
+    std::vector<kxBasicVertex> out(v, v + g.batcher.get_count());
+    g.batcher.clear();
+    return out;
+}
+
+bool same(const std::vector<kxBasicVertex>& a, const std::vector<kxBasicVertex>& b) {
+    return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof(kxBasicVertex)) == 0);
+}
+
+}  // namespace
+
+TEST_F(SidescrollPlay, RoomViewQueuesBackgroundThenHudThenObjectsAndThePauseScreenLast) {
+    kxSidescrollGame& g = *d.game();
+    for (int state : {kxSidescrollGame::STATE_PLAY, kxSidescrollGame::STATE_PAUSED}) {
+        SCOPED_TRACE(state);
+        g.state = state;
+        g.place_camera();
+        const kxFixedBox view = g.camera.get_box();
+        const std::vector<kxBasicVertex> background = queued(g, [&] {
+            g.batcher.set_view(view.get_rect());
+            g.room->draw_background(view, g.batcher);
+        });
+        const std::vector<kxBasicVertex> hud = queued(g, [&] { g.hud.draw(); });
+        const std::vector<kxBasicVertex> objects = queued(g, [&] {
+            g.batcher.set_view(view.get_rect());
+            g.room->draw_objects(view, g.scale, g.batcher);
+        });
+        const std::vector<kxBasicVertex> pause = queued(g, [&] { g.pause.draw(); });
+        ASSERT_FALSE(background.empty());
+        ASSERT_FALSE(hud.empty());
+        ASSERT_FALSE(objects.empty());
+        std::vector<kxBasicVertex> want = background;
+        want.insert(want.end(), hud.begin(), hud.end());
+        want.insert(want.end(), objects.begin(), objects.end());
+        if (state == kxSidescrollGame::STATE_PAUSED) want.insert(want.end(), pause.begin(), pause.end());
+        EXPECT_TRUE(same(queued(g, [&] { g.draw(); }), want));
+        d.engine.batchers.clear();
+    }
 }
