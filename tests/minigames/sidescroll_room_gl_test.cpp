@@ -4,8 +4,6 @@
 // ground, a water tile, the crate, a collectable, the knife and the sky; the frame is kept as
 // sidescroll_room.png in the build folder for a person to look at.
 #include <GL/glew.h>
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +17,7 @@
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
+#include "support/kxAtlasColor.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
@@ -27,27 +26,6 @@ namespace {
 
 const int W = 640;
 const int H = 360;
-
-// The colour at the centre of a sprite in the sample's atlas image.
-kxColor atlas_color(const std::string& image_path, const kxSpriteData& sprite) {
-    SDL_Surface* loaded = IMG_Load(image_path.c_str());
-    if (!loaded) return kxColor(0, 0, 0, 0);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return kxColor(0, 0, 0, 0);
-    // texture coordinates in 1/65535 of the image
-    const float u = (sprite.uvs[0].u + sprite.uvs[2].u) * 0.5f / 65535.0f;
-    const float v = (sprite.uvs[0].v + sprite.uvs[2].v) * 0.5f / 65535.0f;
-    const int x = static_cast<int>(u * rgba->w), y = static_cast<int>(v * rgba->h);
-    if (x < 0 || y < 0 || x >= rgba->w || y >= rgba->h) {
-        SDL_FreeSurface(rgba);
-        return kxColor(0, 0, 0, 0);
-    }
-    const unsigned char* p = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    const kxColor c(p[0], p[1], p[2], 255);
-    SDL_FreeSurface(rgba);
-    return c;
-}
 
 }  // namespace
 
@@ -61,12 +39,10 @@ TEST(SidescrollRoomGl, SampleRoomOneWithAKnifeInFlight) {
     EXPECT_EQ(resources.find("ERROR"), std::string::npos) << resources;
     engine->set_clear_color(kxColor(0, 0, 0, 255));
 
-    std::unique_ptr<kxSidescrollData> data(new kxSidescrollData());
+    std::unique_ptr<kxSidescrollData> data;
     std::unique_ptr<kxSidescrollRoomData> room_data(new kxSidescrollRoomData());
     EXPECT_EQ(kxtest::capture_stdout([&] {
-                  kxXmlDocument doc;
-                  ASSERT_TRUE(doc.read_file((root + "Minigames/Side/side.xml").c_str()));
-                  data->load_xml(doc.get_root());
+                  data = kxtest::load_sample_sidescroll(root);
                   ASSERT_TRUE(data->areas[0].load_room(1, 0, false, *room_data));
               }),
               "");
@@ -110,15 +86,15 @@ TEST(SidescrollRoomGl, SampleRoomOneWithAKnifeInFlight) {
     EXPECT_GT(water.b, 200);
     EXPECT_LT(water.r, 100);
     // the crate at (240, 144)
-    EXPECT_TRUE(kxtest::near_color(at(246, 150), atlas_color(atlas, *data->sprites.get_sprite_data("crate_0"))));
+    EXPECT_TRUE(kxtest::near_color(at(246, 150), kxtest::atlas_color(atlas, *data->sprites.get_sprite_data("crate_0"))));
     // the knives (ammo) at x 400, resting on the ground at 160 with their sprite 2 px lower
     const kxFixedBox ammo = room->collectables[1].get_bounds();
     EXPECT_EQ(ammo.bottom(), kxFixed::from_int(160));
-    EXPECT_TRUE(kxtest::near_color(at(406, 156), atlas_color(atlas, *data->sprites.get_sprite_data("collectable_ammo_0"))));
+    EXPECT_TRUE(kxtest::near_color(at(406, 156), kxtest::atlas_color(atlas, *data->sprites.get_sprite_data("collectable_ammo_0"))));
     // the knife, 6 x 4 on a 12 x 12 frame centred on its body
     const kxFixedVector2 centre = knife->body->get_anchor_point(4);
     EXPECT_GT(centre.y, kxFixed::from_int(120));  // falling
     EXPECT_TRUE(kxtest::near_color(at(centre.x.get_float(), centre.y.get_float()),
-                                   atlas_color(atlas, *data->sprites.get_sprite_data("hero_knife_0"))));
+                                   kxtest::atlas_color(atlas, *data->sprites.get_sprite_data("hero_knife_0"))));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
