@@ -910,3 +910,16 @@ TEST_F(SidescrollPlay, RoomViewQueuesBackgroundThenHudThenObjectsAndThePauseScre
         d.engine.batchers.clear();
     }
 }
+
+TEST(SidescrollGameFaults, BinaryModePlaysFromTheCaches) {
+    SampleCopy sample;
+    SidescrollDriver d(sample.root(), "Minigames/Side/side.xml", true);
+    ASSERT_TRUE(kxtest::capture_stdout([&] { EXPECT_TRUE(d.manager.build_binary_cache()); }).find("ERROR") ==
+                std::string::npos);
+    EXPECT_EQ(d.start().find("ERROR"), std::string::npos);
+    ASSERT_TRUE(d.to_play());
+    EXPECT_EQ(d.game()->room->id, 1);
+    EXPECT_EQ(d.game()->room->name, "MEADOW");
+    EXPECT_NE(d.all_out().find("loading room from binary\n"), std::string::npos);
+    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos);
+}

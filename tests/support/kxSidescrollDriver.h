@@ -63,15 +63,16 @@ class SidescrollDriver {
 public:
     typedef kxButtonState kxInputState::*Button;
 
-    // The data root and the minigame file under it.
+    // The data root and the minigame file under it; in binary mode the caches under the root's
+    // Bin folder are read.
     explicit SidescrollDriver(const std::string& root = source_dir() + "/Data/",
-                              const std::string& file = "Minigames/Side/side.xml") {
+                              const std::string& file = "Minigames/Side/side.xml", bool binary = false) {
         engine.init();
         folders.set_base_folder(root.c_str());
         list.count = 1;
         list.entries[0].id = 0;
         list.entries[0].path = file.c_str();
-        manager.init(kxPair(320, 180), 2, &list, false);
+        manager.init(kxPair(320, 180), 2, &list, binary);
     }
     ~SidescrollDriver() {
         out_at_end = capture_stdout([&] { manager.destroy_game(); });
