@@ -24,6 +24,7 @@
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxSidescrollDriver.h"
 #include "support/kxSidescrollEnemyRecords.h"
 #include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
@@ -808,6 +809,32 @@ TEST_F(SidescrollRescueeTest, FadeOfNoLengthAndAFallOutOfTheRoom) {
     EXPECT_LT(pit->r().rescuees[0].body->get_box().bottom(), kxFixed::from_int(33));  // back, one step fallen
     EXPECT_FALSE(pit->r().rescuees[0].lost);
     EXPECT_FALSE(pit->r().merchants[0].lost);
+}
+
+// The game counts a rescue, and the HUD shows it, on the frame the hero touches the rescuee.
+TEST(SidescrollRescueeGame, CountedAtTheTouchNotAtTheFade) {
+    kxtest::SidescrollDriver d;
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    kxSidescrollGame* game = d.game();
+    kxSidescrollRoom* room = game->room;
+    ASSERT_NE(room, nullptr);
+    const kxFixedVector2 feet = game->hero.get_bounds().get_anchor_point(7);
+    kxSidescrollPlacement p;
+    p.type = "rescuee";
+    p.sub = 1;
+    p.bounds = kxFixedBox(feet - pt(8, 16), feet + pt(8, 0));
+    auto* friend_ = static_cast<kxSidescrollRescuee*>(room->add_object(p));
+    ASSERT_NE(friend_, nullptr);
+    friend_->reset();
+    EXPECT_EQ(d.records.back().rescued, 0);
+    d.run(1);
+    EXPECT_EQ(friend_->get_state(), kxSidescrollRescuee::STATE_RESCUED);
+    EXPECT_EQ(d.records.back().rescued, 1);
+    EXPECT_EQ(d.records.back().hud.substr(d.records.back().hud.size() - 2), " 1");
+    d.run(80);  // rescued, faded and gone: still one
+    EXPECT_EQ(friend_->get_state(), kxSidescrollRescuee::STATE_GONE);
+    EXPECT_EQ(d.records.back().rescued, 1);
 }
 
 TEST_F(SidescrollMerchantTest, MetOnceTurnsToTheHeroFadesAndIsGone) {

@@ -167,6 +167,8 @@ void kxSidescrollHero::update() {
 
     if (!is_active() || !room || !body) return;
     room->collect_collectables(this);
+    room->rescue_rescuees(this);
+    room->meet_merchants(this);
     const kxFixedBox box = get_bounds();
     for (int i = 0; i < room->portals.count; ++i) {
         if (room->portals[i].is_entered_by(box)) {
