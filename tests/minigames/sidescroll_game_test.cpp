@@ -586,6 +586,7 @@ TEST(SidescrollGameFaults, AnAreaWithoutARoomToEnterEndsTheGame) {
         d.run(4);
         EXPECT_TRUE(d.manager.is_finished());
         EXPECT_EQ(d.game()->room, nullptr);
+        EXPECT_EQ(d.game()->frame_counter, 3);
         const std::string out = d.records.back().out;
         EXPECT_NE(out.find(c.lines), std::string::npos) << out;
         EXPECT_EQ(joined(d.records.back().sounds), "halt_music|");

@@ -120,7 +120,8 @@ void kxSidescrollGame::update() {
         case STATE_ENDING: update_ending(); break;
         default: break;
     }
-    ++frame_counter;
+    // an area without a room to enter leaves as back does, without counting the frame
+    if (!finished) ++frame_counter;
 }
 
 void kxSidescrollGame::update_title() {
