@@ -11,7 +11,6 @@
 #include <string>
 
 #include "foundation/kxFolderControl.h"
-#include "foundation/kxXmlDocument.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
@@ -45,13 +44,8 @@ TEST(SidescrollEnemiesGl, SampleRoomsWithEveryCharacter) {
     EXPECT_EQ(resources.find("ERROR"), std::string::npos) << resources;
     engine->set_clear_color(kxColor(0, 0, 0, 255));
 
-    std::unique_ptr<kxSidescrollData> data(new kxSidescrollData());
-    EXPECT_EQ(kxtest::capture_stdout([&] {
-                  kxXmlDocument doc;
-                  ASSERT_TRUE(doc.read_file((root + "Minigames/Side/side.xml").c_str()));
-                  data->load_xml(doc.get_root());
-              }),
-              "");
+    std::unique_ptr<kxSidescrollData> data;
+    EXPECT_EQ(kxtest::capture_stdout([&] { data = kxtest::load_sample_sidescroll(root); }), "");
     const kxBatcherData* basic = engine->get_resources().find_batcher_data("basic_batcher");
     ASSERT_NE(basic, nullptr);
     const std::string atlas = root + "Minigames/Side/side.png";

@@ -7,7 +7,6 @@
 
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxRandom.h"
-#include "foundation/kxXmlDocument.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitMover.h"
 #include "minigames/sidescroll/kxSidescrollEventQueue.h"
@@ -1102,13 +1101,8 @@ TEST_F(SidescrollEnemyRoomTest, SampleRoomsHoldEveryKindAndTheHeroRidesThePlatfo
     const std::string root = kxtest::source_dir() + "/Data/";
     kxFolderControl folders;
     folders.set_base_folder(root.c_str());
-    std::unique_ptr<kxSidescrollData> sample(new kxSidescrollData());
-    kxXmlDocument doc;
-    ASSERT_EQ(kxtest::capture_stdout([&] {
-                  doc.read_file((root + "Minigames/Side/side.xml").c_str());
-                  sample->load_xml(doc.get_root());
-              }),
-              "");
+    std::unique_ptr<kxSidescrollData> sample;
+    ASSERT_EQ(kxtest::capture_stdout([&] { sample = kxtest::load_sample_sidescroll(root); }), "");
     std::unique_ptr<kxSidescrollRoom> room(new kxSidescrollRoom());
     room->data = sample.get();
     std::unique_ptr<kxSidescrollRoomData> room_data(new kxSidescrollRoomData());
