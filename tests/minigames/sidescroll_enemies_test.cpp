@@ -22,6 +22,7 @@
 #include "minigames/sidescroll/kxSidescrollThrower.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
+#include "render/kxSimpleBatcher.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxSidescrollDriver.h"
 #include "support/kxSidescrollEnemyRecords.h"
@@ -396,12 +397,27 @@ TEST_F(SidescrollKnightTest, StrikesAHeroInReachOnEitherSideOncePerAttack) {
         // inside the blow's end box (6 to 16 from the feet), clear of the knight's own hit box
         const kxFixedVector2 feet = enemy.body->get_anchor_point(7);
         w->put_hero(pt(feet.x.get_int() + side * 15, feet.y.get_int()));
+        // the debug view: the hit box, and in the attack the blow once it has begun
+        kxSimpleBatcher lines;
+        kxBatcherData d;
+        d.primitive = PRIMITIVE_LINE;
+        d.init_count = 64;
+        lines.set_data(d);
+        lines.set_view(kxRect(0, 0, 320, 240));
+        const kxFixedBox everywhere(pt(0, 0), pt(320, 240));
+        enemy.draw_debug(everywhere, lines);
+        const int outline = lines.get_count();
+        EXPECT_GT(outline, 0);
+        int most = 0;
         int attacks = 0;
         kxFixed hp_before = w->hero().get_hp();
         for (int f = 0; f < 12; ++f) {
             w->hero().state = kxSidescrollHero::STATE_IDLE;  // the hero recovers at once
             const int was = enemy.get_state();
             w->step_enemies(1);
+            lines.clear();
+            enemy.draw_debug(everywhere, lines);
+            most = std::max(most, lines.get_count());
             if (enemy.get_state() == kxSidescrollGroundEnemy::STATE_ATTACK && was != kxSidescrollGroundEnemy::STATE_ATTACK) {
                 ++attacks;
                 EXPECT_EQ(enemy.get_direction(), side);
@@ -412,6 +428,7 @@ TEST_F(SidescrollKnightTest, StrikesAHeroInReachOnEitherSideOncePerAttack) {
         }
         ASSERT_EQ(attacks, 1) << side;
         EXPECT_EQ(w->hero().get_hp(), hp_before - kxFixed::one) << side;  // one blow, not one a frame
+        EXPECT_GT(most, outline) << side;
     }
 }
 
