@@ -3,7 +3,7 @@
 // from world.xml or its cache, writes every cache of the game, and each frame runs one of five
 // world modes (title menu, menu pages, minigame, desktop, play), handing control between them.
 //
-// About 50 MB: heap only.
+// About 11 MB, much of it room that is never written: heap only.
 #pragma once
 
 #include "gui/kxGameGui.h"
@@ -12,6 +12,7 @@
 #include "minigames/desktop/kxSystemDialogue.h"
 #include "minigames/desktop/kxSystemEngine.h"
 #include "minigames/layer/kxMinigameManager.h"
+#include "foundation/kxZeroedHeap.h"
 #include "game/kxWorldRunner.h"
 #include "world/kxWorldDatabase.h"
 
@@ -31,11 +32,12 @@ public:
     int get_choice() const override { return window->get_choice(); }
 };
 
-class kxWorld {
+class kxWorld : public kxZeroedHeap {
 public:
     enum Mode { MODE_MAIN_MENU = 0, MODE_PAGES = 1, MODE_MINIGAME = 2, MODE_DESKTOP = 3, MODE_PLAY = 4 };
 
-    kxWorld() = default;
+    // Zero pages from the heap: the large stores cost memory only where they are filled.
+    kxWorld() {}
     kxWorld(const kxWorld&) = delete;
     kxWorld& operator=(const kxWorld&) = delete;
 

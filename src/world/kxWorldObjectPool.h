@@ -32,6 +32,8 @@ public:
 template <class T, int N>
 class kxWorldObjectPool : public kxWorldObjectPoolBase {
 public:
+    // Provided, so that make_unique does not zero the whole pool: entries are built on use.
+    kxWorldObjectPool() {}
     kxWorldObject* take() override { return list.alloc(); }
     bool give_back(kxWorldObject* object) override {
         T* entry = find_entry(object);

@@ -148,3 +148,62 @@ TEST(kxDataListFixed, ClearRestoresArrayOrder) {
     EXPECT_STREQ(a->get_chars(), "c");
     EXPECT_TRUE(a->is_inline());
 }
+
+namespace {
+struct Counted {
+    static int built, destroyed;
+    int value = 7;
+    Counted() { ++built; }
+    ~Counted() { ++destroyed; }
+};
+int Counted::built = 0;
+int Counted::destroyed = 0;
+}  // namespace
+
+// Nodes are built on first use only, yet the pool hands them out as if all were built at once:
+// a fresh node holds its default value, removed nodes come back first, clear restarts at 0.
+TEST(kxDataListFixed, NodesAreBuiltOnFirstUseInArrayOrder) {
+    Counted::built = Counted::destroyed = 0;
+    {
+        kxDataListFixed<Counted, 1000> pool;
+        EXPECT_EQ(Counted::built, 0);
+        Counted* a = pool.alloc();
+        Counted* b = pool.alloc();
+        EXPECT_EQ(Counted::built, 2);
+        EXPECT_EQ(b->value, 7);
+        a->value = 1;
+        pool.remove(a);
+        EXPECT_EQ(pool.alloc(), a);
+        EXPECT_EQ(a->value, 1);  // reused, not rebuilt
+        EXPECT_EQ(pool.get_index(pool.alloc()), 2);
+        EXPECT_EQ(Counted::built, 3);
+
+        pool.clear();
+        EXPECT_FALSE(pool.is_full());
+        EXPECT_EQ(pool.alloc(), a);
+        EXPECT_EQ(pool.get_index(pool.alloc()), 1);
+        EXPECT_EQ(Counted::built, 3);
+        // looking at a node by index builds the ones before it too
+        EXPECT_EQ(pool.get_at_index(9)->value, 7);
+        EXPECT_EQ(Counted::built, 10);
+        EXPECT_EQ(pool.get_index(pool.alloc()), 2);
+        // a node never handed out is not in use
+        Counted* r = pool.get_at_index(5);
+        capture_stdout([&] { r = pool.remove(r); });  // debug builds print the free node's line
+        EXPECT_EQ(r, nullptr);
+        EXPECT_EQ(pool.get_count(), 3);
+    }
+    EXPECT_EQ(Counted::destroyed, 10);
+}
+
+TEST(kxDataListFixed, FillsToCapacityAcrossBuiltAndUnbuiltNodes) {
+    kxDataListFixed<int, 3> pool;
+    int* a = pool.add(1);
+    pool.add(2);
+    pool.remove(a);
+    EXPECT_EQ(pool.add(3), a);
+    EXPECT_EQ(pool.get_index(pool.add(4)), 2);
+    EXPECT_TRUE(pool.is_full());
+    EXPECT_EQ(pool.add(5), nullptr);
+    EXPECT_EQ(values(pool), (std::vector<int>{4, 3, 2}));
+}
