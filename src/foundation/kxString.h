@@ -13,8 +13,9 @@ class kxFixed;
 
 // Tokens of a split: 16 inline, then 32, 64 ...
 typedef kxDataListDynamic<kxString, 16> kxStringList;
-// Lines of one script: 256 inline, then 512 ...
-typedef kxDataListDynamic<kxString, 256> kxScriptLineList;
+// Lines of one script: 16 inline, then 32, 64 ... (held by every script of every room: most
+// scripts are short)
+typedef kxDataListDynamic<kxString, 16> kxScriptLineList;
 
 class kxString {
 public:

@@ -14,7 +14,7 @@ class kxBinaryFile;
 class kxScript {
 public:
     // Provided, so that arrays of scripts are not zero-filled before their members' own
-    // initialisers run: every script holds room for 256 lines.
+    // initialisers run.
     kxScript() {}
 
     int id = 0;
@@ -51,7 +51,9 @@ public:
 
 private:
     static const int max_presized_scripts = 1024;
-    kxDataListDynamic<kxScript, 256> scripts;
+    // Every room holds a list: a few scripts inline, the rest on the heap, sized by what was
+    // loaded (the block stays for the next load).
+    kxDataListDynamic<kxScript, 4> scripts;
 };
 
 // Removes a "//" comment outside double quotes, turns tabs outside quotes into spaces, trims.

@@ -3,7 +3,8 @@
 // sub-scripts, and the immediate commands. A blocking do_ command stops it and step returns
 // that command's request record; the owner steps it again with the outcome.
 //
-// The ten scopes hold their Objects inline (about 2 MB): create runners on the heap.
+// Scopes are built as scripts first open them (about 11 KB each, a runner holds room for ten):
+// create runners on the heap.
 #pragma once
 
 #include <cstring>

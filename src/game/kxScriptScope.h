@@ -41,7 +41,8 @@ public:
 private:
     int find(const char* key) const;
 
-    kxDataListDynamic<kxScriptPair, 32> pairs;
+    // a few inline, more on the heap: a scope holds several Objects, a runner ten scopes
+    kxDataListDynamic<kxScriptPair, 8> pairs;
 };
 
 struct kxScriptInt {
@@ -79,7 +80,8 @@ public:
 
 private:
     kxDataListDynamic<kxScriptInt, 32> ints;
-    kxDataListDynamic<kxScriptObject, 32> objects;
+    // Objects move when the list grows: hold no pointer to one across an add_object
+    kxDataListDynamic<kxScriptObject, 4> objects;
 };
 
 // Decimal number at the start of the text (optional sign), wrapping at 32 bits; 0 for none.

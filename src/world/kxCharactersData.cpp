@@ -26,22 +26,31 @@ void data_file(kxString& out, const char* name) {
     out = name;
 }
 
-// A list in a pool made on first use: reading makes the pool only when the stored count is not
-// 0; stored records beyond the capacity go through a scratch record.
+// The record of that slot, made when first reached; a record once made is reused as it is.
 template <class T>
-void serialize_pool(kxBinaryFile& file, std::unique_ptr<T[]>& pool, int& count, int capacity, int min_size) {
-    if (!file.is_reading()) {
-        file.serialize_list(pool.get(), count, capacity, min_size);
+T& record(std::unique_ptr<T>& slot) {
+    if (!slot) slot.reset(new T());
+    return *slot;
+}
+
+// A list of records made on first use, stored as a list (the count, then each record); stored
+// records beyond the capacity go through a scratch record.
+template <class T, int N>
+void serialize_pool(kxBinaryFile& file, std::unique_ptr<T> (&pool)[N], int& count, int min_size) {
+    if (file.is_writing()) {
+        int n = count < 0 ? 0 : (count > N ? N : count);
+        file.serialize_int(n);
+        for (int i = 0; i < n; ++i) pool[i]->serialize(file);
         return;
     }
+    if (!file.is_reading()) return;
     int n = 0;
     if (!file.serialize_count(n, min_size)) return;
     count = 0;
-    if (n > 0 && !pool) pool.reset(new T[capacity]);
     std::unique_ptr<T> scratch;
     for (int i = 0; i < n && file.is_reading(); ++i) {
-        if (i < capacity) {
-            pool[i].serialize(file);
+        if (i < N) {
+            record(pool[i]).serialize(file);
             if (file.is_reading()) count = i + 1;
         } else {
             if (!scratch) scratch.reset(new T());
@@ -235,14 +244,6 @@ kxCharactersData::kxCharactersData() {
 
 kxCharactersData::~kxCharactersData() {}
 
-void kxCharactersData::make_outfits() {
-    if (!outfits) outfits.reset(new kxOutfitData[max_outfits]);
-}
-
-void kxCharactersData::make_hero_outfits() {
-    if (!hero_outfits) hero_outfits.reset(new kxHeroOutfitData[max_hero_outfits]);
-}
-
 void kxCharactersData::load_xml(const kxXmlNode& node) {
     kxString path;
     const kxXmlNode graphics = node.get_child("graphics");
@@ -274,8 +275,7 @@ void kxCharactersData::load_outfit_file(const char* path) {
     if (!doc.read_file(path)) return;
     const kxXmlNode root = doc.get_root();
     for (kxXmlNode n = root.get_child("outfit"); n.is_valid() && outfit_count < max_outfits; n = n.get_next("outfit")) {
-        make_outfits();
-        kxOutfitData& outfit = outfits[outfit_count];
+        kxOutfitData& outfit = record(outfits[outfit_count]);
         // a template that names nothing leaves the element to be read in full
         const kxOutfitData* from = n.has_attribute("template") ? find_outfit(n.get_int("template")) : nullptr;
         if (from)
@@ -286,8 +286,7 @@ void kxCharactersData::load_outfit_file(const char* path) {
     }
     for (kxXmlNode n = root.get_child("hero_outfit"); n.is_valid() && hero_outfit_count < max_hero_outfits;
          n = n.get_next("hero_outfit")) {
-        make_hero_outfits();
-        hero_outfits[hero_outfit_count++].load_xml(n);
+        record(hero_outfits[hero_outfit_count++]).load_xml(n);
     }
 }
 
@@ -351,8 +350,8 @@ void kxCharactersData::serialize(kxBinaryFile& file) {
     file.serialize_list(heroes, hero_count, max_heroes, min_stored_hero);
     file.serialize_list(characters, character_count, max_characters, min_stored_character);
     file.serialize_list(emotions, emotion_count, max_emotions, min_stored_emotion);
-    serialize_pool(file, outfits, outfit_count, max_outfits, min_stored_outfit);
-    serialize_pool(file, hero_outfits, hero_outfit_count, max_hero_outfits, min_stored_hero_outfit);
+    serialize_pool(file, outfits, outfit_count, min_stored_outfit);
+    serialize_pool(file, hero_outfits, hero_outfit_count, min_stored_hero_outfit);
     quest.serialize(file);
     prompt.serialize(file);
 }
@@ -379,12 +378,12 @@ const kxEmotionData& kxCharactersData::get_emotion(int id) const {
 
 const kxOutfitData* kxCharactersData::find_outfit(int id) const {
     for (int i = 0; i < outfit_count; ++i)
-        if (outfits[i].get_id() == id) return &outfits[i];
+        if (outfits[i]->get_id() == id) return outfits[i].get();
     return find_hero_outfit(id);
 }
 
 const kxHeroOutfitData* kxCharactersData::find_hero_outfit(int id) const {
     for (int i = 0; i < hero_outfit_count; ++i)
-        if (hero_outfits[i].get_id() == id) return &hero_outfits[i];
+        if (hero_outfits[i]->get_id() == id) return hero_outfits[i].get();
     return nullptr;
 }

@@ -3,8 +3,8 @@
 // the activation prompt, and the texture and atlas all their frames come from. Read from the
 // files that world.xml's "characters" element names, or from its section of the cache.
 //
-// The outfit pools are large: they are made on first use, at full size, so that records never
-// move once handed out.
+// Outfit records are large: each is made when the list first reaches it, on the heap, so that
+// the pools cost only what is loaded and records never move once handed out.
 #pragma once
 
 #include <memory>
@@ -175,17 +175,14 @@ public:
     const kxHeroData& get_hero_at(int i) const { return heroes[i]; }
     const kxNpcData& get_character_at(int i) const { return characters[i]; }
     const kxEmotionData& get_emotion_at(int i) const { return emotions[i]; }
-    const kxOutfitData& get_outfit_at(int i) const { return outfits[i]; }
-    const kxHeroOutfitData& get_hero_outfit_at(int i) const { return hero_outfits[i]; }
+    const kxOutfitData& get_outfit_at(int i) const { return *outfits[i]; }
+    const kxHeroOutfitData& get_hero_outfit_at(int i) const { return *hero_outfits[i]; }
 
     kxTexture& get_texture() { return texture; }
     kxSpriteDataContainer& get_sprites() { return sprites; }
     const kxSpriteDataContainer& get_sprites() const { return sprites; }
 
 private:
-    void make_outfits();
-    void make_hero_outfits();
-
     kxTexture texture;
     kxSpriteDataContainer sprites;
     kxHeroData heroes[max_heroes];
@@ -196,8 +193,8 @@ private:
     kxEmotionData prompt;
     kxEmotionData emotions[max_emotions];
     int emotion_count = 0;
-    std::unique_ptr<kxOutfitData[]> outfits;
+    std::unique_ptr<kxOutfitData> outfits[max_outfits];
     int outfit_count = 0;
-    std::unique_ptr<kxHeroOutfitData[]> hero_outfits;
+    std::unique_ptr<kxHeroOutfitData> hero_outfits[max_hero_outfits];
     int hero_outfit_count = 0;
 };
