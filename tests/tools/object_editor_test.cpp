@@ -17,6 +17,7 @@
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "game/kxGameStateManager.h"
 #include "render/kxShortSprite.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxSpriteFont.h"
@@ -1202,4 +1203,29 @@ TEST(ObjectEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
     kxtest::replay_fuzz_corpus("object_editor_settings_fuzz", kxfuzz::object_editor_settings_entry);
     kxtest::capture_stdout([] { EXPECT_EQ(kxfuzz::object_editor_settings_entry(reinterpret_cast<const uint8_t*>(""), 0), 0); });
     kxXmlDocument::set_parse_error_handler(nullptr);
+}
+
+TEST_F(ObjectEditorStateTest, TheManagerOpensInTheObjectEditorAndEscEndsTheRun) {
+    write_sample();
+    kxtest::write_file(temp.file("resources.xml"), "<resources><programs><program name=\"basic\"/></programs></resources>");
+    std::unique_ptr<kxGameStateManager> manager(new kxGameStateManager());
+    kxObjectEditorState* editor = manager->get_object_editor_state();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_STREQ(editor->get_name(), "object_editor_state");
+    bool opened = false;
+    kxtest::capture_stdout([&] { opened = manager->open(&engine, editor); });
+    ASSERT_TRUE(opened);
+    kxtest::capture_stdout([&] {
+        engine.poll_events();
+        manager->update_states();
+    });
+    ASSERT_EQ(manager->get_active_count(), 1);
+    EXPECT_EQ(manager->get_active_state(0), editor);
+    EXPECT_EQ(editor->get_object_count(), 6);
+    input.key_down(SDLK_ESCAPE);
+    kxtest::capture_stdout([&] {
+        engine.poll_events();
+        manager->update_states();
+    });
+    EXPECT_FALSE(engine.is_running());
 }
