@@ -97,8 +97,7 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
     ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << out();
 
     // The plane (120, 160, 110) under the day light (230, 230, 220), the logo, and the town
-    // lamp's body outlined in white with its first light's outline halved (both lights share
-    // one box, the second drawn last).
+    // lamp's lights outlined in halved yellow while the body kind is current.
     const kxtest::Probe plane[] = {
         {100, 100, 108, 144, 94},
         {1218, 698, 255, 140, 0},
@@ -118,8 +117,9 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
             panel = kxtest::near(kxtest::Screenshot(shot).at(1045, 265), 40, 70, 130);
     }
     EXPECT_TRUE(panel);
-    // the selected light's footprint, opaque black under it
-    const kxtest::Probe light[] = {{1045, 265, 40, 70, 130}, {639, 428, 0, 0, 0}, {100, 100, 108, 144, 94}};
+    // the selected light's yellow outline (drawn over the other light's, which shares its box)
+    // and its footprint, opaque black under it
+    const kxtest::Probe light[] = {{1045, 265, 40, 70, 130}, {640, 296, 255, 255, 0}, {639, 428, 0, 0, 0}, {100, 100, 108, 144, 94}};
     EXPECT_EQ(kxtest::wait_for_probes(window, shot, light, sizeof light / sizeof light[0]), "");
     const std::string kept = kxtest::kept_picture_path("object_editor.png");
     if (!kept.empty()) kxtest::write_file(kept, kxtest::read_file(shot));

@@ -306,12 +306,14 @@ void kxObjectEditorObjectView::draw_box(const kxFixedCube& source, int shape, co
 
 void kxObjectEditorObjectView::draw_parts(int selected, bool footprint) {
     if (!object) return;
-    for (int i = 0; i < object->body_count; ++i) {
-        const kxStaticObjectBodyData& part = object->bodies[i];
-        if (part.type == kxStaticObjectBodyData::TYPE_CYLINDER) continue;
-        const int shape = part.type == kxStaticObjectBodyData::TYPE_CUBE ? SHAPE_CUBE : SHAPE_ISO;
-        draw_box(part.bounds, shape, kxColor::yellow, i == selected, true, footprint);
-    }
+    // the highlighted box last, so that boxes lying on it cannot hide it
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < object->body_count; ++i) {
+            const kxStaticObjectBodyData& part = object->bodies[i];
+            if (part.type == kxStaticObjectBodyData::TYPE_CYLINDER || (i == selected) != (pass == 1)) continue;
+            const int shape = part.type == kxStaticObjectBodyData::TYPE_CUBE ? SHAPE_CUBE : SHAPE_ISO;
+            draw_box(part.bounds, shape, kxColor::yellow, i == selected, true, footprint);
+        }
 }
 
 void kxObjectEditorObjectView::draw_activation(bool highlight, bool footprint) {
@@ -322,19 +324,23 @@ void kxObjectEditorObjectView::draw_activation(bool highlight, bool footprint) {
 
 void kxObjectEditorObjectView::draw_areas(int selected, bool footprint) {
     if (!object) return;
-    for (int i = 0; i < object->area_count; ++i) {
-        const int type = object->areas[i].type;
-        draw_box(object->areas[i].shape, type >= SHAPE_ISO && type <= SHAPE_CONE ? type : SHAPE_CUBE, kxColor::red, i == selected,
-                 false, footprint);
-    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < object->area_count; ++i) {
+            if ((i == selected) != (pass == 1)) continue;
+            const int type = object->areas[i].type;
+            draw_box(object->areas[i].shape, type >= SHAPE_ISO && type <= SHAPE_CONE ? type : SHAPE_CUBE, kxColor::red,
+                     i == selected, false, footprint);
+        }
 }
 
 void kxObjectEditorObjectView::draw_lights(int selected, bool footprint) {
     if (!object) return;
-    for (int i = 0; i < object->light_count; ++i) {
-        const kxLightData* light = object->lights[i];
-        if (light) draw_box(light->bounds, light->isometric ? SHAPE_ISO : SHAPE_CUBE, kxColor::yellow, i == selected, false, footprint);
-    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < object->light_count; ++i) {
+            const kxLightData* light = object->lights[i];
+            if (!light || (i == selected) != (pass == 1)) continue;
+            draw_box(light->bounds, light->isometric ? SHAPE_ISO : SHAPE_CUBE, kxColor::yellow, i == selected, false, footprint);
+        }
 }
 
 void kxObjectEditorObjectView::draw_sound(bool highlight, bool footprint) {
