@@ -260,6 +260,13 @@ TEST_F(BlockEditorFilesTest, RoomPathsLieUnderTheDataRoot) {
     EXPECT_EQ(std::string(out.get_chars()), root("Maps/house/house.tmx"));
     ASSERT_TRUE(settings.get_scripts_path(out));
     EXPECT_EQ(std::string(out.get_chars()), root("Maps/house/house_scripts.hpp"));
+    // without a path the room lies right under the root ("/" + name would be absolute)
+    settings.path = "";
+    settings.folder = "/house";
+    ASSERT_TRUE(settings.get_blocks_path(out));
+    EXPECT_EQ(std::string(out.get_chars()), root("house/house_blocks.xml"));
+    ASSERT_TRUE(settings.get_folder_path(out));
+    EXPECT_EQ(std::string(out.get_chars()), root("house"));
 }
 
 TEST_F(BlockEditorFilesTest, RoomNamesLeavingTheRootAreRefused) {

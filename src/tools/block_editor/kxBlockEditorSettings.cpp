@@ -93,17 +93,20 @@ bool kxBlockEditorSettings::is_room_safe() const {
     return true;
 }
 
+// Without a path the room lies right under the data root: "/" + name would be absolute.
+const kxString& kxBlockEditorSettings::get_room_folder() const { return path.is_empty() ? name : folder; }
+
 bool kxBlockEditorSettings::get_folder_path(kxString& out) const {
     out = "";
     if (!is_room_safe()) return false;
-    kxAssetFiles::get_data_path(out, folder.get_chars());
+    kxAssetFiles::get_data_path(out, get_room_folder().get_chars());
     return true;
 }
 
 bool kxBlockEditorSettings::get_room_file(kxString& out, const char* ending) const {
     out = "";
     if (!is_room_safe()) return false;
-    kxString relative = folder;
+    kxString relative = get_room_folder();
     relative += "/";
     relative += name;
     relative += ending;

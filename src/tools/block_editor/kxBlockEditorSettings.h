@@ -49,4 +49,5 @@ public:
 private:
     bool is_room_safe() const;
     bool get_room_file(kxString& out, const char* ending) const;
+    const kxString& get_room_folder() const;
 };
