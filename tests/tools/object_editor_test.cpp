@@ -1131,11 +1131,16 @@ TEST_F(ObjectEditorStateTest, SaveWritesEveryHeldRecordAndSaysSoOnlyAfterTheWrit
     delete saved;
     EXPECT_EQ(kxtest::read_file(temp.file("Maps/objs.xml")), objects);  // never the file read
 
-    // a write that fails is not reported as saved; a name leaving the data root is refused
-    state->settings.result_name = "missing/out.xml";
+    // the folders a result name asks for are made
+    state->settings.result_name = "edited/out.xml";
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(state->save()); }), "Saved object data as " + temp.file("Maps/edited/out.xml") + "\n");
+    // a write that fails (a folder where the file should be) is not reported as saved; a name
+    // leaving the data root is refused
+    std::filesystem::create_directories(temp.file("Maps/taken.xml"));
+    state->settings.result_name = "taken.xml";
     std::string failed = kxtest::capture_stdout([&] { EXPECT_FALSE(state->save()); });
     EXPECT_EQ(failed.find("Saved object data"), std::string::npos);
-    EXPECT_NE(failed.find(temp.file("Maps/missing/out.xml")), std::string::npos) << failed;
+    EXPECT_NE(failed.find(temp.file("Maps/taken.xml")), std::string::npos) << failed;
     state->settings.result_name = "../../out.xml";
     failed = kxtest::capture_stdout([&] { EXPECT_FALSE(state->save()); });
     EXPECT_EQ(failed, "Refused object data path outside the data root: Maps/../../out.xml\n");

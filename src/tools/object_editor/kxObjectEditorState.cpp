@@ -1,6 +1,8 @@
 #include "tools/object_editor/kxObjectEditorState.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/kxEngine.h"
 #include "engine/kxKeyNames.h"
@@ -400,6 +402,13 @@ bool kxObjectEditorState::save() {
     }
     kxString path;
     folder_path(path, settings.path_name, settings.result_name);
+    // the folders the result name asks for
+    const char* text = path.get_chars();
+    const char* slash = strrchr(text, '/');
+    if (slash) {
+        const kxString folder(std::string(text, static_cast<size_t>(slash - text)).c_str());
+        kxAssetFiles::create_folders(folder.get_chars());
+    }
     if (!area_objects.save_xml(path.get_chars())) return false;
     printf("Saved object data as %s\n", path.get_chars());
     return true;
