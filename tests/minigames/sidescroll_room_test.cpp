@@ -386,6 +386,8 @@ const char* const room_objects =
     "<stats gravity=\"0.5\" mass=\"1\"/><data type=\"score\" amount=\"100\"/><sounds collect=\"gem_sound\"/></collectable>"
     "<collectable id=\"6\" name=\"WIDE\"><animation><frame name=\"wide\"/></animation><bounds x=\"0\" y=\"0\" w=\"20\" h=\"10\"/>"
     "<stats gravity=\"0.5\" mass=\"1\"/><data type=\"time\" amount=\"5\"/><sounds collect=\"wide_sound\"/></collectable>"
+    "<collectable id=\"7\" name=\"LOST\"><animation><frame name=\"no_such_frame\"/></animation><bounds x=\"0\" y=\"0\" w=\"8\" h=\"8\"/>"
+    "<stats gravity=\"0.5\" mass=\"1\"/><data type=\"hp\" amount=\"1\"/><sounds/></collectable>"
     "</objects>";
 
 std::vector<kxtest::SidescrollSprite> room_sprites() {
@@ -689,6 +691,12 @@ TEST_F(SidescrollRoomTest, CrateSoundsEachHitBreaksAndDropsItsCollectable) {
     EXPECT_EQ(room->drop_collectable(pt(50, 10), -1), nullptr);
     EXPECT_EQ(room->drop_collectable(pt(50, 10), 9), nullptr);
     EXPECT_EQ(room->dropped_collectables.get_count(), 1);
+    // a first frame without a sprite sizes the drop as the 256 x 256 error sprite, with its line
+    kxSidescrollCollectable* lost = nullptr;
+    const std::string printed = kxtest::capture_stdout([&] { lost = room->drop_collectable(pt(100, 40), 7); });
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->placement.bounds, box(-28, -216, 228, 40));
+    EXPECT_NE(printed.find("Can't find sprite data: no_such_frame\n"), std::string::npos) << printed;
 }
 
 TEST_F(SidescrollRoomTest, DropFallsRestsAndIsCollectedOnceThenGoesBack) {
@@ -846,6 +854,8 @@ TEST_F(SidescrollRoomTest, DrawsCratesCollectablesDropsShotsThenParticles) {
     room->drop_collectable(pt(100, 30), 5);
     kxSidescrollProjectileData knife;
     knife.width = knife.height = kxFixed::from_int(4);
+    knife.animation.frames[0] = "drop";
+    knife.animation.frame_count = 1;
     ASSERT_NE(room->spawn_projectile(false, true, pt(140, 20), 1, nullptr, knife), nullptr);
     room->spawn_particle(data->water_particle, pt(180, 20), pt(0, 0));
     kxtest::SidescrollQuads draw;
