@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,18 @@ TEST_F(LightWindowTest, SlidersWriteRadiusAndAnglesIntoTheLight) {
     EXPECT_EQ(window->red.get_number(), 255);
     EXPECT_EQ(window->inner.get_number(), 20);
 
+    // binding and a frame keep every whole angle and radius as they are
+    std::vector<kxLightData> others(179, spot(0, 0, 0, cube(0, 0, -1, 1, 1, 0)));
+    for (int a = 1; a <= 179; ++a) {
+        kxLightData& other = others[a - 1];
+        other.inner = other.outer = fx(a);
+        other.radius = fx(10 + (a * 7) % 400);
+        window->set_light(&other, kxFixedVector3());
+        frame();
+        EXPECT_EQ(other.inner, fx(a));
+        EXPECT_EQ(other.radius, fx(10 + (a * 7) % 400));
+    }
+    window->set_light(&light, kxFixedVector3());
     window->radius.set_value(0.75f);
     frame();
     EXPECT_EQ(light.radius, fx(235));  // 10 + 400 x 0.5625 = 235

@@ -301,8 +301,9 @@ void kxObjectEditorLightWindow::update(const kxFixedBox& view) {
         inner.set_value(vo);
         vi = vo;
     }
-    const kxFixed a_in = kxFixed::from_float(vi * 178.0f + 1.0f);
-    const kxFixed a_out = kxFixed::from_float(vo * 178.0f + 1.0f);
+    // to the nearest thousandth: truncating would turn a bound light's 28 degrees into 27.999
+    const kxFixed a_in = kxFixed::from_raw(static_cast<int32_t>(std::lround((vi * 178.0f + 1.0f) * 1000.0f)));
+    const kxFixed a_out = kxFixed::from_raw(static_cast<int32_t>(std::lround((vo * 178.0f + 1.0f) * 1000.0f)));
     if (a_in != light->inner) {
         light->inner = a_in;
         inner.set_number(a_in.get_round_int());
