@@ -12,10 +12,6 @@
 //   placed enemies against the same box tests and a direct ray cast for each (goal: within 1.2x).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,31 +23,11 @@
 #include "minigames/sidescroll/kxSidescrollHero.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "../tests/support/kxSidescrollEnemyRecords.h"
+#include "kxQuietStdout.h"
 
 namespace {
 
 using namespace kxtest::records;
-
-// Standard output to /dev/null while it lives: building and the thrower's look-ups print.
-struct Quiet {
-    Quiet() {
-        fflush(stdout);
-        saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~Quiet() {
-        fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, 1);
-            close(saved);
-        }
-    }
-    int saved = -1;
-};
 
 constexpr int PLACED = 144;
 constexpr int SUMMONS = 50;
@@ -111,7 +87,7 @@ struct Crowd {
     Crowd() {
         room_data = kxtest::make_room_data(room_picture());
         room->data = data.get();
-        Quiet quiet;
+        kxQuietStdout quiet;
         room->build(*room_data);
         hero.set_data(0, *data);
         hero.enter_room(room.get(), room->spawn_positions[0].get_foot_point(), false);
@@ -121,7 +97,7 @@ struct Crowd {
     ~Crowd() { room->clear(); }
 
     void start() {
-        Quiet quiet;
+        kxQuietStdout quiet;
         room->restart();
         kxSidescrollPlacement p;
         p.type = "walker";
