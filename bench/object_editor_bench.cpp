@@ -103,6 +103,16 @@ struct SimpleReplay : Replay {
     }
 };
 
+// A polygon record (sub sprite or short sprite) from four recorded vertices.
+template <class S, class V>
+void fill_quad(S& s, const V* v) {
+    for (int k = 0; k < 4; ++k) {
+        s.positions[k] = v[k].position;
+        s.uvs[k] = v[k].uv;
+        s.sub[k] = v[k].uv1.v / 65535.0f;
+    }
+}
+
 struct DoubleReplay : Replay {
     kxDoubleBatcher* b;
     std::vector<kxDoubleVertex> v;
@@ -110,11 +120,7 @@ struct DoubleReplay : Replay {
     void run() override {
         for (size_t i = 0; i + 3 < v.size(); i += 4) {
             kxSubSprite s;
-            for (int k = 0; k < 4; ++k) {
-                s.positions[k] = v[i + k].position;
-                s.uvs[k] = v[i + k].uv;
-                s.sub[k] = v[i + k].uv1.v / 65535.0f;
-            }
+            fill_quad(s, &v[i]);
             s.color = v[i].color;
             b->add_sub_sprite(s, v[i].uv1.u / 65535.0f);
         }
@@ -129,11 +135,7 @@ struct LightReplay : Replay {
     void run() override {
         for (size_t i = 0; i + 3 < v.size(); i += 4) {
             kxShortSprite s;
-            for (int k = 0; k < 4; ++k) {
-                s.positions[k] = v[i + k].position;
-                s.uvs[k] = v[i + k].uv;
-                s.sub[k] = v[i + k].uv1.v / 65535.0f;
-            }
+            fill_quad(s, &v[i]);
             add(s, v[i].uv1.u / 65535.0f);
         }
     }
