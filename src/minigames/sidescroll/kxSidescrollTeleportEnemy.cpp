@@ -1,5 +1,7 @@
 #include "minigames/sidescroll/kxSidescrollTeleportEnemy.h"
 
+#include <climits>
+
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/sidescroll/kxSidescrollGroundEnemy.h"
 #include "minigames/sidescroll/kxSidescrollHero.h"
@@ -109,7 +111,8 @@ void kxSidescrollTeleportEnemy::face(const kxSidescrollObject& hero, int animati
 
 void kxSidescrollTeleportEnemy::update_watch() {
     step(ANIM_IDLE);
-    ++state_frame;
+    // a mage may watch for ever
+    if (state_frame < INT_MAX) ++state_frame;
     if (find_nearest(true)) set_state(STATE_VANISH);
     leave_out_of_range();
 }
