@@ -1066,6 +1066,48 @@ TEST_F(SidescrollEnemyRoomTest, SummonedWalkersWaitingNearAHeroAreReleased) {
     EXPECT_EQ(w->r().summoned_walkers.get_count(), 0);
 }
 
+TEST_F(SidescrollEnemyRoomTest, RecordsOfNothingNeitherHangNorCrash) {
+    // Every key absent: bodies of no size, hp 0, every time 0, no animation frame, no shot, no
+    // summon, no beacons; played with a hero among them.
+    const std::string head = "<stats/><sprite_offset/><body/><hit_bounds/><sounds><die/><struck/><teleport/></sounds>";
+    const std::string ground = "<walk_animation/><death_animation/><struck_animation/><spawn_animation/>";
+    const std::string shot = "<projectile><stats/><body/><hit_bounds/><direction/><forces/><animation/><sprite_offset/></projectile>";
+    const std::string throwing = "<throw><position/><times/><animation/></throw>";
+    const std::vector<std::string> records = {
+        "<walker id=\"1\">" + head + ground + "<idle_animation/><wake_animation/></walker>",
+        "<knight id=\"2\">" + head + ground + "<attack><attack_animation/><melee><stats/><times/><stab_begin/><stab_end/>"
+                                              "</melee><sound/></attack><follow/></knight>",
+        "<thrower id=\"4\">" + head + ground + throwing + "<throw_stats/></thrower>",
+        "<flier id=\"6\">" + head + "<fly_animation/><death_animation/><struck_animation/><fly/></flier>",
+        "<mage id=\"7\">" + head + "<idle_animation/><teleport_in_animation/><teleport_out_animation/><death_animation/>"
+                                   "<struck_animation/>" + throwing + shot + "<summon><animation/><times/><sound/><enemies/>"
+                                   "</summon><throw_stats/></mage>",
+        "<mage id=\"8\">" + head + "<idle_animation/><teleport_in_animation/><teleport_out_animation/><death_animation/>"
+                                   "<struck_animation/>" + throwing + shot + "<throw_stats/></mage>",
+        "<rescuee id=\"1\"><idle_animation/><rescue_animation/><wave_animation/><bounds/><stats/><times/><sounds/></rescuee>",
+        "<merchant id=\"1\"><idle_animation/><done_animation/><bounds/><stats/><times/><sounds/></merchant>",
+        "<moving_platform id=\"1\"><bounds/><stats/><animations/><edges/></moving_platform>",
+    };
+    auto w = make_world(records, picture({"................", "..H.WKTFMNRSP...", "################"},
+                                         {mark('H', "hero", 0), mark('W', "walker", 1), mark('K', "knight", 2),
+                                          mark('T', "thrower", 4), mark('F', "flier", 6), mark('M', "mage", 7),
+                                          mark('N', "mage", 8), mark('R', "rescuee", 1), mark('S', "merchant", 1),
+                                          mark('P', "moving_platform", 1)}));
+    EXPECT_EQ(w->r().enemy_count, 6);
+    EXPECT_EQ(w->r().rescuees.count + w->r().merchants.count + w->r().moving_platforms.count, 3);
+    kxtest::capture_stdout([&] {
+        for (int f = 0; f < 60; ++f) {
+            w->r().update();
+            w->put_hero(pt(16 * (2 + f % 12), 32));
+            kxFixed blow = kxFixed::one;
+            for (int i = 0; i < w->r().enemy_count; ++i) w->r().enemies[i]->take_damage(blow, 1);
+        }
+        w->r().restart();
+        w->r().update();
+    });
+    EXPECT_EQ(w->r().enemy_count, 6);
+}
+
 TEST_F(SidescrollEnemyRoomTest, FullPoolsBuildAndPlay) {
     // 144 placed enemies, 8 rescuees and merchants, 32 platforms and 50 summons leave the space
     // a dozen bodies, which the shots of the throwers and mages soon take.
