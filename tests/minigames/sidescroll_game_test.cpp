@@ -580,10 +580,7 @@ TEST(SidescrollGameFaults, AnAreaWithoutARoomToEnterEndsTheGame) {
         sample.edit("objects.xml", c.pattern, c.replacement);
         SidescrollDriver d(sample.root());
         d.start();
-        d.press(1, &kxInputState::start);
-        d.press(2, &kxInputState::start);
-        d.press(4, &kxInputState::start);
-        d.run(4);
+        d.to_first_room();
         EXPECT_TRUE(d.manager.is_finished());
         EXPECT_EQ(d.game()->room, nullptr);
         EXPECT_EQ(d.game()->frame_counter, 3);
@@ -598,10 +595,7 @@ TEST(SidescrollGameFaults, ARoomWithoutHeroSpawnTakesTheHeroAtItsCentre) {
     sample.edit("Rooms/room1.tmx", "<object id=\"1\" gid=\"\\d+\" x=\"32\" y=\"160\" width=\"16\" height=\"16\"/>", "");
     SidescrollDriver d(sample.root());
     d.start();
-    d.press(1, &kxInputState::start);
-    d.press(2, &kxInputState::start);
-    d.press(4, &kxInputState::start);
-    d.run(4);
+    d.to_first_room();
     EXPECT_NE(d.records.back().out.find("ERROR kxSidescrollGame: room 1 has no hero spawn\n"), std::string::npos);
     kxSidescrollGame& g = *d.game();
     const kxFixedVector2 feet = g.hero.get_bounds().get_anchor_point(7), centre = g.room->get_bounds().get_anchor_point(4);

@@ -107,11 +107,17 @@ public:
         }
         return false;
     }
-    // The title confirmed twice and the area's cutscene skipped: play after the fade in.
-    bool to_play() {
+    // The title confirmed twice and the area's cutscene skipped: four frames, the last one
+    // enters the first room.
+    void to_first_room() {
         press(frame + 1, &kxInputState::start);
         press(frame + 2, &kxInputState::start);
         press(frame + 4, &kxInputState::start);
+        run(4);
+    }
+    // The first room entered and faded in: play.
+    bool to_play() {
+        to_first_room();
         return run_until_state(kxSidescrollGame::STATE_PLAY, 80);
     }
 

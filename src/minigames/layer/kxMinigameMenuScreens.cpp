@@ -30,6 +30,14 @@ void layout_menu_text(kxGuiText& text, const kxMinigameText& record, const kxSpr
     text.place_in_parent(0, record.margin.get_top_left());
 }
 
+// The root at the new size with its panel centred again.
+void resize_panel(kxGuiElement& root, kxGuiElement& panel, kxVector2 screen, int pixel_snap) {
+    root.reset_to_size(screen);
+    panel.place_in_parent_xy(4, 0.0f, 0.0f);
+    root.set_pixel_snap(pixel_snap, true);
+    root.update_transform();
+}
+
 void finish_tree(kxGuiElement& root, int pixel_snap, kxBasicBatcher* batcher) {
     root.set_pixel_snap(pixel_snap, true);
     root.set_batcher(batcher, true);
@@ -128,10 +136,7 @@ void kxMinigameTitleScreen::update() {
 
 void kxMinigameTitleScreen::resize(kxPair screen_size, int pixel_snap) {
     size = to_vector(screen_size);
-    root.reset_to_size(size);
-    panel.place_in_parent_xy(4, 0.0f, 0.0f);
-    root.set_pixel_snap(pixel_snap, true);
-    root.update_transform();
+    resize_panel(root, panel, size, pixel_snap);
 }
 
 void kxMinigameTitleScreen::draw() { draw_tree(root, size); }
@@ -166,10 +171,7 @@ void kxMinigamePauseScreen::update() {
 
 void kxMinigamePauseScreen::resize(kxPair screen_size, int pixel_snap) {
     size = to_vector(screen_size);
-    root.reset_to_size(size);
-    panel.place_in_parent_xy(4, 0.0f, 0.0f);
-    root.set_pixel_snap(pixel_snap, true);
-    root.update_transform();
+    resize_panel(root, panel, size, pixel_snap);
 }
 
 void kxMinigamePauseScreen::draw() { draw_tree(root, size); }
