@@ -827,7 +827,8 @@ TEST_F(SidescrollRescueeTest, FadeOfNoLengthAndAFallOutOfTheRoom) {
     EXPECT_FALSE(pit->r().merchants[0].lost);
 }
 
-// The game counts a rescue, and the HUD shows it, on the frame the hero touches the rescuee.
+// The game counts a rescue, and the HUD shows it, on the frame the hero touches the rescuee; a
+// merchant met on the same frame changes nothing in the game.
 TEST(SidescrollRescueeGame, CountedAtTheTouchNotAtTheFade) {
     kxtest::SidescrollDriver d;
     d.start();
@@ -836,21 +837,38 @@ TEST(SidescrollRescueeGame, CountedAtTheTouchNotAtTheFade) {
     kxSidescrollRoom* room = game->room;
     ASSERT_NE(room, nullptr);
     const kxFixedVector2 feet = game->hero.get_bounds().get_anchor_point(7);
-    kxSidescrollPlacement p;
-    p.type = "rescuee";
-    p.sub = 1;
-    p.bounds = kxFixedBox(feet - pt(8, 16), feet + pt(8, 0));
-    auto* friend_ = static_cast<kxSidescrollRescuee*>(room->add_object(p));
-    ASSERT_NE(friend_, nullptr);
-    friend_->reset();
-    EXPECT_EQ(d.records.back().rescued, 0);
+    auto place = [&](const char* type, kxFixedVector2 at) {
+        kxSidescrollPlacement p;
+        p.type = type;
+        p.sub = 1;
+        p.bounds = kxFixedBox(at - pt(8, 16), at + pt(8, 0));
+        kxSidescrollObject* o = room->add_object(p);
+        if (o) o->reset();
+        return o;
+    };
+    auto* friend_ = static_cast<kxSidescrollRescuee*>(place("rescuee", feet));
+    auto* seller = static_cast<kxSidescrollMerchant*>(place("merchant", feet));
+    ASSERT_TRUE(friend_ && seller);
+    const kxtest::SidescrollRecord before = d.records.back();
+    EXPECT_EQ(before.rescued, 0);
     d.run(1);
     EXPECT_EQ(friend_->get_state(), kxSidescrollRescuee::STATE_RESCUED);
+    EXPECT_EQ(seller->get_state(), kxSidescrollMerchant::STATE_DONE);
     EXPECT_EQ(d.records.back().rescued, 1);
     EXPECT_EQ(d.records.back().hud.substr(d.records.back().hud.size() - 2), " 1");
+    EXPECT_EQ(d.records.back().score, before.score);
+    EXPECT_EQ(d.records.back().lives, before.lives);
     d.run(80);  // rescued, faded and gone: still one
     EXPECT_EQ(friend_->get_state(), kxSidescrollRescuee::STATE_GONE);
     EXPECT_EQ(d.records.back().rescued, 1);
+    EXPECT_EQ(d.records.back().hud.substr(d.records.back().hud.size() - 2), " 1");
+
+    // a second one touched later: two
+    auto* other = static_cast<kxSidescrollRescuee*>(place("rescuee", game->hero.get_bounds().get_anchor_point(7)));
+    ASSERT_NE(other, nullptr);
+    d.run(1);
+    EXPECT_EQ(d.records.back().rescued, 2);
+    EXPECT_EQ(d.records.back().hud.substr(d.records.back().hud.size() - 2), " 2");
 }
 
 TEST_F(SidescrollMerchantTest, MetOnceTurnsToTheHeroFadesAndIsGone) {
