@@ -1082,6 +1082,16 @@ TEST_F(SidescrollEnemyRoomTest, SummonedWalkersWaitingNearAHeroAreReleased) {
     w->r().update();
     EXPECT_EQ(w->r().enemy_count, 1);
     EXPECT_EQ(w->r().summoned_walkers.get_count(), 0);
+
+    // one waiting 40 tiles from the hero, past the 20 of the search, stays
+    p.type = "walker";
+    p.bounds = kxFixedBox(pt(42 * 16, 16), pt(43 * 16, 32));
+    kxSidescrollWalker* far = w->r().summon_walker(p);
+    ASSERT_NE(far, nullptr);
+    for (int f = 0; f < 5; ++f) w->r().update();
+    EXPECT_EQ(far->get_state(), kxSidescrollEnemy::STATE_WAIT_RESPAWN);
+    EXPECT_EQ(w->r().summoned_walkers.get_count(), 1);
+    EXPECT_EQ(w->r().enemy_count, 2);
 }
 
 TEST_F(SidescrollEnemyRoomTest, RecordsOfNothingNeitherHangNorCrash) {
