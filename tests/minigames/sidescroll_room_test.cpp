@@ -747,6 +747,15 @@ TEST_F(SidescrollRoomTest, WallDropsRestOnSolidCratesAndFallThroughOthers) {
         for (int i = 0; i < 30; ++i) room->update();
         EXPECT_EQ(drop.body->get_box().bottom(), kxFixed::from_int(c.bottom)) << c.x;
     }
+    // resting on the solid crate it rides it; faded out, it leaves the crate's riders
+    room->restart();
+    const kxHitBody* crate = room->breakables[0].body;
+    room->spawn_particle(data->water_particle, pt(56, 10), pt(0, 0));
+    for (int i = 0; i < 20; ++i) room->update();
+    ASSERT_EQ(crate->get_rider_count(), 1);
+    for (int i = 0; i < 60 && room->particles.get_count() > 0; ++i) room->update();
+    EXPECT_EQ(room->particles.get_count(), 0);
+    EXPECT_EQ(crate->get_rider_count(), 0);
 }
 
 TEST_F(SidescrollRoomTest, CollectableFallingOutOfTheRoomStops) {

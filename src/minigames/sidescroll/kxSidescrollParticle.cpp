@@ -74,7 +74,11 @@ void kxSidescrollParticle::update() {
 }
 
 void kxSidescrollParticle::release() {
-    if (body && space) space->remove_body(body);
+    // A drop resting on a solid crate or a moving platform is on its rider list: off it first.
+    if (body && space) {
+        body->detach();
+        space->remove_body(body);
+    }
     body = nullptr;
 }
 
