@@ -210,7 +210,9 @@ def make_definition():
               '\t\t\t<body w="4" h="4" mass="1"/>',
               '\t\t\t<sprite_offset x="0" y="0"/>',
               '\t\t\t<stats collides_walls="true" absorb_water="true" bounce_threshold="0.5"/>',
-              '\t\t\t<friction ground="0.5" air="0.02" bounce="0.3" gravity="0.2"/>',
+              # air friction multiplies the sideways speed every frame in the air: near 1, so
+              # the drops fly apart rather than straight up
+              '\t\t\t<friction ground="0.5" air="0.98" bounce="0.3" gravity="0.2"/>',
               '\t\t\t<times max="60" fade="20"/>',
               anim("animation", "drop_0", "\t\t\t"),
               "\t\t</particle>",

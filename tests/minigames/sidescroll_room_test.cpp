@@ -907,7 +907,27 @@ TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
         EXPECT_EQ(kinds, (std::vector<int>{kxSidescrollCollectableData::KIND_HP, kxSidescrollCollectableData::KIND_AMMO,
                                            kxSidescrollCollectableData::KIND_SCORE, kxSidescrollCollectableData::KIND_TIME}));
         EXPECT_EQ(room->breakables.count, 1);
-        EXPECT_GT(room->water.get_count(), 0);
+        ASSERT_GT(room->water.get_count(), 0);
+
+        // the sample's drops fly apart: air friction keeps most of their sideways speed
+        const kxFixedBox pool = room->water.get_rect(0);
+        const kxFixedBox diver(kxFixedVector2(pool.left(), pool.top() - kxFixed::from_int(8)),
+                               kxFixedVector2(pool.right(), pool.top() + kxFixed::from_int(8)));
+        ASSERT_TRUE(room->water.splash(diver, pt(3, 6)));
+        auto spread = [&]() {
+            kxFixed low = kxFixed::max, high = kxFixed::min;
+            for (const kxSidescrollParticle& drop : room->particles) {
+                const kxFixed x = drop.body->get_anchor_point(4).x;
+                if (x < low) low = x;
+                if (high < x) high = x;
+            }
+            return high - low;
+        };
+        ASSERT_GE(room->particles.get_count(), 2);
+        const kxFixed thrown = spread();
+        for (int i = 0; i < 10; ++i) room->update();
+        ASSERT_GE(room->particles.get_count(), 2);
+        EXPECT_GT(spread() - thrown, kxFixed::from_int(16));
     }
 }
 
