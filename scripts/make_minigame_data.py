@@ -6,8 +6,8 @@
   use, logo_0 .. logo_3 (96 x 32, the logo's four frames), cursor_0 and cursor_1 (8 x 8),
   picture_0 and picture_1 (96 x 64, the ending's pictures) and blank (4 x 4 white);
   the side-scroller's tiles (tile_*), a frame for every animation of its objects, the HUD's
-  pictures (hud_*), the stone meter (stone_*) and the parallax images sky (64 x 64) and
-  hills (128 x 64);
+  pictures (hud_*), the stone meter (stone_*) and the parallax images sky (192 x 96) and
+  hills (192 x 64);
 - Data/Minigames/Side/side.xml: the side-scroller's definition (id 0, its folder, graphics,
   audio folders, the font side_font with one mark per glyph, the menu file, the logical view,
   the water's splash, the object file, the HUD and the stage-clear score table);
@@ -39,6 +39,12 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "M
 SIDE = os.path.join(ROOT, "Side")
 SIZE = 256
 HEIGHT = 512
+SKY_W, SKY_H = 192, 96
+# A background layer draws the tile nearest the view's centre and the eight around it, which
+# covers a view up to twice a tile: the sky (fixed on the screen) and the hills are at least half
+# the 320 x 180 view wide; the hills' tile is 192 tall with the 64 px picture centred in it, so one
+# band of hills shows, not a stack.
+HILLS_W, HILLS_TILE_H = 192, 192
 
 WHITE = (255, 255, 255, 255)
 LOGO_BG = (40, 60, 150, 255)
@@ -165,13 +171,13 @@ def make_atlas():
             img.disc(x + 48, y + 32, 16, WHITE)
         pack.place("picture_%d" % i, 96, 64, picture)
     pack.place("blank", 4, 4, lambda x, y: img.fill(x, y, 4, 4, WHITE))
-    pack.place("sky", 64, 64, lambda x, y: img.fill(x, y, 64, 64, SKY))
+    pack.place("sky", SKY_W, SKY_H, lambda x, y: img.fill(x, y, SKY_W, SKY_H, SKY))
 
     def hills(x, y):
-        for c in range(128):
+        for c in range(HILLS_W):
             top = 24 + int(16 * abs(((c % 64) - 32) / 32.0))
             img.fill(x + c, y + top, 1, 64 - top, HILLS)
-    pack.place("hills", 128, 64, hills)
+    pack.place("hills", HILLS_W, 64, hills)
     for name, color in TILE_COLORS.items():
         pack.place("tile_" + name, TILE, TILE, lambda x, y, color=color: img.fill(x, y, TILE, TILE, color))
     pack.place("hud_heart", 8, 8, lambda x, y: img.fill(x, y, 8, 8, HEART))
@@ -567,9 +573,9 @@ def make_tileset():
     os.makedirs(rooms, exist_ok=True)
     with open(os.path.join(rooms, "side_tiles.png"), "wb") as f:
         f.write(img.png())
-    for name, w, h, color in (("sky", 64, 64, SKY), ("hills", 128, 64, HILLS)):
+    for name, w, h, band, color in (("sky", SKY_W, SKY_H, SKY_H, SKY), ("hills", HILLS_W, HILLS_TILE_H, 64, HILLS)):
         pic = Image(w, h)
-        pic.fill(0, 0, w, h, color)
+        pic.fill(0, (h - band) // 2, w, band, color)
         with open(os.path.join(rooms, name + ".png"), "wb") as f:
             f.write(pic.png())
 
@@ -604,12 +610,12 @@ def room(path, ident, name, w, h, ground, decor, objects):
              "\t</properties>",
              '\t<tileset firstgid="1" source="side_tiles.tsx"/>',
              '\t<imagelayer name="sky" offsetx="0" offsety="0">',
-             '\t\t<image source="sky.png" width="64" height="64"/>',
+             '\t\t<image source="sky.png" width="%d" height="%d"/>' % (SKY_W, SKY_H),
              '\t\t<properties><property name="sprite" value="sky"/><property name="speed_x" value="1"/>'
              '<property name="speed_y" value="1"/></properties>',
              "\t</imagelayer>",
-             '\t<imagelayer name="hills" offsetx="0" offsety="96">',
-             '\t\t<image source="hills.png" width="128" height="64"/>',
+             '\t<imagelayer name="hills" offsetx="0" offsety="64">',
+             '\t\t<image source="hills.png" width="%d" height="%d"/>' % (HILLS_W, HILLS_TILE_H),
              '\t\t<properties><property name="sprite" value="hills"/><property name="speed_x" value="0.5"/>'
              '<property name="speed_y" value="0.5"/></properties>',
              "\t</imagelayer>"]

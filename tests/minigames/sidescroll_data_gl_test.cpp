@@ -98,7 +98,7 @@ TEST(SidescrollDataGl, RoomOneWithParallaxAndHud) {
 
     EXPECT_EQ(pixel(300, 340), kxColor(120, 80, 40, 255));   // ground, row 10
     EXPECT_EQ(pixel(200, 60), kxColor(110, 170, 240, 255));  // sky where no tile lies
-    EXPECT_EQ(pixel(200, 260), kxColor(60, 160, 70, 255));   // a hill
+    EXPECT_EQ(pixel(200, 290), kxColor(60, 160, 70, 255));   // a hill
     EXPECT_EQ(pixel(68, 32), kxColor(230, 30, 50, 255));     // the first heart
     int white = 0;  // the score's digits
     for (int y = 6; y < 22; ++y)

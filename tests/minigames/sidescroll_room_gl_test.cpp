@@ -1,8 +1,8 @@
 // The sample side-scroller's first room built and played as a room (run under Xvfb): its
 // background and objects drawn through draw_background and draw_objects on the sample's
 // basic_batcher, a 320 x 180 view at scale 2, a thrown knife in flight. Pixels are probed on the
-// ground, a water tile, the crate, a collectable, the knife and the sky; the frame is kept as
-// sidescroll_room.png in the build folder for a person to look at.
+// ground, a water tile, the crate, a collectable, the knife, and the sky and hills across the
+// view; the frame is kept as sidescroll_room.png in the build folder for a person to look at.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -81,7 +81,11 @@ TEST(SidescrollRoomGl, SampleRoomOneWithAKnifeInFlight) {
     auto at = [&](float x, float y) { return frame.at(static_cast<int>((x - 200) * 2), static_cast<int>((y - 12) * 2)); };
     const std::string atlas = root + "Minigames/Side/side.png";
     EXPECT_TRUE(kxtest::near_color(at(300, 170), kxColor(120, 80, 40, 255)));  // ground, row 10
-    EXPECT_TRUE(kxtest::near_color(at(350, 22), kxColor(110, 170, 240, 255)));  // sky
+    // the sky and the hills reach both edges of the view
+    for (float x : {212.0f, 350.0f, 519.0f}) {
+        EXPECT_TRUE(kxtest::near_color(at(x, 22), kxColor(110, 170, 240, 255))) << "sky at " << x;
+        EXPECT_TRUE(kxtest::near_color(at(x, 155), kxColor(60, 160, 70, 255))) << "hills at " << x;
+    }
     const kxColor water = at(330, 168);  // a half-clear water tile over the parallax
     EXPECT_GT(water.b, 200);
     EXPECT_LT(water.r, 100);
