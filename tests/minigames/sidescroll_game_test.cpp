@@ -195,6 +195,43 @@ TEST_F(SidescrollPlay, HeroJumpsAttacksAndThrows) {
     EXPECT_EQ(d.records.back().hud.substr(3, 7), " 0 1 2 ");  // ammunition 1 on the display
 }
 
+TEST_F(SidescrollPlay, CrouchedAttackTakesTheCrouchFramesAndMeleeAndAThrowTimeOfZeroThrowsAtOnce) {
+    kxSidescrollGame& g = *d.game();
+    kxSidescrollHero& hero = g.hero;
+    kxSidescrollHeroData& record = g.data.heroes[0];
+    auto shows = [&](const char* name) { return hero.sprite.sprite_data == g.data.sprites.get_sprite_data(name); };
+
+    // down held: the crouch frames; x while crouched: the crouch attack's frame and melee; up
+    // again within the attack: the main frame and melee, the attack running on
+    const int p = d.frame;
+    d.stick(p + 1, p + 8, 0, 1);
+    d.press(p + 4, &kxInputState::x);
+    d.run(3);
+    EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_CROUCH);
+    EXPECT_TRUE(shows("hero_crouch_0"));
+    d.run(1);
+    EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_ATTACK);
+    EXPECT_TRUE(shows("hero_crouch_attack_0"));
+    EXPECT_EQ(hero.melee.attack, &record.attack.crouch_melee);
+    d.run(4);
+    EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_ATTACK);
+    EXPECT_TRUE(shows("hero_attack_0"));
+    EXPECT_EQ(hero.melee.attack, &record.attack.main_melee);
+    EXPECT_EQ(hero.melee.get_frame(), 5);
+    d.run(40);
+
+    // a throw time of 0: the ammunition and the knife go in the throw's first frame
+    record.throw_data.throw_time = 0;
+    hero.add_ammo(1);
+    const int q = d.frame;
+    d.press(q + 1, &kxInputState::b);
+    d.run(1);
+    EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_THROW);
+    EXPECT_EQ(hero.get_ammo(), 0);
+    EXPECT_EQ(g.room->projectiles.get_count(), 1);
+    EXPECT_EQ(joined(d.records.back().sounds), "play_sound throw 1.00|");
+}
+
 TEST_F(SidescrollPlay, ThreeDeathsGameOverContinueAndEnd) {
     kxSidescrollGame& g = *d.game();
     std::string spare_lives;
@@ -285,6 +322,7 @@ TEST_F(SidescrollPlay, RoomChangesUseTwoSlotsAndEvictTheOlder) {
     EXPECT_EQ(change[0].state, kxSidescrollGame::STATE_ROOM_CHANGE);
     EXPECT_EQ(change[0].room_id, 1);
     EXPECT_EQ(column(change, 1, 4, [](const SidescrollRecord& r) { return r.alpha; }), "8 17 25");
+    EXPECT_EQ(change[1].handed, "obl");  // the fade's overlay, then the sprites and the lines
     EXPECT_EQ(column(change, 28, 31, [](const SidescrollRecord& r) { return r.alpha; }), "238 246 255");
     EXPECT_EQ(change[30].state, kxSidescrollGame::STATE_FADE_IN);
     EXPECT_EQ(change[30].room_id, 2);
@@ -603,6 +641,21 @@ TEST(SidescrollGameFaults, ARoomWithoutHeroSpawnTakesTheHeroAtItsCentre) {
     EXPECT_NEAR(feet.y.get_float(), centre.y.get_float(), 1.0f);
     EXPECT_EQ(g.hero.controller.get_facing(), 1);
     EXPECT_EQ(g.state, kxSidescrollGame::STATE_FADE_IN);
+}
+
+TEST(SidescrollGameFaults, AFlippedSpawnEntersTheHeroFacingLeft) {
+    SampleCopy sample;
+    // Tiled's horizontal flip is the gid's top bit
+    sample.edit("Rooms/room1.tmx", "<object id=\"1\" gid=\"8\"", "<object id=\"1\" gid=\"2147483656\"");
+    SidescrollDriver d(sample.root());
+    d.start();
+    d.to_first_room();
+    kxSidescrollGame& g = *d.game();
+    ASSERT_NE(g.room, nullptr);
+    EXPECT_EQ(d.records.back().hero_feet, g.room->spawn_positions[0].get_foot_point());
+    EXPECT_TRUE(g.hero.sprite.flip);
+    EXPECT_EQ(g.hero.controller.get_facing(), -1);
+    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
 }
 
 TEST(SidescrollGameFaults, APortalToARoomThatCannotBeEnteredFadesBack) {
