@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -88,7 +89,9 @@ struct Setup {
         kxtest::SidescrollPicture p;
         p.id = big_room;
         p.name = "BIG";
-        p.marks = {{'H', "hero"}, {'C', "collectable", 1}, {'B', "breakable", 1}};
+        // the room's lists hold 64 crates, 64 collectables, 32 walkers, 32 fliers and 8 rescuees
+        p.marks = {{'H', "hero"},   {'C', "collectable", 1}, {'B', "breakable", 1},
+                   {'W', "walker", 1}, {'F', "flier", 5},      {'R', "rescuee", 1}};
         for (int y = 0; y < 30; ++y) {
             std::string row(100, '.');
             if (y >= 27 || (y % 6 == 5 && y > 5)) row.assign(100, '#');
@@ -96,9 +99,11 @@ struct Setup {
                 for (int x = 0; x < 100; x += 10) row[x] = '.';  // gaps to fall through
             p.rows.push_back(row);
         }
-        int placed = 0;
-        for (int y = 4; y < 27 && placed < 200; y += 6)
-            for (int x = 2; x < 98 && placed < 200; x += 2, ++placed) p.rows[y][x] = placed % 2 ? 'C' : 'B';
+        const std::string kinds = std::string(64, 'B') + std::string(64, 'C') + std::string(32, 'W') +
+                                  std::string(32, 'F') + std::string(8, 'R');
+        size_t placed = 0;
+        for (int y : {4, 10, 16, 22, 25})
+            for (int x = 2; x < 98 && placed < kinds.size(); x += 2) p.rows[y][x] = kinds[placed++];
         p.rows[26][1] = 'H';
         std::ofstream(root + "/Minigames/Side/Rooms/big.tmx", std::ios::binary) << kxtest::sidescroll_map_text(p);
     }
@@ -170,7 +175,9 @@ void BM_GameRoomEntry(benchmark::State& state) {
         g->room_count = 0;  // not held: loaded again
         benchmark::DoNotOptimize(g->enter_room(big_room));
     }
-    state.counters["placements"] = g->room ? g->room->collectables.count + g->room->breakables.count : 0;
+    const kxSidescrollRoom* r = g->room;
+    state.counters["placements"] =
+        r ? r->collectables.count + r->breakables.count + r->walkers.count + r->fliers.count + r->rescuees.count : 0;
     g->binary = false;
 }
 BENCHMARK(BM_GameRoomEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
