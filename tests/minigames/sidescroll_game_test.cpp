@@ -601,21 +601,28 @@ TEST(SidescrollGameFaults, AreasThatNameEachOtherLeaveNoFirstArea) {
 
 TEST(SidescrollGameFaults, AnAreaWithoutARoomToEnterEndsTheGame) {
     struct Case {
+        const char* file;
         const char* pattern;
         const char* replacement;
         const char* lines;
     };
+    const char* const cannot_enter = "ERROR kxSidescrollGame: can't enter room 1\n"
+                                     "ERROR kxSidescrollGame: area 1 has no room to enter\n";
     const Case cases[] = {
-        {"<room id=\"1\" file=\"Rooms/room1.tmx\"/>\\s*<room id=\"2\" file=\"Rooms/room2.tmx\"/>\\s*"
+        {"objects.xml",
+         "<room id=\"1\" file=\"Rooms/room1.tmx\"/>\\s*<room id=\"2\" file=\"Rooms/room2.tmx\"/>\\s*"
          "<room id=\"3\" file=\"Rooms/room3.tmx\"/>",
          "", "ERROR kxSidescrollGame: area 1 has no room to enter\n"},
-        {"Rooms/room1.tmx", "Rooms/missing.tmx", "ERROR kxSidescrollGame: can't enter room 1\n"
-                                                 "ERROR kxSidescrollGame: area 1 has no room to enter\n"},
+        {"objects.xml", "Rooms/room1.tmx", "Rooms/missing.tmx", cannot_enter},
+        // maps that read but hold no cell
+        {"Rooms/room1.tmx", "tilewidth=\"16\" tileheight=\"16\" infinite", "tilewidth=\"0\" tileheight=\"16\" infinite",
+         cannot_enter},
+        {"Rooms/room1.tmx", "width=\"48\" height=\"12\" tilewidth", "width=\"48\" height=\"0\" tilewidth", cannot_enter},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines);
+        SCOPED_TRACE(c.pattern);
         SampleCopy sample;
-        sample.edit("objects.xml", c.pattern, c.replacement);
+        sample.edit(c.file, c.pattern, c.replacement);
         SidescrollDriver d(sample.root());
         d.start();
         d.to_first_room();
