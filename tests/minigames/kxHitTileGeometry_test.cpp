@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -354,4 +355,65 @@ TEST(kxHitTileGeometry, IndexedPassesMatchEveryPairInOrder) {
             ASSERT_EQ(index_in(got.next, &list[0]), index_in(want.next, reference.data())) << "round " << round << " edge " << i;
         }
     }
+}
+
+namespace {
+
+// The edges visit_edges_near hands over that really overlap box; stops after limit visits.
+std::vector<int> visited(kxHitTileGeometry& g, const kxFixedBox& box, int limit = 1 << 30) {
+    std::vector<int> seen;
+    int visits = 0;
+    g.visit_edges_near(box, [&](kxHitEdge& e) {
+        const int i = static_cast<int>(&e - &g.get_edge(0));
+        EXPECT_TRUE(seen.empty() || seen.back() < i) << "in index order, each once";
+        if (e.overlaps(box)) seen.push_back(i);
+        return ++visits < limit;
+    });
+    return seen;
+}
+
+std::vector<int> overlapping(const kxHitTileGeometry& g, const kxFixedBox& box) {
+    std::vector<int> out;
+    for (int i = 0; i < g.get_edge_count(); ++i)
+        if (g.get_edge(i).overlaps(box)) out.push_back(i);
+    return out;
+}
+
+}  // namespace
+
+TEST(kxHitTileGeometry, EdgesNearABoxAreEveryOverlappingEdgeInOrder) {
+    // random solids, slopes and platforms on 24 x 6 tiles of 16 px; boxes inside, across many
+    // columns, off the grid, thin and on column lines
+    std::mt19937 rng(7);
+    const char* texts[] = {"102", "162", "302", "435", "102"};
+    for (int round = 0; round < 20; ++round) {
+        std::unique_ptr<kxHitTileGeometry> g(new kxHitTileGeometry());
+        g->init(kxPair(24, 6), kxPair(16, 16));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (rng() % 3 == 0) g->set_shape_text(kxPair(x, y), texts[rng() % 5]);
+        kxtest::capture_stdout([&] { g->finish(); });
+        for (int k = 0; k < 200; ++k) {
+            const int left = static_cast<int>(rng() % 448) - 32;
+            const int width = static_cast<int>(rng() % 4 == 0 ? rng() % 200 : rng() % 40);
+            const int top = static_cast<int>(rng() % 112) - 8;
+            const kxFixedBox box(pt(left, top), pt(left + width, top + 1 + static_cast<int>(rng() % 40)));
+            ASSERT_EQ(visited(*g, box), overlapping(*g, box)) << "round " << round << " box " << k;
+        }
+        const kxFixedBox line(pt(32, 0), pt(32, 96));  // a box of no width on a column line
+        ASSERT_EQ(visited(*g, line), overlapping(*g, line));
+    }
+
+    // a stop after three visits; an edge added after finish is found far from the tiles
+    std::unique_ptr<kxHitTileGeometry> g(new kxHitTileGeometry());
+    g->init(kxPair(8, 2), kxPair(16, 16));
+    for (int x = 0; x < 8; ++x) g->set_shape_text(kxPair(x, 1), "102");
+    kxtest::capture_stdout([&] { g->finish(); });
+    int visits = 0;
+    g->visit_edges_near(kxFixedBox(pt(0, 0), pt(128, 32)), [&](kxHitEdge&) { return ++visits < 3; });
+    EXPECT_EQ(visits, 3);
+    kxHitEdge* free_edge = g->add_free_edge(pt(500, 10), pt(600, 10));
+    ASSERT_NE(free_edge, nullptr);
+    const kxFixedBox far(pt(520, 0), pt(540, 20));
+    EXPECT_EQ(visited(*g, far), std::vector<int>{static_cast<int>(free_edge - &g->get_edge(0))});
 }

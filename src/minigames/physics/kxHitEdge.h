@@ -55,8 +55,15 @@ public:
         b += d;
     }
     kxFixedBox get_box() const;
-    // Strict: touching the bounding box does not count.
-    bool overlaps(const kxFixedBox& box) const { return get_box().collides(box); }
+    // Strict: touching the bounding box does not count. Inline and without building the box:
+    // the solver runs it over every edge of a room for each moving body.
+    bool overlaps(const kxFixedBox& box) const {
+        const bool a_left = a.x.value < b.x.value, a_top = a.y.value < b.y.value;
+        const int32_t left = a_left ? a.x.value : b.x.value, right = a_left ? b.x.value : a.x.value;
+        if (!(left < box.bottom_right.x.value && box.top_left.x.value < right)) return false;
+        const int32_t top = a_top ? a.y.value : b.y.value, bottom = a_top ? b.y.value : a.y.value;
+        return top < box.bottom_right.y.value && box.top_left.y.value < bottom;
+    }
 
     bool is_floor() const { return a.x.value < b.x.value; }
     bool is_ceiling() const { return a.x.value > b.x.value; }

@@ -52,8 +52,10 @@ void kxHitMover::gather() {
     edge_count = body_count = cable_count = 0;
     kxHitTileGeometry& g = space->get_geometry();
     if (body->collides_with_edges()) {
-        for (int i = 0; i < g.get_edge_count() && edge_count < MAX_EDGES; ++i)
-            if (g.get_edge(i).overlaps(sweep)) edges[edge_count++] = &g.get_edge(i);
+        g.visit_edges_near(sweep, [&](kxHitEdge& e) {
+            if (e.overlaps(sweep)) edges[edge_count++] = &e;
+            return edge_count < MAX_EDGES;
+        });
     }
     for (kxHitBody& other : space->get_bodies()) {
         if (body_count >= MAX_BODIES) break;

@@ -91,6 +91,9 @@ bool kxHitTileGeometry::init(const kxPair& grid, const kxPair& tile) {
 
 void kxHitTileGeometry::clear() {
     edges.destroy();
+    column_first.destroy();
+    column_edges.destroy();
+    columns_ready = false;
     delete[] shapes;
     shapes = nullptr;
     width = height = 0;
@@ -136,6 +139,7 @@ void kxHitTileGeometry::add_edge(const kxFixedVector2& from, const kxFixedVector
 
 kxHitEdge* kxHitTileGeometry::add_free_edge(const kxFixedVector2& from, const kxFixedVector2& to) {
     if (edges.get_count() >= edges.get_capacity()) return nullptr;
+    columns_ready = false;  // not in the columns' lists
     kxHitEdge* e = edges.alloc();
     *e = kxHitEdge(from, to);
     return e;
@@ -194,6 +198,34 @@ void kxHitTileGeometry::finish() {
     finish_ladders();
     finish_cables();
     finish_edges();
+    index_columns();
+}
+
+void kxHitTileGeometry::index_columns() {
+    columns_ready = false;
+    if (width < 1 || tile_w < 1) return;
+    column_first.create(width + 1);
+    column_first.set_count(width + 1);
+    for (int c = 0; c <= width; ++c) column_first[c] = 0;
+    // count per column, then offsets, then the lists in index order
+    const int count = edges.get_count();
+    for (int i = 0; i < count; ++i) {
+        const int32_t ax = edges[i].a.x.value, bx = edges[i].b.x.value;
+        const int last = column_of(ax < bx ? bx : ax);
+        for (int c = column_of(ax < bx ? ax : bx); c <= last; ++c) ++column_first[c + 1];
+    }
+    for (int c = 0; c < width; ++c) column_first[c + 1] += column_first[c];
+    column_edges.create(column_first[width]);
+    column_edges.set_count(column_first[width]);
+    for (int i = 0; i < count; ++i) {
+        const int32_t ax = edges[i].a.x.value, bx = edges[i].b.x.value;
+        const int last = column_of(ax < bx ? bx : ax);
+        for (int c = column_of(ax < bx ? ax : bx); c <= last; ++c) column_edges[column_first[c]++] = i;
+    }
+    // the fill moved each offset to the next column's start: shift back
+    for (int c = width; c > 0; --c) column_first[c] = column_first[c - 1];
+    column_first[0] = 0;
+    columns_ready = true;
 }
 
 void kxHitTileGeometry::finish_ladders() {

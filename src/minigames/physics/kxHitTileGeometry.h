@@ -59,6 +59,12 @@ public:
     int get_edge_capacity() const { return edges.get_capacity(); }
     kxHitEdge& get_edge(int i) { return edges[i]; }
     const kxHitEdge& get_edge(int i) const { return edges[i]; }
+    // Calls visit(edge) for every edge that may overlap box on the x axis, each once and in index
+    // order, until visit returns false. After finish only the edges of the tile columns the box
+    // spans are visited; before it, after add_free_edge or for a box over many columns, all of
+    // them. Edges moved by hand after finish must be followed by another finish.
+    template <class Visit>
+    void visit_edges_near(const kxFixedBox& box, Visit visit);
     int get_ladder_count() const { return ladder_count; }
     kxHitLadder& get_ladder(int i) { return ladders[i]; }
     const kxHitLadder& get_ladder(int i) const { return ladders[i]; }
@@ -89,6 +95,12 @@ private:
     int tile_w = 0;
     int tile_h = 0;
     kxFixedVector2 tile_size;
+    // Edge indexes by tile column (an edge in every column its x range reaches, each column in
+    // index order), so that a moving body looks at the edges near it and not at the whole room.
+    kxDataVector<int> column_first;  // width + 1 offsets into column_edges
+    kxDataVector<int> column_edges;
+    bool columns_ready = false;
+    static constexpr int MAX_VISITED_COLUMNS = 8;
 
     bool check_cell(const kxPair& cell) const;
     kxFixedBox get_tile_box(int column, int row) const;
@@ -97,4 +109,38 @@ private:
     void finish_ladders();
     void finish_cables();
     void finish_edges();
+    void index_columns();
+    // The tile column of a raw x, clamped to the grid.
+    int column_of(int32_t raw_x) const {
+        if (raw_x < 0) return 0;
+        const int64_t c = raw_x / (static_cast<int64_t>(tile_w) * 1000);
+        return c >= width ? width - 1 : static_cast<int>(c);
+    }
 };
+
+template <class Visit>
+void kxHitTileGeometry::visit_edges_near(const kxFixedBox& box, Visit visit) {
+    const int first = columns_ready ? column_of(box.top_left.x.value) : 0;
+    const int last = columns_ready ? column_of(box.bottom_right.x.value) : 0;
+    if (!columns_ready || last - first >= MAX_VISITED_COLUMNS) {
+        for (int i = 0; i < edges.get_count(); ++i)
+            if (!visit(edges[i])) return;
+        return;
+    }
+    // Merge the columns' ascending lists, each index once.
+    int at[MAX_VISITED_COLUMNS], end[MAX_VISITED_COLUMNS];
+    const int n = last - first + 1;
+    for (int k = 0; k < n; ++k) {
+        at[k] = column_first[first + k];
+        end[k] = column_first[first + k + 1];
+    }
+    for (;;) {
+        int next = -1;
+        for (int k = 0; k < n; ++k)
+            if (at[k] < end[k] && (next < 0 || column_edges[at[k]] < next)) next = column_edges[at[k]];
+        if (next < 0) return;
+        for (int k = 0; k < n; ++k)
+            if (at[k] < end[k] && column_edges[at[k]] == next) ++at[k];
+        if (!visit(edges[next])) return;
+    }
+}
