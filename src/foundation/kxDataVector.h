@@ -4,9 +4,12 @@
 // without room: each of their lines prints at most once a second (kxMessageLimit).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -48,13 +51,13 @@ public:
     void create(int n) {
         destroy();
         if (n < 0) n = 0;
-        data = new T[n]();
+        data = new_block(n);
         capacity = n;
         count = 0;
     }
 
     void destroy() {
-        delete[] data;
+        free_block(data);
         data = nullptr;
         capacity = 0;
         count = 0;
@@ -119,9 +122,9 @@ public:
     void resize(int m) {
         if (m == capacity) return;
         if (m < count) m = count;
-        T* block = new T[m]();
+        T* block = new_block(m);
         copy_elements(block, data, count);
-        delete[] data;
+        free_block(data);
         data = block;
         capacity = m;
     }
@@ -147,6 +150,38 @@ private:
     bool inside_block(const T* p) const {
         uintptr_t a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(data);
         return a >= b && a - b < sizeof(T) * static_cast<size_t>(capacity);
+    }
+
+    // Elements copied and destroyed as plain bytes whose default value is all zero bytes
+    // (numbers, positions, colourless vertices) come from calloc: the system's untouched zero
+    // pages already hold them, so a large store costs memory only as it fills. Others (a
+    // default colour is white) are built one by one.
+    static bool zero_is_default() {
+        if constexpr (std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value &&
+                      alignof(T) <= alignof(std::max_align_t)) {
+            static const bool zero = [] {
+                alignas(T) unsigned char bytes[sizeof(T)] = {};
+                new (bytes) T();
+                for (unsigned char b : bytes)
+                    if (b) return false;
+                return true;
+            }();
+            return zero;
+        } else {
+            return false;
+        }
+    }
+    static T* new_block(int n) {
+        if (!zero_is_default()) return new T[n]();
+        void* p = calloc(n > 0 ? static_cast<size_t>(n) : 1, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    static void free_block(T* p) {
+        if (zero_is_default())
+            free(p);
+        else
+            delete[] p;
     }
 
     // Elements that hold pointers into themselves (kxString) must go through assignment.

@@ -203,3 +203,50 @@ TEST(kxDataVector, CopyIsDeep) {
     b = b;
     EXPECT_EQ(b.get_count(), 1);
 }
+
+namespace {
+// Plain bytes, but a default value that is not all zero: built one by one, not taken as zeros.
+struct kxTestTinted {
+    float x = 0.0f;
+    unsigned color = 0xffffffffu;
+};
+}  // namespace
+
+// Fresh slots hold the type's default value, whether the block is built element by element
+// (a default colour is white) or taken zeroed from the system (plain types whose default is all
+// zero bytes), on create, on growth and in a copy.
+TEST(kxDataVector, FreshSlotsHoldTheDefaultValue) {
+    kxDataVector<kxTestTinted> tinted;
+    tinted.create(2);
+    tinted.alloc()->color = 5;
+    tinted.resize(4096);
+    EXPECT_EQ(tinted[0].color, 5u);
+    EXPECT_EQ(tinted[1].color, 0xffffffffu);
+    EXPECT_EQ(tinted[4095].color, 0xffffffffu);
+
+    kxDataVector<kxBasicVertex> vertices;
+    vertices.create(100000);
+    vertices.alloc()->color = kxColor(1, 2, 3, 4);
+    vertices.resize(200000);
+    EXPECT_EQ(vertices[0].color, kxColor(1, 2, 3, 4));
+    EXPECT_EQ(vertices[199999].color, kxBasicVertex().color);
+    EXPECT_EQ(vertices[199999].position.x, 0.0f);
+    kxDataVector<kxBasicVertex> copy(vertices);
+    EXPECT_EQ(copy[0].color, kxColor(1, 2, 3, 4));
+    EXPECT_EQ(copy[150000].color, kxBasicVertex().color);
+
+    kxDataVector<kxLiteVertex> lite;
+    lite.create(0);
+    lite.resize(100000);
+    lite.alloc()->uv = kxTexCoord(3, 4);
+    lite.resize(200000);
+    EXPECT_EQ(lite[0].uv.u, 3);
+    EXPECT_EQ(lite[199999].uv.v, 0);
+    EXPECT_EQ(lite[199999].position.y, 0.0f);
+    kxDataVector<kxLiteVertex> lite_copy;
+    lite_copy = lite;
+    EXPECT_EQ(lite_copy[0].uv.v, 4);
+    EXPECT_EQ(lite_copy[150000].position.x, 0.0f);
+    lite.destroy();
+    EXPECT_EQ(lite.get_data(), nullptr);
+}
