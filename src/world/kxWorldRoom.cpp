@@ -44,7 +44,7 @@ void kxWorldRoom::clear() {
     combat.reset();
     path_count = 0;
     // the waters give their liquid volumes back before the blocks go
-    for (int i = 0; i < water_count; ++i) waters[i].clear();
+    for (int i = 0; i < water_count; ++i) waters[i]->clear();
     water_count = 0;
     content.clear();
     left_border = up_border = right_border = down_border = kxFixed();
@@ -109,7 +109,7 @@ void kxWorldRoom::update_full() {
     content.update_yards();
     if (kxWorldDatabase* db = get_database()) {
         const kxFixedVector2 centre = view_box.get_anchor_point(4);
-        for (int i = 0; i < water_count; ++i) waters[i].update(centre, db->get_water_sprites(), random);
+        for (int i = 0; i < water_count; ++i) waters[i]->update(centre, db->get_water_sprites(), random);
     }
     update_sounds();
 }
@@ -152,7 +152,7 @@ void kxWorldRoom::draw_debug(kxWorldDebugDrawer* drawer) {
     content.draw_debug_walls(drawer);
     objects.draw_debug(drawer);
     if (drawer->is_on(kxWorldDebugDrawer::SWITCH_LIGHTS))
-        for (int i = 0; i < water_count; ++i) waters[i].draw_debug(drawer->camera_box, batcher);
+        for (int i = 0; i < water_count; ++i) waters[i]->draw_debug(drawer->camera_box, batcher);
     if (drawer->is_on(kxWorldDebugDrawer::SWITCH_PATHS)) planner.draw_debug(batcher);
     content.draw_debug_boxes(drawer);
 }
@@ -180,7 +180,7 @@ void kxWorldRoom::draw(kxWorldRenderer& renderer, const kxRect& viewport) {
     add_static_areas(objects, lighting);
     renderer.begin_frame(view_box, kxFixed::from_int(tiles.get_tile_size()), viewport);
     lighting.add_to_renderer(renderer);
-    for (int i = 0; i < water_count; ++i) waters[i].draw(renderer);
+    for (int i = 0; i < water_count; ++i) waters[i]->draw(renderer);
     // last frame's shadow polygons are gone: every receiver forgets them before the casts
     tiles.reset_shadows();
     collision_world.clear_shadow_polygons();
@@ -283,13 +283,13 @@ bool kxWorldRoom::serialize_waters(kxBinaryFile& file) {
     int n = water_count;
     if (!file.serialize_count(n, 20)) return false;
     if (file.is_reading()) {
-        for (int i = 0; i < water_count; ++i) waters[i].clear();
+        for (int i = 0; i < water_count; ++i) waters[i]->clear();
         water_count = 0;
     }
     std::unique_ptr<kxWorldWater> scratch;
     for (int i = 0; i < n && !file.has_error(); ++i) {
         if (i < max_waters) {
-            waters[i].serialize(file);
+            water_slot(i).serialize(file);
             if (file.is_reading()) water_count = i + 1;
         } else {
             if (!scratch) scratch.reset(new kxWorldWater());
@@ -301,28 +301,33 @@ bool kxWorldRoom::serialize_waters(kxBinaryFile& file) {
 
 kxWorldWater* kxWorldRoom::add_water() {
     if (water_count >= max_waters) return nullptr;
-    kxWorldWater* w = &waters[water_count++];
+    kxWorldWater* w = &water_slot(water_count++);
     w->clear();
     return w;
+}
+
+kxWorldWater& kxWorldRoom::water_slot(int i) {
+    if (!waters[i]) waters[i].reset(new kxWorldWater());
+    return *waters[i];
 }
 
 void kxWorldRoom::build_waters() {
     kxWorldDatabase* db = get_database();
     if (!db) return;
     kxCollisionBlockContainer& blocks = collision_world.container;
-    for (int i = 0; i < water_count; ++i) waters[i].build(*db, &blocks, kxFixed::from_int(blocks.get_tile_size()));
+    for (int i = 0; i < water_count; ++i) waters[i]->build(*db, &blocks, kxFixed::from_int(blocks.get_tile_size()));
     water_motion.load(*db);
 }
 
 kxWorldWater* kxWorldRoom::find_water(const kxFixedCube& cube) {
     for (int i = 0; i < water_count; ++i)
-        if (waters[i].contains(cube)) return &waters[i];
+        if (waters[i]->contains(cube)) return waters[i].get();
     return nullptr;
 }
 
 bool kxWorldRoom::is_in_water(const kxFixedBox& box) const {
     for (int i = 0; i < water_count; ++i)
-        if (waters[i].is_over_water(box)) return true;
+        if (waters[i]->is_over_water(box)) return true;
     return false;
 }
 

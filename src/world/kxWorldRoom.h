@@ -13,6 +13,8 @@
 //   room->update();
 #pragma once
 
+#include <memory>
+
 #include "collision/kxCollisionPathPlanner.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxColor.h"
@@ -132,7 +134,7 @@ public:
     kxWorldWater* add_water();
     void build_waters();
     int get_water_count() const { return water_count; }
-    kxWorldWater& get_water(int i) { return waters[i]; }
+    kxWorldWater& get_water(int i) { return *waters[i]; }
     // The first water holding the cube, null when none does.
     kxWorldWater* find_water(const kxFixedCube& cube);
     // Some water lies under part of the box.
@@ -171,6 +173,8 @@ private:
     void draw_particles(kxWorldRenderer& renderer);
     // Section 12: the count, then each water (the first 16 kept).
     bool serialize_waters(kxBinaryFile& file);
+    // The water of that slot, made when first filled (a room seldom holds more than a few).
+    kxWorldWater& water_slot(int i);
 
     int id = -1;
     kxString name;
@@ -183,7 +187,7 @@ private:
     kxWorldTileContainer tiles;
     kxWorldPath paths[max_paths];
     int path_count = 0;
-    kxWorldWater waters[max_waters];
+    std::unique_ptr<kxWorldWater> waters[max_waters];
     int water_count = 0;
     kxWaterMotion water_motion;
     kxWorldRoomContent content{this};
