@@ -237,6 +237,29 @@ TEST_F(Runner, PortalWalkFadesOutOverSixtyFramesThenEntersTheTargetRoom) {
     EXPECT_EQ(kxWorldRunner::MODE_FADE_IN, runner->get_mode());
 }
 
+TEST_F(Runner, ARoomWithoutAnEnterScriptFadesInOverSixtyFrames) {
+    play();
+    kxWorldPortal* portal = runner->get_current_room()->get_content().get_portal(5);
+    ASSERT_NE(nullptr, portal);
+    runner->add_action_request(kxScriptContext::KIND_PORTAL, nullptr, hero(), nullptr, portal);
+    frames(61);
+    ASSERT_EQ(kxWorldRunner::MODE_ROOM_ENTRY, runner->get_mode());
+    kxWorldRoom* shop = runner->get_current_room();
+    ASSERT_NE(nullptr, shop);
+    ASSERT_EQ(2, shop->get_id());
+    shop->enter_script = -1;  // the shop as a room built without one
+    const std::vector<int> alphas = fade_alphas(59);
+    EXPECT_EQ(250, alphas[0]);
+    EXPECT_EQ(246, alphas[1]);
+    EXPECT_EQ(4, alphas[58]);
+    EXPECT_EQ(kxWorldRunner::MODE_ROOM_ENTRY, runner->get_mode());
+    EXPECT_EQ(0, fade_alphas(1)[0]);
+    EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, runner->get_mode());
+    EXPECT_EQ(shop, runner->get_current_room());
+    EXPECT_EQ(shop, hero()->get_room());
+    EXPECT_EQ(nullptr, runner->get_context().script);
+}
+
 TEST_F(Runner, MovementsWaitingForNoOneGoOnInTheSameFrameAndALoopOfThemIsCut) {
     play();
     activate(60);
@@ -649,6 +672,49 @@ TEST_F(Game, AFourthRoomTakesTheLeastRecentlyUsedSlotWithoutHeroes) {
     r.reset();
 }
 
+TEST_F(Game, AFourthAreaTakesTheEarlierSlotOnEqualStampsReleasingItsAreaFirst) {
+    // areas 2, 3 and 4 in the copy's world.xml: the town again, one room each
+    std::string xml = kxtest::read_file(dir.file("Data/world.xml"));
+    const size_t begin = xml.find("<area id=\"1\"");
+    const size_t end = xml.find("</area>", begin) + std::strlen("</area>");
+    ASSERT_NE(std::string::npos, begin);
+    const std::string town = xml.substr(begin, end - begin);
+    const size_t rooms = town.find("<rooms>"), rooms_end = town.find("</rooms>");
+    std::string more;
+    for (int id = 2; id <= 4; ++id) {
+        const std::string n = std::to_string(id);
+        more += town.substr(0, rooms) + "<rooms><room id=\"1" + n + "\" name=\"street" + n +
+                "\" file=\"street/street.tmx\"/>" + town.substr(rooms_end);
+        more.replace(more.rfind("<area id=\"1\" name=\"town\""), std::strlen("<area id=\"1\" name=\"town\""),
+                     "<area id=\"" + n + "\" name=\"town" + n + "\"");
+    }
+    xml.insert(end, more);
+    ASSERT_TRUE(kxtest::write_file(dir.file("Data/world.xml"), xml));
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    kxtest::capture_stdout([&] { db->load_xml(); });
+    ASSERT_TRUE(db->has_room(14));
+    std::unique_ptr<kxWorldRunner> r(new kxWorldRunner());
+    r->init(640, 360, 1, 1, db.get(), nullptr, false);
+    kxWorldArea* first = nullptr;
+    kxtest::capture_stdout([&] {
+        first = r->get_area_for_room(1);
+        r->get_area_for_room(12);
+        r->get_area_for_room(13);
+    });
+    ASSERT_EQ(first, r->get_area_slot(0));
+    EXPECT_EQ(3, r->get_area_slot(2)->get_id());
+    // all three stamped alike: the fourth takes slot 0, which lets the town go before it loads
+    kxWorldArea* fourth = nullptr;
+    kxtest::capture_stdout([&] { fourth = r->get_area_for_room(14); });
+    EXPECT_EQ(r->get_area_slot(0), fourth);
+    EXPECT_EQ(4, fourth->get_id());
+    EXPECT_TRUE(fourth->has_room(14));
+    EXPECT_FALSE(fourth->has_room(1));
+    EXPECT_EQ(2, r->get_area_slot(1)->get_id());
+    EXPECT_EQ(3, r->get_area_slot(2)->get_id());
+    r.reset();
+}
+
 TEST_F(Game, ANewGameAndSixHundredFramesRunOnA256KilobyteStack) {
     struct Run {
         kxInputState* inputs;
@@ -763,6 +829,55 @@ TEST_F(Scenario, AfterTheIntroTheTitleMenuOpensAndANewGameFadesIntoFreePlay) {
     EXPECT_EQ(kxWorld::MODE_PLAY, at(first + 60).world_mode);
     EXPECT_EQ(1, at(first + 60).room_id);
     EXPECT_EQ(kxFixedVector3(120, 168, 0), at(first + 60).hero);
+}
+
+// A new game walked right through the portal into the shop plays frame for frame the same from
+// the caches (config binary=on) as from the XML files.
+TEST_F(Scenario, TheCachesPlayTheSameTranscriptAsTheXml) {
+    auto walk = [](kxtest::GameDriver& g, int& title) {
+        g.on_poll = [&g, &title](int frame) {
+            kxWorld* w = g.world();
+            if (!w) return;
+            if (!w->is_game_running()) {
+                if (frame % 8 <= 1) g.queue_event(kxtest::key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
+                return;
+            }
+            if (title == 0 && w->get_runner().is_free_play()) {
+                title = frame;
+                g.queue_event(kxtest::key_event(SDL_KEYDOWN, SDLK_RIGHT));
+            }
+        };
+    };
+    int xml_title = 0;
+    walk(game, xml_title);
+    ASSERT_TRUE(game.run(420));
+    ASSERT_NE(nullptr, game.find([](const kxtest::GameRecord& r) { return r.room_id == 2; }))
+        << "never reached the shop: title " << xml_title << ", last " << game.records.back().frame << " mode "
+        << game.records.back().runner_mode << " hero " << game.records.back().hero.x.get_float();
+
+    kxMainMenuState menu;
+    bool built = false;
+    kxtest::capture_stdout([&] {
+        menu.init(nullptr);
+        built = menu.build_caches();
+    });
+    ASSERT_TRUE(built);
+    config.binary = true;
+    kxtest::GameDriver cached;
+    for (int f = 2; f <= 8; f += 2) cached.tap(f, SDLK_SPACE);
+    int bin_title = 0;
+    walk(cached, bin_title);
+    ASSERT_TRUE(cached.run(420));
+    EXPECT_TRUE(cached.world()->get_gui().load_binary);
+    EXPECT_EQ(xml_title, bin_title);
+    ASSERT_EQ(game.records.size(), cached.records.size());
+    for (size_t i = 0; i < game.records.size(); ++i) {
+        const kxtest::GameRecord &a = game.records[i], &b = cached.records[i];
+        ASSERT_TRUE(a.world_mode == b.world_mode && a.runner_mode == b.runner_mode && a.counter == b.counter &&
+                    a.fade_alpha == b.fade_alpha && a.room_id == b.room_id && a.hero == b.hero && a.money == b.money)
+            << "frame " << a.frame << ": room " << a.room_id << " / " << b.room_id << ", mode " << a.runner_mode << " / "
+            << b.runner_mode;
+    }
 }
 
 TEST_F(Scenario, HoldingRightWalksThroughThePortalAndBackToAWelcome) {
