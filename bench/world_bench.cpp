@@ -3,9 +3,12 @@
 //   update and draw with the renderer's passes called directly on the same room (the limit;
 //   goal: within 1.25x and under 2 ms a frame);
 // - a new game up to its first free-play frame, world load included, from the XML files and from
-//   the binary caches (goal: the caches at least 3x faster);
+//   the binary caches (goal: the caches at least 3x faster); making the empty world, which both
+//   include, is timed on its own to show what part of either it is;
 // - the sizes of the world's big parts and the resident memory in play, against 47 MB (goal: at
-//   most 1.0x); reported as counters.
+//   most 1.0x); reported as counters. The resident memory is read in a process forked before
+//   anything else is loaded, so that what the other benchmarks leave behind does not count: the
+//   whole process in free play on the street, and the part the world added to it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "../tests/support/kxFakeEngine.cpp"
@@ -44,14 +48,14 @@ void quiet(F&& f) {
     fclose(null);
 }
 
-// A copy of the sample data with its caches built, the engine's resources loaded.
+// A copy of the sample data, the engine's resources loaded; with its caches built unless asked not to.
 struct Sample {
     kxFakeEngine engine;
     kxFolderControl folders;
     kxConfig config;
     std::string root;
 
-    Sample() {
+    explicit Sample(bool caches = true) {
         engine.init();
         char folder[] = "/tmp/wkj_world_bench_XXXXXX";
         if (!mkdtemp(folder)) abort();
@@ -62,6 +66,7 @@ struct Sample {
         if (!doc.read_file((root + "resources.xml").c_str())) abort();
         quiet([&] {
             engine.get_resources().load(doc.get_root());
+            if (!caches) return;
             kxMainMenuState menu;
             menu.init(nullptr);
             if (!menu.build_caches()) abort();
@@ -72,6 +77,13 @@ struct Sample {
         fs::remove_all(fs::path(root).parent_path().parent_path(), ec);
     }
 };
+
+// The frame's end as the real render device has it: every batcher drawn is emptied for the next
+// frame (the fake engine only forgets them).
+void present(kxFakeEngine& engine) {
+    for (kxBaseBatcher* b : engine.batchers) b->clear();
+    engine.present();
+}
 
 Sample& sample() {
     static Sample s;
@@ -86,6 +98,51 @@ long resident_kb() {
     return 0;
 }
 
+// Megabytes resident: the whole process in free play on the street, and before the world was made.
+struct Resident {
+    double in_play = 0;
+    double before_world = 0;
+};
+Resident resident;
+
+// A child process from a fresh start plays a new game up to free play and reports.
+void measure_resident() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        Resident r;
+        {
+            Sample s(false);
+            PlayState play;
+            play.init(nullptr);
+            r.before_world = resident_kb() / 1024.0;
+            quiet([&] {
+                play.enter();
+                play.get_world()->begin_new_game();
+                for (int i = 0; i < 121; ++i) {
+                    play.update();
+                    play.draw();
+                    present(s.engine);
+                }
+            });
+            r.in_play = resident_kb() / 1024.0;
+            play.exit();
+        }
+        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (child > 0) {
+        Resident r;
+        if (read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) resident = r;
+        waitpid(child, nullptr, 0);
+    }
+    close(fds[0]);
+}
+
 void BM_FreePlayFrame_PlayState(benchmark::State& state) {
     Sample& s = sample();
     PlayState play;
@@ -96,24 +153,24 @@ void BM_FreePlayFrame_PlayState(benchmark::State& state) {
         for (int i = 0; i < 61; ++i) {
             play.update();
             play.draw();
-            s.engine.present();
+            present(s.engine);
         }
     });
     if (!play.get_world()->get_runner().is_free_play()) state.SkipWithError("not in free play");
     for (auto _ : state) {
         play.update();
         play.draw();
-        s.engine.present();
+        present(s.engine);
     }
-    kxWorld& w = *play.get_world();
     state.counters["sizeof_world_MB"] = sizeof(kxWorld) / 1048576.0;
     state.counters["sizeof_runner_MB"] = sizeof(kxWorldRunner) / 1048576.0;
     state.counters["sizeof_gui_MB"] = sizeof(kxGameGui) / 1048576.0;
     state.counters["sizeof_script_runner_MB"] = sizeof(kxScriptRunner) / 1048576.0;
     state.counters["sizeof_progress_MB"] = sizeof(kxGameProgress) / 1048576.0;
-    state.counters["resident_MB"] = resident_kb() / 1024.0;
-    state.counters["resident_vs_47MB"] = resident_kb() / 1024.0 / 47.0;
-    (void)w;
+    state.counters["resident_MB"] = resident.in_play;
+    state.counters["resident_vs_47MB"] = resident.in_play / 47.0;
+    state.counters["world_resident_MB"] = resident.in_play - resident.before_world;
+    state.counters["world_resident_vs_47MB"] = (resident.in_play - resident.before_world) / 47.0;
     play.exit();
 }
 BENCHMARK(BM_FreePlayFrame_PlayState)->Unit(benchmark::kMillisecond);
@@ -135,7 +192,7 @@ void BM_FreePlayFrame_RoomLimit(benchmark::State& state) {
         room->begin_draw(camera);
         room->draw(r.get_renderer(), kxRect(0, 0, 1, 1));
         r.get_renderer().draw();
-        s.engine.present();
+        present(s.engine);
     }
 }
 BENCHMARK(BM_FreePlayFrame_RoomLimit)->Unit(benchmark::kMillisecond);
@@ -161,6 +218,22 @@ void BM_NewGame_Binary(benchmark::State& state) { new_game(state, true); }
 BENCHMARK(BM_NewGame_Xml)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NewGame_Binary)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_NewGame_EmptyWorldOnly(benchmark::State& state) {
+    sample();
+    for (auto _ : state) {
+        std::unique_ptr<kxWorld> w(new kxWorld());
+        benchmark::DoNotOptimize(w.get());
+    }
+}
+BENCHMARK(BM_NewGame_EmptyWorldOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    measure_resident();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
