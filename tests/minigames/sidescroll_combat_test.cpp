@@ -367,12 +367,8 @@ TEST_F(SidescrollCombatTest, NoShotWithoutAFreeBody) {
 TEST_F(SidescrollCombatTest, MeleeBoxFollowsTheOwnersFeet) {
     ASSERT_EQ(build(*room, open_room), "");
     const kxMeleeAttackData attack = stab();
-    kxSimpleBatcher lines;
-    kxBatcherData d;
-    d.primitive = PRIMITIVE_LINE;
-    d.init_count = 64;
-    lines.set_data(d);
-    lines.set_view(kxRect(0, 0, 320, 240));
+    kxtest::SidescrollLines debug(kxRect(0, 0, 320, 240));
+    kxSimpleBatcher& lines = debug.batcher;
     // At frame 10 the stab reaches x 25..55 (facing left -55..-25), y -20..-12 around the feet.
     struct Case { int facing; kxFixedBox expected; } cases[] = {
         {1, box(125, 180, 155, 188)},

@@ -848,12 +848,8 @@ TEST_F(SidescrollRoomTest, FullSpaceCreatesNothingAndStillRuns) {
     room->update();
     kxtest::SidescrollQuads draw;
     room->draw_objects(box(0, 0, 160, 64), 2, draw.batcher);
-    kxSimpleBatcher lines;
-    kxBatcherData line_data;
-    line_data.primitive = PRIMITIVE_LINE;
-    line_data.init_count = 4096;
-    lines.set_data(line_data);
-    room->draw_debug(box(0, 0, 160, 64), lines);
+    kxtest::SidescrollLines lines;
+    room->draw_debug(box(0, 0, 160, 64), lines.batcher);
     room->restart();
     EXPECT_TRUE(room->breakables[0].can_be_hit());
 }

@@ -30,6 +30,7 @@
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
+#include "render/kxSimpleBatcher.h"
 #include "world/kxTiledMap.h"
 
 namespace kxtest {
@@ -240,6 +241,18 @@ struct SidescrollQuads {
     }
     int sprites() const { return batcher.get_count() / 4; }
     kxBasicBatcher batcher;
+};
+
+// A line batcher for the debug draws.
+struct SidescrollLines {
+    explicit SidescrollLines(const kxRect& view = kxRect(-10000, -10000, 20000, 20000)) {
+        kxBatcherData d;
+        d.primitive = PRIMITIVE_LINE;
+        d.init_count = 4096;
+        batcher.set_data(d);
+        batcher.set_view(view);
+    }
+    kxSimpleBatcher batcher;
 };
 
 }  // namespace kxtest
