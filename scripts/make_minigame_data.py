@@ -324,7 +324,7 @@ def make_menus():
     lines += layout_text("continue_text", GAME_OVER_TEXTS[1], 4, (0, 10), (100, 12), (255, 255, 255))
     lines += layout_text("end_text", GAME_OVER_TEXTS[2], 4, (0, 30), (100, 12), (255, 255, 255))
     lines += ['\t\t<cursor_picture sprite="cursor_0" place="4">',
-              '\t\t\t<offset x="-40" y="10"/>',
+              '\t\t\t<offset x="-40" y="0"/>',  # on the option's line
               "\t\t</cursor_picture>",
               '\t\t<sounds end="end" continue="continue" cursor="cursor"/>',
               "\t</gameover_menu>",

@@ -1,7 +1,8 @@
 // The sample side-scroller through the real render device (run under Xvfb): the manager at
 // 320 x 180, scale 2, in a 640 x 360 window with the sample's batchers; the title, then play in
-// room 1, then pause. The title and the play frame are kept as sidescroll_title.png and
-// sidescroll_play.png in the build folder for a person to look at.
+// room 1, then pause, then game over. The title, the play frame and the game-over screen are kept
+// as sidescroll_title.png, sidescroll_play.png and sidescroll_game_over.png in the build folder for
+// a person to look at.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -86,6 +87,18 @@ TEST(SidescrollGameGl, TitlePlayAndPause) {
     frame(true);
     EXPECT_EQ(game->state, kxSidescrollGame::STATE_PAUSED);
     EXPECT_GT(count(W / 2 - 60, H / 2 - 20, W / 2 + 60, H / 2 + 20, kxColor(255, 255, 255, 255)), 50);
+
+    // game over after the last life: the cursor on the line of "CONTINUE" (centre 100), left of it
+    frame(true);
+    game->lives = 1;
+    game->time = 1;
+    for (int i = 0; i < 120 && game->state != kxSidescrollGame::STATE_GAME_OVER; ++i) frame(false);
+    ASSERT_EQ(game->state, kxSidescrollGame::STATE_GAME_OVER);
+    frame(false);
+    kxtest::GlContext::keep_png("sidescroll_game_over.png", W, H);
+    const kxColor cursor(240, 80, 60, 255);
+    EXPECT_GT(count(220, 192, 260, 208, cursor), 20);
+    EXPECT_EQ(count(220, 230, 260, 250, cursor), 0) << "nothing on the line of END";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     kxtest::capture_stdout([&] { manager->destroy_game(); });
 }
