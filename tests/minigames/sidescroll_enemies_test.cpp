@@ -1180,6 +1180,22 @@ TEST_F(SidescrollEnemyRoomTest, FullPoolsBuildAndPlay) {
     kxtest::capture_stdout([&] {
         for (int f = 0; f < 10; ++f) w->r().update();
     });
+
+    // with no body left a summon creates nothing, stays out of enemies and the room plays on
+    w->r().restart();
+    kxHitBodyStats filler;
+    filler.w = kxFixed::one;
+    filler.h = kxFixed::one;
+    while (w->r().space.add_body(filler)) {
+    }
+    EXPECT_EQ(w->r().summon_walker(p), nullptr);
+    EXPECT_EQ(w->r().summoned_walkers.get_count(), 0);
+    EXPECT_EQ(w->r().enemy_count, 144);
+    kxtest::capture_stdout([&] {
+        for (int f = 0; f < 60; ++f) w->r().update();
+    });
+    EXPECT_EQ(w->r().projectiles.get_count(), 0);
+    EXPECT_EQ(w->r().enemy_count, 144);
 }
 
 // ---- the sample ----
