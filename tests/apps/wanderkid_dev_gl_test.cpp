@@ -70,17 +70,10 @@ TEST_F(WanderkidDev, BlockEditorShowsTheWorkshopSavesOnShiftBAndEndsOnEscape) {
     const kxtest::Rgb floor = kxtest::Screenshot(shot).at(static_cast<int>(centre.x * 1280.0f), static_cast<int>(centre.y * 720.0f));
     EXPECT_FALSE(kxtest::near(floor, 0, 0, 0)) << kxtest::describe(floor) << " at " << centre.x << ", " << centre.y;
 
-    // the shift held over several frames, so a slow frame cannot take its press and release at once
-    kxtest::run_tool({"xdotool", "windowfocus", "--sync", window});
-    kxtest::run_tool({"xdotool", "keydown", "--window", window, "Shift_L"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kxtest::run_tool({"xdotool", "key", "--window", window, "b"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kxtest::run_tool({"xdotool", "keyup", "--window", window, "Shift_L"});
+    // the script template is written after the blocks and their line
     const fs::path script = dir.file("Data/Maps/workshop/workshop_scripts.hpp");
-    for (int i = 0; i < 100 && !fs::exists(script); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kxtest::run_tool({"xdotool", "key", "--window", window, "Escape"});
-    EXPECT_EQ(program.wait_for_exit(std::chrono::seconds(15)), 0);
+    EXPECT_TRUE(kxtest::shift_key_until(window, "b", [&] { return fs::exists(script); }, std::chrono::seconds(60)));
+    EXPECT_EQ(program.press_until_exit(window, "Escape", std::chrono::seconds(30)), 0);
 
     const std::string printed = out();
     EXPECT_NE(printed.find("loaded!\n"), std::string::npos) << printed;
@@ -107,16 +100,15 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
     const std::string shot = dir.file("shot.png");
     EXPECT_EQ(kxtest::wait_for_probes(window, shot, plane, sizeof plane / sizeof plane[0]), "");
 
-    // right Shift steps the lamp's kinds (body, area, light) until the light panel shows
-    kxtest::run_tool({"xdotool", "windowfocus", "--sync", window});
-    bool panel = false;
-    for (int i = 0; i < 6 && !panel; ++i) {
+    // right Shift steps the lamp's kinds (body, area, light) until the light panel shows; each
+    // step is given a few seconds to show (slow frames, other windows over ours)
+    const kxtest::Probe panel[] = {{1045, 265, 40, 70, 130}};
+    std::string missing = "no press";
+    for (int i = 0; i < 9 && !missing.empty(); ++i) {
         kxtest::run_tool({"xdotool", "key", "--window", window, "Shift_R"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (kxtest::run_tool({"import", "-window", window, shot}).status == 0)
-            panel = kxtest::near(kxtest::Screenshot(shot).at(1045, 265), 40, 70, 130);
+        missing = kxtest::wait_for_probes(window, shot, panel, 1, std::chrono::seconds(3));
     }
-    EXPECT_TRUE(panel);
+    EXPECT_EQ(missing, "");
     // the selected light's yellow outline (drawn over the other light's, which shares its box)
     // and its footprint, opaque black under it
     const kxtest::Probe light[] = {{1045, 265, 40, 70, 130}, {640, 296, 255, 255, 0}, {639, 428, 0, 0, 0}, {100, 100, 108, 144, 94}};
@@ -124,17 +116,10 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
     const std::string kept = kxtest::kept_picture_path("object_editor.png");
     if (!kept.empty()) kxtest::write_file(kept, kxtest::read_file(shot));
 
-    // the shift held over several frames, so a slow frame cannot take its press and release at once
-    kxtest::run_tool({"xdotool", "keydown", "--window", window, "Shift_L"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kxtest::run_tool({"xdotool", "key", "--window", window, "s"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kxtest::run_tool({"xdotool", "keyup", "--window", window, "Shift_L"});
     const fs::path saved = dir.file("Data/Maps/town_objects_edited.xml");
-    for (int i = 0; i < 100 && !fs::exists(saved); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(kxtest::shift_key_until(window, "s", [&] { return fs::exists(saved); }, std::chrono::seconds(60)));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kxtest::run_tool({"xdotool", "key", "--window", window, "Escape"});
-    EXPECT_EQ(program.wait_for_exit(std::chrono::seconds(15)), 0);
+    EXPECT_EQ(program.press_until_exit(window, "Escape", std::chrono::seconds(30)), 0);
 
     const std::string printed = out();
     EXPECT_NE(printed.find("Saved object data as " + dir.file("Data/Maps/town_objects_edited.xml") + "\n"), std::string::npos) << printed;

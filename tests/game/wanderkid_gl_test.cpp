@@ -28,16 +28,9 @@ class Wanderkid : public ::testing::Test {
 protected:
     // Starts the game in the temp folder, its stdout and stderr into out.txt there.
     void start() {
-        const std::string program = build_dir() + "/wanderkid";
+        const std::string program = kxtest::build_dir() + "/wanderkid";
         ASSERT_TRUE(game.start(program, {}, dir.path(), dir.file("out.txt"))) << "not built: " << program;
     }
-    // The exit status, or -1 when the process did not end in time.
-    int wait_for_exit(std::chrono::seconds limit) { return game.wait_for_exit(limit); }
-    std::string find_window() { return game.find_window(); }
-    static std::string wait_for_probes(const std::string& window, const std::string& shot, const Probe* probes, size_t count) {
-        return kxtest::wait_for_probes(window, shot, probes, count);
-    }
-    static std::string build_dir() { return kxtest::build_dir(); }
 
     kxtest::TempDir dir;
     kxtest::ProgramRun game;
@@ -51,7 +44,7 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
     start();
 
     // the window
-    const std::string window = find_window();
+    const std::string window = game.find_window();
     ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
 
     // The studio screen at full brightness (the hold). The 640 x 360 picture fills the
@@ -66,13 +59,11 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
         {1275, 715, 18, 24, 48},    // background, bottom-right corner
     };
     const std::string shot = dir.file("shot.png");
-    EXPECT_EQ(wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
-    kxtest::write_file(build_dir() + "/wanderkid_intro.png", kxtest::read_file(shot));
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
+    kxtest::write_file(kxtest::build_dir() + "/wanderkid_intro.png", kxtest::read_file(shot));
 
     // Escape ends the program normally
-    run_tool({"xdotool", "windowfocus", "--sync", window});
-    run_tool({"xdotool", "key", "--window", window, "Escape"});
-    EXPECT_EQ(wait_for_exit(std::chrono::seconds(15)), 0);
+    EXPECT_EQ(game.press_until_exit(window, "Escape", std::chrono::seconds(30)), 0);
 
     const std::string out = kxtest::read_file(dir.file("out.txt"));
     EXPECT_NE(out.find("\nview size: (1280, 720)\n"), std::string::npos) << out;
@@ -96,7 +87,7 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
     ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"),
                                    "root=" + dir.file("Data") + "/\nwindow_w=1280\nwindow_h=720\nfullscreen=0\nvsync=false\n"));
     start();
-    const std::string window = find_window();
+    const std::string window = game.find_window();
     ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
     run_tool({"xdotool", "windowfocus", "--sync", window});
     // the pointer away from the menu's entries, so that keys drive it
@@ -128,13 +119,13 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
         {1200, 650, 17, 16, 22},   // background at the bottom right
     };
     const std::string shot = dir.file("street.png");
-    EXPECT_EQ(wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
-    kxtest::write_file(build_dir() + "/wanderkid_street.png", kxtest::read_file(shot));
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
+    kxtest::write_file(kxtest::build_dir() + "/wanderkid_street.png", kxtest::read_file(shot));
 
     key("Escape", 1000);  // the pause menu
     key("Escape", 800);   // quit selected
     key("Return", 0);
-    EXPECT_EQ(wait_for_exit(std::chrono::seconds(15)), 0);
+    EXPECT_EQ(game.wait_for_exit(std::chrono::seconds(15)), 0);
     const std::string out = kxtest::read_file(dir.file("out.txt"));
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }
@@ -144,7 +135,7 @@ TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesAreMissing) {
     std::filesystem::create_directories(dir.file("Empty"));
     ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + dir.path() + "/Empty/\nvsync=false\n"));
     start();
-    EXPECT_EQ(wait_for_exit(std::chrono::seconds(30)), 1);
+    EXPECT_EQ(game.wait_for_exit(std::chrono::seconds(30)), 1);
     const std::string out = kxtest::read_file(dir.file("out.txt"));
     EXPECT_NE(out.find("Can't open file: " + dir.path() + "/Empty/resources.xml. Going to crash.\n"), std::string::npos)
         << out;
@@ -174,7 +165,7 @@ TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesCannotServe) {
         ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + root + "\nvsync=false\nbinary=" +
                                                                  (c.binary ? "1" : "0") + "\n"));
         start();
-        const int status = wait_for_exit(std::chrono::seconds(30));
+        const int status = game.wait_for_exit(std::chrono::seconds(30));
         EXPECT_EQ(status, 1) << c.what;
         game.stop();  // when still running, before the next case
         const std::string out = kxtest::read_file(dir.file("out.txt"));

@@ -6,8 +6,8 @@
 //   game.start(kxtest::build_dir() + "/wanderkid", {}, dir.path(), dir.file("out.txt"));
 //   const std::string window = game.find_window();
 //   EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, count), "");
-//   kxtest::run_tool({"xdotool", "key", "--window", window, "Escape"});
-//   EXPECT_EQ(game.wait_for_exit(std::chrono::seconds(15)), 0);
+//   kxtest::shift_key_until(window, "b", [&] { return saved(); }, std::chrono::seconds(60));
+//   EXPECT_EQ(game.press_until_exit(window, "Escape", std::chrono::seconds(30)), 0);
 #pragma once
 
 #include <SDL.h>
@@ -17,8 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,15 +118,22 @@ struct Probe {
     int x, y, r, g, b;
 };
 
+// A screenshot of the window into the PNG file. import holds the whole display while it reads,
+// and may wait for ever on a window that went away: it gets a few seconds.
+inline bool take_screenshot(const std::string& window, const std::string& shot) {
+    return run_tool({"timeout", "10", "import", "-window", window, shot}).status == 0;
+}
+
 // Screenshots of the window into shot until a 1280 x 720 one shows every probe's colour
-// (windows of other tests may cover ours a while); what the last one showed instead, empty when
-// all matched.
-inline std::string wait_for_probes(const std::string& window, const std::string& shot, const Probe* probes, size_t count) {
+// (windows of other tests may cover ours a while: it is raised each time) or the limit passes;
+// what the last one showed instead, empty when all matched.
+inline std::string wait_for_probes(const std::string& window, const std::string& shot, const Probe* probes, size_t count,
+                                   std::chrono::seconds limit = std::chrono::seconds(20)) {
     using Clock = std::chrono::steady_clock;
     std::string mismatches = "no screenshot";
-    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !mismatches.empty();) {
+    for (const Clock::time_point end = Clock::now() + limit; Clock::now() < end && !mismatches.empty();) {
         run_tool({"xdotool", "windowraise", window});
-        if (run_tool({"import", "-window", window, shot}).status == 0) {
+        if (take_screenshot(window, shot)) {
             Screenshot s(shot);
             mismatches = s.width() == 1280 && s.height() == 720 ? "" : "size " + std::to_string(s.width()) + " x " + std::to_string(s.height());
             for (size_t i = 0; i < count; ++i) {
@@ -136,6 +145,33 @@ inline std::string wait_for_probes(const std::string& window, const std::string&
         if (!mismatches.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     return mismatches;
+}
+
+// Keys for a program under test go to its window only, as sent events: its window must not have
+// the focus, for xdotool types into the focused window through the display's own keyboard, and
+// in a parallel run another test may move the focus to its window before the keys arrive (and
+// find them there). SDL also takes the keyboard's real state back whenever its window gains or
+// loses the focus, which drops a sent shift.
+
+// Sends Shift+key to the window until done() holds; false when limit passed first. A sequence can
+// still be lost (a search of another test, say, stops xdotool half way), so the whole sequence
+// is sent again, the shift held longer each time in case frames are slow.
+inline bool shift_key_until(const std::string& window, const std::string& key, const std::function<bool()>& done,
+                            std::chrono::seconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + limit;
+    for (int hold_ms = 200; Clock::now() < end; hold_ms = std::min(2 * hold_ms, 1600)) {
+        run_tool({"xdotool", "keydown", "--window", window, "Shift_L"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+        run_tool({"xdotool", "key", "--window", window, key});
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+        run_tool({"xdotool", "keyup", "--window", window, "Shift_L"});
+        for (const Clock::time_point wait = Clock::now() + std::chrono::seconds(3); Clock::now() < wait;) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    return done();
 }
 
 // One started program; killed when still running at the end of the test.
@@ -189,18 +225,31 @@ public:
         return -1;
     }
 
-    // Our own window (programs of a parallel test run open windows of that name too); empty when
-    // none showed within 30 s.
+    // Our own window, once it is mapped (programs of a parallel test run open windows of that
+    // name too); empty when none showed within 30 s. A search fails now and then while windows
+    // of other tests vanish under it: it is simply made again.
     std::string find_window() const {
         using Clock = std::chrono::steady_clock;
         std::string window;
         for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && window.empty();) {
-            const ToolResult r = run_tool({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name",
-                                           "^Wander Kid Journeys$"});
+            const ToolResult r = run_tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid),
+                                           "--name", "^Wander Kid Journeys$"});
             if (r.status == 0 && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
             else std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return window;
+    }
+
+    // Presses the key until the program ends; its exit status, or -1 when it still ran at the
+    // end of the limit. A lone press can be lost while the window changes focus.
+    int press_until_exit(const std::string& window, const std::string& key, std::chrono::seconds limit) {
+        using Clock = std::chrono::steady_clock;
+        for (const Clock::time_point end = Clock::now() + limit; pid > 0 && Clock::now() < end;) {
+            run_tool({"xdotool", "key", "--window", window, key});
+            const int status = wait_for_exit(std::chrono::seconds(3));
+            if (status != -1 || pid <= 0) return status;
+        }
+        return -1;
     }
 
     // Kills the program when it still runs.
