@@ -1062,6 +1062,41 @@ TEST_F(ObjectEditorStateTest, ClipboardLightingEntriesAndTheKeysOfAKind) {
     EXPECT_FALSE(state->get_overlays());
 }
 
+TEST_F(ObjectEditorStateTest, AimingAfterAReloadMapsThePointerByTheNewObject) {
+    write_sample();
+    enter();
+    for (int i = 0; i < 3; ++i) tap(SDLK_RSHIFT);
+    ASSERT_EQ(state->get_kind(), kxObjectEditorState::KIND_LIGHT);
+    // another catalogue whose first light takes the same pool slot, under a wider main sprite
+    write_sample("<area_objects><static id=\"11\" name=\"wide\">"
+                 "<body type=\"cube\" sprite=\"halo\" x=\"0\" y=\"32\" z=\"0\" w=\"32\" h=\"32\" d=\"32\"/>"
+                 "<light type=\"spot\"><intensity radius=\"100\"/><color r=\"255\" g=\"255\" b=\"255\" a=\"255\"/>"
+                 "<bounds type=\"cube\" x=\"4\" y=\"4\" z=\"40\" w=\"8\" h=\"8\" d=\"8\"/><angle inner=\"20\" outer=\"45\"/></light>"
+                 "</static></area_objects>");
+    enter();
+    tap(SDLK_RSHIFT);
+    ASSERT_EQ(state->get_kind(), kxObjectEditorState::KIND_LIGHT);
+    kxLightData* light = state->get_current_object()->lights[0];
+    ASSERT_EQ(state->get_light_window().get_light(), light);
+
+    // Set, then a click straight below the light as the preview shows it: no sideways component
+    auto click = [&](const kxVector2& p) {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        input.mouse_move(x, y);
+        input.mouse_button(true, x, y);
+        frame();
+        input.mouse_button(false, x, y);
+        frame();
+    };
+    click(centre(state->get_light_window().direction.buttons[0].holder));
+    ASSERT_TRUE(state->get_light_window().is_aiming());
+    const kxFixedVector3 at = light->bounds.get_anchor_point(4, 2) + state->get_object_view().get_offset();
+    const kxFixedBox view = state->get_view_box();
+    click(kxVector2((at.x - view.left()).get_float(), (at.y - view.top()).get_float() + 40.0f));
+    EXPECT_EQ(light->direction.x, kxFixed::zero);
+    EXPECT_TRUE(light->direction.y.is_positive());
+}
+
 TEST_F(ObjectEditorStateTest, LightingEntryTintsPlaneAndPartsInTheSameFrameAndBindingsUseCopies) {
     write_sample();
     BaseResources& resources = engine.get_resources();

@@ -133,6 +133,9 @@ void kxObjectEditorState::enter() {
     clear_selections();
     // a new catalogue: the view must not keep sprites of the old atlas
     object_view.set_object(nullptr);
+    // nor the panel a light of the old catalogue: the same pool slot bound again would keep the
+    // old object's preview offset
+    light_window.set_light(nullptr, kxFixedVector3());
     // without objects the id text says so (the list would be indexed empty)
     if (object_count == 0) show_text(id_text, id_label, "-");
     next_object();
