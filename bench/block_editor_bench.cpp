@@ -2,7 +2,8 @@
 // against the same container calls (get_block_types, add_block, remove_block) made directly
 // (goal: within 1.5x). pick_block from 1,000 mouse positions in a 64 x 63 room of 4 levels
 // (16,128 blocks: the block pool holds 16,192) against a plain slab test over every block (goal:
-// at most 1.0x; equal hits counted). Shift+S (the Tiled map rewritten from the blocks, then the
+// at most 1.0x; equal hits counted, and near ones: a neighbour within the fixed-point cast's
+// precision). Shift+S (the Tiled map rewritten from the blocks, then the
 // blocks saved) against Shift+B (the blocks saved) on that room, in a temporary data root.
 // The editor state's size against 5.9 MB (counters of BM_EditorStateSize).
 #include <benchmark/benchmark.h>
@@ -113,34 +114,49 @@ struct PickRoom {
     std::vector<kxPair> points;
 };
 
-// Nearest cell whose cube the ray from the camera meets, by a slab test over every cell.
-bool slab_pick(const PickRoom& room, const kxPair& m, kxIntVector3& out) {
-    const kxVector3 o = room.camera.get_position();
-    const kxVector3 d = room.camera.get_ray(m.x / 1000.0f, m.y / 1000.0f) * 4000.0f;
+// Where the segment from o along d (t from 0 to 1) enters the cube of the cell, grown by margin
+// on every side; 2 when it misses.
+float slab_enter(const kxVector3& o, const kxVector3& d, int x, int y, int z, float margin = 0.0f) {
+    const float lo[3] = {x * 48.0f - margin, y * 48.0f - margin, z * 48.0f - margin};
+    const float size = 48.0f + 2.0f * margin;
+    const float os[3] = {o.x, o.y, o.z};
+    const float ds[3] = {d.x, d.y, d.z};
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int a = 0; a < 3 && t0 <= t1; ++a) {
+        if (std::fabs(ds[a]) < 1e-9f) {
+            if (os[a] < lo[a] || os[a] > lo[a] + size) return 2.0f;
+            continue;
+        }
+        float ta = (lo[a] - os[a]) / ds[a], tb = (lo[a] + size - os[a]) / ds[a];
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) t0 = ta;
+        if (tb < t1) t1 = tb;
+    }
+    return t0 <= t1 ? t0 : 2.0f;
+}
+
+// The segment of the mouse position as pick_block casts it.
+void mouse_segment(const PickRoom& room, const kxPair& m, kxVector3& o, kxVector3& d) {
+    o = room.camera.get_position();
+    d = room.camera.get_ray(m.x / 1000.0f, m.y / 1000.0f) * 4000.0f;
+}
+
+// Nearest cell whose cube the ray from the camera meets, by a slab test over every cell; the
+// parameter where it enters, 2 for none.
+float slab_pick(const PickRoom& room, const kxPair& m, kxIntVector3& out) {
+    kxVector3 o, d;
+    mouse_segment(room, m, o, d);
     float best = 2.0f;
     for (int z = 0; z >= -3; --z)
         for (int y = 0; y < 63; ++y)
             for (int x = 0; x < 64; ++x) {
-                const float lo[3] = {x * 48.0f, y * 48.0f, z * 48.0f};
-                const float os[3] = {o.x, o.y, o.z};
-                const float ds[3] = {d.x, d.y, d.z};
-                float t0 = 0.0f, t1 = 1.0f;
-                for (int a = 0; a < 3 && t0 <= t1; ++a) {
-                    if (std::fabs(ds[a]) < 1e-9f) {
-                        if (os[a] < lo[a] || os[a] > lo[a] + 48.0f) t1 = -1.0f;
-                        continue;
-                    }
-                    float ta = (lo[a] - os[a]) / ds[a], tb = (lo[a] + 48.0f - os[a]) / ds[a];
-                    if (ta > tb) std::swap(ta, tb);
-                    if (ta > t0) t0 = ta;
-                    if (tb < t1) t1 = tb;
-                }
-                if (t0 <= t1 && t0 < best) {
-                    best = t0;
+                const float t = slab_enter(o, d, x, y, z);
+                if (t < best) {
+                    best = t;
                     out = kxIntVector3(x, y, z);
                 }
             }
-    return best < 2.0f;
+    return best;
 }
 
 void BM_PickBlock(benchmark::State& state) {
@@ -153,21 +169,35 @@ void BM_PickBlock(benchmark::State& state) {
             hits += kxBlockEditTools::pick_block(room.view) != nullptr;
         }
     }
-    // equal hits: the same cell as the plain test
-    int equal = 0;
+    // Equal hits: the same cell as the plain test, or both none. Near: a cell the segment
+    // passes within 8 units of, no later than it meets the plain test's cell (the collision
+    // tests' fixed-point parameter has thousandths, 4 units of the 4000-unit segment, and a side
+    // met at a grazing angle widens that): a neighbour across the edge the segment meets, or an
+    // edge the segment just misses.
+    int equal = 0, near = 0;
     for (const kxPair& p : room.points) {
         room.mouse.set_position(p.x, p.y);
         kxCollisionBlock* b = kxBlockEditTools::pick_block(room.view);
         kxIntVector3 c;
-        const bool s = slab_pick(room, p, c);
-        if (!b && !s) ++equal;
-        if (b && s) {
-            const kxIntVector3& g = b->get_grid_position();
-            equal += g.x == c.x && g.y == c.y && g.z == c.z;
+        const float best = slab_pick(room, p, c);
+        const bool s = best < 2.0f;
+        if (!b) {
+            equal += !s;
+            continue;
+        }
+        const kxIntVector3& g = b->get_grid_position();
+        if (s && g.x == c.x && g.y == c.y && g.z == c.z) {
+            ++equal;
+        } else {
+            kxVector3 o, d;
+            mouse_segment(room, p, o, d);
+            near += slab_enter(o, d, g.x, g.y, g.z, 8.0f) <= best;
         }
     }
     state.counters["hits"] = hits;
     state.counters["equal"] = equal;
+    state.counters["near"] = near;
+    state.counters["differ"] = static_cast<double>(room.points.size()) - equal - near;
 }
 BENCHMARK(BM_PickBlock)->Unit(benchmark::kMillisecond);
 
@@ -177,7 +207,7 @@ void BM_PlainSlabPick(benchmark::State& state) {
         int hits = 0;
         for (const kxPair& p : room.points) {
             kxIntVector3 c;
-            hits += slab_pick(room, p, c);
+            hits += slab_pick(room, p, c) < 2.0f;
         }
         benchmark::DoNotOptimize(hits);
     }
