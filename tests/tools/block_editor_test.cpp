@@ -365,6 +365,7 @@ TEST_F(BlockEditorFilesTest, MapWithoutItsTemplateSetIsNotReportedWritten) {
     use_tilesets();
     write_tiles_png("Maps/house_tiles.png", 192, 96);
     kxtest::capture_stdout([&] { kxBlockEditorFiles::write_tilesets(settings); });
+    EXPECT_NE(kxtest::read_file(root("Maps/basic_objects.tsx")).find("basic_objects"), std::string::npos);
     std::string printed =
         kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
     EXPECT_NE(printed.find("template_tiles.tsx"), std::string::npos) << printed;
@@ -657,6 +658,29 @@ TEST_F(BlockEditModesTest, DoubleClickPicksUpAndTheHeldButtonWaits) {
     EXPECT_EQ(tools.mode_frames, 0);
 }
 
+// The second press picks the block up on the selection's updates 1 to 19; on update 20 it
+// starts the count again, and 19 updates after that it picks up.
+TEST_F(BlockEditModesTest, SecondPressPicksUpWithinNineteenUpdates) {
+    world->container.add_block(kxIntVector3(2, 2, -1), 5);
+    point_at(2.5f * 48.0f, 2.5f * 48.0f, -48.0f);  // the top of the raised block
+    mouse.press(0);
+    frame();
+    ASSERT_EQ(tools.mode, kxBlockEditTools::mode_selected);
+    mouse.release(0);
+    for (int update = 1; update < 20; ++update) frame();
+    mouse.press(0);
+    frame();  // update 20
+    EXPECT_EQ(tools.mode, kxBlockEditTools::mode_selected);
+    EXPECT_EQ(tools.mode_frames, 0);
+    mouse.release(0);
+    for (int update = 1; update < 19; ++update) frame();
+    mouse.press(0);
+    frame();  // update 19 of the new count
+    EXPECT_EQ(tools.mode, kxBlockEditTools::mode_placing);
+    EXPECT_EQ(tools.current_kind, 5);
+    EXPECT_EQ(tools.cursor_height, -1);
+}
+
 TEST_F(BlockEditModesTest, SelectedBlockIsDeletedWithItsRecord) {
     point_at(2.5f * 48.0f, 2.5f * 48.0f, 0.0f);
     mouse.press(0);
@@ -882,6 +906,27 @@ TEST_F(BlockEditorStateTest, HeldCtrlZRepeatsUndo) {
     EXPECT_EQ(state->tools.get_redo_history().get_count(), 4);
 }
 
+// Y and Z are the lock keys too: Ctrl+Y while placing redoes and locks the column's x; left
+// Ctrl+Z undoes and leaves the z lock alone.
+TEST_F(BlockEditorStateTest, CtrlYWhilePlacingRedoesAndTogglesTheYLock) {
+    write_sample_settings();
+    enter();
+    state->tools.place_block(kxIntVector3(2, 2, -1), 3, true);
+    state->tools.undo();
+    state->tools.mode = kxBlockEditTools::mode_placing;
+    frame();
+    input.key_down(SDLK_LCTRL);
+    input.key_down(SDLK_y);
+    frame();
+    EXPECT_EQ(pair_at(2, 2, -1).x, 3);
+    EXPECT_EQ(state->tools.lock_axis, 1);
+    input.key_up(SDLK_y);
+    input.key_down(SDLK_z);
+    frame();
+    EXPECT_EQ(pair_at(2, 2, -1).x, -1);
+    EXPECT_EQ(state->tools.lock_axis, 1);
+}
+
 TEST_F(BlockEditorStateTest, TabSwapsThinVariantsAndSetsPlacingUpAgain) {
     write_sample_settings();
     enter();
@@ -911,7 +956,8 @@ TEST_F(BlockEditorStateTest, TabSwapsThinVariantsAndSetsPlacingUpAgain) {
 }
 
 TEST_F(BlockEditorStateTest, WithoutSettingsTheDefaultPlaneIsLaid) {
-    enter();
+    // no room name: nothing to load, and no path made of the empty name
+    EXPECT_EQ(without_model_lines(enter()), "Block editor settings give no room name\n");
     EXPECT_EQ(state->get_world().container.get_block_count(), 4 * 2);
     EXPECT_EQ(state->get_surface_sprite_data(), nullptr);
     input.key_down(SDLK_LSHIFT);
