@@ -21,7 +21,6 @@
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "minigames/sidescroll/kxSidescrollThrower.h"
 #include "render/kxBasicBatcher.h"
-#include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxSidescrollDriver.h"
@@ -398,12 +397,8 @@ TEST_F(SidescrollKnightTest, StrikesAHeroInReachOnEitherSideOncePerAttack) {
         const kxFixedVector2 feet = enemy.body->get_anchor_point(7);
         w->put_hero(pt(feet.x.get_int() + side * 15, feet.y.get_int()));
         // the debug view: the hit box, and in the attack the blow once it has begun
-        kxSimpleBatcher lines;
-        kxBatcherData d;
-        d.primitive = PRIMITIVE_LINE;
-        d.init_count = 64;
-        lines.set_data(d);
-        lines.set_view(kxRect(0, 0, 320, 240));
+        kxtest::SidescrollLines debug(kxRect(0, 0, 320, 240));
+        kxSimpleBatcher& lines = debug.batcher;
         const kxFixedBox everywhere(pt(0, 0), pt(320, 240));
         enemy.draw_debug(everywhere, lines);
         const int outline = lines.get_count();
