@@ -5,7 +5,7 @@
 // - Room entry of a room not held (load, build, restart, HUD, hero entry) for a 100 x 30 room
 //   with 200 placements, from its .tmx and from its cache, against the area's load_room plus
 //   kxSidescrollRoom::build called directly. Goal: within 1.1x; one entry should fit a 16.7 ms
-//   frame. A third line adds the room's restart to the direct calls, to show the game's own share.
+//   frame. The direct calls again with the room's restart show the entry's own share.
 // - sizeof(kxSidescrollGame) and sizeof(kxSidescrollRoom) as counters of the first benchmark.
 #include <benchmark/benchmark.h>
 
@@ -182,6 +182,8 @@ void BM_GameRoomEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_GameRoomEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Arguments: from the cache; with the room's restart, which the entry also runs (every
+// placement back to its start, enemies onto their floors), to show the entry's own share.
 void BM_RoomLoadAndBuildDirect(benchmark::State& state) {
     Setup& s = setup();
     kxSidescrollGame* g = s.game;
@@ -189,7 +191,7 @@ void BM_RoomLoadAndBuildDirect(benchmark::State& state) {
         state.SkipWithError("no game");
         return;
     }
-    const bool binary = state.range(0) != 0;
+    const bool binary = state.range(0) != 0, restart = state.range(1) != 0;
     std::unique_ptr<kxSidescrollRoomData> data(new kxSidescrollRoomData());
     std::unique_ptr<kxSidescrollRoom> room(new kxSidescrollRoom());
     room->data = &g->data;
@@ -198,32 +200,10 @@ void BM_RoomLoadAndBuildDirect(benchmark::State& state) {
         data->clear();
         g->data.areas[0].load_room(big_room, 0, binary, *data);
         benchmark::DoNotOptimize(room->build(*data));
+        if (restart) room->restart();
     }
 }
-BENCHMARK(BM_RoomLoadAndBuildDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The same with the room's restart, which the entry also runs (every placement back to its
-// start, enemies onto their floors): what of an entry is the game's own.
-void BM_RoomLoadBuildAndRestartDirect(benchmark::State& state) {
-    Setup& s = setup();
-    kxSidescrollGame* g = s.game;
-    if (!g) {
-        state.SkipWithError("no game");
-        return;
-    }
-    const bool binary = state.range(0) != 0;
-    std::unique_ptr<kxSidescrollRoomData> data(new kxSidescrollRoomData());
-    std::unique_ptr<kxSidescrollRoom> room(new kxSidescrollRoom());
-    room->data = &g->data;
-    kxQuietStdout quiet;
-    for (auto _ : state) {
-        data->clear();
-        g->data.areas[0].load_room(big_room, 0, binary, *data);
-        room->build(*data);
-        room->restart();
-    }
-}
-BENCHMARK(BM_RoomLoadBuildAndRestartDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomLoadAndBuildDirect)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
