@@ -635,34 +635,41 @@ TEST(SidescrollGameFaults, AnAreaWithoutARoomToEnterEndsTheGame) {
     }
 }
 
-TEST(SidescrollGameFaults, ARoomWithoutHeroSpawnTakesTheHeroAtItsCentre) {
-    SampleCopy sample;
-    sample.edit("Rooms/room1.tmx", "<object id=\"1\" gid=\"\\d+\" x=\"32\" y=\"160\" width=\"16\" height=\"16\"/>", "");
-    SidescrollDriver d(sample.root());
-    d.start();
-    d.to_first_room();
-    EXPECT_NE(d.records.back().out.find("ERROR kxSidescrollGame: room 1 has no hero spawn\n"), std::string::npos);
-    kxSidescrollGame& g = *d.game();
-    const kxFixedVector2 feet = g.hero.get_bounds().get_anchor_point(7), centre = g.room->get_bounds().get_anchor_point(4);
-    EXPECT_EQ(feet.x, centre.x);
-    EXPECT_NEAR(feet.y.get_float(), centre.y.get_float(), 1.0f);
-    EXPECT_EQ(g.hero.controller.get_facing(), 1);
-    EXPECT_EQ(g.state, kxSidescrollGame::STATE_FADE_IN);
-}
-
-TEST(SidescrollGameFaults, AFlippedSpawnEntersTheHeroFacingLeft) {
-    SampleCopy sample;
-    // Tiled's horizontal flip is the gid's top bit
-    sample.edit("Rooms/room1.tmx", "<object id=\"1\" gid=\"8\"", "<object id=\"1\" gid=\"2147483656\"");
-    SidescrollDriver d(sample.root());
-    d.start();
-    d.to_first_room();
-    kxSidescrollGame& g = *d.game();
-    ASSERT_NE(g.room, nullptr);
-    EXPECT_EQ(d.records.back().hero_feet, g.room->spawn_positions[0].get_foot_point());
-    EXPECT_TRUE(g.hero.sprite.flip);
-    EXPECT_EQ(g.hero.controller.get_facing(), -1);
-    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
+TEST(SidescrollGameFaults, TheHeroEntersOnTheFirstSpawnWithItsFlipOrAtTheCentreWithoutOne) {
+    struct Case {
+        const char* pattern;
+        const char* replacement;
+        bool spawn;
+        int facing;
+    };
+    const Case cases[] = {
+        {"<object id=\"1\" gid=\"\\d+\" x=\"32\" y=\"160\" width=\"16\" height=\"16\"/>", "", false, 1},
+        // Tiled's horizontal flip is the gid's top bit
+        {"<object id=\"1\" gid=\"8\"", "<object id=\"1\" gid=\"2147483656\"", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spawn);
+        SampleCopy sample;
+        sample.edit("Rooms/room1.tmx", c.pattern, c.replacement);
+        SidescrollDriver d(sample.root());
+        d.start();
+        d.to_first_room();
+        kxSidescrollGame& g = *d.game();
+        ASSERT_NE(g.room, nullptr);
+        const kxFixedVector2 feet = d.records.back().hero_feet;
+        if (c.spawn) {
+            EXPECT_EQ(feet, g.room->spawn_positions[0].get_foot_point());
+            EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
+        } else {
+            EXPECT_NE(d.records.back().out.find("ERROR kxSidescrollGame: room 1 has no hero spawn\n"), std::string::npos);
+            const kxFixedVector2 centre = g.room->get_bounds().get_anchor_point(4);
+            EXPECT_EQ(feet.x, centre.x);
+            EXPECT_NEAR(feet.y.get_float(), centre.y.get_float(), 1.0f);
+        }
+        EXPECT_EQ(g.hero.controller.get_facing(), c.facing);
+        EXPECT_EQ(g.hero.sprite.flip, c.facing != 1);
+        EXPECT_EQ(g.state, kxSidescrollGame::STATE_FADE_IN);
+    }
 }
 
 TEST(SidescrollGameFaults, APortalToARoomThatCannotBeEnteredFadesBack) {
