@@ -22,6 +22,9 @@
 #include "support/kxTestInput.h"
 #include "game/kxWorldCamera.h"
 #include "game/kxWorldRunner.h"
+#include "gui/kxGuiText.h"
+#include "gui/kxInfoBox.h"
+#include "render/kxSpriteFont.h"
 #include "support/kxWorldFixture.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldHero.h"
@@ -108,7 +111,8 @@ const char* const test_scripts =
     "script teleport_unknown_room 64 {\n\tdo_teleport(999, 1);\n\tset_money(99);\n};\n"
     "script quit 65 {\n\tdo_quit();\n\tset_money(99);\n};\n"
     "script fade_out 66 {\n\tdo_fade_out(60);\n};\n"
-    "script enter_portal 67 {\n\tdo_enter_portal();\n};\n";
+    "script enter_portal 67 {\n\tdo_enter_portal();\n};\n"
+    "script dialogue 68 {\n\tObject d;\n\td.text = \"Hi\";\n\tdo_dialogue(d);\n};\n";
 
 struct Runner : kxtest::WorldFixture {
     std::unique_ptr<kxWorldRunner> runner{new kxWorldRunner()};
@@ -318,18 +322,27 @@ TEST_F(Runner, AMenuRequestEndsTheFrameAndPagesWaitForModeTwoAndUp) {
     frames(1);
     EXPECT_EQ(nullptr, runner->get_menu_request());
     EXPECT_EQ(0, runner->get_ring_count());
-    // start asks for the pages in free play, but not under the notice or a dialogue
+    // start asks for the pages in free play, but not under the notice (an action without a
+    // script) or a dialogue
     inputs[0].start.pressed = true;
     frames(1);
     EXPECT_EQ(hero(), runner->get_pages_request());
-    runner->add_action_request(kxScriptContext::KIND_ACTIVATE, nullptr, hero(), nullptr, nullptr);
     inputs[0].start.pressed = false;
-    frames(1);
-    ASSERT_EQ(kxWorldRunner::MODE_NOTICE, runner->get_mode());
-    inputs[0].start.pressed = true;
-    frames(1);
-    inputs[0].start.pressed = false;
-    EXPECT_EQ(nullptr, runner->get_pages_request());
+    const struct {
+        kxScript* script;
+        int mode;
+    } windows[] = {{nullptr, kxWorldRunner::MODE_NOTICE}, {scripts.get_script(68), kxWorldRunner::MODE_DIALOGUE}};
+    for (const auto& w : windows) {
+        runner->add_action_request(kxScriptContext::KIND_ACTIVATE, w.script, hero(), nullptr, nullptr);
+        frames(1);
+        ASSERT_EQ(w.mode, runner->get_mode());
+        inputs[0].start.pressed = true;
+        frames(1);
+        inputs[0].start.pressed = false;
+        EXPECT_EQ(nullptr, runner->get_pages_request()) << w.mode;
+        frames(1);  // without a GUI the window has closed
+        ASSERT_EQ(kxWorldRunner::MODE_FREE_PLAY, runner->get_mode()) << w.mode;
+    }
 }
 
 TEST_F(Runner, ACollectableAddsItsItemShowsTheBoxThenStepsItsScript) {
@@ -747,6 +760,22 @@ TEST_F(Game, ANewGameAndSixHundredFramesRunOnA256KilobyteStack) {
 
 // ---- the whole game on the fake engine ----
 
+// The characters a text has laid out, shown yet or not, blanks as spaces.
+std::string laid_out_text(const kxGuiText& t) {
+    std::string s;
+    for (int i = 0; i < t.get_char_count(); ++i) {
+        const kxSpriteData* g = t.get_glyph(i).sprite.sprite_data;
+        char c = ' ';
+        for (int k = 33; g && t.get_font() && k < 127; ++k)
+            if (t.get_font()->get_glyph(int8_t(k)) == g) {
+                c = char(k);
+                break;
+            }
+        s += c;
+    }
+    return s;
+}
+
 struct Scenario : ::testing::Test {
     kxtest::TempDir dir;
     kxFolderControl folders;
@@ -946,13 +975,21 @@ TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
     bool c_down = false;
     std::vector<std::string> notices;
     std::vector<int> modes;  // every runner mode met, in order, once per change
+    std::string box_text;    // the info box's message when it opened, and the apples then held
+    int apples_in_box = -1;
     game.on_poll = [&](int frame) {
         title(frame);
         kxWorld* w = game.world();
         if (!w || !w->is_game_running()) return;
         kxWorldRunner& r = w->get_runner();
         for (int i = 0; i < r.get_notice_count(); ++i) notices.push_back(r.get_notice(i).get_chars());
-        if (modes.empty() || modes.back() != r.get_mode()) modes.push_back(r.get_mode());
+        if (modes.empty() || modes.back() != r.get_mode()) {
+            if (r.get_mode() == kxWorldRunner::MODE_INFO_BOX && box_text.empty()) {
+                box_text = laid_out_text(w->get_gui().info_box.get_message());
+                apples_in_box = r.get_game_progress().get_item(1);
+            }
+            modes.push_back(r.get_mode());
+        }
         SDL_Event e;
         memset(&e, 0, sizeof(e));
         e.key.keysym.sym = SDLK_c;
@@ -993,6 +1030,8 @@ TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
     const std::vector<std::string> expected = {"Quest ''Apple for the Baker'' begun!", "Quest ''Apple for the Baker'' updated!",
                                                "Quest ''Apple for the Baker'' completed!"};
     EXPECT_EQ(expected, notices);
+    EXPECT_EQ("You got \"Apple\"", box_text);
+    EXPECT_EQ(1, apples_in_box);
     EXPECT_EQ(2, p.get_quest(1));  // completed
     EXPECT_EQ(0, p.get_item(1));   // the apple went to the baker
     EXPECT_EQ(30, p.get_money());  // 20 and the reward
