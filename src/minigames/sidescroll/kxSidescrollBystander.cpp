@@ -54,6 +54,15 @@ bool fall(kxSidescrollRoom& room, kxHitBody& body, kxHitPhysicsController& contr
     return !lost;
 }
 
+bool thank_step(kxSprite& sprite, kxAnimation& animation, const kxSidescrollObject* hero, const kxFixedBox& bounds,
+                int length, int& timer) {
+    if (timer == 0) animation.reset_sprite(sprite);
+    ++timer;
+    if (hero) sprite.flip = hero->get_bounds().get_anchor_point(4).x < bounds.get_anchor_point(4).x;
+    animation.update_sprite(sprite);
+    return timer >= length;
+}
+
 bool fade_step(kxSprite& sprite, int fade, int& timer) {
     int alpha = 0;
     if (fade > 0) alpha = (kxFixed(fade - timer - 1, fade) * kxFixed::from_int(255)).get_int();

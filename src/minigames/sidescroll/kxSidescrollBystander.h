@@ -9,6 +9,7 @@ class kxAnimation;
 class kxBasicBatcher;
 class kxHitBody;
 class kxHitPhysicsController;
+class kxSidescrollObject;
 class kxSidescrollRoom;
 class kxSprite;
 
@@ -28,6 +29,11 @@ void restore(kxSprite& sprite, kxAnimation& idle, bool flip, kxHitBody& body, co
 // whole view below the room: nothing keeps a body inside it.
 bool fall(kxSidescrollRoom& room, kxHitBody& body, kxHitPhysicsController& controller, kxFixedBox& bounds,
           bool& lost);
+// One frame of the thanks before the fade (the merchant's done, the rescuee's rescue): the
+// animation from its start on the first frame, the timer on, the sprite turned to the hero that
+// met it; true when the timer reaches length.
+bool thank_step(kxSprite& sprite, kxAnimation& animation, const kxSidescrollObject* hero, const kxFixedBox& bounds,
+                int length, int& timer);
 // One frame of the fade: alpha (fade - timer - 1) / fade x 255 with the timer before it (0 for
 // a fade of no length), then the timer on; true when the fade is over.
 bool fade_step(kxSprite& sprite, int fade, int& timer);

@@ -58,14 +58,8 @@ void kxSidescrollMerchant::update() {
         idle_animation.update_sprite(sprite);
         break;
     case STATE_DONE:
-        if (timer == 0) {
-            done_animation.reset_sprite(sprite);
-            room->play_sound(data->done_sound);
-        }
-        ++timer;
-        if (hero) sprite.flip = hero->get_bounds().get_anchor_point(4).x < bounds.get_anchor_point(4).x;
-        done_animation.update_sprite(sprite);
-        if (timer >= data->done) {
+        if (timer == 0) room->play_sound(data->done_sound);
+        if (kxSidescrollBystander::thank_step(sprite, done_animation, hero, bounds, data->done, timer)) {
             state = STATE_FADING;
             timer = 0;
         }

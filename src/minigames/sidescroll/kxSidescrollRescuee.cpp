@@ -69,11 +69,7 @@ void kxSidescrollRescuee::update() {
         }
         break;
     case STATE_RESCUED:
-        if (timer == 0) rescue_animation.reset_sprite(sprite);
-        ++timer;
-        if (rescuer) sprite.flip = rescuer->get_bounds().get_anchor_point(4).x < bounds.get_anchor_point(4).x;
-        rescue_animation.update_sprite(sprite);
-        if (timer >= data->rescue) {
+        if (kxSidescrollBystander::thank_step(sprite, rescue_animation, rescuer, bounds, data->rescue, timer)) {
             state = STATE_FADING;
             timer = 0;
         }
