@@ -926,6 +926,18 @@ TEST_F(SidescrollPlay, AttacksBreakTheCrateAndItsDropTakesEffect) {
     EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos);
 }
 
+TEST_F(SidescrollPlay, DefeatingTheWalkerScoresItsValueOnce) {
+    kxSidescrollGame& g = *d.game();
+    ASSERT_GE(g.room->walkers.count, 1);
+    kxSidescrollWalker& walker = g.room->walkers[0];
+    g.hero.controller.place(walker.get_foot_point() - kxFixedVector2(14, 0), 1);
+    for (int i = 0; i < 4; ++i) d.press(d.frame + 1 + 22 * i, &kxInputState::x);
+    d.run(100);
+    EXPECT_FALSE(walker.can_be_hit());
+    EXPECT_EQ(g.score, 100);  // the SLIME's score, at the blow that left it inactive
+    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos);
+}
+
 namespace {
 
 // The quads one drawing step queues into the game's batcher on its own.
