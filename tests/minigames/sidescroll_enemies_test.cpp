@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -572,6 +573,18 @@ TEST_F(SidescrollThrowerTest, WithoutAShotItKeepsAiming) {
     EXPECT_EQ(enemy.get_state(), kxSidescrollThrower::STATE_AIM);
     EXPECT_EQ(w->r().projectiles.get_count(), 0);
     EXPECT_EQ(enemy.cooldown_counter, 40);
+
+    // the counter, like a mage's watch, stops at its top instead of wrapping
+    enemy.cooldown_counter = INT_MAX;
+    w->step_enemies(2);
+    EXPECT_EQ(enemy.cooldown_counter, INT_MAX);
+    auto far = make_world({mage(7, nullptr)}, picture(wide_room("..H...........M"),
+                                                      {mark('H', "hero", 0), mark('M', "mage", 7)}));
+    auto& mage = far->first<kxSidescrollTeleportEnemy>();
+    mage.state_frame = INT_MAX - 1;
+    far->step_enemies(3);
+    EXPECT_EQ(mage.get_state(), kxSidescrollTeleportEnemy::STATE_WATCH);
+    EXPECT_EQ(mage.state_frame, INT_MAX);
 }
 
 // ---- flier ----
