@@ -79,6 +79,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxPair.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxTempDataRoot.h"
 #include "support/kxTestUtil.h"
 #include "../../fuzz/kxBlockEditorFuzzEntries.h"
 #include "support/kxFuzzReplay.h"
@@ -200,9 +201,6 @@ class BlockEditorFilesTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(temp.path().empty());
-        folders.reset(new kxFolderControl());
-        p_folder_control = folders.get();
-        folders->set_base_folder((temp.path() + "/").c_str());
         settings.path = "Maps";
         settings.name = "house";
         settings.folder = "Maps/house";
@@ -218,13 +216,10 @@ protected:
         engine->release_images();
         engine.reset();
         blocks.reset();
-        p_folder_control = nullptr;
-        folders.reset();
     }
     std::string root(const std::string& relative) const { return temp.file(relative); }
 
-    kxtest::TempDir temp;
-    std::unique_ptr<kxFolderControl> folders;
+    kxtest::TempDataRoot temp;
     kxBlockEditorSettings settings;
     kxCollisionBlockBases bases;
     std::unique_ptr<kxCollisionBlockContainer> blocks;
@@ -750,18 +745,11 @@ class BlockEditorStateTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(temp.path().empty());
-        folders.reset(new kxFolderControl());
-        p_folder_control = folders.get();
-        folders->set_base_folder((temp.path() + "/").c_str());
         engine.init();
         state.reset(new kxBlockEditorState());
         kxtest::capture_stdout([&] { state->init(nullptr); });
     }
-    void TearDown() override {
-        state.reset();
-        p_folder_control = nullptr;
-        folders.reset();
-    }
+    void TearDown() override { state.reset(); }
     void write_sample_settings() { std::ofstream(temp.file("block_editor.xml")) << sample_settings; }
     std::string enter() {
         return kxtest::capture_stdout([&] { state->enter(); });
@@ -789,8 +777,7 @@ protected:
     }
     kxPair pair_at(int x, int y, int z) { return state->get_world().container.get_block_types(kxIntVector3(x, y, z)); }
 
-    kxtest::TempDir temp;
-    std::unique_ptr<kxFolderControl> folders;
+    kxtest::TempDataRoot temp;
     kxFakeEngine engine;
     kxtest::InputDriver input{engine};
     std::unique_ptr<kxBlockEditorState> state;
