@@ -696,6 +696,8 @@ TEST_F(BlockEditModesTest, SelectedBlockIsDeletedWithItsRecord) {
 
 TEST_F(BlockEditModesTest, EraserWheelAndLeftCtrlZ) {
     world->container.add_block(kxIntVector3(3, 2, -1), 1);
+    world->container.add_block(kxIntVector3(3, 2, -1), 3);  // two halves in one cell
+    ASSERT_EQ(pair_at(3, 2, -1), kxPair(3, 1));
     tools.mode = kxBlockEditTools::mode_placing;
     tools.current_kind = kxBlockEditTools::eraser_kind;
     tools.cursor_height = -3;
@@ -716,9 +718,10 @@ TEST_F(BlockEditModesTest, EraserWheelAndLeftCtrlZ) {
     mouse.press(0);
     frame();
     EXPECT_EQ(pair_at(3, 2, -1), kxPair(-1, -1));
-    EXPECT_EQ(tools.get_undo_history().get_count(), 1);
+    EXPECT_EQ(tools.get_undo_history().get_count(), 2);
     tools.undo();
-    EXPECT_EQ(pair_at(3, 2, -1).x, 1);
+    tools.undo();
+    EXPECT_EQ(pair_at(3, 2, -1), kxPair(3, 1));
 }
 
 // The fuzz entry on a few hand-made files, bad XML included.
