@@ -570,7 +570,9 @@ def make_area_objects():
     downward), so z="0" stands a body on the floor. The object's position is its sprite's top-left
     corner (the foot point moved back by the sprite's height) and a cube's XML y is its front edge,
     so y = the sprite's height puts a body's front edge on the picture's bottom line; lights and
-    areas are laid out from there too, centred on the picture (x 8 for the 16 wide lamp)."""
+    areas are laid out from there too, centred on the picture (x 8 for the 16 wide lamp). An
+    activation box reaches 8 past its body on every side, front edge 8 below the body's, so a
+    hero flush in front facing up meets it as well as one behind facing down."""
     write(os.path.join(MAPS, "town_objects.xml"), """<?xml version="1.0" encoding="utf-8"?>
 <area_objects>
 	<static id="1" name="lamp">
@@ -585,7 +587,7 @@ def make_area_objects():
 	</static>
 	<collectable id="2" name="apple">
 		<body type="cube" collision="true" sprite="apple" x="0" y="16" z="0" w="16" h="16" d="16"/>
-		<activation_bounds type="cube" x="-8" y="8" z="-8" w="32" h="32" d="32"/>
+		<activation_bounds type="cube" x="-8" y="24" z="-8" w="32" h="32" d="32"/>
 		<stats data_id="1" collect_sound="pick"/>
 	</collectable>
 </area_objects>
@@ -899,7 +901,7 @@ def add_computer():
     if 'name="terminal"' not in text:
         terminal = ('\t<static id="4" name="terminal">\n'
                     '\t\t<body type="cube" collision="true" sprite="terminal" x="0" y="48" z="0" w="32" h="16" d="32"/>\n'
-                    '\t\t<activation_bounds type="cube" x="-8" y="40" z="0" w="48" h="32" d="40"/>\n'
+                    '\t\t<activation_bounds type="cube" x="-8" y="56" z="0" w="48" h="32" d="40"/>\n'
                     '\t</static>\n')
         end = text.index("</area_objects>")
         write(kinds, text[:end] + terminal + text[end:])

@@ -26,6 +26,7 @@
 #include "gui/kxInfoBox.h"
 #include "render/kxSpriteFont.h"
 #include "support/kxWorldFixture.h"
+#include "world/kxActivationPrompts.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldHeroPack.h"
@@ -359,6 +360,41 @@ TEST_F(Runner, ACollectableAddsItsItemShowsTheBoxThenStepsItsScript) {
     frames(1);  // the box closes (no GUI here): the script's first step
     EXPECT_EQ(money + 1, runner->get_game_progress().get_money());
     EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, runner->get_mode());
+}
+
+// In the shop, 2 units in front of the terminal: facing down, away from it, no prompt and b
+// asks for nothing; facing up at it, the prompt hangs over it and b runs its script, which
+// asks for computer 3.
+TEST_F(Runner, TheShopsTerminalAnswersAHeroInFrontFacingIt) {
+    play();
+    runner->add_action_request(kxScriptContext::KIND_PORTAL, nullptr, hero(), nullptr,
+                               runner->get_current_room()->get_content().get_portal(5));
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 300 && !(runner->get_current_room()->get_id() == 2 && runner->is_free_play()); ++i)
+            runner->update();
+    });
+    ASSERT_EQ(2, runner->get_current_room()->get_id());
+    ASSERT_TRUE(runner->is_free_play());
+    kxWorldObject* object = runner->get_current_room()->get_objects().get_object(20);
+    kxWorldMarkerObject* terminal = dynamic_cast<kxWorldMarkerObject*>(object);
+    ASSERT_NE(nullptr, terminal);
+    const kxFixedVector3 front = object->get_anchor_point(7, 2) + kxFixedVector3(0, 10, 0);  // hero half height 8
+    kxActivationPrompts& prompts = *runner->get_activation_prompts();
+    for (const int direction : {2, 6}) {
+        const bool facing = direction == 6;
+        hero()->get_motion().place(front, direction);
+        frames(2);  // the second frame's search looks the placed way
+        const bool prompted = prompts.get_count() > 0 && prompts.get_live(prompts.get_count() - 1).target == terminal &&
+                              prompts.get_live(prompts.get_count() - 1).state == kxActivationPrompts::FADING_IN;
+        EXPECT_EQ(facing, prompted) << direction;
+        inputs[0].b.pressed = inputs[0].b.hold = true;
+        frames(1);
+        inputs[0].b.pressed = inputs[0].b.hold = false;
+        EXPECT_EQ(facing ? hero() : nullptr, runner->get_computer_request()) << direction;
+        EXPECT_EQ(facing ? kxWorldRunner::MODE_AWAY : kxWorldRunner::MODE_FREE_PLAY, runner->get_mode()) << direction;
+    }
+    EXPECT_EQ(3, runner->get_request_argument());
+    EXPECT_EQ(20, runner->get_game_progress().get_source_id());
 }
 
 TEST_F(Runner, QuitEndsOnlyTheScript) {
@@ -1003,10 +1039,11 @@ TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
         const bool in_window = r.get_mode() == kxWorldRunner::MODE_DIALOGUE || r.get_mode() == kxWorldRunner::MODE_INFO_BOX;
         kxWorldHero* hero = r.get_first_hero();
         if (r.is_free_play() && (stage == 0 || stage == 2 || stage == 4)) {
-            // the baker's front (stages 0 and 4); just above the apple (stage 2), facing down
-            const kxFixedVector3 apple = r.get_current_room()->get_objects().get_object(11)->get_anchor_point(4, 2);
-            const kxFixedVector3 above(apple.x - kxFixed::from_int(2), apple.y - kxFixed::from_int(34), apple.z);
-            hero->get_motion().place(stage == 2 ? above : kxFixedVector3(168, 228, 0), 2);
+            // the baker's front (stages 0 and 4), facing down; just in front of the apple (stage 2),
+            // facing up at it
+            const kxFixedVector3 apple = r.get_current_room()->get_objects().get_object(11)->get_anchor_point(7, 2);
+            const kxFixedVector3 below(apple.x - kxFixed::from_int(2), apple.y + kxFixed::from_int(10), apple.z);
+            hero->get_motion().place(stage == 2 ? below : kxFixedVector3(168, 228, 0), stage == 2 ? 6 : 2);
             ++stage;
         } else if (!r.is_free_play() && (stage == 1 || stage == 3 || stage == 5)) {
             ++stage;

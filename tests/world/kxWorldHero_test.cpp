@@ -189,10 +189,15 @@ TEST_F(Street, WalkingRightReachesThePortalAndAsksToEnterIt) {
     EXPECT_LE(std::fabs((b.y - kxFixed::from_int(240)).get_float()), 104.0f);
 }
 
+// In front of the apple (its body spans y 224..240), 2 units off its front face: facing down,
+// away from it, b finds nothing; facing up at it, b collects it.
 TEST_F(Street, PressingBBeforeTheAppleCollectsIt) {
     kxWorldHero& hero = enter();
     kxtest::capture_stdout([&] {
-        put(hero, kxFixedVector3(294, 198, 0), 2);  // just above the apple, facing it
+        put(hero, kxFixedVector3(294, 250, 0), 2);
+        press_b();
+        EXPECT_TRUE(recorder.requests.empty());
+        put(hero, kxFixedVector3(294, 250, 0), 6);
         EXPECT_TRUE(recorder.requests.empty());  // standing there asks nothing
         press_b();
     });
@@ -250,7 +255,7 @@ TEST_F(Street, ThePromptFollowsWhatTheHeroFaces) {
     kxtest::capture_stdout([&] {
         frame(false);  // at the start tile nothing is faced
         EXPECT_EQ(0, prompts.get_count());
-        face(kxFixedVector3(294, 198, 0), 2);
+        face(kxFixedVector3(294, 214, 0), 2);  // just above the apple, facing down at it
         ASSERT_EQ(1, prompts.get_count());
         EXPECT_EQ(apple, prompts.get_live(0).target);
         EXPECT_EQ(kxActivationPrompts::FADING_IN, prompts.get_live(0).state);
@@ -521,7 +526,7 @@ void pick_up_and_let_go(StreetWithPot& t, bool throw_it) {
     kxWorldPickable* pot = t.pot;
     const kxFixed height = hero.get_body()->cube.bottom_right.z - hero.get_body()->cube.top_left.z;
     kxtest::capture_stdout([&] {
-        t.put(hero, kxFixedVector3(222, 108, 0), 2);  // above the pot, facing it
+        t.put(hero, kxFixedVector3(222, 126, 0), 2);  // just above the pot (y 136..152), facing it
         t.press_b();
     });
     ASSERT_EQ(pot, hero.get_carried());
