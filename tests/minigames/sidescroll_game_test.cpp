@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <filesystem>
@@ -14,12 +15,16 @@
 #include "game/kxScriptList.h"
 #include "game/kxWorld.h"
 #include "game/kxWorldRunner.h"
+#include "minigames/desktop/kxSystemEngine.h"
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
 #include "minigames/sidescroll/kxStoneMeter.h"
 #include "render/kxSpriteData.h"
 #include "support/kxGameDriver.h"
 #include "support/kxSidescrollDriver.h"
 #include "support/kxSidescrollFixture.h"
+#include "support/kxTestInput.h"
+#include "world/kxWorldHero.h"
+#include "world/kxWorldRoom.h"
 
 TEST(StoneMeter, RocksInsideItsRangeCountsChangesAndPacesTheSound) {
     kxStoneMeterData record;
@@ -901,6 +906,132 @@ TEST_F(SidescrollWorld, AScriptShowsTheTitleBackReturnsAndASecondStartReusesTheG
     for (int s : title_states) EXPECT_EQ(s, kxSidescrollGame::STATE_TITLE);
     EXPECT_EQ(game.world()->get_runner().get_game_progress().get_money(), 88);
     EXPECT_EQ(game.out.find("ERROR kxSidescroll"), std::string::npos);
+}
+
+// The path a player takes, by keys and clicks only from the shop on: the hero in front of the
+// terminal facing it presses b; the desktop's welcome is confirmed, games and then platformer are
+// clicked; the side-scroller's title is confirmed into play and the hero walks; back leaves the
+// game for the desktop and back again leaves the desktop for free play in the shop.
+TEST_F(SidescrollWorld, TheShopsTerminalLeadsThroughTheDesktopIntoTheSideScrollerAndBackToTheShop) {
+    enum { MENU, STREET, SHOP, TERMINAL, WELCOME, GAMES, PLATFORMER, TITLE, PLAY, TO_DESKTOP, TO_SHOP, DONE };
+    kxtest::InputDriver input(game);
+    int stage = MENU, since = 0, played = 0;
+    std::string title;
+    std::vector<int> states;  // the side-scroller's state at each poll while it runs
+    kxFixedVector2 feet_at_play, feet_at_back;
+    game.on_poll = [&](int frame) {
+        kxWorld* w = game.world();
+        if (!w) return;
+        kxWorldRunner& r = w->get_runner();
+        kxSystemEngine& desktop = w->get_desktop();
+        kxSidescrollGame* g = w->get_mode() == kxWorld::MODE_MINIGAME ? sidescroller() : nullptr;
+        if (g) states.push_back(g->state);
+        const bool free_play = w->get_mode() == kxWorld::MODE_PLAY && r.is_free_play();
+        switch (stage) {
+            case MENU:
+                if (w->get_mode() == kxWorld::MODE_MAIN_MENU) {
+                    w->begin_new_game();
+                    stage = STREET;
+                }
+                break;
+            case STREET:  // the street's door into the shop
+                if (free_play) {
+                    r.add_action_request(kxScriptContext::KIND_PORTAL, nullptr, r.get_first_hero(), nullptr,
+                                         r.get_current_room()->get_content().get_portal(5));
+                    stage = SHOP;
+                }
+                break;
+            case SHOP:
+                if (free_play && r.get_current_room()->get_id() == 2) {
+                    kxWorldObject* terminal = r.get_current_room()->get_objects().get_object(20);
+                    ASSERT_NE(terminal, nullptr);
+                    // in front of it (hero half height 8), facing up
+                    r.get_first_hero()->get_motion().place(terminal->get_anchor_point(7, 2) + kxFixedVector3(0, 10, 0), 6);
+                    since = frame;
+                    stage = TERMINAL;
+                }
+                break;
+            case TERMINAL:  // b in the frame after the search has looked the placed way
+                if (frame == since + 1) key(SDL_KEYDOWN, SDLK_c);
+                if (frame == since + 2) key(SDL_KEYUP, SDLK_c);
+                if (frame > since + 2 && w->get_mode() == kxWorld::MODE_DESKTOP) stage = WELCOME;
+                break;
+            case WELCOME:  // menu a until the welcome line is gone, then a click on games
+                if (desktop.get_state() == kxSystemEngine::DIALOGUE) {
+                    key(frame % 2 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_c);
+                } else if (desktop.get_state() == kxSystemEngine::DESKTOP) {
+                    key(SDL_KEYUP, SDLK_c);
+                    input.mouse_move(40, 170);
+                    input.mouse_button(true, 40, 170);
+                    since = frame;
+                    stage = GAMES;
+                }
+                break;
+            case GAMES:
+                if (frame == since + 1) input.mouse_button(false, 40, 170);
+                if (frame > since + 1 && desktop.get_window_count() == 1) {
+                    input.mouse_move(210, 140);
+                    input.mouse_button(true, 210, 140);
+                    since = frame;
+                    stage = PLATFORMER;
+                }
+                break;
+            case PLATFORMER:
+                if (frame == since + 1) input.mouse_button(false, 210, 140);
+                if (g) {
+                    const kxGuiText& text = g->title.get_text(0);
+                    if (text.get_font()) title = kxtest::shown_text(text, *text.get_font());
+                    stage = TITLE;
+                }
+                break;
+            case TITLE:  // start until the first room is entered; a start in play would pause
+                if (g && (g->state == kxSidescrollGame::STATE_TITLE || g->state == kxSidescrollGame::STATE_AREA_BEGIN)) {
+                    key(frame % 2 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN);
+                } else if (g && g->state == kxSidescrollGame::STATE_PLAY) {
+                    key(SDL_KEYUP, SDLK_RETURN);
+                    key(SDL_KEYDOWN, SDLK_RIGHT);
+                    feet_at_play = g->hero.get_bounds().get_anchor_point(7);
+                    stage = PLAY;
+                } else {
+                    key(SDL_KEYUP, SDLK_RETURN);
+                }
+                break;
+            case PLAY:
+                if (g && g->state == kxSidescrollGame::STATE_PLAY && ++played == 30) {
+                    feet_at_back = g->hero.get_bounds().get_anchor_point(7);
+                    key(SDL_KEYUP, SDLK_RIGHT);
+                    key(SDL_KEYDOWN, SDLK_ESCAPE);
+                    since = frame;
+                    stage = TO_DESKTOP;
+                }
+                break;
+            case TO_DESKTOP:
+                if (frame == since + 1) key(SDL_KEYUP, SDLK_ESCAPE);
+                if (frame > since + 1 && w->get_mode() == kxWorld::MODE_DESKTOP &&
+                    desktop.get_state() == kxSystemEngine::DESKTOP) {
+                    key(SDL_KEYDOWN, SDLK_ESCAPE);
+                    since = frame;
+                    stage = TO_SHOP;
+                }
+                break;
+            case TO_SHOP:
+                if (frame == since + 1) key(SDL_KEYUP, SDLK_ESCAPE);
+                if (free_play) {
+                    EXPECT_EQ(r.get_current_room()->get_id(), 2);
+                    stage = DONE;
+                    game.quit();
+                }
+                break;
+        }
+    };
+    ASSERT_TRUE(game.run(2000));
+    ASSERT_EQ(stage, DONE) << game.out.substr(0, 3000);
+    EXPECT_EQ(title, "KID DASH");
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), kxSidescrollGame::STATE_TITLE);
+    EXPECT_GT(feet_at_back.x, feet_at_play.x);  // the hero walked right in play
+    EXPECT_EQ(std::count(states.begin(), states.end(), kxSidescrollGame::STATE_PAUSED), 0);
+    EXPECT_EQ(game.out.find("ERROR"), std::string::npos) << game.out.substr(0, 3000);
 }
 
 TEST_F(SidescrollPlay, AttacksBreakTheCrateAndItsDropTakesEffect) {
