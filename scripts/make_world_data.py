@@ -761,13 +761,53 @@ CHARACTER_SPRITES = (
 
 def prompt_glyphs():
     """The activation prompt looks its key or button glyph up in the characters' atlas, so the
-    GUI's key_<name> and pad_<name> glyphs (12 x 12) are repeated here, in a row below the bodies."""
+    GUI's key_<name> and pad_<name> glyphs (12 x 12) are repeated here, in a row below the bodies,
+    each with its key's or button's label drawn in."""
     import sys
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from make_gui_data import DEFAULT_BUTTONS, DEFAULT_KEYS
     names = ["key_" + k for k in DEFAULT_KEYS] + ["pad_" + b for b in DEFAULT_BUTTONS]
     return [(name, i * 12, 96, 12, 12, (220, 220, 220) if name.startswith("key_") else (120, 200, 120))
             for i, name in enumerate(names)]
+
+
+# Labels that need no letter: arrows and the return hook in a 5 x 7 cell; the longer key and
+# button names as two letters of a 3 x 5 font, which fit the 10-pixel inside of a glyph.
+LABEL_SHAPES = {
+    "up": ["  #  ", " ### ", "# # #", "  #  ", "  #  ", "  #  ", "  #  "],
+    "down": ["  #  ", "  #  ", "  #  ", "  #  ", "# # #", " ### ", "  #  "],
+    "left": ["       ", "  #    ", " #     ", "#######", " #     ", "  #    ", "       "],
+    "right": ["       ", "    #  ", "     # ", "#######", "     # ", "    #  ", "       "],
+    "enter": ["      #", "      #", "  #   #", " #    #", "#######", " #     ", "  #    "],
+}
+LABEL_SHORT = {"esc": "ES", "start": "ST", "back": "BK"}
+SMALL_LETTERS = {
+    "B": ["## ", "# #", "## ", "# #", "## "],
+    "E": ["###", "#  ", "## ", "#  ", "###"],
+    "K": ["# #", "# #", "## ", "# #", "# #"],
+    "S": [" ##", "#  ", " # ", "  #", "## "],
+    "T": ["###", " # ", " # ", " # ", " # "],
+}
+LABEL_INK = (20, 20, 20, 255)
+
+
+def draw_glyph_label(image, x, y, w, h, label):
+    """Draws the key's or button's label, dark, centred in its glyph box, so the prompt shows
+    which key or button to press."""
+    from wkimage import GLYPHS
+    if label in LABEL_SHAPES:
+        rows = LABEL_SHAPES[label]
+    elif label in LABEL_SHORT:
+        letters = [SMALL_LETTERS[c] for c in LABEL_SHORT[label]]
+        rows = [" ".join(letter[r] for letter in letters) for r in range(5)]
+    else:
+        rows = GLYPHS[label.upper()]
+    ox = x + (w - len(rows[0])) // 2
+    oy = y + (h - len(rows)) // 2
+    for r, line in enumerate(rows):
+        for c, ch in enumerate(line):
+            if ch == "#":
+                image.set(ox + c, oy + r, LABEL_INK)
 
 
 def eight_way(tag, prefix, frames=2, show_time=8):
@@ -796,6 +836,8 @@ def make_characters():
     for name, x, y, w, h, colour in CHARACTER_SPRITES + prompt_glyphs():
         image.fill(x, y, w, h, colour + (255,))
         image.fill(x + 1, y + 1, w - 2, h - 2, tuple(c * 3 // 4 for c in colour) + (255,))
+        if name.startswith(("key_", "pad_")):
+            draw_glyph_label(image, x, y, w, h, name.split("_", 1)[1])
         atlas.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     atlas.append("</TextureAtlas>")
     with open(os.path.join(folder, "chars.png"), "wb") as f:
