@@ -17,10 +17,10 @@
     (16 x 12, its point at the bottom);
   - arrow_up, arrow_down (12 x 8);
   - the game's own pieces (game_sprites): cursor (12 x 16), key_<name> for the 12 keys of the
-    default bindings and pad_<name> for the 8 default buttons (12 x 12), time_bg (124 x 28),
-    time_arrow_0 .. time_arrow_3 (12 x 12, morning to night), credits_bg, credits_logo
-    (48 x 24), page_arrow (10 x 12), GUI copies of the item icon apple and of the hero's
-    avatar kid_avatar;
+    default bindings and pad_<name> for the 8 default buttons (12 x 12, each with its label
+    drawn in by wkimage.draw_key_label), time_bg (124 x 28), time_arrow_0 .. time_arrow_3
+    (12 x 12, morning to night), credits_bg, credits_logo (48 x 24), page_arrow (10 x 12),
+    GUI copies of the item icon apple and of the hero's avatar kid_avatar;
 - Data/Gui/layout_base.xml, root gui_layout: the font (name gui_font, background ending _bg,
   mark offset 1, one mark per glyph, colours 1 and 2), the console record, hud (the time box),
   cursor, keyboard, gamepad, page_arrow and status_view;
@@ -42,7 +42,7 @@ Standard library only. Run from anywhere:
 
 import os
 
-from wkimage import GLYPHS as BASE, Image
+from wkimage import GLYPHS as BASE, Image, draw_key_label
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Gui")
 
@@ -342,9 +342,12 @@ AVATAR_SKIN = (240, 200, 160, 255)
 AVATAR_HAIR = (120, 70, 30, 255)
 
 
-def key_glyph(img, edge, fill):
+def key_glyph(img, edge, fill, label):
     def paint(x, y):
-        border_box(img, x, y, 12, 12, edge, fill, "tblr")
+        # a one-pixel edge: a 7-row label then keeps a row of fill between it and the dark edge
+        img.fill(x, y, 12, 12, edge)
+        img.fill(x + 1, y + 1, 10, 10, fill)
+        draw_key_label(img, x, y, 12, 12, label)
     return paint
 
 
@@ -360,9 +363,9 @@ def game_sprites(img, pack):
 
     pack.place("cursor", 12, 16, cursor)
     for name in DEFAULT_KEYS:
-        pack.place("key_" + name, 12, 12, key_glyph(img, OUTLINE, (220, 220, 220, 255)))
+        pack.place("key_" + name, 12, 12, key_glyph(img, OUTLINE, (220, 220, 220, 255), name))
     for name in DEFAULT_BUTTONS:
-        pack.place("pad_" + name, 12, 12, key_glyph(img, OUTLINE, (120, 200, 120, 255)))
+        pack.place("pad_" + name, 12, 12, key_glyph(img, OUTLINE, (120, 200, 120, 255), name))
     pack.place("time_bg", 124, 28, lambda x, y: border_box(img, x, y, 124, 28, TIME_EDGE, TIME_BG, "tblr"))
     for i, colour in enumerate(TIME_ARROWS):
         def arrow(x, y, c=colour):

@@ -771,45 +771,6 @@ def prompt_glyphs():
             for i, name in enumerate(names)]
 
 
-# Labels that need no letter: arrows and the return hook in a 5 x 7 cell; the longer key and
-# button names as two letters of a 3 x 5 font, which fit the 10-pixel inside of a glyph.
-LABEL_SHAPES = {
-    "up": ["  #  ", " ### ", "# # #", "  #  ", "  #  ", "  #  ", "  #  "],
-    "down": ["  #  ", "  #  ", "  #  ", "  #  ", "# # #", " ### ", "  #  "],
-    "left": ["       ", "  #    ", " #     ", "#######", " #     ", "  #    ", "       "],
-    "right": ["       ", "    #  ", "     # ", "#######", "     # ", "    #  ", "       "],
-    "enter": ["      #", "      #", "  #   #", " #    #", "#######", " #     ", "  #    "],
-}
-LABEL_SHORT = {"esc": "ES", "start": "ST", "back": "BK"}
-SMALL_LETTERS = {
-    "B": ["## ", "# #", "## ", "# #", "## "],
-    "E": ["###", "#  ", "## ", "#  ", "###"],
-    "K": ["# #", "# #", "## ", "# #", "# #"],
-    "S": [" ##", "#  ", " # ", "  #", "## "],
-    "T": ["###", " # ", " # ", " # ", " # "],
-}
-LABEL_INK = (20, 20, 20, 255)
-
-
-def draw_glyph_label(image, x, y, w, h, label):
-    """Draws the key's or button's label, dark, centred in its glyph box, so the prompt shows
-    which key or button to press."""
-    from wkimage import GLYPHS
-    if label in LABEL_SHAPES:
-        rows = LABEL_SHAPES[label]
-    elif label in LABEL_SHORT:
-        letters = [SMALL_LETTERS[c] for c in LABEL_SHORT[label]]
-        rows = [" ".join(letter[r] for letter in letters) for r in range(5)]
-    else:
-        rows = GLYPHS[label.upper()]
-    ox = x + (w - len(rows[0])) // 2
-    oy = y + (h - len(rows)) // 2
-    for r, line in enumerate(rows):
-        for c, ch in enumerate(line):
-            if ch == "#":
-                image.set(ox + c, oy + r, LABEL_INK)
-
-
 def eight_way(tag, prefix, frames=2, show_time=8):
     """An eight-way animation with right, down and up: the other directions come from mirrors."""
     lines = ['\t\t<%s show_time="%d">' % (tag, show_time)]
@@ -826,7 +787,7 @@ def make_characters():
     and the characters entry of world.xml."""
     import sys
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from wkimage import Image
+    from wkimage import Image, draw_key_label
 
     folder = os.path.join(ROOT, "Characters")
     os.makedirs(folder, exist_ok=True)
@@ -837,7 +798,7 @@ def make_characters():
         image.fill(x, y, w, h, colour + (255,))
         image.fill(x + 1, y + 1, w - 2, h - 2, tuple(c * 3 // 4 for c in colour) + (255,))
         if name.startswith(("key_", "pad_")):
-            draw_glyph_label(image, x, y, w, h, name.split("_", 1)[1])
+            draw_key_label(image, x, y, w, h, name.split("_", 1)[1])
         atlas.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     atlas.append("</TextureAtlas>")
     with open(os.path.join(folder, "chars.png"), "wb") as f:

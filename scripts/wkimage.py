@@ -1,4 +1,4 @@
-"""Small RGBA image and 5 x 7 bitmap font shared by the sample-data scripts.
+"""Small RGBA image, 5 x 7 bitmap font and key/button labels shared by the sample-data scripts.
 
 Standard library only: the PNG is written with zlib and struct.
 """
@@ -53,6 +53,43 @@ GLYPHS = {
     "minus": ["     ", "     ", "     ", "#####", "     ", "     ", "     "],
     "unknown": ["#####", "#   #", "#   #", "#   #", "#   #", "#   #", "#####"],
 }
+
+# Key and button labels that need no letter: arrows and the return hook in a 5 x 7 cell; the
+# longer names as two letters of a 3 x 5 font, which fit the inside of a 12 x 12 glyph.
+LABEL_SHAPES = {
+    "up": ["  #  ", " ### ", "# # #", "  #  ", "  #  ", "  #  ", "  #  "],
+    "down": ["  #  ", "  #  ", "  #  ", "  #  ", "# # #", " ### ", "  #  "],
+    "left": ["       ", "  #    ", " #     ", "#######", " #     ", "  #    ", "       "],
+    "right": ["       ", "    #  ", "     # ", "#######", "     # ", "    #  ", "       "],
+    "enter": ["      #", "      #", "  #   #", " #    #", "#######", " #     ", "  #    "],
+}
+LABEL_SHORT = {"esc": "ES", "start": "ST", "back": "BK"}
+SMALL_LETTERS = {
+    "B": ["## ", "# #", "## ", "# #", "## "],
+    "E": ["###", "#  ", "## ", "#  ", "###"],
+    "K": ["# #", "# #", "## ", "# #", "# #"],
+    "S": [" ##", "#  ", " # ", "  #", "## "],
+    "T": ["###", " # ", " # ", " # ", " # "],
+}
+LABEL_INK = (20, 20, 20, 255)
+
+
+def draw_key_label(image, x, y, w, h, label):
+    """Draws a key's or button's label (its name as in key_<name> or pad_<name>), dark and
+    centred in the glyph box at x, y, so a key or button glyph shows which one to press."""
+    if label in LABEL_SHAPES:
+        rows = LABEL_SHAPES[label]
+    elif label in LABEL_SHORT:
+        letters = [SMALL_LETTERS[c] for c in LABEL_SHORT[label]]
+        rows = [" ".join(letter[r] for letter in letters) for r in range(5)]
+    else:
+        rows = GLYPHS[label.upper()]
+    ox = x + (w - len(rows[0])) // 2
+    oy = y + (h - len(rows)) // 2
+    for r, line in enumerate(rows):
+        for c, ch in enumerate(line):
+            if ch == "#":
+                image.set(ox + c, oy + r, LABEL_INK)
 
 
 class Image:

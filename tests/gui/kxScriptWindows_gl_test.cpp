@@ -92,6 +92,9 @@ TEST_F(ScriptWindowsGl, DialogueChoicesAndWorldBoxes) {
     // the first answer's key glyph
     const kxRect glyph = gui->dialogue_window.get_choice_box().get_glyph(0).get_box();
     EXPECT_TRUE(near_color(at(first, glyph.x + glyph.w / 2, glyph.y + glyph.h / 2), kxColor(220, 220, 220, 255)));
+    // its label (key_c): the C's left stroke, dark, at texel (3, 5) of the 12 x 12 glyph
+    EXPECT_TRUE(
+        near_color(at(first, glyph.x + glyph.w * 7 / 24, glyph.y + glyph.h * 11 / 24), kxColor(20, 20, 20, 255)));
 
     // the info box, a speech bubble and the popup strip
     out = kxtest::capture_stdout([&] {
