@@ -63,6 +63,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 
 }  // namespace
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -324,6 +325,18 @@ TEST_F(BlockEditorFilesTest, FailedWritesSayNoSuccess) {
     ASSERT_TRUE(kxtest::write_file(root("Maps/shed"), "x"));
     printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
     EXPECT_EQ(printed, "Can't create folder: " + root("Maps/shed") + "\n");
+
+    // the script's place is taken by a folder: no script exists, so the template write is tried
+    // and fails; the blocks were written, so their line stays and comes first
+    settings.name = "barn";
+    settings.folder = "Maps/barn";
+    const std::string script = root("Maps/barn/barn_scripts.hpp");
+    std::filesystem::create_directories(script);
+    printed = kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
+    EXPECT_EQ(printed, "saved blocks xml!\nCan't write script file: " + script + "\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(root("Maps/barn/barn_blocks.xml")));
+    EXPECT_TRUE(std::filesystem::is_directory(script));
+    EXPECT_FALSE(std::filesystem::exists(script + ".tmp"));
 }
 
 // Shift+X, Shift+T and then Shift+S twice: each success line only after its write.
@@ -514,6 +527,29 @@ TEST(BlockEditCursor, CellsFloorTowardMinusInfinityAndParallelRaysGiveNone) {
     kxIntVector3 cell(3, 3, 3);
     EXPECT_FALSE(kxBlockEditTools::get_cursor_cell(camera, 0.5f, 0.5f, 0, 48, cell));
     EXPECT_EQ(cell.x, 3);
+}
+
+// A camera straight above the locked column (unturned, looking along -z) projects all 41 levels
+// to the same screen height, so every level is equally near the mouse: the lowest wins. When
+// no level comes within 100000 (or the distance is not a number) the result is level 0.
+TEST(BlockEditCursor, LockedColumnTieGoesToTheLowestLevel) {
+    kxCamera3d camera;
+    camera.set_projection(25.0f, 25000.0f, 3.14159265f / 2.0f, 1.0f, true);
+    camera.set_position(kxVector3(5.5f * 48.0f, 2.5f * 48.0f, 2000.0f));
+    const kxIntVector3 lock(5, 2, 7);
+    ASSERT_EQ(camera.project_to_screen(kxVector3(264.0f, 120.0f, -19.5f * 48.0f)).y,
+              camera.project_to_screen(kxVector3(264.0f, 120.0f, 20.5f * 48.0f)).y);
+    const struct {
+        float sy;
+        int z;
+    } cases[] = {{0.3f, -20}, {0.5f, -20}, {0.9f, -20}, {200000.0f, 0}, {std::nanf(""), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sy);
+        const kxIntVector3 cell = kxBlockEditTools::get_locked_z_cell(camera, c.sy, lock, 48);
+        EXPECT_EQ(cell.x, 5);
+        EXPECT_EQ(cell.y, 2);
+        EXPECT_EQ(cell.z, c.z);
+    }
 }
 
 // The tool modes on an 8 x 6 floor seen from above at an angle, in a 1000 x 1000 window.

@@ -33,8 +33,9 @@ bool read_blocks_file(const kxBlockEditorSettings& settings, kxXmlDocument& doc)
 static void write_script_template(const kxBlockEditorSettings& settings) {
     kxString path;
     if (!settings.get_scripts_path(path)) return;
-    // a script the designer has started is never touched
-    if (kxFolderControl::file_exists(path.get_chars())) return;
+    // a script the designer has started is never touched; a folder in its place is no script,
+    // so the write is tried and its failure reported
+    if (kxFolderControl::file_exists(path.get_chars()) && !kxFolderControl::folder_exists(path.get_chars())) return;
     if (!kxAssetFiles::write_text_file(path.get_chars(), script_template, strlen(script_template)))
         printf("Can't write script file: %s\n", path.get_chars());
 }
