@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/kxFolderControl.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
@@ -35,20 +34,15 @@ struct Probe {
 }  // namespace
 
 TEST(SidescrollEnemiesGl, SampleRoomsWithEveryCharacter) {
-    ASSERT_TRUE(kxtest::GlContext::open(W, H));
-    const std::string root = kxtest::source_dir() + "/Data/";
-    kxFolderControl folders;
-    folders.set_base_folder(root.c_str());
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
-    const std::string resources = engine->load_sample_resources({"basic_batcher"});
-    EXPECT_EQ(resources.find("ERROR"), std::string::npos) << resources;
-    engine->set_clear_color(kxColor(0, 0, 0, 255));
+    kxtest::SampleGlScene scene(W, H, {"basic_batcher"});
+    ASSERT_TRUE(scene.opened);
+    EXPECT_EQ(scene.resources.find("ERROR"), std::string::npos) << scene.resources;
 
     std::unique_ptr<kxSidescrollData> data;
-    EXPECT_EQ(kxtest::capture_stdout([&] { data = kxtest::load_sample_sidescroll(root); }), "");
-    const kxBatcherData* basic = engine->get_resources().find_batcher_data("basic_batcher");
+    EXPECT_EQ(kxtest::capture_stdout([&] { data = kxtest::load_sample_sidescroll(scene.root); }), "");
+    const kxBatcherData* basic = scene.engine->get_resources().find_batcher_data("basic_batcher");
     ASSERT_NE(basic, nullptr);
-    const std::string atlas = root + "Minigames/Side/side.png";
+    const std::string atlas = scene.root + "Minigames/Side/side.png";
     std::unique_ptr<kxSidescrollRoom> room(new kxSidescrollRoom());
     room->data = data.get();
     room->view.set_box(kxFixedBox(kxFixedVector2(0, 0), data->logic_view));
@@ -94,7 +88,7 @@ TEST(SidescrollEnemiesGl, SampleRoomsWithEveryCharacter) {
             probe("walker", room->walkers[0].sprite);
         }
     }
-    EXPECT_EQ(kxtest::capture_stdout([&] { engine->present(); }), "");
+    EXPECT_EQ(kxtest::capture_stdout([&] { scene.engine->present(); }), "");
     kxtest::GlFrame frame(W, H);
     frame.keep_png("sidescroll_enemies.png");
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/kxInputState.h"
-#include "foundation/kxFolderControl.h"
 #include "minigames/layer/kxMinigameManager.h"
 #include "minigames/sidescroll/kxSidescrollGame.h"
 #include "support/kxGlTestContext.h"
@@ -35,12 +34,8 @@ int count(int x0, int y0, int x1, int y1, const kxColor& c) {
 }  // namespace
 
 TEST(SidescrollGameGl, TitlePlayAndPause) {
-    ASSERT_TRUE(kxtest::GlContext::open(W, H));
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
-    kxFolderControl folders;
-    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-    engine->load_sample_resources({"basic_batcher", "overlay_batcher", "line_batcher"});
-    engine->set_clear_color(kxColor(0, 0, 0, 255));
+    kxtest::SampleGlScene scene(W, H, {"basic_batcher", "overlay_batcher", "line_batcher"});
+    ASSERT_TRUE(scene.opened);
     kxMinigameList list;
     list.count = 1;
     list.entries[0].path = "Minigames/Side/side.xml";
@@ -55,7 +50,7 @@ TEST(SidescrollGameGl, TitlePlayAndPause) {
         input.start.pressed = start;
         manager->update();
         manager->draw();
-        return kxtest::capture_stdout([&] { engine->present(); });
+        return kxtest::capture_stdout([&] { scene.engine->present(); });
     };
 
     // the title: the logo (its panel's 112, 30 at scale 2) and "KID DASH" in its yellow

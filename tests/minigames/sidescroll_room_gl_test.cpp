@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
@@ -30,19 +29,14 @@ const int H = 360;
 }  // namespace
 
 TEST(SidescrollRoomGl, SampleRoomOneWithAKnifeInFlight) {
-    ASSERT_TRUE(kxtest::GlContext::open(W, H));
-    const std::string root = kxtest::source_dir() + "/Data/";
-    kxFolderControl folders;
-    folders.set_base_folder(root.c_str());
-    std::unique_ptr<kxtest::GlTestEngine> engine(new kxtest::GlTestEngine(W, H));
-    const std::string resources = engine->load_sample_resources({"basic_batcher"});
-    EXPECT_EQ(resources.find("ERROR"), std::string::npos) << resources;
-    engine->set_clear_color(kxColor(0, 0, 0, 255));
+    kxtest::SampleGlScene scene(W, H, {"basic_batcher"});
+    ASSERT_TRUE(scene.opened);
+    EXPECT_EQ(scene.resources.find("ERROR"), std::string::npos) << scene.resources;
 
     std::unique_ptr<kxSidescrollData> data;
     std::unique_ptr<kxSidescrollRoomData> room_data(new kxSidescrollRoomData());
     EXPECT_EQ(kxtest::capture_stdout([&] {
-                  data = kxtest::load_sample_sidescroll(root);
+                  data = kxtest::load_sample_sidescroll(scene.root);
                   ASSERT_TRUE(data->areas[0].load_room(1, 0, false, *room_data));
               }),
               "");
@@ -64,7 +58,7 @@ TEST(SidescrollRoomGl, SampleRoomOneWithAKnifeInFlight) {
 
     // the view of 320 x 180 from (200, 12): the crate, the water, the collectables by it
     const kxFixedBox view(kxFixedVector2(200, 12), kxFixedVector2(520, 192));
-    const kxBatcherData* basic = engine->get_resources().find_batcher_data("basic_batcher");
+    const kxBatcherData* basic = scene.engine->get_resources().find_batcher_data("basic_batcher");
     ASSERT_NE(basic, nullptr);
     kxBasicBatcher batcher;
     batcher.set_data(*basic);
@@ -73,13 +67,13 @@ TEST(SidescrollRoomGl, SampleRoomOneWithAKnifeInFlight) {
     room->draw_background(view, batcher);
     room->draw_objects(view, 2, batcher);
     batcher.draw();
-    EXPECT_EQ(kxtest::capture_stdout([&] { engine->present(); }), "");
+    EXPECT_EQ(kxtest::capture_stdout([&] { scene.engine->present(); }), "");
     kxtest::GlFrame frame(W, H);
     frame.keep_png("sidescroll_room.png");
 
     // room point to window pixel
     auto at = [&](float x, float y) { return frame.at(static_cast<int>((x - 200) * 2), static_cast<int>((y - 12) * 2)); };
-    const std::string atlas = root + "Minigames/Side/side.png";
+    const std::string atlas = scene.root + "Minigames/Side/side.png";
     EXPECT_TRUE(kxtest::near_color(at(300, 170), kxColor(120, 80, 40, 255)));  // ground, row 10
     // the sky and the hills reach both edges of the view
     for (float x : {212.0f, 350.0f, 519.0f}) {

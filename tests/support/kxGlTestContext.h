@@ -26,6 +26,7 @@
 #include "engine/BaseResources.h"
 #include "engine/kxImage.h"
 #include "foundation/kxColor.h"
+#include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "kxFakeEngine.h"
 #include "kxTestUtil.h"
@@ -418,6 +419,29 @@ private:
     bool surfaces_used[surface_count] = {};
     kxSimpleModelGL gl_models[model_count];
     bool models_used[model_count] = {};
+};
+
+// A scene over the sample's data in a w x h window: the context opened at that size, the source
+// tree's Data/ as the data root and the folders' base, an engine of w x h with the sample's
+// resources in place of the named batchers (what loading printed kept in resources), cleared
+// black. No engine when the context did not open: check opened first.
+//   kxtest::SampleGlScene scene(W, H, {"basic_batcher"});
+//   ASSERT_TRUE(scene.opened);
+struct SampleGlScene {
+    SampleGlScene(int w, int h, std::initializer_list<const char*> batchers)
+        : opened(GlContext::open(w, h)), root(source_dir() + "/Data/") {
+        folders.set_base_folder(root.c_str());
+        if (!opened) return;
+        engine.reset(new GlTestEngine(w, h));
+        resources = engine->load_sample_resources(batchers);
+        engine->set_clear_color(kxColor(0, 0, 0, 255));
+    }
+
+    bool opened;
+    std::string root;
+    kxFolderControl folders;
+    std::unique_ptr<GlTestEngine> engine;
+    std::string resources;
 };
 
 }  // namespace kxtest
