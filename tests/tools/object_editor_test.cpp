@@ -16,7 +16,6 @@
 #include "engine/BaseResources.h"
 #include "engine/kxImageSDL.h"
 #include "foundation/kxFixedIsoCube.h"
-#include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxGameStateManager.h"
 #include "render/kxShortSprite.h"
@@ -25,6 +24,7 @@
 #include "../../fuzz/kxObjectEditorFuzzEntries.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxFuzzReplay.h"
+#include "support/kxTempDataRoot.h"
 #include "support/kxTestInput.h"
 #include "support/kxTestUtil.h"
 #include "tools/object_editor/kxObjectEditorKeyAxes.h"
@@ -884,9 +884,6 @@ class ObjectEditorStateTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(temp.path().empty());
-        folders.reset(new kxFolderControl());
-        p_folder_control = folders.get();
-        folders->set_base_folder((temp.path() + "/").c_str());
         engine.init();
         add_preview_batchers(engine);
         std::filesystem::create_directories(temp.file("Maps"));
@@ -896,8 +893,6 @@ protected:
     }
     void TearDown() override {
         state.reset();
-        p_folder_control = nullptr;
-        folders.reset();
     }
     void write_sample(const std::string& objects = sample_objects) {
         kxtest::write_file(temp.file("object_editor.xml"), settings_text());
@@ -924,8 +919,7 @@ protected:
     }
     std::string label(const kxString& s) { return s.get_chars(); }
 
-    kxtest::TempDir temp;
-    std::unique_ptr<kxFolderControl> folders;
+    kxtest::TempDataRoot temp;
     kxFakeEngine engine;
     kxtest::InputDriver input{engine};
     std::unique_ptr<kxObjectEditorState> state;
