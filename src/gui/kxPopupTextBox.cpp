@@ -50,24 +50,8 @@ void kxPopupTextBox::queue_text(const char* t) {
 }
 
 void kxPopupTextBox::take_next() {
-    text.set_size_for_lines(screen.x, 1);
-    text.set_text(queue[first].get_chars());
-    text.fit_to_content();
-    const float tw = text.get_char_count() > 0 ? text.get_size().x : 0.0f;
-    const float lw = left.get_scaled_size(false).x, rw = right.get_scaled_size(false).x;
-    const kxVector2 m = middles[0].get_scaled_size(false);
-    int n = m.x > 0.0f ? static_cast<int>(std::ceil(tw / m.x)) : 0;
-    if (n > middle_count) n = middle_count;
-    middles_shown = n;
-    strip.set_size(kxVector2(float(n) * m.x + lw + rw, m.y));
-    left.place_in_parent_xy(0, 0.0f, 0.0f);
-    right.place_in_parent_xy(8, 0.0f, 0.0f);
-    for (int j = 0; j < middle_count; ++j) {
-        middles[j].set_hidden(j >= n);
-        if (j < n) middles[j].place_in_parent_xy(0, lw + float(j) * m.x, 0.0f);
-    }
-    text.place_in_parent_xy(4, 0.0f, 0.0f);
-    shown.x = hidden.x - strip.get_size().x;
+    shown_text = queue[first];
+    lay_out();
     strip.set_position(hidden, 0);
     root.update_transform();
 
@@ -78,6 +62,47 @@ void kxPopupTextBox::take_next() {
         first = 0;
     mode = SLIDING_IN;
     timer = 0;
+}
+
+void kxPopupTextBox::lay_out() {
+    left.set_scale(kxVector2(1.0f, 1.0f));
+    right.set_scale(kxVector2(1.0f, 1.0f));
+    for (kxGuiPicture& m : middles) m.set_scale(kxVector2(1.0f, 1.0f));
+    const float lw = left.get_scaled_size(false).x, rw = right.get_scaled_size(false).x;
+    const kxVector2 m = middles[0].get_scaled_size(false);
+    // The strip must stay on the screen: a longer text wraps within what lies between the ends.
+    float room = screen.x - lw - rw;
+    if (room < m.x) room = m.x;
+    text.set_size_for_lines(room, 1);
+    text.set_text(shown_text.get_chars());
+    text.fit_to_content();
+    const bool empty = text.get_char_count() == 0;
+    const float tw = empty ? 0.0f : text.get_size().x;
+    const float th = empty ? 0.0f : text.get_size().y;
+    int n = m.x > 0.0f ? static_cast<int>(std::ceil(tw / m.x)) : 0;
+    // Past eight pieces the pieces stretch, so the strip still spans the text; past one line
+    // the strip grows by the lines added, keeping the margins of one line.
+    float mw = m.x;
+    if (n > middle_count) {
+        n = middle_count;
+        mw = tw / float(middle_count);
+    }
+    const float line = text.get_char_size().y;
+    const float h = th > line ? m.y + th - line : m.y;
+    middles_shown = n;
+    strip.set_size(kxVector2(float(n) * mw + lw + rw, h));
+    left.scale_to_size(kxVector2(lw, h));
+    right.scale_to_size(kxVector2(rw, h));
+    left.place_in_parent_xy(0, 0.0f, 0.0f);
+    right.place_in_parent_xy(8, 0.0f, 0.0f);
+    for (int j = 0; j < middle_count; ++j) {
+        middles[j].set_hidden(j >= n);
+        if (j >= n) continue;
+        middles[j].scale_to_size(kxVector2(mw, h));
+        middles[j].place_in_parent_xy(0, lw + float(j) * mw, 0.0f);
+    }
+    text.place_in_parent_xy(4, 0.0f, 0.0f);
+    shown.x = hidden.x - strip.get_size().x;
 }
 
 void kxPopupTextBox::place_strip() {
@@ -130,7 +155,11 @@ void kxPopupTextBox::resize(const kxVector2& size, int pixel_snap) {
     root.set_pixel_snap(pixel_snap, true);
     hidden = kxVector2(screen.x / 2.0f, -screen.y / 2.0f);
     shown = kxVector2(hidden.x - strip.get_size().x, hidden.y);
-    if (mode != IDLE) place_strip();
+    // the text on its way is laid out again for the new width
+    if (mode != IDLE) {
+        lay_out();
+        place_strip();
+    }
     root.update_transform();
 }
 

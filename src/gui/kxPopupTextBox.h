@@ -1,5 +1,6 @@
 // The notification strip at the top-right corner: queued texts slide in one at a time, stay a
-// moment and slide out again. Up to 32 texts wait; more are dropped.
+// moment and slide out again. Up to 32 texts wait; more are dropped. The strip spans its text
+// (its pieces stretch past eight middles), and a text wider than the screen allows wraps.
 #pragma once
 
 #include "foundation/kxString.h"
@@ -38,9 +39,12 @@ public:
     kxVector2 get_shown_position() const { return shown; }
     kxGuiElement& get_strip() { return strip; }
     kxGuiText& get_text() { return text; }
+    kxGuiPicture& get_middle(int i) { return middles[i]; }
 
 private:
     void take_next();
+    // Sizes the strip around the shown text for the current screen; sets the shown position.
+    void lay_out();
     // Phase times below one frame count as one.
     int get_time(int t) const { return t < 1 ? 1 : t; }
     void place_strip();
@@ -57,6 +61,7 @@ private:
     kxGuiText text;
     int middles_shown = 0;
     kxString queue[queue_size];
+    kxString shown_text;
     int first = 0;
     int count = 0;
     kxVector2 hidden;

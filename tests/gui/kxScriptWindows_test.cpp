@@ -719,6 +719,65 @@ TEST_F(ScriptWindows, PopupShowsQueuedTextsOneAfterAnother) {
     EXPECT_EQ(bare->get_mode(), kxPopupTextBox::SLIDING_IN);
 }
 
+// At the GUI sizes the window sizes of the options give (640 x 360, and 534 x 400 for the 4:3
+// ones), a text of any length lies on its strip and the strip on the screen: up to eight
+// middles the pieces keep their size, past them they stretch, and past the screen's width the
+// text wraps and the strip grows by its lines. A resize lays the text out for the new width.
+TEST_F(ScriptWindows, PopupStripSpansItsTextAtEveryGuiSize) {
+    std::string words;
+    for (int i = 0; i < 12; ++i) words += "Bread and apples ";
+    struct Case {
+        const char* text;
+        int middles;
+        bool stretched, wrapped;
+    } cases[] = {
+        {"i", 1, false, false},
+        {"Quest ''Breads''!", 8, false, false},  // 15 glyphs: 8 middles of 16 pixels
+        {"Quest ''Apple for the Baker'' completed!", 8, true, false},
+        {words.c_str(), 8, true, true},
+    };
+    for (const kxVector2 screen : {kxVector2(640, 360), kxVector2(534, 400)}) {
+        auto box = std::make_unique<kxPopupTextBox>();
+        box->init(&overlay, &batcher, &font.container, &font.font, screen, 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(int(screen.x)) + " " + c.text);
+            box->queue_text(c.text);
+            step(*box, 1 + 12);
+            ASSERT_EQ(box->get_mode(), kxPopupTextBox::SHOWING);
+            const kxRect strip = box->get_strip().get_box(), text = box->get_text().get_box();
+            EXPECT_EQ(box->get_middles_shown(), c.middles);
+            EXPECT_GE(strip.x, 0.0f);
+            EXPECT_FLOAT_EQ(strip.get_right(), screen.x);
+            EXPECT_FLOAT_EQ(strip.y, 0.0f);
+            EXPECT_EQ(strip.h > 20.0f, c.wrapped);
+            if (c.wrapped) EXPECT_GT(strip.w, screen.x - 40.0f);
+            EXPECT_GE(text.x, strip.x);
+            EXPECT_LE(text.get_right(), strip.get_right());
+            EXPECT_GE(text.y, strip.y);
+            EXPECT_LE(text.get_bottom(), strip.get_bottom());
+            // the pieces cover the strip from end to end
+            const kxRect last = box->get_middle(c.middles - 1).get_box();
+            EXPECT_FLOAT_EQ(box->get_middle(0).get_box().x, strip.x + 6);
+            EXPECT_FLOAT_EQ(last.get_right(), strip.get_right() - 6);
+            EXPECT_EQ(last.w > 16.5f, c.stretched);
+            EXPECT_FLOAT_EQ(last.h, strip.h);
+            step(*box, 90 + 12 + 1);
+            ASSERT_EQ(box->get_mode(), kxPopupTextBox::IDLE);
+        }
+    }
+    // a wrapped text laid out again when the screen widens: one line at the shown position
+    auto box = std::make_unique<kxPopupTextBox>();
+    box->init(&overlay, &batcher, &font.container, &font.font, kxVector2(534, 400), 1);
+    const std::string notice = "Quest ''" + std::string(40, 'q') + " " + std::string(20, 'q') + "'' completed!";
+    box->queue_text(notice.c_str());
+    step(*box, 1 + 12);
+    EXPECT_GT(box->get_strip().get_size().y, 20.0f);
+    box->resize(kxVector2(1000, 400), 1);
+    EXPECT_FLOAT_EQ(box->get_strip().get_size().y, 20.0f);
+    EXPECT_FLOAT_EQ(box->get_strip().get_box().get_right(), 1000.0f);
+    EXPECT_GE(box->get_text().get_box().x, box->get_strip().get_box().x);
+}
+
 TEST_F(ScriptWindows, PopupResizeKeepsTheFractionOfThePath) {
     auto box = std::make_unique<kxPopupTextBox>();
     box->init(&overlay, &batcher, &font.container, &font.font, kxVector2(640, 360), 1);

@@ -42,12 +42,15 @@ struct GameRecord {
     int money = 0;
 };
 
-class GameDriver : public kxFakeEngine {
+// On the fake engine (GameDriver), or on another engine double derived from it (GlGameDriver
+// in kxGlGameDriver.h draws each frame through a real render device).
+template <class Engine>
+class GameDriverOn : public Engine {
 public:
-    using kxFakeEngine::kxFakeEngine;
+    using Engine::Engine;
     // The play state is deleted without its exit, as at the program's end; its world is freed
     // here so that leak checks see none.
-    ~GameDriver() override {
+    ~GameDriverOn() override {
         if (manager && world()) manager->get_play_state()->exit();
         delete manager;
     }
@@ -73,7 +76,7 @@ public:
     // limit is reached (the limit's frame is updated, not drawn); stdout goes to out.
     bool run(int frame_limit) {
         limit = frame_limit;
-        init();
+        this->init();
         delete manager;
         manager = new kxGameStateManager();
         bool opened = false;
@@ -102,13 +105,13 @@ public:
         ++frame;
         auto it = script.find(frame);
         if (it != script.end())
-            for (const SDL_Event& e : it->second) queue_event(e);
-        kxFakeEngine::poll_events();
-        if (frame >= limit) quit();
+            for (const SDL_Event& e : it->second) this->queue_event(e);
+        Engine::poll_events();
+        if (frame >= limit) this->quit();
         if (on_poll) on_poll(frame);
     }
     void present() override {
-        kxFakeEngine::present();
+        Engine::present();
         GameRecord r;
         r.frame = frame;
         if (kxWorld* w = world()) {
@@ -132,5 +135,7 @@ private:
     int frame = 0;
     int limit = 0;
 };
+
+using GameDriver = GameDriverOn<kxFakeEngine>;
 
 }  // namespace kxtest

@@ -1,0 +1,99 @@
+// The game's windows as a player meets them, played through the game driver and drawn by GL
+// (run under xvfb-run). Each test keeps the pictures it checks in the build folder.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/kxGameGui.h"
+#include "support/kxGlGameDriver.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+using kxtest::near_color;
+using kxtest::PixelBox;
+
+// The sample's popup strip and its text (scripts/make_gui_data.py).
+const kxColor popup_blue(60, 120, 200, 255);
+const kxColor white(255, 255, 255, 255);
+
+struct WindowSize {
+    int w, h;
+};
+
+class QuestNotices : public kxtest::GlGameTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    QuestNotices() : GlGameTest(GetParam().w, GetParam().h) {}
+};
+
+// One notice as it stood on its first frame at the shown position.
+struct ShownNotice {
+    kxRect strip, text;
+    kxVector2 gui;
+    int white_inside = 0, white_outside = 0;
+};
+
+// The quest begun, then both its statuses done in one frame: the begun and the completed notice
+// each fit their strip, and the strip the window, at the window's GUI size. Both are kept as
+// quest_begun_<w>x<h>.png and quest_completed_<w>x<h>.png.
+TEST_P(QuestNotices, FitTheirStripAndTheWindow) {
+    int stage = 0;
+    std::vector<ShownNotice> shown;
+    game->on_poll = [&](int) {
+        if (!started() || !free_play()) return;
+        kxPopupTextBox& popup = world()->get_gui().popup_text_box;
+        if (stage == 0) {
+            run_script("\tbegin_quest(1);\n");
+            stage = 1;
+        } else if (stage == 1 && shown.size() == 1 && popup.get_mode() == kxPopupTextBox::IDLE) {
+            run_script("\tcomplete_quest_status(1, 1);\n\tcomplete_quest_status(1, 2);\n");
+            stage = 2;
+        }
+    };
+    game->on_drawn = [&](int) {
+        kxWorld* w = world();
+        if (!w || !w->is_game_running()) return;
+        kxGameGui& gui = w->get_gui();
+        kxPopupTextBox& popup = gui.popup_text_box;
+        if (popup.get_mode() != kxPopupTextBox::SHOWING || popup.get_timer() != 1) return;
+        ShownNotice n;
+        n.strip = popup.get_strip().get_box();
+        n.text = popup.get_text().get_box();
+        n.gui = kxVector2(float(gui.get_width()), float(gui.get_height()));
+        const kxtest::GlFrame picture = frame();
+        const int s = gui.get_pixel_snap();
+        const PixelBox rows{0, int(n.strip.y * s), W, int(n.strip.get_bottom() * s)};
+        const PixelBox inside{int(n.strip.x * s), rows.y0, int(n.strip.get_right() * s), rows.y1};
+        n.white_inside = picture.count(inside, white, 40);
+        n.white_outside = picture.count(rows, white, 40) - n.white_inside;
+        const char* names[] = {"quest_begun_", "quest_completed_"};
+        if (shown.size() < 2) picture.keep_png(names[shown.size()] + std::to_string(W) + "x" + std::to_string(H) + ".png");
+        shown.push_back(n);
+    };
+    ASSERT_TRUE(game->run(520));
+    ASSERT_EQ(shown.size(), 2u) << game->out.substr(0, 2000);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const ShownNotice& n = shown[i];
+        SCOPED_TRACE("notice " + std::to_string(i));
+        // the strip within the window's GUI, its right edge on the window's
+        EXPECT_GE(n.strip.x, 0.0f);
+        EXPECT_FLOAT_EQ(n.strip.get_right(), n.gui.x);
+        // the text within the strip
+        EXPECT_GE(n.text.x, n.strip.x);
+        EXPECT_LE(n.text.get_right(), n.strip.get_right());
+        EXPECT_GE(n.text.y, n.strip.y);
+        EXPECT_LE(n.text.get_bottom(), n.strip.get_bottom());
+        // and so drawn: white letters on the strip, none beside it
+        EXPECT_GT(n.white_inside, 100);
+        EXPECT_EQ(n.white_outside, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionSizes, QuestNotices, ::testing::Values(WindowSize{640, 360}, WindowSize{1280, 720}),
+                         [](const ::testing::TestParamInfo<WindowSize>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+}  // namespace
