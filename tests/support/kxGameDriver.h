@@ -136,6 +136,9 @@ private:
     int limit = 0;
 };
 
-using GameDriver = GameDriverOn<kxFakeEngine>;
+class GameDriver : public GameDriverOn<kxFakeEngine> {
+public:
+    using GameDriverOn<kxFakeEngine>::GameDriverOn;
+};
 
 }  // namespace kxtest
