@@ -40,8 +40,10 @@ TEST(WorldResources, WorldBatchersUseTheLightingPrograms) {
     }
     // the world's layers run 0..103; what is drawn over it lies above
     EXPECT_EQ(r->find_batcher_data("gui_batcher")->render_layer, 120);
-    EXPECT_EQ(r->find_batcher_data("game_gui_batcher")->render_layer, 130);
     EXPECT_GT(r->find_batcher_data("overlay_batcher")->render_layer, 103);
+    // the speech bubbles lie over the world and under the dimming of the pages and menus
+    EXPECT_GT(r->find_batcher_data("game_gui_batcher")->render_layer, 103);
+    EXPECT_LT(r->find_batcher_data("game_gui_batcher")->render_layer, r->find_batcher_data("overlay_batcher")->render_layer);
     // the dimming before a dialogue lies under its picture groups, the eight layers below the GUI's
     EXPECT_LT(r->find_batcher_data("overlay_batcher")->render_layer, 120 - 8);
     EXPECT_GT(r->find_batcher_data("line_batcher")->render_layer, 103);

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ using kxtest::PixelBox;
 // The sample's popup strip and its text (scripts/make_gui_data.py).
 const kxColor popup_blue(60, 120, 200, 255);
 const kxColor white(255, 255, 255, 255);
+const kxColor item_panel(200, 215, 240, 255);
 
 struct WindowSize {
     int w, h;
@@ -95,5 +97,62 @@ INSTANTIATE_TEST_SUITE_P(OptionSizes, QuestNotices, ::testing::Values(WindowSize
                          [](const ::testing::TestParamInfo<WindowSize>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
+
+class PlayerWindows : public kxtest::GlGameTest {
+protected:
+    PlayerWindows() : GlGameTest(640, 360) {}
+    // Pixels of about that colour in a GUI box (the window is the GUI here).
+    static int count(const kxtest::GlFrame& f, const kxRect& box, const kxColor& c, int tolerance = 3) {
+        return f.count(PixelBox{int(box.x), int(box.y), int(box.get_right()), int(box.get_bottom())}, c, tolerance);
+    }
+};
+
+// The baker's "Welcome back!" on screen, Enter opens the pages: they lie over the bubble, which
+// stays dimmed behind them like the street. Kept as pages_over_bubble.png.
+TEST_F(PlayerWindows, PagesLieOverASpeechBubble) {
+    int stage = 0, pages_frame = 0;
+    kxRect bubble, panel;
+    kxtest::GlFrame shot;
+    game->on_poll = [&](int frame) {
+        if (!started()) return;
+        kxWorld* w = world();
+        if (stage == 0 && free_play()) {
+            run_script("\tObject b;\n\tb.id = 12;\n\tb.text = \"Welcome back!\";\n\tdo_speech_bubble(b);\n");
+            stage = 1;
+        } else if (stage == 1 && runner().get_mode() == kxWorldRunner::MODE_SPEECH_BUBBLE &&
+                   w->get_gui().speech_bubble.get_mode() == kxSpeechBubble::WAITING) {
+            key(SDL_KEYDOWN, SDLK_RETURN);
+            stage = 2;
+        } else if (stage == 2) {
+            key(SDL_KEYUP, SDLK_RETURN);
+            stage = 3;
+        } else if (stage == 3 && w->get_mode() == kxWorld::MODE_PAGES) {
+            pages_frame = frame;
+            stage = 4;
+        }
+    };
+    game->on_drawn = [&](int frame) {
+        if (stage != 4 || frame != pages_frame + 30) return;
+        kxGameGui& gui = world()->get_gui();
+        bubble = gui.speech_bubble.get_bubble().get_box();
+        panel = gui.inventory_window.get_pages().get_panel().get_root().get_box();
+        shot = this->frame();
+        shot.keep_png("pages_over_bubble.png");
+        stage = 5;
+    };
+    ASSERT_TRUE(game->run(400));
+    ASSERT_EQ(stage, 5) << game->out.substr(0, 2000);
+    EXPECT_EQ(runner().get_mode(), kxWorldRunner::MODE_SPEECH_BUBBLE);
+    // the bubble reaches into the item panel; there the panel shows, not the bubble's white
+    const kxRect both(std::max(bubble.x, panel.x), std::max(bubble.y, panel.y),
+                      std::min(bubble.get_right(), panel.get_right()) - std::max(bubble.x, panel.x),
+                      std::min(bubble.get_bottom(), panel.get_bottom()) - std::max(bubble.y, panel.y));
+    ASSERT_GT(both.w, 10.0f);
+    ASSERT_GT(both.h, 4.0f);
+    EXPECT_EQ(count(shot, both, white, 10), 0);
+    EXPECT_GT(count(shot, both, item_panel, 3), int(both.w * both.h) / 2);
+    // outside the pages the bubble is dimmed with the street
+    EXPECT_EQ(count(shot, bubble, white, 10), 0);
+}
 
 }  // namespace
