@@ -17,10 +17,56 @@
 
 namespace {
 
-const char* const usage =
-    "usage: asset_tool sprite-cutter | pair-boxes <folder> <file> <r> <g> <b> <a> <canvas w> <canvas h> <min w> "
-    "<min h> | slice-tiles <folder> <file> <tile w> <tile h> | bake-view <folder> <name> <cell> <angle> <scale> "
-    "<ratio> [texture] | bake-turn <folder> <name> <count> <scale> <ratio> [texture]";
+// One mode of the program: its arguments, where its paths lie, and an example that runs on the
+// sample data (CONFIG.txt with root=Data/ in the working folder).
+struct Mode {
+    const char* name;
+    const char* arguments;
+    const char* paths;
+    const char* example;
+};
+
+const Mode modes[] = {
+    {"sprite-cutter", "",
+     "reads sprite_cutter.xml in the data root; the sheet (image_path) and the output folder\n"
+     "    (result_path + \"/\" + base_name) it names are under the data root",
+     "asset_tool sprite-cutter"},
+    {"pair-boxes", " <folder> <file> <r> <g> <b> <a> <canvas w> <canvas h> <min w> <min h>",
+     "reads the sheet <folder><file> and writes <folder>Diffuse/<base>_<n>.png, both under the\n"
+     "    working folder, not the data root (<folder> and <file> are joined as written: end\n"
+     "    <folder> with '/'; <base> is <file> without its extension)",
+     "asset_tool pair-boxes Data/Sheets/ figures.png 255 0 255 255 32 48 8 8"},
+    {"slice-tiles", " <folder> <file> <tile w> <tile h>",
+     "reads the sheet <folder>/<file> under the data root; writes <folder>/<base>/<base>_<n>.png\n"
+     "    under the working folder (<base> is <file> without its extension)",
+     "asset_tool slice-tiles Sheets tiles.png 32 32"},
+    {"bake-view", " <folder> <name> <cell> <angle> <scale> <ratio> [texture]",
+     "reads <folder>/<name>.ply and <folder>/[texture] under the data root; writes the maps to\n"
+     "    <folder>/Diffuse/, Normals/, Depths/, Emissives/, Speculars/ and the bounds to\n"
+     "    <folder>/<name>.txt, all under the data root",
+     "asset_tool bake-view Models crate 64 0.785 1 1 crate.png"},
+    {"bake-turn", " <folder> <name> <count> <scale> <ratio> [texture]",
+     "as bake-view, with <count> views named <name>0, <name>1, ... (all under the data root)",
+     "asset_tool bake-turn Models crate 4 1 0.5"},
+};
+const int mode_count = static_cast<int>(sizeof modes / sizeof modes[0]);
+
+void print_mode(const Mode& m) {
+    printf("  %s%s\n    %s\n    example: %s\n", m.name, m.arguments, m.paths, m.example);
+}
+
+// The whole usage, or only the mode's when one was named.
+void print_usage(const Mode* only) {
+    printf("usage: asset_tool <mode> <arguments>; the data root is root= of CONFIG.txt in the working folder\n");
+    for (int i = 0; i < mode_count; ++i)
+        if (!only || only == &modes[i]) print_mode(modes[i]);
+}
+
+const Mode* find_mode(const char* name) {
+    for (int i = 0; i < mode_count; ++i)
+        if (strcmp(modes[i].name, name) == 0) return &modes[i];
+    return nullptr;
+}
 
 bool parse_int(const char* text, int& out) {
     char* end = nullptr;
@@ -132,7 +178,7 @@ bool run_job(const Job& job) {
 int main(int argc, char** argv) {
     Job job;
     if (!parse_job(argc, argv, job)) {
-        printf("%s\n", usage);
+        print_usage(argc >= 2 ? find_mode(argv[1]) : nullptr);
         fflush(stdout);
         return 1;
     }

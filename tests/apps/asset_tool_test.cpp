@@ -1,11 +1,14 @@
 // The asset_tool program, run as a separate process in a temporary working folder with its own
-// CONFIG.txt and a copy of the sample data.
+// CONFIG.txt and a copy of the sample data: every entry on the sample, its usage and examples,
+// and failed runs, which exit with 1 and one line and leave every earlier output as it was.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,15 +54,50 @@ ToolRun run(const std::string& folder, const std::vector<std::string>& args) {
     return r;
 }
 
+// A working folder with its CONFIG.txt and a copy of the sample data the tools read.
+void prepare(const std::string& folder) {
+    const std::string data = kxtest::source_dir() + "/Data/";
+    std::filesystem::create_directories(folder + "/Data");
+    for (const char* p : {"sprite_cutter.xml", "Sheets", "Models"})
+        std::filesystem::copy(data + p, folder + "/Data/" + p, std::filesystem::copy_options::recursive);
+    kxtest::write_file(folder + "/CONFIG.txt", "root=Data/\n");
+}
+
+// Every file (with its bytes) and folder under the folder, the run's log left out.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string relative = std::filesystem::relative(e.path(), folder).string();
+        if (relative == "run.log") continue;
+        tree[relative] = e.is_regular_file() ? "file: " + kxtest::read_file(e.path().string()) : "folder";
+    }
+    return tree;
+}
+
+// The names in after that are not in before, or whose content changed.
+std::vector<std::string> changed(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, content] : after) {
+        const auto it = before.find(name);
+        if (it == before.end() || it->second != content) names.push_back(name);
+    }
+    for (const auto& [name, content] : before)
+        if (!after.count(name)) names.push_back(name + " (gone)");
+    return names;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
 class AssetToolProgram : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(program_path())) << "build the asset_tool program first";
-        const std::string data = kxtest::source_dir() + "/Data/";
-        std::filesystem::create_directories(dir.file("Data"));
-        for (const char* p : {"sprite_cutter.xml", "Sheets", "Models"})
-            std::filesystem::copy(data + p, dir.file(std::string("Data/") + p), std::filesystem::copy_options::recursive);
-        kxtest::write_file(dir.file("CONFIG.txt"), "root=Data/\n");
+        prepare(dir.path());
     }
     bool exists(const std::string& relative) const { return std::filesystem::exists(dir.file(relative)); }
 
@@ -98,7 +136,7 @@ TEST_F(AssetToolProgram, EveryEntryRunsOnTheSample) {
     EXPECT_FALSE(exists("Sheets/tiles/tiles_5.png"));
 }
 
-TEST_F(AssetToolProgram, BadArgumentsPrintTheUsageLine) {
+TEST_F(AssetToolProgram, BadArgumentsPrintTheUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"unknown"},
@@ -111,12 +149,175 @@ TEST_F(AssetToolProgram, BadArgumentsPrintTheUsageLine) {
         {"bake-turn", "Models", "crate", "1.5", "1", "0.5"},
         {"bake-turn", "Models", "crate", "2", "1", "0.5", "a.png", "b.png"},
     };
+    const std::string whole = run(dir.path(), {}).out;
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? std::string("none") : args.back());
         const ToolRun r = run(dir.path(), args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out.rfind("usage: asset_tool sprite-cutter | pair-boxes <folder> <file>", 0), 0u) << r.out;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+        EXPECT_EQ(r.out.rfind("usage: asset_tool <mode> <arguments>", 0), 0u) << r.out;
+        // a known mode shows its own part of the usage only
+        if (args.empty() || args[0] == "unknown") {
+            EXPECT_EQ(r.out, whole);
+        } else {
+            EXPECT_LT(r.out.size(), whole.size());
+            EXPECT_NE(r.out.find("\n  " + args[0]), std::string::npos) << r.out;
+        }
+    }
+}
+
+TEST_F(AssetToolProgram, UsageSaysWhereEachModesPathsLieAndItsExamplesRun) {
+    const ToolRun usage = run(dir.path(), {});
+    EXPECT_EQ(usage.status, 1);
+    EXPECT_NE(usage.out.find("the data root is root= of CONFIG.txt in the working folder"), std::string::npos) << usage.out;
+    for (const char* mode : {"sprite-cutter", "pair-boxes", "slice-tiles", "bake-view", "bake-turn"}) {
+        SCOPED_TRACE(mode);
+        // the mode's part: its arguments, where its paths lie, one example
+        const size_t at = usage.out.find("\n  " + std::string(mode));
+        ASSERT_NE(at, std::string::npos) << usage.out;
+        const size_t next = usage.out.find("\n  ", at + 3);
+        size_t end = next;
+        while (end != std::string::npos && usage.out[end + 3] == ' ') end = usage.out.find("\n  ", end + 3);
+        const std::string part = usage.out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+        EXPECT_NE(part.find("data root"), std::string::npos) << part;
+        // the mode without its arguments shows that part alone (sprite-cutter takes none)
+        if (std::string(mode) != "sprite-cutter") {
+            const ToolRun r = run(dir.path(), {mode});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, usage.out.substr(0, usage.out.find('\n') + 1) + part);
+        }
+        const std::string marker = "    example: ";
+        const size_t example = part.find(marker);
+        ASSERT_NE(example, std::string::npos) << part;
+        const std::string line = part.substr(example + marker.size(), part.find('\n', example) - example - marker.size());
+        std::vector<std::string> words = split_words(line);
+        ASSERT_GE(words.size(), 2u) << line;
+        EXPECT_EQ(words[0], "asset_tool");
+        EXPECT_EQ(words[1], mode);
+        // which runs on the sample data as it stands
+        words.erase(words.begin());
+        const ToolRun ran = run(dir.path(), words);
+        EXPECT_EQ(ran.status, 0) << line << "\n" << ran.out;
+    }
+    // modes that write under the working folder say so
+    for (const char* mode : {"pair-boxes", "slice-tiles"}) {
+        const std::string out = run(dir.path(), {mode}).out;
+        EXPECT_NE(out.find("working folder", out.find("\n  ")), std::string::npos) << out;
+    }
+    // the slice-tiles example names its folder without a '/': the tiles go below it
+    EXPECT_TRUE(exists("Sheets/tiles/tiles_0.png"));
+    EXPECT_FALSE(exists("Sheetstiles"));
+}
+
+TEST_F(AssetToolProgram, AFailedRunLeavesEveryEarlierOutputAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> good;
+        // set-up between the two runs, in the working folder: a folder where an output goes
+        // (the file there removed first), or a file written with the given bytes
+        std::string folder_at;
+        std::string file_at, file_bytes;
+        std::vector<std::string> bad;
+        std::string line;
+    };
+    const std::vector<std::string> bake = {"bake-view", "Models", "crate", "64", "0.785", "1", "1"};
+    auto with = [](std::vector<std::string> args, const char* last) {
+        args.push_back(last);
+        return args;
+    };
+    const Case cases[] = {
+        {"bake-view, no such texture", with(bake, "crate.png"), "", "", "", with(bake, "nosuch.png"),
+         "Error kxImageSDL: can't open image Data/Models/nosuch.png\n"},
+        {"bake-view, a text file as texture", with(bake, "crate.png"), "", "Data/Models/notes.png", "not an image\n",
+         with(bake, "notes.png"), "Error kxImageSDL: can't open image Data/Models/notes.png\n"},
+        {"bake-view, a model cut short", with(bake, "crate.png"), "", "Data/Models/crate.ply",
+         "ply\nformat ascii 1.0\nelement vertex 3\nelement face 1\nend_header\n0 0 0 0 0 1\n", bake,
+         "ERROR kxPlyData: file ends before its counts: Data/Models/crate.ply\n"},
+        {"bake-turn, the last view's map unwritable", {"bake-turn", "Models", "crate", "2", "1", "0.5"},
+         "Data/Models/Speculars/crate1_s.png", "", "", {"bake-turn", "Models", "crate", "2", "1", "0.5"},
+         "ERROR kxProjectionModel: can't write Data/Models//Speculars/crate1_s.png\n"},
+        {"pair-boxes, the second figure unwritable", {"pair-boxes", "Data/Sheets/", "figures.png", "255", "0", "255", "255", "32", "48", "8", "8"},
+         "Data/Sheets/Diffuse/figures_1.png", "", "", {"pair-boxes", "Data/Sheets/", "figures.png", "255", "0", "255", "255", "32", "48", "8", "8"},
+         "ERROR build_pair_boxes: can't write Data/Sheets/Diffuse/figures_1.png\n"},
+        {"slice-tiles, a tile wider than the sheet", {"slice-tiles", "Sheets/", "tiles.png", "32", "32"}, "", "", "",
+         {"slice-tiles", "Sheets/", "tiles.png", "500", "32"},
+         "ERROR slice_tiles: tile 500 x 32 larger than the sheet 128 x 64: Data/Sheets/tiles.png\n"},
+        {"slice-tiles, a later tile unwritable", {"slice-tiles", "Sheets/", "tiles.png", "32", "32"}, "Sheets/tiles/tiles_3.png", "", "",
+         {"slice-tiles", "Sheets/", "tiles.png", "32", "32"}, "ERROR slice_tiles: can't write Sheets/tiles/tiles_3.png\n"},
+        {"sprite-cutter, a later sprite unwritable", {"sprite-cutter"}, "Data/Sheets/Cut/hero/herojump_0.png", "", "", {"sprite-cutter"},
+         "ERROR kxSpriteCutter: can't write Data/Sheets/Cut/hero/herojump_0.png\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir.file("case" + std::to_string(n++));
+        prepare(folder);
+        const auto before = snapshot(folder);
+        const ToolRun good = run(folder, c.good);
+        ASSERT_EQ(good.status, 0) << good.out;
+        // every output of the good run gets bytes of its own, so that any rewrite shows
+        const auto written = snapshot(folder);
+        int outputs = 0;
+        for (const std::string& name : changed(before, written)) {
+            if (written.at(name) == "folder") continue;
+            kxtest::write_file(folder + "/" + name, "earlier output " + name);
+            ++outputs;
+        }
+        EXPECT_GT(outputs, 1);
+        if (!c.folder_at.empty()) {
+            std::filesystem::remove(folder + "/" + c.folder_at);
+            std::filesystem::create_directories(folder + "/" + c.folder_at);
+        }
+        if (!c.file_at.empty()) kxtest::write_file(folder + "/" + c.file_at, c.file_bytes);
+        const auto kept = snapshot(folder);
+        const ToolRun bad = run(folder, c.bad);
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_EQ(bad.out.substr(bad.out.rfind('\n', bad.out.size() - 2) + 1), c.line) << bad.out;
+        EXPECT_EQ(changed(kept, snapshot(folder)), std::vector<std::string>());
+    }
+}
+
+TEST_F(AssetToolProgram, BrokenModelsExitWithOneAndWriteNothing) {
+    const std::string crate = kxtest::read_file(dir.file("Data/Models/crate.ply"));
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = crate;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    std::string first_twenty;
+    for (size_t at = 0, lines = 0; lines < 20 && at < crate.size(); ++lines) {
+        const size_t end = crate.find('\n', at);
+        first_twenty += crate.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    struct Case {
+        const char* what;
+        std::string text;  // none: no file
+        std::string line;
+    };
+    const std::string name = "Data/Models/broken.ply";
+    const Case cases[] = {
+        {"the first 20 lines", first_twenty, "ERROR kxPlyData: file ends before its counts: " + name},
+        {"index 999", replaced("4 0 1 2 3\n", "4 0 1 2 999\n"), "ERROR kxPlyData: faces with bad indices left empty: " + name},
+        {"index -5", replaced("4 0 1 2 3\n", "4 0 -5 2 3\n"), "ERROR kxPlyData: faces with bad indices left empty: " + name},
+        {"NaN coordinate", replaced("-8 -8 -8 0 0 -1", "nan -8 -8 0 0 -1"),
+         "ERROR kxPlyData: values that are not finite numbers read as 0: " + name},
+        {"negative face count", replaced("element face 6", "element face -6"), "ERROR kxPlyData: negative counts 24 and -6: " + name},
+        {"a face of no index", replaced("4 0 1 2 3\n", "0\n"),
+         "ERROR kxPlyData: faces with an index count outside 1 .. 255 left empty: " + name},
+        {"a face of 300 indices", replaced("4 0 1 2 3\n", "300 0 1 2 3\n"),
+         "ERROR kxPlyData: faces with an index count outside 1 .. 255 left empty: " + name},
+        {"no file", "", "ERROR kxProjectionModel: can't read " + name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file(name));
+        if (!c.text.empty()) kxtest::write_file(dir.file(name), c.text);
+        const auto before = snapshot(dir.path());
+        const ToolRun r = run(dir.path(), {"bake-view", "Models", "broken", "64", "0", "1", "1"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.line + "\n");
+        EXPECT_EQ(changed(before, snapshot(dir.path())), std::vector<std::string>());
     }
 }
 
@@ -124,11 +325,11 @@ TEST_F(AssetToolProgram, FailedReadsAndWritesExitWithOne) {
     std::filesystem::create_directories(dir.file("Data/Sheets/Diffuse/figures_0.png"));
     ToolRun r = run(dir.path(), {"pair-boxes", "Data/Sheets/", "figures.png", "255", "0", "255", "255", "32", "48", "8", "8"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Error kxImageSDL: can't write image Data/Sheets/Diffuse/figures_0.png\n");
+    EXPECT_EQ(r.out, "ERROR build_pair_boxes: can't write Data/Sheets/Diffuse/figures_0.png\n");
 
     r = run(dir.path(), {"bake-view", "Models", "none", "64", "0", "1", "0.5"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "ERROR kxProjectionModel: no vertices in Data/Models/none.ply\n");
+    EXPECT_EQ(r.out, "ERROR kxProjectionModel: can't read Data/Models/none.ply\n");
 
     kxtest::write_file(dir.file("Data/sprite_cutter.xml"), "<r><models/></r>");
     r = run(dir.path(), {"sprite-cutter"});

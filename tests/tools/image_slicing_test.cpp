@@ -193,7 +193,7 @@ TEST_F(SlicingTest, RefusedArgumentsAndUnwritableOutputs) {
 
     make_dirs("Sheets/Diffuse/one_0.png");
     EXPECT_FALSE(pair_boxes("one.png", kxPair(8, 8), kxPair(1, 1), &printed));
-    EXPECT_EQ(printed, "Error kxImageSDL: can't write image Sheets/Diffuse/one_0.png\n");
+    EXPECT_EQ(printed, "ERROR build_pair_boxes: can't write Sheets/Diffuse/one_0.png\n");
 }
 
 TEST_F(SlicingTest, TilesKeepTheLastOfIdenticalOnesAndIgnoreTheRemainder) {
@@ -228,9 +228,11 @@ TEST_F(SlicingTest, FourIdenticalTilesWriteOneAndTheSampleFive) {
     EXPECT_EQ(files_in("Tiles/same"), 1);
     EXPECT_TRUE(exists("Tiles/same/same_0.png"));
 
+    // a folder without its '/' gets one
     copy_sample("Sheets/tiles.png");
     EXPECT_TRUE(slice_tiles("Sheets", "tiles.png", kxPair(32, 32)));
-    EXPECT_EQ(files_in("Sheetstiles"), 5);  // eight tiles, three identical pairs
+    EXPECT_EQ(files_in("Sheets/tiles"), 5);  // eight tiles, three identical pairs
+    EXPECT_FALSE(exists("Sheetstiles"));
 }
 
 TEST_F(SlicingTest, RefusedTileArguments) {
@@ -257,10 +259,18 @@ TEST_F(SlicingTest, RefusedTileArguments) {
               "ERROR slice_tiles: 300 x 300 tiles, more than 65536\n");
     EXPECT_FALSE(refused);
     EXPECT_FALSE(exists("Tiles/big"));
+    // a tile larger than the sheet on either side
+    for (kxPair size : {kxPair(9, 4), kxPair(4, 9)}) {
+        EXPECT_EQ(capture_stdout([&] { refused = slice_tiles("Tiles/", "t.png", size); }),
+                  "ERROR slice_tiles: tile " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+                      " larger than the sheet 8 x 8: " + at("Tiles/t.png") + "\n");
+        EXPECT_FALSE(refused);
+        EXPECT_FALSE(exists("Tiles/t"));
+    }
     // a folder where a tile goes
     make_dirs("Tiles/t/t_0.png");
     bool ok = true;
     EXPECT_EQ(capture_stdout([&] { ok = slice_tiles("Tiles/", "t.png", kxPair(8, 8)); }),
-              "Error kxImageSDL: can't write image Tiles/t/t_0.png\n");
+              "ERROR slice_tiles: can't write Tiles/t/t_0.png\n");
     EXPECT_FALSE(ok);
 }

@@ -20,9 +20,12 @@ const char* const head_st_rgba =
     "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n"
     "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
 
-// Reads text and returns what it printed.
-std::string read(kxPlyData& mesh, const std::string& text) {
-    return capture_stdout([&] { mesh.read_text(text.data(), text.size(), "m.ply"); });
+// Reads text and returns what it printed; result, when given, gets the reader's result.
+std::string read(kxPlyData& mesh, const std::string& text, kxPlyData::ReadResult* result = nullptr) {
+    kxPlyData::ReadResult r = kxPlyData::read_ok;
+    const std::string out = capture_stdout([&] { r = mesh.read_text(text.data(), text.size(), "m.ply"); });
+    if (result) *result = r;
+    return out;
 }
 
 void expect_vec(const kxVector3& v, float x, float y, float z) {
@@ -38,7 +41,9 @@ TEST(PlyData, ReadsPositionsNormalsTextureAndColourWithoutAlpha) {
     const std::string text = std::string(head_st_rgba) +
                              "-1 -1 1 0 0 1 0 0 255 0 0 17\n1 -1 1 0 0 1 1 0 0 255 0 9\n"
                              "1 1 1 0 0 1 1 1 0 0 255 0\n-1 1 1 0 0 1 0.5 0.25 300 2 3 4\n4 0 1 2 3\n";
-    EXPECT_EQ(read(mesh, text), "");
+    kxPlyData::ReadResult result = kxPlyData::read_faulty;
+    EXPECT_EQ(read(mesh, text, &result), "");
+    EXPECT_EQ(result, kxPlyData::read_ok);
     ASSERT_EQ(mesh.get_vertex_count(), 4);
     ASSERT_EQ(mesh.get_face_count(), 1);
     const kxPlyVertex& v = mesh.get_vertex(3);
@@ -128,15 +133,29 @@ TEST(PlyData, BadFiles) {
         {"negative index", head + three + "3 0 -1 2\n3 0 1 2\n",
          "ERROR kxPlyData: faces with bad indices left empty: m.ply\n", 3, 2, 1},
         {"ends early", head + "5 6 7\n1 0 0 0 0 1\n",
+         "ERROR kxPlyData: lines with fewer values than the header declares: m.ply\n"
          "ERROR kxPlyData: file ends before its counts: m.ply\n", 3, 2, 2},
-        {"negative counts", "ply\nformat ascii 1.0\nelement vertex -4\nelement face -1\nend_header\n", "", 0, 0, 0},
+        {"negative counts", "ply\nformat ascii 1.0\nelement vertex -4\nelement face -1\nend_header\n",
+         "ERROR kxPlyData: negative counts -4 and -1: m.ply\n", 0, 0, 0},
+        {"negative face count", "ply\nformat ascii 1.0\nelement vertex 3\nelement face -2\nend_header\n" + three,
+         "ERROR kxPlyData: negative counts 3 and -2: m.ply\n", 0, 0, 0},
+        {"not finite", head + "nan 0 0 0 0 1\n1 inf 0 0 0 1\n1 1 0 0 0 -inf\n3 0 1 2\n3 0 1 2\n",
+         "ERROR kxPlyData: values that are not finite numbers read as 0: m.ply\n", 3, 2, 0},
+        {"no index", head + three + "0\n3 0 1 2\n",
+         "ERROR kxPlyData: faces with an index count outside 1 .. 255 left empty: m.ply\n", 3, 2, 1},
+        {"256 indices", head + three + "256 0 1 2 0 1 2 0 1 2 0 1 2 0 1 2\n255 0 1 2 0 1 2 0 1 2 0 1 2 0 1 2\n",
+         "ERROR kxPlyData: faces with an index count outside 1 .. 255 left empty: m.ply\n", 3, 2, 1},
+        {"short lines", head + "0 0 0 0 0\n1 0 0 0 0 1\n1 1 0 0 0 1\n3 0 1\n3 0 1 2\n",
+         "ERROR kxPlyData: lines with fewer values than the header declares: m.ply\n", 3, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kxPlyData mesh;
         mesh.reserve(4, 4);
         mesh.add_quad(kxVector3(0, 0, 0), kxVector3(1, 0, 0), kxVector3(1, 1, 0), kxVector3(0, 1, 0));
-        EXPECT_EQ(read(mesh, c.text), c.line);
+        kxPlyData::ReadResult result = kxPlyData::read_ok;
+        EXPECT_EQ(read(mesh, c.text, &result), c.line);
+        EXPECT_EQ(result, kxPlyData::read_faulty);
         EXPECT_EQ(mesh.get_vertex_count(), c.vertices);
         EXPECT_EQ(mesh.get_face_count(), c.faces);
         int empty = 0;
@@ -148,6 +167,9 @@ TEST(PlyData, BadFiles) {
     read(mesh, head + "5 6 7\n");
     expect_vec(mesh.get_vertex(0).position, 5, 6, 7);
     expect_vec(mesh.get_vertex(2).position, 0, 0, 0);
+    // a value that is not a number reads as 0, the others of its line stay
+    read(mesh, head + "nan 2 3 0 0 1\n" + three.substr(12) + "3 0 1 2\n3 0 1 2\n");
+    expect_vec(mesh.get_vertex(0).position, 0, 2, 3);
 }
 
 TEST(PlyData, MissingFileOrFolderChangesNothing) {
@@ -155,13 +177,16 @@ TEST(PlyData, MissingFileOrFolderChangesNothing) {
     kxPlyData mesh;
     mesh.reserve(1, 4);
     mesh.add_quad(kxVector3(0, 0, 0), kxVector3(1, 0, 0), kxVector3(1, 1, 0), kxVector3(0, 1, 0));
-    EXPECT_EQ(capture_stdout([&] { mesh.read(dir.file("none.ply").c_str()); }), "");
+    kxPlyData::ReadResult result = kxPlyData::read_ok;
+    EXPECT_EQ(capture_stdout([&] { result = mesh.read(dir.file("none.ply").c_str()); }), "");
+    EXPECT_EQ(result, kxPlyData::read_unopened);
     // a folder is refused by the shared file gate with its line
-    EXPECT_EQ(capture_stdout([&] { mesh.read(dir.path().c_str()); }), dir.path() + " is not a regular file\n");
+    EXPECT_EQ(capture_stdout([&] { result = mesh.read(dir.path().c_str()); }), dir.path() + " is not a regular file\n");
+    EXPECT_EQ(result, kxPlyData::read_faulty);
     EXPECT_EQ(mesh.get_vertex_count(), 4);
 
     kxtest::write_file(dir.file("a.ply"), "ply\nformat ascii 1.0\nelement vertex 1\nend_header\n2 3 4 0 0 1\n");
-    mesh.read(dir.file("a.ply").c_str());
+    EXPECT_EQ(mesh.read(dir.file("a.ply").c_str()), kxPlyData::read_ok);
     EXPECT_EQ(mesh.get_vertex_count(), 1);
     EXPECT_EQ(mesh.get_face_count(), 0);
 }

@@ -262,19 +262,26 @@ TEST_F(ProjectionTest, TexelsRoundHalvesAwayAndClampToTheTexture) {
 }
 
 TEST_F(ProjectionTest, FaultsAreReported) {
-    // no texture: the engine's line, the shading in the diffuse map, and a failed bake
+    // no texture: the engine's line, and the model is not loaded
     write_ply("wall", wall_vertices, "4 0 3 2 1\n", true, true);
-    auto model = load("wall", "missing.png");
-    std::string printed;
+    std::unique_ptr<kxProjectionModel> model(new kxProjectionModel());
+    bool ok = true;
+    std::string printed = capture_stdout([&] { ok = model->load("Models", "wall", "missing.png"); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(printed, "Error kxImageSDL: can't open image " + at("Models/missing.png") + "\n");
+    // a texture gone by the bake: the same line, and nothing written, not even the folders
+    write_png("Models/gone.png", 2, 2, [](int, int) { return rgba(1, 2, 3); });
+    capture_stdout([&] { ok = model->load("Models", "wall", "gone.png"); });
+    EXPECT_TRUE(ok);
+    std::filesystem::remove(at("Models/gone.png"));
     EXPECT_FALSE(bake_view(*model, 64, 0.0f, 1.0f, 1.0f, &printed));
-    EXPECT_EQ(printed, "zero pos: (32, 32)\nError kxImageSDL: can't open image " + at("Models/missing.png") + "\n");
-    const kxColor shade = model->get_triangles()[0].shade;
-    EXPECT_EQ(pixel(*read_png("Models/Diffuse/wall.png"), 36, 36), rgba(shade.r, shade.g, shade.b));
+    EXPECT_EQ(printed, "zero pos: (32, 32)\nError kxImageSDL: can't open image " + at("Models/gone.png") + "\n");
+    EXPECT_FALSE(exists("Models/Diffuse"));
+    EXPECT_FALSE(exists("Models/wall.txt"));
 
     // an empty mesh bakes nothing
     write_ply("empty", "", "");
     std::unique_ptr<kxProjectionModel> empty(new kxProjectionModel());
-    bool ok = true;
     printed = capture_stdout([&] { ok = empty->load("Models", "empty", nullptr); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(printed, "ERROR kxProjectionModel: no vertices in " + at("Models/empty.ply") + "\n");

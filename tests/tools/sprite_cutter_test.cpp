@@ -96,7 +96,7 @@ TEST_F(SpriteCutterTest, ResultPathEndingInSlashGetsNoSecondSlash) {
     EXPECT_FALSE(run(&printed));
     EXPECT_NE(printed.find("Out/hero/heros.png"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Out//"), std::string::npos) << printed;
-    EXPECT_TRUE(exists("Out/hero/herot.png"));  // the others are still written
+    EXPECT_FALSE(exists("Out/hero/herot.png"));  // a failed cut writes none
 }
 
 TEST_F(SpriteCutterTest, ThreeHundredRectanglesWriteThreeHundredFiles) {

@@ -169,13 +169,12 @@ bool build_pair_boxes(const char* folder, const char* file, const unsigned char*
     }
 
     const std::string out_folder = std::string(folder) + "Diffuse/";
-    if (!kxAssetFiles::create_folders(out_folder.c_str()))
-        printf("ERROR build_pair_boxes: can't create folder %s\n", out_folder.c_str());
-
-    bool ok = true;
+    kxAssetOutputs outputs("build_pair_boxes");
+    bool ok = outputs.make_folder(out_folder.c_str());
     int n = 0;
     unsigned char value[4];
-    for (const kxPairBox& box : boxes) {
+    for (size_t b = 0; b < boxes.size() && ok; ++b) {
+        const kxPairBox& box = boxes[b];
         const kxPair size = box.get_size();
         if (size.x < minimum.x || size.y < minimum.y) continue;
         kxImage* image = p_engine->new_image();
@@ -212,12 +211,12 @@ bool build_pair_boxes(const char* folder, const char* file, const unsigned char*
             }
         }
         const std::string path = out_folder + base + "_" + std::to_string(n) + ".png";
-        if (image->save_png(path.c_str()) != 0) ok = false;
+        ok = outputs.add_png(*image, path.c_str());
         image->release();
         ++n;
     }
     sheet->release();
-    return ok;
+    return ok && outputs.commit();
 }
 
 // ---- tiles ----
@@ -239,6 +238,12 @@ bool slice_tiles(const char* folder, const char* file, kxPair tile_size) {
 
     const int columns = sheet->get_width() / tile_size.x;
     const int rows = sheet->get_height() / tile_size.y;
+    if (columns == 0 || rows == 0) {
+        printf("ERROR slice_tiles: tile %d x %d larger than the sheet %d x %d: %s\n", tile_size.x, tile_size.y,
+               sheet->get_width(), sheet->get_height(), sheet_path.get_chars());
+        sheet->release();
+        return false;
+    }
     // every tile is compared with every later one
     static const long long max_tiles = 65536;
     if (static_cast<long long>(columns) * rows > max_tiles) {
@@ -275,12 +280,14 @@ bool slice_tiles(const char* folder, const char* file, kxPair tile_size) {
         }
     }
 
-    const std::string out_folder = std::string(folder) + base + "/";
-    if (!kxAssetFiles::create_folders(out_folder.c_str()))
-        printf("ERROR slice_tiles: can't create folder %s\n", out_folder.c_str());
-    bool ok = true;
+    // a folder given without its separator gets one: "Sheets" writes to Sheets/<base>/
+    std::string out_folder = folder;
+    if (!out_folder.empty() && out_folder.back() != '/' && out_folder.back() != '\\') out_folder += "/";
+    out_folder += base + "/";
+    kxAssetOutputs outputs("slice_tiles");
+    bool ok = outputs.make_folder(out_folder.c_str());
     int n = 0;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && ok; ++i) {
         const kxPixelTile& tile = tiles[i];
         if (!tile.keep) continue;
         kxImage* image = p_engine->new_image();
@@ -301,10 +308,10 @@ bool slice_tiles(const char* folder, const char* file, kxPair tile_size) {
             }
         }
         const std::string path = out_folder + base + "_" + std::to_string(n) + ".png";
-        if (image->save_png(path.c_str()) != 0) ok = false;
+        ok = outputs.add_png(*image, path.c_str());
         image->release();
         ++n;
     }
     tiles.clear();
-    return ok;
+    return ok && outputs.commit();
 }

@@ -74,10 +74,12 @@ kxPairBox get_region_bounds(const unsigned char* background, const kxImage& imag
 // Every figure of folder + file (relative to the working folder) at least minimum in size,
 // placed on a canvas with its foot centre on column canvas.x / 2 - 1 and its bottom row on the
 // last, written as folder + "Diffuse/" + base + "_" + n + ".png" (base: the file name without
-// its 4-character extension). True when the sheet was read and every file written.
+// its 4-character extension). True when the sheet was read and every file written; otherwise
+// nothing is written.
 bool build_pair_boxes(const char* folder, const char* file, const unsigned char* background, kxPair canvas,
                       kxPair minimum);
 // The tiles of data root + folder + "/" + file, duplicates dropped (of identical tiles the last
-// stays), written as folder + base + "/" + base + "_" + n + ".png" relative to the working
-// folder. True when the sheet was read and every file written.
+// stays), written as folder + "/" + base + "/" + base + "_" + n + ".png" relative to the working
+// folder (no second separator when the folder ends in one). A tile larger than the sheet is
+// refused. True when the sheet was read and every file written; otherwise nothing is written.
 bool slice_tiles(const char* folder, const char* file, kxPair tile_size);

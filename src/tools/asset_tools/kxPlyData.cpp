@@ -1,6 +1,7 @@
 #include "tools/asset_tools/kxPlyData.h"
 
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,14 @@ int split_words(char* p, char* end, char** words, int max) {
     return n;
 }
 
-float to_float(char** words, int n, int i) { return i < n ? strtof(words[i], nullptr) : 0.0f; }
+// The word as a float; a value that is not finite reads as 0 and sets bad.
+float to_float(char** words, int n, int i, bool& bad) {
+    if (i >= n) return 0.0f;
+    const float v = strtof(words[i], nullptr);
+    if (std::isfinite(v)) return v;
+    bad = true;
+    return 0.0f;
+}
 
 int to_int(char** words, int n, int i) {
     if (i >= n) return 0;
@@ -40,15 +48,17 @@ int to_int(char** words, int n, int i) {
 
 }  // namespace
 
-void kxPlyData::read(const char* path) {
-    if (!path) return;
+kxPlyData::ReadResult kxPlyData::read(const char* path) {
+    if (!path) return read_unopened;
     // the shared gate: regular files only, within the cap (it prints the refusal line)
     std::string text;
-    if (kxFileCheck::read_all(path, max_file_size, text) != kxFileCheck::ok) return;
-    read_text(text.data(), text.size(), path);
+    const kxFileCheck::Result r = kxFileCheck::read_all(path, max_file_size, text);
+    if (r == kxFileCheck::refused) return read_faulty;
+    if (r != kxFileCheck::ok) return read_unopened;
+    return read_text(text.data(), text.size(), path);
 }
 
-void kxPlyData::read_text(const char* source, size_t length, const char* name) {
+kxPlyData::ReadResult kxPlyData::read_text(const char* source, size_t length, const char* name) {
     if (!name) name = "";
     // a private copy, split in place; one byte more for the last line's end
     std::unique_ptr<char[]> text(new char[length + 1]);
@@ -87,17 +97,23 @@ void kxPlyData::read_text(const char* source, size_t length, const char* name) {
     }
     if (!ascii) {
         printf("ERROR kxPlyData: not an ASCII 1.0 file: %s\n", name);
-        return;
+        return read_faulty;
+    }
+    if (vertex_count < 0 || face_count < 0) {
+        printf("ERROR kxPlyData: negative counts %d and %d: %s\n", vertex_count, face_count, name);
+        return read_faulty;
     }
     // every data line takes at least its line end
     const long long left = static_cast<long long>(end - cursor) + 1;
-    const long long declared = static_cast<long long>(vertex_count > 0 ? vertex_count : 0) + (face_count > 0 ? face_count : 0);
+    const long long declared = static_cast<long long>(vertex_count) + face_count;
     if (declared > left || vertex_count > max_count || face_count > max_count) {
         printf("ERROR kxPlyData: counts %d and %d larger than the file: %s\n", vertex_count, face_count, name);
-        return;
+        return read_faulty;
     }
 
-    bool short_file = false;
+    bool short_file = false, short_line = false, not_finite = false;
+    // values a vertex line holds: position and normal, then s t, then r g b
+    const int vertex_words = 6 + (has_texture ? 2 : 0) + (has_color ? 3 : 0);
     if (vertex_count >= 1) {
         vertices.create(vertex_count);
         vertices.set_count(vertex_count);
@@ -110,11 +126,13 @@ void kxPlyData::read_text(const char* source, size_t length, const char* name) {
                 v.color = kxColor(0, 0, 0, 0);
                 continue;
             }
-            v.position = kxVector3(to_float(words, n, 0), to_float(words, n, 1), to_float(words, n, 2));
-            v.normal = kxVector3(to_float(words, n, 3), to_float(words, n, 4), to_float(words, n, 5));
+            if (n < vertex_words) short_line = true;
+            bool& bad = not_finite;
+            v.position = kxVector3(to_float(words, n, 0, bad), to_float(words, n, 1, bad), to_float(words, n, 2, bad));
+            v.normal = kxVector3(to_float(words, n, 3, bad), to_float(words, n, 4, bad), to_float(words, n, 5, bad));
             int at = 6;
             if (has_texture) {
-                v.texture = kxVector2(to_float(words, n, 6), to_float(words, n, 7));
+                v.texture = kxVector2(to_float(words, n, 6, bad), to_float(words, n, 7, bad));
                 at = 8;
             }
             if (has_color) {
@@ -124,7 +142,7 @@ void kxPlyData::read_text(const char* source, size_t length, const char* name) {
             }
         }
     }
-    bool bad_face = false;
+    bool bad_face = false, bad_count = false;
     if (face_count >= 1) {
         faces.create(face_count);
         faces.set_count(face_count);
@@ -137,7 +155,12 @@ void kxPlyData::read_text(const char* source, size_t length, const char* name) {
                 continue;
             }
             const int k = to_int(words, n, 0);
-            if (k < 1) continue;
+            if (k < 1 || k > max_face_indices) {
+                bad_count = true;
+                continue;
+            }
+            // a line keeps max_words words: the indices past them are not looked at
+            if (n < 1 + (k < max_words - 1 ? k : max_words - 1)) short_line = true;
             f.count = k < 4 ? k : 4;
             for (int j = 0; j < f.count; ++j) {
                 f.indices[j] = to_int(words, n, 1 + j);
@@ -149,8 +172,12 @@ void kxPlyData::read_text(const char* source, size_t length, const char* name) {
             }
         }
     }
+    if (not_finite) printf("ERROR kxPlyData: values that are not finite numbers read as 0: %s\n", name);
+    if (bad_count) printf("ERROR kxPlyData: faces with an index count outside 1 .. %d left empty: %s\n", max_face_indices, name);
     if (bad_face) printf("ERROR kxPlyData: faces with bad indices left empty: %s\n", name);
+    if (short_line) printf("ERROR kxPlyData: lines with fewer values than the header declares: %s\n", name);
     if (short_file) printf("ERROR kxPlyData: file ends before its counts: %s\n", name);
+    return not_finite || bad_count || bad_face || short_line || short_file ? read_faulty : read_ok;
 }
 
 void kxPlyData::clear() {

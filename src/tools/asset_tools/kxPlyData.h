@@ -35,17 +35,29 @@ public:
     static const int max_count = 4 * 1024 * 1024;
     // Words kept of one line.
     static const int max_words = 16;
+    // Most indices a face may declare (its count is one byte in the binary form).
+    static const int max_face_indices = 255;
 
     kxPlyData() = default;
 
-    // Replaces the mesh with the file's. A file that cannot be opened changes nothing and
-    // prints nothing; other faults print one line each (see read_text).
-    void read(const char* path);
-    // The same on text in memory; name only labels the lines. A file that is not
-    // "format ascii 1.0" or whose counts cannot fit in it gives an empty mesh; faces with fewer
-    // than 3 indices or an index outside the vertices become empty faces; a file that ends
-    // early keeps what it read, the rest zero.
-    void read_text(const char* text, size_t length, const char* name);
+    enum ReadResult {
+        read_ok,
+        // the file could not be opened: the mesh is unchanged and nothing is printed (unless
+        // the file gate refused it: then its line, and the result is read_faulty)
+        read_unopened,
+        // something in the file is wrong: one line each kind of fault, naming the file
+        read_faulty,
+    };
+
+    // Replaces the mesh with the file's.
+    ReadResult read(const char* path);
+    // The same on text in memory; name only labels the lines. Each fault prints one line and
+    // takes the neutral path: a file that is not "format ascii 1.0", or whose counts are
+    // negative or cannot fit in it, gives an empty mesh; a value that is not a finite number
+    // reads as 0; a face whose index count is outside 1 .. 255, that has fewer than 3 indices
+    // or an index outside the vertices, becomes an empty face; a line with fewer values than
+    // it needs, or a file that ends early, keeps what it read, the rest zero.
+    ReadResult read_text(const char* text, size_t length, const char* name);
 
     // Forgets both arrays' elements, keeping their storage.
     void clear();

@@ -40,11 +40,26 @@ bool kxProjectionModel::load(const char* folder, const char* model_name, const c
     path += name;
     path += ".ply";
     mesh.clear();
-    mesh.read(path.get_chars());
+    const kxPlyData::ReadResult read = mesh.read(path.get_chars());
     update_bounds();
+    if (read == kxPlyData::read_unopened) {
+        printf("ERROR kxProjectionModel: can't read %s\n", path.get_chars());
+        return false;
+    }
+    // the reader has named the fault; a partial model is not baked
+    if (read != kxPlyData::read_ok) return false;
     if (mesh.get_vertex_count() == 0) {
         printf("ERROR kxProjectionModel: no vertices in %s\n", path.get_chars());
         return false;
+    }
+    // the texture is read again by every bake; here it is only checked before anything is written
+    if (has_texture && p_engine) {
+        kxImage* image = p_engine->new_image();
+        if (!image) return false;
+        image->load(texture_path.get_chars());
+        const bool loaded = image->is_created();
+        image->release();
+        if (!loaded) return false;  // the engine has named the file
     }
     return true;
 }
@@ -197,20 +212,27 @@ bool kxProjectionModel::bake_turn(int count, float scale, float ratio) {
     width = height = 2 * static_cast<int>(half);
     zero = kxVector2(half, half);
     const kxString base = name;
+    // every view or none
+    kxAssetOutputs outputs("kxProjectionModel");
     bool ok = true;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && ok; ++i) {
         name = base;
         name.append_int(i);
         angle = static_cast<float>(i) * 6.2831855f / static_cast<float>(count);
         build_triangles();
         project();
-        ok = bake() && ok;
+        ok = bake_into(outputs);
     }
     name = base;
-    return ok;
+    return ok && outputs.commit();
 }
 
 bool kxProjectionModel::bake() {
+    kxAssetOutputs outputs("kxProjectionModel");
+    return bake_into(outputs) && outputs.commit();
+}
+
+bool kxProjectionModel::bake_into(kxAssetOutputs& outputs) {
     if (!check_size() || !p_engine) return false;
     kxImage* maps[5] = {};
     bool ok = true;
@@ -230,9 +252,9 @@ bool kxProjectionModel::bake() {
         }
         texture->load(texture_path.get_chars());
         if (!texture->is_created()) {
-            // the engine has named the file; the diffuse map falls back to the shading
-            texture = nullptr;
-            ok = false;
+            // the engine has named the file
+            p_engine->release_images();
+            return false;
         }
     }
     for (kxImage* m : maps) {
@@ -315,15 +337,13 @@ bool kxProjectionModel::bake() {
 
     static const char* const folders[5] = {"/Diffuse/", "/Normals/", "/Depths/", "/Emissives/", "/Speculars/"};
     static const char* const endings[5] = {".png", "_n.png", "_d.png", "_e.png", "_s.png"};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5 && ok; ++i) {
         kxString folder = folder_path;
         folder += folders[i];
-        if (!kxAssetFiles::create_folders(folder.get_chars()))
-            printf("ERROR kxProjectionModel: can't create folder %s\n", folder.get_chars());
         kxString path = folder;
         path += name;
         path += endings[i];
-        if (maps[i]->save_png(path.get_chars()) != 0) ok = false;
+        ok = outputs.make_folder(folder.get_chars()) && outputs.add_png(*maps[i], path.get_chars());
     }
 
     std::ostringstream text;
@@ -335,10 +355,7 @@ bool kxProjectionModel::bake() {
     path += name;
     path += ".txt";
     const std::string body = text.str();
-    if (!kxAssetFiles::write_text_file(path.get_chars(), body.data(), body.size())) {
-        printf("ERROR kxProjectionModel: can't write %s\n", path.get_chars());
-        ok = false;
-    }
+    ok = ok && outputs.add_text(path.get_chars(), body.data(), body.size());
     p_engine->release_images();
     return ok;
 }

@@ -14,6 +14,8 @@
 #include "foundation/kxVector3.h"
 #include "tools/asset_tools/kxPlyData.h"
 
+class kxAssetOutputs;
+
 class kxProjectionModel {
 public:
     // Largest map side; a view that would need more is refused.
@@ -35,14 +37,17 @@ public:
     kxProjectionModel& operator=(const kxProjectionModel&) = delete;
 
     // Reads data root + folder + "/" + name + ".ply"; texture (or null) is relative to the
-    // same folder. False, with one line, when the mesh has no vertices.
+    // same folder. False, with one line, when the model cannot be read, is faulty or has no
+    // vertices, or the texture cannot be read.
     bool load(const char* folder, const char* name, const char* texture);
     // Bounds and eye from the mesh as it is now (load does this).
     void update_bounds();
 
-    // One view; prints "zero pos: (x, y)". True when every map and the text file were written.
+    // One view; prints "zero pos: (x, y)". True when every map and the text file were written;
+    // otherwise none of them is.
     bool bake_view(int cell, float angle, float scale, float ratio);
-    // count views at angles i * 2 pi / count, named name + i. True when all were written.
+    // count views at angles i * 2 pi / count, named name + i. True when all were written;
+    // otherwise none is.
     bool bake_turn(int count, float scale, float ratio);
 
     kxVector3 rotate_point(const kxVector3& p) const;
@@ -52,8 +57,10 @@ public:
     void build_triangles();
     // Screen positions of every triangle.
     void project();
-    // Rasterises the triangles into the maps and writes them.
+    // Rasterises the triangles into the maps and writes them (all or none).
     bool bake();
+    // The same, the files staged into outputs for the caller to commit.
+    bool bake_into(kxAssetOutputs& outputs);
 
     void set_angle(float a) { angle = a; }
     // scale x = scale z = scale, scale y = scale * ratio

@@ -1,6 +1,8 @@
 #include "tools/asset_tools/kxSpriteCutter.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
@@ -41,12 +43,13 @@ void kxSpriteCutterModel::load_xml(const kxXmlNode& node) {
         rects.alloc()->load_xml(sprite_size, r);
 }
 
-bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folder, const char* prefix) const {
+bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folder, const char* prefix,
+                              kxAssetOutputs& outputs) const {
     output.create(sprite_size.x, sprite_size.y, 4);
     if (!output.is_created()) return false;
     bool ok = true;
     kxString relative, path;
-    for (int i = 0; i < rects.get_count(); ++i) {
+    for (int i = 0; i < rects.get_count() && ok; ++i) {
         const kxSpriteCutterRect& r = rects[i];
         relative = folder;
         relative += prefix;
@@ -56,13 +59,15 @@ bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folde
         // a sprite name may hold separators of its own
         if (!kxAssetFiles::is_inside_root(relative.get_chars())) {
             printf("ERROR kxSpriteCutter: path leaves the data root: %s\n", relative.get_chars());
-            ok = false;
-            continue;
+            return false;
         }
         // the copy takes the area's size from the output image
         sheet.copy_rect(output, kxPairBox(r.position, r.position));
         kxAssetFiles::get_data_path(path, relative.get_chars());
-        if (output.save_png(path.get_chars()) != 0) ok = false;
+        // a sprite name may hold folders of its own
+        const char* slash = strrchr(path.get_chars(), '/');
+        if (slash) ok = outputs.make_folder(std::string(path.get_chars(), slash).c_str());
+        ok = ok && outputs.add_png(output, path.get_chars());
     }
     return ok;
 }
@@ -130,18 +135,20 @@ bool kxSpriteCutter::cut_model() {
     if (folder.get_last_char() != '/') folder += "/";
     folder += base_name;
     kxAssetFiles::get_data_path(path, folder.get_chars());
-    if (!kxAssetFiles::create_folders(path.get_chars()))
-        printf("ERROR kxSpriteCutter: can't create folder %s\n", path.get_chars());
+    // every sprite or none
+    kxAssetOutputs outputs("kxSpriteCutter");
+    bool ok = outputs.make_folder(path.get_chars());
     folder += "/";
 
-    kxImage* output = p_engine->new_image();
-    bool ok = false;
+    kxImage* output = ok ? p_engine->new_image() : nullptr;
     if (output) {
-        ok = model->cut(*sheet, *output, folder.get_chars(), base_name.get_chars());
+        ok = model->cut(*sheet, *output, folder.get_chars(), base_name.get_chars(), outputs);
         output->release();
+    } else {
+        ok = false;
     }
     sheet->release();
-    return ok;
+    return ok && outputs.commit();
 }
 
 void kxSpriteCutter::serialize(kxBinaryFile& file) {

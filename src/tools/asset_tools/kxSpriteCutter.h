@@ -9,6 +9,7 @@
 #include "foundation/kxPair.h"
 #include "foundation/kxString.h"
 
+class kxAssetOutputs;
 class kxBinaryFile;
 class kxImage;
 class kxXmlNode;
@@ -31,10 +32,11 @@ public:
     kxDataListDynamic<kxSpriteCutterRect, inline_rects> rects;
 
     void load_xml(const kxXmlNode& node);
-    // Every rectangle copied into the output image (created once at the sprite size) and saved
-    // as data root + folder + prefix + name + ".png". False when the output could not be made
-    // or any file was not written (each failure has printed its line).
-    bool cut(kxImage& sheet, kxImage& output, const char* folder, const char* prefix) const;
+    // Every rectangle copied into the output image (created once at the sprite size) and staged
+    // as data root + folder + prefix + name + ".png". False, at the first failure (which has
+    // printed its line), when the output could not be made or a file could not be staged.
+    bool cut(kxImage& sheet, kxImage& output, const char* folder, const char* prefix,
+             kxAssetOutputs& outputs) const;
     void serialize(kxBinaryFile& file);
 };
 
@@ -52,7 +54,8 @@ public:
     // Reads "process" and "models" below the root; models past the 16th are dropped. False,
     // with one line for each missing element, when "process" or "models" is absent.
     bool load_config(const kxXmlNode& root);
-    // Cuts the model with model_id; true when the sheet was read and every file written.
+    // Cuts the model with model_id; true when the sheet was read and every file written,
+    // otherwise none is.
     bool cut_model();
     // The first held model with that id, or null.
     kxSpriteCutterModel* find_model(int id);
