@@ -8,8 +8,8 @@
   designs of wkimage.py with the GUI's lower case), a one-colour wallpaper pc_wallpaper and a
   picture pc_photo (96 x 64);
 - home.xml: computer 3 "home", start script 1, a root folder holding "readme" (two lines of
-  text), "photo" (pc_photo), "games" ("platformer" script 2, "tennis" script 3), "backup" (a
-  disk, script 4) and "trash"; a white wallpaper tint, pc_wallpaper stretched;
+  text), "photo" (pc_photo), "games" (the disks "platformer" script 2 and "tennis" script 3),
+  "backup" (a disk, script 4) and "trash"; a white wallpaper tint, pc_wallpaper stretched;
 - home_scripts.hpp: welcome 1 (a fade in, then "Welcome home."), 2 and 3 start minigames 0 and
   1, 4 asks "Restore the backup?" with Yes and No and answers each.
 
@@ -170,8 +170,10 @@ def main():
         '\t\t<file name="readme" type="text" data="Hello from the home computer.\\NThe games are in their folder."/>',
         '\t\t<file name="photo" type="image" data="pc_photo"/>',
         '\t\t<file name="games" type="folder">',
-        '\t\t\t<file name="platformer" type="browser" script="2"/>',
-        '\t\t\t<file name="tennis" type="browser" script="3"/>',
+        # the games are disks: opening one only runs its script, so no empty window of its own
+        # stays over the folder when the game ends
+        '\t\t\t<file name="platformer" type="disk" script="2"/>',
+        '\t\t\t<file name="tennis" type="disk" script="3"/>',
         "\t\t</file>",
         '\t\t<file name="backup" type="disk" script="4"/>',
         '\t\t<file name="trash" type="trash"/>',

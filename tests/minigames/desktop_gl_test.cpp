@@ -1,6 +1,7 @@
 // The sample computer's desktop drawn through the real render device at 640 x 360 (run under
 // Xvfb): mid-way through its start fade, then with the readme and photo windows open. The second
-// frame is kept as desktop.png in the build folder for a person to look at.
+// frame is kept as desktop.png in the build folder for a person to look at. Then the desktop in
+// the played game, its games folder kept as desktop_folder.png.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -12,10 +13,14 @@
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxScriptRequest.h"
+#include "game/kxWorld.h"
 #include "minigames/desktop/kxComputerStore.h"
+#include "minigames/desktop/kxComputerWindow.h"
 #include "minigames/desktop/kxSystemDialogue.h"
 #include "minigames/desktop/kxSystemEngine.h"
+#include "support/kxGlGameDriver.h"
 #include "support/kxGlTestContext.h"
+#include "support/kxTestInput.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -96,3 +101,111 @@ TEST(DesktopView, SampleComputerWithItsReadmeAndPhoto) {
     EXPECT_TRUE(near(pixel(577, 295), 250, 60, 60)) << "cursor";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+namespace {
+
+// The sample computer as a player meets it, the game drawn by GL at 640 x 360: the shop's
+// terminal opens the desktop, its welcome is confirmed, a click opens the games folder (kept as
+// desktop_folder.png), and a click on platformer starts the side-scroller; back ends it.
+class DesktopPlay : public kxtest::GlGameTest {
+protected:
+    DesktopPlay() : GlGameTest(640, 360) {}
+};
+
+TEST_F(DesktopPlay, FolderNamesReadOnTheWindowAndAGameLeavesTheFolderAsItWas) {
+    enum { STREET, WELCOME, GAMES, PLATFORMER, BACK, DESKTOP, DONE };
+    kxtest::InputDriver input(*game);
+    int stage = STREET, since = 0;
+    kxtest::GlFrame folder;
+    kxRect label, title;
+    int windows_before = 0, windows_after = -1;
+    std::string top_before, top_after;
+    auto top_title = [&](kxSystemEngine& d) {
+        kxString t;
+        if (kxComputerWindow* w = d.get_window(d.get_window_count() - 1)) w->get_file()->get_path(t, *d.get_computer());
+        return std::string(t.get_chars());
+    };
+    game->on_poll = [&](int frame) {
+        if (!started()) return;
+        kxWorld* w = world();
+        kxSystemEngine& desktop = w->get_desktop();
+        switch (stage) {
+            case STREET:
+                if (free_play()) {
+                    run_script("\tdo_computer(3);\n");
+                    stage = WELCOME;
+                }
+                break;
+            case WELCOME:  // menu a until the welcome line is gone, then a click on games
+                if (w->get_mode() != kxWorld::MODE_DESKTOP) break;
+                if (desktop.get_state() == kxSystemEngine::DIALOGUE) {
+                    key(frame % 2 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_c);
+                } else if (desktop.get_state() == kxSystemEngine::DESKTOP) {
+                    key(SDL_KEYUP, SDLK_c);
+                    input.mouse_move(40, 170);
+                    input.mouse_button(true, 40, 170);
+                    since = frame;
+                    stage = GAMES;
+                }
+                break;
+            case GAMES:
+                if (frame == since + 1) input.mouse_button(false, 40, 170);
+                if (frame == since + 3) {
+                    windows_before = desktop.get_window_count();
+                    top_before = top_title(desktop);
+                    input.mouse_move(210, 140);
+                    input.mouse_button(true, 210, 140);
+                    since = frame;
+                    stage = PLATFORMER;
+                }
+                break;
+            case PLATFORMER:
+                if (frame == since + 1) input.mouse_button(false, 210, 140);
+                if (w->get_mode() == kxWorld::MODE_MINIGAME) {
+                    since = frame;
+                    stage = BACK;
+                }
+                break;
+            case BACK:
+                if (frame == since + 10) key(SDL_KEYDOWN, SDLK_ESCAPE);
+                if (frame == since + 11) key(SDL_KEYUP, SDLK_ESCAPE);
+                if (frame > since + 11 && w->get_mode() == kxWorld::MODE_DESKTOP) {
+                    since = frame;
+                    stage = DESKTOP;
+                }
+                break;
+            case DESKTOP:
+                if (frame == since + 2) {
+                    windows_after = desktop.get_window_count();
+                    top_after = top_title(desktop);
+                    stage = DONE;
+                }
+                break;
+            default:
+                break;
+        }
+    };
+    game->on_drawn = [&](int frame) {
+        if (stage != GAMES || frame != since + 2) return;
+        kxSystemEngine& desktop = world()->get_desktop();
+        kxComputerWindow* games = desktop.get_window(desktop.get_window_count() - 1);
+        if (!games || games->get_icon_count() == 0) return;
+        label = games->get_icon(0).get_label().get_box();
+        folder = this->frame();
+        folder.keep_png("desktop_folder.png");
+    };
+    ASSERT_TRUE(game->run(600));
+    ASSERT_EQ(stage, DONE) << game->out.substr(0, 3000);
+    // the games folder: "platformer" in the window's text colour on its cream panel
+    EXPECT_EQ(top_before, "games");
+    ASSERT_GT(label.w, 10.0f);
+    const kxtest::PixelBox box{int(label.x), int(label.y), int(label.get_right()), int(label.get_bottom())};
+    EXPECT_GT(folder.count(box, kxColor(30, 50, 110, 255), 6), 20);
+    EXPECT_EQ(folder.count(box, kxColor(255, 255, 255, 255), 6), 0);
+    EXPECT_GT(folder.count(box, kxColor(245, 240, 225, 255), 6), 100);
+    // back from the game, the desktop shows the folder as it was: no window of the game's
+    EXPECT_EQ(windows_after, windows_before);
+    EXPECT_EQ(top_after, "games");
+}
+
+}  // namespace

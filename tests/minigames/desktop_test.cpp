@@ -1195,8 +1195,8 @@ TEST_F(DesktopWorldTest, TheShopsTerminalOpensTheSampleComputerAndItsMinigameCom
     EXPECT_STREQ(title.get_chars(), "readme");
     click(40, 170);  // games
     ASSERT_EQ(desktop.get_window_count(), 2);
-    // platformer, in the games window at the centre plus the cascade step: its window opens and
-    // its script asks for minigame 0 in the same frame
+    // platformer, in the games window at the centre plus the cascade step: a disk, it opens no
+    // window, and its script asks for minigame 0 in the same frame
     inputs[0].mouse_position = kxFixedVector2(kxFixed(210, 640), kxFixed(140, 360));
     inputs[0].mouse_left.pressed = inputs[0].mouse_left.hold = true;
     step();
@@ -1212,7 +1212,7 @@ TEST_F(DesktopWorldTest, TheShopsTerminalOpensTheSampleComputerAndItsMinigameCom
     ASSERT_EQ(world->get_mode(), kxWorld::MODE_DESKTOP);
     EXPECT_EQ(desktop.get_selected_minigame(), -1);
     EXPECT_EQ(desktop.get_state(), kxSystemEngine::DESKTOP);
-    EXPECT_EQ(desktop.get_window_count(), 3);
+    EXPECT_EQ(desktop.get_window_count(), 2);
     // back leaves the desktop; the terminal's script ends in free play
     inputs[0].back.pressed = true;
     step(2);

@@ -50,6 +50,8 @@ public:
     void init(const kxComputerIconTheme* theme, const kxComputerGuiContext& context);
     // The label shows the file's name, the picture its type's sprite.
     void set_file(const kxComputerFile* file);
+    // The label's colour from now on (the theme's icon text colour after init).
+    void set_label_color(const kxColor& c) { label.set_text_color(c); }
     bool contains(const kxVector2& point) const { return element.get_box().contains(point); }
     const kxComputerFile* get_file() const { return file; }
     kxGuiElement& get_element() { return element; }

@@ -31,7 +31,12 @@ void kxComputerWindow::init(const kxComputerFrameTheme* f, const kxComputerIconT
     content_text.set_pixel_snap(context.pixel_snap, false);
     content_text.set_sprite_container(context.sprite_container, false);
 
-    for (kxComputerIcon& icon : icons) icon.init(icon_theme, context);
+    // names inside a window are written like its other text, in the frame's text colour: the
+    // icons' own colour is meant for the wallpaper and may vanish on the window's panel
+    for (kxComputerIcon& icon : icons) {
+        icon.init(icon_theme, context);
+        icon.set_label_color(f->bg_color);
+    }
 
     for (int i = 0; i < PART_COUNT; ++i) {
         kxColor c = f->fg_color;
