@@ -71,6 +71,12 @@ public:
 
     // Sets itself and every linked part see-through (or clears them).
     void set_see_through(bool on);
+    // What one frame set on an object its owner keeps: see-through, and the water it stood in.
+    void reset_frame_flags() {
+        see_through = 0;
+        in_water = crossing = 0;
+        water = nullptr;
+    }
     bool is_see_through() const { return see_through != 0 || partly_transparent != 0; }
     bool is_marked_see_through() const { return see_through != 0; }
     void clear_linked_parts() { linked_count = 0; }

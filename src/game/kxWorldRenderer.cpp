@@ -40,7 +40,7 @@ void kxWorldRenderer::begin_frame(const kxFixedBox& camera, kxFixed margin, cons
     outer_rect = kxFixedBox(kxFixedVector2(camera.left() - half, camera.top() - half - half),
                             kxFixedVector2(camera.right() + half, camera.bottom()));
     reflection_count = 0;
-    frame_slice_count = frame_sprite_count = frame_iso_count = frame_overlay_count = frame_small_count = 0;
+    frame_slice_count = frame_small_count = 0;
     light_count = 0;
     opaque_count = 0;
     transparent_count = 0;
@@ -148,9 +148,6 @@ T* take_fresh(T (&pool)[N], int& count) {
 }  // namespace
 
 kxWorldRenderTileSlice* kxWorldRenderer::new_tile_slice() { return take_fresh(frame_slices, frame_slice_count); }
-kxWorldRenderObjectBasic* kxWorldRenderer::new_sprite_object() { return take_fresh(frame_sprites, frame_sprite_count); }
-kxWorldRenderObjectIso* kxWorldRenderer::new_iso_object() { return take_fresh(frame_isos, frame_iso_count); }
-kxWorldRenderOverlay* kxWorldRenderer::new_overlay() { return take_fresh(frame_overlays, frame_overlay_count); }
 kxWorldRenderObjectSmall* kxWorldRenderer::new_small_object() { return take_fresh(frame_small, frame_small_count); }
 
 kxWorldReflection* kxWorldRenderer::new_reflection() {

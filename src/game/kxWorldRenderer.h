@@ -34,11 +34,8 @@ public:
         MAX_WATER_SURFACES = 64,
         MAX_WATERS = 16,
         MAX_SPARKLES = 256,
-        // render objects handed out per frame to the room's tile slices, objects and overlays
+        // render objects handed out per frame to the room's tile slices and particles
         MAX_FRAME_SLICES = 256,
-        MAX_FRAME_SPRITES = 512,
-        MAX_FRAME_ISOS = 256,
-        MAX_FRAME_OVERLAYS = 256,
         MAX_FRAME_SMALL = 256
     };
 
@@ -69,9 +66,6 @@ public:
     // Fresh render objects that live until the next begin_frame; null once the frame's slots
     // are handed out (what asked draws less, nothing is printed).
     kxWorldRenderTileSlice* new_tile_slice();
-    kxWorldRenderObjectBasic* new_sprite_object();
-    kxWorldRenderObjectIso* new_iso_object();
-    kxWorldRenderOverlay* new_overlay();
     kxWorldRenderObjectSmall* new_small_object();
     bool is_in_view(const kxWorldRenderObject& object) const { return object.overlaps_rect(view_rect); }
     bool is_rect_in_view(const kxFixedBox& box) const { return box.collides(view_rect); }
@@ -122,12 +116,6 @@ private:
     int reflection_count = 0;
     kxWorldRenderTileSlice frame_slices[MAX_FRAME_SLICES];
     int frame_slice_count = 0;
-    kxWorldRenderObjectBasic frame_sprites[MAX_FRAME_SPRITES];
-    int frame_sprite_count = 0;
-    kxWorldRenderObjectIso frame_isos[MAX_FRAME_ISOS];
-    int frame_iso_count = 0;
-    kxWorldRenderOverlay frame_overlays[MAX_FRAME_OVERLAYS];
-    int frame_overlay_count = 0;
     kxWorldRenderObjectSmall frame_small[MAX_FRAME_SMALL];
     int frame_small_count = 0;
     kxWorldRenderGroup under_water_group;

@@ -331,8 +331,7 @@ kxWorldObject* kxWorldRunner::find_object(int id) const {
 }
 
 kxWorldNpc* kxWorldRunner::find_npc(int id) const {
-    kxWorldObject* o = find_object(id);
-    return o && o->get_type() == PLACEMENT_NPC ? static_cast<kxWorldNpc*>(o) : nullptr;
+    return current_room ? current_room->get_objects().get_npc(id) : nullptr;
 }
 
 void kxWorldRunner::run_script_request(int result) {

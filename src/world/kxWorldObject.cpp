@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "collision/kxCollisionObject.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
 #include "game/kxQuestData.h"
 #include "world/kxWorldCombat.h"
@@ -48,6 +51,8 @@ void kxWorldObjectContainer::clear() {
     object_count = 0;
     for (auto& p : pools)
         if (p) p->reset();
+    iso_render_objects.clear();
+    basic_render_objects.clear();
     reset_ids();
 }
 
@@ -175,6 +180,61 @@ kxWorldObject* kxWorldObjectContainer::get_object(int id) const {
     return nullptr;
 }
 
+kxWorldNpc* kxWorldObjectContainer::get_npc(int id) const {
+    kxWorldObjectPoolBase* pool = get_pool(PLACEMENT_NPC);
+    for (kxWorldObject* o = pool ? pool->get_first() : nullptr; o; o = pool->get_next(o))
+        if (o->get_id() == id) return static_cast<kxWorldNpc*>(o);
+    return nullptr;
+}
+
+template <class Match>
+void kxWorldObjectContainer::find_characters(const Match& meets, kxWorldCharacterList& out) const {
+    auto take = [&](kxWorldNpc* c) {
+        const kxCollisionBody* body = c ? c->get_body() : nullptr;
+        if (!body || body->get_type() == 0 || !meets(body->cube)) return;
+        if (out.count < kxWorldCharacterList::capacity) out.characters[out.count++] = c;
+    };
+    kxWorldObjectPoolBase* pool = get_pool(PLACEMENT_NPC);
+    for (kxWorldObject* o = pool ? pool->get_first() : nullptr; o; o = pool->get_next(o))
+        take(static_cast<kxWorldNpc*>(o));
+    // a hero of the list that is no character (a probe of the tests) is skipped
+    for (int i = 0; i < hero_count; ++i) take(dynamic_cast<kxWorldNpc*>(heroes[i]));
+}
+
+void kxWorldObjectContainer::find_characters_in(const kxFixedCube& cube, kxWorldCharacterList& out) const {
+    find_characters([&](const kxFixedCube& body) { return body.collides(cube); }, out);
+}
+
+void kxWorldObjectContainer::find_characters_in(const kxFixedIsoCube& volume, kxWorldCharacterList& out) const {
+    find_characters([&](const kxFixedCube& body) { return volume.collides_cube(body); }, out);
+}
+
+kxWorldRenderObjectIso* kxWorldObjectContainer::new_iso_render_object() {
+    kxWorldRenderObjectIso* o = iso_render_objects.alloc();
+    static kxMessageLimit limit;
+    if (!o && limit.allow()) {
+        printf("ERROR: out of isometric render objects!\n");
+        limit.report_dropped();
+    }
+    return o;
+}
+
+kxWorldRenderObjectBasic* kxWorldObjectContainer::new_basic_render_object() {
+    kxWorldRenderObjectBasic* o = basic_render_objects.alloc();
+    static kxMessageLimit limit;
+    if (!o && limit.allow()) {
+        printf("ERROR: out of basic render objects!\n");
+        limit.report_dropped();
+    }
+    return o;
+}
+
+void kxWorldObjectContainer::free_iso_render_object(kxWorldRenderObjectIso* object) { iso_render_objects.remove(object); }
+
+void kxWorldObjectContainer::free_basic_render_object(kxWorldRenderObjectBasic* object) {
+    basic_render_objects.remove(object);
+}
+
 void kxWorldObjectContainer::update() {
     for (int i = 0; i < object_count; ++i) objects[i]->update();
     for (int i = 0; i < hero_count; ++i) heroes[i]->update();
@@ -188,11 +248,7 @@ void kxWorldObjectContainer::load_states() {
     kxNpcList npcs;
     progress->notify_quests(room_id, npcs);
     for (int i = 0; i < npcs.count; ++i)
-        for (kxWorldObject* o = pool->get_first(); o; o = pool->get_next(o))
-            if (o->get_id() == npcs.ids[i]) {
-                static_cast<kxWorldNpc*>(o)->show_effect(true);
-                break;
-            }
+        if (kxWorldNpc* npc = get_npc(npcs.ids[i])) npc->show_effect(true);
 }
 
 void kxWorldObjectContainer::reset_draw() {

@@ -1,19 +1,24 @@
 // The base of everything placed in a room, the marker base of movement targets, and the room's
-// object container: live objects in creation order, the heroes present, and the room's ids.
-// The pools of the kinds (statics, collectables, pickables, pushables, characters) and the
-// render objects lent to statics join the container as those kinds land.
+// object container: live objects in creation order, the heroes present, the room's ids, the
+// pools of the kinds (statics, collectables, pickables, pushables, characters) and the render
+// objects it lends to static objects for as long as the room holds them.
 #pragma once
 
 #include <cstdlib>
 #include <memory>
 
+#include "foundation/kxDataListFixed.h"
 #include "foundation/kxFixedVector3.h"
 #include "foundation/kxString.h"
+#include "game/kxWorldRenderObjectIso.h"
 #include "world/kxObjectPlacement.h"
 
 class kxBinaryFile;
+class kxFixedCube;
+class kxFixedIsoCube;
 class kxWorldCombatObject;
 class kxWorldDebugDrawer;
+class kxWorldNpc;
 class kxWorldObjectPoolBase;
 class kxWorldRenderer;
 class kxWorldRoom;
@@ -60,11 +65,19 @@ public:
     virtual kxFixedVector3 get_marker_position() const = 0;
 };
 
+// The characters a look-up found: NPCs first, then heroes; at most 8.
+struct kxWorldCharacterList {
+    static constexpr int capacity = 8;
+    kxWorldNpc* characters[capacity] = {};
+    int count = 0;
+};
+
 class kxWorldObjectContainer {
 public:
     static constexpr int hero_capacity = 4;
     static constexpr int combat_capacity = 128;
     static constexpr int object_capacity = 2500;
+    static constexpr int render_object_capacity = 5000;
 
     kxWorldObjectContainer();
     ~kxWorldObjectContainer();
@@ -112,6 +125,23 @@ public:
     void make_item_name(kxString& out, int n) const;
 
     kxWorldObject* get_object(int id) const;
+    // The character of that id among the NPC pool's entries in use (newest first); null when none.
+    kxWorldNpc* get_npc(int id) const;
+    // Appends the NPCs (pool order) and then the heroes (list order) whose collision body takes
+    // part in collision and meets the cube, or the slanted volume; matches past 8 are dropped.
+    void find_characters_in(const kxFixedCube& cube, kxWorldCharacterList& out) const;
+    void find_characters_in(const kxFixedIsoCube& volume, kxWorldCharacterList& out) const;
+
+    // Render objects lent to static objects for the room's life (clear takes them all back).
+    // An empty pool prints "ERROR: out of isometric render objects!" or "ERROR: out of basic
+    // render objects!" (at most once a second) and gives null; giving back a pointer that is not
+    // an entry of that pool prints "ERROR in kxDataListFixed: Removing from wrong array!".
+    kxWorldRenderObjectIso* new_iso_render_object();
+    kxWorldRenderObjectBasic* new_basic_render_object();
+    void free_iso_render_object(kxWorldRenderObjectIso* object);
+    void free_basic_render_object(kxWorldRenderObjectBasic* object);
+    int get_iso_render_object_count() const { return iso_render_objects.get_count(); }
+    int get_basic_render_object_count() const { return basic_render_objects.get_count(); }
 
     void update();
     // Every listed object re-applies its stored state; then the characters that the active
@@ -136,6 +166,8 @@ public:
 
 private:
     static int pool_slot(int type);
+    template <class Match>
+    void find_characters(const Match& meets, kxWorldCharacterList& out) const;
 
     kxWorldObject* heroes[hero_capacity];
     int hero_count = 0;
@@ -149,5 +181,7 @@ private:
     int room_id = -1;
     // static, collectable, pushable, pickable, NPC
     std::unique_ptr<kxWorldObjectPoolBase> pools[5];
-    // The render-object pools lent to statics join here with the world renderer.
+    // Entries are built when first taken: pages of a pool never filled cost no memory.
+    kxDataListFixed<kxWorldRenderObjectIso, render_object_capacity> iso_render_objects;
+    kxDataListFixed<kxWorldRenderObjectBasic, render_object_capacity> basic_render_objects;
 };

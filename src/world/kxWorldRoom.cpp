@@ -183,6 +183,7 @@ void kxWorldRoom::draw(kxWorldRenderer& renderer, const kxRect& viewport) {
     for (int i = 0; i < water_count; ++i) waters[i]->draw(renderer);
     // last frame's shadow polygons are gone: every receiver forgets them before the casts
     tiles.reset_shadows();
+    objects.reset_draw();
     collision_world.clear_shadow_polygons();
     const kxFixedBox view = renderer.get_view_rect();
     const kxColor light = lighting.get_light_color();

@@ -60,10 +60,7 @@ void kxWorldRoomScript::reset_yard(int yard_id) {
 
 kxWorldLighting* kxWorldRoomScript::get_lighting() { return room ? &room->get_lighting() : nullptr; }
 
-kxWorldNpc* kxWorldRoomScript::find_npc(int npc_id) const {
-    kxWorldObject* o = room ? room->get_objects().get_object(npc_id) : nullptr;
-    return o && o->get_type() == PLACEMENT_NPC ? static_cast<kxWorldNpc*>(o) : nullptr;
-}
+kxWorldNpc* kxWorldRoomScript::find_npc(int npc_id) const { return room ? room->get_objects().get_npc(npc_id) : nullptr; }
 
 bool kxWorldRoomScript::set_npc_emotion(int npc_id, int emotion_id) {
     kxWorldNpc* npc = find_npc(npc_id);

@@ -132,6 +132,7 @@ void kxWorldStaticObject::build_parts() {
         r.sprite = b.animation && frame ? frame : sprites.get_sprite_data(b.sprite.get_chars());
         for (int k = 0; k < b.overlay_count && k < 4; ++k) {
             const kxStaticObjectOverlayData* o = b.overlays[k];
+            part.overlays[r.overlay_count].data = o;
             r.overlays[r.overlay_count++] = o->animation && frame ? frame : sprites.get_sprite_data(o->sprite.get_chars());
         }
         if (b.type == kxStaticObjectBodyData::TYPE_ISOMETRIC) {
@@ -189,6 +190,7 @@ void kxWorldStaticObject::build_parts() {
         for (int k = 0; k < part_count; ++k)
             if (k != i) parts[i].render.add_linked_part(&parts[k].render);
     }
+    take_render_objects();
     for (int i = 0; i < data->projection_count && projection_count < projection_capacity; ++i) {
         kxStaticObjectProjection& p = projections[projection_count++];
         p.data = &data->projections[i];
@@ -521,70 +523,88 @@ void kxWorldStaticObject::draw(kxWorldRenderer* renderer) {
         for (int i = 0; i < part_count; ++i)
             if (parts[i].body->animation) parts[i].render.sprite = frame;
     }
-    if (!renderer) return;
-    // The render objects live for one frame: an isometric part not drawn now must not keep
-    // receiving shadows into last frame's object.
-    for (int i = 0; i < part_count; ++i)
-        if (parts[i].collision && parts[i].collision->is_isometric()) parts[i].collision->set_shadow_receiver(nullptr);
-    if (!enabled || !renderer->is_rect_in_view(screen_box)) return;
+    if (!renderer || !enabled || !renderer->is_rect_in_view(screen_box)) return;
     const kxWorldLight* in_view[light_capacity];
     const int lit = get_lights_in_view(renderer->get_camera_rect(), in_view, light_capacity);
     // the renderer limits spot colours in place: these are this object's own lights
     for (int i = 0; i < lit; ++i) renderer->add_light(const_cast<kxWorldLight*>(in_view[i]));
-    kxWorldArea* area = owner ? owner->get_area() : nullptr;
-    kxTexture* texture = area ? &area->get_texture() : nullptr;
     const kxFixedBox view = renderer->get_view_rect();
-    kxWorldRenderObject* queued[part_capacity] = {};
-    int layers[part_capacity] = {};
     for (int i = 0; i < part_count; ++i) {
-        layers[i] = get_part_layer(i, view);
-        if (layers[i] == LAYER_NONE) continue;
-        const kxStaticRenderPart& r = parts[i].render;
-        kxWorldRenderObjectStatic* o = nullptr;
-        if (r.isometric) {
-            kxWorldRenderObjectIso* iso = renderer->new_iso_object();
-            if (!iso) continue;
-            iso->set_cuts(kxFixed::from_int(r.o_t), kxFixed::from_int(r.o_b));
-            if (parts[i].collision) parts[i].collision->set_shadow_receiver(iso);
-            o = iso;
-        } else {
-            kxWorldRenderObjectBasic* basic = renderer->new_sprite_object();
-            if (!basic) continue;
-            o = basic;
-        }
+        kxStaticObjectPart& part = parts[i];
+        kxWorldRenderObjectStatic* o = part.object;
+        const int layer = get_part_layer(i, view);
+        if (layer == LAYER_NONE || !o) continue;
+        const kxStaticRenderPart& r = part.render;
         kxSprite& sprite = o->get_sprite();
         sprite.sprite_data = r.sprite;
         sprite.transform.scale = kxVector2(r.scale.x.get_float(), r.scale.y.get_float());
         sprite.color = get_part_color(i);
-        o->set_texture(texture);
-        // standing in water, it sways and ripples with the room's water clocks
-        o->set_water_motion(owner ? &owner->get_water_motion() : nullptr);
         o->set_bounds(r.cube);
         o->set_sprite_position_scaled(r.sprite_position, 0);
-        o->set_partly_transparent(r.blended);
-        if (r.see_through) o->set_see_through_part();
+        o->clear_overlays();
         for (int k = 0; k < r.overlay_count; ++k) {
+            kxStaticObjectOverlay& overlay = part.overlays[k];
+            overlay.layer.reflection = nullptr;
             const kxSpriteData* overlay_sprite = get_overlay_sprite(i, k);
             if (!overlay_sprite) continue;
-            kxWorldRenderOverlay* overlay = renderer->new_overlay();
-            if (!overlay) break;
-            overlay->sprite.sprite_data = overlay_sprite;
-            overlay->sprite.color = get_overlay_color(i, k);
-            overlay->sprite.set_anchored_position(r.sprite_position.get_vector2(), 0);
-            o->add_overlay(overlay);
+            kxSprite& s = overlay.layer.sprite;
+            s.sprite_data = overlay_sprite;
+            s.color = get_overlay_color(i, k);
+            s.set_anchored_position(r.sprite_position.get_vector2(), 0);
+            o->add_overlay(&overlay.layer);
         }
-        queued[i] = o;
-    }
-    for (int i = 0; i < part_count; ++i) {
-        if (!queued[i]) continue;
-        if (parts[i].render.see_through)
-            for (int k = 0; k < part_count; ++k)
-                if (k != i && queued[k]) queued[i]->add_linked_part(queued[k]);
-        renderer->add_object(queued[i], layers[i]);
+        renderer->add_object(o, layer);
     }
 }
 
-void kxWorldStaticObject::reset_draw() {}
+void kxWorldStaticObject::take_render_objects() {
+    kxWorldObjectContainer* objects = owner ? &owner->get_objects() : nullptr;
+    kxWorldArea* area = owner ? owner->get_area() : nullptr;
+    for (int i = 0; i < part_count; ++i) {
+        kxStaticObjectPart& part = parts[i];
+        const kxStaticRenderPart& r = part.render;
+        part.object = nullptr;
+        if (!objects) continue;
+        if (r.isometric) {
+            kxWorldRenderObjectIso* iso = objects->new_iso_render_object();
+            if (iso) {
+                *iso = kxWorldRenderObjectIso();
+                iso->set_cuts(kxFixed::from_int(r.o_t), kxFixed::from_int(r.o_b));
+            }
+            // the part's block takes the shadows cast onto the part
+            if (part.collision) part.collision->set_shadow_receiver(iso);
+            part.object = iso;
+        } else if (kxWorldRenderObjectBasic* basic = objects->new_basic_render_object()) {
+            *basic = kxWorldRenderObjectBasic();
+            part.object = basic;
+        }
+        kxWorldRenderObjectStatic* o = part.object;
+        if (!o) continue;
+        o->set_texture(area ? &area->get_texture() : nullptr);
+        // standing in water, it sways and ripples with the room's water clocks
+        o->set_water_motion(&owner->get_water_motion());
+        o->set_partly_transparent(r.blended);
+        o->set_grid_aligned(r.tile);
+        o->set_bounds(r.cube);
+        if (r.see_through) o->set_see_through_part();
+    }
+    // a "big" part fades with the whole object
+    for (int i = 0; i < part_count; ++i) {
+        if (!parts[i].render.see_through || !parts[i].object) continue;
+        for (int k = 0; k < part_count; ++k)
+            if (k != i && parts[k].object) parts[i].object->add_linked_part(parts[k].object);
+    }
+}
+
+void kxWorldStaticObject::reset_draw() {
+    for (int i = 0; i < part_count; ++i) {
+        kxWorldRenderObjectStatic* o = parts[i].object;
+        if (!o) continue;
+        if (o->is_iso_block()) static_cast<kxWorldRenderObjectIso*>(o)->clear_polygons();
+        o->clear_overlays();
+        o->reset_frame_flags();
+    }
+}
 
 void kxWorldStaticObject::add_areas(kxWorldLighting& lighting) {
     if (!enabled) return;

@@ -1,9 +1,10 @@
 // Objects built from a static object kind: trees, lamps, furniture, and the three kinds the
-// hero handles (collectables, pickables, pushables). Each body of the kind becomes a part: a
-// render record (kept here until the world renderer takes it over) and, for colliding bodies,
-// a collision object of the room's collision world. The object decides from the day, the
-// weekday and the stored progress whether it is shown, lit, sounding and emitting, sways when
-// movers brush its soft parts, and hands the renderer its parts and casters.
+// hero handles (collectables, pickables, pushables). Each body of the kind becomes a part: its
+// placed record, a render object lent by the room's object container for the room's life and,
+// for colliding bodies, a collision object of the room's collision world. The object decides
+// from the day, the weekday and the stored progress whether it is shown, lit, sounding and
+// emitting, sways when movers brush its soft parts, mirrors the characters in front of its
+// reflective overlays, and hands the renderer its parts and casters.
 #pragma once
 
 #include "collision/kxCollisionShadowCaster.h"
@@ -14,6 +15,7 @@
 #include "foundation/kxFixedCube.h"
 #include "game/kxWorldLight.h"
 #include "game/kxWorldLightArea.h"
+#include "game/kxWorldRenderObject.h"
 #include "render/kxAnimation.h"
 #include "world/kxWorldObject.h"
 
@@ -29,6 +31,7 @@ class kxSoundSource;
 class kxSpriteData;
 class kxStaticObjectBodyData;
 class kxStaticObjectData;
+class kxStaticObjectOverlayData;
 class kxStaticObjectProjectionData;
 
 // What the renderer draws of one part.
@@ -68,11 +71,23 @@ public:
     kxFixedBox get_rect() const;
 };
 
+// An overlay of a part as the render object draws it: its sprite and the reflection it shows
+// this frame, and the overlay's data.
+class kxStaticObjectOverlay {
+public:
+    kxWorldRenderOverlay layer;
+    const kxStaticObjectOverlayData* data = nullptr;
+};
+
 class kxStaticObjectPart {
 public:
     const kxStaticObjectBodyData* body = nullptr;
     kxStaticRenderPart render;
+    // An isometric block for isometric bodies, a sprite otherwise; null when the container had
+    // none left (the part is not drawn).
+    kxWorldRenderObjectStatic* object = nullptr;
     kxCollisionObject* collision = nullptr;  // a body, an isometric object, or none (soft)
+    kxStaticObjectOverlay overlays[4];
     bool is_soft() const;
 };
 
@@ -114,6 +129,8 @@ public:
     void draw(kxWorldRenderer* renderer) override;
     // Outline (switch 5), activation volume (switch 2), soft parts' cubes (switch 1).
     void draw_debug(kxWorldDebugDrawer* drawer) override;
+    // Before a frame: the parts' blocks forget their shadows, every part's render object its
+    // overlays and last frame's see-through and water state.
     void reset_draw() override;
     kxFixedVector3 get_anchor_point(int anchor, int z_anchor) const override;
     bool is_marker_enabled() const override { return enabled != 0; }
@@ -195,6 +212,8 @@ public:
 protected:
     // Data by the placement's sub from the area's list of that kind.
     void build_parts();
+    // Each part's render object from the room's object container, set up for the room's life.
+    void take_render_objects();
     void update_bounds();
     void update_sway();
     // Visibility of a collectable: the placement's time read as one value.

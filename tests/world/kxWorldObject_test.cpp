@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "collision/kxCollisionObject.h"
 #include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxMessageLimit.h"
 #include "support/kxTestUtil.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldObject.h"
 #include "world/kxWorldObjectPool.h"
 
@@ -193,6 +198,135 @@ TEST(WorldObjectContainer, SerializeWritesPlacementsAndRefusesBadCounts) {
               "ERROR kxWorldObjectContainer: bad object count 100\n");
     file.close();
     EXPECT_EQ(c->get_object_count(), 0);
+}
+
+// A character of its own body: a 16 x 16 x 48 cube standing at the placement's position, in
+// collision unless the placement's sub is 1.
+struct Walker : kxWorldNpc {
+    kxCollisionBody own;
+    void build() override {
+        own.cube = kxFixedCube(placement.position, placement.position + kxFixedVector3(16, 16, 48));
+        own.set_type(placement.sub == 1 ? 0 : COLLISION_TYPE_CHARACTER);
+        body = &own;
+    }
+    void release() override { body = nullptr; }
+};
+
+struct Characters : testing::Test {
+    std::unique_ptr<kxWorldObjectContainer> c{new kxWorldObjectContainer()};
+    Walker heroes[3];
+    void SetUp() override {
+        c->set_pool(PLACEMENT_NPC, std::make_unique<kxWorldObjectPool<Walker, 16>>());
+    }
+    kxWorldObject* npc(int id, int x, int sub = 0) {
+        kxObjectPlacement p;
+        p.type = PLACEMENT_NPC;
+        p.id = id;
+        p.sub = sub;
+        p.position = kxFixedVector3(x, 0, -48);
+        return c->create_object(p);
+    }
+    std::vector<int> ids(const kxWorldCharacterList& list) {
+        std::vector<int> out;
+        for (int i = 0; i < list.count; ++i) out.push_back(list.characters[i]->get_id());
+        return out;
+    }
+};
+
+TEST_F(Characters, TheNpcOfAnIdComesFromTheNpcPool) {
+    kxWorldObject* a = npc(3, 0);
+    kxWorldObject* b = npc(8, 40);
+    heroes[0].set_placement(nullptr, kxObjectPlacement());
+    kxObjectPlacement hero = heroes[0].get_placement();
+    hero.type = PLACEMENT_HERO;
+    hero.id = 20;
+    heroes[0].set_placement(nullptr, hero);
+    ASSERT_TRUE(c->add_hero(&heroes[0], kxFixedVector3(0, 0, 0), 0));
+    EXPECT_EQ(c->get_npc(3), a);
+    EXPECT_EQ(c->get_npc(8), b);
+    EXPECT_EQ(c->get_npc(20), nullptr);  // a hero is no NPC of the room
+    EXPECT_EQ(c->get_npc(5), nullptr);
+}
+
+// Seven NPCs and three heroes stand in the cube: the seven come first (the pool's newest first),
+// then the first hero; the list holds 8. An NPC out of collision and one outside are not found.
+TEST_F(Characters, FindCharactersInKeepsToEightWithTheNpcsFirst) {
+    for (int i = 0; i < 3; ++i) {
+        kxObjectPlacement p;
+        p.type = PLACEMENT_HERO;
+        p.id = 100 + i;
+        heroes[i].set_placement(nullptr, p);
+        ASSERT_TRUE(c->add_hero(&heroes[i], kxFixedVector3(20 * i, 0, -48), 0));
+    }
+    for (int i = 0; i < 7; ++i) npc(i, 10 * i);
+    npc(7, 20, 1);     // not in collision
+    npc(8, 1000);      // far away
+    const kxFixedCube room(kxFixedVector3(-10, -10, -100), kxFixedVector3(200, 100, 10));
+    kxWorldCharacterList list;
+    c->find_characters_in(room, list);
+    EXPECT_EQ(ids(list), (std::vector<int>{6, 5, 4, 3, 2, 1, 0, 100}));
+    // a full list takes no more
+    c->find_characters_in(room, list);
+    EXPECT_EQ(list.count, 8);
+
+    // only the heroes in a cube beside the NPCs: the list order
+    kxWorldCharacterList heroes_only;
+    c->find_characters_in(kxFixedCube(kxFixedVector3(17, 20, -100), kxFixedVector3(60, 30, 10)), heroes_only);
+    EXPECT_EQ(ids(heroes_only), std::vector<int>{});
+    for (Walker& h : heroes) h.own.cube = h.own.cube + kxFixedVector3(0, 20, 0);
+    c->find_characters_in(kxFixedCube(kxFixedVector3(17, 20, -100), kxFixedVector3(60, 30, 10)), heroes_only);
+    EXPECT_EQ(ids(heroes_only), (std::vector<int>{101, 102}));
+
+    // a slanted volume meets only what lies between its sides: at row y its x runs from
+    // x0 + y0 - y to that plus its width
+    kxWorldCharacterList slanted;
+    c->find_characters_in(kxFixedIsoCube(kxFixedVector3(40, -10, -100), kxFixedVector3(10, 100, 110)), slanted);
+    EXPECT_EQ(ids(slanted), (std::vector<int>{3, 2, 1, 0, 100}));
+}
+
+// Each pool lends 5000 render objects; the next one is refused with its line, one given back
+// can be taken again, and a stranger is refused when given back.
+TEST(WorldObjectContainer, RenderObjectPoolsAtTheirLimits) {
+    std::unique_ptr<kxWorldObjectContainer> c(new kxWorldObjectContainer());
+    kxWorldRenderObjectIso iso_stranger;
+    kxWorldRenderObjectBasic basic_stranger;
+    struct Kind {
+        const char* line;
+        std::function<kxWorldRenderObject*()> take;
+        std::function<void(kxWorldRenderObject*)> give_back;
+        kxWorldRenderObject* stranger;
+        std::function<int()> count;
+    } kinds[] = {
+        {"ERROR: out of isometric render objects!\n", [&] { return c->new_iso_render_object(); },
+         [&](kxWorldRenderObject* o) { c->free_iso_render_object(static_cast<kxWorldRenderObjectIso*>(o)); },
+         &iso_stranger, [&] { return c->get_iso_render_object_count(); }},
+        {"ERROR: out of basic render objects!\n", [&] { return c->new_basic_render_object(); },
+         [&](kxWorldRenderObject* o) { c->free_basic_render_object(static_cast<kxWorldRenderObjectBasic*>(o)); },
+         &basic_stranger, [&] { return c->get_basic_render_object_count(); }},
+    };
+    for (Kind& k : kinds) {
+        SCOPED_TRACE(k.line);
+        kxWorldRenderObject* last = nullptr;
+        const std::string quiet = kxtest::capture_stdout([&] {
+            for (int i = 0; i < kxWorldObjectContainer::render_object_capacity; ++i) {
+                last = k.take();
+                ASSERT_NE(nullptr, last);
+            }
+        });
+        EXPECT_EQ("", quiet);
+        EXPECT_EQ(kxWorldObjectContainer::render_object_capacity, k.count());
+        kxMessageLimit::forget_all();
+        EXPECT_EQ(k.line, kxtest::capture_stdout([&] { EXPECT_EQ(nullptr, k.take()); }));
+        k.give_back(last);
+        EXPECT_EQ(last, k.take());
+        EXPECT_EQ("ERROR in kxDataListFixed: Removing from wrong array!\n",
+                  kxtest::capture_stdout([&] { k.give_back(k.stranger); }));
+        EXPECT_EQ(kxWorldObjectContainer::render_object_capacity, k.count());
+    }
+    c->clear();
+    EXPECT_EQ(0, c->get_iso_render_object_count());
+    EXPECT_EQ(0, c->get_basic_render_object_count());
+    EXPECT_NE(nullptr, c->new_iso_render_object());
 }
 
 }  // namespace

@@ -169,13 +169,18 @@ TEST_F(StreetDraw, StaticPartsAreQueuedAsTheyAreLitAndReceiveShadows) {
     auto* iso = static_cast<kxWorldRenderObjectIso*>(found->object);
     EXPECT_EQ(l->get_part_color(0), iso->get_sprite().color);
     EXPECT_EQ(l->get_part(0).render.get_rect(), iso->get_rect());
-    // this frame's object takes the shadows cast onto the part
+    // the part's own block, lent by the room for its life, takes the shadows cast onto the part
+    EXPECT_EQ(l->get_part(0).object, found->object);
     EXPECT_EQ(static_cast<kxCollisionShadowReceiver*>(iso), collision->get_shadow_receiver());
 
-    // out of view: not queued, and no receiver left pointing into the renderer's frame objects
+    // out of view: not queued, and the block forgets last frame's shadows
+    kxCollisionShadowPolygon cast;
+    iso->add_polygon(&cast);
     camera = kxFixedBox(kxFixedVector2(-4000, -4000), kxFixedVector2(-3360, -3640));
     draw_frame();
-    EXPECT_EQ(nullptr, collision->get_shadow_receiver());
+    EXPECT_EQ(static_cast<kxCollisionShadowReceiver*>(iso), collision->get_shadow_receiver());
+    EXPECT_EQ(0, iso->get_polygon_count());
+    for (int i = 0; i < g.get_count(); ++i) EXPECT_NE(g.get_entry(i).object, found->object);
 }
 
 TEST_F(StreetDraw, LiveParticlesInViewAreLitSmallObjectsOfLayerTwo) {

@@ -62,21 +62,21 @@ TEST(WorldRoomScript, ScriptsReachTheRoomsScriptsObjectsAndLighting) {
     ASSERT_EQ(console->get_line_count(), 1);
     EXPECT_STREQ(console->get_line(0).get_chars(), "ERROR script: Can't find object with id: 40");
 
-    // a character: dressed, moved back to its placement's movement; a lamp is no character
-    std::unique_ptr<kxWorldNpc> baker(new kxWorldNpc());
+    // a character of the room's NPCs: dressed, moved back to its placement's movement; a lamp is
+    // no character
     kxObjectPlacement bp;
     bp.type = PLACEMENT_NPC;
     bp.id = 12;
     bp.movement = MOVEMENT_WANDER;
-    baker->set_placement(room.get(), bp);
-    ASSERT_TRUE(room->get_objects().list_object(baker.get()));
+    auto* baker = static_cast<kxWorldNpc*>(room->get_objects().create_object(bp));
+    ASSERT_NE(baker, nullptr);
     load_script(*list, "script npc 3 {\nset_emotion(12, -1)\nset_outfit(12, 5, 1)\nset_base_movement(12)\nset_emotion(10, 1)\n};\n");
     runner->start(progress.get(), link.get(), list->get_script(3));
     EXPECT_EQ(runner->step(0), nullptr);
     EXPECT_EQ(baker->get_state(), kxWorldNpc::STATE_WANDER);
     EXPECT_EQ(console->get_line_count(), 1);
 
-    room->get_objects().remove_object(baker.get());
+    room->get_objects().remove_object(baker);
     room->get_objects().remove_object(&lamp);
     EXPECT_EQ(kxWorldRoomScript().get(), nullptr);
 }
