@@ -30,7 +30,9 @@ void kxCollisionBlockContainer::register_wall(kxCollisionWall* wall, bool remove
     const kxFixedBox& box = wall->get_box();
     const int x1 = to_grid(box.bottom_right.x);
     const kxFixed one = kxFixed::one;
-    for (int x = to_grid(box.top_left.x); x <= x1; ++x) {
+    // A wall on a column's left edge also bounds the column before it: without this a floor's
+    // right edge, which lies on the first empty column, was listed in no block and let bodies out.
+    for (int x = to_grid(box.top_left.x - one); x <= x1; ++x) {
         kxCollisionBlockSlice* s = get_slice(x);
         if (!s) continue;
         for (int i = 0; i < s->count; ++i) {

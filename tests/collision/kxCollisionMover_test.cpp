@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionBlockBases.h"
@@ -219,6 +220,32 @@ TEST_F(Mover, ARaisedBlockStopsAWalker) {
     move(a, 30, 0, 0);
     EXPECT_EQ(a->cube.bottom_right.x, fx(96));
     EXPECT_EQ(a->cube.bottom_right.z, fx(0));
+}
+
+TEST_F(Mover, AWalkerStopsAtEveryEdgeOfTheFloor) {
+    // as a room loads its blocks: the outline walls entered into the blocks along them
+    world->container.register_all_walls();
+    struct Walk {
+        int x, y, dx, dy;
+    };
+    // towards each of the four edges of the 288 x 288 floor, in the middle and beside both corners
+    const Walk walks[] = {{260, 10, 3, 0},  {260, 137, 3, 0}, {260, 264, 3, 0},  {14, 10, -3, 0},
+                          {14, 137, -3, 0}, {14, 264, -3, 0}, {10, 260, 0, 3},   {137, 260, 0, 3},
+                          {264, 260, 0, 3}, {10, 14, 0, -3},  {137, 14, 0, -3},  {264, 14, 0, -3},
+                          {260, 260, 2, 2}, {14, 14, -2, -2}, {260, 14, 2, -2},  {14, 260, -2, 2}};
+    for (const Walk& w : walks) {
+        kxCollisionBody* a = body(w.x, w.y, 80);
+        for (int i = 0; i < 30; ++i) move(a, w.dx, w.dy, 0);
+        const std::string at = std::to_string(w.x) + "," + std::to_string(w.y) + " by " + std::to_string(w.dx) + "," +
+                               std::to_string(w.dy);
+        EXPECT_GE(a->cube.top_left.x, fx(0)) << at;
+        EXPECT_GE(a->cube.top_left.y, fx(0)) << at;
+        EXPECT_LE(a->cube.bottom_right.x, fx(288)) << at;
+        EXPECT_LE(a->cube.bottom_right.y, fx(288)) << at;
+        EXPECT_EQ(a->cube.bottom_right.z, fx(0)) << at;
+        EXPECT_TRUE(a->has_carrier()) << at;
+        world->dynamic_bodies.remove(a);
+    }
 }
 
 }  // namespace

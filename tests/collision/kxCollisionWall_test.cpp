@@ -261,6 +261,27 @@ TEST_F(Walls, RegisteredInTheBlocksAlongThem) {
     EXPECT_EQ(c->find_block(kxIntVector3(1, 0, 0))->get_walls().get_count(), 0);
 }
 
+TEST_F(Walls, AnOutlineWallIsListedInTheBlocksOnBothSidesOfItsLine) {
+    // the floor's right and bottom edges lie on the first empty column and row
+    c->create_floor(kxPair(2, 2));
+    c->register_all_walls();
+    auto listed = [&](int x, int y, const std::string& w) {
+        std::vector<std::string> names;
+        for (const kxCollisionWall* k : c->find_block(kxIntVector3(x, y, 0))->get_walls()) {
+            const kxFixedBox& b = k->get_box();
+            names.push_back(std::to_string(b.top_left.x.get_int()) + "," + std::to_string(b.top_left.y.get_int()) + "-" +
+                            std::to_string(b.bottom_right.x.get_int()) + "," + std::to_string(b.bottom_right.y.get_int()));
+        }
+        return std::find(names.begin(), names.end(), w) != names.end();
+    };
+    const struct {
+        int x, y;
+        const char* wall;
+    } cases[] = {{0, 0, "0,0-0,128"},   {0, 0, "0,0-128,0"},   {1, 0, "128,0-128,128"}, {1, 1, "128,0-128,128"},
+                 {0, 1, "0,128-128,128"}, {1, 1, "0,128-128,128"}, {1, 0, "0,0-128,0"},     {0, 1, "0,0-0,128"}};
+    for (const auto& k : cases) EXPECT_TRUE(listed(k.x, k.y, k.wall)) << k.x << "," << k.y << " " << k.wall;
+}
+
 TEST_F(Walls, BatcherColoursCycle) {
     for (int i = 0; i < 9; ++i) c->add_wall(pt(0, i), pt(10, i));
     kxBatcherData d;
