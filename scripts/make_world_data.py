@@ -2,7 +2,8 @@
 """Builds the sample world's data under Data/:
 
 - Data/Maps/street/street_blocks.xml: the collision blocks of the first room, a floor of
-  10 x 6 cubes at level 0 with a crate on cell (5, 1) (make_collision_samples).
+  10 x 6 cubes at level 0 with a crate on cell (5, 1) and the edge blocks beside it
+  (make_collision_samples; the maps get the edge cells last, add_edge_cells).
 - Data/world.xml: the world's base stats, start, audio folders, shadows, quest files, the GUI
   (the atlas of Data/Gui and its four layout files, made by make_gui_data.py) and the
   town area with its two rooms; Data/Quest/items.xml, Data/Quest/shops.xml, Data/Quest/global_scripts.hpp,
@@ -27,6 +28,7 @@ run it again instead of editing them. Standard library only. Run from anywhere:
 
 import math
 import os
+import re
 import wave
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data")
@@ -52,6 +54,17 @@ def blocks_xml(blocks, tile_size=TILE_SIZE):
 
 def floor(width, height, z=0, kind="cube"):
     return [(kind, x, y, z) for x in range(width) for y in range(height)]
+
+
+def edge_blocks(width, height, z=0):
+    """The edge of a width x height floor at level z: a wall of cubes two levels high beside its
+    west and east sides, higher than a double jump reaches, so that the floor ends there whatever
+    its outline walls do. The maps give them no tiles, so they are not drawn, and the rooms' left and
+    right borders keep them out of the camera's bounds and the characters' wander areas
+    (add_edge_cells). None stand behind or in front of a floor: the borders leave the y of those
+    wander areas as the blocks span it, so a character would set out for a spot on such an edge
+    and stand there stuck; the outline walls end the floor on those sides."""
+    return [("cube", x, y, z - level) for x in (-1, width) for y in range(height) for level in (1, 2)]
 
 
 def make_street():
@@ -389,10 +402,49 @@ def make_room_maps():
 
 def make_collision_samples():
     """The rooms' collision blocks as the collision tests read them: the street's floor with a
-    crate standing on cell (5, 1), and the shop's floor of 6 x 5 cubes."""
-    street = floor(10, 6) + [("cube", 5, 1, -1)]
+    crate standing on cell (5, 1), and the shop's floor of 6 x 5 cubes, each with its edge."""
+    street = floor(10, 6) + [("cube", 5, 1, -1)] + edge_blocks(10, 6)
     write(os.path.join(MAPS, "street", "street_blocks.xml"), blocks_xml(street))
-    write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 5)))
+    write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 5) + edge_blocks(6, 5)))
+
+
+# A map's cell (0, 0) lies on the top-left cell of its room's tile slices, so the edge blocks add
+# a column on each side and two rows on top (beside the floor's first row they rise two levels,
+# which is two rows higher on screen).
+EDGE_COLUMNS, EDGE_ROWS = 1, 2
+
+
+def add_edge_cells():
+    """The street's and the shop's maps are written for their floors alone; this last step gives
+    them the edge cells: empty tiles in every layer, every object moved along with the floor, and
+    the borders."""
+    dx, dy = EDGE_COLUMNS * TILE_SIZE, EDGE_ROWS * TILE_SIZE
+    for room in ("street", "shop"):
+        path = os.path.join(MAPS, room, room + ".tmx")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+
+        def layer(m):
+            name, width, height = m.group(1), int(m.group(2)), int(m.group(3))
+            gids = [int(g) for g in re.findall(r'<tile gid="(\d+)"/>', m.group(4))]
+
+            def gid_at(x, y):
+                x, y = x - EDGE_COLUMNS, y - EDGE_ROWS
+                return gids[y * width + x] if 0 <= x < width and 0 <= y < height else 0
+            return "\n".join(tile_layer(name, width + 2 * EDGE_COLUMNS, height + EDGE_ROWS, gid_at))
+
+        text = re.sub(r' <layer name="([^"]+)" width="(\d+)" height="(\d+)">\n(.*?)\n </layer>', layer, text,
+                      flags=re.S)
+        text = re.sub(r'(<map [^>]*?width=")(\d+)(" height=")(\d+)"',
+                      lambda m: '%s%d%s%d"' % (m.group(1), int(m.group(2)) + 2 * EDGE_COLUMNS, m.group(3),
+                                               int(m.group(4)) + EDGE_ROWS), text, count=1)
+        text = re.sub(r'(<object [^>]*?\bx=")(\d+)(" y=")(\d+)"',
+                      lambda m: '%s%d%s%d"' % (m.group(1), int(m.group(2)) + dx, m.group(3), int(m.group(4)) + dy),
+                      text)
+        borders = "".join('  <property name="%s" value="%d"/>\n' % (name, value) for name, value in
+                          (("left_border", EDGE_COLUMNS), ("up_border", EDGE_ROWS), ("right_border", EDGE_COLUMNS)))
+        text = text.replace(" </properties>", borders + " </properties>", 1)
+        write(path, text)
 
 
 def tone(path, frequency, seconds=0.1, rate=8000):
@@ -954,3 +1006,4 @@ if __name__ == "__main__":
     add_computer()
     keep_water_entries()
     add_showcase_lamp()
+    add_edge_cells()

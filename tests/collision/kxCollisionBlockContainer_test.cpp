@@ -595,8 +595,11 @@ TEST_F(BlockFiles, SampleRooms) {
         int blocks, slices;
         std::vector<std::string> walls;
     } rooms[] = {
-        {"Data/Maps/street/street_blocks.xml", 61, 10, {"0,0-0,288:1", "0,0-480,0:0", "0,288-480,288:0", "480,0-480,288:1"}},
-        {"Data/Maps/shop/shop_blocks.xml", 30, 6, {"0,0-0,240:1", "0,0-288,0:0", "0,240-288,240:0", "288,0-288,240:1"}},
+        // the floors (with the street's crate) and the edge blocks two levels high beside their west and east sides
+        {"Data/Maps/street/street_blocks.xml", 61 + 24, 12,
+         {"-48,0--48,288:1", "-48,0-528,0:0", "-48,288-528,288:0", "528,0-528,288:1"}},
+        {"Data/Maps/shop/shop_blocks.xml", 30 + 20, 8,
+         {"-48,0--48,240:1", "-48,0-336,0:0", "-48,240-336,240:0", "336,0-336,240:1"}},
     };
     kxtest::TempDir dir;
     for (const Room& r : rooms) {
@@ -616,12 +619,17 @@ TEST_F(BlockFiles, SampleRooms) {
         EXPECT_EQ(walls(), r.walls);
     }
     // the street's crate stands on the floor cell (5, 1)
-    EXPECT_EQ(c->get_block_count(), 30);
+    EXPECT_EQ(c->get_block_count(), 50);
     make(48);
     ASSERT_TRUE(load_file(kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml"));
     EXPECT_NE(c->find_block(at(5, 1, 0)), nullptr);
     EXPECT_NE(c->find_block(at(5, 1, -1)), nullptr);
     EXPECT_EQ(c->find_block(at(5, 1, 0))->get_above(), c->find_block(at(5, 1, -1)));
+    // the edge rises two levels beside the floor's west and east sides, also beside the door
+    for (const kxIntVector3& p : {at(-1, 0, -1), at(-1, 5, -2), at(10, 0, -2), at(10, 2, -1), at(10, 3, -2), at(10, 5, -1)})
+        EXPECT_NE(c->find_block(p), nullptr) << p.x << "," << p.y;
+    for (const kxIntVector3& p : {at(10, 2, 0), at(10, -1, -1), at(4, -1, -1), at(4, 6, -1)})
+        EXPECT_EQ(c->find_block(p), nullptr) << p.x << "," << p.y;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The hero walks along every edge of the sample rooms, pressed against it, and runs at each door
-// from beside it and through it: the hero stays on the room's floor or leaves through a portal.
+// The hero walks along every edge of the sample rooms, pressed against it, jumps at it, and runs
+// at each door from beside it and through it: the hero stays on the room's floor or leaves
+// through a portal.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@ struct Walk {
     int x, y;  // the hero's bottom centre at the start
     std::vector<Segment> segments;
     bool must_enter = false;  // the hero's box lies within the door's span
+    bool jumps = false;       // the hero's feet rise above one level on the way
 };
 
 // A door on one edge of the floor: its span along that edge.
@@ -57,6 +60,11 @@ int key_toward(char edge) {
     }
 }
 
+// Into the edge, then a jump and a double jump at its top while still pushing (s jumps).
+Walk jump_walk(const char* name, int x, int y, int key) {
+    return {name, x, y, {{{key}, kApproach}, {{key, SDLK_s}, 1}, {{key}, 12}, {{key, SDLK_s}, 1}, {{key}, 90}}, false, true};
+}
+
 // Along each edge in both directions, pressed against it (corner to corner, passing its doors).
 std::vector<Walk> edge_walks(const Room& r) {
     const int lo = kMargin, right = r.w - kMargin, bottom = r.h - kMargin;
@@ -70,6 +78,10 @@ std::vector<Walk> edge_walks(const Room& r) {
         {"south, to the west", right, bottom, {{{SDLK_DOWN, SDLK_LEFT}, across}}},
         {"west, to the south", lo, lo, {{{SDLK_LEFT, SDLK_DOWN}, across}}},
         {"west, to the north", lo, bottom, {{{SDLK_LEFT, SDLK_UP}, across}}},
+        jump_walk("north, jumping", r.w / 4, kApproach, SDLK_UP),
+        jump_walk("east, jumping", r.w - kApproach, r.h / 4, SDLK_RIGHT),
+        jump_walk("south, jumping", r.w / 4, r.h - kApproach, SDLK_DOWN),
+        jump_walk("west, jumping", kApproach, r.h / 4, SDLK_LEFT),
     };
 }
 
@@ -115,9 +127,11 @@ protected:
         folders.set_base_folder((dir.file("Data") + "/").c_str());
     }
 
-    // "inside", "portal", or where the hero left the floor.
+    // "inside", "portal", or where the hero left the floor; the highest the hero's feet rose on
+    // each walk goes into peaks.
     std::vector<std::string> run(const Room& room, const std::vector<Walk>& walks) {
         std::vector<std::string> results(walks.size(), "not walked");
+        peaks.assign(walks.size(), 0);
         size_t next = 0;
         while (next < walks.size()) {
             kxtest::GameDriver game;
@@ -157,6 +171,7 @@ protected:
                     return;
                 }
                 const kxFixedCube& c = hero->get_body()->cube;
+                peaks[i] = std::min(peaks[i], c.bottom_right.z.get_int());
                 if (c.top_left.x < kxFixed() || c.top_left.y < kxFixed() || c.bottom_right.x > kxFixed::from_int(room.w) ||
                     c.bottom_right.y > kxFixed::from_int(room.h) || c.bottom_right.z > kxFixed::from_int(48)) {
                     const kxFixedVector3 p = c.get_anchor_point(4, 2);
@@ -209,12 +224,14 @@ protected:
             else
                 EXPECT_TRUE(results[i] == "inside" || results[i] == "portal")
                     << "room " << room.id << ", " << walks[i].name << ": " << results[i];
+            if (walks[i].jumps) EXPECT_LT(peaks[i], -48) << "room " << room.id << ", " << walks[i].name;
         }
     }
 
     kxtest::TempDir dir;
     kxFolderControl folders;
     kxConfig config;
+    std::vector<int> peaks;
 };
 
 TEST_F(RoomEdges, TheStreetKeepsTheHeroOnItsFloor) {

@@ -255,22 +255,25 @@ TEST_F(Writer, TheSampleStreetRoundTripsThroughTheReader) {
 
     kxTiledMap map;
     EXPECT_EQ(kxtest::capture_stdout([&] { map.load(path.c_str()); }), "");
-    EXPECT_EQ(map.get_map_size().x, 10);
-    EXPECT_EQ(map.get_map_size().y, 7);
-    EXPECT_STREQ(map.get_property("topleft")->value.get_chars(), "0, 0");
+    // the edge beside the floor, two levels high, adds a column on each side and two rows on top
+    EXPECT_EQ(map.get_map_size().x, 12);
+    EXPECT_EQ(map.get_map_size().y, 9);
+    EXPECT_STREQ(map.get_property("topleft")->value.get_chars(), "-1, -2");
     EXPECT_EQ(map.get_tileset_count(), 4);
     ASSERT_NE(map.get_layer("layer_0"), nullptr);
     ASSERT_NE(map.get_layer("layer_1"), nullptr);
     ASSERT_NE(map.get_layer("transparent_1"), nullptr);
     EXPECT_EQ(map.get_layer("layer_2"), nullptr);
     EXPECT_EQ(r.ids(5, 0).size(), 2u);
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 10; ++x) {
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
             int levels = 0;
             for (const char* name : {"layer_0", "layer_1"})
                 if (map.get_layer(name)->get_gid(x, y) != 0) ++levels;
-            EXPECT_EQ(static_cast<size_t>(levels), r.ids(x, y).size()) << x << "," << y;
-            EXPECT_EQ(map.get_tileset_for_gid(map.get_layer("layer_0")->get_gid(x, y)), map.get_tileset("x"));
+            const std::vector<int> ids = r.ids(x - 1, y - 2);
+            EXPECT_EQ(static_cast<size_t>(levels), ids.size()) << x << "," << y;
+            if (!ids.empty())
+                EXPECT_EQ(map.get_tileset_for_gid(map.get_layer("layer_0")->get_gid(x, y)), map.get_tileset("x"));
         }
 
     // a room of an area loads from the written map, its block and script files beside it
@@ -292,8 +295,8 @@ TEST_F(Writer, TheSampleStreetRoundTripsThroughTheReader) {
     EXPECT_EQ(kxtest::capture_stdout([&] { area->load_room(1, room.get()); }), "");
     EXPECT_EQ(room->get_id(), 1);
     EXPECT_GT(room->get_scripts().get_count(), 0);
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 10; ++x) {
+    for (int y = -2; y < 7; ++y)
+        for (int x = -1; x < 11; ++x) {
             int codes[8];
             const int n = room->get_tiles().get_codes_at(kxPair(x, y), codes);
             EXPECT_EQ(std::vector<int>(codes, codes + n), r.ids(x, y)) << x << "," << y;

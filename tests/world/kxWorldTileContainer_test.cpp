@@ -165,12 +165,19 @@ TEST_F(Tiles, TheSampleStreet) {
     const std::string path = kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml";
     ASSERT_TRUE(load(path));
     build();
-    EXPECT_EQ(tiles->get_slice_count(), 11);
+    EXPECT_EQ(tiles->get_slice_count(), 13);
+    // the edge blocks beside the floor, two levels high, reach two rows up on screen
     const kxPairBox g = tiles->get_grid_bounds();
-    EXPECT_EQ(g.top_left.x, 0);
-    EXPECT_EQ(g.top_left.y, 0);
-    EXPECT_EQ(g.bottom_right.x, 9);
+    EXPECT_EQ(g.top_left.x, -1);
+    EXPECT_EQ(g.top_left.y, -2);
+    EXPECT_EQ(g.bottom_right.x, 10);
     EXPECT_EQ(g.bottom_right.y, 6);
+    for (int x : {-1, 10}) {
+        const auto edge = column(x);
+        ASSERT_EQ(edge.size(), 1u) << x;
+        EXPECT_EQ(edge[0]->get_first_row(), -2) << x;
+        EXPECT_EQ(edge[0]->get_last_row(), 5) << x;
+    }
     for (int x = 0; x < 10; ++x) {
         if (x == 5) continue;
         const auto slices = column(x);
@@ -218,10 +225,11 @@ TEST_F(Tiles, TheSampleStreet) {
 TEST_F(Tiles, TheSampleShop) {
     ASSERT_TRUE(load(kxtest::source_dir() + "/Data/Maps/shop/shop_blocks.xml"));
     build();
-    EXPECT_EQ(tiles->get_slice_count(), 6);
+    EXPECT_EQ(tiles->get_slice_count(), 8);  // a slice per floor column and per edge
     for (const kxWorldTileSlice& s : tiles->get_slice_pool()) {
-        EXPECT_EQ(s.get_first_row(), 0);
-        EXPECT_EQ(s.get_last_row(), 5);
+        const bool edge = s.get_column() == -1 || s.get_column() == 6;
+        EXPECT_EQ(s.get_first_row(), edge ? -2 : 0) << s.get_column();
+        EXPECT_EQ(s.get_last_row(), edge ? 4 : 5) << s.get_column();
     }
 }
 
