@@ -42,7 +42,7 @@ Standard library only. Run from anywhere:
 
 import os
 
-from wkimage import GLYPHS as BASE, Image, draw_key_label
+from wkimage import GLYPHS as BASE, LABEL_INK, Image, draw_key_label, draw_text, text_width
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Gui")
 
@@ -594,7 +594,10 @@ def page_sprites(img, pack):
     pack.place("rel_row_a", 240, 20, lambda x, y: border_box(img, x, y, 240, 20, CELL, ROW_A, "tb"))
     pack.place("rel_row_b", 240, 20, lambda x, y: border_box(img, x, y, 240, 20, CELL, ROW_B, "tb"))
     for name, colour in SHOP_BUTTONS.items():
-        pack.place("shop_" + name, 40, 16, lambda x, y, c=colour: border_box(img, x, y, 40, 16, OUTLINE, c, "tblr"))
+        label = name.capitalize()
+        pack.place("shop_" + name, 40, 16, lambda x, y, c=colour, t=label: (
+            border_box(img, x, y, 40, 16, OUTLINE, c, "tblr"),
+            draw_text(img, t, x + (40 - text_width(t)) // 2, y + 4, 1, LABEL_INK, design)))
     # the item icons beside the apple
     pack.place("bread", 16, 16, lambda x, y: (img.fill(x + 2, y + 5, 12, 8, ICONS["bread"]),
                                               img.fill(x + 3, y + 4, 10, 1, ICONS["bread"])))
@@ -768,7 +771,9 @@ def shop_window():
     out += ['\t\t<boxes blank="item_cell"/>', '\t\t<buy_button sprite="shop_buy" x="10" y="8"/>',
             '\t\t<sell_button sprite="shop_sell" x="56" y="8"/>', '\t\t<exit_button sprite="shop_exit" x="102" y="8"/>']
     out += item_box(2, 8, 128, 240)
-    out += ['\t\t<cursor sprite="cursor"/>', '\t\t<cursor_header_offset x="12" y="6"/>',
+    out += ['\t\t<cursor sprite="cursor"/>',
+            # beside the chosen button's label, pointing at its lower right
+            '\t\t<cursor_header_offset x="18" y="8"/>',
             '\t\t<cursor_item_offset x="6" y="6"/>', '\t\t<popup_offset x="0" y="-6"/>'] + popup(2, "Buy")
     out.append("\t</shop_window>")
     return out

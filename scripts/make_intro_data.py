@@ -15,7 +15,7 @@ import math
 import os
 import re
 
-from wkimage import GLYPHS as FONT, Image
+from wkimage import Image, draw_text, text_width
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data")
 
@@ -36,20 +36,6 @@ HILL_NEAR = (60, 150, 70, 255)
 PATH = (205, 170, 110, 255)
 TITLE_TEXT = (255, 214, 64, 255)
 TITLE_SHADOW = (90, 45, 20, 255)
-
-def text_width(text, scale):
-    return (len(text) * 6 - 1) * scale
-
-
-def draw_text(img, text, x, y, scale, c):
-    for i, ch in enumerate(text):
-        rows = FONT[ch]
-        for ry, row in enumerate(rows):
-            for rx, bit in enumerate(row):
-                if bit == "#":
-                    img.rect(x + (i * 6 + rx) * scale, y + ry * scale, x + (i * 6 + rx + 1) * scale,
-                             y + (ry + 1) * scale, c)
-
 
 def draw_text_centred(img, text, cy, scale, c):
     draw_text(img, text, (img.w - text_width(text, scale)) // 2, cy - 7 * scale // 2, scale, c)

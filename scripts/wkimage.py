@@ -74,6 +74,23 @@ SMALL_LETTERS = {
 LABEL_INK = (20, 20, 20, 255)
 
 
+def text_width(text, scale=1):
+    """Width of a line of 5 x 7 glyphs with one empty column between them, each pixel scale wide."""
+    return (len(text) * 6 - 1) * scale
+
+
+def draw_text(image, text, x, y, scale, c, font=None):
+    """Draws a line of glyphs from its top-left at x, y, each glyph pixel a scale x scale square;
+    font(ch) gives a character's rows (the capitals and digits of GLYPHS by default)."""
+    for i, ch in enumerate(text):
+        rows = font(ch) if font else GLYPHS[ch]
+        for ry, row in enumerate(rows):
+            for rx, bit in enumerate(row):
+                if bit == "#":
+                    image.rect(x + (i * 6 + rx) * scale, y + ry * scale, x + (i * 6 + rx + 1) * scale,
+                               y + (ry + 1) * scale, c)
+
+
 def draw_key_label(image, x, y, w, h, label):
     """Draws a key's or button's label (its name as in key_<name> or pad_<name>), dark and
     centred in the glyph box at x, y, so a key or button glyph shows which one to press."""

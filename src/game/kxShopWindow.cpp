@@ -180,7 +180,9 @@ void kxShopWindow::update() {
             if (input->menu_a.pressed) {
                 set_state(button == BUY ? CHOOSING : (button == SELL ? SELLING : EXIT_CHOSEN));
             } else if (input->menu_b.pressed) {
+                // the buttons are the shop's first step: back from them leaves it
                 button = EXIT;
+                set_state(EXIT_CHOSEN);
             }
         }
         if (state == BUTTON_BAR) {

@@ -20,6 +20,7 @@ using kxtest::PixelBox;
 const kxColor popup_blue(60, 120, 200, 255);
 const kxColor white(255, 255, 255, 255);
 const kxColor item_panel(200, 215, 240, 255);
+const kxColor label_ink(20, 20, 20, 255);
 
 struct WindowSize {
     int w, h;
@@ -153,6 +154,85 @@ TEST_F(PlayerWindows, PagesLieOverASpeechBubble) {
     EXPECT_GT(count(shot, both, item_panel, 3), int(both.w * both.h) / 2);
     // outside the pages the bubble is dimmed with the street
     EXPECT_EQ(count(shot, bubble, white, 10), 0);
+}
+
+// The bakery as a player uses it with the keys alone: two apples in the bag, sell (right, c),
+// the food (left), the first apple (down, c) and yes (c). Then x, the menu's back, goes one step back per press:
+// the grid to the categories, the categories to the shop's buttons, the buttons out of the shop.
+// The shop with its labelled buttons is kept as shop.png.
+TEST_F(PlayerWindows, ShopButtonsAreLabelledAndBackStepsOutOfASale) {
+    enum { STREET, SHOP, SALE, BACKING, DONE };
+    int stage = STREET, since = 0, presses = 0, money_before = 0, shop_frame = 0;
+    std::vector<int> after_press;  // the pager's open page after each press of x
+    kxtest::GlFrame shot;
+    kxRect buttons[3];
+    game->on_poll = [&](int frame) {
+        if (!started()) return;
+        kxWorld* w = world();
+        kxShopController& shop = w->get_gui().shop;
+        switch (stage) {
+            case STREET:
+                if (free_play()) {
+                    run_script("\tset_item(1, 2);\n\tdo_shop(1);\n");
+                    stage = SHOP;
+                }
+                break;
+            case SHOP:
+                if (w->get_mode() != kxWorld::MODE_PAGES) break;
+                if (shop_frame == 0) shop_frame = frame;
+                // right, c: sell; left: the food; down, c: the first apple; c: yes
+                {
+                    const int keys[] = {SDLK_RIGHT, SDLK_c, SDLK_LEFT, SDLK_DOWN, SDLK_c, SDLK_c};
+                    const int n = sizeof keys / sizeof keys[0];
+                    const int k = (frame - shop_frame - 20) / 10, t = (frame - shop_frame - 20) % 10;
+                    if (k >= 0 && k < n && t == 0) key(SDL_KEYDOWN, keys[k]);
+                    if (k >= 0 && k < n && t == 1) key(SDL_KEYUP, keys[k]);
+                    if (k == 0 && t == 0) money_before = runner().get_game_progress().get_money();
+                    if (k == n) {
+                        since = frame;
+                        stage = SALE;
+                    }
+                }
+                break;
+            case SALE:  // the box closes; then x, every ten frames
+                if (frame < since + 30) break;
+                stage = BACKING;
+                since = frame;
+                // fall through
+            case BACKING:
+                if ((frame - since) % 10 == 0) key(SDL_KEYDOWN, SDLK_x);
+                if ((frame - since) % 10 == 1) key(SDL_KEYUP, SDLK_x);
+                if ((frame - since) % 10 == 9) {
+                    after_press.push_back(w->get_mode() == kxWorld::MODE_PAGES ? shop.get_mode() : -1);
+                    if (w->get_mode() != kxWorld::MODE_PAGES || ++presses == 6) stage = DONE;
+                }
+                break;
+            default:
+                break;
+        }
+    };
+    game->on_drawn = [&](int frame) {
+        if (stage != SHOP || frame != shop_frame + 15) return;
+        kxShopWindow& window = world()->get_gui().shop.get_window();
+        for (int b = 0; b < 3; ++b) buttons[b] = window.get_button_picture(b).get_box();
+        shot = this->frame();
+        shot.keep_png("shop.png");
+    };
+    ASSERT_TRUE(game->run(700));
+    ASSERT_EQ(stage, DONE) << game->out.substr(0, 2000);
+    // the sale: one apple for its sell price, 2
+    EXPECT_EQ(runner().get_game_progress().get_item(1), 1);
+    EXPECT_EQ(runner().get_game_progress().get_money(), money_before + 2);
+    // x: still selling (the categories), buying (the shop's buttons), out of the shop
+    EXPECT_EQ(after_press, (std::vector<int>{kxShopController::SELLING, kxShopController::BUYING, -1}));
+    // each button carries its label: dark letters on its colour (the shop's cursor, which points
+    // at the chosen button, buy, is dark too, but has fewer such pixels than a label)
+    const kxColor colours[3] = {kxColor(70, 170, 80, 255), kxColor(200, 150, 50, 255), kxColor(180, 60, 60, 255)};
+    for (int b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_GT(count(shot, buttons[b], colours[b]), 200);
+        EXPECT_GT(count(shot, buttons[b], label_ink, 10), 30);
+    }
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(Shop, ButtonBarKeys) {
     struct Case {
         int key;
         int button;
-    } cases[] = {{SDLK_LEFT, kxShopWindow::EXIT}, {SDLK_RIGHT, kxShopWindow::BUY}, {SDLK_x, kxShopWindow::EXIT}};
+    } cases[] = {{SDLK_LEFT, kxShopWindow::EXIT}, {SDLK_RIGHT, kxShopWindow::BUY}, {SDLK_LEFT, kxShopWindow::EXIT}};
     for (const Case& c : cases) {
         tap(c.key);
         EXPECT_EQ(window().get_button(), c.button) << c.key;
@@ -197,6 +197,11 @@ TEST_F(Shop, ButtonBarKeys) {
     EXPECT_EQ(window().get_cursor().get_box().get_anchor_point(4),
               window().get_button_picture(kxShopWindow::EXIT).get_box().get_anchor_point(4) + kxVector2(float(o.x), float(o.y)));
     tap(SDLK_c);
+    EXPECT_TRUE(controller->is_closed());
+    // x, the menu's back, leaves from any button
+    open();
+    tap(SDLK_RIGHT);
+    tap(SDLK_x);
     EXPECT_TRUE(controller->is_closed());
 }
 
