@@ -1,10 +1,49 @@
 #include "world/kxLightData.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxXmlNode.h"
+
+namespace {
+
+// A direction as the files keep it: two decimals (kxXmlNode::set_fixed), read back as get_fixed
+// reads them.
+kxFixed as_written(kxFixed v) {
+    char text[32];
+    snprintf(text, sizeof(text), "%4.2f", static_cast<double>(v.get_float()));
+    kxFixed f;
+    f.parse_text(text);
+    return f;
+}
+
+// Two decimals of a unit vector lie within 1.3 % of length 1. Such a direction is kept as read:
+// normalising it again would move its last decimal now and then, and a file saved without an
+// edit would not come back the same.
+bool is_unit_as_written(const kxFixedVector3& v) {
+    const long long x = v.x.value, y = v.y.value, z = v.z.value;
+    const long long one = static_cast<long long>(kxFixed::one.value) * kxFixed::one.value;
+    return std::llabs(x * x + y * y + z * z - one) <= one / 40;
+}
+
+// What save_xml writes for the direction: the direction itself when its two decimals are a unit
+// vector, else the direction normalised (in double precision, so that its two decimals are one).
+kxFixedVector3 get_written_direction(const kxFixedVector3& d) {
+    kxFixedVector3 w(as_written(d.x), as_written(d.y), as_written(d.z));
+    if (is_unit_as_written(w)) return w;
+    const double x = d.x.get_float(), y = d.y.get_float(), z = d.z.get_float();
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 0.0)) return w;
+    return kxFixedVector3(as_written(kxFixed::from_float(static_cast<float>(x / length))),
+                          as_written(kxFixed::from_float(static_cast<float>(y / length))),
+                          as_written(kxFixed::from_float(static_cast<float>(z / length))));
+}
+
+}  // namespace
 
 void kxLightData::reset() {
     color = kxColor(255, 255, 255, 255);
@@ -31,7 +70,7 @@ void kxLightData::load_xml(const kxXmlNode& node) {
     kxXmlNode dir = node.get_child("direction");
     if (dir.is_valid()) {
         direction = kxFixedVector3(dir.get_fixed("x"), dir.get_fixed("y"), dir.get_fixed("z"));
-        direction.normalize();
+        if (!is_unit_as_written(direction)) direction.normalize();
     } else {
         direction = kxFixedVector3(1, 1, 1);
     }
@@ -48,13 +87,17 @@ void kxLightData::save_xml(const kxXmlNode& node) const {
     kxXmlNode box = node.add_child("bounds");
     box.set_cube(bounds);
     box.set_string("type", isometric ? "isometric" : "cube");
+    // written as a unit vector that reads back to the same two decimals (see is_unit_as_written)
+    const kxFixedVector3 written = get_written_direction(direction);
     kxXmlNode dir = node.add_child("direction");
-    dir.set_fixed("x", direction.x);
-    dir.set_fixed("y", direction.y);
-    dir.set_fixed("z", direction.z);
+    dir.set_fixed("x", written.x);
+    dir.set_fixed("y", written.y);
+    dir.set_fixed("z", written.z);
+    // the reader takes whole degrees: a fraction is written as the nearest whole degree (the
+    // number the light panel shows), so that what is read back is what was written
     kxXmlNode angle = node.add_child("angle");
-    angle.set_fixed("inner", inner);
-    angle.set_fixed("outer", outer);
+    angle.set_fixed("inner", kxFixed::from_int(inner.get_round_int()));
+    angle.set_fixed("outer", kxFixed::from_int(outer.get_round_int()));
 }
 
 void kxLightData::serialize(kxBinaryFile& file) {

@@ -27,6 +27,10 @@ public:
 
     // White, direction (0, 0, 1), both angles 2 pi, radius 1280, spot; bounds stay.
     void reset();
+    // A direction read is normalised unless its two decimals already make a unit vector; a
+    // missing one is (1, 1, 1). Angles are read as whole degrees. The direction is written
+    // normalised and the angles as their nearest whole degrees, so that saving what was read
+    // from a saved file gives the same bytes.
     void load_xml(const kxXmlNode& node);
     void save_xml(const kxXmlNode& node) const;
     // colour, direction, bounds, isometric, outer, inner, radius, type: 57 bytes

@@ -1188,6 +1188,40 @@ TEST_F(ObjectEditorStateTest, SaveWritesEveryHeldRecordAndSaysSoOnlyAfterTheWrit
     EXPECT_EQ(failed, "Refused object data path outside the data root: Maps/../../out.xml\n");
 }
 
+TEST_F(ObjectEditorStateTest, SavingAFileTheEditorWroteGivesTheSameBytes) {
+    // the sample's objects, and this file's lamp with lights aimed the way the mouse leaves them;
+    // the first save follows an edit, the two after it open what the one before wrote
+    std::string aimed = sample_objects;
+    const std::string spot_direction = "<direction x=\"0\" y=\"0\" z=\"1\"/>";
+    aimed.replace(aimed.find(spot_direction), spot_direction.size(), "<direction x=\"0.577\" y=\"-0.577\" z=\"0.578\"/>");
+    const std::string sample = kxtest::read_file(kxtest::source_dir() + "/Data/Maps/town_objects.xml");
+    ASSERT_FALSE(sample.empty());
+    for (const std::string& objects : {sample, std::string(sample_objects), aimed}) {
+        write_sample(objects);
+        std::string saves[3];
+        for (std::string& saved : saves) {
+            enter();
+            if (&saved == &saves[0]) {
+                // edits before the first save: angles off whole degrees, as the sliders leave
+                // them, and a direction aimed a little off unit length
+                kxLightData* light = state->get_current_object()->lights[0];
+                ASSERT_NE(light, nullptr);
+                light->inner = kxFixed::from_raw(20123);
+                light->outer = kxFixed::from_raw(44987);
+                light->direction = kxFixedVector3(kxFixed::from_raw(170), kxFixed::from_raw(0), kxFixed::from_raw(-984));
+            }
+            frame({SDLK_LSHIFT});
+            ASSERT_NE(tap(SDLK_s).find("Saved object data as "), std::string::npos);
+            frame({}, {SDLK_LSHIFT});
+            saved = kxtest::read_file(temp.file("Maps/objs_edited.xml"));
+            // the next round opens what this one wrote
+            kxtest::write_file(temp.file("Maps/objs.xml"), saved);
+        }
+        EXPECT_EQ(saves[1], saves[0]);
+        EXPECT_EQ(saves[2], saves[0]);
+    }
+}
+
 TEST_F(ObjectEditorStateTest, SettingsFileAndItsMissingNodes) {
     // no file: every setting stays
     state->settings.result_name = "kept.xml";

@@ -100,6 +100,75 @@ TEST(LightData, ReadsItsElement) {
     EXPECT_EQ(again.direction.z.value, 800);
 }
 
+namespace {
+
+// The direction as save_xml writes it, "x y z".
+std::string written_direction(const kxLightData& light) {
+    kxXmlDocument doc;
+    kxXmlNode node = doc.create("light");
+    light.save_xml(node);
+    const kxXmlNode d = node.get_child("direction");
+    return std::string(d.get_string("x")) + " " + d.get_string("y") + " " + d.get_string("z");
+}
+
+// The light written and read back.
+void reread(kxLightData& light) {
+    kxXmlDocument doc;
+    kxXmlNode node = doc.create("light");
+    light.save_xml(node);
+    light.load_xml(node);
+}
+
+}  // namespace
+
+TEST(LightData, DirectionAndAnglesSettleAtTheFirstSave) {
+    struct Case {
+        const char* element;
+        const char* first;  // what the first save writes
+    };
+    const Case cases[] = {
+        {"", "0.58 0.58 0.58"},  // missing: (1, 1, 1), written normalised
+        {"<direction x=\"3\" y=\"0\" z=\"4\"/>", "0.60 0.00 0.80"},
+        {"<direction x=\"0\" y=\"0\" z=\"0\"/>", "0.00 0.00 0.00"},
+        {"<direction x=\"0.17\" y=\"0\" z=\"-0.98\"/>", "0.17 0.00 -0.98"},  // unit to two decimals: kept
+        {"<direction x=\"0.577\" y=\"-0.577\" z=\"0.578\"/>", "0.58 -0.58 0.58"},
+        {"<direction x=\"-10\" y=\"0.1\" z=\"0.2\"/>", "-1.00 0.01 0.02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        kxLightData light;
+        light.load_xml(Doc(std::string("<light>") + c.element + "</light>").root());
+        EXPECT_EQ(written_direction(light), c.first);
+        reread(light);
+        EXPECT_EQ(written_direction(light), c.first);
+    }
+    // angles off whole degrees, as the panel's sliders leave them: the nearest whole degree,
+    // which a read gives back
+    kxLightData light;
+    light.inner = kxFixed::from_raw(20123);
+    light.outer = kxFixed::from_raw(44987);
+    for (int round = 0; round < 2; ++round) {
+        kxXmlDocument doc;
+        kxXmlNode node = doc.create("light");
+        light.save_xml(node);
+        EXPECT_STREQ(node.get_child("angle").get_string("inner"), "20.00");
+        EXPECT_STREQ(node.get_child("angle").get_string("outer"), "45.00");
+        light.load_xml(node);
+    }
+
+    // directions all round, as aiming leaves them: a saved file saves to the same bytes
+    for (int yaw = 0; yaw < 360; yaw += 5) {
+        for (int pitch = -90; pitch <= 90; pitch += 5) {
+            kxLightData light;
+            light.set_direction(kxFixed::from_float(yaw * 0.0174533f), kxFixed::from_float(pitch * 0.0174533f));
+            reread(light);
+            const std::string first = written_direction(light);
+            reread(light);
+            ASSERT_EQ(written_direction(light), first) << yaw << " " << pitch;
+        }
+    }
+}
+
 TEST(LightData, ResetDirectionAndBinaryForm) {
     kxLightData light;
     light.bounds = kxFixedCube(kxFixedVector3(1, 2, 3), kxFixedVector3(4, 5, 6));
