@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -843,6 +845,7 @@ struct Scenario : ::testing::Test {
         };
     }
     const kxtest::GameRecord& at(int frame) const { return game.records[frame - 1]; }
+    void to_the_shop_and_back(int& stage);
 };
 
 TEST_F(Scenario, AfterTheIntroTheTitleMenuOpensAndANewGameFadesIntoFreePlay) {
@@ -945,12 +948,13 @@ TEST_F(Scenario, TheCachesPlayTheSameTranscriptAsTheXml) {
     }
 }
 
-TEST_F(Scenario, HoldingRightWalksThroughThePortalAndBackToAWelcome) {
+// A new game; right from the first free-play frames to the shop's door, then in the shop left
+// back to its door (stage 4 once the hero is on the way back).
+void Scenario::to_the_shop_and_back(int& stage) {
     new_game_from_title();
     auto title = game.on_poll;
-    // right from the first free-play frames to the portal; in the shop, left back to it
-    int stage = 0;
-    game.on_poll = [&](int frame) {
+    stage = 0;
+    game.on_poll = [this, title, &stage](int frame) {
         title(frame);
         kxWorld* w = game.world();
         if (!w || !w->is_game_running()) return;
@@ -971,6 +975,11 @@ TEST_F(Scenario, HoldingRightWalksThroughThePortalAndBackToAWelcome) {
         }
         game.queue_event(e);
     };
+}
+
+TEST_F(Scenario, HoldingRightWalksThroughThePortalAndBackToAWelcome) {
+    int stage = 0;
+    to_the_shop_and_back(stage);
     ASSERT_TRUE(game.run(620));
     // the walk's first frame follows the frame that took the hero's request
     const kxtest::GameRecord* walk = game.find(
@@ -1001,6 +1010,28 @@ TEST_F(Scenario, HoldingRightWalksThroughThePortalAndBackToAWelcome) {
     const kxGameProgress& p = game.world()->get_runner().get_game_progress();
     EXPECT_EQ(1, p.get_room_id());
     EXPECT_EQ(5, p.get_portal_id());
+}
+
+TEST_F(Scenario, ANewGameThroughStreetAndShopPrintsNoDebugLines) {
+    int stage = 0;
+    to_the_shop_and_back(stage);
+    ASSERT_TRUE(game.run(600));
+    EXPECT_EQ(4, stage);
+    // the start-up geometry check, the game view, the windows' size, the vertex stores that
+    // grow, and the save slots that hold no game yet
+    const std::regex known(
+        "view size: \\(\\d+, \\d+\\)|"
+        "top_left: \\(-?[\\d.]+, -?[\\d.]+\\), bottom_right: \\(-?[\\d.]+, -?[\\d.]+\\)|"
+        "collides\\? [01]|second test: [01]|changing game view|view multiplier : \\d+|window size changed|"
+        "Resizing kxDataVector for size \\d+ and type \\w+|error, cant read : .*Savedata/save_\\d\\.bin");
+    std::istringstream lines(game.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_TRUE(std::regex_match(line, known)) << line;
+    }
+    EXPECT_GT(count, 0);
 }
 
 TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
