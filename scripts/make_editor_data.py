@@ -16,7 +16,11 @@ committed, change this script and run it again instead of editing them):
 - Data/object_editor.xml: the object editor's settings: the town's area objects, atlas and
   texture under Maps/, the result file "town_objects_edited.xml" (editor output, never
   committed), a lighting pack of day, dusk and night, the plane colour and the light panel's
-  style over the editors' atlas (slider, check-box and box sprites of the engine atlas).
+  style over the editors' atlas (slider, check-box and box sprites of the engine atlas). The
+  panel's sizes fit the editors' font (12 x 16 glyphs, 14 pixels a character, 12 a blank):
+  labels up to "Direction" (124 pixels) in 128, the direction value up to "-1.0 -1.0 -1.0"
+  (186) in 188, and the Set and Reset buttons (48 and 82 wide) 84 apart between them, so that
+  the rows are 128 + 312 + 44 = 484 pixels wide (text, slider and number widths).
 
 The workshop is an editor room, not part of world.xml. Its map, the tilesets the editor cuts,
 the template tiles and the flares are editor output and are not committed.
@@ -142,7 +146,7 @@ OBJECT_EDITOR = """<?xml version="1.0" encoding="UTF-8"?>
 	<plane_color r="120" g="160" b="110"/>
 	<light_window>
 		<slider bg="slider_bar" fg="slider_fill" active="slider_handle_on" inactive="slider_handle"/>
-		<size text="80" slider="120" number="40" direction="80" height="20"/>
+		<size text="128" slider="312" number="44" direction="188" height="20"/>
 		<sprites checkbox_on="check_mark" box="white" checkbox_bg="check_box"/>
 		<header_color r="40" g="70" b="130" a="255"/>
 		<background_color r="30" g="30" b="40" a="230"/>

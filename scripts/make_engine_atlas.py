@@ -17,7 +17,8 @@ The sprites:
   glyphs on transparent), font_unknown (an open box), font_cursor (a bar), and one background
   sprite per glyph (the glyph's name + "_bg", all on one dark cell); font_a .. font_z are the
   capitals at half height in the lower part of the cell, for the object editor's panel labels
-  and kind names;
+  and kind names; font_underscore follows them, then font_space, an empty cell two glyphs wide
+  (the font's blank is half its first glyph);
 - the object editor's panel: slider_bar and slider_fill (120 x 8, grey and light blue),
   slider_handle and slider_handle_on (8 x 12, white and yellow), check_box (10 x 10, a white
   frame) and check_mark (8 x 8, a green square).
@@ -44,6 +45,9 @@ BADGE_RIM = (255, 140, 0, 255)
 BADGE_FIELD = (20, 30, 80, 255)
 
 CELL_W, CELL_H = 12, 16
+
+# Signs of the editors' font beyond the shared glyphs: the underscore of names such as lamp_halo.
+EXTRA_SIGNS = [("underscore", ["     ", "     ", "     ", "     ", "     ", "     ", "#####"])]
 
 
 def quarters(w, h):
@@ -112,6 +116,22 @@ def main():
                     img.fill(cx + 1 + col * 2, cy + 7 + row, 2, 1, WHITE)
         entries.append(("font_" + key, cx, cy, CELL_W, CELL_H, ""))
         entries.append(("font_" + key + "_bg", bg_x, bg_y, CELL_W, CELL_H, ""))
+    # signs after the lower case, so that the cells before them keep their places
+    for j, (key, rows) in enumerate(EXTRA_SIGNS):
+        i = len(names) + 26 + j
+        cx, cy = (i % 20) * CELL_W, 64 + (i // 20) * CELL_H
+        for row, line in enumerate(rows):
+            for col, c in enumerate(line):
+                if c == "#":
+                    img.fill(cx + 1 + col * 2, cy + 1 + row * 2, 2, 2, WHITE)
+        entries.append(("font_" + key, cx, cy, CELL_W, CELL_H, ""))
+        entries.append(("font_" + key + "_bg", bg_x, bg_y, CELL_W, CELL_H, ""))
+    # the blank: a font's space is half its first glyph, so this empty cell, two glyphs wide,
+    # gives a blank the advance of one glyph cell (half a cell left "0.0 0.4" reading "0.00.4")
+    i = len(names) + 26 + len(EXTRA_SIGNS)
+    cx, cy = (i % 20) * CELL_W, 64 + (i // 20) * CELL_H
+    entries.append(("font_space", cx, cy, 2 * CELL_W, CELL_H, ""))
+    entries.append(("font_space_bg", cx, cy, 2 * CELL_W, CELL_H, ""))
     img.fill(144, 0, 2, CELL_H, WHITE)
     entries.append(("font_cursor", 144, 0, 2, CELL_H, ""))
 

@@ -126,7 +126,8 @@ def make_intro():
 """, "w")
 
 
-SIGNS = {"period": ".", "comma": ",", "colon": ":", "exclamation": "!", "question": "?", "minus": "-"}
+SIGNS = {"period": ".", "comma": ",", "colon": ":", "exclamation": "!", "question": "?", "minus": "-",
+         "underscore": "_", "space": " "}
 
 
 def make_editor():

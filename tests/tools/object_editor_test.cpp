@@ -1275,7 +1275,7 @@ TEST_F(ObjectEditorStateTest, SampleSettingsReadWhole) {
     EXPECT_EQ(state->settings.lighting_pack.entry_count, 3);
     EXPECT_EQ(state->settings.plane_color, kxColor(120, 160, 110));
     const kxObjectEditorLightWindowStyle& s = state->settings.light_window_style;
-    EXPECT_EQ(s.text_width + s.number_width + s.slider_width, 240);
+    EXPECT_EQ(s.text_width + s.number_width + s.slider_width, 484);  // the rows fit the editors' font
     EXPECT_EQ(std::string(s.pressed_handle_sprite.get_chars()), "slider_handle_on");
     EXPECT_EQ(s.radius_exp, fx(2));
 }
