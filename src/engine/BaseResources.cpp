@@ -191,6 +191,7 @@ bool BaseResources::load_startup(bool binary) {
         bool ok = file && file->open_read(startup_path.get_chars());
         if (ok) {
             serialize(*file);
+            file->check_end();
             ok = !file->has_error();
             file->close();
         }

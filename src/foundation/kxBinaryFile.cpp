@@ -45,6 +45,15 @@ bool kxBinaryFile::skip_bytes(size_t n) {
     return true;
 }
 
+bool kxBinaryFile::check_end() {
+    if (mode != MODE_READING || left() == 0) return true;
+    printf("ERROR binary file: %s has %zu bytes after the end of its data\n", path.c_str(), left());
+    error = true;
+    mode = MODE_CLOSED;
+    limit = cursor;
+    return false;
+}
+
 void kxBinaryFile::serialize_string_slow(kxString& s) {
     if (mode == MODE_READING) {
         const size_t at = get_position();

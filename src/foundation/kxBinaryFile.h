@@ -177,6 +177,26 @@ public:
         }
     }
 
+    // A format's version word: writing stores wanted; reading refuses any other value (one
+    // line, the file stops). False unless the word is there and matches.
+    bool serialize_version(int wanted) {
+        int n = wanted;
+        if (mode == MODE_WRITING) {
+            put(&n, 4);
+            return true;
+        }
+        if (mode != MODE_READING) return false;
+        const size_t at = get_position();
+        if (!take(&n, 4)) return false;
+        if (n == wanted) return true;
+        fail_value("version", n, at);
+        return false;
+    }
+    // After the last field of a file being read: true when every byte was read; otherwise one
+    // line ("<path> has N bytes after the end of its data") and the file stops, so has_error()
+    // tells the caller that the file was not what its reader expects. True when not reading.
+    bool check_end();
+
     // ---- lists: the count as an int, then each element ----
     // Reads or writes a count for a list whose elements take at least min_element_size bytes
     // each. Reading refuses n < 0 or n > bytes left / min_element_size: one line, the file

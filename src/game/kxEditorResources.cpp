@@ -19,6 +19,7 @@ void kxEditorResources::load() {
         kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
         if (!file || !file->open_read(path.get_chars())) return;
         serialize(*file);
+        file->check_end();
         file->close();
         return;
     }

@@ -300,8 +300,8 @@ void kxGameProgress::relink_quests() {
 void kxGameProgress::serialize(kxBinaryFile& file) {
     // a file that stops early still leaves every state it read linked
     const bool reading = file.is_reading();
-    int version = save_version;
-    file.serialize_fields(version, play_timer, room_id, hearts, time_of_day, day, portal_id, strength, agility, charisma,
+    file.serialize_version(save_version);
+    file.serialize_fields(play_timer, room_id, hearts, time_of_day, day, portal_id, strength, agility, charisma,
                           intelligence, karma, money, spare_value);
     file.serialize_list(variables, min_stored_named_value);
     file.serialize_list(relationships, relationship_count, max_relationships, min_stored_named_value);
@@ -347,6 +347,7 @@ bool kxGameProgress::load_game(int slot) {
     loaded->reset();
     loaded->attach(world_database, event_list);
     loaded->serialize(file);
+    file.check_end();
     const bool whole = file.is_reading() && !file.has_error();
     file.close();
     if (!whole) return false;

@@ -161,13 +161,14 @@ public:
     void print_objects() const;
 
     // ---- save files ----
-    // Every saved field in file order; reading relinks the quest states.
+    // Every saved field in file order, after the version word (reading refuses any other
+    // version); reading relinks the quest states.
     void serialize(kxBinaryFile& file);
     // "Savedata/save_<slot>.bin" under the data root, the folder created when missing; true
     // when the file was stored.
     bool save_game(int slot);
-    // Read into a separate progress and taken over only when the whole file was read; false
-    // (one line, nothing changed) otherwise.
+    // Read into a separate progress and taken over only when the whole file was read and
+    // nothing follows it; false (one line, nothing changed) otherwise.
     bool load_game(int slot);
     static void get_save_path(kxString& out, int slot);
 

@@ -58,6 +58,7 @@ void kxMainMenuState::load_intro_data() {
         // the binary file reports a file it cannot open; the intro is then empty
         if (file && file->open_read(path.get_chars())) {
             intro.serialize(*file);
+            file->check_end();
             file->close();
         }
     } else {

@@ -19,10 +19,10 @@ void kxSaveHeader::load(int slot) {
     kxGameProgress::get_save_path(path, slot);
     kxBinaryFileSDL file;
     if (!file.open_read(path.get_chars())) return;
-    int version = 0;
     int day = 0;
     int t = timer, room = room_id, h = hearts, time = time_of_day;
-    file.serialize_fields(version, t, room, h, time, day);
+    file.serialize_version(kxGameProgress::save_version);
+    file.serialize_fields(t, room, h, time, day);
     if (file.is_reading() && !file.has_error()) {
         valid = true;
         timer = t;

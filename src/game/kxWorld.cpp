@@ -26,6 +26,7 @@ void kxWorld::load_binary(int w, int h, int scale_, int hero_count, kxInputState
     bool read = false;
     if (file && file->open_read(path.get_chars())) {
         database.serialize(*file);
+        file->check_end();
         read = !file->has_error();
         file->close();
     }

@@ -71,6 +71,7 @@ void kxDynamicSlot::load_binary(const kxDynamicData* next) {
     }
     sprites.serialize(*file);
     texture.serialize(*file);
+    file->check_end();
     const bool failed = file->has_error();
     file->close();
     if (failed) sprites.clear();

@@ -95,6 +95,7 @@ void kxWorldArea::load_cache(const kxWorldAreaData* area_data) {
     if (objects.serialize(*file)) {
         sprites.serialize(*file);
         texture.serialize(*file);
+        file->check_end();
     }
     file->close();
 }
@@ -217,7 +218,7 @@ bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
     kxString path;
     get_room_cache_path(path, room_id);
     if (!file->open_read(path.get_chars())) return false;
-    const bool ok = load_room_cache(room_id, room, *file);
+    const bool ok = load_room_cache(room_id, room, *file) && file->check_end();
     file->close();
     return ok;
 }

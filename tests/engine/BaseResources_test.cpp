@@ -305,7 +305,7 @@ TEST_F(ResourcesDir, StartupFilesThatCannotServeGiveTheMissingFileLine) {
         {"missing cache", true, nullptr, "", false},
         {"cut cache", true, "Bin/resources.bin", good.substr(0, good.size() / 2), false},
         {"four bytes", true, "Bin/resources.bin", std::string("\x7f\xff\xff\x7f", 4), false},
-        {"zeroed cache", true, "Bin/resources.bin", std::string(85, '\0'), true},
+        {"zeroed cache", true, "Bin/resources.bin", std::string(85, '\0'), false},  // empty lists, then bytes left over
         {"good cache", true, "Bin/resources.bin", good, true},
     };
     for (const Case& c : cases) {

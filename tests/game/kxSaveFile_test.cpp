@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -251,4 +252,65 @@ TEST_F(SaveFile, SavedataIsCreatedOrTheSaveFails) {
     kxtest::write_file(other.file("Savedata"), "not a folder");
     std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(progress->save_game(0)); });
     EXPECT_EQ(out, "error, cant write : " + other.file("Savedata/save_0.bin") + "\n");
+}
+
+// What a kill during a save leaves behind: the old save and a half-written "save_3.bin.tmp".
+// The next save into the slot takes the temporary file's place, and the slot list reads slots
+// by their own names only.
+TEST_F(SaveFile, ATemporaryFileLeftByAKillGoesWithTheNextSave) {
+    fill(*progress);
+    const std::string old_save = saved(*progress, 3);
+    std::filesystem::remove(slot_path(0));
+    kxtest::write_file(slot_path(3) + ".tmp", old_save.substr(0, 37));
+    kxtest::write_file(slot_path(4) + ".tmp", old_save.substr(0, 11));  // a slot never saved
+
+    kxSaveSlotList slots;
+    slots.clear();
+    const std::string out = kxtest::capture_stdout([&] { slots.load(); });
+    EXPECT_EQ(out.find(".tmp"), std::string::npos) << out;
+    EXPECT_TRUE(slots.headers[3].valid);
+    EXPECT_FALSE(slots.headers[4].valid);
+
+    progress->set_money(99);
+    const std::string new_save = saved(*progress, 3);
+    EXPECT_FALSE(std::filesystem::exists(slot_path(3) + ".tmp"));
+    EXPECT_NE(new_save, old_save);
+    saved(*progress, 4);
+    EXPECT_FALSE(std::filesystem::exists(slot_path(4) + ".tmp"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("Savedata"))) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"save_3.bin", "save_4.bin"}));
+}
+
+// A save is whole only with the version the game writes and nothing after its last list: one
+// line naming the file, and the progress stays as it was.
+TEST_F(SaveFile, AnotherVersionOrBytesAfterTheEndAreRefused) {
+    fill(*progress);
+    const std::string good = saved(*progress);
+    std::string other_version = good;
+    other_version[0] = 2;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"version 2", other_version, "ERROR binary file: bad version 2 at byte 0 of " + slot_path(6) + "\n"},
+        {"version 0", std::string(good.size(), '\0'), "ERROR binary file: bad version 0 at byte 0 of " + slot_path(6) + "\n"},
+        {"bytes after the end", good + "junk",
+         "ERROR binary file: " + slot_path(6) + " has 4 bytes after the end of its data\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_slot(6, c.bytes);
+        EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_FALSE(progress->load_game(6)); }), c.line);
+        EXPECT_EQ(in_memory(*progress), good);
+    }
+    // the slot list shows such a slot as free, with the same line
+    write_slot(6, other_version);
+    kxSaveHeader header;
+    header.valid = true;
+    EXPECT_EQ(kxtest::capture_stdout([&] { header.load(6); }),
+              "ERROR binary file: bad version 2 at byte 0 of " + slot_path(6) + "\n");
+    EXPECT_FALSE(header.valid);
 }

@@ -437,6 +437,7 @@ TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
         {"inside the lists", good.substr(0, paths_at + 6)},
         {"inside the colour", good.substr(0, good.size() - 10)},
         {"three portals and nothing after", portals},
+        {"bytes after the end", good + "tail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,6 +446,7 @@ TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
         out = kxtest::capture_stdout([&] { EXPECT_FALSE(area->load_room_cache(1, r.get())); });
         EXPECT_EQ(line_count(out), 1) << out;
     }
+    EXPECT_EQ(out, "ERROR binary file: " + dir.file("Bin/room1.bin") + " has 4 bytes after the end of its data\n");
 
     // an area cache whose first count is negative: one line, the kinds stay empty
     kxtest::write_file(dir.file("Bin/area3.bin"), int_bytes(-1) + std::string(64, '\0'));

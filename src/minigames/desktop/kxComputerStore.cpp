@@ -183,7 +183,7 @@ bool kxComputerStore::load_computer(int id) {
             fail_load();
             return false;
         }
-        const bool ok = data.serialize(*file) && file->is_reading();
+        const bool ok = data.serialize(*file) && file->check_end() && file->is_reading();
         file->close();
         if (!ok) {
             fail_load();

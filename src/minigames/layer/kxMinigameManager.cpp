@@ -93,7 +93,9 @@ void kxMinigameManager::start_kind(int new_kind, const char* path, kxInputState*
     }
     kxMinigameBase* made = creator(s);
     if (cached) {
-        // a cut or refused cache leaves a half-read record: nothing is built from it
+        // a cut or refused cache leaves a half-read record, and one with bytes past its end is
+        // not the record it seems: nothing is built from either
+        if (made) file->check_end();
         const bool failed = file->has_error() || !file->is_reading();
         file->close();
         if (failed && made) {

@@ -96,6 +96,7 @@ bool kxSidescrollArea::load_room(int room_id, int minigame_id, bool binary, kxSi
     data_path(path, "Bin", get_cache_name(minigame_id, room_id).get_chars());
     if (!file || !file->open_read(path.get_chars())) return false;
     data.serialize(*file);
+    file->check_end();
     const bool whole = file->is_reading() && !file->has_error();
     file->close();
     return whole;
