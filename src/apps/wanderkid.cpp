@@ -5,8 +5,9 @@
 
 int main(int, char**) {
     kxGameProgram program;
-    // Without the engine's resources nothing could be drawn: stop after the message.
+    // Without the engine's resources nothing could be drawn, and without the world data there is
+    // no game: stop after the message.
     const bool opened = program.manager->open(program.engine);
     if (opened) program.manager->run();
-    return opened ? 0 : 1;
+    return opened && !program.manager->has_failed() ? 0 : 1;
 }

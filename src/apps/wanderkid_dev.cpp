@@ -64,5 +64,5 @@ int main(int argc, char** argv) {
         else
             manager->run();
     }
-    return ok ? 0 : 1;
+    return ok && !manager->has_failed() ? 0 : 1;
 }

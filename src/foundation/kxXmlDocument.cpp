@@ -242,6 +242,15 @@ bool kxXmlDocument::read_file(const char* path) {
     return true;
 }
 
+kxXmlNode kxXmlDocument::read_root(const char* path, const char* name) {
+    if (!read_file(path)) return kxXmlNode();
+    const kxXmlNode root = get_root();
+    if (root.is_valid() && (!name || strcmp(root.get_name(), name) == 0)) return root;
+    if (name) printf("ERROR xml: no <%s> root element in %s\n", name, path);
+    else printf("ERROR xml: no root element in %s\n", path);
+    return kxXmlNode();
+}
+
 void kxXmlDocument::read_text(const char* text, size_t n) {
     ensure_document();
     doc->clear();

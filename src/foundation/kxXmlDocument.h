@@ -42,6 +42,11 @@ public:
     // true. The previous tree's memory is released first. A syntax error prints
     // "Parse error in <path>" before the parser's line.
     bool read_file(const char* path);
+    // Reads the file and returns its first top-level element, with a name only when the element
+    // has that name. Otherwise an invalid node and one line: the reader's own when the file
+    // cannot be read, else "ERROR xml: no <name> root element in <path>" (an empty or zeroed
+    // file has no element at all; without a name: "no root element in <path>").
+    kxXmlNode read_root(const char* path, const char* name = nullptr);
     // Parses text held in memory the same way (lines joined, mark skipped); the text is copied.
     void read_text(const char* text, size_t length);
 

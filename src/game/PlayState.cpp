@@ -5,6 +5,7 @@
 #include "engine/kxKeyboard.h"
 #include "engine/kxMouse.h"
 #include "foundation/kxConfig.h"
+#include "game/kxGameStateManager.h"
 #include "game/kxWorld.h"
 
 PlayState::PlayState() { set_name("test_state"); }
@@ -23,11 +24,14 @@ void PlayState::enter() {
     world = new kxWorld();
     int scale = 1;
     const kxPair size = p_engine ? p_engine->get_scaled_size(scale, 360) : kxPair(640, 360);
-    if (p_config && p_config->binary)
-        world->load_binary(size.x, size.y, scale, 1, &inputs[0]);
-    else
-        world->load_xml(size.x, size.y, scale, 1, &inputs[0]);
+    const bool loaded = p_config && p_config->binary ? world->load_binary(size.x, size.y, scale, 1, &inputs[0])
+                                                     : world->load_xml(size.x, size.y, scale, 1, &inputs[0]);
     mouse_in_use = false;
+    if (!loaded) {
+        delete world;
+        world = nullptr;
+        if (manager) manager->stop_with_failure();
+    }
 }
 
 void PlayState::exit() {

@@ -1,7 +1,8 @@
 // The game state in which the game is played: it creates the running world when entered and
 // deletes it when exited. Each frame it fills the first input record from the keyboard or the
 // active game controller and from the mouse, tracks whether the mouse is in use, then steps
-// the world once.
+// the world once. Without world data (world.xml, or its cache in binary mode) there is no game:
+// the state stops the program with a failure status.
 #pragma once
 
 #include "engine/kxGameState.h"

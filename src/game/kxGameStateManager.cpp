@@ -86,6 +86,12 @@ void kxGameStateManager::run() {
     }
 }
 
+void kxGameStateManager::stop_with_failure() {
+    failed = true;
+    fflush(stdout);
+    if (engine) engine->quit();
+}
+
 void kxGameStateManager::push_state(kxGameState* state) {
     if (!state || queued_count >= max_queued) return;
     queue[queued_count++] = state;

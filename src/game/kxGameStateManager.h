@@ -34,6 +34,10 @@ public:
     void init_states();
     // The frame loop; returns once the engine no longer runs.
     void run();
+    // Game data the program cannot go on without is missing (the caller has printed its line):
+    // the engine stops, and the program ends with a failure status.
+    void stop_with_failure();
+    bool has_failed() const { return failed; }
     // Queued for the next update; a ninth queued state is dropped.
     void push_state(kxGameState* state);
     // Removal pass, entry pass, update pass.
@@ -67,4 +71,5 @@ private:
     kxObjectEditorState* object_editor_state = nullptr;
     kxEngine* engine = nullptr;
     kxEditorResources* editor_resources = nullptr;
+    bool failed = false;
 };

@@ -219,8 +219,7 @@ bool kxMainMenuState::build_caches() {
         std::unique_ptr<kxInputState[]> inputs(new kxInputState[4]);
         int scale = 1;
         const kxPair size = p_engine->get_scaled_size(scale, 360);
-        world->load_xml(size.x, size.y, scale, 1, &inputs[0]);
-        ok = world->write_caches() && ok;
+        ok = world->load_xml(size.x, size.y, scale, 1, &inputs[0]) && world->write_caches() && ok;
     }
     if (manager && manager->get_editor_resources()) {
         manager->get_editor_resources()->write();

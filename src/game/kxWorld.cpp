@@ -13,13 +13,14 @@
 
 #include <memory>
 
-void kxWorld::load_xml(int w, int h, int scale_, int hero_count, kxInputState* input_) {
-    database.load_xml();
+bool kxWorld::load_xml(int w, int h, int scale_, int hero_count, kxInputState* input_) {
+    if (!database.load_xml()) return false;
     gui.load_binary = false;
     start(w, h, scale_, hero_count, input_, false);
+    return true;
 }
 
-void kxWorld::load_binary(int w, int h, int scale_, int hero_count, kxInputState* input_) {
+bool kxWorld::load_binary(int w, int h, int scale_, int hero_count, kxInputState* input_) {
     kxString path;
     if (p_folder_control) p_folder_control->get_path(path, "Bin", "base.bin");
     kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
@@ -32,11 +33,11 @@ void kxWorld::load_binary(int w, int h, int scale_, int hero_count, kxInputState
     }
     if (!read) {
         printf("ERROR kxWorld: can't read the world cache %s; loading world.xml\n", path.get_chars());
-        load_xml(w, h, scale_, hero_count, input_);
-        return;
+        return load_xml(w, h, scale_, hero_count, input_);
     }
     gui.load_binary = true;
     start(w, h, scale_, hero_count, input_, true);
+    return true;
 }
 
 void kxWorld::start(int w, int h, int scale_, int hero_count, kxInputState* input_, bool binary_) {

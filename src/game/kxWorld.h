@@ -41,9 +41,11 @@ public:
     kxWorld(const kxWorld&) = delete;
     kxWorld& operator=(const kxWorld&) = delete;
 
-    void load_xml(int w, int h, int scale, int hero_count, kxInputState* input);
+    // False when world.xml cannot be read (the line is printed): the world is not started.
+    bool load_xml(int w, int h, int scale, int hero_count, kxInputState* input);
     // A Bin/base.bin that is missing or cannot be read whole: one line naming it, then the XML.
-    void load_binary(int w, int h, int scale, int hero_count, kxInputState* input);
+    // False when neither could be read.
+    bool load_binary(int w, int h, int scale, int hero_count, kxInputState* input);
     void start(int w, int h, int scale, int hero_count, kxInputState* input, bool binary);
     void update();
     void draw();

@@ -54,12 +54,13 @@ void kxWorldDatabase::set_tile_size(int size) {
 
 void kxWorldDatabase::build_block_shapes() { block_bases.create_bases(tile_size); }
 
-void kxWorldDatabase::load_xml() {
+bool kxWorldDatabase::load_xml() {
     kxString path;
     data_path(path, "world.xml");
     kxXmlDocument doc;
-    if (doc.read_file(path.get_chars())) {
-        kxXmlNode root = doc.get_root();
+    kxXmlNode root = doc.read_root(path.get_chars());
+    const bool read = root.is_valid();
+    if (read) {
 
         kxXmlNode base = root.get_child("base");
         kxXmlNode stats = base.get_child("stats");
@@ -144,6 +145,7 @@ void kxWorldDatabase::load_xml() {
         doc.clear();
     }
     build_block_shapes();
+    return read;
 }
 
 void kxWorldDatabase::load_particle_file(const char* path) {

@@ -49,8 +49,9 @@ public:
     kxWorldDatabase(const kxWorldDatabase&) = delete;
     kxWorldDatabase& operator=(const kxWorldDatabase&) = delete;
 
-    // world.xml under the data root and every file it names.
-    void load_xml();
+    // world.xml under the data root and every file it names. False (with the line saying why)
+    // when world.xml cannot be read or holds no element: there is no game without it.
+    bool load_xml();
     // Bin/base.bin, read or written by the file's mode; the caller opens and closes it.
     void serialize(kxBinaryFile& file);
 

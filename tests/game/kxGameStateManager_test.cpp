@@ -164,13 +164,15 @@ TEST(kxGameStateManager, ShutdownDeletesWithoutExit) {
     EXPECT_EQ(log, (Log{"enter A", "update A"}));
 }
 
-// open and run with the fake engine over an empty data folder.
+// open and run with the fake engine over a data folder with next to nothing in it.
 class ManagerRun : public ::testing::Test {
 protected:
     void SetUp() override {
         folders.set_base_folder(dir.path().c_str());
         // one program; the fake engine brings the batchers the states look up
         kxtest::write_file(dir.file("resources.xml"), "<resources><programs><program name=\"basic\"/></programs></resources>");
+        // a world without content: the play state entered after the empty intro has data to start
+        kxtest::write_file(dir.file("world.xml"), "<world/>");
         engine.init();
     }
     kxtest::TempDir dir;

@@ -1215,4 +1215,53 @@ TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
     EXPECT_EQ(3, p.get_portal_id());
 }
 
+
+// Without its world data there is no game: after the intro the play state finds world.xml (or,
+// in binary mode, neither the cache nor world.xml) unreadable or without an element, prints the
+// line, and the program stops with a failure status instead of playing an empty world.
+TEST_F(Scenario, MissingWorldDataStopsTheGameWithAFailure) {
+    const std::string world = dir.file("Data/world.xml");
+    struct Case {
+        const char* what;
+        bool binary;
+        bool present;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"missing", false, false, "", "ERROR xml: Can't read file: " + world + "|\n"},
+        {"empty", false, true, "", "ERROR xml: no root element in " + world + "\n"},
+        {"zeroed", false, true, std::string(4096, '\0'), "ERROR xml: no root element in " + world + "\n"},
+        {"binary, no cache", true, false, "", "ERROR xml: Can't read file: " + world + "|\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(world);
+        if (c.present) ASSERT_TRUE(kxtest::write_file(world, c.bytes));
+        kxtest::GameDriver driver;
+        if (c.binary) {
+            // the engine's and the intro's caches are written; without world data the rest fails
+            driver.init();
+            kxMainMenuState menu;
+            bool built = true;
+            kxtest::capture_stdout([&] {
+                driver.get_resources().load_startup(false);
+                menu.init(nullptr);
+                built = menu.build_caches();
+            });
+            EXPECT_FALSE(built);
+            ASSERT_TRUE(std::filesystem::exists(dir.file("Data/Bin/resources.bin")));
+            std::filesystem::remove(dir.file("Data/Bin/base.bin"));
+        }
+        config.binary = c.binary;
+        for (int f = 2; f <= 8; f += 2) driver.tap(f, SDLK_SPACE);
+        EXPECT_TRUE(driver.run(600));
+        EXPECT_TRUE(driver.manager->has_failed());
+        EXPECT_LT(driver.get_frame(), 30);  // stopped at the play state's entry, not at the limit
+        EXPECT_EQ(driver.world(), nullptr);
+        EXPECT_NE(driver.out.find(c.line), std::string::npos) << driver.out;
+        EXPECT_EQ(driver.out.find("Can't find sprite data"), std::string::npos) << driver.out;
+    }
+    config.binary = false;
+}
+
 }  // namespace

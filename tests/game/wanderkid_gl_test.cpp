@@ -141,6 +141,24 @@ TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesAreMissing) {
         << out;
 }
 
+// Without world.xml the intro plays, and the play state that follows it stops the game: the
+// line naming the file, and status 1 (an empty world used to start and end with 0).
+TEST_F(Wanderkid, StopsWithAFailureWhenTheWorldDataIsMissing) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(has_tool("xdotool")) << "needs the Debian package xdotool";
+    std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.file("Data/world.xml"));
+    ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + dir.file("Data") + "/\nvsync=false\n"));
+    start();
+    const std::string window = game.find_window();
+    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
+    // any key but escape cuts the intro's sets short
+    EXPECT_EQ(game.press_until_exit(window, "space", std::chrono::seconds(30)), 1);
+    const std::string out = kxtest::read_file(dir.file("out.txt"));
+    EXPECT_NE(out.find("ERROR xml: Can't read file: " + dir.file("Data/world.xml") + "|\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Can't find sprite data"), std::string::npos) << out;
+}
+
 // Start-up resources that cannot serve (a corrupt cache, a zeroed or an empty resources.xml, a
 // cache without programs) end the game like a missing file: the line, and status 1, never 0.
 TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesCannotServe) {
