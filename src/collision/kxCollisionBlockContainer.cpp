@@ -227,7 +227,7 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
             if (m) s = m;
         }
     }
-    if (s->get_kind() == BLOCK_SHAPE_CUBE && upper_count == 1 && !upper[0]->is_thin()) {
+    if (neighbour_shaping && s->get_kind() == BLOCK_SHAPE_CUBE && upper_count == 1 && !upper[0]->is_thin()) {
         const int ud = upper[0]->get_slope_direction();
         const kxCollisionBlockBase* m = nullptr;
         if (ud == 2) m = shapes->get_base_by_name("triangle_0");
@@ -235,7 +235,8 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
         if (m) s = m;
     }
     const int d = s->get_slope_direction();
-    if (lower_count == 1 && d != -1 && !s->is_thin() && lower[0]->get_shape_kind() == BLOCK_SHAPE_CUBE) {
+    if (neighbour_shaping && lower_count == 1 && d != -1 && !s->is_thin() &&
+        lower[0]->get_shape_kind() == BLOCK_SHAPE_CUBE) {
         remove_block(lower[0], true);
         const kxIntVector3 below(p.x, p.y, p.z + 1);
         if (d == 2) add_block_by_name(below, "triangle_0");

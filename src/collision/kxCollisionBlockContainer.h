@@ -128,6 +128,12 @@ public:
     kxCollisionBlockContainer& operator=(const kxCollisionBlockContainer&) = delete;
 
     void set_shapes(const kxCollisionBlockBases* table) { shapes = table; }
+    // On (the default, as rooms are played): a cube under a single half or ramp becomes the
+    // half beside it, and a sloped block turns the cube under it into that half. Off (an
+    // editor's grid): every block keeps the shape it was placed with and no placement reshapes
+    // another cell; the two halves of one cell still merge. Kept by clear.
+    void set_neighbour_shaping(bool on) { neighbour_shaping = on; }
+    bool get_neighbour_shaping() const { return neighbour_shaping; }
     const kxCollisionBlockBases* get_shapes() const { return shapes; }
     void set_tile_size(int ts);
     int get_tile_size() const { return tile_size; }
@@ -226,4 +232,5 @@ private:
     kxDataListFixed<kxCollisionBlockSlice, MAX_SLICES> slices;
     kxDataListFixed<kxCollisionWall, MAX_WALLS> walls;
     int tile_size = 0;
+    bool neighbour_shaping = true;
 };

@@ -1,6 +1,7 @@
 // The developer program under an X display, on copies of the sample data: the block editor
 // opens the workshop (a screenshot is checked and kept as block_editor.png in the build folder),
-// saves its blocks on Shift+B and ends on Escape; the object editor shows the town lamp and its
+// saves its blocks on Shift+B and ends on Escape, and a selected block changes nothing of what it
+// saves; the object editor shows the town lamp and its
 // light panel (kept as object_editor.png), saves on Shift+S and ends on Escape; build-caches writes the caches; without an
 // entry it prints its usage. Needs xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/kxVector2.h"
 #include "foundation/kxVector3.h"
 #include "render/kxCamera3d.h"
+#include "support/kxBlockSet.h"
 #include "support/kxProgramRun.h"
 #include "support/kxTestUtil.h"
 
@@ -35,6 +38,34 @@ protected:
     }
     std::string out() const { return kxtest::read_file(dir.file("out.txt")); }
     static std::string path() { return kxtest::build_dir() + "/wanderkid_dev"; }
+    // Where the block editor's starting camera over the workshop's 8 x 6 plane shows a point.
+    static kxPair editor_pixel(const kxVector3& p) {
+        kxCamera3d camera;
+        camera.set_projection(25.0f, 25000.0f, 3.14159265f / 2.0f, 1280.0f / 720.0f, true);
+        camera.set_up_vector(kxVector3(0.0f, 0.0f, -1.0f));
+        camera.set_position(kxVector3(384.0f, 432.0f, -1200.0f));
+        camera.look_at(kxVector3(0.0f, 0.0f, 0.0f));
+        const kxVector2 s = camera.project_to_screen(p);
+        return kxPair(static_cast<int>(s.x * 1280.0f), static_cast<int>(s.y * 720.0f));
+    }
+    // Starts the block editor on the sample data and waits for its first picture; its window.
+    std::string open_block_editor() {
+        copy_data();
+        if (!program.start(path(), {"block-editor"}, dir.path(), dir.file("out.txt"))) return "";
+        const std::string window = program.find_window();
+        // The logo at the bottom-right corner (its orange rim and navy field), the clear colour in
+        // the top-left corner.
+        const kxtest::Probe probes[] = {
+            {1218, 698, 255, 140, 0},
+            {1220, 708, 20, 30, 80},
+            {5, 5, 0, 0, 0},
+        };
+        if (!window.empty()) {
+            EXPECT_EQ(kxtest::wait_for_probes(window, shot(), probes, sizeof probes / sizeof probes[0]), "");
+        }
+        return window;
+    }
+    std::string shot() const { return dir.file("shot.png"); }
 
     kxtest::TempDir dir;
     kxtest::ProgramRun program;
@@ -43,31 +74,14 @@ protected:
 TEST_F(WanderkidDev, BlockEditorShowsTheWorkshopSavesOnShiftBAndEndsOnEscape) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(kxtest::has_tool("xdotool") && kxtest::has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
-    copy_data();
-    ASSERT_TRUE(program.start(path(), {"block-editor"}, dir.path(), dir.file("out.txt"))) << "not built: " << path();
-    const std::string window = program.find_window();
+    const std::string window = open_block_editor();
     ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << out();
-
-    // The logo at the bottom-right corner (its orange rim and navy field), the clear colour in
-    // the top-left corner.
-    const kxtest::Probe probes[] = {
-        {1218, 698, 255, 140, 0},
-        {1220, 708, 20, 30, 80},
-        {5, 5, 0, 0, 0},
-    };
-    const std::string shot = dir.file("shot.png");
-    EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
     const std::string kept = kxtest::kept_picture_path("block_editor.png");
-    if (!kept.empty()) kxtest::write_file(kept, kxtest::read_file(shot));
+    if (!kept.empty()) kxtest::write_file(kept, kxtest::read_file(shot()));
 
     // The floor under the plane's centre, seen by the editor's starting camera.
-    kxCamera3d camera;
-    camera.set_projection(25.0f, 25000.0f, 3.14159265f / 2.0f, 1280.0f / 720.0f, true);
-    camera.set_up_vector(kxVector3(0.0f, 0.0f, -1.0f));
-    camera.set_position(kxVector3(384.0f, 432.0f, -1200.0f));
-    camera.look_at(kxVector3(0.0f, 0.0f, 0.0f));
-    const kxVector2 centre = camera.project_to_screen(kxVector3(192.0f, 144.0f, 0.0f));
-    const kxtest::Rgb floor = kxtest::Screenshot(shot).at(static_cast<int>(centre.x * 1280.0f), static_cast<int>(centre.y * 720.0f));
+    const kxPair centre = editor_pixel(kxVector3(192.0f, 144.0f, 0.0f));
+    const kxtest::Rgb floor = kxtest::Screenshot(shot()).at(centre.x, centre.y);
     EXPECT_FALSE(kxtest::near(floor, 0, 0, 0)) << kxtest::describe(floor) << " at " << centre.x << ", " << centre.y;
 
     // the script template is written after the blocks and their line
@@ -79,6 +93,38 @@ TEST_F(WanderkidDev, BlockEditorShowsTheWorkshopSavesOnShiftBAndEndsOnEscape) {
     EXPECT_NE(printed.find("loaded!\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("saved blocks xml!\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+}
+
+// A click selects a floor block (it turns yellow), Shift+B saves: the blocks file holds the
+// workshop's blocks as they were, the floor under its slopes and half blocks included.
+TEST_F(WanderkidDev, BlockEditorSelectThenSaveKeepsTheWorkshopsBlocks) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(kxtest::has_tool("xdotool") && kxtest::has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
+    const std::string window = open_block_editor();
+    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << out();
+    const std::vector<std::string> original = kxtest::read_block_set(kxtest::source_dir() + "/Data/Maps/workshop/workshop_blocks.xml");
+    ASSERT_FALSE(original.empty());
+
+    // The pointer is put on the cell (3, 4, 0) over our window and the click sent to it. Either
+    // can be lost while windows of other tests come and go, so it is tried again, a second
+    // apart: a second click on the selected block after 19 frames only selects it again.
+    const kxPair cell = editor_pixel(kxVector3(3.5f * 48.0f, 4.5f * 48.0f, 0.0f));
+    const kxtest::Probe selected[] = {{cell.x, cell.y, 197, 197, 0}};
+    std::string missing = "no click";
+    for (int i = 0; i < 8 && !missing.empty(); ++i) {
+        kxtest::run_tool({"xdotool", "windowraise", window});
+        kxtest::run_tool({"xdotool", "mousemove", "--window", window, std::to_string(cell.x), std::to_string(cell.y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kxtest::run_tool({"xdotool", "click", "--window", window, "1"});
+        missing = kxtest::wait_for_probes(window, shot(), selected, 1, std::chrono::seconds(2));
+    }
+    ASSERT_EQ(missing, "");
+
+    const fs::path script = dir.file("Data/Maps/workshop/workshop_scripts.hpp");
+    EXPECT_TRUE(kxtest::shift_key_until(window, "b", [&] { return fs::exists(script); }, std::chrono::seconds(60)));
+    EXPECT_EQ(program.press_until_exit(window, "Escape", std::chrono::seconds(30)), 0);
+    EXPECT_NE(out().find("saved blocks xml!\n"), std::string::npos) << out();
+    EXPECT_EQ(kxtest::read_block_set(dir.file("Data/Maps/workshop/workshop_blocks.xml")), original);
 }
 
 TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEndsOnEscape) {

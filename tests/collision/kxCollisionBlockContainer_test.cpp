@@ -281,6 +281,28 @@ TEST_F(Blocks, MergeRules) {
     }
 }
 
+// An editor's grid: the blocks above and below keep their shapes, and so does a cube placed
+// under a half; the halves of one cell still merge into a cube.
+TEST_F(Blocks, WithoutNeighbourShapingEveryBlockKeepsItsShape) {
+    c->set_neighbour_shaping(false);
+    const std::vector<Cell> cases[] = {
+        {{0, 0, 1, "cube"}, {0, 0, 0, "triangle_2"}},
+        {{0, 0, 1, "cube"}, {0, 0, 0, "slope_up_a"}},
+        {{0, 0, 0, "triangle_0"}, {0, 0, 1, "cube"}},
+        {{0, 0, 0, "left_hill_2"}, {0, 0, 1, "cube"}},
+    };
+    for (const std::vector<Cell>& placed : cases) {
+        c->set_tile_size(64);
+        for (const Cell& p : placed) add(std::get<0>(p), std::get<1>(p), std::get<2>(p), std::get<3>(p).c_str());
+        EXPECT_EQ(cells(), std::vector<Cell>(placed.rbegin(), placed.rend())) << std::get<3>(placed[1]);
+    }
+    EXPECT_FALSE(c->get_neighbour_shaping());  // clear keeps the setting
+    c->set_tile_size(64);
+    add(0, 0, 0, "triangle_0");
+    add(0, 0, 0, "triangle_2");
+    EXPECT_EQ(cells(), std::vector<Cell>{Cell(0, 0, 0, "cube")});
+}
+
 TEST_F(Blocks, FloorBoundsAndWriteOrder) {
     EXPECT_EQ(c->get_bounds(), kxFixedCube());  // no slices: a zero cube
     c->create_floor(kxPair(3, 2));

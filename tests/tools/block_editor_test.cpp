@@ -773,6 +773,10 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
 
 #include "game/kxGameStateManager.h"
 #include "game/kxMainMenuState.h"
+#include <algorithm>
+#include <vector>
+
+#include "support/kxBlockSet.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestInput.h"
 #include "tools/block_editor/kxBlockEditorState.h"
@@ -815,6 +819,44 @@ protected:
         return kept;
     }
     kxPair pair_at(int x, int y, int z) { return state->get_world().container.get_block_types(kxIntVector3(x, y, z)); }
+
+    // The sample settings pointed at a sample room of that plane, its blocks file copied in.
+    void write_room_settings(const std::string& room, int plane_w, int plane_h) {
+        std::string text = sample_settings;
+        const std::string plane = "<plane w=\"8\" h=\"6\"/>", name = "name=\"workshop\"";
+        text.replace(text.find(plane), plane.size(),
+                     "<plane w=\"" + std::to_string(plane_w) + "\" h=\"" + std::to_string(plane_h) + "\"/>");
+        text.replace(text.find(name), name.size(), "name=\"" + room + "\"");
+        ASSERT_TRUE(kxtest::write_file(temp.file("block_editor.xml"), text));
+        std::filesystem::create_directories(temp.file("Maps/" + room));
+        std::filesystem::copy_file(sample_blocks_path(room), temp.file(blocks_file(room)),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    static std::string blocks_file(const std::string& room) { return "Maps/" + room + "/" + room + "_blocks.xml"; }
+    static std::string sample_blocks_path(const std::string& room) {
+        return kxtest::source_dir() + "/Data/" + blocks_file(room);
+    }
+    // Shift (or Ctrl) held with the key for one frame, then both let go.
+    std::string chord(int modifier, int key) {
+        input.key_down(modifier);
+        input.key_down(key);
+        const std::string out = frame();
+        input.key_up(key);
+        input.key_up(modifier);
+        frame();
+        return out;
+    }
+    // A left click on the middle of a cell's top face, as the editor's camera shows it.
+    void click_cell(int x, int y, int z) {
+        const kxVector2 s = state->get_camera().project_to_screen(kxVector3((x + 0.5f) * 48.0f, (y + 0.5f) * 48.0f, z * 48.0f));
+        const kxPair window = engine.get_window_size();
+        const int px = static_cast<int>(s.x * window.x), py = static_cast<int>(s.y * window.y);
+        input.mouse_move(px, py);
+        input.mouse_button(true, px, py);
+        frame();
+        input.mouse_button(false, px, py);
+        frame();
+    }
 
     kxtest::TempDataRoot temp;
     kxFakeEngine engine;
@@ -865,6 +907,53 @@ TEST_F(BlockEditorStateTest, TheSampleWorkshopLoads) {
     EXPECT_EQ(state->tools.mode, kxBlockEditTools::mode_idle);
     EXPECT_EQ(state->tools.current_kind, 0);
     ASSERT_NE(state->get_surface_sprite_data(), nullptr);
+}
+
+// The sample rooms the editor must give back as it found them.
+struct SampleRoom {
+    const char* name;
+    int plane_w, plane_h;
+};
+const SampleRoom sample_rooms[] = {{"workshop", 8, 6}, {"street", 10, 7}};
+
+// Selecting a block edits nothing: the saved file holds the room's blocks as they were, the
+// floor under the workshop's slopes and half blocks included.
+TEST_F(BlockEditorStateTest, SelectThenSaveKeepsTheRoomsBlocks) {
+    for (const SampleRoom& room : sample_rooms) {
+        SCOPED_TRACE(room.name);
+        write_room_settings(room.name, room.plane_w, room.plane_h);
+        EXPECT_NE(enter().find("loaded!\n"), std::string::npos);
+        const std::vector<std::string> original = kxtest::read_block_set(sample_blocks_path(room.name));
+        ASSERT_FALSE(original.empty());
+        EXPECT_EQ(kxtest::block_set_of(state->get_world().container), original);
+        click_cell(3, 4, 0);
+        ASSERT_EQ(state->tools.mode, kxBlockEditTools::mode_selected);
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), "saved blocks xml!\n");
+        EXPECT_EQ(kxtest::read_block_set(temp.file(blocks_file(room.name))), original);
+    }
+}
+
+// A placement adds exactly its block (the cube under a half block stays a cube), and its undo
+// takes exactly that block away again.
+TEST_F(BlockEditorStateTest, PlaceThenUndoGivesTheRoomsBlocks) {
+    for (const SampleRoom& room : sample_rooms) {
+        SCOPED_TRACE(room.name);
+        write_room_settings(room.name, room.plane_w, room.plane_h);
+        enter();
+        const std::vector<std::string> original = kxtest::read_block_set(sample_blocks_path(room.name));
+        state->tools.place_block(kxIntVector3(3, 4, -1), 6, true);
+        EXPECT_EQ(pair_at(3, 4, 0), kxPair(0, -1));
+        chord(SDLK_LSHIFT, SDLK_b);
+        std::vector<std::string> placed = original;
+        placed.push_back("triangle_2 3 4 -1");
+        std::sort(placed.begin(), placed.end());
+        EXPECT_EQ(kxtest::read_block_set(temp.file(blocks_file(room.name))), placed);
+
+        chord(SDLK_LCTRL, SDLK_z);
+        EXPECT_EQ(kxtest::block_set_of(state->get_world().container), original);
+        chord(SDLK_LSHIFT, SDLK_b);
+        EXPECT_EQ(kxtest::read_block_set(temp.file(blocks_file(room.name))), original);
+    }
 }
 
 TEST_F(BlockEditorStateTest, ShiftCommandsRunInTableOrderAndLoadRestoresTheFile) {

@@ -65,8 +65,17 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
         printf("Can't create folder: %s\n", folder.get_chars());
         return false;
     }
+    // The map's levels follow the blocks as a room loads them from the file about to be saved
+    // (halves derived under slopes included), not the editor's grid of placed blocks.
+    std::unique_ptr<kxCollisionBlockContainer> as_loaded(new kxCollisionBlockContainer());
+    as_loaded->set_shapes(&bases);
+    {
+        kxXmlDocument doc;
+        blocks.write_xml(doc.create("blocks"));
+        as_loaded->load_xml(doc.get_root(), map_path.get_chars());
+    }
     std::unique_ptr<kxWorldTileContainer> fresh(new kxWorldTileContainer());
-    fresh->build(&blocks, nullptr, true, true);
+    fresh->build(as_loaded.get(), nullptr, true, true);
     kxTiledMapWriter writer;
     bool written = false;
     if (kxFolderControl::file_exists(map_path.get_chars())) {

@@ -26,7 +26,12 @@ const kxSimpleModelData* find_block_model() {
 }
 }  // namespace
 
-kxBlockEditorState::kxBlockEditorState() { set_name("block_editor_state"); }
+kxBlockEditorState::kxBlockEditorState() {
+    set_name("block_editor_state");
+    // the grid holds what the designer placed: the halves a room derives under its slopes are
+    // the room's business when it loads the file, and would be saved as if placed
+    collision_world.container.set_neighbour_shaping(false);
+}
 
 kxBlockEditorState::~kxBlockEditorState() = default;
 
