@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -39,20 +40,76 @@ bool write_all(int fd, const unsigned char* p, size_t n) {
     return true;
 }
 
+// The whole new content in "<path>.tmp" (flushed to disk with sync); false (and no temporary
+// file) when it could not be made. opened tells whether the temporary file could be created.
+bool write_temp(const char* path, const void* data, size_t size, bool sync, bool* opened) {
+    if (opened) *opened = false;
+    if (!path || !*path) return false;
+    const std::string temp = kxAtomicFile::temp_path_of(path);
+    const int fd = create_temp(temp);
+    if (fd < 0) return false;
+    if (opened) *opened = true;
+    bool ok = write_all(fd, static_cast<const unsigned char*>(data), size) && (!sync || fsync(fd) == 0);
+    ok = close(fd) == 0 && ok;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+// The file's bytes; false when there is no regular file to read.
+bool read_whole(const char* path, std::string& out) {
+    out.clear();
+    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return ok;
+}
+
 }  // namespace
 
 std::string kxAtomicFile::temp_path_of(const char* path) { return std::string(path ? path : "") + ".tmp"; }
 
 bool kxAtomicFile::write(const char* path, const void* data, size_t size, bool* opened) {
-    if (opened) *opened = false;
-    if (!path || !*path) return false;
-    const std::string temp = temp_path_of(path);
-    const int fd = create_temp(temp);
-    if (fd < 0) return false;
-    if (opened) *opened = true;
-    bool ok = write_all(fd, static_cast<const unsigned char*>(data), size);
-    ok = close(fd) == 0 && ok;
-    return commit(path, ok);
+    // the commit flushes it
+    if (!write_temp(path, data, size, false, opened)) return false;
+    return commit(path);
+}
+
+int kxAtomicFile::write_together(const char* const* paths, const std::string* contents, int count) {
+    for (int i = 0; i < count; ++i) {
+        // every new content is on disk before the first file is replaced
+        if (write_temp(paths[i], contents[i].data(), contents[i].size(), true, nullptr)) continue;
+        for (int j = 0; j < i; ++j) unlink(temp_path_of(paths[j]).c_str());
+        return i;
+    }
+    // what each file held, for putting it back should a later rename fail
+    std::vector<std::string> old(static_cast<size_t>(count));
+    std::vector<char> existed(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) existed[static_cast<size_t>(i)] = read_whole(paths[i], old[static_cast<size_t>(i)]);
+    for (int i = 0; i < count; ++i) {
+        if (commit(paths[i])) continue;
+        for (int j = i + 1; j < count; ++j) unlink(temp_path_of(paths[j]).c_str());
+        for (int j = 0; j < i; ++j) {
+            const std::string& bytes = old[static_cast<size_t>(j)];
+            if (existed[static_cast<size_t>(j)]) write(paths[j], bytes.data(), bytes.size());
+            else unlink(paths[j]);
+        }
+        return i;
+    }
+    return -1;
 }
 
 FILE* kxAtomicFile::open_temp(const char* path) {

@@ -22,6 +22,13 @@ public:
     // written false: the writer failed) removes it. True when path now holds the new content.
     static bool commit(const char* path, bool written = true);
 
+    // Several files written as one: every new content goes to its temporary file first, and
+    // only when all are on disk are they renamed over their files, in order. When a rename
+    // fails, the files renamed before it get their old content back (or are removed when they
+    // did not exist). -1 when every file holds its new content, else the index of the file that
+    // failed, every file then as it was.
+    static int write_together(const char* const* paths, const std::string* contents, int count);
+
     // "<path>.tmp"
     static std::string temp_path_of(const char* path);
 };

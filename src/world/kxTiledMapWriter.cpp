@@ -124,6 +124,46 @@ kxXmlNode add_tile_layer(const kxXmlNode& map, const kxXmlNode& before, const ch
 
 void add_tile(const kxXmlNode& data, int gid) { data.add_child("tile").set_int("gid", gid); }
 
+// The largest tile id at any grid position of the bounds, -1 when there is none.
+int largest_tile_id(const kxWorldTileContainer& tiles, const kxPairBox& g) {
+    int largest = -1;
+    int ids[max_ids];
+    for (int y = g.top_left.y; y <= g.bottom_right.y; ++y)
+        for (int x = g.top_left.x; x <= g.bottom_right.x; ++x) {
+            const int c = tiles.get_codes_at(kxPair(x, y), ids);
+            for (int k = 0; k < c; ++k)
+                if (ids[k] > largest) largest = ids[k];
+        }
+    return largest;
+}
+
+// The tile ids are tiles of the template tileset: one beyond its count would be a gid that no
+// tileset covers, drawn as nothing. False after one line naming both.
+bool template_covers(const kxWorldTileContainer& tiles, const kxPairBox& g, int tile_count, const char* tileset,
+                     const char* map) {
+    const int largest = largest_tile_id(tiles, g);
+    if (largest < tile_count) return true;
+    printf("Error kxTiledMapWriter: tile id %d lies beyond the %d tiles of %s; %s is not written\n", largest, tile_count,
+           tileset, map);
+    return false;
+}
+
+// map_folder + relative, simplified.
+kxString beside(const kxString& map_folder, const char* relative) {
+    kxString p = map_folder + relative;
+    kxFolderControl::simplify_path(p);
+    return p;
+}
+
+// How many gids a tileset element of the map takes up: its file's (or its own) tile count;
+// -1 after one line when the file cannot be read.
+int tileset_extent(const kxXmlNode& set, const kxString& map_folder) {
+    if (set.has_attribute("source")) return read_tile_count(beside(map_folder, set.get_string("source")).get_chars());
+    kxTiledSet inline_set;
+    inline_set.load_xml(set);
+    return inline_set.get_tile_count();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- tile images
@@ -162,6 +202,12 @@ int kxTiledMapWriter::get_ramp_value(int i, int n, bool inverted) {
 
 bool kxTiledMapWriter::write_map(const kxWorldTileContainer& tiles, const char* path, const char* const tilesets[4],
                                  const char* const* extra_tilesets, int extra_count) {
+    kxXmlDocument doc;
+    return build_map(tiles, path, tilesets, extra_tilesets, extra_count, doc) && doc.write_file(path);
+}
+
+bool kxTiledMapWriter::build_map(const kxWorldTileContainer& tiles, const char* path, const char* const tilesets[4],
+                                 const char* const* extra_tilesets, int extra_count, kxXmlDocument& doc) {
     if (!path || !tilesets) return false;
     if (extra_count < 0 || !extra_tilesets) extra_count = 0;
     if (extra_count > max_extra_tilesets) extra_count = max_extra_tilesets;
@@ -185,10 +231,14 @@ bool kxTiledMapWriter::write_map(const kxWorldTileContainer& tiles, const char* 
         const kxString tsx = map_folder + "../" + names[i - 1];
         const int count = read_tile_count(tsx.get_chars());
         if (count < 0) return false;
+        if (i == 1) {
+            kxString named = tsx;
+            kxFolderControl::simplify_path(named);
+            if (!template_covers(tiles, g, count, named.get_chars(), path)) return false;
+        }
         first_gids[i] = first_gids[i - 1] + count;
     }
 
-    kxXmlDocument doc;
     kxXmlNode map = doc.create("map");
     map.set_string("version", "1.0");
     map.set_string("tiledversion", "1.0.2");
@@ -248,14 +298,55 @@ bool kxTiledMapWriter::write_map(const kxWorldTileContainer& tiles, const char* 
                 add_tile(transparent[k], 0);
             }
         }
-    return doc.write_file(path);
+    return true;
 }
 
 // ---------------------------------------------------------------- update
 
-bool kxTiledMapWriter::update_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path) {
-    if (!path) return false;
+bool kxTiledMapWriter::update_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
+                                  const char* template_tileset) {
     kxXmlDocument doc;
+    return build_update(fresh, old, path, template_tileset, doc) && doc.write_file(path);
+}
+
+bool kxTiledMapWriter::use_template_tileset(const kxXmlNode& map, const char* path, const char* template_tileset,
+                                           const kxWorldTileContainer& fresh, int& first_gid) {
+    kxString map_folder;
+    kxFolderControl::get_folder_part(map_folder, path);
+    const kxString reference = kxString("../") + (template_tileset ? template_tileset : "");
+    const kxString wanted = beside(map_folder, reference.get_chars());
+    int next_gid = 1;
+    kxXmlNode last_set;
+    for (kxXmlNode set = map.get_child("tileset"); set.is_valid(); set = set.get_next("tileset")) {
+        last_set = set;
+        const int first = set.has_attribute("firstgid") ? set.get_int("firstgid") : 1;
+        if (set.has_attribute("source") && beside(map_folder, set.get_string("source")) == wanted) {
+            const int count = read_tile_count(wanted.get_chars());
+            if (count < 0 || !template_covers(fresh, fresh.get_grid_bounds(), count, wanted.get_chars(), path))
+                return false;
+            first_gid = first;
+            return true;
+        }
+        // a gid past every tileset of the map is free for the template tiles
+        const int extent = tileset_extent(set, map_folder);
+        if (extent < 0) return false;
+        if (first + extent > next_gid) next_gid = first + extent;
+    }
+    // The map does not list the template tiles (a room drawn in Tiled first): they join it
+    // after its own tilesets, whose gids stay as they are.
+    const int count = read_tile_count(wanted.get_chars());
+    if (count < 0 || !template_covers(fresh, fresh.get_grid_bounds(), count, wanted.get_chars(), path)) return false;
+    kxXmlNode set = last_set.is_valid() ? map.insert_child_after(last_set, "tileset")
+                                        : map.insert_child_after(map.get_child("properties"), "tileset");
+    set.set_int("firstgid", next_gid);
+    set.set_string("source", reference.get_chars());
+    first_gid = next_gid;
+    return true;
+}
+
+bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
+                                   const char* template_tileset, kxXmlDocument& doc) {
+    if (!path) return false;
     // A map that cannot be read is left alone: rebuilding it would lose the designer's work.
     if (!doc.read_file(path)) return false;
     kxXmlNode map = doc.get_root("map");
@@ -296,7 +387,9 @@ bool kxTiledMapWriter::update_map(const kxWorldTileContainer& fresh, const kxWor
     map.set_int("width", w);
     map.set_int("height", h);
 
-    const int first_gid = map.get_child("tileset").get_int("firstgid");
+    // the new tile ids are the template tiles', wherever that tileset stands in the map
+    int first_gid = 0;
+    if (!use_template_tileset(map, path, template_tileset, fresh, first_gid)) return false;
 
     int layer_count = 0;
     for (kxXmlNode n = map.get_child("layer"); n.is_valid(); n = n.get_next("layer"))
@@ -366,7 +459,7 @@ bool kxTiledMapWriter::update_map(const kxWorldTileContainer& fresh, const kxWor
                 o.set_int("y", o.get_int("y") + dy);
             }
     }
-    return doc.write_file(path);
+    return true;
 }
 
 // ---------------------------------------------------------------- tilesets

@@ -14,6 +14,8 @@
 
 class kxImage;
 class kxWorldTileContainer;
+class kxXmlDocument;
+class kxXmlNode;
 
 // One s x s tile cut from a sheet; pixels are RGBA, row by row.
 class kxTileImage {
@@ -42,12 +44,22 @@ public:
 
     // A new map over the container's grid bounds. Every tileset gets its first gid, counted
     // from the tile counts of the .tsx files before it ("../" + name beside the map's folder);
-    // when one cannot be read nothing is written. False when nothing was written.
+    // the first one, the template tiles, must hold every tile id. When a tileset cannot be read
+    // or the ids reach past the template tiles, nothing is written. False when nothing was.
     bool write_map(const kxWorldTileContainer& tiles, const char* path, const char* const tilesets[4],
                    const char* const* extra_tilesets, int extra_count);
-    // Rewrites the tile layers of an existing map from the blocks' new levels; an unreadable
-    // map is left as it was.
-    bool update_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path);
+    // Rewrites the tile layers of an existing map from the blocks' new levels. The new tile ids
+    // are gids of the template tileset ("../" + template_tileset beside the map's folder), which
+    // joins the map's tilesets when it is not one of them. An unreadable map, or template tiles
+    // that cannot be read or do not cover the ids, leave the map as it was (one line).
+    bool update_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
+                    const char* template_tileset);
+    // The same two as documents, for a caller that writes them together with other files;
+    // false, after one line, when there is nothing to write.
+    bool build_map(const kxWorldTileContainer& tiles, const char* path, const char* const tilesets[4],
+                   const char* const* extra_tilesets, int extra_count, kxXmlDocument& doc);
+    bool build_update(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
+                      const char* template_tileset, kxXmlDocument& doc);
     // Cuts folder/image_name into tiles of s pixels, writes folder/tileset_name and one PNG per
     // distinct tile into folder/<image base name>/.
     bool write_tileset_from_image(const char* folder, const char* image_name, const char* tileset_name, int s);
@@ -59,4 +71,10 @@ public:
 
     // i * 255 / (n - 1), or 255 minus that; 0 when n < 2.
     static int get_ramp_value(int i, int n, bool inverted);
+
+private:
+    // The first gid of the template tileset in the map, added after the map's tilesets when it
+    // is missing; false after one line when it cannot be read or does not cover the ids.
+    static bool use_template_tileset(const kxXmlNode& map, const char* path, const char* template_tileset,
+                                     const kxWorldTileContainer& fresh, int& first_gid);
 };

@@ -37,6 +37,30 @@ void make_bin_folder() {
     kxFolderControl::create_folder(folder.get_chars());
 }
 
+// A tile whose gid no tileset of the map covers is drawn as nothing, and the room builder skips
+// it without a word: one line per map names the first such gid and counts the cells.
+void report_uncovered_gids(kxTiledMap& map, const char* path) {
+    int first = 0;
+    int count = 0;
+    const auto check = [&](int gid) {
+        if (gid == 0 || map.get_tile(gid)) return;
+        if (count++ == 0) first = gid;
+    };
+    int layer_index = 0;
+    while (kxTiledLayer* layer = map.next_layer(layer_index)) {
+        int index = 0;
+        while (kxTiledCell* cell = layer->next_cell(index)) check(cell->gid);
+    }
+    int group_index = 0;
+    while (kxTiledObjectGroup* group = map.next_object_group(group_index)) {
+        int index = 0;
+        while (kxTiledObject* object = group->next_object(index)) check(object->gid);
+    }
+    if (count > 0)
+        printf("ERROR kxWorldArea: the map %.256s places gid %d, which no tileset covers (%d cells in all)\n", path, first,
+               count);
+}
+
 }  // namespace
 
 int parse_tile_shape(const char* text) {
@@ -203,6 +227,7 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
     room->get_planner().init(&world, kxFixedVector3(kxFixed::from_int(14), kxFixed::from_int(14), kxFixed::from_int(30)),
                              100);
     room->get_tiles().set_texture(&texture);
+    report_uncovered_gids(*map, map_path.get_chars());
     load_room_objects(room, *map);
     room->build_waters();
 }

@@ -110,3 +110,37 @@ TEST(kxAtomicFile, AStaleTemporaryFileIsReplacedAndALinkThereNotFollowed) {
     EXPECT_EQ(kxtest::read_file(elsewhere), old_content);
     EXPECT_FALSE(exists(path + ".tmp"));
 }
+
+// Files written together: all new, or each as it was. A file fails when its temporary file
+// cannot be made (a folder in its place) or when the rename over it fails (it is a folder);
+// the files renamed before it get their old content back, one that did not exist is removed.
+TEST(kxAtomicFile, FilesWrittenTogetherAreAllNewOrAllAsTheyWere) {
+    const struct {
+        const char* name;
+        std::string blocked;  // "" none, "a.tmp" or "b.tmp" (a temporary file), "b" (the file itself)
+        bool a_exists;
+        int failed;
+    } cases[] = {
+        {"all written", "", true, -1},           {"first temporary file", "a.tmp", true, 0},
+        {"second temporary file", "b.tmp", true, 1}, {"second rename", "b", true, 1},
+        {"second rename, first new", "b", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kxtest::TempDir dir;
+        const std::string a = dir.file("a"), b = dir.file("b");
+        const std::string old_a = c.a_exists ? old_content : "", old_b = c.blocked == "b" ? "" : "old b";
+        if (c.a_exists) kxtest::write_file(a, old_a);
+        if (!old_b.empty()) kxtest::write_file(b, old_b);
+        if (!c.blocked.empty()) mkdir(dir.file(c.blocked).c_str(), 0755);
+        const char* const paths[2] = {a.c_str(), b.c_str()};
+        const std::string contents[2] = {"new a", "new b"};
+        EXPECT_EQ(kxAtomicFile::write_together(paths, contents, 2), c.failed);
+        const bool written = c.failed < 0;
+        EXPECT_EQ(exists(a), written || c.a_exists);
+        EXPECT_EQ(kxtest::read_file(a), written ? "new a" : old_a);
+        EXPECT_EQ(kxtest::read_file(b), written ? "new b" : old_b);
+        EXPECT_EQ(exists(a + ".tmp"), c.blocked == "a.tmp");
+        EXPECT_EQ(exists(b + ".tmp"), c.blocked == "b.tmp");
+    }
+}

@@ -22,6 +22,7 @@ using kxtest::near;
 using kxtest::Probe;
 using kxtest::run_tool;
 using kxtest::Screenshot;
+using kxtest::take_screenshot;
 using Clock = std::chrono::steady_clock;
 
 class Wanderkid : public ::testing::Test {
@@ -100,7 +101,7 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
     // Enter on the title menu until the black around the street shows
     const std::string title_shot = dir.file("title.png");
     for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
-        if (run_tool({"import", "-window", window, title_shot}).status == 0 &&
+        if (take_screenshot(window, title_shot) &&
             near(Screenshot(title_shot).at(40, 360), 17, 16, 22))
             break;
         key("Return", 400);

@@ -774,12 +774,14 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
 #include "game/kxGameStateManager.h"
 #include "game/kxMainMenuState.h"
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "support/kxBlockSet.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestInput.h"
 #include "tools/block_editor/kxBlockEditorState.h"
+#include "world/kxTiledMap.h"
 
 namespace {
 
@@ -953,6 +955,116 @@ TEST_F(BlockEditorStateTest, PlaceThenUndoGivesTheRoomsBlocks) {
         EXPECT_EQ(kxtest::block_set_of(state->get_world().container), original);
         chord(SDLK_LSHIFT, SDLK_b);
         EXPECT_EQ(kxtest::read_block_set(temp.file(blocks_file(room.name))), original);
+    }
+}
+
+// The sample street (a map drawn in Tiled, whose one tileset has 11 tiles) with three cubes
+// placed on its floor at (4, 2..4, -1), the template tileset of that many tiles beside it
+// unless 0.
+class StreetShiftS : public BlockEditorStateTest {
+protected:
+    void open_street(int template_tiles) {
+        namespace fs = std::filesystem;
+        const std::string data = kxtest::source_dir() + "/Data/";
+        fs::create_directories(temp.file("Maps/street"));
+        for (const char* name : {"Maps/town_tiles.tsx", "Maps/street/street.tmx", "Maps/street/street_scripts.hpp"})
+            fs::copy_file(data + name, temp.file(name));
+        if (template_tiles > 0) {
+            ASSERT_TRUE(kxtest::write_file(temp.file("Maps/template_tiles.tsx"),
+                                           "<tileset name=\"template_tiles\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"" +
+                                               std::to_string(template_tiles) + "\" columns=\"48\"/>"));
+        }
+        write_room_settings("street", 10, 7);
+        enter();
+        for (int y = 2; y <= 4; ++y) state->tools.place_block(kxIntVector3(4, y, -1), 0, true);
+    }
+    std::string map_path() const { return temp.file("Maps/street/street.tmx"); }
+    std::string blocks_path() const { return temp.file(blocks_file("street")); }
+    // Every tile layer's gids by name, and whether the map's tilesets cover each of them.
+    static std::map<std::string, std::vector<int>> layers_of(const std::string& path) {
+        std::map<std::string, std::vector<int>> out;
+        kxXmlDocument doc;
+        if (!doc.read_file(path.c_str())) return out;
+        for (kxXmlNode l = doc.get_root().get_child("layer"); l.is_valid(); l = l.get_next("layer"))
+            for (kxXmlNode t = l.get_child("data").get_child("tile"); t.is_valid(); t = t.get_next("tile"))
+                out[l.get_string("name")].push_back(t.get_int("gid"));
+        return out;
+    }
+};
+
+// Every gid written is covered by a tileset the map lists: the template tiles join the map
+// after its own tileset, and every tile the designer drew on a level the cubes did not change
+// stays; the changed ones take template tiles, none is left empty.
+TEST_F(StreetShiftS, EveryGidIsCoveredAndTheDesignersTilesStay) {
+    open_street(2304);
+    const auto before = layers_of(map_path());
+    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+
+    kxTiledMap map;
+    EXPECT_EQ(kxtest::capture_stdout([&] { map.load(map_path().c_str()); }), "");
+    ASSERT_EQ(map.get_tileset_count(), 2);
+    EXPECT_EQ(map.get_tileset("town_tiles")->get_first_gid(), 1);
+    EXPECT_EQ(map.get_tileset("template_tiles")->get_first_gid(), 12);
+    const auto after = layers_of(map_path());
+    int templates = 0;
+    for (const auto& layer : after) {
+        SCOPED_TRACE(layer.first);
+        const std::vector<int>& old = before.count(layer.first) ? before.at(layer.first) : std::vector<int>();
+        ASSERT_TRUE(old.empty() || old.size() == layer.second.size());
+        for (size_t i = 0; i < layer.second.size(); ++i) {
+            const int gid = layer.second[i];
+            const int had = i < old.size() ? old[i] : 0;
+            EXPECT_TRUE(gid == 0 || map.get_tile(gid) != nullptr) << "gid " << gid << " at " << i;
+            EXPECT_TRUE(had == 0 || gid == had || gid >= 12) << "the tile " << had << " at " << i << " became " << gid;
+            templates += gid >= 12;
+        }
+    }
+    EXPECT_GT(templates, 0);
+    // the designer's shop floor and crate top are where they were
+    EXPECT_EQ(after.at("layer_0")[3 * 12 + 6], 4);
+    EXPECT_EQ(after.at("layer_1")[2 * 12 + 6], 3);
+    std::vector<std::string> blocks = kxtest::read_block_set(sample_blocks_path("street"));
+    for (int y = 2; y <= 4; ++y) blocks.push_back(kxtest::block_line("cube", 4, y, -1));
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(kxtest::read_block_set(blocks_path()), blocks);
+}
+
+// Without template tiles that cover the ids the map cannot be written: one line, and the map
+// and the blocks stay as they were, so the room is never half updated.
+TEST_F(StreetShiftS, WithoutTemplateTilesForTheIdsNothingIsWritten) {
+    const struct {
+        int template_tiles;
+        const char* line;  // its start; the paths follow
+    } cases[] = {{0, "Error kxTiledMapWriter: can't read tileset "},
+                 {100, "Error kxTiledMapWriter: tile id "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.template_tiles);
+        open_street(c.template_tiles);
+        const std::string map = kxtest::read_file(map_path()), blocks = kxtest::read_file(blocks_path());
+        const std::string out = chord(SDLK_LSHIFT, SDLK_s);
+        EXPECT_EQ(out.rfind(c.line, 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find("template_tiles.tsx"), std::string::npos) << out;
+        EXPECT_EQ(kxtest::read_file(map_path()), map);
+        EXPECT_EQ(kxtest::read_file(blocks_path()), blocks);
+        std::filesystem::remove_all(temp.file("Maps"));
+    }
+}
+
+// A file that cannot be written (its temporary file's place taken by a folder): one line, and
+// neither the map nor the blocks are replaced.
+TEST_F(StreetShiftS, TheMapAndTheBlocksAreWrittenTogetherOrNotAtAll) {
+    for (const bool map_fails : {true, false}) {
+        SCOPED_TRACE(map_fails ? "map" : "blocks");
+        open_street(2304);
+        const std::string map = kxtest::read_file(map_path()), blocks = kxtest::read_file(blocks_path());
+        const std::string failing = map_fails ? map_path() : blocks_path();
+        std::filesystem::create_directories(failing + ".tmp");
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "Can't write " + failing + ": the map and the blocks are left as they were\n");
+        EXPECT_EQ(kxtest::read_file(map_path()), map);
+        EXPECT_EQ(kxtest::read_file(blocks_path()), blocks);
+        EXPECT_FALSE(std::filesystem::exists(map_fails ? blocks_path() + ".tmp" : map_path() + ".tmp"));
+        std::filesystem::remove_all(temp.file("Maps"));
     }
 }
 

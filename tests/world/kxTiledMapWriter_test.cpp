@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -185,7 +186,7 @@ TEST_F(Writer, UpdateAfterTheBlocksGrewLeftKeepsUnchangedLevelsAndMovesObjects) 
         o.set_int("y", 20);
         ASSERT_TRUE(doc.write_file(path.c_str()));
     }
-    ASSERT_TRUE(writer.update_map(*after.tiles, *before.tiles, path.c_str()));
+    ASSERT_TRUE(writer.update_map(*after.tiles, *before.tiles, path.c_str(), "template_tiles.tsx"));
 
     kxXmlDocument doc;
     ASSERT_TRUE(doc.read_file(path.c_str()));
@@ -220,10 +221,10 @@ TEST_F(Writer, UpdateRefusesUnreadableMapsAndReadsNoGidOutsideTheOldGrid) {
     const std::string missing = dir.file("Maps/room/none.tmx");
     const std::string bad = dir.file("Maps/room/bad.tmx");
     kxtest::write_file(bad, "<tileset/>");
-    std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(writer.update_map(*r.tiles, *r.tiles, missing.c_str())); });
+    std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(writer.update_map(*r.tiles, *r.tiles, missing.c_str(), "template_tiles.tsx")); });
     EXPECT_EQ(out, "ERROR xml: Can't read file: " + missing + "|\n");
     EXPECT_FALSE(fs::exists(missing));
-    out = kxtest::capture_stdout([&] { EXPECT_FALSE(writer.update_map(*r.tiles, *r.tiles, bad.c_str())); });
+    out = kxtest::capture_stdout([&] { EXPECT_FALSE(writer.update_map(*r.tiles, *r.tiles, bad.c_str(), "template_tiles.tsx")); });
     EXPECT_EQ(out, "Error kxTiledMapWriter: no map in " + bad + ", left as it was\n");
     EXPECT_EQ(kxtest::read_file(bad), "<tileset/>");
 
@@ -235,11 +236,82 @@ TEST_F(Writer, UpdateRefusesUnreadableMapsAndReadsNoGidOutsideTheOldGrid) {
     doc.get_root("map").set_int("width", 1);
     doc.get_root("map").set_int("height", 1);
     ASSERT_TRUE(doc.write_file(path.c_str()));
-    ASSERT_TRUE(writer.update_map(*r.tiles, *r.tiles, path.c_str()));
+    ASSERT_TRUE(writer.update_map(*r.tiles, *r.tiles, path.c_str(), "template_tiles.tsx"));
     ASSERT_TRUE(doc.read_file(path.c_str()));
     const std::vector<int> l0 = gids(doc.get_root("map"), "layer_0");
     ASSERT_EQ(l0.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(l0[i], r.ids(2 + static_cast<int>(i % 3), static_cast<int>(i / 3))[0] + 1) << i;
+}
+
+// A map drawn in Tiled lists its own tilesets only: the template tiles join them after the last
+// gid they take, the designer's gids stay, and every new id becomes a template gid.
+TEST_F(Writer, UpdateAddsTheTemplateTilesAfterTheMapsOwnTilesets) {
+    Room r(bases);
+    small_room(r);
+    r.build();
+    const struct {
+        const char* tilesets;
+        int template_gid;
+    } cases[] = {
+        {"<tileset firstgid=\"1\" source=\"../town.tsx\"/>", 11},
+        {"<tileset firstgid=\"3\" name=\"own\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"7\" columns=\"7\"/>"
+         "<tileset firstgid=\"1\" source=\"../basic_objects.tsx\"/>",
+         10},
+        {"", 1},
+    };
+    const std::string path = dir.file("Maps/room/room.tmx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tilesets);
+        ASSERT_TRUE(kxtest::write_file(path, std::string("<map width=\"3\" height=\"2\" tilewidth=\"48\" tileheight=\"48\">") +
+                                                 "<properties><property name=\"topleft\" value=\"2, 0\"/></properties>" +
+                                                 c.tilesets + "<layer name=\"layer_0\" width=\"3\" height=\"2\"><data>" +
+                                                 "<tile gid=\"5\"/><tile gid=\"5\"/><tile gid=\"5\"/><tile gid=\"6\"/>"
+                                                 "<tile gid=\"6\"/><tile gid=\"6\"/></data></layer></map>"));
+        ASSERT_TRUE(writer.update_map(*r.tiles, *r.tiles, path.c_str(), "template_tiles.tsx"));
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(path.c_str()));
+        kxXmlNode last;
+        for (kxXmlNode t = doc.get_root("map").get_child("tileset"); t.is_valid(); t = t.get_next("tileset")) last = t;
+        EXPECT_STREQ(last.get_string("source"), "../template_tiles.tsx");
+        EXPECT_EQ(last.get_int("firstgid"), c.template_gid);
+        // level 0 is the same in the old and the new tiles: the designer's gids stay
+        EXPECT_EQ(gids(doc.get_root("map"), "layer_0"), (std::vector<int>{5, 5, 5, 6, 6, 6}));
+        const std::vector<int> l1 = gids(doc.get_root("map"), "layer_1");
+        ASSERT_EQ(l1.size(), 6u);
+        EXPECT_EQ(l1[1], r.ids(3, 0)[1] + c.template_gid);
+        kxTiledMap map;
+        EXPECT_EQ(kxtest::capture_stdout([&] { map.load(path.c_str()); }), "");
+        EXPECT_NE(map.get_tile(l1[1]), nullptr);
+    }
+}
+
+// Template tiles too few for the ids: one line, and nothing is written, new map or update.
+TEST_F(Writer, IdsPastTheTemplateTilesWriteNothing) {
+    Room r(bases);
+    small_room(r);
+    r.build();
+    int largest = 0;
+    for (int y = 0; y <= 1; ++y)
+        for (int x = 2; x <= 4; ++x)
+            for (int id : r.ids(x, y)) largest = std::max(largest, id);
+    ASSERT_GT(largest, 0);
+    // one tile short
+    const std::string count = std::to_string(largest);
+    kxtest::write_file(dir.file("Maps/template_tiles.tsx"),
+                       "<tileset name=\"x\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"" + count + "\" columns=\"1\"/>");
+    const std::string path = dir.file("Maps/room/room.tmx");
+    const std::string line = "Error kxTiledMapWriter: tile id " + count + " lies beyond the " + count + " tiles of " +
+                             dir.file("Maps/template_tiles.tsx") + "; " + path + " is not written\n";
+    std::string out;
+    EXPECT_FALSE(write(*r.tiles, path, &out));
+    EXPECT_EQ(out, line);
+    EXPECT_FALSE(fs::exists(path));
+
+    const std::string map = "<map width=\"3\" height=\"2\"><tileset firstgid=\"1\" source=\"../template_tiles.tsx\"/></map>";
+    kxtest::write_file(path, map);
+    out = kxtest::capture_stdout([&] { EXPECT_FALSE(writer.update_map(*r.tiles, *r.tiles, path.c_str(), "template_tiles.tsx")); });
+    EXPECT_EQ(out, line);
+    EXPECT_EQ(kxtest::read_file(path), map);
 }
 
 TEST_F(Writer, TheSampleStreetRoundTripsThroughTheReader) {

@@ -187,6 +187,29 @@ TEST_F(AreaFixture, LayersGiveSpritesAndSeeThroughGroups) {
     EXPECT_EQ(row_of(2, 2).group, -1);
 }
 
+// Gids past the tileset's five tiles in a layer and in a tile object: one line per load names
+// the map and the first such gid, and counts them; the covered cells still get their sprites.
+TEST_F(AreaFixture, GidsThatNoTilesetCoversAreNamedOncePerMap) {
+    std::vector<int> floor(12, 1);
+    floor[2] = 9;
+    floor[5] = 9;
+    floor[7] = 6;
+    const std::string map = map_file(prop("blocks", "blocks.xml"),
+                                     layer("layer_0", 4, 3, floor) +
+                                         "<objectgroup name=\"o\"><object id=\"3\" gid=\"40\" x=\"0\" y=\"48\"/></objectgroup>");
+    const std::string line = "ERROR kxWorldArea: the map " + dir.file("Maps/r1/r1.tmx") +
+                             " places gid 9, which no tileset covers (4 cells in all)\n";
+    for (int load_count = 0; load_count < 2; ++load_count) {
+        const std::string out = load(1, map);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(out, line);
+    }
+    EXPECT_EQ(sprite_at(*room, 0, 0, 0), "a");
+    EXPECT_EQ(sprite_at(*room, 2, 0, 0), "");
+    // a map whose gids are all covered says nothing
+    EXPECT_EQ(load(2, map_file(prop("blocks", "blocks.xml"), layer("layer_0", 4, 3, std::vector<int>(12, 5)))), "");
+}
+
 TEST_F(AreaFixture, BadMapsAndUnknownRooms) {
     // unknown id: one line, the room untouched
     room->clear();

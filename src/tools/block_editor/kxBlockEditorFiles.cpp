@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxAtomicFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "world/kxTiledMapWriter.h"
@@ -40,14 +42,20 @@ static void write_script_template(const kxBlockEditorSettings& settings) {
         printf("Can't write script file: %s\n", path.get_chars());
 }
 
-bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks) {
+// The room folder (every missing level of it) and the blocks file's path.
+static bool prepare_room_folder(const kxBlockEditorSettings& settings, kxString& blocks_path) {
     kxString folder;
-    kxString path;
-    if (!settings.get_folder_path(folder) || !settings.get_blocks_path(path)) return false;
+    if (!settings.get_folder_path(folder) || !settings.get_blocks_path(blocks_path)) return false;
     if (!kxAssetFiles::create_folders(folder.get_chars())) {
         printf("Can't create folder: %s\n", folder.get_chars());
         return false;
     }
+    return true;
+}
+
+bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks) {
+    kxString path;
+    if (!prepare_room_folder(settings, path)) return false;
     kxXmlDocument doc;
     blocks.write_xml(doc.create("blocks"));
     if (!doc.write_file(path.get_chars())) return false;
@@ -56,54 +64,64 @@ bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockCo
     return true;
 }
 
+// The tiles of a blocks document as a room builds them when it loads the file.
+static std::unique_ptr<kxWorldTileContainer> build_tiles(const kxXmlNode& root, const char* source,
+                                                        kxCollisionBlockBases& bases, int tile_size) {
+    std::unique_ptr<kxCollisionBlockContainer> loaded(new kxCollisionBlockContainer());
+    loaded->set_shapes(&bases);
+    loaded->set_tile_size(tile_size);
+    if (root.is_valid()) loaded->load_xml(root, source);
+    std::unique_ptr<kxWorldTileContainer> tiles(new kxWorldTileContainer());
+    tiles->build(loaded.get(), nullptr, true, true);
+    return tiles;
+}
+
 bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks,
               kxCollisionBlockBases& bases) {
     kxString map_path;
-    kxString folder;
-    if (!settings.get_map_path(map_path) || !settings.get_folder_path(folder)) return false;
-    if (!kxAssetFiles::create_folders(folder.get_chars())) {
-        printf("Can't create folder: %s\n", folder.get_chars());
-        return false;
-    }
+    kxString blocks_path;
+    if (!settings.get_map_path(map_path) || !prepare_room_folder(settings, blocks_path)) return false;
+    kxXmlDocument blocks_doc;
+    blocks.write_xml(blocks_doc.create("blocks"));
     // The map's levels follow the blocks as a room loads them from the file about to be saved
     // (halves derived under slopes included), not the editor's grid of placed blocks.
-    std::unique_ptr<kxCollisionBlockContainer> as_loaded(new kxCollisionBlockContainer());
-    as_loaded->set_shapes(&bases);
-    {
-        kxXmlDocument doc;
-        blocks.write_xml(doc.create("blocks"));
-        as_loaded->load_xml(doc.get_root(), map_path.get_chars());
-    }
-    std::unique_ptr<kxWorldTileContainer> fresh(new kxWorldTileContainer());
-    fresh->build(as_loaded.get(), nullptr, true, true);
+    const std::unique_ptr<kxWorldTileContainer> fresh =
+        build_tiles(blocks_doc.get_root(), blocks_path.get_chars(), bases, settings.tile_size);
     kxTiledMapWriter writer;
-    bool written = false;
-    if (kxFolderControl::file_exists(map_path.get_chars())) {
+    kxXmlDocument map_doc;
+    const bool rewrite = kxFolderControl::file_exists(map_path.get_chars());
+    bool built = false;
+    if (rewrite) {
         // the blocks of the last save tell the writer which tiles the designer has not touched
-        std::unique_ptr<kxCollisionBlockContainer> old_blocks(new kxCollisionBlockContainer());
-        old_blocks->set_shapes(&bases);
-        old_blocks->set_tile_size(settings.tile_size);
-        kxString blocks_path;
-        settings.get_blocks_path(blocks_path);
-        if (kxFolderControl::file_exists(blocks_path.get_chars())) {
-            kxXmlDocument doc;
-            if (doc.read_file(blocks_path.get_chars())) old_blocks->load_xml(doc.get_root(), blocks_path.get_chars());
-        }
-        std::unique_ptr<kxWorldTileContainer> old_tiles(new kxWorldTileContainer());
-        old_tiles->build(old_blocks.get(), nullptr, true, true);
-        written = writer.update_map(*fresh, *old_tiles, map_path.get_chars());
-        if (written) printf("rewrote tiled xml!\n");
+        kxXmlDocument old_doc;
+        if (kxFolderControl::file_exists(blocks_path.get_chars())) old_doc.read_file(blocks_path.get_chars());
+        const std::unique_ptr<kxWorldTileContainer> old_tiles =
+            build_tiles(old_doc.get_root(), blocks_path.get_chars(), bases, settings.tile_size);
+        built = writer.build_update(*fresh, *old_tiles, map_path.get_chars(), settings.template_set.get_chars(), map_doc);
     } else {
         const char* const tilesets[4] = {settings.template_set.get_chars(), settings.transparent_set.get_chars(),
                                          settings.main_set.get_chars(), settings.object_set.get_chars()};
         const char* extra[kxBlockEditorSettings::max_sets];
         for (int i = 0; i < settings.set_count; ++i) extra[i] = settings.sets[i].get_chars();
-        written = writer.write_map(*fresh, map_path.get_chars(), tilesets, extra, settings.set_count);
-        if (written) printf("created tiled xml!\n");
+        built = writer.build_map(*fresh, map_path.get_chars(), tilesets, extra, settings.set_count, map_doc);
     }
-    if (!written) printf("Can't write tiled map: %s\n", map_path.get_chars());
-    const bool saved = save_blocks(settings, blocks);
-    return written && saved;
+    // the writer has said why; the map and the blocks stay as they were
+    if (!built) return false;
+
+    // The map's tiles and the blocks belong together: both files are written or neither.
+    const char* const paths[2] = {map_path.get_chars(), blocks_path.get_chars()};
+    std::string texts[2];
+    map_doc.print_text(texts[0]);
+    blocks_doc.print_text(texts[1]);
+    const int failed = kxAtomicFile::write_together(paths, texts, 2);
+    if (failed >= 0) {
+        printf("Can't write %s: the map and the blocks are left as they were\n", paths[failed]);
+        return false;
+    }
+    printf(rewrite ? "rewrote tiled xml!\n" : "created tiled xml!\n");
+    printf("saved blocks xml!\n");
+    write_script_template(settings);
+    return true;
 }
 
 // The tilesets lie in the room's parent folder, beside the room folders.

@@ -18,8 +18,10 @@ bool read_blocks_file(const kxBlockEditorSettings& settings, kxXmlDocument& doc)
 // no script file yet, the script template. True when the blocks file was written.
 bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks);
 
-// Writes the room's Tiled map from the blocks: a new map, or an update of the existing one
-// given the blocks of the last save; then save_blocks. True when both were written.
+// Writes the room's Tiled map from the blocks (a new map, or an update of the existing one
+// given the blocks of the last save) together with the blocks file: both are written or
+// neither (one line says why), then the script template when there is none. True when both
+// were written.
 bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks,
               kxCollisionBlockBases& bases);
 // The main tileset cut from its image, and the empty object tileset when there is none yet.

@@ -1,0 +1,114 @@
+// A street edited as the block editor's Shift+S edits it, then played through the game and
+// drawn by GL (run under xvfb-run): the room loads its rewritten map, every tile the designer
+// drew is still drawn, and the new cubes' tiles have gids that a tileset of the map covers.
+// The street is kept as street_edited.png in the build folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxXmlDocument.h"
+#include "support/kxGlGameDriver.h"
+#include "support/kxTestUtil.h"
+#include "tools/block_editor/kxBlockEditorFiles.h"
+#include "tools/block_editor/kxBlockEditorSettings.h"
+#include "world/kxTiledMap.h"
+#include "world/kxWorldRoom.h"
+#include "world/kxWorldTileContainer.h"
+
+namespace {
+
+class EditedStreet : public kxtest::GlGameTest {
+protected:
+    EditedStreet() : GlGameTest(640, 360) {}
+
+    // The template tileset as Shift+X writes it: 48 x 48 tiles, each naming its sprite.
+    void write_template_tileset() const {
+        std::string text = "<tileset name=\"template_tiles\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2304\" columns=\"48\">"
+                           "<image source=\"template_tiles\" width=\"2304\" height=\"2304\"/>";
+        for (int i = 0; i < 2304; ++i)
+            text += "<tile id=\"" + std::to_string(i) + "\"><properties><property name=\"sprite\" value=\"template_tiles_" +
+                    std::to_string(i) + "\"/></properties></tile>";
+        ASSERT_TRUE(kxtest::write_file(dir.file("Data/Maps/template_tiles.tsx"), text + "</tileset>"));
+    }
+    // The sample street with three cubes on its floor at (4, 2..4, -1), saved as Shift+S saves.
+    void edit_street() {
+        kxBlockEditorSettings settings;
+        settings.path = "Maps";
+        settings.name = "street";
+        settings.folder = "Maps/street";
+        settings.template_set = "template_tiles.tsx";
+        bases.create_bases(48);
+        std::unique_ptr<kxCollisionBlockContainer> blocks(new kxCollisionBlockContainer());
+        blocks->set_shapes(&bases);
+        blocks->set_neighbour_shaping(false);  // as the editor holds them
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(dir.file("Data/Maps/street/street_blocks.xml").c_str()));
+        ASSERT_TRUE(blocks->load_xml(doc.get_root()));
+        for (int y = 2; y <= 4; ++y) blocks->add_block(kxIntVector3(4, y, -1), 0);
+        const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
+        EXPECT_EQ(out, "rewrote tiled xml!\nsaved blocks xml!\n");
+    }
+
+    kxCollisionBlockBases bases;
+};
+
+TEST_F(EditedStreet, DrawsEveryTileItHadAndTheNewCubes) {
+    write_template_tileset();
+    edit_street();
+    kxTiledMap map;
+    kxtest::capture_stdout([&] { map.load(dir.file("Data/Maps/street/street.tmx").c_str()); });
+
+    kxtest::GlFrame shot;
+    int shown = 0;
+    game->on_poll = [&](int) { started(); };
+    game->on_drawn = [&](int frame) {
+        if (!world() || !world()->is_game_running() || !free_play()) return;
+        if (shown == 0) shown = frame;
+        if (frame != shown + 60) return;  // faded in
+        shot = this->frame();
+        shot.keep_png("street_edited.png");
+    };
+    ASSERT_TRUE(game->run(600));
+    ASSERT_GT(shot.get_width(), 0) << game->out.substr(0, 3000);
+    EXPECT_EQ(game->out.find("no tileset covers"), std::string::npos) << game->out.substr(0, 3000);
+
+    // Every tile of the map's layers is drawn on its level: the designer's with the sprite their
+    // tile names, the new cubes' template tiles (the town's atlas has none of their sprites)
+    // with the atlas's stand-in.
+    kxWorldRoom* room = runner().get_current_room();
+    ASSERT_NE(room, nullptr);
+    const kxPair origin = room->get_tiles().get_grid_bounds().top_left;
+    int designers = 0, templates = 0;
+    for (int level = 0; level < 2; ++level) {
+        kxTiledLayer* layer = map.get_layer(("layer_" + std::to_string(level)).c_str());
+        ASSERT_NE(layer, nullptr);
+        int index = 0;
+        while (kxTiledCell* cell = layer->next_cell(index)) {
+            SCOPED_TRACE(std::to_string(cell->x) + ", " + std::to_string(cell->y) + " on " + std::to_string(level));
+            kxTiledTile* tile = map.get_tile(cell->gid);
+            ASSERT_NE(tile, nullptr) << cell->gid;
+            kxWorldTileContainer::SliceList l;
+            room->get_tiles().get_slices_at(kxPair(origin.x + cell->x, origin.y + cell->y), l);
+            ASSERT_GT(l.count, level);
+            const kxWorldTileSlice* s = l.items[level];
+            const kxSpriteData* sprite = s->get_row(origin.y + cell->y - s->get_first_row()).sprite;
+            ASSERT_NE(sprite, nullptr);
+            if (cell->gid < 12) {
+                EXPECT_STREQ(sprite->get_name(), tile->get_property("sprite")->value.get_chars());
+                ++designers;
+            } else {
+                ++templates;
+            }
+        }
+    }
+    // The street had 71 tiles: 60 floor tops, 10 floor fronts and the crate's top. The cubes
+    // change level 0 of three cells of their column and add a level 1 to a fourth: four
+    // template tiles, and every other tile the designer drew.
+    EXPECT_EQ(designers, 71 - 3);
+    EXPECT_EQ(templates, 4);
+}
+
+}  // namespace
