@@ -63,6 +63,8 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 
 }  // namespace
 
+#include <stdio_ext.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -367,6 +369,30 @@ TEST_F(BlockEditorFilesTest, TilesetsTemplateTilesAndMap) {
     printed = kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
     EXPECT_NE(printed.find("rewrote tiled xml!\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("created tiled xml!"), std::string::npos);
+}
+
+// An engine whose images have run out, that notes what standard output still held back when
+// the first image was asked for.
+class ImagelessEngine : public kxEngineSDL {
+public:
+    kxImage* new_image() override {
+        if (pending < 0) pending = static_cast<long>(__fpending(stdout));
+        return nullptr;
+    }
+    long pending = -1;
+};
+
+// Shift+X takes tens of seconds: its first line is out before any work starts, not held in
+// the output's buffer until the end.
+TEST_F(BlockEditorFilesTest, TemplateTilesSayTheyStartBeforeTheWork) {
+    engine->release_images();
+    engine.reset(new ImagelessEngine());
+    engine->init_headless();
+    ImagelessEngine& imageless = static_cast<ImagelessEngine&>(*engine);
+    const std::string printed =
+        kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::build_template_tiles(settings, bases)); });
+    EXPECT_EQ(printed, "Building template tiles with tile size: 48...\nCan't write template tiles with tile size: 48\n");
+    EXPECT_EQ(imageless.pending, 0);
 }
 
 TEST_F(BlockEditorFilesTest, MapWithoutItsTemplateSetIsNotReportedWritten) {

@@ -153,6 +153,10 @@ bool write_tilesets(const kxBlockEditorSettings& settings) {
 }
 
 bool build_template_tiles(const kxBlockEditorSettings& settings, kxCollisionBlockBases& bases) {
+    // the tiles and their tileset take long (tens of seconds at the usual size): the line comes
+    // first, and out at once, so nobody takes the editor for hung
+    printf("Building template tiles with tile size: %d...\n", settings.tile_size);
+    fflush(stdout);
     kxString folder;
     kxAssetFiles::get_data_path(folder, "Maps");
     if (!kxAssetFiles::create_folders(folder.get_chars())) {
