@@ -15,7 +15,7 @@
   group) and their scripts files street_scripts.hpp and shop_scripts.hpp.
 - Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
 - Data/Maps/town.png, town.xml (the area atlas of the town's sprites) and town_tiles.tsx with
-  town_tiles.png (the tile art for the map editor; tiles 0-5 name their sprite, 6-9 are object
+  town_tiles.png (the tile art for the map editor; tiles 0-5 name their sprite, 6-12 are object
   tiles) (make_town_tiles).
 - Data/Portraits: the baker's dialogue portrait set (baker.png, its atlas baker.xml with the
   sprite "baker_normal", portraits.xml), named by world.xml's dynamics (make_portraits).
@@ -544,13 +544,20 @@ TOWN_PLAIN = [
 # lamp's body (a projection is laid from the object's position, the top-left of the lamp's picture).
 TOWN_TRIMMED = [
     ("lamp_shadow", 128, 48, 32, 16, 0, 48, 32, 64),
+    ("mirror_glass", 96, 112, 80, 56, 8, 24, 96, 96),
 ]
+# The shop's wall mirror: a cabinet 96 wide (its top face the first 16 rows) and the glass laid
+# over its front as the reflective overlay "mirror_glass" (trimmed to the glass, so that the
+# mirror's volume is the glass's).
+MIRROR_CABINET = (0, 112, 96, 96, (120, 80, 50))
+MIRROR_GLASS = (96, 112, 80, 56, (180, 200, 215))
 # Tiles of town_tiles.tsx: id -> properties (at most 4 each).
 TOWN_TILES = [
     [("sprite", "floor")], [("sprite", "floor_front")], [("sprite", "crate_top")], [("sprite", "crate_front")],
     [("sprite", "shop_floor")], [("sprite", "shop_floor_front")],
     [("type", "static"), ("sub", "1")], [("type", "collectable"), ("sub", "2")], [("type", "npc"), ("sub", "10")],
     [("type", "static"), ("sub", "3")], [("type", "static"), ("sub", "4")],
+    [("type", "static"), ("sub", "6")], [("type", "npc"), ("sub", "11")],
 ]
 
 
@@ -577,6 +584,10 @@ def make_town_tiles():
         town_tile_art(atlas, x, y, w, h, colour)
     atlas.fill(200, 48, 8, 8, (255, 255, 255, 255))
     atlas.disc(232, 64, 15, (255, 230, 150, 120))
+    x, y, w, h, wood = MIRROR_CABINET
+    town_tile_art(atlas, x, y, w, h, wood)
+    atlas.fill(x + 1, y + 1, w - 2, 14, tuple(min(255, c + 40) for c in wood) + (255,))  # its top face
+    town_tile_art(atlas, *MIRROR_GLASS)
     os.makedirs(MAPS, exist_ok=True)
     with open(os.path.join(MAPS, "town.png"), "wb") as f:
         f.write(atlas.png())
@@ -584,6 +595,7 @@ def make_town_tiles():
              '<TextureAtlas imagePath="town.png" width="256" height="256">']
     for name, x, y, w, h, _ in TOWN_SPRITES:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
+    lines.append('\t<sprite n="mirror" x="%d" y="%d" w="%d" h="%d"/>' % MIRROR_CABINET[:4])
     for name, x, y, w, h in TOWN_PLAIN:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     for entry in TOWN_TRIMMED:
@@ -596,7 +608,8 @@ def make_town_tiles():
     for i in range(6):
         _, _, _, w, h, colour = TOWN_SPRITES[i]
         town_tile_art(strip, i * 48, 0, w, h, colour)
-    marks = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (90, 160, 200), 10: (70, 80, 100)}
+    marks = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (90, 160, 200), 10: (70, 80, 100),
+             11: (180, 200, 215), 12: (200, 120, 60)}
     for i, colour in marks.items():
         strip.disc(i * 48 + 24, 24, 12, tuple(colour) + (255,))
     with open(os.path.join(MAPS, "town_tiles.png"), "wb") as f:
@@ -807,6 +820,8 @@ CHARACTER_SPRITES = (
      for k, d in enumerate("rdu") for i in range(2)]
     + [("baker_%s_%d" % (d, i), (k * 2 + i) * 16, 48, 16, 48, (240, 230 - 30 * i, 200))
        for k, d in enumerate("rdu") for i in range(2)]
+    + [("keeper_%s_%d" % (d, i), 96 + (k * 2 + i) * 16, 48, 16, 48, (200, 90 + 30 * i, 60))
+       for k, d in enumerate("rdu") for i in range(2)]
     + [("kid_avatar", 96, 0, 32, 32, (60, 110, 200)), ("quest_mark", 128, 0, 8, 16, (250, 210, 40)),
        ("emote_happy", 144, 0, 16, 16, (250, 170, 60)), ("prompt", 160, 0, 16, 16, (240, 240, 240))])
 
@@ -864,6 +879,8 @@ def make_characters():
           '<?xml version="1.0" encoding="utf-8"?>\n<outfits>\n'
           '\t<outfit id="1" name="baker">\n' + eight_way("idle_animation", "baker", 1) + "\n"
           + eight_way("walk_animation", "baker") + "\n\t</outfit>\n"
+          '\t<outfit id="3" name="shopkeeper">\n' + eight_way("idle_animation", "keeper", 1) + "\n"
+          + eight_way("walk_animation", "keeper") + "\n\t</outfit>\n"
           '\t<hero_outfit id="2" name="kid">\n' + hero_parts + "\n\t</hero_outfit>\n</outfits>\n")
 
     shadows = ('\t\t<shadows><shadow id="0" w="20" h="10"/><shadow id="0" w="16" h="8"/></shadows>\n'
@@ -894,6 +911,12 @@ def make_characters():
           '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
           '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + '</sounds>\n'
           '\t\t<outfits><outfit slot="0" id="1"/></outfits>\n'
+          '\t</npc>\n'
+          '\t<npc id="11" name="Shopkeeper">\n'
+          '\t\t<movement><stats speed="1.0"/></movement>\n'
+          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
+          '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
+          '\t\t<outfits><outfit slot="0" id="3"/></outfits>\n'
           '\t</npc>\n</characters>\n')
     write(os.path.join(folder, "emotions.xml"),
           '<?xml version="1.0" encoding="utf-8"?>\n<emotions>\n'
@@ -974,6 +997,41 @@ def add_computer():
         write(shop, text)
 
 
+def add_shop_mirror():
+    """The shop's wall mirror (static kind 6, tile 11, object 21) on the back row, its glass a
+    reflective overlay, and the shopkeeper (character 11, tile 12, object 22) standing in front
+    of it, so that he and a hero beside him show in the glass."""
+    kinds = os.path.join(MAPS, "town_objects.xml")
+    with open(kinds, encoding="utf-8") as f:
+        text = f.read()
+    if 'name="mirror"' not in text:
+        mirror = ('\t<static id="6" name="mirror">\n'
+                  '\t\t<body type="isometric" sprite="mirror" x="0" y="96" z="0" w="96" h="16" d="80">\n'
+                  '\t\t\t<overlay sprite="mirror_glass" reflective="true"/>\n'
+                  '\t\t</body>\n'
+                  '\t</static>\n')
+        end = text.index("</area_objects>")
+        write(kinds, text[:end] + mirror + text[end:])
+
+    shop = os.path.join(MAPS, "shop", "shop.tmx")
+    with open(shop, encoding="utf-8") as f:
+        text = f.read()
+    if 'object id="21"' not in text:
+        objects = ('  <object id="21" gid="12" x="%d" y="%d" width="96" height="96"/>\n' % SHOP_MIRROR
+                   + '  <object id="22" gid="13" x="%d" y="%d" width="48" height="48">\n' % SHOP_KEEPER
+                   + '   <properties>\n'
+                   '    <property name="direction" value="down"/>\n'
+                   '   </properties>\n'
+                   '  </object>\n')
+        text = text.replace(" </objectgroup>", objects + " </objectgroup>", 1)
+        write(shop, text)
+
+
+# Where the shop's mirror and its keeper stand (Tiled object points).
+SHOP_MIRROR = (48, 48)
+SHOP_KEEPER = (32, 96)
+
+
 def keep_water_entries():
     """make_water_data.py adds world.xml's water entry and the pond room; once their files exist,
     a fresh world.xml keeps naming them, so this script can run on its own again."""
@@ -1006,4 +1064,5 @@ if __name__ == "__main__":
     add_computer()
     keep_water_entries()
     add_showcase_lamp()
+    add_shop_mirror()
     add_edge_cells()

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.0" name="town_tiles" tilewidth="48" tileheight="48" tilecount="11" columns="11">
- <image source="town_tiles.png" width="528" height="48"/>
+<tileset version="1.0" name="town_tiles" tilewidth="48" tileheight="48" tilecount="13" columns="13">
+ <image source="town_tiles.png" width="624" height="48"/>
  <tile id="0">
   <properties>
    <property name="sprite" value="floor"/>
@@ -59,6 +59,18 @@
   <properties>
    <property name="type" value="static"/>
    <property name="sub" value="4"/>
+  </properties>
+ </tile>
+ <tile id="11">
+  <properties>
+   <property name="type" value="static"/>
+   <property name="sub" value="6"/>
+  </properties>
+ </tile>
+ <tile id="12">
+  <properties>
+   <property name="type" value="npc"/>
+   <property name="sub" value="11"/>
   </properties>
  </tile>
 </tileset>

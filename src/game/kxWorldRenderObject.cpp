@@ -341,6 +341,13 @@ void kxWorldRenderObjectBasic::render(kxWorldRenderState& state) {
 
 // ---- multi ----
 
+void kxWorldRenderObjectMulti::move_by(const kxFixedVector2& offset) {
+    const kxVector2 d = offset.get_vector2();
+    for (int i = 0; i < layer_count; ++i) layers[i].transform.position += d;
+    overlap.move(offset);
+    cover.move(offset);
+}
+
 bool kxWorldRenderObjectMulti::can_reflect(kxFixed level) const { return water_line_inside(level, 3); }
 
 void kxWorldRenderObjectMulti::mirror() {

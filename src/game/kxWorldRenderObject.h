@@ -230,6 +230,8 @@ public:
     bool can_reflect(kxFixed level) const override;
     void mirror() override;
     void set_sprite_position(const kxFixedVector2& point, int anchor) override;
+    // Every layer and both rectangles moved by the offset.
+    void move_by(const kxFixedVector2& offset);
 
     // Each layer by its own top and bottom: the pieces of this pass.
     void split_layers_at_water(kxWorldPolygonList& out) const;

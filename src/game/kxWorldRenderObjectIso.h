@@ -21,7 +21,12 @@ public:
     };
 
     void clear() { count = 0; }
-    Item* add_item() { return count < MAX_ITEMS ? &items[count++] : nullptr; }
+    // A fresh item (not yet emitted); null when 8 are held.
+    Item* add_item() {
+        if (count >= MAX_ITEMS) return nullptr;
+        items[count] = Item();
+        return &items[count++];
+    }
     int get_count() const { return count; }
     Item& get_item(int i) { return items[i]; }
     // Every item not yet emitted, each after the overlapping items that lie behind it.

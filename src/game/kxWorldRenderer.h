@@ -77,10 +77,13 @@ public:
     // The runner's scale, kept as the rounding divisor of positions.
     void set_scale(float s) { scale = s; }
     float get_scale() const { return scale; }
+    // Sprite positions snap to 1/n of a world unit: n is the whole scale, at least 1.
+    int get_rounding_divisor() const { return scale < 1.0f ? 1 : static_cast<int>(scale); }
 
     // ---- inspection ----
     int get_first_transparent_layer() const { return first_transparent_layer; }
     int get_light_count() const { return light_count; }
+    int get_reflection_count() const { return reflection_count; }
     const kxWorldLight* get_light(int i) const { return lights[i]; }
     kxColor get_sum_color() const { return sum; }
     int get_opaque_packs_in_use() const { return opaque_count; }

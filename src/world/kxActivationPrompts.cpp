@@ -221,8 +221,7 @@ void kxActivationPrompts::update() {
 }
 
 void kxActivationPrompts::draw(kxWorldRenderer& renderer) {
-    const float scale = renderer.get_scale();
-    const int pixel = scale < 1.0f ? 1 : static_cast<int>(scale);
+    const int pixel = renderer.get_rounding_divisor();
     for (int i = 0; i < count; ++i) {
         Entry& e = get_live(i);
         if (e.state == HIDDEN) continue;

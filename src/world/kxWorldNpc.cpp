@@ -224,8 +224,7 @@ kxFixedVector2 kxWorldNpc::get_body_point(bool flipped, int pixel_snap) const {
 
 void kxWorldNpc::draw(kxWorldRenderer* renderer) {
     if (state == STATE_ABSENT || !body || !renderer) return;
-    const float scale = renderer->get_scale();
-    const int n = scale < 1.0f ? 1 : static_cast<int>(scale);
+    const int n = renderer->get_rounding_divisor();
     const bool flipped = body_render.get_layer_count() > 0 && body_render.get_layer(0).flip;
     body_render.set_sprite_position(get_body_point(flipped, n), 7);
     body_render.set_bounds(body->cube);

@@ -10,12 +10,14 @@
 #include "engine/kxSoundEngine.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxGeometry.h"
+#include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldLighting.h"
 #include "game/kxWorldRenderer.h"
 #include "render/kxSpriteData.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDebugDrawer.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldAreaObjects.h"
 #include "world/kxWorldRoom.h"
@@ -529,6 +531,7 @@ void kxWorldStaticObject::draw(kxWorldRenderer* renderer) {
     // the renderer limits spot colours in place: these are this object's own lights
     for (int i = 0; i < lit; ++i) renderer->add_light(const_cast<kxWorldLight*>(in_view[i]));
     const kxFixedBox view = renderer->get_view_rect();
+    bool mirrors = true;  // until the frame's reflection slots run out
     for (int i = 0; i < part_count; ++i) {
         kxStaticObjectPart& part = parts[i];
         kxWorldRenderObjectStatic* o = part.object;
@@ -545,16 +548,81 @@ void kxWorldStaticObject::draw(kxWorldRenderer* renderer) {
         for (int k = 0; k < r.overlay_count; ++k) {
             kxStaticObjectOverlay& overlay = part.overlays[k];
             overlay.layer.reflection = nullptr;
-            const kxSpriteData* overlay_sprite = get_overlay_sprite(i, k);
-            if (!overlay_sprite) continue;
-            kxSprite& s = overlay.layer.sprite;
-            s.sprite_data = overlay_sprite;
-            s.color = get_overlay_color(i, k);
-            s.set_anchored_position(r.sprite_position.get_vector2(), 0);
+            overlay.layer.sprite = get_placed_overlay(i, k);
+            if (!overlay.layer.sprite.sprite_data) continue;
+            overlay.layer.sprite.color = get_overlay_color(i, k);
+            if (mirrors && overlay.data && overlay.data->reflective) mirrors = add_mirror_images(*renderer, i, overlay);
             o->add_overlay(&overlay.layer);
         }
         renderer->add_object(o, layer);
     }
+}
+
+kxSprite kxWorldStaticObject::get_placed_overlay(int i, int k) const {
+    kxSprite s;
+    s.sprite_data = get_overlay_sprite(i, k);
+    if (s.sprite_data) s.set_anchored_position(parts[i].render.sprite_position.get_vector2(), 0);
+    return s;
+}
+
+kxFixedIsoCube kxWorldStaticObject::get_mirror_volume(int i, const kxSprite& overlay) const {
+    const kxFixedVector3 anchor = parts[i].render.cube.get_anchor_point(6, 0);
+    const kxFixedVector2 view = anchor.get_view_xy();
+    const kxFixedBox glass = overlay.get_bounds_unscaled().get_fixed_box();
+    const kxFixed h = glass.get_height();
+    return kxFixedIsoCube(kxFixedVector3(anchor.x + (glass.left() - view.x), anchor.y, anchor.z + (glass.top() - view.y)),
+                          kxFixedVector3(glass.get_width(), h * kxFixed::from_int(10), h));
+}
+
+bool kxWorldStaticObject::add_mirror_images(kxWorldRenderer& renderer, int i, kxStaticObjectOverlay& overlay) {
+    if (!owner || !parts[i].object) return true;
+    const kxSprite& glass_sprite = overlay.layer.sprite;
+    const kxFixedIsoCube volume = get_mirror_volume(i, glass_sprite);
+    kxWorldCharacterList found;
+    owner->get_objects().find_characters_in(volume, found);
+    const kxFixedBox glass = glass_sprite.get_bounds_unscaled().get_fixed_box();
+    const kxColor color = parts[i].object->get_sprite().color;
+    const int n = renderer.get_rounding_divisor();
+    // one scratch pose for every mirror: filled whole by each character, drawn nowhere
+    static kxWorldRenderObjectMulti image;
+    for (int c = 0; c < found.count; ++c) {
+        kxWorldNpc* character = found.characters[c];
+        image.set_layer_count(0);
+        character->draw_body(image, n);
+        if (image.get_layer_count() == 0) continue;
+        // as far behind the glass as the character stands in front of it
+        const kxFixed d = character->get_anchor_point(3, 0).y - volume.top_left.y;
+        const kxFixedVector2 corner = image.get_rect().top_left;
+        const kxFixedVector2 moved = corner + kxFixedVector2(d, -(d * kxFixed::from_int(3) / kxFixed::from_int(2)));
+        image.move_by(moved.get_snapped(n) - corner);
+        if (!image.get_rect().collides(glass)) continue;
+        kxWorldReflection*& reflection = overlay.layer.reflection;
+        if (!reflection) {
+            reflection = renderer.new_reflection();
+            if (!reflection) {
+                static kxMessageLimit limit;
+                if (limit.allow()) {
+                    printf("Error, no reflections available.\n");
+                    limit.report_dropped();
+                }
+                return false;
+            }
+            reflection->texture = image.get_texture();
+            reflection->owner_texture = parts[i].object->get_texture();
+        }
+        for (int l = 0; l < image.get_layer_count(); ++l) {
+            const kxSprite& layer = image.get_layer(l);
+            const kxFixedBox clipped = kxFixedBox::get_intersection(layer.get_bounds_unscaled().get_fixed_box(), glass);
+            if (clipped.get_width() <= kxFixed::zero || clipped.get_height() <= kxFixed::zero) continue;
+            kxWorldReflection::Item* item = reflection->add_item();
+            if (!item) return true;  // the slot is full: the rest are not shown
+            item->polygon.set_rect(clipped.get_rect(), layer, glass_sprite);
+            item->polygon.color = color;
+            item->cube = image.get_bounds();
+            item->screen_box = clipped;
+        }
+    }
+    return true;
 }
 
 void kxWorldStaticObject::take_render_objects() {
@@ -637,8 +705,14 @@ void kxWorldStaticObject::draw_debug(kxWorldDebugDrawer* drawer) {
         else if (activation_kind == ACTIVATION_ISOMETRIC) batcher.add_iso_cube_edges(activation_volume.get_iso_cube(), magenta);
     }
     if (drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION)) {
-        for (int i = 0; i < part_count; ++i)
+        for (int i = 0; i < part_count; ++i) {
             if (!parts[i].collision) batcher.add_cube(parts[i].render.cube, kxColor(127, 127, 127, 255));
+            for (int k = 0; k < parts[i].render.overlay_count; ++k) {
+                if (!parts[i].overlays[k].data || !parts[i].overlays[k].data->reflective) continue;
+                const kxSprite glass = get_placed_overlay(i, k);
+                if (glass.sprite_data) batcher.add_iso_cube_edges(get_mirror_volume(i, glass), kxColor::white);
+            }
+        }
     }
 }
 

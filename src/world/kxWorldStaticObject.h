@@ -13,6 +13,7 @@
 #include "foundation/kxColor.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
+#include "foundation/kxFixedIsoCube.h"
 #include "game/kxWorldLight.h"
 #include "game/kxWorldLightArea.h"
 #include "game/kxWorldRenderObject.h"
@@ -127,7 +128,8 @@ public:
     void build() override;
     void update() override;
     void draw(kxWorldRenderer* renderer) override;
-    // Outline (switch 5), activation volume (switch 2), soft parts' cubes (switch 1).
+    // Outline (switch 5), activation volume (switch 2), soft parts' cubes and mirror volumes
+    // (switch 1).
     void draw_debug(kxWorldDebugDrawer* drawer) override;
     // Before a frame: the parts' blocks forget their shadows, every part's render object its
     // overlays and last frame's see-through and water state.
@@ -180,6 +182,20 @@ public:
     int get_lights_in_view(const kxFixedBox& camera, const kxWorldLight** out, int capacity) const;
     // This frame's shadow and light projections; returns the count.
     int get_casters(kxStaticCaster* out, int capacity, const kxColor& shadow_color, const kxColor& light_color) const;
+
+    // ---- mirrors ----
+    // The slanted volume in front of a reflective overlay placed as the sprite: from the part's
+    // front face forward, as wide as the overlay and as high as it on screen, ten times its
+    // height deep.
+    kxFixedIsoCube get_mirror_volume(int part, const kxSprite& overlay) const;
+    // The overlay of a part placed at the part's sprite position (its sprite from
+    // get_overlay_sprite, null while an animated one has no animation).
+    kxSprite get_placed_overlay(int part, int overlay) const;
+    // The characters in an overlay's volume shown in its glass: each one's mirror pose moved
+    // behind the glass, clipped to it, in a reflection slot of the renderer taken on first need
+    // (8 images a slot). False when no slot is left ("Error, no reflections available.", at most
+    // once a second): the mirrors stop for this frame.
+    bool add_mirror_images(kxWorldRenderer& renderer, int part, kxStaticObjectOverlay& overlay);
 
     // The point on an isometric part under a view point: on its front face (front) or its top.
     bool get_point_at(const kxFixedVector2& view, bool front, kxFixedVector3& out) const;

@@ -132,7 +132,13 @@ TEST(WorldAreaObjects, CacheRoundTripAndBadInput) {
 TEST(WorldAreaObjects, SampleTownObjects) {
     auto store = std::make_unique<kxWorldAreaObjects>();
     ASSERT_TRUE(store->load_xml("Data/Maps/town_objects.xml"));
-    ASSERT_EQ(store->static_count, 4);  // lamp, bush, the shop terminal and the editor's showcase lamp
+    // lamp, bush, the shop terminal, the editor's showcase lamp and the shop's mirror
+    ASSERT_EQ(store->static_count, 5);
+    const kxStaticObjectData* mirror = store->get_static(6);
+    EXPECT_EQ(mirror->id_name.name, "mirror");
+    ASSERT_EQ(mirror->body_count, 1);
+    ASSERT_EQ(mirror->bodies[0].overlay_count, 1);
+    EXPECT_TRUE(mirror->bodies[0].overlays[0]->reflective);
     const kxStaticObjectData* lamp = store->get_static(1);
     EXPECT_EQ(lamp->id_name.name, "lamp");
     ASSERT_EQ(lamp->light_count, 2);

@@ -1,6 +1,7 @@
 // The sample street room drawn through the room's draw and the world renderer on a real GL
 // context (run under Xvfb), kept as screenshots/room_street_t1.png and _t3.png in the build
-// folder for a person to look at.
+// folder for a person to look at; and the sample shop with the hero in front of its mirror, kept
+// as screenshots/shop_mirror.png.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +14,11 @@
 #include "support/kxGlTestContext.h"
 #include "support/kxRecordingWorld.h"
 #include "support/kxTestUtil.h"
+#include "engine/kxInputState.h"
 #include "world/kxWorldArea.h"
+#include "world/kxWorldHero.h"
+#include "world/kxWorldHeroPack.h"
+#include "world/kxWorldStaticObject.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldRoom.h"
 
@@ -66,6 +71,66 @@ TEST(RoomDrawGl, TheSampleStreetAtDayAndNight) {
         ++k;
     }
     EXPECT_GT(sums[0], sums[1]);  // the day is brighter than the night
+    kxSprite::p_container = nullptr;
+}
+
+// The hero stands in front of the shop's mirror, left of the keeper, looking into it: the glass
+// shows his front where, with him gone, it shows the bare glass (the keeper's image lies to the
+// right of his).
+TEST(RoomDrawGl, TheHeroInFrontOfTheShopMirror) {
+    ASSERT_TRUE(kxtest::GlContext::open(W, H));
+    auto engine = std::make_unique<kxtest::GlTestEngine>(W, H);
+    kxFolderControl folders;
+    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+    auto database = std::make_unique<kxWorldDatabase>();
+    kxRecordingWorld world(database.get());
+    auto renderer = std::make_unique<kxWorldRenderer>();
+    auto area = std::make_unique<kxWorldArea>();
+    auto shop = std::make_unique<kxWorldRoom>();
+    shop->set_world(&world);
+    world.progress.set_time(1);
+    kxtest::capture_stdout([&] {
+        engine->load_resources((kxtest::source_dir() + "/Data/resources.xml").c_str());
+        database->load_xml();
+        renderer->init(nullptr, kxVector2(W, H));
+        area->load_xml(&database->get_area_of_room(2));
+        area->load_room(2, shop.get());
+    });
+    auto* mirror = dynamic_cast<kxWorldStaticObject*>(shop->get_objects().get_object(21));
+    ASSERT_NE(nullptr, mirror);
+    kxWorldHeroPack pack;
+    kxInputState inputs[4];
+    pack.enable_hero(0, 1);
+    pack.set_input(inputs);
+    pack.place_at_tile(shop.get(), kxIntVector3(1, 2, -1));
+    kxWorldHero& hero = pack.get_hero(0);
+    const kxFixedBox camera(kxFixedVector2(-96, -120), kxFixedVector2(W - 96, H - 120));
+    const auto frame = [&](const kxFixedVector3& foot) {
+        hero.get_motion().place(foot, 6);
+        kxtest::capture_stdout([&] { shop->update(); });
+        shop->begin_draw(camera);
+        shop->draw(*renderer, kxRect(0, 0, 1, 1));
+        EXPECT_EQ("", kxtest::capture_stdout([&] {
+                      renderer->draw();
+                      engine->present();
+                  }));
+        return kxtest::GlContext::read_frame(W, H);
+    };
+    const std::vector<unsigned char> with_hero = frame(kxFixedVector3(24, 104, 0));
+    kxtest::GlContext::keep_png("screenshots/shop_mirror.png", W, H);
+    // the middle of his image behind the glass (the keeper's comes first), on the screen
+    ASSERT_NE(nullptr, mirror->get_part(0).overlays[0].layer.reflection);
+    ASSERT_EQ(2, mirror->get_part(0).overlays[0].layer.reflection->get_count());
+    const kxFixedBox shown = mirror->get_part(0).overlays[0].layer.reflection->get_item(1).screen_box;
+    const kxFixedVector2 centre = shown.get_anchor_point(4) - camera.top_left;
+    const std::vector<unsigned char> without = frame(kxFixedVector3(240, 200, 0));
+    const size_t at = (static_cast<size_t>(centre.y.get_int()) * W + centre.x.get_int()) * 4;
+    const kxColor his(with_hero[at], with_hero[at + 1], with_hero[at + 2], 255);
+    const kxColor glass(without[at], without[at + 1], without[at + 2], 255);
+    // the kid's blue against the pale glass
+    EXPECT_GT(his.b, his.r + 40) << int(his.r) << " " << int(his.g) << " " << int(his.b);
+    EXPECT_GT(glass.r, his.r + 60) << int(glass.r) << " " << int(his.r);
+    pack.remove_all();
     kxSprite::p_container = nullptr;
 }
 

@@ -241,7 +241,8 @@ TEST(TownTiles, EverySpriteOfTheTilesetIsInTheAtlas) {
     std::vector<std::string> names;
     for (kxXmlNode n = atlas.get_root().get_child("sprite"); n.is_valid(); n = n.get_next("sprite"))
         names.push_back(n.get_string("n"));
-    EXPECT_EQ(names.size(), 16u);  // with the droplet, the terminal, the lamp's shadow, the plane and the halo
+    // with the droplet, the terminal, the lamp's shadow, the plane, the halo and the mirror with its glass
+    EXPECT_EQ(names.size(), 18u);
     int sprites = 0;
     for (kxXmlNode t = tileset.get_root().get_child("tile"); t.is_valid(); t = t.get_next("tile"))
         for (kxXmlNode p = t.get_child("properties").get_child("property"); p.is_valid(); p = p.get_next("property"))

@@ -1,0 +1,182 @@
+// The sample shop's wall mirror in play: the characters standing in front of its glass are
+// shown in it, mirrored, through one of the renderer's reflection slots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "collision/kxCollisionObject.h"
+#include "engine/BaseResources.h"
+#include "engine/kxInputState.h"
+#include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxFolderControl.h"
+#include "foundation/kxMessageLimit.h"
+#include "foundation/kxXmlDocument.h"
+#include "game/kxWorldRenderer.h"
+#include "support/kxFakeEngine.h"
+#include "support/kxRecordingWorld.h"
+#include "support/kxTestUtil.h"
+#include "world/kxCharactersData.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldDebugDrawer.h"
+#include "world/kxWorldHero.h"
+#include "world/kxWorldHeroPack.h"
+#include "world/kxWorldNpc.h"
+#include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
+
+namespace {
+
+struct Shop : testing::Test {
+    kxFakeEngine engine;
+    kxFolderControl folders;
+    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
+    kxRecordingWorld world{database.get()};
+    std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
+    std::unique_ptr<kxWorldRoom> shop{new kxWorldRoom()};
+    std::unique_ptr<kxWorldRenderer> renderer{new kxWorldRenderer()};
+    kxWorldHeroPack pack;
+    kxInputState inputs[4];
+
+    void SetUp() override {
+        engine.init();
+        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file((kxtest::source_dir() + "/Data/resources.xml").c_str()));
+        kxtest::capture_stdout([&] {
+            engine.get_resources().load(doc.get_root());
+            database->load_xml();
+        });
+        renderer->init(nullptr, kxVector2(640, 360));
+        world.progress.set_time(1);
+        shop->set_world(&world);
+        EXPECT_EQ("", kxtest::capture_stdout([&] {
+                      area->load_xml(&database->get_area_of_room(2));
+                      area->load_room(2, shop.get());
+                  }));
+    }
+    void TearDown() override { pack.remove_all(); }
+
+    kxWorldStaticObject* mirror() { return dynamic_cast<kxWorldStaticObject*>(shop->get_objects().get_object(21)); }
+    kxWorldNpc* keeper() { return shop->get_objects().get_npc(22); }
+    kxWorldHero& enter(const kxFixedVector3& foot, int direction) {
+        pack.enable_hero(0, 1);
+        pack.set_input(inputs);
+        pack.place_at_tile(shop.get(), kxIntVector3(1, 2, -1));
+        kxWorldHero& hero = pack.get_hero(0);
+        hero.get_motion().place(foot, direction);
+        kxtest::capture_stdout([&] { shop->update(); });
+        return hero;
+    }
+    std::string draw_frame() {
+        return kxtest::capture_stdout([&] {
+            shop->begin_draw(kxFixedBox(kxFixedVector2(-100, -100), kxFixedVector2(540, 260)));
+            shop->draw(*renderer, kxRect(0, 0, 1, 1));
+        });
+    }
+};
+
+// The hero stands in front of the glass, left of the keeper, looking at it: one reflection
+// slot holds both, the hero's image being his front (the down pose, flipped) moved behind the
+// glass by his distance to it, clipped to the glass, in the mirror's colour; the frame's draw
+// hands it to the reflection batcher of the town's pack.
+TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
+    kxWorldStaticObject* m = mirror();
+    ASSERT_NE(nullptr, m);
+    ASSERT_NE(nullptr, keeper());
+    kxWorldHero& hero = enter(kxFixedVector3(24, 104, 0), 6);
+    ASSERT_NE(nullptr, hero.get_body());
+    EXPECT_EQ("", draw_frame());
+
+    EXPECT_EQ(1, renderer->get_reflection_count());
+    const kxStaticObjectOverlay& overlay = m->get_part(0).overlays[0];
+    ASSERT_NE(nullptr, overlay.layer.reflection);
+    kxWorldReflection& r = *overlay.layer.reflection;
+    ASSERT_EQ(2, r.get_count());  // the keeper (the NPCs come first), then the hero
+    EXPECT_EQ(keeper()->get_body()->cube, r.get_item(0).cube);
+    const kxWorldReflection::Item& item = r.get_item(1);
+    const kxFixedCube body = hero.get_body()->cube;
+    EXPECT_EQ(body, item.cube);
+    kxCharactersData& characters = database->get_characters();
+    EXPECT_EQ(&characters.get_texture(), r.texture);
+
+    // the front, flipped: u runs right to left over the down frame's columns
+    const kxSpriteData* front = characters.get_sprites().get_sprite_data("kid_d_0");
+    uint16_t u_min = 65535, u_max = 0;
+    for (const kxTexCoord& t : front->uvs) {
+        u_min = std::min(u_min, t.u);
+        u_max = std::max(u_max, t.u);
+    }
+    for (const kxTexCoord& t : item.polygon.texa) {
+        EXPECT_GE(t.u, u_min);
+        EXPECT_LE(t.u, u_max);
+    }
+    EXPECT_GT(item.polygon.texa[0].u, item.polygon.texa[3].u);
+    EXPECT_EQ(m->get_part(0).object->get_sprite().color, item.polygon.color);
+
+    // his picture (16 x 48 standing on his foot) moved by d across and 1.5 d up, d being how far
+    // his middle row lies in front of the glass, then cut to the glass
+    const kxSprite glass = m->get_placed_overlay(0, 0);
+    const kxFixedBox glass_box = glass.get_bounds_unscaled().get_fixed_box();
+    const kxFixed d = body.get_anchor_point(3, 0).y - m->get_mirror_volume(0, glass).top_left.y;
+    const kxFixedVector2 foot = body.get_anchor_point(4, 2).get_view_xy();
+    kxFixedBox image(foot - kxFixedVector2(8, 48), foot + kxFixedVector2(8, 0));
+    image.move(kxFixedVector2(d, -(d * kxFixed::from_int(3) / kxFixed::from_int(2))));
+    EXPECT_EQ(kxFixedBox::get_intersection(image, glass_box), item.screen_box);
+    EXPECT_TRUE(glass_box.contains(item.screen_box.top_left) && glass_box.contains(item.screen_box.bottom_right));
+
+    renderer->draw();
+    int reflected = 0;
+    for (int i = 0; i < renderer->get_opaque_packs_in_use(); ++i)
+        reflected += renderer->get_opaque_pack(i).get_reflect_batcher().get_count();
+    EXPECT_GT(reflected, 0);
+
+    // out of the volume, he is not shown; the keeper still is
+    hero.get_motion().place(kxFixedVector3(240, 200, 0), 6);
+    kxtest::capture_stdout([&] { shop->update(); });
+    draw_frame();
+    ASSERT_NE(nullptr, overlay.layer.reflection);
+    EXPECT_EQ(1, overlay.layer.reflection->get_count());
+}
+
+// Sixteen more mirrors on the sample one's spot: sixteen take the frame's slots, the last one
+// prints the line once and shows nothing.
+TEST_F(Shop, ASeventeenthMirrorInAFramePrintsTheReflectionLineOnce) {
+    kxWorldStaticObject* m = mirror();
+    ASSERT_NE(nullptr, m);
+    kxObjectPlacement p = m->get_placement();
+    kxWorldStaticObject* last = nullptr;
+    for (int i = 0; i < 16; ++i) {
+        p.id = 100 + i;
+        last = dynamic_cast<kxWorldStaticObject*>(shop->get_objects().create_object(p));
+        ASSERT_NE(nullptr, last);
+    }
+    enter(kxFixedVector3(24, 104, 0), 6);
+    kxMessageLimit::forget_all();
+    EXPECT_EQ("Error, no reflections available.\n", draw_frame());
+    EXPECT_EQ(kxWorldRenderer::MAX_REFLECTIONS, renderer->get_reflection_count());
+    EXPECT_NE(nullptr, m->get_part(0).overlays[0].layer.reflection);
+    EXPECT_EQ(nullptr, last->get_part(0).overlays[0].layer.reflection);
+}
+
+// Debug switch 1 shows the mirror's volume as a white wireframe (its only part collides, so
+// nothing else is drawn).
+TEST_F(Shop, SwitchOneDrawsTheMirrorVolumeInWhite) {
+    kxWorldStaticObject* m = mirror();
+    ASSERT_NE(nullptr, m);
+    kxWorldDebugDrawer drawer;
+    kxBatcherData lines = *engine.get_resources().find_batcher_data("line_batcher");
+    lines.init_count = 4096;
+    drawer.get_batcher().set_data(lines);
+    drawer.camera_box = kxFixedBox(kxFixedVector2(-1000, -1000), kxFixedVector2(1000, 1000));
+    drawer.get_batcher().set_view(drawer.camera_box.get_rect());
+    drawer.set_switch(kxWorldDebugDrawer::SWITCH_COLLISION, true);
+    m->draw_debug(&drawer);
+    const int n = drawer.get_batcher().get_count();
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(kxColor::white, drawer.get_batcher().get_vertices()[i].color) << i;
+}
+
+}  // namespace
