@@ -5,6 +5,9 @@
 // - a new game up to its first free-play frame, world load included, from the XML files and from
 //   the binary caches (goal: the caches at least 3x faster); making the empty world, which both
 //   include, is timed on its own to show what part of either it is;
+// - a frame of the sample shop (update, draw, the renderer's passes) with the hero and the keeper
+//   standing in front of its wall mirror, against the same frame with the glass's reflective
+//   flag off (goal: at most 1.2x); the counter "images" is what the glass shows;
 // - the sizes of the world's big parts and the resident memory in play, against 47 MB (goal: at
 //   most 1.0x); reported as counters. The resident memory is read in a process forked before
 //   anything else is loaded, so that what the other benchmarks leave behind does not count: the
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 #include "../tests/support/kxFakeEngine.cpp"
+#include "../tests/support/kxRecordingWorld.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxConfig.h"
 #include "foundation/kxFolderControl.h"
@@ -29,7 +33,13 @@
 #include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
 #include "game/kxWorld.h"
+#include "world/kxStaticObjectData.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldHero.h"
+#include "world/kxWorldHeroPack.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
 
 namespace {
 
@@ -196,6 +206,52 @@ void BM_FreePlayFrame_RoomLimit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FreePlayFrame_RoomLimit)->Unit(benchmark::kMillisecond);
+
+// The shop with the hero beside the keeper in front of the mirror; reflective or not.
+void BM_ShopMirrorFrame(benchmark::State& state) {
+    Sample& s = sample();
+    std::unique_ptr<kxWorldDatabase> database(new kxWorldDatabase());
+    kxRecordingWorld world(database.get());
+    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+    std::unique_ptr<kxWorldRoom> shop(new kxWorldRoom());
+    std::unique_ptr<kxWorldRenderer> renderer(new kxWorldRenderer());
+    kxWorldHeroPack pack;
+    kxInputState inputs[4];
+    world.progress.set_time(1);
+    shop->set_world(&world);
+    quiet([&] {
+        database->load_xml();
+        renderer->init(nullptr, kxVector2(640, 360));
+        area->load_xml(&database->get_area_of_room(2));
+        area->load_room(2, shop.get());
+        pack.enable_hero(0, 1);
+        pack.set_input(inputs);
+        pack.place_at_tile(shop.get(), kxIntVector3(1, 2, -1));
+        pack.get_hero(0).get_motion().place(kxFixedVector3(24, 104, 0), 6);
+    });
+    auto* mirror = dynamic_cast<kxWorldStaticObject*>(shop->get_objects().get_object(21));
+    if (!mirror || mirror->get_part_count() == 0 || !mirror->get_part(0).overlays[0].data) {
+        state.SkipWithError("no mirror in the shop");
+        return;
+    }
+    auto* glass = const_cast<kxStaticObjectOverlayData*>(mirror->get_part(0).overlays[0].data);
+    glass->reflective = state.range(0) != 0;
+    const kxFixedBox camera(kxFixedVector2(-96, -120), kxFixedVector2(544, 240));
+    int images = 0;
+    for (auto _ : state) {
+        shop->update();
+        shop->begin_draw(camera);
+        shop->draw(*renderer, kxRect(0, 0, 1, 1));
+        const kxWorldReflection* r = mirror->get_part(0).overlays[0].layer.reflection;
+        images = r ? r->get_count() : 0;
+        renderer->draw();
+        present(s.engine);
+    }
+    state.counters["images"] = images;
+    glass->reflective = true;
+    pack.remove_all();
+}
+BENCHMARK(BM_ShopMirrorFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void new_game(benchmark::State& state, bool binary) {
     sample();
