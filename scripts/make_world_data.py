@@ -973,58 +973,45 @@ def add_computer():
         with open(world, "w", newline="\n") as f:
             f.write(text)
 
-    kinds = os.path.join(MAPS, "town_objects.xml")
-    with open(kinds, encoding="utf-8") as f:
-        text = f.read()
-    if 'name="terminal"' not in text:
-        terminal = ('\t<static id="4" name="terminal">\n'
-                    '\t\t<body type="cube" collision="true" sprite="terminal" x="0" y="48" z="0" w="32" h="16" d="32"/>\n'
-                    '\t\t<activation_bounds type="cube" x="-8" y="56" z="0" w="48" h="32" d="40"/>\n'
-                    '\t</static>\n')
-        end = text.index("</area_objects>")
-        write(kinds, text[:end] + terminal + text[end:])
+    insert_once(os.path.join(MAPS, "town_objects.xml"), 'name="terminal"', "</area_objects>",
+                '\t<static id="4" name="terminal">\n'
+                '\t\t<body type="cube" collision="true" sprite="terminal" x="0" y="48" z="0" w="32" h="16" d="32"/>\n'
+                '\t\t<activation_bounds type="cube" x="-8" y="56" z="0" w="48" h="32" d="40"/>\n'
+                '\t</static>\n')
+    insert_once(os.path.join(MAPS, "shop", "shop.tmx"), 'object id="20"', " </objectgroup>",
+                '  <object id="20" gid="11" x="192" y="96" width="48" height="48">\n'
+                '   <properties>\n'
+                '    <property name="script" value="use_computer"/>\n'
+                '   </properties>\n'
+                '  </object>\n')
 
-    shop = os.path.join(MAPS, "shop", "shop.tmx")
-    with open(shop, encoding="utf-8") as f:
+
+def insert_once(path, marker, before, entry):
+    """Puts the entry in front of the first `before` of the file, unless the file holds the marker."""
+    with open(path, encoding="utf-8") as f:
         text = f.read()
-    if 'object id="20"' not in text:
-        terminal = ('  <object id="20" gid="11" x="192" y="96" width="48" height="48">\n'
-                    '   <properties>\n'
-                    '    <property name="script" value="use_computer"/>\n'
-                    '   </properties>\n'
-                    '  </object>\n')
-        text = text.replace(" </objectgroup>", terminal + " </objectgroup>", 1)
-        write(shop, text)
+    if marker not in text:
+        end = text.index(before)
+        write(path, text[:end] + entry + text[end:])
 
 
 def add_shop_mirror():
     """The shop's wall mirror (static kind 6, tile 11, object 21) on the back row, its glass a
     reflective overlay, and the shopkeeper (character 11, tile 12, object 22) standing in front
     of it, so that he and a hero beside him show in the glass."""
-    kinds = os.path.join(MAPS, "town_objects.xml")
-    with open(kinds, encoding="utf-8") as f:
-        text = f.read()
-    if 'name="mirror"' not in text:
-        mirror = ('\t<static id="6" name="mirror">\n'
-                  '\t\t<body type="isometric" sprite="mirror" x="0" y="96" z="0" w="96" h="16" d="80">\n'
-                  '\t\t\t<overlay sprite="mirror_glass" reflective="true"/>\n'
-                  '\t\t</body>\n'
-                  '\t</static>\n')
-        end = text.index("</area_objects>")
-        write(kinds, text[:end] + mirror + text[end:])
-
-    shop = os.path.join(MAPS, "shop", "shop.tmx")
-    with open(shop, encoding="utf-8") as f:
-        text = f.read()
-    if 'object id="21"' not in text:
-        objects = ('  <object id="21" gid="12" x="%d" y="%d" width="96" height="96"/>\n' % SHOP_MIRROR
-                   + '  <object id="22" gid="13" x="%d" y="%d" width="48" height="48">\n' % SHOP_KEEPER
-                   + '   <properties>\n'
-                   '    <property name="direction" value="down"/>\n'
-                   '   </properties>\n'
-                   '  </object>\n')
-        text = text.replace(" </objectgroup>", objects + " </objectgroup>", 1)
-        write(shop, text)
+    insert_once(os.path.join(MAPS, "town_objects.xml"), 'name="mirror"', "</area_objects>",
+                '\t<static id="6" name="mirror">\n'
+                '\t\t<body type="isometric" sprite="mirror" x="0" y="96" z="0" w="96" h="16" d="80">\n'
+                '\t\t\t<overlay sprite="mirror_glass" reflective="true"/>\n'
+                '\t\t</body>\n'
+                '\t</static>\n')
+    insert_once(os.path.join(MAPS, "shop", "shop.tmx"), 'object id="21"', " </objectgroup>",
+                '  <object id="21" gid="12" x="%d" y="%d" width="96" height="96"/>\n' % SHOP_MIRROR
+                + '  <object id="22" gid="13" x="%d" y="%d" width="48" height="48">\n' % SHOP_KEEPER
+                + '   <properties>\n'
+                '    <property name="direction" value="down"/>\n'
+                '   </properties>\n'
+                '  </object>\n')
 
 
 # Where the shop's mirror and its keeper stand (Tiled object points).

@@ -27,24 +27,37 @@ namespace {
 const int W = 640;
 const int H = 360;
 
-TEST(RoomDrawGl, TheSampleStreetAtDayAndNight) {
-    ASSERT_TRUE(kxtest::GlContext::open(W, H));
-    auto engine = std::make_unique<kxtest::GlTestEngine>(W, H);
+// A room of the sample world loaded on a GL engine with the sample resources, and a renderer.
+struct SampleRoomGl : testing::Test {
+    std::unique_ptr<kxtest::GlTestEngine> engine;
     kxFolderControl folders;
-    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-    auto database = std::make_unique<kxWorldDatabase>();
-    kxRecordingWorld world(database.get());
-    auto renderer = std::make_unique<kxWorldRenderer>();
-    auto area = std::make_unique<kxWorldArea>();
-    auto street = std::make_unique<kxWorldRoom>();
-    street->set_world(&world);
-    kxtest::capture_stdout([&] {
-        engine->load_resources((kxtest::source_dir() + "/Data/resources.xml").c_str());
-        database->load_xml();
-        renderer->init(nullptr, kxVector2(W, H));
-        area->load_xml(&database->get_area_of_room(1));
-        area->load_room(1, street.get());
-    });
+    std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
+    kxRecordingWorld world{database.get()};
+    std::unique_ptr<kxWorldRenderer> renderer{new kxWorldRenderer()};
+    std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
+    std::unique_ptr<kxWorldRoom> room{new kxWorldRoom()};
+
+    void SetUp() override {
+        ASSERT_TRUE(kxtest::GlContext::open(W, H));
+        engine = std::make_unique<kxtest::GlTestEngine>(W, H);
+        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
+        room->set_world(&world);
+    }
+    void TearDown() override { kxSprite::p_container = nullptr; }
+    void load(int room_id) {
+        kxtest::capture_stdout([&] {
+            engine->load_resources((kxtest::source_dir() + "/Data/resources.xml").c_str());
+            database->load_xml();
+            renderer->init(nullptr, kxVector2(W, H));
+            area->load_xml(&database->get_area_of_room(room_id));
+            area->load_room(room_id, room.get());
+        });
+    }
+};
+
+TEST_F(SampleRoomGl, TheSampleStreetAtDayAndNight) {
+    load(1);
+    kxWorldRoom* street = room.get();
     ASSERT_GT(street->get_tiles().get_slice_count(), 0);
     long sums[2] = {};
     int k = 0;
@@ -71,38 +84,22 @@ TEST(RoomDrawGl, TheSampleStreetAtDayAndNight) {
         ++k;
     }
     EXPECT_GT(sums[0], sums[1]);  // the day is brighter than the night
-    kxSprite::p_container = nullptr;
 }
 
 // The hero stands in front of the shop's mirror, left of the keeper, looking into it: the glass
 // shows his front where, with him gone, it shows the bare glass (the keeper's image lies to the
 // right of his).
-TEST(RoomDrawGl, TheHeroInFrontOfTheShopMirror) {
-    ASSERT_TRUE(kxtest::GlContext::open(W, H));
-    auto engine = std::make_unique<kxtest::GlTestEngine>(W, H);
-    kxFolderControl folders;
-    folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-    auto database = std::make_unique<kxWorldDatabase>();
-    kxRecordingWorld world(database.get());
-    auto renderer = std::make_unique<kxWorldRenderer>();
-    auto area = std::make_unique<kxWorldArea>();
-    auto shop = std::make_unique<kxWorldRoom>();
-    shop->set_world(&world);
+TEST_F(SampleRoomGl, TheHeroInFrontOfTheShopMirror) {
     world.progress.set_time(1);
-    kxtest::capture_stdout([&] {
-        engine->load_resources((kxtest::source_dir() + "/Data/resources.xml").c_str());
-        database->load_xml();
-        renderer->init(nullptr, kxVector2(W, H));
-        area->load_xml(&database->get_area_of_room(2));
-        area->load_room(2, shop.get());
-    });
+    load(2);
+    kxWorldRoom* shop = room.get();
     auto* mirror = dynamic_cast<kxWorldStaticObject*>(shop->get_objects().get_object(21));
     ASSERT_NE(nullptr, mirror);
     kxWorldHeroPack pack;
     kxInputState inputs[4];
     pack.enable_hero(0, 1);
     pack.set_input(inputs);
-    pack.place_at_tile(shop.get(), kxIntVector3(1, 2, -1));
+    pack.place_at_tile(shop, kxIntVector3(1, 2, -1));
     kxWorldHero& hero = pack.get_hero(0);
     const kxFixedBox camera(kxFixedVector2(-96, -120), kxFixedVector2(W - 96, H - 120));
     const auto frame = [&](const kxFixedVector3& foot) {
@@ -131,7 +128,6 @@ TEST(RoomDrawGl, TheHeroInFrontOfTheShopMirror) {
     EXPECT_GT(his.b, his.r + 40) << int(his.r) << " " << int(his.g) << " " << int(his.b);
     EXPECT_GT(glass.r, his.r + 60) << int(glass.r) << " " << int(his.r);
     pack.remove_all();
-    kxSprite::p_container = nullptr;
 }
 
 }  // namespace
