@@ -38,6 +38,7 @@
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldHeroPack.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldStaticObject.h"
 
@@ -224,19 +225,24 @@ void BM_ShopMirrorFrame(benchmark::State& state) {
         renderer->init(nullptr, kxVector2(640, 360));
         area->load_xml(&database->get_area_of_room(2));
         area->load_room(2, shop.get());
-        pack.enable_hero(0, 1);
-        pack.set_input(inputs);
-        pack.place_at_tile(shop.get(), kxIntVector3(1, 2, -1));
-        pack.get_hero(0).get_motion().place(kxFixedVector3(24, 104, 0), 6);
     });
     auto* mirror = dynamic_cast<kxWorldStaticObject*>(shop->get_objects().get_object(21));
-    if (!mirror || mirror->get_part_count() == 0 || !mirror->get_part(0).overlays[0].data) {
-        state.SkipWithError("no mirror in the shop");
+    kxWorldNpc* keeper = shop->get_objects().get_npc(22);
+    if (!mirror || mirror->get_part_count() == 0 || !mirror->get_part(0).overlays[0].data || !keeper) {
+        state.SkipWithError("no mirror or keeper in the shop");
         return;
     }
+    const kxFixedVector3 foot = keeper->get_anchor_point(4, 2);
+    quiet([&] {
+        pack.enable_hero(0, 1);
+        pack.set_input(inputs);
+        pack.place_at_tile(shop.get(), kxIntVector3(foot.x.get_int() / 48, foot.y.get_int() / 48, -1));
+        pack.get_hero(0).get_motion().place(foot - kxFixedVector3(32, 0, 0), 6);
+    });
     auto* glass = const_cast<kxStaticObjectOverlayData*>(mirror->get_part(0).overlays[0].data);
     glass->reflective = state.range(0) != 0;
-    const kxFixedBox camera(kxFixedVector2(-96, -120), kxFixedVector2(544, 240));
+    const kxFixedVector2 corner = mirror->get_bounds().top_left.get_xy() - kxFixedVector2(144, 152);
+    const kxFixedBox camera(corner, corner + kxFixedVector2(640, 360));
     int images = 0;
     for (auto _ : state) {
         shop->update();

@@ -61,10 +61,14 @@ struct Shop : testing::Test {
 
     kxWorldStaticObject* mirror() { return dynamic_cast<kxWorldStaticObject*>(shop->get_objects().get_object(21)); }
     kxWorldNpc* keeper() { return shop->get_objects().get_npc(22); }
+    // Where the keeper stands, and the hero two of his widths to his left.
+    kxFixedVector3 keeper_foot() { return keeper()->get_anchor_point(4, 2); }
+    kxFixedVector3 beside_keeper() { return keeper_foot() - kxFixedVector3(32, 0, 0); }
     kxWorldHero& enter(const kxFixedVector3& foot, int direction) {
         pack.enable_hero(0, 1);
         pack.set_input(inputs);
-        pack.place_at_tile(shop.get(), kxIntVector3(1, 2, -1));
+        const int tile = shop->get_collision_world().get_tile_size().get_int();
+        pack.place_at_tile(shop.get(), kxIntVector3(foot.x.get_int() / tile, foot.y.get_int() / tile, -1));
         kxWorldHero& hero = pack.get_hero(0);
         hero.get_motion().place(foot, direction);
         kxtest::capture_stdout([&] { shop->update(); });
@@ -72,7 +76,8 @@ struct Shop : testing::Test {
     }
     std::string draw_frame() {
         return kxtest::capture_stdout([&] {
-            shop->begin_draw(kxFixedBox(kxFixedVector2(-100, -100), kxFixedVector2(540, 260)));
+            const kxFixedVector2 corner = mirror()->get_bounds().top_left.get_xy() - kxFixedVector2(148, 132);
+            shop->begin_draw(kxFixedBox(corner, corner + kxFixedVector2(640, 360)));
             shop->draw(*renderer, kxRect(0, 0, 1, 1));
         });
     }
@@ -86,7 +91,7 @@ TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     kxWorldStaticObject* m = mirror();
     ASSERT_NE(nullptr, m);
     ASSERT_NE(nullptr, keeper());
-    kxWorldHero& hero = enter(kxFixedVector3(24, 104, 0), 6);
+    kxWorldHero& hero = enter(beside_keeper(), 6);
     ASSERT_NE(nullptr, hero.get_body());
     EXPECT_EQ("", draw_frame());
 
@@ -134,7 +139,7 @@ TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     EXPECT_GT(reflected, 0);
 
     // out of the volume, he is not shown; the keeper still is
-    hero.get_motion().place(kxFixedVector3(240, 200, 0), 6);
+    hero.get_motion().place(keeper_foot() + kxFixedVector3(184, 96, 0), 6);
     kxtest::capture_stdout([&] { shop->update(); });
     draw_frame();
     ASSERT_NE(nullptr, overlay.layer.reflection);
@@ -153,7 +158,7 @@ TEST_F(Shop, ASeventeenthMirrorInAFramePrintsTheReflectionLineOnce) {
         last = dynamic_cast<kxWorldStaticObject*>(shop->get_objects().create_object(p));
         ASSERT_NE(nullptr, last);
     }
-    enter(kxFixedVector3(24, 104, 0), 6);
+    enter(beside_keeper(), 6);
     kxMessageLimit::forget_all();
     EXPECT_EQ("Error, no reflections available.\n", draw_frame());
     EXPECT_EQ(kxWorldRenderer::MAX_REFLECTIONS, renderer->get_reflection_count());

@@ -99,9 +99,11 @@ TEST_F(SampleRoomGl, TheHeroInFrontOfTheShopMirror) {
     kxInputState inputs[4];
     pack.enable_hero(0, 1);
     pack.set_input(inputs);
-    pack.place_at_tile(shop, kxIntVector3(1, 2, -1));
+    const kxFixedVector3 keeper = shop->get_objects().get_npc(22)->get_anchor_point(4, 2);
+    pack.place_at_tile(shop, kxIntVector3(keeper.x.get_int() / 48, keeper.y.get_int() / 48, -1));
     kxWorldHero& hero = pack.get_hero(0);
-    const kxFixedBox camera(kxFixedVector2(-96, -120), kxFixedVector2(W - 96, H - 120));
+    const kxFixedVector2 corner = mirror->get_bounds().top_left.get_xy() - kxFixedVector2(144, 152);
+    const kxFixedBox camera(corner, corner + kxFixedVector2(W, H));
     const auto frame = [&](const kxFixedVector3& foot) {
         hero.get_motion().place(foot, 6);
         kxtest::capture_stdout([&] { shop->update(); });
@@ -113,14 +115,14 @@ TEST_F(SampleRoomGl, TheHeroInFrontOfTheShopMirror) {
                   }));
         return kxtest::GlContext::read_frame(W, H);
     };
-    const std::vector<unsigned char> with_hero = frame(kxFixedVector3(24, 104, 0));
+    const std::vector<unsigned char> with_hero = frame(keeper - kxFixedVector3(32, 0, 0));
     kxtest::GlContext::keep_png("screenshots/shop_mirror.png", W, H);
     // the middle of his image behind the glass (the keeper's comes first), on the screen
     ASSERT_NE(nullptr, mirror->get_part(0).overlays[0].layer.reflection);
     ASSERT_EQ(2, mirror->get_part(0).overlays[0].layer.reflection->get_count());
     const kxFixedBox shown = mirror->get_part(0).overlays[0].layer.reflection->get_item(1).screen_box;
     const kxFixedVector2 centre = shown.get_anchor_point(4) - camera.top_left;
-    const std::vector<unsigned char> without = frame(kxFixedVector3(240, 200, 0));
+    const std::vector<unsigned char> without = frame(keeper + kxFixedVector3(184, 96, 0));
     const size_t at = (static_cast<size_t>(centre.y.get_int()) * W + centre.x.get_int()) * 4;
     const kxColor his(with_hero[at], with_hero[at + 1], with_hero[at + 2], 255);
     const kxColor glass(without[at], without[at + 1], without[at + 2], 255);
