@@ -1030,7 +1030,7 @@ TEST_F(StreetShiftS, EveryGidIsCoveredAndTheDesignersTilesStay) {
     EXPECT_EQ(kxtest::capture_stdout([&] { map.load(map_path().c_str()); }), "");
     ASSERT_EQ(map.get_tileset_count(), 2);
     EXPECT_EQ(map.get_tileset("town_tiles")->get_first_gid(), 1);
-    EXPECT_EQ(map.get_tileset("template_tiles")->get_first_gid(), 12);
+    EXPECT_EQ(map.get_tileset("template_tiles")->get_first_gid(), 14);  // after the town's 13 tiles
     const auto after = layers_of(map_path());
     int templates = 0;
     for (const auto& layer : after) {
