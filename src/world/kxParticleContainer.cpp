@@ -10,7 +10,12 @@
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxXmlNode.h"
+#include "game/kxWorldRenderer.h"
+#include "render/kxSimpleBatcher.h"
+#include "render/kxSpriteDataContainer.h"
 #include "world/kxParticleData.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldRoom.h"
 
 namespace {
 
@@ -193,14 +198,17 @@ void kxParticleEmitterData::emit(const kxFixedVector3& position, kxRandom& rng, 
 
 // ---- particle ----
 
-void kxWorldParticle::start(const kxParticleData* k, kxCollisionWorld* w, bool flipped, const kxFixedVector3& point,
-                            const kxFixedVector3& velocity, int anchor, int z_anchor) {
+void kxWorldParticle::start(const kxParticleData* k, kxWorldRoom* r, kxCollisionWorld* w, bool flipped,
+                            const kxFixedVector3& point, const kxFixedVector3& velocity, int anchor, int z_anchor) {
     kind = k;
+    room = r;
     world = w;
     flip = flipped;
     blended = false;
     color = kxColor::white;
     frame_count = water_frames = 0;
+    cube = kxFixedCube(kxFixedVector3(kind->body_w, kind->body_h, kind->body_d));
+    cube.set_anchored_position(point, anchor, z_anchor);
     body = w ? w->dynamic_bodies.alloc() : nullptr;
     if (!body) {
         state = STATE_DEAD;
@@ -213,7 +221,7 @@ void kxWorldParticle::start(const kxParticleData* k, kxCollisionWorld* w, bool f
     stats.collision_flags = particle_collision_flags;
     body->set_stats(stats);
     body->clear_ignored();
-    body->cube.set_anchored_position(point, anchor, z_anchor);
+    body->cube = cube;
     fall.init(body, w, kind->friction, kind->drag, kind->density);
     fall.set_velocity(velocity);
     state = STATE_ALIVE;
@@ -260,7 +268,43 @@ void kxWorldParticle::release() {
     state = STATE_DEAD;
 }
 
-kxFixedCube kxWorldParticle::get_cube() const { return body ? body->cube : kxFixedCube(); }
+kxFixedCube kxWorldParticle::get_cube() const { return body ? body->cube : cube; }
+
+void kxWorldParticle::draw(kxWorldRenderer& renderer) {
+    if (body) cube = body->cube;
+    kxWorldArea* area = room ? room->get_area() : nullptr;
+    if (is_dead() || !kind || !area) return;
+    kxSpriteDataContainer& sprites = area->get_sprites();
+    const kxSpriteData* sprite = sprites.get_sprite_data(kind->sprite.get_chars());
+    const int n = renderer.get_scale() < 1.0f ? 1 : static_cast<int>(renderer.get_scale());
+    kxWorldRenderObjectSmall probe;
+    kxSprite& s = probe.get_sprite();
+    s.sprite_data = sprite;
+    s.flip = flip;
+    probe.set_bounds(cube);
+    probe.set_sprite_position(get_draw_point(static_cast<int>(sprite->size.x), static_cast<int>(sprite->size.y), n), 0);
+    kxWorldLighting& lighting = room->get_lighting();
+    if (renderer.is_in_view(probe)) {
+        if (kxWorldRenderObjectSmall* o = renderer.new_small_object()) {
+            const kxColor lit = lighting.get_color_at_box(cube, this);
+            s.color = kxColor(lit.r, lit.g, lit.b, color.a);
+            probe.set_partly_transparent(blended);
+            *o = probe;
+            renderer.add_object(o, get_draw_layer());
+        }
+    }
+    if (!casts_shadow()) return;
+    kxCollisionShadowCaster caster;
+    if (fill_shadow_caster(caster, area->get_shadow_sprite(kind->shadow), lighting.get_shadow_color(),
+                           room->is_in_water(cube.get_box_xy()))) {
+        caster.area = renderer.get_view_rect();
+        caster.cast();
+    }
+}
+
+void kxWorldParticle::draw_debug(kxSimpleBatcher& batcher) const {
+    if (!body) batcher.add_cube(cube, kxColor(127, 127, 127, 255));
+}
 
 kxFixedVector2 kxWorldParticle::get_draw_point(int sprite_w, int sprite_h, int n) const {
     kxFixedVector2 p = get_cube().get_anchor_point(4, 1).get_view_xy();
@@ -296,13 +340,18 @@ const kxParticleData* kxParticleContainer::find_kind(int type) const {
     return &kinds[0];
 }
 
+void kxParticleContainer::set_room(kxWorldRoom* r) {
+    room = r;
+    world = r ? &r->get_collision_world() : nullptr;
+}
+
 void kxParticleContainer::spawn(int type, const kxFixedVector3& point, const kxFixedVector3& velocity, bool flip,
                                 int anchor, int z_anchor) {
     const kxParticleData* kind = find_kind(type);
     if (!kind) return;
     kxWorldParticle* p = particles.alloc();
     if (!p) return;
-    p->start(kind, world, flip, point, velocity, anchor, z_anchor);
+    p->start(kind, room, world, flip, point, velocity, anchor, z_anchor);
 }
 
 void kxParticleContainer::update() {
@@ -315,6 +364,14 @@ void kxParticleContainer::update() {
         }
         p = next;
     }
+}
+
+void kxParticleContainer::draw(kxWorldRenderer& renderer) {
+    for (kxWorldParticle& p : particles) p.draw(renderer);
+}
+
+void kxParticleContainer::draw_debug(kxSimpleBatcher& batcher) const {
+    for (const kxWorldParticle& p : particles) p.draw_debug(batcher);
 }
 
 void kxParticleContainer::release_all() {

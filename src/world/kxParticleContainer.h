@@ -13,10 +13,13 @@
 
 class kxCollisionBody;
 class kxCollisionShadowCaster;
+class kxSimpleBatcher;
 class kxSpriteData;
 class kxCollisionWorld;
 class kxParticleContainer;
 class kxParticleData;
+class kxWorldRenderer;
+class kxWorldRoom;
 
 class kxWorldParticle {
 public:
@@ -25,12 +28,18 @@ public:
     static constexpr int water_frames_limit = 120;
     static constexpr int fade_frames = 60;
 
-    // Dead at once when the dynamic pool is empty.
-    void start(const kxParticleData* kind, kxCollisionWorld* world, bool flip, const kxFixedVector3& point,
-               const kxFixedVector3& velocity, int anchor, int z_anchor);
+    // Dead at once when the dynamic pool is empty; its cube is then where the body would have
+    // stood. The room (may be null) gives the sprites, lighting and shadows it is drawn with.
+    void start(const kxParticleData* kind, kxWorldRoom* room, kxCollisionWorld* world, bool flip,
+               const kxFixedVector3& point, const kxFixedVector3& velocity, int anchor, int z_anchor);
     // False once dead.
     bool update();
     void release();
+    // Unless dead: the sprite at its draw point, queued lit in layer 2 when in view, and the
+    // shadow of an alive particle with a shadow id cast onto the room.
+    void draw(kxWorldRenderer& renderer);
+    // The cube in grey when the particle has no body (the collision view shows the others).
+    void draw_debug(kxSimpleBatcher& batcher) const;
 
     // Where the sprite of that size is drawn (snapped to 1/n); the cube's top centre moved by
     // the kind's sprite offset, mirrored when flipped.
@@ -59,8 +68,10 @@ private:
     void update_fading();
 
     const kxParticleData* kind = nullptr;
+    kxWorldRoom* room = nullptr;
     kxCollisionWorld* world = nullptr;
     kxCollisionBody* body = nullptr;
+    kxFixedCube cube;  // the body's while it has one
     kxFallingObject fall;
     kxColor color = kxColor::white;
     bool flip = false;
@@ -78,7 +89,10 @@ public:
     kxParticleContainer(const kxParticleContainer&) = delete;
     kxParticleContainer& operator=(const kxParticleContainer&) = delete;
 
-    // The room's collision world and the world's particle kinds (unknown ids take the first).
+    // The owner room and its collision world.
+    void set_room(kxWorldRoom* r);
+    // A collision world without a room (nothing is drawn), and the world's particle kinds
+    // (unknown ids take the first).
     void set_world(kxCollisionWorld* w) { world = w; }
     void set_kinds(const kxParticleData* list, int count) {
         kinds = list;
@@ -89,6 +103,8 @@ public:
     void spawn(int type, const kxFixedVector3& point, const kxFixedVector3& velocity, bool flip, int anchor,
                int z_anchor);
     void update();
+    void draw(kxWorldRenderer& renderer);
+    void draw_debug(kxSimpleBatcher& batcher) const;
     // Back to the free list without releasing (the collision world is emptied alongside).
     void clear() { particles.clear(); }
     void release_all();
@@ -99,6 +115,7 @@ public:
 
 private:
     kxDataListFixed<kxWorldParticle, capacity> particles;
+    kxWorldRoom* room = nullptr;
     kxCollisionWorld* world = nullptr;
     const kxParticleData* kinds = nullptr;
     int kind_count = 0;

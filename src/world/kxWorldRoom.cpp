@@ -151,6 +151,7 @@ void kxWorldRoom::draw_debug(kxWorldDebugDrawer* drawer) {
                                drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION));
     content.draw_debug_walls(drawer);
     objects.draw_debug(drawer);
+    if (drawer->is_on(kxWorldDebugDrawer::SWITCH_COLLISION)) content.get_particles().draw_debug(batcher);
     if (drawer->is_on(kxWorldDebugDrawer::SWITCH_LIGHTS))
         for (int i = 0; i < water_count; ++i) waters[i]->draw_debug(drawer->camera_box, batcher);
     if (drawer->is_on(kxWorldDebugDrawer::SWITCH_PATHS)) planner.draw_debug(batcher);
@@ -197,46 +198,7 @@ void kxWorldRoom::draw(kxWorldRenderer& renderer, const kxRect& viewport) {
     }
     objects.draw(&renderer);
     cast_static_shadows(objects, collision_world, view, lighting.get_shadow_color(), lighting.get_light_color());
-    draw_particles(renderer);
-}
-
-void kxWorldRoom::draw_particles(kxWorldRenderer& renderer) {
-    kxSpriteDataContainer* sprites = area ? &area->get_sprites() : nullptr;
-    kxWorldDatabase* db = get_database();
-    const int n = renderer.get_scale() < 1.0f ? 1 : static_cast<int>(renderer.get_scale());
-    for (kxWorldParticle& p : content.get_particles().get_particles()) {
-        const kxParticleData* kind = p.get_kind();
-        if (p.is_dead() || !kind || !sprites) continue;
-        const kxSpriteData* sprite = sprites->get_sprite_data(kind->sprite.get_chars());
-        const kxFixedCube cube = p.get_cube();
-        const int w = sprite ? static_cast<int>(sprite->size.x) : 0, h = sprite ? static_cast<int>(sprite->size.y) : 0;
-        kxWorldRenderObjectSmall probe;
-        kxSprite& s = probe.get_sprite();
-        s.sprite_data = sprite;
-        s.flip = p.is_flipped();
-        probe.set_bounds(cube);
-        probe.set_sprite_position(p.get_draw_point(w, h, n), 0);
-        if (renderer.is_in_view(probe)) {
-            kxWorldRenderObjectSmall* o = renderer.new_small_object();
-            if (o) {
-                const kxColor lit = lighting.get_color_at_box(cube, &p);
-                s.color = kxColor(lit.r, lit.g, lit.b, static_cast<uint8_t>(p.get_alpha()));
-                probe.set_partly_transparent(p.is_blended());
-                *o = probe;
-                renderer.add_object(o, kxWorldParticle::get_draw_layer());
-            }
-        }
-        if (!p.casts_shadow() || !db) continue;
-        const kxShadowData* shadow = nullptr;
-        for (int i = 0; i < db->get_shadow_count() && !shadow; ++i)
-            if (db->get_shadows()[i].id == kind->shadow) shadow = &db->get_shadows()[i];
-        kxCollisionShadowCaster caster;
-        if (shadow && p.fill_shadow_caster(caster, sprites->get_sprite_data(shadow->sprite.get_chars()),
-                                           lighting.get_shadow_color(), is_in_water(cube.get_box_xy()))) {
-            caster.area = renderer.get_view_rect();
-            caster.cast();
-        }
-    }
+    content.get_particles().draw(renderer);
 }
 
 void kxWorldRoom::reset_state() {

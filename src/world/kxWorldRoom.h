@@ -84,7 +84,8 @@ public:
     // The rest of the frame, after begin_draw: the static objects' areas join the lighting,
     // the renderer begins its frame (margin one tile) with the lighting's colours and lights,
     // then takes the waters, the tile slices in view, the objects and the static objects'
-    // shadows and light projections. The caller adds what lies over the room and draws.
+    // shadows and light projections, then the particles. The caller adds what lies over the
+    // room and draws.
     void draw(kxWorldRenderer& renderer, const kxRect& viewport);
 
     // Back to the loaded state for the player's progress.
@@ -168,9 +169,6 @@ public:
     bool serialize(kxBinaryFile& file);
 
 private:
-    // The live particles in view as small objects of layer 2, lit at their cube, and the
-    // shadows of those that cast one.
-    void draw_particles(kxWorldRenderer& renderer);
     // Section 12: the count, then each water (the first 16 kept).
     bool serialize_waters(kxBinaryFile& file);
     // The water of that slot, made when first filled (a room seldom holds more than a few).

@@ -12,7 +12,7 @@
 #include "world/kxWorldStaticObject.h"
 
 kxWorldRoomContent::kxWorldRoomContent(kxWorldRoom* owner) : room(owner) {
-    if (room) particles.set_world(&room->get_collision_world());
+    particles.set_room(room);
 }
 
 void kxWorldRoomContent::clear() {

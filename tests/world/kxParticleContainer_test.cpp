@@ -256,6 +256,8 @@ TEST_F(Particles, WithoutAFreeBodyASpawnIsDeadAtOnce) {
     ASSERT_EQ(container->get_count(), 1);
     EXPECT_TRUE(only()->is_dead());
     EXPECT_FALSE(only()->casts_shadow());
+    // its cube stands where the 4-unit body would have: centred on the point, middle in z
+    EXPECT_EQ(only()->get_cube(), kxFixedCube(kxFixedVector3(38, 38, -22), kxFixedVector3(42, 42, -18)));
     container->update();
     EXPECT_EQ(container->get_count(), 0);
 

@@ -1,6 +1,7 @@
 // The sample street drawn through the world renderer: what the room hands over each frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/BaseResources.h"
@@ -11,6 +12,7 @@
 #include "collision/kxCollisionShadowCaster.h"
 #include "world/kxParticleContainer.h"
 #include "world/kxWorldArea.h"
+#include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldStaticObject.h"
@@ -206,6 +208,57 @@ TEST_F(StreetDraw, LiveParticlesInViewAreLitSmallObjectsOfLayerTwo) {
         }
     }
     EXPECT_EQ(1, queued);  // the far one is out of view
+}
+
+// Under the collision switch the room's debug view shows a particle that got no body as a
+// grey cube where the body would have stood; particles with a body show through their body.
+TEST_F(StreetDraw, AParticleWithoutABodyIsAGreyCubeInTheCollisionView) {
+    kxWorldDebugDrawer drawer;
+    drawer.bind();
+    kxBatcherData lines = *engine.get_resources().find_batcher_data("line_batcher");
+    lines.init_count = 8192;
+    drawer.get_batcher().set_data(lines);
+    drawer.camera_box = camera;
+    drawer.get_batcher().set_view(camera.get_rect());
+    const kxColor grey(127, 127, 127, 255);
+    const auto grey_vertices = [&](bool collision_view) {
+        drawer.reset();
+        drawer.set_switch(kxWorldDebugDrawer::SWITCH_COLLISION, collision_view);
+        drawer.get_batcher().clear();
+        street->draw_debug(&drawer);
+        int n = 0;
+        for (int i = 0; i < drawer.get_batcher().get_count(); ++i) n += drawer.get_batcher().get_vertices()[i].color == grey;
+        return n;
+    };
+    const int soft_parts = grey_vertices(true);  // the street's bush
+
+    kxParticleContainer& particles = street->get_content().get_particles();
+    particles.set_kinds(&database->get_particle(0), database->get_particle_count());
+    particles.spawn(0, kxFixedVector3(200, 200, -40), kxFixedVector3::zero, false, 4, 1);
+    ASSERT_NE(nullptr, particles.get_particles().get_first()->get_body());
+    EXPECT_EQ(soft_parts, grey_vertices(true));
+
+    kxCollisionWorld& w = street->get_collision_world();
+    while (w.dynamic_bodies.alloc()) {
+    }
+    particles.spawn(0, kxFixedVector3(300, 240, -40), kxFixedVector3::zero, false, 4, 1);
+    ASSERT_EQ(2, particles.get_count());
+    const kxParticleData& kind = database->get_particle(0);
+    kxFixedCube where(kxFixedVector3(kind.body_w, kind.body_h, kind.body_d));
+    where.set_anchored_position(kxFixedVector3(300, 240, -40), 4, 1);
+    kxSimpleBatcher& batcher = drawer.get_batcher();
+    EXPECT_EQ(soft_parts + 12, grey_vertices(true));  // one cube: outline, top and bottom edges
+    // the batcher keeps positions as fractions of its 640 x 360 view
+    bool at_particle = false;
+    const kxVector2 corner = where.get_projected_box().top_left.get_vector2();
+    for (int i = 0; i < batcher.get_count(); ++i) {
+        const kxSimpleVertex& v = batcher.get_vertices()[i];
+        at_particle = at_particle || (v.color == grey && std::fabs(v.position.x * 640.0f - corner.x) < 1.0f &&
+                                      std::fabs(v.position.y * 360.0f - corner.y) < 1.0f);
+    }
+    EXPECT_TRUE(at_particle);
+
+    EXPECT_EQ(0, grey_vertices(false));
 }
 
 // At night the baker takes the lighting's colour at his body (alpha kept) and casts his first
