@@ -220,6 +220,12 @@ void kxWorldDatabase::load_lighting_file(const char* path) {
               });
 }
 
+void kxWorldDatabase::load_computer_file(const char* path) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return;
+    computers.read_xml(doc.get_root());
+}
+
 const kxLightingPack& kxWorldDatabase::get_lighting_pack(int id) const {
     for (int i = 0; i < lighting_pack_count; ++i)
         if (lighting_packs[i].id == id) return lighting_packs[i];

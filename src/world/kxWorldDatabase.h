@@ -67,6 +67,9 @@ public:
     void load_relationship_file(const char* path);
     // Its "lighting_pack" elements, then its "room_light" elements, each while fewer than 16 are held.
     void load_lighting_file(const char* path);
+    // A file whose root is a "computer" element as world.xml holds it (theme and references);
+    // world.xml's own element is read in place.
+    void load_computer_file(const char* path);
 
     // Look-ups: the first match, else the first slot (filled or not).
     kxParticleData& get_particle_data(int id);

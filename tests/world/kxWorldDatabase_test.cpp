@@ -7,6 +7,7 @@
 
 #include "engine/kxImage.h"
 #include "foundation/kxFolderControl.h"
+#include "minigames/desktop/kxComputerStore.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
@@ -292,6 +293,40 @@ TEST_F(WorldDatabase, TheWaterFilesGraphicsLoadAndTravelInTheCache) {
     EXPECT_EQ(cached->get_water_sprites().get_count(), 2);
     EXPECT_EQ(cached->get_water_texture().get_size().y, 2);  // made from the embedded image
     EXPECT_EQ(std::string(cached->get_water_sprites().get_sprite_data("wave_1")->get_name()), "wave_1");
+}
+
+// A computer file holds the element world.xml holds inline; the store it fills opens the
+// sample's home computer. An unreadable file costs the XML layer's line and keeps the store.
+TEST_F(WorldDatabase, AComputerFileFillsTheStoreAsWorldXmlDoes) {
+    const std::string root = kxtest::source_dir() + "/Data/";
+    std::unique_ptr<kxWorldDatabase> sample(new kxWorldDatabase());
+    load(*sample, root);
+    const std::string world = kxtest::read_file(root + "world.xml");
+    const size_t from = world.find("<computer>"), to = world.find("</computer>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    kxtest::TempDir dir;
+    write(dir, "computers.xml", world.substr(from, to + strlen("</computer>") - from));
+
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    EXPECT_EQ("", kxtest::capture_stdout([&] { db->load_computer_file(dir.file("computers.xml").c_str()); }));
+    kxComputerStore& store = db->get_computer_store();
+    const kxComputerStore& expected = sample->get_computer_store();
+    ASSERT_EQ(expected.get_reference_count(), store.get_reference_count());
+    ASSERT_GT(store.get_reference_count(), 0);
+    for (int i = 0; i < store.get_reference_count(); ++i) {
+        EXPECT_EQ(expected.get_reference(i).id, store.get_reference(i).id);
+        EXPECT_EQ(expected.get_reference(i).file, store.get_reference(i).file);
+    }
+    EXPECT_FALSE(store.is_binary());
+    EXPECT_EQ(sample->get_computer_store().get_theme().frame.sprite, store.get_theme().frame.sprite);
+    kxtest::capture_stdout([&] { ASSERT_NE(nullptr, store.find_computer(3)); });
+    EXPECT_EQ(3, store.get_data().get_id());
+
+    const std::string missing = dir.file("none.xml");
+    EXPECT_EQ("ERROR xml: Can't read file: " + missing + "|\n",
+              kxtest::capture_stdout([&] { db->load_computer_file(missing.c_str()); }));
+    EXPECT_EQ(expected.get_reference_count(), store.get_reference_count());
 }
 
 TEST_F(WorldDatabase, BadCachesCostALineAndNoCrash) {
