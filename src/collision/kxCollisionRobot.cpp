@@ -191,11 +191,16 @@ void kxCollisionRobot::walking_update() {
         }
         if (query.is_repair_due() && occupant) {
             const int first = query.get_index_within(*body, 13);
+            const bool looked = planner->get_search().is_idle();  // a busy search tries nothing
             if (planner->repair(occupant, *body, &query, first)) {
                 walking = 0;
                 query.clear_status();
                 continue;
             }
+            // No way around the others: the owner hears of it wherever the robot stands, so
+            // that one whose goal or way another holds for good can choose again; the repair
+            // filed again below would otherwise keep it standing there without end.
+            if (looked) replanned = 1;
             if (query.get_mark_within(4) && body->cube == query.start.cube) {
                 if (query.get_waypoint_count() <= 1) replanned = 1;
                 query.repair = 1;

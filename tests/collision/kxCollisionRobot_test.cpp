@@ -193,6 +193,28 @@ TEST_F(Robots, OnItsRepairTurnTheRobotPlansAroundTheOneInItsWay) {
     EXPECT_GT(bottom(body_of(0)).x, fx(24));
 }
 
+// A robot whose goal another one holds for good finds no way around it: it stands short of it
+// and says so through its replanned byte, so that its owner can choose again (before, its
+// repairs failed and were filed again without end, and a wanderer stood there for good).
+TEST_F(Robots, ARobotWhoseGoalIsHeldForGoodStandsShortAndReportsItReplanned) {
+    world->container.create_floor(kxPair(6, 3));
+    kxCollisionRobot* walker = robot(24, 72, 1);
+    kxCollisionRobot* stander = robot(152, 72, 1);
+    walker->request_path(kxFixedVector3(152, 72, 0));
+    int first_report = -1;
+    for (int update = 0; update < 600 && first_report < 0; ++update) {
+        planner->update();
+        walker->update();
+        stander->update();
+        ASSERT_FALSE(body_of(0)->cube.collides(body_of(1)->cube)) << update;
+        if (walker->get_replanned()) first_report = update;
+    }
+    ASSERT_GE(first_report, 0) << "it stood at x " << bottom(body_of(0)).x.get_float();
+    EXPECT_EQ(walker->get_state(), kxCollisionRobot::STATE_MOVE_PATH);
+    EXPECT_GT(bottom(body_of(0)).x, fx(100));  // it walked up to the other one first
+    EXPECT_EQ(bottom(body_of(1)), kxFixedVector3(152, 72, 0));
+}
+
 TEST_F(Robots, TwoPatientRobotsHeadOnInACorridorGiveWayOneAtATime) {
     // one tile wide: 40-wide agents cannot pass each other
     world->container.create_floor(kxPair(10, 1));

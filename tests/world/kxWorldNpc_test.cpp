@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionWorld.h"
 #include "support/kxWorldFixture.h"
@@ -430,6 +432,73 @@ TEST_F(Movement, AGlanceLooksAtTheCubeForThirtyToFiftyFramesAndGoesBack) {
     EXPECT_LE(frames, 50);
     EXPECT_EQ(kxWorldNpc::STATE_ROCK, npc->state);
     kxtest::capture_stdout([&] { npc->release(); });
+}
+
+}  // namespace
+
+namespace {
+
+// One tile of floor ringed by raised blocks: one character stands in a corner, the other wanders
+// over the whole tile and the raised blocks beside it, and sooner or later sets out for the spot
+// the first one holds. It walks up to it, waits, then picks again: it never stands there for
+// good (its robot's repairs found no way and were filed again without end).
+TEST_F(Movement, AWandererWhoseSpotIsHeldPicksAgainInsteadOfStandingForGood) {
+    world.progress.set_time(1);
+    kxCollisionBlockBases bases;
+    bases.create_bases(48);
+    kxCollisionWorld& w = room->get_collision_world();
+    w.container.set_shapes(&bases);
+    // a floor of one tile, ringed by blocks two levels high
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y) {
+            if (x == 0 && y == 0) w.container.add_block_by_name(kxIntVector3(x, y, 0), "cube");
+            else
+                for (int z = -2; z <= -1; ++z) w.container.add_block_by_name(kxIntVector3(x, y, z), "cube");
+        }
+    w.container.register_all_walls();
+    room->get_planner().init(&w, kxFixedVector3(14, 14, 30), 100);
+
+    kxObjectPlacement p = placement();
+    p.position = kxFixedVector3(kxFixed::from_int(40), kxFixed::from_int(40), kxFixed::zero);
+    auto stander = make_test(p);
+    p.id = 13;
+    p.position = kxFixedVector3(kxFixed::from_int(8), kxFixed::from_int(8), kxFixed::zero);
+    room->get_random().seed = 1;  // sets out for the held corner from the far one early on
+    auto wanderer = make_test(p);
+    kxScriptMover m;
+    m.type = kxScriptMover::WANDER;
+    m.value = 48;  // units: the whole tile and the raised blocks behind and beside it
+    m.speed = 1;
+    m.wait = false;
+    wanderer->apply_mover(m);
+    ASSERT_LT(wanderer->get_wander_box().top_left.x, kxFixed::zero);
+    ASSERT_LT(wanderer->get_wander_box().top_left.y, kxFixed::zero);
+
+    const kxFixedVector3 held = stander->get_anchor_point(4, 2);
+    kxFixedVector3 last = wanderer->get_anchor_point(4, 2);
+    int still = 0, longest = 0, beside = 0;
+    kxtest::capture_stdout([&] {
+        for (int frame = 0; frame < 4000; ++frame) {
+            room->get_planner().update();
+            stander->update();
+            wanderer->update();
+            ASSERT_FALSE(wanderer->get_body()->cube.collides(stander->get_body()->cube)) << frame;
+            const kxFixedVector3 at = wanderer->get_anchor_point(4, 2);
+            ASSERT_EQ(kxFixed::zero, at.z) << frame;  // on the floor
+            still = at == last ? still + 1 : 0;
+            longest = std::max(longest, still);
+            last = at;
+            if (wanderer->get_robot().get_destination() == held && still == 200) ++beside;
+        }
+    });
+    EXPECT_EQ(held, stander->get_anchor_point(4, 2));
+    EXPECT_GE(beside, 1);  // it did set out for the held spot and stood short of it
+    // standing short of it lasts 240 failed repairs at most, then a new walk begins
+    EXPECT_LT(longest, 1000);
+    kxtest::capture_stdout([&] {
+        wanderer->release();
+        stander->release();
+    });
 }
 
 }  // namespace
