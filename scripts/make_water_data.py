@@ -10,7 +10,8 @@
 - the pond room (room 3 of the town, Maps/pond): a rim of cubes around a basin one tile down,
   a sprite on every cell level, a "water" polygon over the basin (surface z 12, bottom 108), a
   lit lamp standing on the basin floor through the surface, and portal 7 on the last floor row
-  back to the street's portal 6.
+  back to the street's portal 6; around the floor the edge blocks of wkedges, with their map
+  cells and borders.
 
 Standard library only. Run from the repository root or anywhere:
     python3 scripts/make_water_data.py [path to wave_frames, default build/wave_frames]
@@ -25,6 +26,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from wkedges import add_edge_cells, edge_blocks  # noqa: E402
 from wkimage import Image  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "Data")
@@ -160,10 +162,12 @@ POND_SCRIPTS = """script enter 1 {
 
 
 def make_pond():
-    """Maps/pond: 8 x 7 tiles; cubes at z 0 on x 0..7, y 0..5 except the basin x 2..5, y 2..3,
-    which lies at z 1 (its floor 48 below the rim). layer_0 shows the floor (its front on the
-    last row), layer_1 the faces of every second level (cells with fewer levels ignore it). The
-    water polygon starts on the rim at the basin's top-left corner."""
+    """Maps/pond: 8 x 7 tiles for the floor; cubes at z 0 on x 0..7, y 0..5 except the basin
+    x 2..5, y 2..3, which lies at z 1 (its floor 48 below the rim), and the edge around them.
+    layer_0 shows the floor (its front on the last row), layer_1 the second level, the rim in
+    front of the basin (the edge in front of the floor, a level of its own on the last rows,
+    takes no tile). The water polygon starts on the rim at the basin's top-left corner. The map
+    is written for the floor, then given the edge's cells."""
     folder = os.path.join(ROOT, "Maps", "pond")
     os.makedirs(folder, exist_ok=True)
     basin = [(x, y) for x in range(2, 6) for y in range(2, 4)]
@@ -171,6 +175,7 @@ def make_pond():
     for x in range(8):
         for y in range(6):
             blocks.append('\t<block type="cube" x="%d" y="%d" z="%d"/>' % (x, y, 1 if (x, y) in basin else 0))
+    blocks += ['\t<block type="%s" x="%d" y="%d" z="%d"/>' % b for b in edge_blocks(8, 6)]
     blocks.append("</blocks>")
     with open(os.path.join(folder, "pond_blocks.xml"), "w", newline="\n") as f:
         f.write("\n".join(blocks) + "\n")
@@ -190,7 +195,7 @@ def make_pond():
     lines += ['  <property name="%s" value="%s"/>' % p for p in properties]
     lines += [' </properties>', ' <tileset firstgid="1" source="../town_tiles.tsx"/>']
     lines += layer("layer_0", lambda x, y: 2 if y == 6 else 1)
-    lines += layer("layer_1", lambda x, y: 2)
+    lines += layer("layer_1", lambda x, y: 2 if 2 <= x <= 5 and y in (4, 5) else 0)
     lines += [' <objectgroup name="objects">',
               '  <object id="1" x="96" y="96">', '   <properties>',
               '    <property name="type" value="water"/>',
@@ -210,7 +215,7 @@ def make_pond():
               '   </properties>', '  </object>',
               ' </objectgroup>', '</map>']
     with open(os.path.join(folder, "pond.tmx"), "w", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write(add_edge_cells("\n".join(lines) + "\n", 48))
 
     world = os.path.join(ROOT, "world.xml")
     with open(world) as f:

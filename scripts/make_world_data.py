@@ -2,7 +2,7 @@
 """Builds the sample world's data under Data/:
 
 - Data/Maps/street/street_blocks.xml: the collision blocks of the first room, a floor of
-  10 x 6 cubes at level 0 with a crate on cell (5, 1) and the edge blocks beside it
+  10 x 6 cubes at level 0 with a crate on cell (5, 1) and the edge blocks around it
   (make_collision_samples; the maps get the edge cells last, add_edge_cells).
 - Data/world.xml: the world's base stats, start, audio folders, shadows, quest files, the GUI
   (the atlas of Data/Gui and its four layout files, made by make_gui_data.py) and the
@@ -28,8 +28,12 @@ run it again instead of editing them. Standard library only. Run from anywhere:
 
 import math
 import os
-import re
+import sys
 import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wkedges  # noqa: E402
+from wkedges import edge_blocks, tile_layer  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data")
 MAPS = os.path.join(ROOT, "Maps")
@@ -54,17 +58,6 @@ def blocks_xml(blocks, tile_size=TILE_SIZE):
 
 def floor(width, height, z=0, kind="cube"):
     return [(kind, x, y, z) for x in range(width) for y in range(height)]
-
-
-def edge_blocks(width, height, z=0):
-    """The edge of a width x height floor at level z: a wall of cubes two levels high beside its
-    west and east sides, higher than a double jump reaches, so that the floor ends there whatever
-    its outline walls do. The maps give them no tiles, so they are not drawn, and the rooms' left and
-    right borders keep them out of the camera's bounds and the characters' wander areas
-    (add_edge_cells). None stand behind or in front of a floor: the borders leave the y of those
-    wander areas as the blocks span it, so a character would set out for a spot on such an edge
-    and stand there stuck; the outline walls end the floor on those sides."""
-    return [("cube", x, y, z - level) for x in (-1, width) for y in range(height) for level in (1, 2)]
 
 
 def make_street():
@@ -275,16 +268,6 @@ def make_lighting():
     write(os.path.join(ROOT, "Quest", "lighting.xml"), "\n".join(lines) + "\n")
 
 
-def tile_layer(name, width, height, gid_at):
-    """A tile layer in Tiled's XML form: one tile element per cell, row by row."""
-    lines = [' <layer name="%s" width="%d" height="%d">' % (name, width, height), '  <data>']
-    for y in range(height):
-        for x in range(width):
-            lines.append('   <tile gid="%d"/>' % gid_at(x, y))
-    lines += ['  </data>', ' </layer>']
-    return lines
-
-
 def room_map(width, height, properties, layers=()):
     """A Tiled map: its properties, the town tileset, then its layers in order (each a list of
     lines; the object groups among them)."""
@@ -408,43 +391,14 @@ def make_collision_samples():
     write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 5) + edge_blocks(6, 5)))
 
 
-# A map's cell (0, 0) lies on the top-left cell of its room's tile slices, so the edge blocks add
-# a column on each side and two rows on top (beside the floor's first row they rise two levels,
-# which is two rows higher on screen).
-EDGE_COLUMNS, EDGE_ROWS = 1, 2
-
-
 def add_edge_cells():
     """The street's and the shop's maps are written for their floors alone; this last step gives
-    them the edge cells: empty tiles in every layer, every object moved along with the floor, and
-    the borders."""
-    dx, dy = EDGE_COLUMNS * TILE_SIZE, EDGE_ROWS * TILE_SIZE
+    them the cells of the edge around their floors (wkedges)."""
     for room in ("street", "shop"):
         path = os.path.join(MAPS, room, room + ".tmx")
         with open(path, encoding="utf-8") as f:
             text = f.read()
-
-        def layer(m):
-            name, width, height = m.group(1), int(m.group(2)), int(m.group(3))
-            gids = [int(g) for g in re.findall(r'<tile gid="(\d+)"/>', m.group(4))]
-
-            def gid_at(x, y):
-                x, y = x - EDGE_COLUMNS, y - EDGE_ROWS
-                return gids[y * width + x] if 0 <= x < width and 0 <= y < height else 0
-            return "\n".join(tile_layer(name, width + 2 * EDGE_COLUMNS, height + EDGE_ROWS, gid_at))
-
-        text = re.sub(r' <layer name="([^"]+)" width="(\d+)" height="(\d+)">\n(.*?)\n </layer>', layer, text,
-                      flags=re.S)
-        text = re.sub(r'(<map [^>]*?width=")(\d+)(" height=")(\d+)"',
-                      lambda m: '%s%d%s%d"' % (m.group(1), int(m.group(2)) + 2 * EDGE_COLUMNS, m.group(3),
-                                               int(m.group(4)) + EDGE_ROWS), text, count=1)
-        text = re.sub(r'(<object [^>]*?\bx=")(\d+)(" y=")(\d+)"',
-                      lambda m: '%s%d%s%d"' % (m.group(1), int(m.group(2)) + dx, m.group(3), int(m.group(4)) + dy),
-                      text)
-        borders = "".join('  <property name="%s" value="%d"/>\n' % (name, value) for name, value in
-                          (("left_border", EDGE_COLUMNS), ("up_border", EDGE_ROWS), ("right_border", EDGE_COLUMNS)))
-        text = text.replace(" </properties>", borders + " </properties>", 1)
-        write(path, text)
+        write(path, wkedges.add_edge_cells(text, TILE_SIZE))
 
 
 def tone(path, frequency, seconds=0.1, rate=8000):

@@ -617,11 +617,12 @@ TEST_F(BlockFiles, SampleRooms) {
         int blocks, slices;
         std::vector<std::string> walls;
     } rooms[] = {
-        // the floors (with the street's crate) and the edge blocks two levels high beside their west and east sides
-        {"Data/Maps/street/street_blocks.xml", 61 + 24, 12,
-         {"-48,0--48,288:1", "-48,0-528,0:0", "-48,288-528,288:0", "528,0-528,288:1"}},
-        {"Data/Maps/shop/shop_blocks.xml", 30 + 20, 8,
-         {"-48,0--48,240:1", "-48,0-336,0:0", "-48,240-336,240:0", "336,0-336,240:1"}},
+        // the floors (with the street's crate) and the ring of edge blocks two levels high
+        // around them: the outline walls run round the ring
+        {"Data/Maps/street/street_blocks.xml", 61 + 2 * 36, 12,
+         {"-48,-48--48,336:1", "-48,-48-528,-48:0", "-48,336-528,336:0", "528,-48-528,336:1"}},
+        {"Data/Maps/shop/shop_blocks.xml", 30 + 2 * 26, 8,
+         {"-48,-48--48,288:1", "-48,-48-336,-48:0", "-48,288-336,288:0", "336,-48-336,288:1"}},
     };
     kxtest::TempDir dir;
     for (const Room& r : rooms) {
@@ -641,17 +642,19 @@ TEST_F(BlockFiles, SampleRooms) {
         EXPECT_EQ(walls(), r.walls);
     }
     // the street's crate stands on the floor cell (5, 1)
-    EXPECT_EQ(c->get_block_count(), 50);
+    EXPECT_EQ(c->get_block_count(), 82);
     make(48);
     ASSERT_TRUE(load_file(kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml"));
     EXPECT_NE(c->find_block(at(5, 1, 0)), nullptr);
     EXPECT_NE(c->find_block(at(5, 1, -1)), nullptr);
     EXPECT_EQ(c->find_block(at(5, 1, 0))->get_above(), c->find_block(at(5, 1, -1)));
-    // the edge rises two levels beside the floor's west and east sides, also beside the door
-    for (const kxIntVector3& p : {at(-1, 0, -1), at(-1, 5, -2), at(10, 0, -2), at(10, 2, -1), at(10, 3, -2), at(10, 5, -1)})
-        EXPECT_NE(c->find_block(p), nullptr) << p.x << "," << p.y;
-    for (const kxIntVector3& p : {at(10, 2, 0), at(10, -1, -1), at(4, -1, -1), at(4, 6, -1)})
-        EXPECT_EQ(c->find_block(p), nullptr) << p.x << "," << p.y;
+    // the edge rises two levels on every side of the floor and at its corners, also beside the
+    // doors; the doors lie on the floor's border cells, inside it
+    for (const kxIntVector3& p : {at(-1, 0, -1), at(-1, 5, -2), at(10, 0, -2), at(10, 2, -1), at(10, 3, -2), at(10, 5, -1),
+                                  at(4, -1, -1), at(5, -1, -2), at(0, 6, -1), at(9, 6, -2), at(-1, -1, -2), at(10, 6, -1)})
+        EXPECT_NE(c->find_block(p), nullptr) << p.x << "," << p.y << "," << p.z;
+    for (const kxIntVector3& p : {at(10, 2, 0), at(4, -1, 0), at(4, 6, 0), at(4, -1, -3), at(-2, 0, -1), at(4, 7, -1)})
+        EXPECT_EQ(c->find_block(p), nullptr) << p.x << "," << p.y << "," << p.z;
 }
 
 }  // namespace

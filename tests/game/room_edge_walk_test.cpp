@@ -1,6 +1,6 @@
 // The hero walks along every edge of the sample rooms, pressed against it, jumps at it, and runs
 // at each door from beside it and through it: the hero stays on the room's floor or leaves
-// through a portal.
+// through a portal. The rooms' characters keep walking on their floors.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,6 +18,7 @@
 #include "support/kxTestInput.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldHero.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldRoom.h"
 
 namespace {
@@ -115,9 +116,10 @@ std::vector<Walk> door_walks(const Room& r, const Door& d) {
 class RoomEdges : public testing::Test {
 protected:
     void open(const Room& room) {
-        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
         const std::string world = dir.file("Data/world.xml");
-        std::string text = kxtest::read_file(world);
+        if (!std::filesystem::exists(world))
+            std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+        std::string text = kxtest::read_file(kxtest::source_dir() + "/Data/world.xml");
         const std::string spawn = "init_room=\"1\" init_script=\"1\" tile_pos_x=\"2\" tile_pos_y=\"3\"";
         const size_t at = text.find(spawn);
         ASSERT_NE(std::string::npos, at);
@@ -228,6 +230,58 @@ protected:
         }
     }
 
+    // A new game in the room, watched for `frames` frames of free play; the hero stands still,
+    // first where it starts, then, when a character sets out on a walk, on the spot it walks to.
+    // For each character of the room, the longest run of frames in which it did not move; a
+    // character that leaves the floor fails the test.
+    std::vector<int> watch_characters(const Room& room, int frames) {
+        open(room);
+        kxtest::GameDriver game;
+        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);
+        std::vector<int> longest, still;
+        std::vector<kxFixedVector3> last;
+        int watched = -1;
+        bool in_the_way = false;
+        game.on_poll = [&](int frame) {
+            kxWorld* w = game.world();
+            if (!w) return;
+            if (!w->is_game_running()) {
+                if (frame % 8 <= 1) game.queue_event(kxtest::key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
+                return;
+            }
+            kxWorldRunner& r = w->get_runner();
+            kxWorldRoom* current = r.get_current_room();
+            if (watched < 0 && (!r.is_free_play() || !current || current->get_id() != room.id)) return;
+            std::vector<kxWorldNpc*> npcs;
+            for (int i = 0; i < current->get_objects().get_object_count(); ++i)
+                if (kxWorldNpc* n = dynamic_cast<kxWorldNpc*>(current->get_objects().get_object_at(i)))
+                    if (n->get_body()) npcs.push_back(n);
+            longest.resize(npcs.size(), 0);
+            still.resize(npcs.size(), 0);
+            last.resize(npcs.size());
+            for (size_t k = 0; k < npcs.size(); ++k) {
+                const kxFixedCube& c = npcs[k]->get_body()->cube;
+                const kxFixedVector3 p = c.get_anchor_point(4, 2);
+                EXPECT_TRUE(npcs[k]->get_body()->get_carrier_block() && c.top_left.x >= kxFixed() && c.top_left.y >= kxFixed() &&
+                            c.bottom_right.x <= kxFixed::from_int(room.w) && c.bottom_right.y <= kxFixed::from_int(room.h))
+                    << "room " << room.id << ", character " << npcs[k]->get_placement().id << " left the floor at ("
+                    << p.x.get_float() << ", " << p.y.get_float() << ", " << p.z.get_float() << "), frame " << frame;
+                still[k] = watched > 0 && p == last[k] ? still[k] + 1 : 0;
+                longest[k] = std::max(longest[k], still[k]);
+                last[k] = p;
+                kxCollisionRobot& robot = npcs[k]->get_robot();
+                if (!in_the_way && robot.get_state() == kxCollisionRobot::STATE_MOVE_PATH && robot.get_destination() != p) {
+                    r.get_first_hero()->get_motion().place(robot.get_destination(), 2);
+                    in_the_way = true;
+                }
+            }
+            if (++watched >= frames) game.quit();
+        };
+        game.run(frames + 2000);
+        EXPECT_GE(watched, frames) << "room " << room.id;
+        return longest;
+    }
+
     kxtest::TempDir dir;
     kxFolderControl folders;
     kxConfig config;
@@ -241,5 +295,22 @@ TEST_F(RoomEdges, TheStreetKeepsTheHeroOnItsFloor) {
 TEST_F(RoomEdges, TheShopKeepsTheHeroOnItsFloor) { check({2, 288, 240, {{'w', 96, 192}}}); }
 
 TEST_F(RoomEdges, ThePondKeepsTheHeroOnItsFloor) { check({3, 384, 288, {{'s', 144, 240}}}); }
+
+// The characters keep walking within the edge, also the one whose goal the hero holds: it waits
+// short of the hero (240 failed repairs of its path at most), then picks another walk; before,
+// it stood there for good. A wander pause lasts 132 frames at most. One placed to stand stays
+// on the floor.
+TEST_F(RoomEdges, TheCharactersKeepWalkingOnTheirFloors) {
+    const struct {
+        Room room;
+        std::vector<bool> walking;  // the room's characters in creation order
+    } rooms[] = {{{1, 480, 288, {}}, {true}}, {{2, 288, 240, {}}, {false}}, {{3, 384, 288, {}}, {}}};
+    for (const auto& r : rooms) {
+        const std::vector<int> longest = watch_characters(r.room, 4000);
+        ASSERT_EQ(longest.size(), r.walking.size()) << "room " << r.room.id;
+        for (size_t k = 0; k < longest.size(); ++k)
+            if (r.walking[k]) EXPECT_LT(longest[k], 700) << "room " << r.room.id << ", character " << k;
+    }
+}
 
 }  // namespace

@@ -1046,9 +1046,10 @@ TEST_F(StreetShiftS, EveryGidIsCoveredAndTheDesignersTilesStay) {
         }
     }
     EXPECT_GT(templates, 0);
-    // the designer's shop floor and crate top are where they were
-    EXPECT_EQ(after.at("layer_0")[3 * 12 + 6], 4);
-    EXPECT_EQ(after.at("layer_1")[2 * 12 + 6], 3);
+    // the designer's shop floor and crate top are where they were (the crate's cells (5, 1) and
+    // (5, 0), a column and three rows of the edge in)
+    EXPECT_EQ(after.at("layer_0")[4 * 12 + 6], 4);
+    EXPECT_EQ(after.at("layer_1")[3 * 12 + 6], 3);
     std::vector<std::string> blocks = kxtest::read_block_set(sample_blocks_path("street"));
     for (int y = 2; y <= 4; ++y) blocks.push_back(kxtest::block_line("cube", 4, y, -1));
     std::sort(blocks.begin(), blocks.end());

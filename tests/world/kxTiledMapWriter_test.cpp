@@ -327,22 +327,23 @@ TEST_F(Writer, TheSampleStreetRoundTripsThroughTheReader) {
 
     kxTiledMap map;
     EXPECT_EQ(kxtest::capture_stdout([&] { map.load(path.c_str()); }), "");
-    // the edge beside the floor, two levels high, adds a column on each side and two rows on top
+    // the edge around the floor, two levels high, adds a column on each side and three rows on
+    // top (behind the floor it stands a row back); in front it ends on the floor's front row
     EXPECT_EQ(map.get_map_size().x, 12);
-    EXPECT_EQ(map.get_map_size().y, 9);
-    EXPECT_STREQ(map.get_property("topleft")->value.get_chars(), "-1, -2");
+    EXPECT_EQ(map.get_map_size().y, 10);
+    EXPECT_STREQ(map.get_property("topleft")->value.get_chars(), "-1, -3");
     EXPECT_EQ(map.get_tileset_count(), 4);
     ASSERT_NE(map.get_layer("layer_0"), nullptr);
     ASSERT_NE(map.get_layer("layer_1"), nullptr);
     ASSERT_NE(map.get_layer("transparent_1"), nullptr);
     EXPECT_EQ(map.get_layer("layer_2"), nullptr);
     EXPECT_EQ(r.ids(5, 0).size(), 2u);
-    for (int y = 0; y < 9; ++y)
+    for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x) {
             int levels = 0;
             for (const char* name : {"layer_0", "layer_1"})
                 if (map.get_layer(name)->get_gid(x, y) != 0) ++levels;
-            const std::vector<int> ids = r.ids(x - 1, y - 2);
+            const std::vector<int> ids = r.ids(x - 1, y - 3);
             EXPECT_EQ(static_cast<size_t>(levels), ids.size()) << x << "," << y;
             if (!ids.empty())
                 EXPECT_EQ(map.get_tileset_for_gid(map.get_layer("layer_0")->get_gid(x, y)), map.get_tileset("x"));
@@ -367,7 +368,7 @@ TEST_F(Writer, TheSampleStreetRoundTripsThroughTheReader) {
     EXPECT_EQ(kxtest::capture_stdout([&] { area->load_room(1, room.get()); }), "");
     EXPECT_EQ(room->get_id(), 1);
     EXPECT_GT(room->get_scripts().get_count(), 0);
-    for (int y = -2; y < 7; ++y)
+    for (int y = -3; y < 7; ++y)
         for (int x = -1; x < 11; ++x) {
             int codes[8];
             const int n = room->get_tiles().get_codes_at(kxPair(x, y), codes);

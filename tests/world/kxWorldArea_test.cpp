@@ -11,6 +11,7 @@
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 #include "support/kxWorldFixture.h"
+#include "kxFloorEdge.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
@@ -304,10 +305,10 @@ void expect_figures(const RoomFigures& f, int id, const char* name, int blocks, 
     EXPECT_EQ(f.enter, 1);
     EXPECT_EQ(f.lighting, 0);
     EXPECT_EQ(f.scripts, scripts);
-    // the map's first cell lies on the edge beside the floor, two rows above it; the borders
-    // (one column each side, two rows on top) take the edge out of the room's bounds
-    EXPECT_EQ(f.origin, kxPair(-1, -2));
-    const kxFixed borders[4] = {kxFixed::from_int(48), kxFixed::from_int(96), kxFixed::from_int(-48), kxFixed()};
+    // the map's first cell lies on the edge behind the floor, three rows above it; the borders
+    // (one column each side, three rows on top) take the edge out of the room's bounds
+    EXPECT_EQ(f.origin, kxPair(-1, -3));
+    const kxFixed borders[4] = {kxFixed::from_int(48), kxFixed::from_int(144), kxFixed::from_int(-48), kxFixed()};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(f.borders[i], borders[i]) << i;
 }
 
@@ -340,13 +341,15 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(area->get_objects().get_static(1)->id_name.name, "lamp");
     const RoomFigures street_xml = figures_of(*street);
     const RoomFigures shop_xml = figures_of(*shop);
-    expect_figures(street_xml, 1, "street", 85, 4, 13, kxColor(24, 24, 32, 255), 2);
+    expect_figures(street_xml, 1, "street", 133, 4, 23, kxColor(24, 24, 32, 255), 2);
     expect_street_sprites(*street);
-    expect_figures(shop_xml, 2, "shop", 50, 4, 8, kxColor(16, 12, 8, 255), 2);
+    expect_figures(shop_xml, 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 2);
     EXPECT_EQ(street->get_bounds(), kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(480, 336)));
     EXPECT_EQ(shop->get_bounds(), kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(288, 288)));
     EXPECT_EQ(sprite_at(*shop, 0, 0, 0), "shop_floor");
     EXPECT_EQ(sprite_at(*shop, 0, 4, 0), "shop_floor");
+    kxtest::expect_floor_drawn_edge_not(*street, 10, 6);
+    kxtest::expect_floor_drawn_edge_not(*shop, 6, 5);
     EXPECT_EQ(street->get_scripts()[0].name, "enter");
     EXPECT_EQ(street->get_collision_world().gravity, database->get_gravity());
     EXPECT_EQ(street->get_planner().get_steps_per_update(), 100);
@@ -386,9 +389,9 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(cached->get_objects().static_count, area->get_objects().static_count);
     EXPECT_EQ(cached->get_objects().get_collectable(2)->collect_sound, "pick");
 
-    expect_figures(figures_of(*street2), 1, "street", 85, 4, 13, kxColor(24, 24, 32, 255), 2);
+    expect_figures(figures_of(*street2), 1, "street", 133, 4, 23, kxColor(24, 24, 32, 255), 2);
     expect_street_sprites(*street2);
-    expect_figures(figures_of(*shop2), 2, "shop", 50, 4, 8, kxColor(16, 12, 8, 255), 2);
+    expect_figures(figures_of(*shop2), 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 2);
     EXPECT_EQ(street2->get_area(), cached.get());
     EXPECT_EQ(street2->get_collision_world().gravity, database->get_gravity());
 
@@ -399,7 +402,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_TRUE(cached->save_room_cache(street2.get()));
     const std::string second = kxtest::read_file(dir.file("Bin/room1.bin"));
     ASSERT_EQ(second.size(), street_bin.size());
-    const size_t blocks_end = 4 + 4 + 6 + 4 + 4 + 85 * 16;  // id, name, tile size, count, records
+    const size_t blocks_end = 4 + 4 + 6 + 4 + 4 + 133 * 16;  // id, name, tile size, count, records
     EXPECT_EQ(second.substr(blocks_end), street_bin.substr(blocks_end));
     EXPECT_EQ(second.substr(blocks_end - 16, 16), street_bin.substr(18 + 4, 16));  // last is first
     auto street3 = new_room();

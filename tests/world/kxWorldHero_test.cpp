@@ -288,7 +288,8 @@ TEST_F(Street, ABakerOnWatchSpotsTheHeroInFrontOfHim) {
     kxtest::capture_stdout([&] {
         put(hero, kxFixedVector3(168, 216, 0), 0);  // behind him: unseen
         EXPECT_TRUE(recorder.requests.empty());
-        for (int i = 0; i < 10 && recorder.requests.empty(); ++i) put(hero, kxFixedVector3(168, 300, 0), 0);
+        // in front of him on the floor's front row
+        for (int i = 0; i < 10 && recorder.requests.empty(); ++i) put(hero, kxFixedVector3(168, 280, 0), 0);
     });
     ASSERT_EQ(1u, recorder.requests.size());
     EXPECT_EQ(kxWorldHero::REQUEST_ACTIVATE, recorder.requests[0].kind);

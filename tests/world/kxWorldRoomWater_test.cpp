@@ -9,6 +9,7 @@
 #include "support/kxRecordingWorld.h"
 #include "support/kxTestUtil.h"
 #include "support/kxWorldFixture.h"
+#include "kxFloorEdge.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
@@ -181,16 +182,8 @@ TEST_F(SamplePond, ThePondLoadsFromItsMapAndFromItsCache) {
         EXPECT_TRUE(p.get_kind()->liquify);
         EXPECT_EQ(p.get_cube().bottom_right.z, w.get_level());
     }
-    // a sprite on every level of every cell
-    for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 7; ++y) {
-            kxWorldTileContainer::SliceList l;
-            pond->get_tiles().get_slices_at(kxPair(x, y), l);
-            for (int level = 0; level < l.count; ++level) {
-                const kxWorldTileSlice* s = l.items[level];
-                EXPECT_NE(s->get_row(y - s->get_first_row()).sprite, nullptr) << x << ", " << y << " level " << level;
-            }
-        }
+    // a sprite on every level of every cell; none on the edge around the floor
+    kxtest::expect_floor_drawn_edge_not(*pond, 8, 6);
 
     folders.set_base_folder(dir.path().c_str());
     kxtest::capture_stdout([&] {

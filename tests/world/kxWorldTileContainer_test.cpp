@@ -165,32 +165,39 @@ TEST_F(Tiles, TheSampleStreet) {
     const std::string path = kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml";
     ASSERT_TRUE(load(path));
     build();
-    EXPECT_EQ(tiles->get_slice_count(), 13);
-    // the edge blocks beside the floor, two levels high, reach two rows up on screen
+    EXPECT_EQ(tiles->get_slice_count(), 23);
+    // the edge around the floor, two levels high: behind it, a row back, it reaches three rows up
+    // on screen and joins each floor column's slice; in front it is a slice of its own on the
+    // floor's last rows; its west and east columns are one slice each
     const kxPairBox g = tiles->get_grid_bounds();
     EXPECT_EQ(g.top_left.x, -1);
-    EXPECT_EQ(g.top_left.y, -2);
+    EXPECT_EQ(g.top_left.y, -3);
     EXPECT_EQ(g.bottom_right.x, 10);
     EXPECT_EQ(g.bottom_right.y, 6);
     for (int x : {-1, 10}) {
         const auto edge = column(x);
         ASSERT_EQ(edge.size(), 1u) << x;
-        EXPECT_EQ(edge[0]->get_first_row(), -2) << x;
-        EXPECT_EQ(edge[0]->get_last_row(), 5) << x;
+        EXPECT_EQ(edge[0]->get_first_row(), -3) << x;
+        EXPECT_EQ(edge[0]->get_last_row(), 6) << x;
     }
     for (int x = 0; x < 10; ++x) {
-        if (x == 5) continue;
         const auto slices = column(x);
-        ASSERT_EQ(slices.size(), 1u) << x;
-        EXPECT_EQ(slices[0]->get_first_row(), 0);
-        EXPECT_EQ(codes(slices[0]), (std::vector<int>{0, 0, 0, 0, 0, 0, 1})) << x;
-        EXPECT_EQ(slices[0]->get_row(0).z, fx(0));
-        EXPECT_EQ(slices[0]->get_row(6).z, fx(0));
+        ASSERT_EQ(slices.size(), x == 5 ? 3u : 2u) << x;
+        const kxWorldTileSlice* front = slices.back();
+        EXPECT_TRUE(front->has_block_at(kxIntVector3(x, 6, -1))) << x;
+        EXPECT_EQ(front->get_block_count(), 2) << x;
+        EXPECT_EQ(front->get_first_row(), 4) << x;
+        EXPECT_EQ(codes(front), (std::vector<int>{0, 1, 1})) << x;
+        if (x == 5) continue;
+        EXPECT_EQ(slices[0]->get_first_row(), -3);
+        EXPECT_TRUE(slices[0]->has_block_at(kxIntVector3(x, -1, -2))) << x;
+        EXPECT_EQ(codes(slices[0]), (std::vector<int>{0, 1, 1, 0, 0, 0, 0, 0, 0, 1})) << x;
+        EXPECT_EQ(slices[0]->get_row(3).z, fx(0));
+        EXPECT_EQ(slices[0]->get_row(9).z, fx(0));
     }
     const auto five = column(5);
-    ASSERT_EQ(five.size(), 2u);
-    EXPECT_EQ(five[0]->get_block_count(), 1);
-    EXPECT_EQ(codes(five[0]), (std::vector<int>{0}));
+    EXPECT_EQ(five[0]->get_block_count(), 3);  // the edge behind and the floor's cell behind the crate
+    EXPECT_EQ(codes(five[0]), (std::vector<int>{0, 1, 1, 0}));
     const kxWorldTileSlice* crate = five[1];
     EXPECT_TRUE(crate->has_block_at(kxIntVector3(5, 1, -1)));
     EXPECT_FALSE(crate->has_block_at(kxIntVector3(5, 1, 0)));  // hidden under the crate
@@ -225,11 +232,13 @@ TEST_F(Tiles, TheSampleStreet) {
 TEST_F(Tiles, TheSampleShop) {
     ASSERT_TRUE(load(kxtest::source_dir() + "/Data/Maps/shop/shop_blocks.xml"));
     build();
-    EXPECT_EQ(tiles->get_slice_count(), 8);  // a slice per floor column and per edge
+    // a slice per floor column with the edge behind it, one per column of the edge in front,
+    // and one per west and east column of the edge
+    EXPECT_EQ(tiles->get_slice_count(), 14);
     for (const kxWorldTileSlice& s : tiles->get_slice_pool()) {
-        const bool edge = s.get_column() == -1 || s.get_column() == 6;
-        EXPECT_EQ(s.get_first_row(), edge ? -2 : 0) << s.get_column();
-        EXPECT_EQ(s.get_last_row(), edge ? 4 : 5) << s.get_column();
+        const bool front = s.get_column() >= 0 && s.get_column() < 6 && s.has_block_at(kxIntVector3(s.get_column(), 5, -1));
+        EXPECT_EQ(s.get_first_row(), front ? 3 : -3) << s.get_column();
+        EXPECT_EQ(s.get_last_row(), 5) << s.get_column();
     }
 }
 
