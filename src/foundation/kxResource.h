@@ -16,6 +16,7 @@ public:
 
     void set_name(const char* text) { name = text ? text : ""; }
     const char* get_name() const { return name.get_chars(); }
+    const kxString& get_name_string() const { return name; }
     bool is_name(const char* text) const { return text && name == text; }
     bool operator==(const char* text) const { return is_name(text); }
     bool operator<(const char* text) const { return text && name < text; }

@@ -1,9 +1,19 @@
 #include "render/kxSpriteDataContainer.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/kxBinaryFile.h"
 #include "render/kxTextureAtlas.h"
+
+namespace {
+// FNV-1a over the bytes of the name.
+uint32_t hash_name(const char* text, size_t length) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    return h;
+}
+}  // namespace
 
 kxSpriteData* kxSpriteDataContainer::get_fallback() {
     static kxSpriteData fallback;
@@ -19,28 +29,66 @@ void kxSpriteDataContainer::load(const char* path) {
 
 void kxSpriteDataContainer::set_from_atlas(const kxTextureAtlas& atlas) {
     list.clear();
+    index_stale = true;
     if (list.get_capacity() < atlas.get_count()) reserve(atlas.get_count());
     add_atlas(atlas);
 }
 
 void kxSpriteDataContainer::add_atlas(const kxTextureAtlas& atlas) {
     const kxPair size = atlas.get_size();
-    int index = 0;
-    while (const kxTexturePackerData* entry = atlas.get_next_entry(index)) {
+    index_stale = true;
+    int next = 0;
+    while (const kxTexturePackerData* entry = atlas.get_next_entry(next)) {
         kxSpriteData* data = list.alloc_resize();
         if (data) data->set_from_entry(size, *entry, 1.0f);
     }
 }
 
-void kxSpriteDataContainer::reserve(int n) { list.create(n); }
+void kxSpriteDataContainer::reserve(int n) {
+    list.create(n);
+    index_stale = true;
+}
 
-void kxSpriteDataContainer::clear() { list.destroy(); }
+void kxSpriteDataContainer::clear() {
+    list.destroy();
+    index_stale = true;
+}
+
+void kxSpriteDataContainer::build_index() {
+    index_stale = false;
+    const int count = list.get_count();
+    uint32_t slots = 16;
+    while (slots < 2u * static_cast<uint32_t>(count)) slots *= 2;
+    if (!index || index_mask + 1 != slots) index.reset(new int[slots]);
+    index_mask = slots - 1;
+    for (uint32_t i = 0; i < slots; ++i) index[i] = 0;
+    for (int k = 0; k < count; ++k) {
+        const kxString& text = list[k].get_name_string();
+        uint32_t slot = hash_name(text.get_chars(), static_cast<size_t>(text.get_length())) & index_mask;
+        bool taken = false;  // an earlier sprite data of the same name keeps the place
+        for (; index[slot] != 0; slot = (slot + 1) & index_mask)
+            if (list[index[slot] - 1].get_name_string() == text) {
+                taken = true;
+                break;
+            }
+        if (!taken) index[slot] = k + 1;
+    }
+}
+
+kxSpriteData* kxSpriteDataContainer::find_sprite_data(const char* sprite_name) {
+    const char* wanted = sprite_name ? sprite_name : "";
+    if (list.get_count() == 0) return nullptr;
+    if (index_stale) build_index();
+    for (uint32_t slot = hash_name(wanted, strlen(wanted)) & index_mask; index[slot] != 0; slot = (slot + 1) & index_mask) {
+        kxSpriteData& d = list[index[slot] - 1];
+        if (d.is_name(wanted)) return &d;
+    }
+    return nullptr;
+}
 
 kxSpriteData* kxSpriteDataContainer::get_sprite_data(const char* sprite_name) {
-    const char* wanted = sprite_name ? sprite_name : "";
-    for (kxSpriteData& d : list)
-        if (d.is_name(wanted)) return &d;
-    printf("Error kxSpriteDataContainer: Can't find sprite data: %s\n", wanted);
+    if (kxSpriteData* d = find_sprite_data(sprite_name)) return d;
+    printf("Error kxSpriteDataContainer: Can't find sprite data: %.256s\n", sprite_name ? sprite_name : "");
     kxSpriteData* fallback = get_fallback();
     fallback->set_whole_image("engine_error_sprite", 256, 256, 1.0f);
     return fallback;
@@ -50,6 +98,7 @@ void kxSpriteDataContainer::serialize(kxBinaryFile& file) {
     kxTextureAtlas atlas;
     if (file.is_reading()) {
         list.clear();
+        index_stale = true;
         atlas.serialize(file);
         set_from_atlas(atlas);
     } else if (file.is_writing()) {

@@ -1,10 +1,15 @@
 // The sprite datas of one or more atlases, searched by name. The engine owns the shared one
 // (every atlas of the resource container); world, GUI, minigame and editor code own more.
 // A look-up never fails: a missing name gives the shared fallback "engine_error_sprite".
+// Look-ups go through a hash of the names, built at the first look-up after the list changed;
+// they answer what a scan of the list in order would (the first sprite data of that name).
 //
 // Pointers from get_sprite_data point into the list: they stay valid until the list is
 // refilled, reserved, grown or destroyed. The fallback never moves.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 #include "foundation/kxDataVector.h"
 #include "foundation/kxString.h"
@@ -38,7 +43,12 @@ public:
 
     int get_count() const { return list.get_count(); }
     int get_capacity() const { return list.get_capacity(); }
-    kxSpriteData& operator[](int i) { return list[i]; }
+    // A sprite data handed out this way may be renamed: the index is built again.
+    kxSpriteData& operator[](int i) {
+        index_stale = true;
+        return list[i];
+    }
+    const kxSpriteData& operator[](int i) const { return list[i]; }
     const kxString& get_name() const { return name; }
     void set_name(const char* text) { name = text; }
 
@@ -46,6 +56,15 @@ public:
     static kxSpriteData* get_fallback();
 
 private:
+    // The first sprite data of that name, or null; prints nothing.
+    kxSpriteData* find_sprite_data(const char* sprite_name);
+    void build_index();
+
     kxDataVector<kxSpriteData> list;
     kxString name;
+    // Open addressing: list position + 1 per slot, 0 for an empty one; a power of two of slots,
+    // at least twice the count. Of equal names only the first in the list is entered.
+    std::unique_ptr<int[]> index;
+    uint32_t index_mask = 0;
+    bool index_stale = true;
 };

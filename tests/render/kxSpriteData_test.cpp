@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/kxBinaryFileStd.h"
 #include "support/kxTestUtil.h"
 #include "render/kxSpriteDataContainer.h"
@@ -276,6 +279,105 @@ TEST(kxSpriteDataContainer, MissingNameGivesTheFallbackEveryTime) {
     EXPECT_EQ(first->uvs[0], kxTexCoord(0, 0));
     EXPECT_EQ(first->uvs[2], kxTexCoord(65535, 65535));
     EXPECT_NEAR(first->radius, 181.02f, 0.01f);
+}
+
+// Look-ups go through an index; they answer what a scan of the list in order answers: the
+// first of equal names, exact case, the whole text.
+TEST(kxSpriteDataContainer, LookUpsAnswerWhatAScanInOrderAnswers) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) names.push_back("s" + std::to_string(i));
+    names.insert(names.end(), {"dup", "Dup", "dup", "du", "dupe", "", "s7"});
+    std::string xml = "<TextureAtlas width=\"64\" height=\"64\">";
+    for (size_t i = 0; i < names.size(); ++i)
+        xml += "<sprite n=\"" + names[i] + "\" w=\"" + std::to_string(i % 60 + 1) + "\" h=\"1\"/>";
+    xml += "</TextureAtlas>";
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("a.xml"), xml));
+    kxSpriteDataContainer c;
+    c.load(dir.file("a.xml").c_str());
+    const kxSpriteDataContainer& list = c;
+    ASSERT_EQ(list.get_count(), static_cast<int>(names.size()));
+    auto scan = [&](const char* n) -> const kxSpriteData* {
+        for (int i = 0; i < list.get_count(); ++i)
+            if (list[i].is_name(n)) return &list[i];
+        return kxSpriteDataContainer::get_fallback();
+    };
+    std::vector<std::string> asked = names;
+    asked.insert(asked.end(), {"DUP", "dup ", "s300", "s", "s70x"});
+    for (const std::string& n : asked) {
+        const kxSpriteData* expected = scan(n.c_str());
+        const kxSpriteData* found = nullptr;
+        const std::string out = kxtest::capture_stdout([&] { found = c.get_sprite_data(n.c_str()); });
+        EXPECT_EQ(found, expected) << "'" << n << "'";
+        EXPECT_EQ(out.empty(), expected != kxSpriteDataContainer::get_fallback()) << "'" << n << "'";
+    }
+    EXPECT_EQ(c.get_sprite_data("dup"), &list[300]);
+    EXPECT_EQ(c.get_sprite_data("s7"), &list[7]);
+    EXPECT_EQ(c.get_sprite_data(nullptr), &list[305]);  // no name asks for the empty one
+}
+
+// A miss in a filled container prints its one line, the name cut at 256 bytes, and gives the
+// fallback.
+TEST(kxSpriteDataContainer, AMissPrintsItsLineOnce) {
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("a.xml"), atlas_xml));
+    kxSpriteDataContainer c;
+    c.load(dir.file("a.xml").c_str());
+    ASSERT_EQ(c.get_count(), 3);
+    const kxSpriteData* got = nullptr;
+    EXPECT_EQ(kxtest::capture_stdout([&] { got = c.get_sprite_data("plainer"); }),
+              "Error kxSpriteDataContainer: Can't find sprite data: plainer\n");
+    EXPECT_EQ(got, kxSpriteDataContainer::get_fallback());
+    EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data("plain"); }), "");
+    const std::string long_name(300, 'x');
+    EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data(long_name.c_str()); }),
+              "Error kxSpriteDataContainer: Can't find sprite data: " + std::string(256, 'x') + "\n");
+}
+
+// The index follows the list: appended atlases (the list moves), a sprite data renamed through
+// the container, a refill, a cache read and a clear.
+TEST(kxSpriteDataContainer, LookUpsFollowChangesOfTheList) {
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("a.xml"), atlas_xml));
+    ASSERT_TRUE(kxtest::write_file(dir.file("b.xml"), "<TextureAtlas width=\"64\" height=\"64\">"
+                                                      "<sprite n=\"extra\" w=\"4\" h=\"4\"/></TextureAtlas>"));
+    kxTextureAtlas a, b;
+    a.load_xml(dir.file("a.xml").c_str());
+    b.load_xml(dir.file("b.xml").c_str());
+    kxSpriteDataContainer c;
+    c.reserve(3);
+    c.add_atlas(a);
+    ASSERT_EQ(c.get_sprite_data("turned"), &c[1]);
+    kxtest::capture_stdout([&] { c.add_atlas(b); });  // grows: the list moves
+    const kxSpriteDataContainer& list = c;
+    EXPECT_EQ(c.get_sprite_data("turned"), &list[1]);
+    EXPECT_EQ(c.get_sprite_data("extra"), &list[3]);
+
+    c[0].set_name("renamed");
+    EXPECT_EQ(c.get_sprite_data("renamed"), &list[0]);
+    EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data("plain"); }),
+              "Error kxSpriteDataContainer: Can't find sprite data: plain\n");
+
+    c.set_from_atlas(b);
+    EXPECT_EQ(c.get_sprite_data("extra"), &list[0]);
+    EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data("turned"); }),
+              "Error kxSpriteDataContainer: Can't find sprite data: turned\n");
+
+    kxSpriteDataContainer source;
+    source.set_name(dir.file("a.xml").c_str());
+    const std::string bin = dir.file("a.bin");
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(bin.c_str()));
+    kxtest::capture_stdout([&] { source.serialize(file); });
+    ASSERT_TRUE(file.close());
+    ASSERT_TRUE(file.open_read(bin.c_str()));
+    kxtest::capture_stdout([&] { c.serialize(file); });
+    file.close();
+    EXPECT_EQ(c.get_sprite_data("trimmed"), &list[2]);
+
+    c.clear();
+    EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data("trimmed"); }),
+              "Error kxSpriteDataContainer: Can't find sprite data: trimmed\n");
 }
 
 TEST(kxSpriteDataContainer, AddAtlasAppendsAndGrows) {
