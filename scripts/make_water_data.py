@@ -4,7 +4,8 @@
   "wave_0".."wave_15" (64 x 5, the spring generator's own frames, made by running the built
   wave_frames program into a temporary folder and packing its PNGs) and the sparkle frames
   "sparkle_0".."sparkle_3" (7 x 7, drawn here);
-- Water/water_data.xml: the water kind 0 "pond";
+- Water/water_data.xml: the wave sprite "spring" (the wave frames, their show time and size)
+  and the water kind 0 "pond";
 - the <water data="Water/water_data.xml"/> entry of world.xml (added when missing, so run this
   after make_world_data.py);
 - the pond room (room 3 of the town, Maps/pond): a rim of cubes around a basin one tile down,
@@ -126,6 +127,11 @@ def make_water(wave_frames):
         f.write('<?xml version="1.0" encoding="utf-8"?>\n'
                 '<waters>\n'
                 '\t<graphics texture="Water/water.png" sprite="Water/water.xml"/>\n'
+                '\t<wave_sprite name="spring" id="0">\n'
+                '\t\t<animation show_time="6">\n' + waves_xml +
+                '\t\t</animation>\n'
+                '\t\t<sprite_size w="%d" h="%d"/>\n'
+                '\t</wave_sprite>\n' % (WAVE_W, WAVE_H) +
                 '\t<water id="0" name="pond">\n'
                 '\t\t<surface sprite="blank_white"/>\n'
                 '\t\t<wave_stats x="64" y="5"/>\n'

@@ -172,6 +172,8 @@ void kxWorldDatabase::load_water_file(const char* path) {
     water_sprites.load(file.get_chars());
     read_list(doc.get_root().get_child("water"), "water", water_datas, water_count, max_waters,
               [](kxWaterData& w, const kxXmlNode& n) { w.load_xml(n); });
+    read_list(doc.get_root().get_child("wave_sprite"), "wave_sprite", wave_sprites, wave_sprite_count, max_wave_sprites,
+              [](kxWaveSpriteData& w, const kxXmlNode& n) { w.load_xml(n); });
 }
 
 void kxWorldDatabase::load_item_file(const char* path) {
@@ -276,6 +278,8 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     minigames.serialize(file);
     computers.serialize(file);
     gui.serialize(file);
+    // after everything else, so the sections before keep their places
+    file.serialize_list(wave_sprites, wave_sprite_count, max_wave_sprites, kxWaveSpriteData::min_stored_size);
     if (reading) build_block_shapes();
 }
 

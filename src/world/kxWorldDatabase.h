@@ -24,6 +24,7 @@
 #include "world/kxMinigameList.h"
 #include "world/kxParticleData.h"
 #include "world/kxWaterData.h"
+#include "world/kxWaveSpriteData.h"
 #include "world/kxWorldAreaData.h"
 
 class kxBinaryFile;
@@ -39,6 +40,7 @@ public:
     static const int max_lighting_packs = 16;
     static const int max_room_lights = 16;
     static const int max_waters = 8;
+    static const int max_wave_sprites = 8;
     // Used until world.xml gives a tile size: a size of 0 would divide by zero everywhere.
     static const int default_tile_size = 48;
     // Beyond this the shapes' fixed-point corners (a few tile sizes, times 1000) overflow.
@@ -57,7 +59,8 @@ public:
 
     void load_particle_file(const char* path);
     void load_dynamics_file(const char* path, const char* folder);
-    // Its "graphics" (texture, sprite), then its "water" kinds while fewer than 8 are held.
+    // Its "graphics" (texture, sprite), then its "water" kinds and its "wave_sprite"
+    // descriptions, each while fewer than 8 are held.
     void load_water_file(const char* path);
     void load_item_file(const char* path);
     // Its "quest" elements, appended while fewer than 128 are held.
@@ -89,6 +92,8 @@ public:
     const kxWaterData& get_water_data(int id) const;
     int get_water_count() const { return water_count; }
     const kxWaterData& get_water(int i) const { return water_datas[i]; }
+    int get_wave_sprite_count() const { return wave_sprite_count; }
+    const kxWaveSpriteData& get_wave_sprite(int i) const { return wave_sprites[i]; }
     int get_lighting_pack_count() const { return lighting_pack_count; }
     int get_room_light_count() const { return room_light_count; }
     const kxRelationshipData& get_relationship_data() const { return relationship_data; }
@@ -163,6 +168,8 @@ private:
     kxSpriteDataContainer water_sprites;
     kxWaterData water_datas[max_waters];
     int water_count = 0;
+    kxWaveSpriteData wave_sprites[max_wave_sprites];
+    int wave_sprite_count = 0;
     kxString music_path;
     kxSoundList sounds;
     kxSongList songs;

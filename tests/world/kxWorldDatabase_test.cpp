@@ -329,6 +329,41 @@ TEST_F(WorldDatabase, AComputerFileFillsTheStoreAsWorldXmlDoes) {
     EXPECT_EQ(expected.get_reference_count(), store.get_reference_count());
 }
 
+// The sample water file describes its wave frames; world.xml and base.bin give the same record,
+// whose size is that of the frames in the water atlas.
+TEST_F(WorldDatabase, TheWaveSpriteComesAlikeFromTheWaterFileAndTheCache) {
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    load(*db, kxtest::source_dir() + "/Data/");
+    kxtest::TempDir dir;
+    const std::string path = dir.file("base.bin");
+    write_cache(*db, path);
+    std::unique_ptr<kxWorldDatabase> cached(new kxWorldDatabase());
+    EXPECT_EQ(read_cache(*cached, path).find("ERROR"), std::string::npos);
+    for (kxWorldDatabase* d : {db.get(), cached.get()}) {
+        ASSERT_EQ(d->get_wave_sprite_count(), 1);
+        const kxWaveSpriteData& w = d->get_wave_sprite(0);
+        EXPECT_EQ(w.name, "spring");
+        EXPECT_EQ(w.id, 0);
+        EXPECT_EQ(w.animation.header.show_time, 6);
+        ASSERT_EQ(w.animation.frame_count, 16);
+        EXPECT_EQ(w.animation.frames[15], "wave_15");
+        EXPECT_EQ(w.sprite_size, kxFixedVector2(64, 5));
+        const kxSpriteData* frame = d->get_water_sprites().get_sprite_data(w.animation.frames[0].get_chars());
+        EXPECT_EQ(kxFixedVector2(static_cast<int>(frame->size.x), static_cast<int>(frame->size.y)), w.sprite_size);
+    }
+
+    // a water file with nine keeps eight; absent children read as zero
+    std::string nine = "<waters>";
+    for (int i = 0; i < 9; ++i) nine += "<wave_sprite name=\"w" + std::to_string(i) + "\" id=\"" + std::to_string(i) + "\"/>";
+    write(dir, "waves.xml", nine + "</waters>");
+    std::unique_ptr<kxWorldDatabase> many(new kxWorldDatabase());
+    kxtest::capture_stdout([&] { many->load_water_file(dir.file("waves.xml").c_str()); });
+    ASSERT_EQ(many->get_wave_sprite_count(), 8);
+    EXPECT_EQ(many->get_wave_sprite(7).name, "w7");
+    EXPECT_EQ(many->get_wave_sprite(7).animation.frame_count, 0);
+    EXPECT_EQ(many->get_wave_sprite(7).sprite_size, kxFixedVector2::zero);
+}
+
 TEST_F(WorldDatabase, BadCachesCostALineAndNoCrash) {
     kxtest::TempDir dir;
     std::string shadows;
