@@ -23,6 +23,11 @@ void kxEditorResources::load() {
         file->close();
         return;
     }
+    load_source();
+}
+
+void kxEditorResources::load_source() {
+    kxString path;
     p_folder_control->get_path(path, "editor.xml");
     kxXmlDocument doc;
     // the XML layer reports a file it cannot read
@@ -54,13 +59,13 @@ void kxEditorResources::serialize(kxBinaryFile& file) {
     texture.serialize(file);
 }
 
-void kxEditorResources::write() {
+bool kxEditorResources::write() {
     kxString path;
     p_folder_control->get_path(path, "Bin");
     kxFolderControl::create_folder(path.get_chars());
     p_folder_control->get_path(path, editor_cache);
     kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
-    if (!file || !file->open_write(path.get_chars())) return;
+    if (!file || !file->open_write(path.get_chars())) return false;
     serialize(*file);
-    file->close();
+    return file->close();
 }

@@ -18,12 +18,15 @@ public:
 
     // The configuration's binary flag picks the cache or the XML file.
     void load();
+    // "editor.xml" whatever the flag says: what the cache is built from.
+    void load_source();
     // graphics (texture, sprite: paths under the data root), then font.
     void load_xml(const kxXmlNode& root);
     // atlas, font, texture
     void serialize(kxBinaryFile& file);
-    // Writes "Bin/editor.bin".
-    void write();
+    // Writes "Bin/editor.bin" (of resources read from editor.xml: read from the cache they have
+    // no atlas or image path to write); false when it could not be written.
+    bool write();
 
     kxSpriteDataContainer& get_sprites() { return sprites; }
     kxTexture& get_texture() { return texture; }

@@ -221,12 +221,11 @@ bool kxMainMenuState::build_caches() {
         const kxPair size = p_engine->get_scaled_size(scale, 360);
         ok = world->load_xml(size.x, size.y, scale, 1, &inputs[0]) && world->write_caches() && ok;
     }
-    if (manager && manager->get_editor_resources()) {
-        manager->get_editor_resources()->write();
-    } else {
+    {
+        // from editor.xml even when the editors' resources came from their cache
         std::unique_ptr<kxEditorResources> editor(new kxEditorResources());
-        editor->load();
-        editor->write();
+        editor->load_source();
+        ok = editor->write() && ok;
     }
     return ok;
 }

@@ -2,7 +2,8 @@
 // opens the workshop (a screenshot is checked and kept as block_editor.png in the build folder),
 // saves its blocks on Shift+B and ends on Escape, and a selected block changes nothing of what it
 // saves; the object editor shows the town lamp and its
-// light panel (kept as object_editor.png), saves on Shift+S and ends on Escape; build-caches writes the caches; without an
+// light panel (kept as object_editor.png), saves on Shift+S and ends on Escape; build-caches writes the caches
+// without an error line, the same under the binary flag; without an
 // entry it prints its usage. Needs xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
 
@@ -180,8 +181,18 @@ TEST_F(WanderkidDev, BuildCachesWritesTheCachesOrFailsWithStatusOne) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     copy_data();
     EXPECT_EQ(run({"build-caches"}), 0) << out();
+    EXPECT_EQ(out().find("ERROR"), std::string::npos) << out();
     for (const char* name : {"resources.bin", "intro.bin", "editor.bin", "base.bin"})
         EXPECT_TRUE(fs::is_regular_file(dir.file("Data/Bin/") + name)) << name;
+
+    // under the binary flag the caches are built from the sources all the same
+    std::vector<std::pair<std::string, std::string>> first;
+    for (const auto& e : fs::directory_iterator(dir.file("Data/Bin")))
+        first.emplace_back(e.path().filename().string(), kxtest::read_file(e.path().string()));
+    ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), kxtest::read_file(dir.file("CONFIG.txt")) + "binary=true\n"));
+    EXPECT_EQ(run({"build-caches"}), 0) << out();
+    EXPECT_EQ(out().find("ERROR"), std::string::npos) << out();
+    for (const auto& f : first) EXPECT_TRUE(f.second == kxtest::read_file(dir.file("Data/Bin/" + f.first))) << f.first;
 
     // a file where the Bin folder should be: nothing can be written
     fs::remove_all(dir.file("Data/Bin"));

@@ -650,6 +650,23 @@ TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {
     EXPECT_EQ(kxFixedVector3(120, 168, 0), hero->get_anchor_point(4, 2));
 }
 
+// Caches are built from the sources whichever form the configuration loads: a second build
+// under the binary flag prints no error line and writes the editors' cache again byte for byte
+// (it was written from the cache it had read, without its atlas and image).
+TEST_F(Game, CachesBuiltUnderTheBinaryFlagCostNoErrorLine) {
+    kxMainMenuState menu;
+    kxtest::capture_stdout([&] { menu.init(nullptr); });
+    std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(menu.build_caches()); });
+    EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
+    const std::string editor = kxtest::read_file(dir.file("Data/Bin/editor.bin"));
+    ASSERT_GT(editor.size(), 1000u);
+
+    config.binary = true;
+    out = kxtest::capture_stdout([&] { EXPECT_TRUE(menu.build_caches()); });
+    EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
+    EXPECT_TRUE(editor == kxtest::read_file(dir.file("Data/Bin/editor.bin")));
+}
+
 TEST_F(Game, ASavedGameLoadsAtItsPortalAndSavesThatNameWhatIsGoneStartAtTheStart) {
     std::unique_ptr<kxWorld> w = new_world();
     kxtest::capture_stdout([&] { w->begin_new_game(); });
