@@ -11,6 +11,7 @@
 #include "foundation/kxFolderControl.h"
 #include "game/kxMainMenuState.h"
 #include "tools/block_editor/kxBlockEditorState.h"
+#include "tools/object_editor/kxObjectEditorState.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 
@@ -192,6 +193,46 @@ TEST_F(ManagerRun, OpenPreparesTheStatesAndQueuesTheIntro) {
     EXPECT_EQ(m.get_engine(), &engine);
     EXPECT_EQ(m.get_queued_count(), 1);
     EXPECT_TRUE(engine.is_cursor_shown());
+}
+
+// The game creates and initialises both editors but never enters them: their large stores (the
+// block editor's collision world, the object editor's area catalogue) are made at the first
+// enter and kept for the next.
+TEST_F(ManagerRun, TheEditorsMakeTheirLargeStoresWhenFirstEntered) {
+    kxGameStateManager m;
+    kxtest::capture_stdout([&] {
+        ASSERT_TRUE(m.open(&engine));
+        m.update_states();
+        m.draw_states();
+    });
+    kxBlockEditorState* blocks = m.get_block_editor_state();
+    kxObjectEditorState* objects = m.get_object_editor_state();
+    EXPECT_EQ(blocks->find_world(), nullptr);
+    EXPECT_EQ(objects->find_area_objects(), nullptr);
+
+    const kxCollisionWorld* world = nullptr;
+    const kxWorldAreaObjects* area = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        kxtest::capture_stdout([&] {
+            m.push_state(blocks);
+            m.push_state(objects);
+            m.update_states();
+            m.draw_states();
+        });
+        ASSERT_NE(blocks->find_world(), nullptr);
+        ASSERT_NE(objects->find_area_objects(), nullptr);
+        if (round == 1) {
+            EXPECT_EQ(blocks->find_world(), world);
+            EXPECT_EQ(objects->find_area_objects(), area);
+        }
+        world = blocks->find_world();
+        area = objects->find_area_objects();
+        // the plane the block editor lays on enter is in the world it made
+        EXPECT_EQ(world->container.get_block_count(), blocks->settings.plane_w * blocks->settings.plane_h);
+        blocks->set_finished(true);
+        objects->set_finished(true);
+        kxtest::capture_stdout([&] { m.update_states(); });
+    }
 }
 
 TEST_F(ManagerRun, ResourcesWithoutAProgramStopTheStart) {

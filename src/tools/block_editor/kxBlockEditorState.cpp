@@ -26,14 +26,19 @@ const kxSimpleModelData* find_block_model() {
 }
 }  // namespace
 
-kxBlockEditorState::kxBlockEditorState() {
-    set_name("block_editor_state");
-    // the grid holds what the designer placed: the halves a room derives under its slopes are
-    // the room's business when it loads the file, and would be saved as if placed
-    collision_world.container.set_neighbour_shaping(false);
-}
+kxBlockEditorState::kxBlockEditorState() { set_name("block_editor_state"); }
 
 kxBlockEditorState::~kxBlockEditorState() = default;
+
+kxCollisionWorld& kxBlockEditorState::get_world() {
+    if (!collision_world) {
+        collision_world.reset(new kxCollisionWorld());
+        // the grid holds what the designer placed: the halves a room derives under its slopes
+        // are the room's business when it loads the file, and would be saved as if placed
+        collision_world->container.set_neighbour_shaping(false);
+    }
+    return *collision_world;
+}
 
 void kxBlockEditorState::init(kxGameStateManager* m) {
     manager = m;
@@ -81,11 +86,12 @@ void kxBlockEditorState::enter() {
     block_bases.fade_to = settings.max_z;
     clear_history();
 
-    collision_world.set_tile_size(settings.tile_size);
-    collision_world.container.set_shapes(&block_bases);
-    tools.attach(&collision_world.container, &tile_models, &collision_world.piece);
+    kxCollisionWorld& world = get_world();
+    world.set_tile_size(settings.tile_size);
+    world.container.set_shapes(&block_bases);
+    tools.attach(&world.container, &tile_models, &world.piece);
     tools.selected_block = nullptr;
-    collision_world.container.create_floor(kxPair(settings.plane_w, settings.plane_h));
+    world.container.create_floor(kxPair(settings.plane_w, settings.plane_h));
 
     surface_sprite_data = nullptr;
     if (!settings.surface_image.is_empty()) {
@@ -106,13 +112,13 @@ void kxBlockEditorState::enter() {
     tools.thin_variants = false;
 
     // the camera starts from the plane just laid, not from the room loaded below
-    const kxFixedCube bounds = collision_world.container.get_bounds();
+    const kxFixedCube bounds = world.container.get_bounds();
     const float left = bounds.top_left.x.get_float(), top = bounds.top_left.y.get_float();
     const float width = bounds.get_width().get_float(), height = bounds.get_height().get_float();
     camera.set_position(kxVector3(left + width, 1.5f * (top + height), -1200.0f));
     camera.look_at(kxVector3(left, top, 0.0f));
 
-    tile_models.init(&collision_world.container, find_block_model(), settings.min_z, settings.max_z);
+    tile_models.init(&world.container, find_block_model(), settings.min_z, settings.max_z);
     load_blocks();
 }
 
@@ -129,8 +135,9 @@ void kxBlockEditorState::reset_blocks() {
     tools.selected_block = nullptr;
     tools.mode = kxBlockEditTools::mode_idle;
     tools.mode_frames = 0;
-    collision_world.clear();
-    collision_world.set_tile_size(settings.tile_size);
+    kxCollisionWorld& world = get_world();
+    world.clear();
+    world.set_tile_size(settings.tile_size);
 }
 
 bool kxBlockEditorState::load_blocks() {
@@ -140,7 +147,7 @@ bool kxBlockEditorState::load_blocks() {
     reset_blocks();
     kxString path;
     settings.get_blocks_path(path);
-    collision_world.container.load_xml(doc.get_root(), path.get_chars());
+    get_world().container.load_xml(doc.get_root(), path.get_chars());
     tile_models.rebuild();
     clear_history();
     printf("loaded!\n");
@@ -152,7 +159,7 @@ void kxBlockEditorState::build_plane() {
     reset_blocks();
     printf("plane size: (%d, %d)\n", settings.plane_w, settings.plane_h);
     clear_history();
-    collision_world.container.create_floor(kxPair(settings.plane_w, settings.plane_h));
+    get_world().container.create_floor(kxPair(settings.plane_w, settings.plane_h));
     tile_models.rebuild();
 }
 
@@ -164,8 +171,8 @@ bool kxBlockEditorState::run_commands() {
         return false;
     }
     if (keyboard->is_key_pressed(KX_KEY_L)) load_blocks();
-    if (keyboard->is_key_pressed(KX_KEY_S)) kxBlockEditorFiles::save_map(settings, collision_world.container, block_bases);
-    if (keyboard->is_key_pressed(KX_KEY_B)) kxBlockEditorFiles::save_blocks(settings, collision_world.container);
+    if (keyboard->is_key_pressed(KX_KEY_S)) kxBlockEditorFiles::save_map(settings, get_world().container, block_bases);
+    if (keyboard->is_key_pressed(KX_KEY_B)) kxBlockEditorFiles::save_blocks(settings, get_world().container);
     if (keyboard->is_key_pressed(KX_KEY_P)) {
         printf("building plane\n");
         build_plane();
@@ -240,7 +247,7 @@ void kxBlockEditorState::update() {
     view.keyboard = keyboard;
     view.mouse = mouse;
     view.camera = &camera;
-    view.world = &collision_world;
+    view.world = &get_world();
     view.bases = &block_bases;
     view.tile_size = settings.tile_size;
     view.window_w = p_engine->get_window_size().x;
@@ -258,7 +265,7 @@ void kxBlockEditorState::draw() {
     tile_models.set_matrix(matrix.m);
     tile_models.add_models_to_engine();
 
-    collision_world.draw_lit(block_batcher, false);
+    get_world().draw_lit(block_batcher, false);
     if (surface_view != 0 && surface_sprite_data) {
         const float w = static_cast<float>(settings.plane_w * settings.tile_size);
         const float h = static_cast<float>(settings.plane_h * settings.tile_size);
@@ -267,7 +274,7 @@ void kxBlockEditorState::draw() {
                                       kxVector3(w, 0.0f, z)};
         surface_batcher.add_quad(corners, surface_sprite_data->uvs, kxColor(255, 255, 255, surface_view == 1 ? 127 : 255));
     }
-    if (walls_view) collision_world.container.add_walls_to_batcher3d(block_batcher);
+    if (walls_view) get_world().container.add_walls_to_batcher3d(block_batcher);
     gui_root.draw();
 
     p_engine->add_batcher(&surface_batcher);

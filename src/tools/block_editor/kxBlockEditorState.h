@@ -1,8 +1,11 @@
 // The block editor: a game state in which a room's collision blocks are laid on the x/y/z grid
 // under a free 3-D camera and the room's files are written (blocks, Tiled map, script template,
 // tilesets, template tiles, flares). Nothing in the game pushes it; a developer build does.
-// Large (nearly all of it the collision world): the state manager keeps it on the heap.
+// The collision world (nearly all of its memory) is made at the first enter, so that the game,
+// which creates and initialises the editor but never enters it, does not pay for it.
 #pragma once
+
+#include <memory>
 
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionWorld.h"
@@ -51,7 +54,10 @@ public:
     kxBlockEditorSettings settings;
     kxBlockEditTools tools;
 
-    kxCollisionWorld& get_world() { return collision_world; }
+    // Made when first asked for (enter asks).
+    kxCollisionWorld& get_world();
+    // Null until the world was made.
+    const kxCollisionWorld* find_world() const { return collision_world.get(); }
     kxCollisionBlockBases& get_bases() { return block_bases; }
     kxCamera3d& get_camera() { return camera; }
     kxTileModelList& get_tile_models() { return tile_models; }
@@ -77,7 +83,7 @@ private:
     kxBasicBatcher3d surface_batcher;
     kxBasicBatcher editor_batcher;
     kxTileModelList tile_models;
-    kxCollisionWorld collision_world;
+    std::unique_ptr<kxCollisionWorld> collision_world;
     kxCollisionBlockBases block_bases;
     kxCamera3d camera;
     bool walls_view = false;

@@ -35,6 +35,11 @@ kxObjectEditorState::kxObjectEditorState() { set_name("object_editor_state"); }
 
 kxObjectEditorState::~kxObjectEditorState() = default;
 
+kxWorldAreaObjects& kxObjectEditorState::get_area_objects() {
+    if (!area_objects) area_objects.reset(new kxWorldAreaObjects());
+    return *area_objects;
+}
+
 void kxObjectEditorState::init(kxEditorResources* r) {
     resources = r;
     keyboard = p_engine ? p_engine->get_keyboard() : nullptr;
@@ -107,14 +112,15 @@ void kxObjectEditorState::enter() {
     load_settings();
     kxString path;
     folder_path(path, settings.path_name, settings.objects_file);
-    area_objects.load_xml(path.get_chars());
+    kxWorldAreaObjects& area = get_area_objects();
+    area.load_xml(path.get_chars());
 
     object_count = 0;
-    for (int i = 0; i < area_objects.static_count && object_count < list_capacity; ++i) objects[object_count++] = &area_objects.statics[i];
-    for (int i = 0; i < area_objects.collectable_count && object_count < list_capacity; ++i)
-        objects[object_count++] = &area_objects.collectables[i];
-    for (int i = 0; i < area_objects.pickable_count && object_count < list_capacity; ++i)
-        objects[object_count++] = &area_objects.pickables[i];
+    for (int i = 0; i < area.static_count && object_count < list_capacity; ++i) objects[object_count++] = &area.statics[i];
+    for (int i = 0; i < area.collectable_count && object_count < list_capacity; ++i)
+        objects[object_count++] = &area.collectables[i];
+    for (int i = 0; i < area.pickable_count && object_count < list_capacity; ++i)
+        objects[object_count++] = &area.pickables[i];
     current_index = 0;
 
     keys.init(keyboard);
@@ -412,7 +418,7 @@ bool kxObjectEditorState::save() {
         const kxString folder(std::string(text, static_cast<size_t>(slash - text)).c_str());
         kxAssetFiles::create_folders(folder.get_chars());
     }
-    if (!area_objects.save_xml(path.get_chars())) return false;
+    if (!get_area_objects().save_xml(path.get_chars())) return false;
     printf("Saved object data as %s\n", path.get_chars());
     return true;
 }

@@ -3,8 +3,10 @@
 // sound, particle emitter), edits the selected light in a panel while the object is shown lit
 // as the world draws it, measures the isometric parts' offsets from their sprites and writes
 // the area-objects file back. Nothing in the game pushes it; a developer build does.
-// Large (it holds a whole area's catalogue): the state manager keeps it on the heap.
+// The area catalogue it edits (most of its memory) is made at the first enter.
 #pragma once
+
+#include <memory>
 
 #include "engine/kxGameState.h"
 #include "foundation/kxColor.h"
@@ -84,7 +86,10 @@ public:
     kxObjectEditorSettings settings;
 
     // ---- what tests and the developer program look at ----
-    kxWorldAreaObjects& get_area_objects() { return area_objects; }
+    // Made when first asked for (enter asks): the game creates the editor but never enters it.
+    kxWorldAreaObjects& get_area_objects();
+    // Null until the area objects were made.
+    const kxWorldAreaObjects* find_area_objects() const { return area_objects.get(); }
     int get_object_count() const { return object_count; }
     kxStaticObjectData* get_object(int i) const { return i >= 0 && i < object_count ? objects[i] : nullptr; }
     kxStaticObjectData* get_current_object() const { return current_object; }
@@ -136,7 +141,7 @@ private:
     int lighting_index = 0;
     kxObjectEditorLightWindow light_window;
     kxObjectEditorKeyAxes keys;
-    kxWorldAreaObjects area_objects;
+    std::unique_ptr<kxWorldAreaObjects> area_objects;
     kxBasicBatcher editor_batcher;
     kxTexture texture;
     kxSpriteDataContainer sprites;
