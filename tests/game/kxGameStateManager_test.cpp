@@ -9,6 +9,7 @@
 #include "engine/kxDebugText.h"
 #include "engine/kxGameState.h"
 #include "foundation/kxFolderControl.h"
+#include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
 #include "tools/block_editor/kxBlockEditorState.h"
 #include "tools/object_editor/kxObjectEditorState.h"
@@ -233,6 +234,8 @@ TEST_F(ManagerRun, TheEditorsMakeTheirLargeStoresWhenFirstEntered) {
         objects->set_finished(true);
         kxtest::capture_stdout([&] { m.update_states(); });
     }
+    // the empty intro has gone on into the play state, which the manager deletes without exit
+    if (m.get_play_state()->get_world()) m.get_play_state()->exit();
 }
 
 TEST_F(ManagerRun, ResourcesWithoutAProgramStopTheStart) {
