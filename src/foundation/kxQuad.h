@@ -6,7 +6,6 @@
 #include "foundation/kxVector2.h"
 
 class kxTransform;
-class kxRect;
 
 class kxQuad {
 public:
@@ -25,10 +24,6 @@ public:
     void transform(const kxTransform& t);
     // Held by triangle (p0, p1, p2) or (p0, p2, p3); edges count by the sign rule.
     bool contains(const kxVector2& q) const;
-
-    // Placeholders for overlap tests that were never settled: both always answer false.
-    bool overlaps(const kxQuad&) const { return false; }
-    bool overlaps_rect(const kxRect&) const { return false; }
 
     friend bool operator==(const kxQuad& a, const kxQuad& b) {
         return a.p[0] == b.p[0] && a.p[1] == b.p[1] && a.p[2] == b.p[2] && a.p[3] == b.p[3];

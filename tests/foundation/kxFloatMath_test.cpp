@@ -13,7 +13,6 @@
 #include "foundation/kxPair.h"
 #include "foundation/kxQuad.h"
 #include "foundation/kxQuaternion.h"
-#include "foundation/kxRect.h"
 #include "foundation/kxTransform.h"
 #include "foundation/kxVector2.h"
 #include "foundation/kxVector3.h"
@@ -397,7 +396,7 @@ TEST(kxNormalCoord, PackScalesBy127Or128) {
     EXPECT_EQ(text_of(n), "kxNormalCoord(0, -128, -128, 127)");
 }
 
-TEST(kxQuad, ContainsTransformAndTheTwoQueriesThatAlwaysAnswerFalse) {
+TEST(kxQuad, ContainsAndTransform) {
     // top-left, bottom-left, bottom-right, top-right with y down: the inside values are negative,
     // so points on an edge or on the diagonal p0-p2 are outside
     kxQuad q(kxVector2(0, 0), kxVector2(0, 2), kxVector2(2, 2), kxVector2(2, 0));
@@ -410,8 +409,6 @@ TEST(kxQuad, ContainsTransformAndTheTwoQueriesThatAlwaysAnswerFalse) {
     const kxQuad r(kxVector2(0, 0), kxVector2(2, 0), kxVector2(2, 2), kxVector2(0, 2));
     EXPECT_TRUE(r.contains(kxVector2(1, 1)));
     EXPECT_TRUE(r.contains(kxVector2(0, 1)));
-    EXPECT_FALSE(q.overlaps(q));
-    EXPECT_FALSE(q.overlaps_rect(kxRect(0, 0, 2, 2)));
 
     q.transform(kxTransform(kxVector2(10, 0), 0, kxVector2(2, 1)));
     EXPECT_EQ(q.get_point(2), kxVector2(14, 2));
