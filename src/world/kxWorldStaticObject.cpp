@@ -395,8 +395,9 @@ void kxWorldStaticObject::brush(const kxFixedCube& box, const kxFixedVector3& ve
         kxRandom& rng = owner->get_random();
         const int n = rng.get_int_range(1, 3);
         brush_countdown = 20 * n;
+        // the upper half in z (z grows downward): the bottom is raised to the middle
         kxFixedCube region = kxFixedCube::get_intersection(r.cube, box);
-        region.top_left.z = region.top_left.z + (region.get_depth() / kxFixed::from_int(2));
+        region.bottom_right.z = region.top_left.z + (region.get_depth() / kxFixed::from_int(2));
         kxParticleContainer& particles = owner->get_content().get_particles();
         for (int k = 0; k < n; ++k) {
             const kxFixedVector3 at = rng.get_point_in_cube(region);

@@ -272,6 +272,17 @@ TEST_F(Statics, BrushingSwaysSoftPartsAndThrowsAFewParticles) {
     EXPECT_GE(thrown, 1);
     EXPECT_LE(thrown, 3);
     EXPECT_EQ(bush->get_brush_countdown(), 20 * thrown);
+    // they start in the upper half of where the mover meets the part: z -32..-16 of -32..0
+    const kxFixedCube met = kxFixedCube::get_intersection(c, mover);
+    ASSERT_EQ(met.top_left.z, fx(-32));
+    ASSERT_EQ(met.bottom_right.z, fx(0));
+    for (kxWorldParticle& p : particles.get_particles()) {
+        const kxFixedVector3 start = p.get_cube().get_anchor_point(4, 1);
+        EXPECT_GE(start.z, fx(-32));
+        EXPECT_LE(start.z, fx(-16));
+        EXPECT_GE(start.x, met.top_left.x);
+        EXPECT_LE(start.x, met.bottom_right.x);
+    }
     bush->update();
     bush->brush(mover, v3(2, 0, 0));
     EXPECT_EQ(particles.get_count(), thrown);
