@@ -275,7 +275,8 @@ void kxWorldHero::choose_state() {
                 carried->drop(carrier, drawn_direction);
             } else {
                 kxFixedVector2 step;
-                step.set_direction8(drawn_direction);  // diagonals unnormalised: a longer throw
+                step.set_direction8(drawn_direction);
+                step.normalize();  // as fast on a diagonal as straight on
                 carried->throw_at(kxFixedVector3(step.x * kxFixed::from_int(8), step.y * kxFixed::from_int(8), kxFixed::from_int(-2)));
             }
             carried = nullptr;

@@ -310,6 +310,7 @@ public:
     kxFixedCube get_body_cube() const;
     kxCollisionBody* get_body() const { return body; }
     kxCollisionBody* get_dynamic_body() const { return dynamic_body; }
+    const kxFallingObject& get_fall() const { return fall; }
 
 private:
     bool take_dynamic_body();

@@ -560,6 +560,38 @@ void pick_up_and_let_go(StreetWithPot& t, bool throw_it) {
 TEST_F(StreetWithPot, BPicksThePotUpAndThrowsIt) { pick_up_and_let_go(*this, true); }
 TEST_F(StreetWithPot, BPicksThePotUpAndYPutsItDown) { pick_up_and_let_go(*this, false); }
 
+// The pot leaves with 8 times the unit vector of the drawn direction (and 2 upward), so a
+// diagonal throw is no faster than a straight one: 5.657 on each axis, not 8.
+struct ThrowDirection : StreetWithPot, testing::WithParamInterface<int> {};
+
+TEST_P(ThrowDirection, LeavesWithEightTimesTheUnitVector) {
+    const int direction = GetParam();
+    kxWorldHero& hero = enter();
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(222, 126, 0), 2);  // above the pot, facing it
+        press_b();
+        for (int i = 0; i < 40; ++i) frame(false);
+    });
+    ASSERT_EQ(pot, hero.get_carried());
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(222, 126, 0), direction);
+        hero.draw(nullptr);  // the frame's drawing lays the pot on the hero's head
+        press_b();
+    });
+    ASSERT_EQ(kxWorldHero::STATE_THROW, hero.get_state());
+    ASSERT_EQ(direction, hero.get_drawn_direction());
+    // the pot's update of this frame came before the hero's: no fall step yet
+    kxFixedVector2 unit;
+    unit.set_direction8(direction);
+    const float scale = unit.x.is_zero() || unit.y.is_zero() ? 8000.0f : 8000.0f / std::sqrt(2.0f);
+    const kxFixedVector3 v = pot->get_fall().get_velocity();
+    EXPECT_NEAR(v.x.value, unit.x.get_int() * scale, 2.0f);
+    EXPECT_NEAR(v.y.value, unit.y.get_int() * scale, 2.0f);
+    EXPECT_EQ(v.z, kxFixed::from_int(-2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Octants, ThrowDirection, testing::Values(0, 1, 2, 3, 5));
+
 // A block right above the hero's head leaves no room for the 16-unit pot: b picks nothing up,
 // and the same press still enters a portal taken with the action button there.
 TEST_F(StreetWithPot, ALowCeilingKeepsThePotOnTheGroundButNotThePortal) {
