@@ -136,7 +136,8 @@ protected:
     // A patrolling character that notices a hero stops to face it (state 12), then goes on
     // with the given state.
     bool face_noticed_hero(int resume_state);
-    void set_alpha(float f);
+    // The body's alpha: part / whole of 255, truncated in whole numbers (part clamped to 0..whole).
+    void set_alpha(int part, int whole);
     kxCharactersData* get_characters() const;
     kxCollisionWorld* get_collision_world() const;
     // Below 10: tiles of the collision world; from 10 on: world units.

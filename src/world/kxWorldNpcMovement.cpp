@@ -87,10 +87,11 @@ bool kxWorldNpc::notice_hero(int& direction) {
     return false;
 }
 
-void kxWorldNpc::set_alpha(float f) {
-    if (f < 0.0f) f = 0.0f;
-    if (f > 1.0f) f = 1.0f;
-    body_render.set_alpha(static_cast<uint8_t>(f * 255.0f));
+void kxWorldNpc::set_alpha(int part, int whole) {
+    if (whole <= 0) part = whole = 1;
+    if (part < 0) part = 0;
+    if (part > whole) part = whole;
+    body_render.set_alpha(static_cast<uint8_t>(static_cast<int64_t>(part) * 255 / whole));
 }
 
 void kxWorldNpc::get_stuck(int resume_state, int resume_timer) {
@@ -145,13 +146,13 @@ void kxWorldNpc::update_state() {
     case STATE_SPAWN:
         if (timer == 0) animations.start(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
         ++timer;
-        set_alpha(state_value > 0 ? static_cast<float>(timer) / static_cast<float>(state_value) : 1.0f);
+        set_alpha(timer, state_value);
         robot.update();
         animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
         if (timer >= state_value) {
             state = STATE_IDLE;
             timer = 0;
-            set_alpha(1.0f);
+            set_alpha(1, 1);
         }
         break;
     case STATE_ROCK: {
@@ -467,15 +468,14 @@ void kxWorldNpc::update_fade(bool out) {
     ++timer;
     robot.update();
     animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
-    const float f = static_cast<float>(timer) / static_cast<float>(stuck_fade);
-    set_alpha(out ? 1.0f - f : f);
+    set_alpha(out ? stuck_fade - timer : timer, stuck_fade);
     if (timer < stuck_fade) return;
     if (out) {
-        set_alpha(0.0f);
+        set_alpha(0, 1);
         state = STATE_STUCK_IN;
         timer = 0;
     } else {
-        set_alpha(1.0f);
+        set_alpha(1, 1);
         restore_state();
     }
 }
@@ -487,7 +487,7 @@ void kxWorldNpc::update_vanish() {
         robot.release();
     }
     ++timer;
-    set_alpha(static_cast<float>(stuck_fade - timer) / static_cast<float>(stuck_fade));
+    set_alpha(stuck_fade - timer, stuck_fade);
     if (timer > 59) {
         release();
         state = STATE_ABSENT;
@@ -561,7 +561,7 @@ void kxWorldNpc::apply_mover(const kxScriptMover& mover) {
         stored_direction = target_direction = drawn_direction = direction;
         state_value = mover.value;
         if (mover.value != 0) {
-            set_alpha(0.0f);
+            set_alpha(0, 1);
             state = STATE_SPAWN;
         } else {
             animations.start(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);

@@ -277,6 +277,34 @@ TEST_F(Movement, StuckCharactersFadeOutAndInThenGoOnAndVanishingOnesAreReleased)
     EXPECT_FALSE(npc->is_marker_enabled());
 }
 
+// Fading out, in and away, the alpha after frame n of 60 is (60 - n) / 60 x 255, or n / 60 x 255
+// coming in, in whole steps: 170, 85 and 51 after frames 20, 40 and 48 going out.
+TEST_F(Movement, FadeAlphasFollowTheFramesInWholeSteps) {
+    world.progress.set_time(1);
+    auto npc = make_test(placement());
+    const struct {
+        int state;
+        int alpha[3];  // after frames 20, 40, 48
+    } cases[] = {{kxWorldNpc::STATE_STUCK_OUT, {170, 85, 51}},
+                 {kxWorldNpc::STATE_STUCK_IN, {85, 170, 204}},
+                 {kxWorldNpc::STATE_VANISH, {170, 85, 51}}};
+    const int frames[3] = {20, 40, 48};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        npc->state = c.state;
+        npc->saved_state = kxWorldNpc::STATE_ROCK;
+        npc->timer = 0;
+        int done = 0;
+        for (int k = 0; k < 3; ++k) {
+            kxtest::capture_stdout([&] {
+                for (; done < frames[k]; ++done) npc->update();
+            });
+            EXPECT_EQ(c.alpha[k], npc->get_body_render().get_layer(0).color.a) << frames[k];
+        }
+    }
+    kxtest::capture_stdout([&] { npc->release(); });
+}
+
 TEST_F(Movement, APathWithoutNodesLeavesTheCharacterStanding) {
     world.progress.set_time(1);
     kxObjectPlacement p = placement();
