@@ -132,6 +132,8 @@ void kxWaterMotion::set_surface_uv(int water_id, kxDoubleSprite& quad) const {
     const float e = quad.positions[3].x - quad.positions[0].x;
     float s = std::fmod(quad.positions[0].x, w);
     if (s < 0.0f) s += w;
+    // (s + e) / w may pass 1: the interpolation stops it at the frame's edge, so the quad never
+    // samples the atlas's next picture beside the frame (the end of the window is stretched).
     set_window(quad, *frame, s / w, (s + e) / w);
 }
 

@@ -245,6 +245,10 @@ TEST_F(Water, TextureWindowsOfTheWaveFrames) {
     EXPECT_EQ(q.texb[0], expect);
     expect.lerp(wave0->uvs[1], wave0->uvs[2], 54.0f / 64.0f);
     EXPECT_EQ(q.texb[1], expect);
+    // (54 + 32) / 64 lies past the frame: the window stops at the frame's right edge, short of
+    // whatever lies beside it in the atlas
+    EXPECT_EQ(q.texb[3], wave0->uvs[3]);
+    EXPECT_EQ(q.texb[2], wave0->uvs[2]);
 
     // ripple: e = 32, offset 40: m = (72 mod 64) - 32 < 0 -> 0; offset 60: m = 92 mod 64 - 32 = -4 -> 0; offset 100
     kxDoubleSprite r = q;
