@@ -1,6 +1,7 @@
 #include "engine/kxImageSDL.h"
 
 #include <SDL_image.h>
+#include <spng.h>
 
 #include <cstdio>
 #include <cstring>
@@ -116,6 +117,44 @@ bool kxImageSDL::take_decoded(SDL_Surface* decoded) {
     return true;
 }
 
+bool kxImageSDL::take_png(const void* data, size_t size) {
+    // Every chunk's CRC is checked, so every stored byte is; the zlib stream's own checksum over
+    // the inflated rows (a third of the decoding time of a large, well-compressed atlas) adds
+    // nothing to that and is left out.
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
+    if (!ctx) return false;
+    // as libpng: a damaged critical chunk fails, a damaged ancillary one is skipped
+    spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    size_t bytes = 0;
+    spng_ihdr header;
+    bool ok = spng_set_png_buffer(ctx, data, size) == 0 && spng_get_ihdr(ctx, &header) == 0 &&
+              spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes) == 0 && bytes == 4ULL * header.width * header.height;
+    if (ok) {
+        own_pixels = new unsigned char[bytes];
+        // the chunks after the image too, up to the end: a damaged IDAT's checksum is read there
+        ok = spng_decode_image(ctx, own_pixels, bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0 &&
+             spng_decode_chunks(ctx) == 0;
+    }
+    spng_ctx_free(ctx);
+    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+    // R, G, B, A bytes in memory order, as take_decoded leaves them
+    if (ok) surface = SDL_CreateRGBSurfaceWithFormatFrom(own_pixels, w, h, 32, 4 * w, SDL_PIXELFORMAT_ABGR8888);
+    if (!ok || !surface) {
+        delete[] own_pixels;
+        own_pixels = nullptr;
+        return false;
+    }
+    set_pixel_memory(own_pixels, w, h, 4, 4 * w);
+    return true;
+}
+
+bool kxImageSDL::take_any(const void* data, size_t size, const char* type) {
+    unsigned w = 0, h = 0;
+    if (read_png_size(data, size, w, h)) return take_png(data, size);
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    return stream && take_decoded(IMG_LoadTyped_RW(stream, 1, type));
+}
+
 void kxImageSDL::load(const char* path) {
     free();
     if (!path) path = "";
@@ -129,8 +168,7 @@ void kxImageSDL::load(const char* path) {
     const char* dot = strrchr(path, '.');
     const char* slash = strrchr(path, '/');
     const char* type = dot && (!slash || dot > slash) ? dot + 1 : nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream || !take_decoded(IMG_LoadTyped_RW(stream, 1, type))) {
+    if (!take_any(bytes.data(), bytes.size(), type)) {
         printf("Error kxImageSDL: can't open image %s\n", path);
         return;
     }
@@ -156,8 +194,8 @@ void kxImageSDL::load_from_stream_and_close(SDL_RWops* stream) {
 void kxImageSDL::load_from_memory(const void* data, int size) {
     free();
     if (size > 0 && !check_image_size(data, static_cast<size_t>(size), "data")) return;
-    SDL_RWops* stream = size > 0 ? SDL_RWFromConstMem(data, size) : nullptr;
-    if (!stream || !take_decoded(IMG_Load_RW(stream, 1))) printf("Error kxImageSDL: can't decode image data\n");
+    if (size <= 0 || !data || !take_any(data, static_cast<size_t>(size), nullptr))
+        printf("Error kxImageSDL: can't decode image data\n");
 }
 
 bool kxImageSDL::stream_size_allowed(SDL_RWops* stream) {

@@ -1,4 +1,5 @@
-// kxImage over an SDL surface, loaded and saved with SDL_image. Every loaded image is turned
+// kxImage over an SDL surface, saved with SDL_image; PNG files and data decode with libspng
+// (about twice as fast), other formats and streams with SDL_image. Every loaded image is turned
 // into 4 bytes per pixel R, G, B, A, whatever the file held (palette, grey, 16-bit, RGB).
 #pragma once
 
@@ -57,6 +58,11 @@ private:
     static bool stream_size_allowed(SDL_RWops* stream);
     // Takes a decoded surface (or null), converts it to R, G, B, A bytes and keeps it.
     bool take_decoded(SDL_Surface* decoded);
+    // Decodes PNG data straight to R, G, B, A bytes it keeps; false when it does not decode.
+    bool take_png(const void* data, size_t size);
+    // PNG data through take_png, anything else through SDL_image (type: the file's extension
+    // for formats without a signature, or null).
+    bool take_any(const void* data, size_t size, const char* type);
 
     SDL_Surface* surface = nullptr;
     unsigned char* own_pixels = nullptr;  // rows of created images, without padding

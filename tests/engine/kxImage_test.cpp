@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL_image.h>
+
 #include "engine/kxImageSDL.h"
 #include "foundation/kxPairBox.h"
 #include "support/kxTestUtil.h"
@@ -261,6 +263,67 @@ TEST(ImageCorpus, InterlacedAndPlainFilesGiveTheSamePixels) {
         EXPECT_EQ(a, b) << kind;
         EXPECT_FALSE(plain.empty()) << kind;
         EXPECT_TRUE(plain == interlaced) << kind;
+    }
+}
+
+// Grey PNGs with a transparent grey level (tRNS): SDL_image gave them coloured, opaque pixels
+// (a 16-bit colour-keyed surface); they decode as grey, alpha 0 on the key and 255 elsewhere.
+bool is_grey_with_key(const std::string& n) { return n == "tbbn0g04.png" || n == "tbwn0g16.png"; }
+
+// PNG files and data decode with libspng; every valid file gives, from a file and from
+// memory, the very pixels SDL_image gives (converted to R, G, B, A bytes as the loader did),
+// but for the grey files with a transparent level, which SDL_image got wrong.
+TEST(ImageCorpus, PngDecodingGivesTheSamePixelsAsSdlImage) {
+    KX_SKIP_WITHOUT_CORPUS("pngsuite");
+    const std::string folder = kxtest::corpora_dir() + "/pngsuite/";
+    int compared = 0;
+    for (const std::string& n : corpus_files()) {
+        if (n[0] == 'x' || is_grey_with_key(n)) continue;
+        const std::string path = folder + n;
+        SDL_Surface* decoded = IMG_Load(path.c_str());
+        ASSERT_NE(decoded, nullptr) << n;
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(decoded);
+        ASSERT_NE(expected, nullptr) << n;
+        const std::string bytes = kxtest::read_file(path);
+        kxImageSDL from_file, from_memory;
+        from_file.load(path.c_str());
+        from_memory.load_from_memory(bytes.data(), static_cast<int>(bytes.size()));
+        for (kxImageSDL* image : {&from_file, &from_memory}) {
+            ASSERT_TRUE(image->is_created()) << n;
+            ASSERT_EQ(image->get_size(), kxPair(expected->w, expected->h)) << n;
+            bool same = true;
+            for (int y = 0; y < expected->h; ++y) {
+                const unsigned char* want = static_cast<const unsigned char*>(expected->pixels) + y * expected->pitch;
+                const unsigned char* got = image->get_pixels() + y * image->get_pitch();
+                same = same && std::equal(want, want + 4 * expected->w, got);
+            }
+            EXPECT_TRUE(same) << n;
+        }
+        SDL_FreeSurface(expected);
+        ++compared;
+    }
+    EXPECT_GT(compared, 140);
+}
+
+TEST(ImageCorpus, GreyPngsWithATransparentLevelStayGrey) {
+    KX_SKIP_WITHOUT_CORPUS("pngsuite");
+    const std::string folder = kxtest::corpora_dir() + "/pngsuite/";
+    for (const char* n : {"tbbn0g04.png", "tbwn0g16.png"}) {
+        ASSERT_TRUE(is_grey_with_key(n));
+        kxPair size;
+        const Bytes all = load_pixels(folder + n, size);
+        ASSERT_EQ(all.size(), static_cast<size_t>(size.x * size.y * 4)) << n;
+        int grey = 0, transparent = 0, opaque = 0;
+        for (size_t i = 0; i < all.size(); i += 4) {
+            grey += all[i] == all[i + 1] && all[i] == all[i + 2];
+            transparent += all[i + 3] == 0;
+            opaque += all[i + 3] == 255;
+        }
+        EXPECT_EQ(grey, size.x * size.y) << n;
+        EXPECT_EQ(transparent + opaque, size.x * size.y) << n;
+        EXPECT_GT(transparent, 0) << n;
+        EXPECT_GT(opaque, 0) << n;
     }
 }
 
