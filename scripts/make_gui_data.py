@@ -18,7 +18,8 @@
   - arrow_up, arrow_down (12 x 8);
   - the game's own pieces (game_sprites): cursor (12 x 16), key_<name> for the 12 keys of the
     default bindings and pad_<name> for the 8 default buttons (12 x 12, each with its label
-    drawn in by wkimage.draw_key_label), time_bg (124 x 28), time_arrow_0 .. time_arrow_3
+    drawn in by wkimage.draw_key_label; the glyphs of the other named keys come after every
+    other sprite), time_bg (124 x 28), time_arrow_0 .. time_arrow_3
     (12 x 12, morning to night), credits_bg, credits_logo (48 x 24), page_arrow (10 x 12),
     GUI copies of the item icon apple and of the hero's avatar kid_avatar;
 - Data/Gui/layout_base.xml, root gui_layout: the font (name gui_font, background ending _bg,
@@ -48,7 +49,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "G
 
 SIZE = 256
 # the atlas is SIZE wide and SIZE_H high
-SIZE_H = 768
+SIZE_H = 1024
 CELL_W, CELL_H = 6, 9
 
 WHITE = (255, 255, 255, 255)
@@ -279,6 +280,9 @@ def main():
     page_sprites(img, pack)
     window_sprites(img, pack)
     menu_sprites(img, pack)
+    # last, so that the sprites above keep their places
+    for name in OTHER_KEYS:
+        pack.place("key_" + name, 12, 12, key_glyph(img, OUTLINE, KEY_FILL, name))
 
     with open(os.path.join(ROOT, "gui.png"), "wb") as f:
         f.write(img.png())
@@ -327,6 +331,14 @@ def main():
 
 # Keys of the default keyboard bindings and buttons of the default pad bindings.
 DEFAULT_KEYS = ["up", "down", "left", "right", "z", "v", "enter", "esc", "s", "c", "d", "x"]
+# Every other key of the engine's key-names table (kxKeyNames.cpp), in code order, leaving out
+# the codes it names "undefined": every key that can be bound has a glyph.
+OTHER_KEYS = [k for k in ["left", "right", "up", "down"] + list("qwertyuiopasdfghjklzxcvbnm0123456789") +
+              ["minus", "plus"] + ["num%d" % d for d in range(10)] + ["num_enter", "num_minus", "num_plus",
+              "left_shift", "right_shift", "left_ctrl", "right_ctrl", "enter", "backspace", "delete", "end",
+              "page_down", "page_up", "insert", "home", "space", "esc", "tab", "alt", "alt_gr", "f1", "f2", "f3",
+              "f4"] if k not in DEFAULT_KEYS]
+KEY_FILL = (220, 220, 220, 255)
 DEFAULT_BUTTONS = ["L", "R", "start", "back", "Y", "A", "X", "B"]
 CURSOR = (250, 250, 250, 255)
 CURSOR_EDGE = (10, 10, 10, 255)
@@ -363,7 +375,7 @@ def game_sprites(img, pack):
 
     pack.place("cursor", 12, 16, cursor)
     for name in DEFAULT_KEYS:
-        pack.place("key_" + name, 12, 12, key_glyph(img, OUTLINE, (220, 220, 220, 255), name))
+        pack.place("key_" + name, 12, 12, key_glyph(img, OUTLINE, KEY_FILL, name))
     for name in DEFAULT_BUTTONS:
         pack.place("pad_" + name, 12, 12, key_glyph(img, OUTLINE, (120, 200, 120, 255), name))
     pack.place("time_bg", 124, 28, lambda x, y: border_box(img, x, y, 124, 28, TIME_EDGE, TIME_BG, "tblr"))
@@ -418,7 +430,7 @@ def base_game_elements():
     out.append('\t\t\t<day_names %s/>' % " ".join('day_%d="%s"' % (i, n) for i, n in
                                                  enumerate(["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"])))
     out += ["\t\t</time>", "\t</hud>", '\t<cursor sprite="cursor"/>', "\t<keyboard>"]
-    out += ['\t\t<key name="%s" sprite="key_%s"/>' % (k, k) for k in DEFAULT_KEYS]
+    out += ['\t\t<key name="%s" sprite="key_%s"/>' % (k, k) for k in DEFAULT_KEYS + OTHER_KEYS]
     out += ["\t</keyboard>", "\t<gamepad>"]
     out += ['\t\t<button name="%s" sprite="pad_%s"/>' % (b, b) for b in DEFAULT_BUTTONS]
     out += ["\t</gamepad>",
@@ -1099,12 +1111,15 @@ def menu_window_element(name, indent):
         out = ["%s<%s>" % (t, name),
                "%s<text_color %s/>" % (u, colour_attrs(MENU_TEXT)),
                '%s<text_top_left x="0" y="0" place="0"/>' % u,
-               '%s<text_size x="150" y="12"/>' % u,
+               # the longest label, "right page/hide text box", on one line; the content (two
+               # labels, two boxes, three offsets: 516) within the narrowest GUI width, 534
+               '%s<text_size x="170" y="12"/>' % u,
                '%s<offset x="8" y="4"/>' % u,
                '%s<%s_top_left x="0" y="0" place="0"/>' % (u, box),
-               '%s<%s_size x="40" y="14"/>' % (u, box),
+               # boxes and the highlight around them wider than "Defaults" and "Press a key"
+               '%s<%s_size x="76" y="14"/>' % (u, box),
                '%s<background sprite="menu_bg" %s/>' % (u, colour_attrs(MENU_BG_COLOR)),
-               '%s<selection sprite="menu_select" w="44" h="16"/>' % u]
+               '%s<selection sprite="menu_select" w="80" h="16"/>' % u]
         out += step_lines(u, [(0, 0), (0, -1)], "0.1")
         if pad:
             out += ['%s<slider bg="slider_bar" fg="slider_fill" active="slider_handle_on" inactive="slider_handle"/>' % u,

@@ -38,6 +38,8 @@ const char* kxKeyNames::get_key_name(int code) {
     return k_key_names[code];
 }
 
+bool kxKeyNames::has_name(int code) { return std::strcmp(get_key_name(code), k_undefined) != 0; }
+
 kxKeyCode kxKeyNames::get_key_code(const char* name) {
     if (!name) return KX_KEY_NONE;
     for (int i = 0; i < KX_KEY_COUNT; ++i) {

@@ -123,6 +123,9 @@ class kxKeyNames {
 public:
     // The key's name; "undefined" for every code above 77 (and for any code outside the table).
     static const char* get_key_name(int code);
+    // True for the codes with a name of their own: not "undefined", which the table gives some
+    // codes (55, 56, F5 to F12) and which reads back as 55.
+    static bool has_name(int code);
     // The first code 0..85 whose name equals the text ("undefined" gives 55); KX_KEY_NONE when none.
     static kxKeyCode get_key_code(const char* name);
     // SDL key code (SDL_Keycode) to the program's key code; KX_KEY_NONE for keys it does not know.

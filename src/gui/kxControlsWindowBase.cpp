@@ -31,6 +31,7 @@ void kxControlsWindowBase::build(const kxGuiControlsOptionsBase& layout, const k
     back_box.add_child(&back_text);
     content.add_child(&highlight);
     content.add_child(&prompt);
+    content.add_child(&refusal);
     content.add_child(&defaults_box);
     defaults_box.add_child(&defaults_text);
     root.set_batcher(context.batcher, true);
@@ -91,6 +92,12 @@ void kxControlsWindowBase::build(const kxGuiControlsOptionsBase& layout, const k
     }
     defaults_box.set_position(kxVector2(0.0f, y_of(second_split + extra_count)), 1);
     back_box.set_position(kxVector2(0.0f, y_of(second_split + extra_count) + pitch), 1);
+    // the refusal's line below the back box, as wide as the content
+    style.align = 4;
+    style.box = kxVector2(content.get_size().x, box_size.y);
+    refusal.set_text_with_style(refusal_text, style);
+    refusal.set_position(kxVector2(0.0f, y_of(second_split + extra_count) + 2.0f * pitch), 1);
+    refusal.remove_from_parent();
 
     navigator.clear();
     for (int i = 0; i < row_count; ++i)
@@ -112,6 +119,7 @@ void kxControlsWindowBase::resize(const kxVector2& size, int pixel_snap) {
     root.reset_to_size(size);
     root.set_pixel_snap(pixel_snap, true);
     prompt.set_pixel_snap(pixel_snap, true);
+    refusal.set_pixel_snap(pixel_snap, true);
     highlight.set_pixel_snap(pixel_snap, true);
     background.scale_to_size(size);
     content.place_in_parent(4, kxVector2());
@@ -120,6 +128,7 @@ void kxControlsWindowBase::resize(const kxVector2& size, int pixel_snap) {
 
 void kxControlsWindowBase::open_base(const kxInputState* in) {
     input = in;
+    show_refusal(false);
     navigator.reset(&back_box, input);
     refresh_glyphs();
     state = STATE_OPENING;
@@ -133,8 +142,18 @@ void kxControlsWindowBase::show_glyph(int row, const char* sprite_name) {
     rows[row].glyph.update_transform();
 }
 
+void kxControlsWindowBase::show_refusal(bool on) {
+    if (!on) {
+        refusal.remove_from_parent();
+        return;
+    }
+    if (!refusal.get_parent()) content.add_child(&refusal);
+    refusal.update_transform();
+}
+
 void kxControlsWindowBase::end_waiting() {
     rows[selected_row].glyph.set_hidden(false);
+    show_refusal(false);
     prompt.remove_from_parent();
     counter = 0;
     state = STATE_CHOOSING;
@@ -145,6 +164,7 @@ void kxControlsWindowBase::update() {
     if (input && input->back.pressed && state != STATE_WAITING) {
         state = leaving_state;
         counter = 0;
+        show_refusal(false);
     }
     pattern.update();
     const kxFixedVector2& p = pattern.get_position();
@@ -212,7 +232,8 @@ void kxControlsWindowBase::wait_step() {
         on_disconnected();
         return;
     }
-    if (code < 0) return;  // no key, or one without a glyph: keep waiting
+    if (code == REFUSED) show_refusal(true);
+    if (code < 0) return;  // keep waiting
     bind(selected_row, code);
     refresh_glyphs();
     end_waiting();

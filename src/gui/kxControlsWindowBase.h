@@ -1,8 +1,9 @@
 // What the keyboard controls window and the gamepad options window share: rows of a label and a
 // box holding the bound key's or button's glyph in two columns, a defaults box and a back box,
 // a navigator over the boxes, and the rebinding step (the prompt moves into the chosen row's box
-// until a key or button with a glyph is pressed). The two windows add their own rows and
-// number their leaving and closed states.
+// until a key or button with a glyph is pressed; one that cannot be bound is refused with a line
+// under the boxes, and the window waits on). The two windows add their own rows and number their
+// leaving and closed states.
 #pragma once
 
 #include "foundation/kxVector2.h"
@@ -20,6 +21,9 @@ public:
     static const int max_rows = 16;
     static const int max_extras = 2;
     enum { STATE_OPENING, STATE_CHOOSING, STATE_WAITING };
+    // What read_pressed gives besides a code: nothing pressed, or a press that cannot be bound.
+    enum { NOTHING_PRESSED = -1, REFUSED = -2 };
+    static constexpr const char* refusal_text = "That key can't be bound";
 
     kxControlsWindowBase(const kxControlsWindowBase&) = delete;
     kxControlsWindowBase& operator=(const kxControlsWindowBase&) = delete;
@@ -50,7 +54,10 @@ public:
     const kxGuiText& get_label(int row) const { return rows[row].label; }
     const kxGuiElement& get_back_box() const { return back_box; }
     const kxGuiElement& get_defaults_box() const { return defaults_box; }
+    const kxGuiText& get_defaults_text() const { return defaults_text; }
     const kxGuiText& get_prompt() const { return prompt; }
+    // Shown from a refused press until a key is bound or the wait ends.
+    const kxGuiText& get_refusal() const { return refusal; }
     const kxGuiPicture& get_highlight() const { return highlight; }
 
 protected:
@@ -75,12 +82,16 @@ protected:
     void open_base(const kxInputState* input);
     // The row's glyph picture shows the sprite (nothing without one).
     void show_glyph(int row, const char* sprite_name);
-    // Back to choosing after a wait: the glyph shown again, the prompt detached, the highlight shown.
+    // The refusal's line in the content, or out of it.
+    void show_refusal(bool on);
+    // Back to choosing after a wait: the glyph shown again, the prompt and the refusal detached,
+    // the highlight shown.
     void end_waiting();
 
     virtual void refresh_glyphs() = 0;
     virtual void restore_defaults() = 0;
-    // A pressed key or button with a glyph, or -1; disconnected is set when nothing can be read.
+    // A pressed key or button with a glyph, NOTHING_PRESSED, or REFUSED for a press that cannot be
+    // bound; disconnected is set when nothing can be read.
     virtual int read_pressed(bool& disconnected) = 0;
     virtual void bind(int row, int code) = 0;
     // Choosing, before the navigator's confirmation is looked at.
@@ -109,6 +120,7 @@ protected:
     kxGuiText back_text;
     kxGuiPicture highlight;
     kxGuiText prompt;
+    kxGuiText refusal;
     kxMovePattern pattern;
     int selected_row = 0;
     kxVector2 scale;

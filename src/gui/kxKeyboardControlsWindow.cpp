@@ -39,8 +39,13 @@ void kxKeyboardControlsWindow::restore_defaults() {
 
 int kxKeyboardControlsWindow::read_pressed(bool&) {
     kxKeyboard* keyboard = p_engine ? p_engine->get_keyboard() : nullptr;
-    const int key = keyboard ? keyboard->get_pressed_key() : KX_KEY_NONE;
-    if (key == KX_KEY_NONE || !glyphs || !glyphs->get_sprite_name(key)) return -1;
+    if (!keyboard) return NOTHING_PRESSED;
+    const int key = keyboard->get_pressed_key();
+    // a key without a code of its own is tracked as none
+    if (key == KX_KEY_NONE) return keyboard->is_any_key_pressed() ? REFUSED : NOTHING_PRESSED;
+    // one named "undefined" would come back from CONFIG.txt as another, and one without a glyph
+    // could not be shown
+    if (!kxKeyNames::has_name(key) || !glyphs || !glyphs->get_sprite_name(key)) return REFUSED;
     return key;
 }
 

@@ -34,11 +34,15 @@ TEST(kxKeyNames, KeyCodesByName) {
 }
 
 TEST(kxKeyNames, EveryNamedKeyReadsBackToItsCode) {
-    for (int code = 0; code < KX_KEY_COUNT; ++code) {
+    int named = 0;
+    for (int code = -1; code <= KX_KEY_NONE; ++code) {
         const std::string name = kxKeyNames::get_key_name(code);
-        if (name == "undefined") continue;
+        EXPECT_EQ(kxKeyNames::has_name(code), name != "undefined") << code;
+        if (!kxKeyNames::has_name(code)) continue;
+        ++named;
         EXPECT_EQ(kxKeyNames::get_key_code(name.c_str()), code) << name;
     }
+    EXPECT_EQ(named, 76);  // 86 codes, of which 55, 56 and F5 to F12 are "undefined"
 }
 
 TEST(kxKeyNames, TranslatesSdlKeys) {

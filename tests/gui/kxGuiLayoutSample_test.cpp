@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/kxKeyNames.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "gui/kxGuiData.h"
@@ -44,12 +45,19 @@ TEST(GuiLayoutSample, LoadsFromDataWithoutAnErrorLine) {
     EXPECT_STREQ(data->time_box.day_names[6].get_chars(), "Sun");
     EXPECT_STREQ(data->time_box.arrows[2].get_chars(), "time_arrow_2");
     EXPECT_STREQ(data->cursor_sprite.get_chars(), "cursor");
-    EXPECT_EQ(data->key_glyphs.count, 12);
+    // every key with a name of its own has its glyph key_<name>; the codes named "undefined" none
+    for (int code = 0; code < KX_KEY_COUNT; ++code) {
+        const char* sprite = data->key_glyphs.get_sprite_name(code);
+        if (kxKeyNames::has_name(code))
+            EXPECT_STREQ(sprite, (std::string("key_") + kxKeyNames::get_key_name(code)).c_str()) << code;
+        else
+            EXPECT_EQ(sprite, nullptr) << code;
+    }
     EXPECT_EQ(data->button_glyphs.count, 8);
     EXPECT_EQ(data->credits.item_count, 7);
     EXPECT_FALSE(data->credits.items[0].is_text);
     EXPECT_STREQ(data->credits.items[1].value.get_chars(), "Wander Kid Journeys");
-    EXPECT_EQ(data->texture.get_size(), kxPair(256, 768));
+    EXPECT_EQ(data->texture.get_size(), kxPair(256, 1024));
 }
 
 TEST(GuiLayoutSample, EveryElementOccursAndEverySpriteIsInTheAtlas) {

@@ -899,15 +899,24 @@ TEST_F(Controls, KeyboardRebindsSwapsAndRestoresDefaults) {
     EXPECT_EQ(window->get_prompt().get_parent(), &window->get_box(8));
     EXPECT_TRUE(window->get_glyph(8).is_hidden());
     EXPECT_TRUE(window->get_highlight().is_hidden());
-    press(SDLK_f, step);  // no glyph
-    press(SDLK_ESCAPE, step);  // back is not taken while waiting, and has no glyph here
-    EXPECT_EQ(window->get_state(), kxControlsWindowBase::STATE_WAITING);
-    EXPECT_EQ(config.key_bindings.get_key(KX_KEY_ACTION_A), KX_KEY_S);
+    // keys that cannot be bound are refused on the line under the boxes, and the wait goes on
+    EXPECT_EQ(window->get_refusal().get_parent(), nullptr);
+    for (int sdl_key : {SDLK_f,           // no glyph
+                        SDLK_F5,          // a glyph here, but named "undefined", which reads back as another key
+                        SDLK_CAPSLOCK,    // no key code
+                        SDLK_ESCAPE}) {   // back is not taken while waiting, and has no glyph here
+        press(sdl_key, step);
+        EXPECT_EQ(window->get_state(), kxControlsWindowBase::STATE_WAITING) << sdl_key;
+        EXPECT_EQ(config.key_bindings.get_key(KX_KEY_ACTION_A), KX_KEY_S) << sdl_key;
+        EXPECT_EQ(window->get_refusal().get_parent(), window->get_back_box().get_parent()) << sdl_key;
+        EXPECT_EQ(text_of(window->get_refusal()), kxControlsWindowBase::refusal_text);
+    }
     press(SDLK_d, step);
     EXPECT_EQ(window->get_state(), kxControlsWindowBase::STATE_CHOOSING);
     EXPECT_EQ(config.key_bindings.get_key(KX_KEY_ACTION_A), KX_KEY_D);
     EXPECT_EQ(config.key_bindings.get_key(KX_KEY_ACTION_X), KX_KEY_S);
     EXPECT_EQ(window->get_prompt().get_parent(), nullptr);
+    EXPECT_EQ(window->get_refusal().get_parent(), nullptr);
     EXPECT_FALSE(window->get_glyph(8).is_hidden());
     EXPECT_FALSE(window->get_highlight().is_hidden());
 

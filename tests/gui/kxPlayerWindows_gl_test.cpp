@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/kxActionBindings.h"
 #include "gui/kxGameGui.h"
 #include "support/kxGlGameDriver.h"
 #include "support/kxTestUtil.h"
@@ -21,6 +23,7 @@ const kxColor popup_blue(60, 120, 200, 255);
 const kxColor white(255, 255, 255, 255);
 const kxColor item_panel(200, 215, 240, 255);
 const kxColor label_ink(20, 20, 20, 255);
+const kxColor menu_text(240, 240, 240, 255);
 
 struct WindowSize {
     int w, h;
@@ -99,13 +102,14 @@ INSTANTIATE_TEST_SUITE_P(OptionSizes, QuestNotices, ::testing::Values(WindowSize
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
 
+// Pixels of about that colour in a GUI box of a 640 x 360 window (the window is the GUI there).
+int count(const kxtest::GlFrame& f, const kxRect& box, const kxColor& c, int tolerance = 3) {
+    return f.count(PixelBox{int(box.x), int(box.y), int(box.get_right()), int(box.get_bottom())}, c, tolerance);
+}
+
 class PlayerWindows : public kxtest::GlGameTest {
 protected:
     PlayerWindows() : GlGameTest(640, 360) {}
-    // Pixels of about that colour in a GUI box (the window is the GUI here).
-    static int count(const kxtest::GlFrame& f, const kxRect& box, const kxColor& c, int tolerance = 3) {
-        return f.count(PixelBox{int(box.x), int(box.y), int(box.get_right()), int(box.get_bottom())}, c, tolerance);
-    }
 };
 
 // The baker's "Welcome back!" on screen, Enter opens the pages: they lie over the bubble, which
@@ -233,6 +237,111 @@ TEST_F(PlayerWindows, ShopButtonsAreLabelledAndBackStepsOutOfASale) {
         EXPECT_GT(count(shot, buttons[b], colours[b]), 200);
         EXPECT_GT(count(shot, buttons[b], label_ink, 10), 30);
     }
+}
+
+// Keys tapped one after another, each when the one before has had its frames.
+class KeyTaps {
+public:
+    struct Tap {
+        int key, wait;
+    };
+    KeyTaps(std::vector<Tap> t, std::function<void(Uint32, int)> k) : taps(std::move(t)), key(std::move(k)) {}
+    // Called once per poll from the first frame it may act in; true when all are done.
+    bool step(int frame) {
+        if (next >= taps.size()) return true;
+        if (frame < due) return false;
+        key(down ? SDL_KEYUP : SDL_KEYDOWN, taps[next].key);
+        due = frame + (down ? taps[next].wait : 1);
+        if (down) ++next;
+        down = !down;
+        return false;
+    }
+
+private:
+    std::vector<Tap> taps;
+    std::function<void(Uint32, int)> key;
+    size_t next = 0;
+    int due = 0;
+    bool down = false;
+};
+
+class ControlsWindow : public kxtest::GlGameTest {
+protected:
+    ControlsWindow() : GlGameTest(640, 360) {}
+};
+
+// From the title menu: options, edit controls, then up from back to the defaults and on to
+// "jump"; c waits for a key. Caps lock, a key the key-names table does not know, is refused on a
+// line under the boxes; k binds it and shows its glyph. Every label stays on its row, and the
+// highlight on "Defaults" is wider than the word. The window with k bound is kept as
+// controls_letter_bound.png, the refusal as controls_refused.png.
+TEST_F(ControlsWindow, ALetterKeyBindsAndAnUnnamedKeyIsRefused) {
+    KeyTaps to_jump({{SDLK_DOWN, 12}, {SDLK_DOWN, 12}, {SDLK_c, 45}, {SDLK_UP, 12}, {SDLK_c, 45}, {SDLK_UP, 12},
+                     {SDLK_UP, 12}, {SDLK_UP, 12}, {SDLK_UP, 12}, {SDLK_UP, 12}, {SDLK_c, 12}},
+                    [this](Uint32 type, int k) { key(type, k); });
+    int stage = 0, since = 0;
+    kxtest::GlFrame refused, bound;
+    kxRect defaults_highlight, defaults_word, refusal_line;
+    bool refusal_before = true;
+    std::string glyph;
+    game->on_poll = [&](int frame) {
+        kxWorld* w = world();
+        if (!w || w->get_mode() != kxWorld::MODE_MAIN_MENU || frame < 40) return;
+        const kxKeyboardControlsWindow& window = w->get_gui().keyboard_controls;
+        if (stage == 0) {
+            if (window.get_navigator().get_selected() == &window.get_defaults_box() && defaults_highlight.w == 0.0f) {
+                defaults_highlight = window.get_highlight().get_box();
+                defaults_word = window.get_defaults_text().get_box();
+            }
+            if (to_jump.step(frame)) {
+                stage = 1;
+                since = frame;
+            }
+        } else if (stage == 1) {
+            if (frame == since + 1) refusal_before = window.get_refusal().get_parent() != nullptr;
+            if (frame == since + 2) key(SDL_KEYDOWN, SDLK_CAPSLOCK);
+            if (frame == since + 3) key(SDL_KEYUP, SDLK_CAPSLOCK);
+            if (frame == since + 20) key(SDL_KEYDOWN, SDLK_k);
+            if (frame == since + 21) {
+                key(SDL_KEYUP, SDLK_k);
+                stage = 2;
+            }
+        }
+    };
+    game->on_drawn = [&](int frame) {
+        if (stage == 1 && frame == since + 5) {
+            refused = this->frame();
+            refused.keep_png("controls_refused.png");
+            refusal_line = world()->get_gui().keyboard_controls.get_refusal().get_box();
+        }
+        if (stage == 2 && frame == since + 30) {
+            bound = this->frame();
+            bound.keep_png("controls_letter_bound.png");
+            const kxSpriteData* g = world()->get_gui().keyboard_controls.get_glyph(KX_KEY_ACTION_A).get_sprite().sprite_data;
+            glyph = g ? g->get_name() : "";
+            stage = 3;
+        }
+    };
+    ASSERT_TRUE(game->run(400));
+    ASSERT_EQ(stage, 3) << game->out.substr(0, 2000);
+    const kxKeyboardControlsWindow& window = world()->get_gui().keyboard_controls;
+    // the refusal: a line of text under the boxes, not there before
+    EXPECT_FALSE(refusal_before);
+    ASSERT_GT(refusal_line.w, 100.0f);
+    EXPECT_GT(count(refused, refusal_line, menu_text, 10), 50);
+    EXPECT_EQ(window.get_refusal().get_parent(), nullptr);  // gone once k was bound
+    // k bound to jump, its glyph on the row
+    EXPECT_EQ(config.key_bindings.get_key(KX_KEY_ACTION_A), KX_KEY_K);
+    EXPECT_EQ(glyph, "key_k");
+    const kxRect box = window.get_box(KX_KEY_ACTION_A).get_box();
+    EXPECT_GT(count(bound, box, kxColor(220, 220, 220, 255)), 40);
+    EXPECT_GT(count(bound, box, label_ink, 10), 5);
+    // every label on one line, the highlight wider than "Defaults"
+    for (int i = 0; i < kxKeyboardControlsWindow::row_total; ++i)
+        EXPECT_FLOAT_EQ(window.get_label(i).get_box_size().y, window.get_label(i).get_char_size().y) << i;
+    ASSERT_GT(defaults_word.w, 40.0f);
+    EXPECT_LE(defaults_highlight.x, defaults_word.x);
+    EXPECT_GE(defaults_highlight.get_right(), defaults_word.get_right());
 }
 
 }  // namespace

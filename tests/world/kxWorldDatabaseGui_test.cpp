@@ -112,7 +112,7 @@ TEST_F(WorldDatabaseGui, SampleWorldGuiThroughBaseBin) {
     EXPECT_EQ(records_of(back), records_of(gui));
     EXPECT_EQ(back.sprites.get_count(), gui.sprites.get_count());
     EXPECT_EQ(back.font.get_glyph_count(), gui.font.get_glyph_count());
-    EXPECT_EQ(back.texture.get_size(), kxPair(256, 768));
+    EXPECT_EQ(back.texture.get_size(), kxPair(256, 1024));
 }
 
 }  // namespace
