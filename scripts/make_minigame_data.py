@@ -5,9 +5,9 @@
   side_font_<code> (the 5 x 7 design of wkimage.py, white) for every character the sample texts
   use, logo_0 .. logo_3 (96 x 32, the logo's four frames), cursor_0 and cursor_1 (8 x 8),
   picture_0 and picture_1 (96 x 64, the ending's pictures) and blank (4 x 4 white);
-  the side-scroller's tiles (tile_*), a frame for every animation of its objects, the HUD's
-  pictures (hud_*), the stone meter (stone_*) and the parallax images sky (192 x 96) and
-  hills (192 x 64);
+  the side-scroller's tiles (tile_*), the frames of every animation of its objects, the HUD's
+  pictures (hud_*), the stone meter (stone_*: the hero as a leaning statue) and the parallax
+  images sky (192 x 192) and hills (192 x 64), all drawn by wkside_art.py as pixel art;
 - Data/Minigames/Side/side.xml: the side-scroller's definition (id 0, its folder, graphics,
   audio folders, the font side_font with one mark per glyph, the menu file, the logical view,
   the water's splash, the object file, the HUD and the stage-clear score table);
@@ -15,7 +15,8 @@
   area 2 (room 4), which has no successor;
 - Data/Minigames/Side/Rooms/side_tiles.tsx and side_tiles.png: the tileset of the rooms (ground,
   slope, plank, ladder, rope, water, dirt, one object tile per kind and one per placed
-  collectable record);
+  collectable record, showing its frame, then grass and surf, which the decor layer lays over
+  the top row of ground and of water);
 - Data/Minigames/Side/Rooms/room1.tmx (48 x 12, "MEADOW"), room2.tmx (24 x 12, "CAVE", portals to
   rooms 1 and 3), room3.tmx (24 x 12, "CAVE", ledges, a portal to room 1) and room4.tmx (16 x 12,
   "TOWER", a clear collectable);
@@ -33,17 +34,19 @@ Standard library only. Run from anywhere:
 import os
 
 from make_world_data import tone
+import wkside_art as art
 from wkimage import GLYPHS, Image
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data", "Minigames")
 SIDE = os.path.join(ROOT, "Side")
-SIZE = 256
+SIZE = 512
 HEIGHT = 512
-SKY_W, SKY_H = 192, 96
 # A background layer draws the tile nearest the view's centre and the eight around it, which
 # covers a view up to twice a tile: the sky (fixed on the screen) and the hills are at least half
-# the 320 x 180 view wide; the hills' tile is 192 tall with the 64 px picture centred in it, so one
-# band of hills shows, not a stack.
+# the 320 x 180 view wide; the sky is taller than the view, so its gradient shows once without a
+# seam; the hills' tile is 192 tall with the 64 px picture centred in it, so one band of hills
+# shows, not a stack. Both repeat across their 192 pixels without a seam.
+SKY_W, SKY_H = 192, 192
 HILLS_W, HILLS_TILE_H = 192, 192
 
 WHITE = (255, 255, 255, 255)
@@ -67,6 +70,7 @@ AREA_TEXTS = ["THE FIELDS", "CLEARED", "THE TOWER", "ALL CLEAR"]
 
 TILE = 16
 # tileset tiles: (name, properties); the first seven are drawn tiles, the rest object tiles
+# (grass and surf, laid in the decor layer over the top row of ground and water, came last)
 TILES = [("ground", [("sprite", "tile_ground"), ("collision", "102")]),
          ("slope", [("sprite", "tile_slope"), ("collision", "162")]),
          ("plank", [("sprite", "tile_plank"), ("collision", "302")]),
@@ -88,25 +92,103 @@ TILES = [("ground", [("sprite", "tile_ground"), ("collision", "102")]),
          ("moving_platform", [("type", "moving_platform"), ("sub", "1")]),
          ("ammo", [("type", "collectable"), ("sub", "3")]),
          ("score", [("type", "collectable"), ("sub", "5")]),
-         ("time", [("type", "collectable"), ("sub", "6")])]
-TILE_COLORS = {"ground": (120, 80, 40, 255), "slope": (140, 100, 50, 255), "plank": (170, 120, 60, 255),
-               "ladder": (200, 170, 90, 255), "rope": (220, 200, 150, 255), "water": (40, 90, 220, 160),
-               "dirt": (90, 60, 30, 255)}
-SKY = (110, 170, 240, 255)
-HILLS = (60, 160, 70, 255)
-HEART = (230, 30, 50, 255)
+         ("time", [("type", "collectable"), ("sub", "6")]),
+         ("grass", [("sprite", "tile_grass")]),
+         ("surf", [("sprite", "tile_surf")])]
+DRAWN_TILES = ("ground", "slope", "plank", "ladder", "rope", "water", "dirt", "grass", "surf")
+# the frame an object tile of the tileset shows in a map editor
+TILE_FRAMES = {"hero": "hero_idle_0", "walker": "walker_walk_0", "knight": "knight_walk_0",
+               "thrower": "thrower_idle_0", "mage": "mage_idle_0", "flier": "flier_fly_0",
+               "collectable": "collectable_hp_0", "clear": "collectable_clear_0", "breakable": "crate_0",
+               "rescuee": "friend_idle_0", "merchant": "seller_idle_0", "moving_platform": "lift_0",
+               "ammo": "collectable_ammo_0", "score": "collectable_score_0", "time": "collectable_time_0"}
 
-# every animation frame the object records name, painted 12 x 12 in its own colour
-FRAMES = []
+def seq(*runs):
+    """Frame names from (name, count) runs: a frame named count times shows count times as long."""
+    return [name for name, count in runs for _ in range(count)]
+
+
+def cycle(prefix, n):
+    return ["%s_%d" % (prefix, i) for i in range(n)]
+
+
+# the frames of every animation the object records name, and the frames each of them shows. An
+# animation whose end moves its object on (ONCE) keeps the six frames its single frame had, and
+# the attacks and throws show their blow in the frames the blow hurts or leaves the hand
+ANIMATIONS = {
+    "hero_idle": (cycle("hero_idle", 2), 24),
+    "hero_walk": (cycle("hero_walk", 4), 5),
+    "hero_crouch": (["hero_crouch_0"], 6),
+    "hero_jump": (["hero_jump_0"], 6),
+    "hero_fall": (["hero_fall_0"], 6),
+    "hero_land": (["hero_land_0"], 6),
+    "hero_struck": (cycle("hero_struck", 2), 3),
+    "hero_die": (cycle("hero_die", 2), 3),
+    "hero_death": (cycle("hero_death", 3), 2),
+    # a stab of 20 frames hurting from its 4th to its 10th: wind-up, thrust, recovery
+    "hero_attack": (seq(("hero_attack_0", 2), ("hero_attack_1", 3), ("hero_attack_2", 5)), 2),
+    # the crouched slash hurts from its 3rd to its 9th frame
+    "hero_crouch_attack": (seq(("hero_crouch_attack_0", 1), ("hero_crouch_attack_1", 4),
+                               ("hero_crouch_attack_2", 5)), 2),
+    # throws of 18 frames letting go in their 6th
+    "hero_throw": (seq(("hero_throw_0", 1), ("hero_throw_1", 2)), 6),
+    "hero_knife": (cycle("hero_knife", 2), 3),
+    "walker_idle": (cycle("walker_idle", 2), 20),
+    "walker_wake": (cycle("walker_wake", 3), 2),
+    "walker_walk": (cycle("walker_walk", 4), 8),
+    "walker_death": (["walker_death_0", "poof_0", "poof_1"], 2),
+    "walker_struck": (cycle("walker_struck", 2), 2),
+    "walker_spawn": (cycle("walker_spawn", 3), 2),
+    "knight_walk": (cycle("knight_walk", 4), 8),
+    "knight_death": (["knight_death_0", "poof_0", "poof_1"], 2),
+    "knight_struck": (cycle("knight_struck", 2), 2),
+    "knight_spawn": (cycle("knight_spawn", 3), 2),
+    # the knight's stab ends in its 10th frame and hurts from its 4th
+    "knight_attack": (seq(("knight_attack_0", 2), ("knight_attack_1", 4)), 2),
+    "thrower_idle": (cycle("thrower_idle", 2), 20),
+    "thrower_wake": (cycle("thrower_wake", 3), 2),
+    "thrower_walk": (cycle("thrower_walk", 4), 8),
+    "thrower_death": (["thrower_death_0", "poof_0", "poof_1"], 2),
+    "thrower_struck": (cycle("thrower_struck", 2), 2),
+    "thrower_spawn": (cycle("thrower_spawn", 3), 2),
+    "thrower_throw": (cycle("thrower_throw", 3), 6),
+    "thrower_arrow": (["thrower_arrow_0"], 6),
+    "thrower_ring": (cycle("thrower_ring", 2), 3),
+    "mage_idle": (cycle("mage_idle", 2), 16),
+    "mage_teleport_in": (cycle("mage_teleport_in", 3), 2),
+    "mage_teleport_out": (cycle("mage_teleport_out", 3), 2),
+    "mage_death": (["mage_death_0", "poof_0", "poof_1"], 2),
+    "mage_struck": (cycle("mage_struck", 2), 2),
+    "mage_throw": (seq(("mage_throw_0", 1), ("mage_throw_1", 2)), 6),
+    "mage_spark": (cycle("mage_spark", 2), 4),
+    "mage_summon": (cycle("mage_summon", 2) * 4, 5),
+    "flier_fly": (cycle("flier_fly", 4), 5),
+    "flier_death": (["flier_death_0", "poof_0", "poof_1"], 2),
+    "flier_struck": (cycle("flier_struck", 2), 2),
+    "burst": (cycle("burst", 3), 2),
+    "drop": (["drop_0"], 6),
+    "crate": (["crate_0"], 6),
+    "friend_idle": (cycle("friend_idle", 2), 20),
+    "friend_rescue": (cycle("friend_rescue", 2), 5),
+    "friend_wave": (cycle("friend_wave", 2), 8),
+    "seller_idle": (cycle("seller_idle", 2), 24),
+    "seller_done": (cycle("seller_done", 2), 10),
+    "lift": (["lift_0"], 6),
+    "lift_glow": (cycle("lift_glow", 2), 15),
+}
+for _kind in ("hp", "item", "ammo", "gear", "score", "time", "clear"):
+    ANIMATIONS["collectable_" + _kind] = (cycle("collectable_" + _kind, 2), 20)
 
 
 def gid(name):
     return 1 + [t[0] for t in TILES].index(name)
 
 
-def anim(tag, name, indent):
-    FRAMES.append(name)
-    return '%s<%s show_time="6" loop="true"><frame name="%s"/></%s>' % (indent, tag, name, tag)
+def anim(tag, key, indent, once=False):
+    frames, show_time = ANIMATIONS[key]
+    return '%s<%s show_time="%d" loop="%s">%s</%s>' % (
+        indent, tag, show_time, "false" if once else "true",
+        "".join('<frame name="%s"/>' % f for f in frames), tag)
 
 HEAD = '<?xml version="1.0" encoding="utf-8"?>\n<!-- Made by scripts/make_minigame_data.py; do not edit by hand. -->\n'
 
@@ -145,10 +227,6 @@ def draw_rows(img, x, y, rows, color, size=1):
                 img.fill(x + c * size, y + r * size, size, size, color)
 
 
-def frame_color(i):
-    return (60 + (i * 53) % 190, 60 + (i * 97) % 190, 60 + (i * 31) % 190, 255)
-
-
 def make_atlas():
     img = Image(SIZE, HEIGHT)
     pack = Packer(img)
@@ -171,23 +249,21 @@ def make_atlas():
             img.disc(x + 48, y + 32, 16, WHITE)
         pack.place("picture_%d" % i, 96, 64, picture)
     pack.place("blank", 4, 4, lambda x, y: img.fill(x, y, 4, 4, WHITE))
-    pack.place("sky", SKY_W, SKY_H, lambda x, y: img.fill(x, y, SKY_W, SKY_H, SKY))
-
-    def hills(x, y):
-        for c in range(HILLS_W):
-            top = 24 + int(16 * abs(((c % 64) - 32) / 32.0))
-            img.fill(x + c, y + top, 1, 64 - top, HILLS)
-    pack.place("hills", HILLS_W, 64, hills)
-    for name, color in TILE_COLORS.items():
-        pack.place("tile_" + name, TILE, TILE, lambda x, y, color=color: img.fill(x, y, TILE, TILE, color))
-    pack.place("hud_heart", 8, 8, lambda x, y: img.fill(x, y, 8, 8, HEART))
-    pack.place("hud_collectable", 8, 8, lambda x, y: img.fill(x, y, 8, 8, (250, 220, 40, 255)))
-    pack.place("hud_weapon", 8, 8, lambda x, y: img.fill(x, y, 8, 8, (200, 200, 210, 255)))
-    pack.place("hud_lives", 8, 8, lambda x, y: img.fill(x, y, 8, 8, (250, 160, 120, 255)))
-    for i, name in enumerate(("stone_left", "stone_middle", "stone_right")):
-        pack.place(name, 16, 8, lambda x, y, i=i: img.fill(x + i * 5, y, 6, 8, (160, 160, 160, 255)))
-    for i, name in enumerate(sorted(set(FRAMES))):
-        pack.place(name, 12, 12, lambda x, y, i=i: img.fill(x, y, 12, 12, frame_color(i)))
+    pack.place("sky", SKY_W, SKY_H, lambda x, y: art.sky(img, x, y, SKY_W, SKY_H))
+    pack.place("hills", HILLS_W, 64, lambda x, y: art.hills(img, x, y, HILLS_W, 64))
+    for name in DRAWN_TILES:
+        pack.place("tile_" + name, TILE, TILE, lambda x, y, name=name: art.TILE_PAINTERS[name](img, x, y))
+    pictures = art.all_frames()
+    named = set(f for frames, _ in ANIMATIONS.values() for f in frames)
+    named |= {"hud_heart", "hud_collectable", "hud_weapon", "hud_lives", "stone_left", "stone_middle",
+              "stone_right"}
+    if named != set(pictures):
+        raise SystemExit("frames drawn but not named, or named but not drawn: %s" %
+                         sorted(named.symmetric_difference(pictures)))
+    # tallest first, so the rows of the atlas waste little
+    for name in sorted(pictures, key=lambda n: (-pictures[n].h, n)):
+        pic = pictures[name]
+        pack.place(name, pic.w, pic.h, lambda x, y, pic=pic: img.blit(pic, x, y))
 
     with open(os.path.join(SIDE, "side.png"), "wb") as f:
         f.write(img.png())
@@ -220,7 +296,7 @@ def make_definition():
               # the drops fly apart rather than straight up
               '\t\t\t<friction ground="0.5" air="0.98" bounce="0.3" gravity="0.2"/>',
               '\t\t\t<times max="60" fade="20"/>',
-              anim("animation", "drop_0", "\t\t\t"),
+              anim("animation", "drop", "\t\t\t"),
               "\t\t</particle>",
               '\t\t<splash_sound name="splash"/>',
               "\t</water>",
@@ -354,12 +430,13 @@ def projectile(prefix, boomerang=False, indent="\t\t"):
              '%s\t<hit_bounds w="6" h="4"/>' % i,
              '%s\t<direction x="1" y="0"/>' % i,
              '%s\t<forces speed="3" gravity="0.1" friction="1"/>' % i,
-             anim("animation", prefix + "_0", i + "\t"),
+             anim("animation", prefix, i + "\t"),
              '%s\t<sprite_offset x="0" y="0"/>' % i]
     if boomerang:
         lines.append('%s\t<boomerang fly_time="30" offset="2"/>' % i)
     lines += ['%s\t<destroy_sprite_offset x="0" y="-2"/>' % i,
-              anim("destroy_animation", prefix + "_destroy_0", i + "\t"),
+              # the burst's end takes the projectile out of play
+              anim("destroy_animation", "burst", i + "\t", once=True),
               "%s</projectile>" % i]
     return lines
 
@@ -369,7 +446,7 @@ def throw(prefix):
             '\t\t\t<position x="8" y="-14"/>',
             '\t\t\t<sound name="throw"/>',
             '\t\t\t<times total="18" throw="6"/>',
-            anim("animation", prefix + "_throw_0", "\t\t\t"),
+            anim("animation", prefix + "_throw", "\t\t\t"),
             "\t\t</throw>"]
 
 
@@ -404,9 +481,9 @@ def hero():
              "\t\t<attack>",
              '\t\t\t<stats total_time="20" modify_time="10"/>',
              '\t\t\t<sound name="slash"/>',
-             "\t\t\t<main>", anim("animation", "hero_attack_0", "\t\t\t\t")]
+             "\t\t\t<main>", anim("animation", "hero_attack", "\t\t\t\t")]
     lines += melee("melee", "stab", "\t\t\t\t")
-    lines += ["\t\t\t</main>", "\t\t\t<crouch>", anim("animation", "hero_crouch_attack_0", "\t\t\t\t")]
+    lines += ["\t\t\t</main>", "\t\t\t<crouch>", anim("animation", "hero_crouch_attack", "\t\t\t\t")]
     lines += melee("melee", "slash", "\t\t\t\t")
     lines += ["\t\t\t</crouch>", "\t\t</attack>"]
     lines += throw("hero")
@@ -420,9 +497,8 @@ def hero():
               "\t\t<graphics>",
               '\t\t\t<sprite_offset x="0" y="0"/>']
     for a in ("idle", "walk", "crouch", "jump", "fall", "land", "struck", "die", "death"):
-        line = anim(a + "_animation", "hero_%s_0" % a, "\t\t\t")
         # the death runs once: its end takes the hero out of play
-        lines.append(line.replace('loop="true"', 'loop="false"') if a == "death" else line)
+        lines.append(anim(a + "_animation", "hero_" + a, "\t\t\t", once=a == "death"))
     lines += ["\t\t</graphics>",
               '\t\t<sounds><jump name="jump"/><land name="land"/><struck name="hurt"/><die name="hurt"/></sounds>',
               "\t</hero>"]
@@ -434,8 +510,7 @@ ONCE = ("wake", "death", "spawn", "teleport_in", "teleport_out")
 
 
 def enemy_anim(kind, prefix):
-    line = anim(kind + "_animation", "%s_%s_0" % (prefix, kind), "\t\t")
-    return line.replace('loop="true"', 'loop="false"') if kind in ONCE else line
+    return anim(kind + "_animation", "%s_%s" % (prefix, kind), "\t\t", once=kind in ONCE)
 
 
 def enemy_head(tag, ident, name, extra_stats="", loot='<item id="1" odds="0.25"/><item id="3" odds="0.25"/>'):
@@ -462,7 +537,7 @@ def enemies():
     lines = enemy_head("walker", 1, "SLIME", walk, '<item id="5" odds="0.5"/>') + walker_body("walker", "walker", True)
     lines += ["\t</walker>"]
     lines += enemy_head("knight", 2, "KNIGHT", walk) + walker_body("knight", "knight", False)
-    lines += ["\t\t<attack>", anim("attack_animation", "knight_attack_0", "\t\t\t")]
+    lines += ["\t\t<attack>", anim("attack_animation", "knight_attack", "\t\t\t")]
     lines += melee("melee", "stab", "\t\t\t")
     lines += ['\t\t\t<sound name="slash"/>', "\t\t</attack>", '\t\t<follow range="8"/>', "\t</knight>"]
     lines += enemy_head("thrower", 3, "ARCHER", walk) + walker_body("thrower", "thrower", True) + throw("thrower")
@@ -474,7 +549,7 @@ def enemies():
     for a in ("idle", "teleport_in", "teleport_out", "death", "struck"):
         lines.append(enemy_anim(a, "mage"))
     lines += throw("mage") + projectile("mage_spark")
-    lines += ["\t\t<summon>", anim("animation", "mage_summon_0", "\t\t\t"),
+    lines += ["\t\t<summon>", anim("animation", "mage_summon", "\t\t\t"),
               '\t\t\t<times total="40" spawn="20" max_summons="2" range="4"/>',
               '\t\t\t<sound name="summon"/>',
               '\t\t\t<enemies><enemy id="1"/></enemies>',
@@ -497,28 +572,28 @@ def passive_objects():
     lines = []
     for ident, name, kind, amount in COLLECTABLES:
         lines += ['\t<collectable id="%d" name="%s">' % (ident, name),
-                  anim("animation", "collectable_%s_0" % kind, "\t\t"),
+                  anim("animation", "collectable_" + kind, "\t\t"),
                   '\t\t<bounds x="2" y="2" w="8" h="8"/>',
                   '\t\t<stats gravity="0.2" mass="0.5"/>',
                   '\t\t<data type="%s" sub="0" amount="%s"/>' % (kind, amount),
                   '\t\t<sounds collect="coin"/>',
                   "\t</collectable>"]
-    lines += ['\t<breakable id="1" name="CRATE">', anim("animation", "crate_0", "\t\t"),
+    lines += ['\t<breakable id="1" name="CRATE">', anim("animation", "crate", "\t\t"),
               '\t\t<bounds x="0" y="0" w="16" h="16"/>', '\t\t<stats hp="2" solid="true"/>',
               '\t\t<sounds struck="hurt" destroy="break"/>', "\t</breakable>",
               '\t<rescuee id="1" name="FRIEND">']
     for a in ("idle", "rescue", "wave"):
-        lines.append(anim(a + "_animation", "friend_%s_0" % a, "\t\t"))
+        lines.append(anim(a + "_animation", "friend_" + a, "\t\t"))
     lines += ['\t\t<bounds x="2" y="0" w="12" h="16"/>', '\t\t<stats gravity="0.25" mass="1" view="64"/>',
               '\t\t<times rescue="40" fade="30" wave_cooldown="120" wave="40"/>', '\t\t<sounds rescue="rescue"/>',
               "\t</rescuee>",
-              '\t<merchant id="1" name="SELLER">', anim("idle_animation", "seller_idle_0", "\t\t"),
-              anim("done_animation", "seller_done_0", "\t\t"),
+              '\t<merchant id="1" name="SELLER">', anim("idle_animation", "seller_idle", "\t\t"),
+              anim("done_animation", "seller_done", "\t\t"),
               '\t\t<bounds x="2" y="0" w="12" h="16"/>', '\t\t<stats gravity="0.25" mass="1"/>',
               '\t\t<times fade="30" done="60"/>', '\t\t<sounds enter="enter" done="coin"/>', "\t</merchant>",
               '\t<moving_platform id="1" name="LIFT">', '\t\t<bounds x="0" y="0" w="32" h="8"/>',
               '\t\t<stats speed="1"/>', "\t\t<animations>",
-              anim("animation", "lift_0", "\t\t\t"), anim("animation", "lift_glow_0", "\t\t\t"),
+              anim("animation", "lift", "\t\t\t"), anim("animation", "lift_glow", "\t\t\t"),
               "\t\t</animations>", '\t\t<edges top="true"/>', "\t</moving_platform>"]
     return lines
 
@@ -560,9 +635,17 @@ def make_tileset():
     lines = ['<tileset version="1.10" name="side_tiles" tilewidth="%d" tileheight="%d" tilecount="%d" columns="%d">'
              % (TILE, TILE, len(TILES), columns),
              '\t<image source="side_tiles.png" width="%d" height="%d"/>' % (columns * TILE, rows * TILE)]
+    pictures = art.all_frames()
     for i, (name, props) in enumerate(TILES):
-        color = TILE_COLORS.get(name, frame_color(i))
-        img.fill((i % columns) * TILE, (i // columns) * TILE, TILE, TILE, color)
+        x, y = (i % columns) * TILE, (i // columns) * TILE
+        if name in art.TILE_PAINTERS:
+            art.TILE_PAINTERS[name](img, x, y)
+        else:
+            # the object's frame cut to the tile around its bottom-centre
+            pic = pictures[TILE_FRAMES[name]]
+            tile = Image(TILE, TILE)
+            tile.blit(pic, (TILE - pic.w) // 2, TILE - pic.h)
+            img.blit(tile, x, y)
         lines.append('\t<tile id="%d">' % i)
         lines.append("\t\t<properties>")
         lines += ['\t\t\t<property name="%s" value="%s"/>' % p for p in props]
@@ -573,11 +656,25 @@ def make_tileset():
     os.makedirs(rooms, exist_ok=True)
     with open(os.path.join(rooms, "side_tiles.png"), "wb") as f:
         f.write(img.png())
-    for name, w, h, band, color in (("sky", SKY_W, SKY_H, SKY_H, SKY), ("hills", HILLS_W, HILLS_TILE_H, 64, HILLS)):
-        pic = Image(w, h)
-        pic.fill(0, (h - band) // 2, w, band, color)
+    sky = Image(SKY_W, SKY_H)
+    art.sky(sky, 0, 0, SKY_W, SKY_H)
+    hills = Image(HILLS_W, HILLS_TILE_H)
+    art.hills(hills, 0, (HILLS_TILE_H - 64) // 2, HILLS_W, 64)
+    for name, pic in (("sky", sky), ("hills", hills)):
         with open(os.path.join(rooms, name + ".png"), "wb") as f:
             f.write(pic.png())
+
+
+def dress(ground, decor):
+    """Grass over every ground tile with open air above it, and the surface over every water tile
+    with none above it (the top row of the room counts as covered)."""
+    for (x, y), g in ground.items():
+        above = ground.get((x, y - 1), 0)
+        if y > 0 and g == gid("ground") and above not in (gid("ground"), gid("slope"), gid("water")):
+            decor.setdefault((x, y), gid("grass"))
+        if g == gid("water") and above != gid("water"):
+            decor.setdefault((x, y), gid("surf"))
+    return decor
 
 
 def tile_layer(name, w, h, cells):
@@ -619,7 +716,7 @@ def room(path, ident, name, w, h, ground, decor, objects):
              '\t\t<properties><property name="sprite" value="hills"/><property name="speed_x" value="0.5"/>'
              '<property name="speed_y" value="0.5"/></properties>',
              "\t</imagelayer>"]
-    lines += tile_layer("ground", w, h, ground) + tile_layer("decor", w, h, decor)
+    lines += tile_layer("ground", w, h, ground) + tile_layer("decor", w, h, dress(ground, dict(decor)))
     lines += ['\t<objectgroup name="objects">'] + objects + ["\t</objectgroup>", "</map>"]
     write(os.path.join(SIDE, "Rooms", path), '<?xml version="1.0" encoding="UTF-8"?>\n' + "\n".join(lines) + "\n")
 

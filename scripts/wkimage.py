@@ -187,3 +187,79 @@ class Image:
         header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)  # 8-bit RGBA
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
                 + chunk(b"IEND", b""))
+
+    def blit(self, other, ox, oy):
+        """Draws other over this image at ox, oy: its clear pixels leave these as they are, its
+        half-clear ones are blended over them."""
+        for y in range(other.h):
+            for x in range(other.w):
+                c = other.px[y * other.w + x]
+                if c[3] == 0 or not (0 <= ox + x < self.w and 0 <= oy + y < self.h):
+                    continue
+                if c[3] < 255:
+                    c = blend(self.px[(oy + y) * self.w + ox + x], c)
+                self.px[(oy + y) * self.w + ox + x] = c
+
+    def flipped(self):
+        """The image mirrored left to right."""
+        out = Image(self.w, self.h)
+        for y in range(self.h):
+            out.px[y * self.w:(y + 1) * self.w] = self.px[y * self.w:(y + 1) * self.w][::-1]
+        return out
+
+
+def blend(under, over):
+    """over drawn on under by its alpha."""
+    a = over[3] / 255.0
+    out_a = a + under[3] / 255.0 * (1 - a)
+    if out_a <= 0:
+        return (0, 0, 0, 0)
+    mix = [int(round((over[i] * a + under[i] * under[3] / 255.0 * (1 - a)) / out_a)) for i in range(3)]
+    return (mix[0], mix[1], mix[2], int(round(out_a * 255)))
+
+
+OUTLINE = (30, 22, 38, 255)
+
+
+def pixel_sprite(rows, materials, outline=OUTLINE, bare=""):
+    """Pixel art from a character map: '.' and ' ' are empty, any other character names a
+    material. A material of one colour is drawn as it is; one of three colours (light, middle,
+    dark) or four (highlight, light, middle, dark) is lit from the top-left: a pixel whose top or
+    left neighbour is another material takes a lighter shade and one whose bottom or right
+    neighbour is another takes the dark one, so each part gets its lit and its shaded side. Empty
+    pixels beside a drawn one (not diagonally) take the outline colour, except beside the
+    materials listed in bare (glows, sparks and swishes have no outline); None draws none."""
+    h = len(rows)
+    w = max(len(r) for r in rows)
+    grid = [list(r.ljust(w, ".")) for r in rows]
+
+    def at(x, y):
+        if 0 <= x < w and 0 <= y < h and grid[y][x] not in ". ":
+            return grid[y][x]
+        return None
+
+    img = Image(w, h)
+    for y in range(h):
+        for x in range(w):
+            m = at(x, y)
+            if m is None:
+                continue
+            shades = materials[m]
+            if isinstance(shades[0], int):
+                img.set(x, y, shades)
+                continue
+            score = (at(x, y - 1) != m) + (at(x - 1, y) != m) - (at(x, y + 1) != m) - (at(x + 1, y) != m)
+            if len(shades) == 4:
+                shade = shades[0] if score >= 2 else shades[1] if score == 1 else shades[2] if score == 0 else shades[3]
+            else:
+                shade = shades[0] if score > 0 else shades[1] if score == 0 else shades[2]
+            img.set(x, y, shade)
+    if outline is not None:
+        for y in range(h):
+            for x in range(w):
+                if at(x, y) is not None:
+                    continue
+                near = [at(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
+                if any(n is not None and n not in bare for n in near):
+                    img.set(x, y, outline)
+    return img

@@ -65,7 +65,7 @@ TEST_F(MinigameDataTest, SampleDefinition) {
     EXPECT_STREQ(d->music_folder.get_chars(), "Minigames/Side/Music");
     EXPECT_EQ(d->sprites.get_count(), count_in_file(side("side_atlas.xml"), "<sprite "));
     EXPECT_EQ(std::string(d->texture.get_name()), side("side.png"));
-    EXPECT_EQ(d->texture.get_size(), kxPair(256, 512));
+    EXPECT_EQ(d->texture.get_size(), kxPair(512, 512));
     EXPECT_EQ(d->font.get_glyph_count(), count_in_file(side("side.xml"), "<mark "));
     EXPECT_STREQ(d->font.get_name().get_chars(), "side_font");
     EXPECT_EQ(d->sounds.get_count(), 21);
@@ -196,7 +196,7 @@ TEST_F(MinigameDataTest, CacheRoundTripsAndListsSongsAgain) {
         f.close();
     });
     EXPECT_EQ(r->id, d->id);
-    EXPECT_EQ(r->texture.get_size(), kxPair(256, 512));
+    EXPECT_EQ(r->texture.get_size(), kxPair(512, 512));
     EXPECT_EQ(r->sprites.get_count(), d->sprites.get_count());
     EXPECT_EQ(r->font.get_glyph_count(), d->font.get_glyph_count());
     ASSERT_EQ(r->sounds.get_count(), 21);

@@ -18,6 +18,7 @@
 #include "minigames/sidescroll/kxTileCellGrid.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
+#include "support/kxAtlasColor.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
 
@@ -96,10 +97,16 @@ TEST(SidescrollDataGl, RoomOneWithParallaxAndHud) {
     kxtest::capture_stdout([&] { engine->present(); });
     kxtest::GlContext::keep_png("sidescroll_data.png", W, H);
 
-    EXPECT_EQ(pixel(300, 340), kxColor(120, 80, 40, 255));   // ground, row 10
-    EXPECT_EQ(pixel(200, 60), kxColor(110, 170, 240, 255));  // sky where no tile lies
-    EXPECT_EQ(pixel(200, 290), kxColor(60, 160, 70, 255));   // a hill
-    EXPECT_EQ(pixel(68, 32), kxColor(230, 30, 50, 255));     // the first heart
+    const std::string atlas = root + "Minigames/Side/side.png";
+    auto texel = [&](const char* sprite, int x, int y) {
+        return kxtest::atlas_texel(atlas, *data->sprites.get_sprite_data(sprite), x, y);
+    };
+    EXPECT_EQ(pixel(300, 340), texel("tile_ground", 6, 10));  // ground, row 10
+    // the sky where no tile lies: its tile is centred on the view, its top-left at (64, -6)
+    EXPECT_EQ(pixel(200, 60), texel("sky", 36, 36));
+    // the meadow under the hills: the layer's tile at (32, 29) at this camera, the band 64 lower
+    EXPECT_EQ(pixel(200, 290), texel("hills", 68, 52));
+    EXPECT_EQ(pixel(68, 32), texel("hud_heart", 4, 4));  // the first heart, from (30, 12)
     int white = 0;  // the score's digits
     for (int y = 6; y < 22; ++y)
         for (int x = 80; x < 176; ++x) white += pixel(x, y) == kxColor(255, 255, 255, 255);

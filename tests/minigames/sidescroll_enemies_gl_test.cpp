@@ -70,7 +70,7 @@ TEST(SidescrollEnemiesGl, SampleRoomsWithEveryCharacter) {
 
         auto probe = [&](const char* name, const kxSprite& sprite) {
             ASSERT_NE(sprite.sprite_data, nullptr) << name;
-            probes[k].push_back({name, sprite.transform.position, kxtest::atlas_color(atlas, *sprite.sprite_data)});
+            probes[k].push_back({name, sprite.transform.position, kxtest::atlas_color(atlas, *sprite.sprite_data, sprite.flip)});
         };
         if (k == 0) {
             ASSERT_EQ(room->knights.count + room->throwers.count + room->fliers.count + room->mages.count, 4);
@@ -84,7 +84,7 @@ TEST(SidescrollEnemiesGl, SampleRoomsWithEveryCharacter) {
             ASSERT_EQ(room->moving_platforms.count, 1);
             const kxSidescrollMovingPlatform& lift = room->moving_platforms[0];
             EXPECT_EQ(lift.body->get_box().left(), kxFixed::from_int(336));  // halfway from 288 to 384
-            probe("platform", lift.layers[lift.layer_count - 1].sprite);
+            probe("platform", lift.layers[0].sprite);  // the glow layer over it lights only its lamps
             probe("walker", room->walkers[0].sprite);
         }
     }
@@ -95,7 +95,10 @@ TEST(SidescrollEnemiesGl, SampleRoomsWithEveryCharacter) {
     for (int k = 0; k < 2; ++k) {
         for (const Probe& p : probes[k]) {
             const int x = static_cast<int>((p.at.x - left[k]) * 2), y = static_cast<int>(p.at.y * 2) + k * 360;
-            EXPECT_TRUE(kxtest::near_color(frame.at(x, y), p.expected)) << p.name << " at " << x << ", " << y;
+            const kxColor got = frame.at(x, y);
+            EXPECT_TRUE(kxtest::near_color(got, p.expected))
+                << p.name << " at " << x << ", " << y << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b)
+                << " for " << int(p.expected.r) << " " << int(p.expected.g) << " " << int(p.expected.b);
         }
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

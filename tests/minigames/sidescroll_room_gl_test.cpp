@@ -74,25 +74,31 @@ TEST(SidescrollRoomGl, SampleRoomOneWithAKnifeInFlight) {
     // room point to window pixel
     auto at = [&](float x, float y) { return frame.at(static_cast<int>((x - 200) * 2), static_cast<int>((y - 12) * 2)); };
     const std::string atlas = scene.root + "Minigames/Side/side.png";
-    EXPECT_TRUE(kxtest::near_color(at(300, 170), kxColor(120, 80, 40, 255)));  // ground, row 10
-    // the sky and the hills reach both edges of the view
+    auto texel = [&](const char* sprite, int x, int y) {
+        return kxtest::atlas_texel(atlas, *data->sprites.get_sprite_data(sprite), x, y);
+    };
+    EXPECT_TRUE(kxtest::near_color(at(300, 170), texel("tile_ground", 12, 10)));  // ground, row 10
+    // the sky and the hills reach both edges of the view: the sky's row 16 (the tile centred on the
+    // view, its top 6 above it) and the meadow at the foot of the hills (row 56 of the band, which
+    // lies 99 below the room's top at this camera)
     for (float x : {212.0f, 350.0f, 519.0f}) {
-        EXPECT_TRUE(kxtest::near_color(at(x, 22), kxColor(110, 170, 240, 255))) << "sky at " << x;
-        EXPECT_TRUE(kxtest::near_color(at(x, 155), kxColor(60, 160, 70, 255))) << "hills at " << x;
+        EXPECT_TRUE(kxtest::near_color(at(x, 22), texel("sky", 0, 16))) << "sky at " << x;
+        EXPECT_TRUE(kxtest::near_color(at(x, 155), texel("hills", 0, 56))) << "hills at " << x;
     }
     const kxColor water = at(330, 168);  // a half-clear water tile over the parallax
     EXPECT_GT(water.b, 200);
     EXPECT_LT(water.r, 100);
     // the crate at (240, 144)
-    EXPECT_TRUE(kxtest::near_color(at(246, 150), kxtest::atlas_color(atlas, *data->sprites.get_sprite_data("crate_0"))));
+    EXPECT_TRUE(kxtest::near_color(at(246, 150), texel("crate_0", 6, 6)));
     // the knives (ammo) at x 400, resting on the ground at 160 with their sprite 2 px lower
-    const kxFixedBox ammo = room->collectables[1].get_bounds();
+    const kxSidescrollCollectable& knives = room->collectables[1];
+    const kxFixedBox ammo = knives.get_bounds();
     EXPECT_EQ(ammo.bottom(), kxFixed::from_int(160));
-    EXPECT_TRUE(kxtest::near_color(at(406, 156), kxtest::atlas_color(atlas, *data->sprites.get_sprite_data("collectable_ammo_0"))));
-    // the knife, 6 x 4 on a 12 x 12 frame centred on its body
+    EXPECT_TRUE(kxtest::near_color(at(406, 156), kxtest::atlas_texel(atlas, *knives.sprite.sprite_data, 6, 6)));
+    // the knife, 8 x 4 centred on its body
     const kxFixedVector2 centre = knife->body->get_anchor_point(4);
     EXPECT_GT(centre.y, kxFixed::from_int(120));  // falling
     EXPECT_TRUE(kxtest::near_color(at(centre.x.get_float(), centre.y.get_float()),
-                                   kxtest::atlas_color(atlas, *data->sprites.get_sprite_data("hero_knife_0"))));
+                                   kxtest::atlas_color(atlas, *knife->sprite.sprite_data, knife->sprite.flip)));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -1,5 +1,5 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.10" name="side_tiles" tilewidth="16" tileheight="16" tilecount="22" columns="8">
+<tileset version="1.10" name="side_tiles" tilewidth="16" tileheight="16" tilecount="24" columns="8">
 	<image source="side_tiles.png" width="128" height="48"/>
 	<tile id="0">
 		<properties>
@@ -130,6 +130,16 @@
 		<properties>
 			<property name="type" value="collectable"/>
 			<property name="sub" value="6"/>
+		</properties>
+	</tile>
+	<tile id="22">
+		<properties>
+			<property name="sprite" value="tile_grass"/>
+		</properties>
+	</tile>
+	<tile id="23">
+		<properties>
+			<property name="sprite" value="tile_surf"/>
 		</properties>
 	</tile>
 </tileset>
