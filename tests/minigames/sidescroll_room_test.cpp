@@ -905,6 +905,16 @@ TEST_F(SidescrollRoomTest, SampleRoomsBuildWithoutAnErrorLine) {
         EXPECT_EQ(room->breakables.count, 1);
         ASSERT_GT(room->water.get_count(), 0);
 
+        // a sample shot that is destroyed bursts and leaves play: its burst runs once, and the
+        // end of the burst finishes the shot
+        const int shots = room->projectiles.get_count();
+        kxSidescrollProjectile* knife =
+            room->spawn_projectile(false, true, pt(100, 100), 1, nullptr, sample->heroes[0].projectile);
+        ASSERT_NE(knife, nullptr);
+        knife->destroy();
+        for (int i = 0; i < 8; ++i) room->update();
+        EXPECT_EQ(room->projectiles.get_count(), shots);
+
         // the sample's drops fly apart: air friction keeps most of their sideways speed
         const kxFixedBox pool = room->water.get_rect(0);
         const kxFixedBox diver(kxFixedVector2(pool.left(), pool.top() - kxFixed::from_int(8)),
