@@ -3,8 +3,9 @@
 
 - Data/Minigames/Side/side.png and side_atlas.xml (a "TextureAtlas" like the engine atlas):
   side_font_<code> (the 5 x 7 design of wkimage.py, white) for every character the sample texts
-  use, logo_0 .. logo_3 (96 x 32, the logo's four frames), cursor_0 and cursor_1 (8 x 8),
-  picture_0 and picture_1 (96 x 64, the ending's pictures) and blank (4 x 4 white);
+  use, logo_0 .. logo_3 (96 x 32, the logo's four frames), cursor_0 and cursor_1 (8 x 8, an
+  arrow), picture_0 and picture_1 (96 x 64, the cutscenes' meadow and star) and blank (4 x 4
+  white);
   the side-scroller's tiles (tile_*), the frames of every animation of its objects, the HUD's
   pictures (hud_*), the stone meter (stone_*: the hero as a leaning statue) and the parallax
   images sky (192 x 192) and hills (192 x 64), all drawn by wkside_art.py as pixel art;
@@ -50,11 +51,6 @@ SKY_W, SKY_H = 192, 192
 HILLS_W, HILLS_TILE_H = 192, 192
 
 WHITE = (255, 255, 255, 255)
-LOGO_BG = (40, 60, 150, 255)
-LOGO_FG = (250, 210, 60, 255)
-CURSOR = (240, 80, 60, 255)
-PICTURE_A = (60, 150, 80, 255)
-PICTURE_B = (150, 70, 140, 255)
 
 TITLE_TEXTS = ["KID DASH", "PRESS START"]
 PAUSE_TEXT = "PAUSE"
@@ -234,20 +230,11 @@ def make_atlas():
         rows = GLYPHS[chr(code)]
         pack.place("side_font_%d" % code, 5, 7, lambda x, y, rows=rows: draw_rows(img, x, y, rows, WHITE))
     for i in range(4):
-        # the logo's letters "KD" with a bar that moves across the four frames
-        def logo(x, y, i=i):
-            img.fill(x, y, 96, 32, LOGO_BG)
-            draw_rows(img, x + 30, y + 6, GLYPHS["K"], LOGO_FG, 3)
-            draw_rows(img, x + 50, y + 6, GLYPHS["D"], LOGO_FG, 3)
-            img.fill(x + 4 + i * 22, y + 28, 20, 2, WHITE)
-        pack.place("logo_%d" % i, 96, 32, logo)
-    pack.place("cursor_0", 8, 8, lambda x, y: img.fill(x, y, 8, 8, CURSOR))
-    pack.place("cursor_1", 8, 8, lambda x, y: img.fill(x + 2, y + 2, 4, 4, CURSOR))
-    for i, color in enumerate((PICTURE_A, PICTURE_B)):
-        def picture(x, y, color=color):
-            img.fill(x, y, 96, 64, color)
-            img.disc(x + 48, y + 32, 16, WHITE)
-        pack.place("picture_%d" % i, 96, 64, picture)
+        pack.place("logo_%d" % i, 96, 32, lambda x, y, i=i: img.blit(art.logo(i, GLYPHS), x, y))
+    for i in range(2):
+        pack.place("cursor_%d" % i, 8, 8, lambda x, y, i=i: img.blit(art.cursor(i), x, y))
+    for i in range(2):
+        pack.place("picture_%d" % i, 96, 64, lambda x, y, i=i: img.blit(art.picture(i), x, y))
     pack.place("blank", 4, 4, lambda x, y: img.fill(x, y, 4, 4, WHITE))
     pack.place("sky", SKY_W, SKY_H, lambda x, y: art.sky(img, x, y, SKY_W, SKY_H))
     pack.place("hills", HILLS_W, 64, lambda x, y: art.hills(img, x, y, HILLS_W, 64))

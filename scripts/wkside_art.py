@@ -257,14 +257,16 @@ SPARK = [
     "..k..",
 ]
 SWISH_ARC = [
-    "xxxx.......",
-    "...xxxx....",
-    "......xxx..",
-    "........xx.",
-    ".........xx",
-    ".........xx",
-    "........xx.",
-    "......xxx..",
+    "xxxx.........",
+    "xxxxxxx......",
+    "...xxxxxx....",
+    "......xxxxx..",
+    "........xxxx.",
+    ".........xxxx",
+    "..........xxx",
+    "..........xxx",
+    ".........xxxx",
+    "........xxxx.",
 ]
 T_THROW_BACK = [
     "ss.ffff.",
@@ -298,7 +300,7 @@ def hero_frames():
     f["hero_attack_1"] = hero(T_THRUST, L_RUN[0], 0, w, lx=2, extra=[(SWISH_STAB, 14, 11), (SWORD_OUT, 15, 12), (SPARK, 25, 11)])
     f["hero_attack_2"] = hero(T_THRUST, L_STAND, 0, w, extra=[(SWORD_DOWN, 15, 14)])
     f["hero_crouch_attack_0"] = hero(T_WIND, L_SQUAT, 5, w, lx=2, extra=[(SWORD_UP, -1, 9)])
-    f["hero_crouch_attack_1"] = hero(T_THRUST, L_SQUAT, 5, w, lx=2, extra=[(SWISH_ARC, 15, 9), (SWORD_OUT, 15, 16)])
+    f["hero_crouch_attack_1"] = hero(T_THRUST, L_SQUAT, 5, w, lx=2, extra=[(SWISH_ARC, 15, 8), (SWORD_OUT, 15, 16)])
     f["hero_crouch_attack_2"] = hero(T_THRUST, L_SQUAT, 5, w, lx=2, extra=[(SWORD_DOWN, 15, 19)])
     f["hero_throw_0"] = hero(T_THROW_BACK, L_STAND, 0, 24, extra=[(KNIFE, 1, 11)])
     f["hero_throw_1"] = hero(T_THROW_FWD, L_RUN[0], 0, 24, lx=2)
@@ -1260,3 +1262,66 @@ def all_frames():
     pics = {name: draw(rows, over) for name, (rows, over) in frames.items()}
     pics.update(derived(pics))
     return pics
+
+
+# ---- the title's logo, the game-over cursor and the cutscenes' pictures ----
+
+def scaled(rows, k):
+    return ["".join(ch * k for ch in row) for row in rows for _ in range(k)]
+
+
+LOGO_PANEL = (40, 60, 150, 255)
+TITLE = {"Z": ((255, 240, 140, 255), (250, 206, 60, 255), (196, 130, 30, 255)),
+         "P": ((76, 100, 196, 255), (40, 60, 150, 255), (26, 36, 96, 255))}
+
+
+def logo(i, glyphs):
+    """96 x 32: "KD" in gold on the blue panel, the hero's head before them and a glint that runs
+    across the letters over the four frames."""
+    img = Image(96, 32)
+    panel = ["P" * 96] * 32
+    img.blit(pixel_sprite(panel, TITLE, outline=None), 0, 0)
+    gold = {ch: scaled([row.replace("#", "Z") for row in glyphs[ch]], 3) for ch in "KD"}
+    letters = compose(46, 25, [(gold["K"], 1, 2), (gold["D"], 26, 2)])
+    img.blit(pixel_sprite(letters, TITLE), 36, 3)
+    img.blit(draw(compose(22, 18, [(scaled(HEAD, 2), 1, 1)])), 8, 7)
+    glint = draw(SPARK)
+    img.blit(glint, 36 + i * 13, 3 + (i % 2) * 14)
+    return img
+
+
+def cursor(i):
+    """8 x 8: an arrow pointing right, the second frame a step nearer its option."""
+    rows = ["C.....", "CCC...", "CCCCC.", "CCCCCC", "CCCCC.", "CCC...", "C....."]
+    mats = {"C": ((255, 150, 120, 255), (240, 80, 60, 255), (170, 40, 40, 255))}
+    return pixel_sprite(compose(8, 8, [(rows, i, 0)]), mats)
+
+
+def picture(i):
+    """96 x 64 cutscene pictures: the meadow with the hero and the friend, and the star of a
+    cleared stage shining on the night."""
+    img = Image(96, 64)
+    if i == 0:
+        sky(img, 0, -40, 96, 192)
+        band = Image(96, 64)
+        hills(band, 0, 0, 96, 64)
+        img.blit(band, 0, 4)
+        for x in range(0, 96, 16):
+            tile_ground(img, x, 52)
+            tile_grass(img, x, 52)
+        pics = {"hero": draw(hero(T_STAND, L_STAND)), "friend": draw(friend_frames()["friend_wave_0"], FRIEND)}
+        img.blit(pics["hero"], 28, 53 - 24 + 1)
+        img.blit(pics["friend"].flipped(), 52, 53 - 16 + 1)
+        return img
+    for y in range(64):
+        for x in range(96):
+            img.set(x, y, lerp((20, 24, 70), (70, 50, 130), y / 63.0))
+    for k in range(16):
+        a = 2 * math.pi * k / 16
+        for r in range(14, 60):
+            img.set(48 + int(round(r * math.cos(a))), 32 + int(round(r * math.sin(a) * 0.8)), (90, 80, 170, 255))
+    for sx, sy in ((8, 6), (20, 50), (80, 10), (88, 44), (12, 28), (70, 56)):
+        img.set(sx, sy, (255, 255, 230, 255))
+    star = pixel_sprite(scaled(STAR, 3), ITEMS)
+    img.blit(star, 48 - star.w // 2 - 1, 32 - star.h // 2)
+    return img
