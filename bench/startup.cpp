@@ -53,6 +53,7 @@
 #endif
 
 #include "../tests/support/kxFakeEngine.cpp"
+#include "kxQuietStdout.h"
 #include "engine/kxDebugText.h"
 #include "engine/kxEngineSDL.h"
 #include "foundation/kxConfig.h"
@@ -309,18 +310,6 @@ fs::path source_dir() {
     return fs::absolute(fs::path(__FILE__)).parent_path().parent_path();
 }
 
-template <class F>
-void quiet(F&& f) {
-    fflush(stdout);
-    const int saved = dup(1);
-    FILE* null = fopen("/dev/null", "w");
-    dup2(fileno(null), 1);
-    f();
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    fclose(null);
-}
 
 // DIR/Data/ with every cache under Bin, written on the fake engine.
 bool prepare(const fs::path& dir) {
@@ -330,7 +319,8 @@ bool prepare(const fs::path& dir) {
     fs::create_directories(dir);
     fs::copy(source_dir() / "Data", data, fs::copy_options::recursive);
     bool ok = false;
-    quiet([&] {
+    [&] {
+        kxQuietStdout quiet;
         kxFakeEngine engine;
         engine.init();
         kxFolderControl folders;
@@ -342,7 +332,7 @@ bool prepare(const fs::path& dir) {
         kxMainMenuState menu;
         menu.init(nullptr);
         ok = menu.build_caches();
-    });
+    }();
     return ok;
 }
 
