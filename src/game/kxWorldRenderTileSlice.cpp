@@ -39,7 +39,10 @@ void kxWorldRenderTileSlice::get_see_through_groups(const kxFixedBox& box, int* 
 }
 
 void kxWorldRenderTileSlice::set_see_through_groups(const int* list, int count) {
-    if (slice) slice->set_see_through_groups(list, count);
+    if (!slice) return;
+    slice->set_see_through_groups(list, count);
+    // set aside with the see-through objects for this frame
+    if (slice->is_see_through()) set_see_through(true);
 }
 
 namespace {
@@ -66,15 +69,37 @@ void kxWorldRenderTileSlice::render(kxWorldRenderState& state) {
     int begin = 0, end = 0;
     slice->get_rows_in_view(state.camera.top().get_float(), state.camera.bottom().get_float(), begin, end);
     state.select_lights(bounds);
-    kxTilePolygonList list;
     if (water && (in_water || crossing)) {
         render_at_water(state, begin, end);
-        return;
+    } else {
+        render_rows(state, begin, end);
     }
+    // the see-through groups last one frame
+    slice->clear_see_through();
+    see_through = 0;
+}
+
+void kxWorldRenderTileSlice::render_rows(kxWorldRenderState& state, int begin, int end) {
+    const bool fade = slice->is_see_through();
+    // a see-through slice is drawn in a pack without light batchers: its light is baked in
+    kxColor lit(0, 0, 0, 255);
+    if (fade) {
+        lit = state.light_color_at(get_center());
+        state.clear_selected_lights();
+    }
+    kxTilePolygonList list;
     for (int row = begin; row < end; ++row) {
         list.clear();
-        slice->build_row_quads(*state.face_normals, row, list);
-        for (int i = 0; i < list.get_count(); ++i) state.add_lit_quad(list[i]);
+        slice->build_row_quads(*state.face_normals, row, list, fade);
+        for (int i = 0; i < list.get_count(); ++i) {
+            if (!fade) {
+                state.add_lit_quad(list[i]);
+                continue;
+            }
+            kxSubSprite quad = list[i];
+            kx_add_sprite_rgb(quad.color, lit);
+            state.add_lit_quad(quad);
+        }
     }
     // every received shadow and light projection falls on the rows it covers
     if (state.pack && state.pack->has_overlays()) {

@@ -21,6 +21,8 @@ public:
     void set_see_through_groups(const int* list, int count) override;
 
 private:
+    // The rows in view; a slice with see-through groups this frame fades their rows.
+    void render_rows(kxWorldRenderState& state, int begin, int end);
     // Linked to a water surface: the part under it (under-water group) or above it (main group).
     void render_at_water(kxWorldRenderState& state, int begin, int end);
     // The ripple strip along the surface line, into the water group.

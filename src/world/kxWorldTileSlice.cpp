@@ -256,15 +256,26 @@ void kxWorldTileSlice::set_see_through_groups(const int* list, int count) {
     }
 }
 
-void kxWorldTileSlice::build_row_quads(const kxTileGeometry& geometry, int row, kxTilePolygonList& out) {
+bool kxWorldTileSlice::is_group_see_through(int group) const {
+    for (int i = 0; i < see_through_count; ++i)
+        if (see_through[i] == group) return true;
+    return false;
+}
+
+void kxWorldTileSlice::set_see_through_shape(int shape_code) {
+    sprite.color.a = shape_code >= 1 && shape_code <= 6 ? 255 : 160;
+}
+
+void kxWorldTileSlice::build_row_quads(const kxTileGeometry& geometry, int row, kxTilePolygonList& out, bool fade) {
     if (row < 0 || row >= row_count || !rows[row].sprite || rows[row].code < 0) return;
     sprite.sprite_data = rows[row].sprite;
     sprite.transform.position.y = static_cast<float>(row * tile_size + first_row * tile_size + tile_size / 2);
     sprite.color = light_color;
+    if (fade && rows[row].group >= 0 && is_group_see_through(rows[row].group)) set_see_through_shape(rows[row].shape_code);
     kxSubSprite quad;
     sprite.get_sub_sprite(quad);
     quad.set_sub(1.0f);
-    quad.color = light_color;
+    quad.color = sprite.color;
     geometry.build(rows[row].code, quad, rows[row].z.get_float(), out);
 }
 

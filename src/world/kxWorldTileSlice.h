@@ -87,10 +87,16 @@ public:
     void get_groups_in_view(float top, float bottom, int* out, int& count, int capacity) const;
     void set_see_through_groups(const int* list, int count);
     bool is_see_through() const { return see_through_count > 0; }
+    bool is_group_see_through(int group) const;
+    // The end of the frame's drawing: no group is see-through any more.
     void clear_see_through() { see_through_count = 0; }
+    // The working sprite's alpha for a row of a see-through group: 160 for a whole tile (shape
+    // code 0, or one above 6), 255 for the cut shapes 1 to 6, whose cut is not applied.
+    void set_see_through_shape(int shape_code);
     // The lit quads of one row (sub value 1, the light colour) as handed to the render state;
-    // nothing for a row without a sprite.
-    void build_row_quads(const kxTileGeometry& geometry, int row, kxTilePolygonList& out);
+    // nothing for a row without a sprite. With fade, a row of a see-through group takes the
+    // alpha of its shape.
+    void build_row_quads(const kxTileGeometry& geometry, int row, kxTilePolygonList& out, bool fade = false);
     // Cuts a convex outline of `count` corners into the pieces drawn: at most two, each a list
     // of 3 or 4 corner indices. Returns the piece count (0 for any count but 3 to 6).
     static int cut_fan(int count, int pieces[2][4], int sizes[2]);
