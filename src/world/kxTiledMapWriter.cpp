@@ -395,18 +395,22 @@ bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxW
     for (kxXmlNode n = map.get_child("layer"); n.is_valid(); n = n.get_next("layer"))
         if (strncmp(n.get_string("name"), "layer_", 6) == 0) ++layer_count;
 
-    // The old layers' gids, at most W x H of them: a missing or edited size reads nothing beyond.
+    // The old layers' gids and their see-through cells, at most W x H of each: a missing or
+    // edited size reads nothing beyond.
     std::vector<std::vector<int>> old_gids(static_cast<size_t>(layer_count));
+    std::vector<std::vector<int>> old_clear_gids(static_cast<size_t>(layer_count));
     std::vector<kxXmlNode> old_layers(static_cast<size_t>(layer_count));
+    const auto read_grid = [&](const kxXmlNode& layer, std::vector<int>& grid) {
+        grid.assign(static_cast<size_t>(old_w) * static_cast<size_t>(old_h), 0);
+        size_t i = 0;
+        for (kxXmlNode t = layer.get_child("data").get_child(); t.is_valid() && i < grid.size(); t = t.get_next(), ++i)
+            grid[i] = t.get_int("gid");
+    };
     for (int j = 0; j < layer_count; ++j) {
         old_layers[static_cast<size_t>(j)] = last_layer_named(map, numbered("layer_", j).get_chars());
         if (!old_grid || j >= max_ids) continue;  // only the first levels are ever compared
-        std::vector<int>& grid = old_gids[static_cast<size_t>(j)];
-        grid.assign(static_cast<size_t>(old_w) * static_cast<size_t>(old_h), 0);
-        size_t i = 0;
-        kxXmlNode d = old_layers[static_cast<size_t>(j)].get_child("data");
-        for (kxXmlNode t = d.get_child(); t.is_valid() && i < grid.size(); t = t.get_next(), ++i)
-            grid[i] = t.get_int("gid");
+        read_grid(old_layers[static_cast<size_t>(j)], old_gids[static_cast<size_t>(j)]);
+        read_grid(last_layer_named(map, numbered("transparent_", j).get_chars()), old_clear_gids[static_cast<size_t>(j)]);
     }
     std::vector<kxXmlNode> to_remove;
     for (kxXmlNode n = map.get_child("layer"); n.is_valid(); n = n.get_next("layer"))
@@ -433,13 +437,19 @@ bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxW
             const bool in_old = old_grid && ox >= 0 && oy >= 0 && ox < old_w && oy < old_h;
             for (int k = 0; k < levels; ++k) {
                 int gid = 0;
+                // a level whose block did not change keeps what the designer drew on it, its
+                // see-through cell included
+                int clear_gid = 0;
                 if (k < c) {
                     gid = n_ids[k] + first_gid;
-                    if (k < d && n_ids[k] == o_ids[k] && k < layer_count && in_old)
-                        gid = old_gids[static_cast<size_t>(k)][static_cast<size_t>(oy) * old_w + ox];
+                    if (k < d && n_ids[k] == o_ids[k] && k < layer_count && in_old) {
+                        const size_t at = static_cast<size_t>(oy) * old_w + ox;
+                        gid = old_gids[static_cast<size_t>(k)][at];
+                        clear_gid = old_clear_gids[static_cast<size_t>(k)][at];
+                    }
                 }
                 add_tile(new_layers[k].get_child("data"), gid);
-                add_tile(new_clear[k].get_child("data"), 0);
+                add_tile(new_clear[k].get_child("data"), clear_gid);
             }
         }
 

@@ -170,17 +170,22 @@ TEST_F(Writer, UpdateAfterTheBlocksGrewLeftKeepsUnchangedLevelsAndMovesObjects) 
     ASSERT_NE(after.ids(3, 0), before.ids(3, 0));
     ASSERT_EQ(after.ids(3, 0)[0], before.ids(3, 0)[0]);
 
-    // The designer repaints two cells, adds an object, and the first tileset starts at 11.
+    // The designer repaints two cells, puts (3, 0) in a see-through group on both levels, adds
+    // an object, and the first tileset starts at 11.
     {
         kxXmlDocument doc;
         ASSERT_TRUE(doc.read_file(path.c_str()));
         kxXmlNode map = doc.get_root("map");
         map.get_child("tileset").set_int("firstgid", 11);
-        int i = 0;
-        for (kxXmlNode l = map.get_child("layer"); l.is_valid(); l = l.get_next("layer"))
-            if (strcmp(l.get_string("name"), "layer_0") == 0)
-                for (kxXmlNode t = l.get_child("data").get_child(); t.is_valid(); t = t.get_next(), ++i)
-                    if (i == 1 || i == 4) t.set_int("gid", 900 + i);  // cells (3, 0) and (3, 1)
+        for (kxXmlNode l = map.get_child("layer"); l.is_valid(); l = l.get_next("layer")) {
+            const std::string name = l.get_string("name");
+            int i = 0;
+            for (kxXmlNode t = l.get_child("data").get_child(); t.is_valid(); t = t.get_next(), ++i) {
+                if (name == "layer_0" && (i == 1 || i == 4)) t.set_int("gid", 900 + i);  // cells (3, 0) and (3, 1)
+                if (name == "transparent_0" && i == 1) t.set_int("gid", 950);
+                if (name == "transparent_1" && i == 1) t.set_int("gid", 951);
+            }
+        }
         kxXmlNode o = map.get_child("objectgroup").add_child("object");
         o.set_int("x", 10);
         o.set_int("y", 20);
@@ -212,6 +217,12 @@ TEST_F(Writer, UpdateAfterTheBlocksGrewLeftKeepsUnchangedLevelsAndMovesObjects) 
     const std::vector<int> n = after.ids(3, 0);
     EXPECT_EQ(l1[2], n[1] + 11);  // the changed level takes its new id
     EXPECT_EQ(l1[3], 0);
+    // the see-through cell stays on the unchanged level; the changed level's goes with its tile
+    const std::vector<int> t0 = gids(map, "transparent_0"), t1 = gids(map, "transparent_1");
+    ASSERT_EQ(t0.size(), 8u);
+    EXPECT_EQ(t0[2], 950);
+    EXPECT_EQ(t1[2], 0);
+    EXPECT_EQ(std::count(t0.begin(), t0.end(), 0), 7);
 }
 
 TEST_F(Writer, UpdateRefusesUnreadableMapsAndReadsNoGidOutsideTheOldGrid) {
