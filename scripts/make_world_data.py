@@ -363,16 +363,22 @@ script talk_baker 2 {
 
 def make_room_maps():
     """The street (10 x 7 tiles): floor on rows 0-5 with the crate's front on (5, 1), the floor's
-    front on row 6, an empty object group on level 0 and the crate's top on (5, 0) of layer_1.
+    front on row 6, an empty object group on level 0 and the crate's top on (5, 0) of layer_1; the
+    low wall's tiles like the crate's, and its cells on the transparent layers, so that it fades
+    while it hides the hero.
     The shop (6 x 6): its floor on rows 0-4 and the floor's front on row 5. Each room has its
     scripts file beside its map."""
-    street_floor = tile_layer("layer_0", 10, 7, lambda x, y: 2 if y == 6 else (4 if (x, y) == (5, 1) else 1))
-    street_top = tile_layer("layer_1", 10, 7, lambda x, y: 3 if (x, y) == (5, 0) else 0)
+    fronts = [(5, 1)] + [(x, y + 1) for x, y in STREET_WALL]
+    street_floor = tile_layer("layer_0", 10, 7, lambda x, y: 2 if y == 6 else (4 if (x, y) in fronts else 1))
+    street_top = tile_layer("layer_1", 10, 7, lambda x, y: 3 if (x, y + 1) in fronts else 0)
+    # the low wall's front (level 0) and top (level 1) cells fade while it hides the hero
+    wall_front = tile_layer("transparent_0", 10, 7, lambda x, y: SEE_THROUGH_GID if (x, y - 1) in STREET_WALL else 0)
+    wall_top = tile_layer("transparent_1", 10, 7, lambda x, y: SEE_THROUGH_GID if (x, y) in STREET_WALL else 0)
     objects = [' <objectgroup name="objects"/>']
     write(os.path.join(MAPS, "street", "street.tmx"),
           room_map(10, 7, [("blocks", "street_blocks.xml"), ("scripts", "street_scripts.hpp"),
                            ("enter_script", "enter"), ("bg_color", "24, 24, 32"), ("lighting", "0")],
-                   [street_floor, objects, street_top]))
+                   [street_floor, objects, street_top, wall_front, wall_top]))
     write(os.path.join(MAPS, "street", "street_scripts.hpp"), STREET_SCRIPTS)
     shop_floor = tile_layer("layer_0", 6, 6, lambda x, y: 6 if y == 5 else 5)
     write(os.path.join(MAPS, "shop", "shop.tmx"),
@@ -383,10 +389,16 @@ def make_room_maps():
     write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 4)))
 
 
+# The street's low wall: a cube on each of (7, 4) and (8, 4), whose tops lie in the rows (7, 3)
+# and (8, 3) of the map; the hero can stand behind it on row 3.
+STREET_WALL = [(7, 3), (8, 3)]
+
+
 def make_collision_samples():
     """The rooms' collision blocks as the collision tests read them: the street's floor with a
-    crate standing on cell (5, 1), and the shop's floor of 6 x 5 cubes, each with its edge."""
-    street = floor(10, 6) + [("cube", 5, 1, -1)] + edge_blocks(10, 6)
+    crate standing on cell (5, 1) and the low wall, and the shop's floor of 6 x 5 cubes, each
+    with its edge."""
+    street = floor(10, 6) + [("cube", 5, 1, -1)] + [("cube", x, y + 1, -1) for x, y in STREET_WALL] + edge_blocks(10, 6)
     write(os.path.join(MAPS, "street", "street_blocks.xml"), blocks_xml(street))
     write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 5) + edge_blocks(6, 5)))
 
@@ -512,7 +524,11 @@ TOWN_TILES = [
     [("type", "static"), ("sub", "1")], [("type", "collectable"), ("sub", "2")], [("type", "npc"), ("sub", "10")],
     [("type", "static"), ("sub", "3")], [("type", "static"), ("sub", "4")],
     [("type", "static"), ("sub", "6")], [("type", "npc"), ("sub", "11")],
+    [("type", "1")],
 ]
+# The see-through marker (tile 13): on a "transparent_" layer it joins its cell to a group that
+# fades while it hides the hero.
+SEE_THROUGH_GID = 14
 
 
 def town_tile_art(image, x, y, w, h, colour):
@@ -563,7 +579,7 @@ def make_town_tiles():
         _, _, _, w, h, colour = TOWN_SPRITES[i]
         town_tile_art(strip, i * 48, 0, w, h, colour)
     marks = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (90, 160, 200), 10: (70, 80, 100),
-             11: (180, 200, 215), 12: (200, 120, 60)}
+             11: (180, 200, 215), 12: (200, 120, 60), 13: (255, 255, 255)}
     for i, colour in marks.items():
         strip.disc(i * 48 + 24, 24, 12, tuple(colour) + (255,))
     with open(os.path.join(MAPS, "town_tiles.png"), "wb") as f:

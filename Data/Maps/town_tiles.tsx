@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.0" name="town_tiles" tilewidth="48" tileheight="48" tilecount="13" columns="13">
- <image source="town_tiles.png" width="624" height="48"/>
+<tileset version="1.0" name="town_tiles" tilewidth="48" tileheight="48" tilecount="14" columns="14">
+ <image source="town_tiles.png" width="672" height="48"/>
  <tile id="0">
   <properties>
    <property name="sprite" value="floor"/>
@@ -71,6 +71,11 @@
   <properties>
    <property name="type" value="npc"/>
    <property name="sub" value="11"/>
+  </properties>
+ </tile>
+ <tile id="13">
+  <properties>
+   <property name="type" value="1"/>
   </properties>
  </tile>
 </tileset>

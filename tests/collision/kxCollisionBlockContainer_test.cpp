@@ -617,9 +617,9 @@ TEST_F(BlockFiles, SampleRooms) {
         int blocks, slices;
         std::vector<std::string> walls;
     } rooms[] = {
-        // the floors (with the street's crate) and the ring of edge blocks two levels high
-        // around them: the outline walls run round the ring
-        {"Data/Maps/street/street_blocks.xml", 61 + 2 * 36, 12,
+        // the floors (with the street's crate and low wall) and the ring of edge blocks two
+        // levels high around them: the outline walls run round the ring
+        {"Data/Maps/street/street_blocks.xml", 63 + 2 * 36, 12,
          {"-48,-48--48,336:1", "-48,-48-528,-48:0", "-48,336-528,336:0", "528,-48-528,336:1"}},
         {"Data/Maps/shop/shop_blocks.xml", 30 + 2 * 26, 8,
          {"-48,-48--48,288:1", "-48,-48-336,-48:0", "-48,288-336,288:0", "336,-48-336,288:1"}},

@@ -104,10 +104,11 @@ TEST_F(EditedStreet, DrawsEveryTileItHadAndTheNewCubes) {
             }
         }
     }
-    // The street had 71 tiles: 60 floor tops, 10 floor fronts and the crate's top. The cubes
-    // change level 0 of three cells of their column and add a level 1 to a fourth: four
-    // template tiles, and every other tile the designer drew.
-    EXPECT_EQ(designers, 71 - 3);
+    // The street had 73 tiles: 60 floor tops (the crate's and the low wall's fronts among them),
+    // 10 floor fronts and the tops of the crate and the wall. The cubes change level 0 of three
+    // cells of their column and add a level 1 to a fourth: four template tiles, and every other
+    // tile the designer drew.
+    EXPECT_EQ(designers, 73 - 3);
     EXPECT_EQ(templates, 4);
 }
 

@@ -1030,7 +1030,7 @@ TEST_F(StreetShiftS, EveryGidIsCoveredAndTheDesignersTilesStay) {
     EXPECT_EQ(kxtest::capture_stdout([&] { map.load(map_path().c_str()); }), "");
     ASSERT_EQ(map.get_tileset_count(), 2);
     EXPECT_EQ(map.get_tileset("town_tiles")->get_first_gid(), 1);
-    EXPECT_EQ(map.get_tileset("template_tiles")->get_first_gid(), 14);  // after the town's 13 tiles
+    EXPECT_EQ(map.get_tileset("template_tiles")->get_first_gid(), 15);  // after the town's 14 tiles
     const auto after = layers_of(map_path());
     int templates = 0;
     for (const auto& layer : after) {
@@ -1041,8 +1041,8 @@ TEST_F(StreetShiftS, EveryGidIsCoveredAndTheDesignersTilesStay) {
             const int gid = layer.second[i];
             const int had = i < old.size() ? old[i] : 0;
             EXPECT_TRUE(gid == 0 || map.get_tile(gid) != nullptr) << "gid " << gid << " at " << i;
-            EXPECT_TRUE(had == 0 || gid == had || gid >= 12) << "the tile " << had << " at " << i << " became " << gid;
-            templates += gid >= 12;
+            EXPECT_TRUE(had == 0 || gid == had || gid >= 15) << "the tile " << had << " at " << i << " became " << gid;
+            templates += gid >= 15;
         }
     }
     EXPECT_GT(templates, 0);

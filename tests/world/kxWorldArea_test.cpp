@@ -341,7 +341,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(area->get_objects().get_static(1)->id_name.name, "lamp");
     const RoomFigures street_xml = figures_of(*street);
     const RoomFigures shop_xml = figures_of(*shop);
-    expect_figures(street_xml, 1, "street", 133, 4, 23, kxColor(24, 24, 32, 255), 2);
+    expect_figures(street_xml, 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 2);
     expect_street_sprites(*street);
     expect_figures(shop_xml, 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 2);
     EXPECT_EQ(street->get_bounds(), kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(480, 336)));
@@ -389,7 +389,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(cached->get_objects().static_count, area->get_objects().static_count);
     EXPECT_EQ(cached->get_objects().get_collectable(2)->collect_sound, "pick");
 
-    expect_figures(figures_of(*street2), 1, "street", 133, 4, 23, kxColor(24, 24, 32, 255), 2);
+    expect_figures(figures_of(*street2), 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 2);
     expect_street_sprites(*street2);
     expect_figures(figures_of(*shop2), 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 2);
     EXPECT_EQ(street2->get_area(), cached.get());
@@ -402,7 +402,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_TRUE(cached->save_room_cache(street2.get()));
     const std::string second = kxtest::read_file(dir.file("Bin/room1.bin"));
     ASSERT_EQ(second.size(), street_bin.size());
-    const size_t blocks_end = 4 + 4 + 6 + 4 + 4 + 133 * 16;  // id, name, tile size, count, records
+    const size_t blocks_end = 4 + 4 + 6 + 4 + 4 + 135 * 16;  // id, name, tile size, count, records
     EXPECT_EQ(second.substr(blocks_end), street_bin.substr(blocks_end));
     EXPECT_EQ(second.substr(blocks_end - 16, 16), street_bin.substr(18 + 4, 16));  // last is first
     auto street3 = new_room();

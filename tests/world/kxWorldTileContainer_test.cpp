@@ -165,7 +165,7 @@ TEST_F(Tiles, TheSampleStreet) {
     const std::string path = kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml";
     ASSERT_TRUE(load(path));
     build();
-    EXPECT_EQ(tiles->get_slice_count(), 23);
+    EXPECT_EQ(tiles->get_slice_count(), 25);
     // the edge around the floor, two levels high: behind it, a row back, it reaches three rows up
     // on screen and joins each floor column's slice; in front it is a slice of its own on the
     // floor's last rows; its west and east columns are one slice each
@@ -182,13 +182,20 @@ TEST_F(Tiles, TheSampleStreet) {
     }
     for (int x = 0; x < 10; ++x) {
         const auto slices = column(x);
-        ASSERT_EQ(slices.size(), x == 5 ? 3u : 2u) << x;
+        ASSERT_EQ(slices.size(), x == 5 || x == 7 || x == 8 ? 3u : 2u) << x;  // the crate, the low wall
         const kxWorldTileSlice* front = slices.back();
         EXPECT_TRUE(front->has_block_at(kxIntVector3(x, 6, -1))) << x;
         EXPECT_EQ(front->get_block_count(), 2) << x;
         EXPECT_EQ(front->get_first_row(), 4) << x;
         EXPECT_EQ(codes(front), (std::vector<int>{0, 1, 1})) << x;
         if (x == 5) continue;
+        if (x == 7 || x == 8) {
+            // the low wall on (x, 4) starts a slice of its own, as the crate does: the slice
+            // behind ends on the floor's row 3
+            EXPECT_EQ(codes(slices[0]), (std::vector<int>{0, 1, 1, 0, 0, 0, 0})) << x;
+            EXPECT_TRUE(slices[1]->has_block_at(kxIntVector3(x, 4, -1))) << x;
+            continue;
+        }
         EXPECT_EQ(slices[0]->get_first_row(), -3);
         EXPECT_TRUE(slices[0]->has_block_at(kxIntVector3(x, -1, -2))) << x;
         EXPECT_EQ(codes(slices[0]), (std::vector<int>{0, 1, 1, 0, 0, 0, 0, 0, 0, 1})) << x;
