@@ -221,6 +221,17 @@ def blend(under, over):
 OUTLINE = (30, 22, 38, 255)
 
 
+def shades(light, mid, dark, a=255):
+    """A material of pixel_sprite from three RGB colours."""
+    return (tuple(light) + (a,), tuple(mid) + (a,), tuple(dark) + (a,))
+
+
+def lerp(a, b, t):
+    """The opaque colour t (0..1, held there) of the way from RGB a to RGB b."""
+    t = max(0.0, min(1.0, t))
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3)) + (255,)
+
+
 def pixel_sprite(rows, materials, outline=OUTLINE, bare=""):
     """Pixel art from a character map: '.' and ' ' are empty, any other character names a
     material. A material of one colour is drawn as it is; one of three colours (light, middle,

@@ -8,11 +8,7 @@ frame's middle column whatever its width.
 
 import math
 
-from wkimage import OUTLINE, Image, pixel_sprite
-
-
-def shades(light, mid, dark, a=255):
-    return (tuple(light) + (a,), tuple(mid) + (a,), tuple(dark) + (a,))
+from wkimage import OUTLINE, Image, lerp, pixel_sprite, shades
 
 
 MATERIALS = {
@@ -1139,10 +1135,6 @@ def tile_surf(img, x0, y0):
 
 TILE_PAINTERS = {"ground": tile_ground, "slope": tile_slope, "plank": tile_plank, "ladder": tile_ladder,
                  "rope": tile_rope, "water": tile_water, "dirt": tile_dirt, "grass": tile_grass, "surf": tile_surf}
-
-
-def lerp(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3)) + (255,)
 
 
 def sky(img, x0, y0, w, h):

@@ -81,8 +81,8 @@ TEST(DesktopView, SampleComputerWithItsReadmeAndPhoto) {
     for (int i = 0; i < 15; ++i) desktop->update();
     desktop->draw();
     EXPECT_EQ(kxtest::capture_stdout([&] { engine->present(); }), "");
-    // the cover at alpha 127 over the wallpaper (40, 110, 140)
-    EXPECT_TRUE(near(pixel(620, 200), 20, 55, 70));
+    // the cover at alpha 127 over the wallpaper's far hills (76, 104, 136)
+    EXPECT_TRUE(near(pixel(620, 200), 38, 52, 68));
 
     while (desktop->get_state() != kxSystemEngine::DESKTOP) desktop->update();
     EXPECT_EQ(dialogue.text, "Welcome home.");
@@ -93,7 +93,7 @@ TEST(DesktopView, SampleComputerWithItsReadmeAndPhoto) {
     EXPECT_EQ(kxtest::capture_stdout([&] { engine->present(); }), "");
     kxtest::GlContext::keep_png("desktop.png", W, H);
 
-    EXPECT_TRUE(near(pixel(620, 200), 40, 110, 140)) << "wallpaper";
+    EXPECT_TRUE(near(pixel(620, 200), 76, 104, 136)) << "wallpaper";
     EXPECT_TRUE(near(pixel(1, 10), 200, 204, 214)) << "toolbar";
     EXPECT_TRUE(near(pixel(161, 81), 30, 50, 110)) << "readme's title strip";
     EXPECT_TRUE(near(pixel(280, 160), 120, 180, 240)) << "photo's sky";
