@@ -8,7 +8,8 @@
   white);
   the side-scroller's tiles (tile_*), the frames of every animation of its objects, the HUD's
   pictures (hud_*), the stone meter (stone_*: the hero as a leaning statue) and the parallax
-  images sky (192 x 192) and hills (192 x 64), all drawn by wkside_art.py as pixel art;
+  images sky (192 x 192) and hills (192 x 64), all drawn by wkside_art.py as pixel art, the
+  sky and the hills each in a border that repeats its opposite edges;
 - Data/Minigames/Side/side.xml: the side-scroller's definition (id 0, its folder, graphics,
   audio folders, the font side_font with one mark per glyph, the menu file, the logical view,
   the water's splash, the object file, the HUD and the stage-clear score table);
@@ -215,6 +216,24 @@ class Packer:
         self.x += w + 1
         self.row_h = max(self.row_h, h)
 
+    def place_tile(self, name, w, h, paint):
+        """A picture that the game repeats side by side: placed with a one-pixel border that
+        repeats its opposite edges, so a sample that lands a hair outside it, where two copies
+        meet at a pixel's centre, still takes the picture's own colour and no seam shows."""
+        self.place(name + " border", w + 2, h + 2, lambda x, y: None)
+        _, x, y, _, _ = self.entries.pop()
+        paint(x + 1, y + 1)
+        px = self.img.px
+        width = self.img.w
+        for r in range(h):
+            row = (y + 1 + r) * width
+            px[row + x] = px[row + x + w]
+            px[row + x + w + 1] = px[row + x + 1]
+        top, bottom = y * width, (y + h + 1) * width
+        px[top + x:top + x + w + 2] = px[(y + h) * width + x:(y + h) * width + x + w + 2]
+        px[bottom + x:bottom + x + w + 2] = px[(y + 1) * width + x:(y + 1) * width + x + w + 2]
+        self.entries.append((name, x + 1, y + 1, w, h))
+
 
 def draw_rows(img, x, y, rows, color, size=1):
     for r, line in enumerate(rows):
@@ -236,8 +255,8 @@ def make_atlas():
     for i in range(2):
         pack.place("picture_%d" % i, 96, 64, lambda x, y, i=i: img.blit(art.picture(i), x, y))
     pack.place("blank", 4, 4, lambda x, y: img.fill(x, y, 4, 4, WHITE))
-    pack.place("sky", SKY_W, SKY_H, lambda x, y: art.sky(img, x, y, SKY_W, SKY_H))
-    pack.place("hills", HILLS_W, 64, lambda x, y: art.hills(img, x, y, HILLS_W, 64))
+    pack.place_tile("sky", SKY_W, SKY_H, lambda x, y: art.sky(img, x, y, SKY_W, SKY_H))
+    pack.place_tile("hills", HILLS_W, 64, lambda x, y: art.hills(img, x, y, HILLS_W, 64))
     for name in DRAWN_TILES:
         pack.place("tile_" + name, TILE, TILE, lambda x, y, name=name: art.TILE_PAINTERS[name](img, x, y))
     pictures = art.all_frames()

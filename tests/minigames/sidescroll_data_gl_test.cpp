@@ -113,3 +113,38 @@ TEST(SidescrollDataGl, RoomOneWithParallaxAndHud) {
     EXPECT_GT(white, 20);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The hills are one picture repeated side by side at half the view's speed. With the view at a
+// half pixel the copies meet on a pixel's centre, where a sample may land a hair outside the
+// picture: the row through the hills' solid band is hills green from edge to edge at sixteen such
+// views. The first is kept as sidescroll_hills.png.
+TEST(SidescrollDataGl, HillsJoinWithoutASeamAtHalfPixelViews) {
+    kxtest::SampleGlScene scene(W, H, {});
+    ASSERT_TRUE(scene.opened);
+    ASSERT_TRUE(scene.engine->load_program(scene.root + "Shaders/basic.shader", "basic_program", "basic_vs", "basic_fs"));
+    std::unique_ptr<kxSidescrollData> data(new kxSidescrollData());
+    std::unique_ptr<kxSidescrollRoomData> room(new kxSidescrollRoomData());
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  kxXmlDocument doc;
+                  ASSERT_TRUE(doc.read_file((scene.root + "Minigames/Side/side.xml").c_str()));
+                  data->load_xml(doc.get_root());
+                  ASSERT_TRUE(data->areas[0].load_room(1, 0, false, *room));
+              }),
+              "");
+    std::unique_ptr<kxParallaxBackground> parallax(new kxParallaxBackground());
+    parallax->build(data->sprites, room->parallax);
+    kxBasicBatcher world;
+    setup(world, "sidescroll_world", data->texture);
+    const kxColor hills(60, 160, 70, 255);
+    for (int k = 0; k < 16; ++k) {
+        const kxFixed x = kxFixed::from_raw(200500 + 1000 * k);
+        world.set_view(kxRect(x.get_float(), 0.0f, 320.0f, 180.0f));
+        parallax->draw(kxFixedBox(kxFixedVector2(x, kxFixed()), kxFixedVector2(x + kxFixed::from_int(320), kxFixed::from_int(180))),
+                       world);
+        world.draw();
+        kxtest::capture_stdout([&] { scene.engine->present(); });
+        const kxtest::GlFrame frame(W, H);
+        if (k == 0) frame.keep_png("sidescroll_hills.png");
+        EXPECT_EQ(frame.count(kxtest::PixelBox{0, 300, W, 301}, hills, 0), W) << "view at " << x.get_float();
+    }
+}
