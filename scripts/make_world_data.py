@@ -784,13 +784,15 @@ def add_room_objects():
     write(world, text)
 
 
-# The characters' atlas: (name, x, y, w, h, colour); 16 x 48 body frames in two rows.
+# The characters' atlas: (name, x, y, w, h, colour); 16 x 48 body frames in two rows. A walk's
+# two frames share the character's colours and differ in pose: the second stands with its legs
+# apart.
 CHARACTER_SPRITES = (
-    [("kid_%s_%d" % (d, i), (k * 2 + i) * 16, 0, 16, 48, (60 + 40 * i, 110, 200))
+    [("kid_%s_%d" % (d, i), (k * 2 + i) * 16, 0, 16, 48, (60, 110, 200))
      for k, d in enumerate("rdu") for i in range(2)]
-    + [("baker_%s_%d" % (d, i), (k * 2 + i) * 16, 48, 16, 48, (240, 230 - 30 * i, 200))
+    + [("baker_%s_%d" % (d, i), (k * 2 + i) * 16, 48, 16, 48, (240, 230, 200))
        for k, d in enumerate("rdu") for i in range(2)]
-    + [("keeper_%s_%d" % (d, i), 96 + (k * 2 + i) * 16, 48, 16, 48, (200, 90 + 30 * i, 60))
+    + [("keeper_%s_%d" % (d, i), 96 + (k * 2 + i) * 16, 48, 16, 48, (200, 90, 60))
        for k, d in enumerate("rdu") for i in range(2)]
     + [("kid_avatar", 96, 0, 32, 32, (60, 110, 200)), ("quest_mark", 128, 0, 8, 16, (250, 210, 40)),
        ("emote_happy", 144, 0, 16, 16, (250, 170, 60)), ("prompt", 160, 0, 16, 16, (240, 240, 240))])
@@ -834,6 +836,10 @@ def make_characters():
     for name, x, y, w, h, colour in CHARACTER_SPRITES + prompt_glyphs():
         image.fill(x, y, w, h, colour + (255,))
         image.fill(x + 1, y + 1, w - 2, h - 2, tuple(c * 3 // 4 for c in colour) + (255,))
+        if name.endswith("_1") and name.startswith(("kid_", "baker_", "keeper_")):
+            # the stride: a gap between the legs, edged like the body
+            image.fill(x + 5, y + h - 12, 6, 12, colour + (255,))
+            image.fill(x + 6, y + h - 12, 4, 12, (0, 0, 0, 0))
         if name.startswith(("key_", "pad_")):
             draw_key_label(image, x, y, w, h, name.split("_", 1)[1])
         atlas.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
@@ -872,7 +878,8 @@ def make_characters():
           '\t\t\t<dash begin_speed="4" exp="2" end_speed="0.25" time="15"/>\n'
           '\t\t\t<stats has_dash="true" has_double_jump="true"/>\n'
           '\t\t</control>\n'
-          '\t\t<menu_icon name="Kid"><text_color r="60" g="110" b="200"/>'
+          # a light name: it stands on the stats page's dark red header
+          '\t\t<menu_icon name="Kid"><text_color r="250" g="240" b="210"/>'
           '<main_sprite name="kid_avatar" scale="1.0"/><animation><frame name="kid_avatar"/></animation></menu_icon>\n'
           '\t</hero>\n'
           '\t<npc id="10" name="Baker">\n'
