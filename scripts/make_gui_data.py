@@ -30,8 +30,9 @@
   notice_board (160 x 80), popup_l, popup_m, popup_r (the popup strip), bubble_tl .. bubble_br and
   bubble_tail_l, bubble_tail_r (the speech bubble), window_bg (64 x 64, the message boxes'
   background);
-- the menu windows' pieces (menu_sprites): menu_title (200 x 48), menu_cursor (10 x 10, pointing
-  right), menu_link (48 x 16), menu_bg (16 x 16, white: the records' colours tint it),
+- the menu windows' pieces (menu_sprites): menu_title (200 x 48, the game's name), menu_cursor
+  (10 x 10, pointing right), menu_link (48 x 16, labelled "Website"), menu_bg (16 x 16, white:
+  the records' colours tint it),
   menu_select (120 x 16, an outline) and slot_frame (136 x 76, a save slot);
 - Data/Gui/layout_windows.xml, layout_menus.xml, layout_pages.xml: the windows' elements with
   every element their readers ask for (write_window_layouts); the windows' own issues tune the
@@ -987,6 +988,8 @@ MENU_TITLE = (240, 200, 60, 255)
 MENU_TITLE_EDGE = (120, 60, 20, 255)
 MENU_CURSOR = (250, 60, 170, 255)
 MENU_LINK = (80, 160, 240, 255)
+# what the main menu's link button opens: the game's site in the browser
+LINK_LABEL = "Website"
 MENU_SELECT = (255, 140, 0, 255)
 SLOT_FILL = (150, 110, 60, 255)
 SLOT_EDGE = (230, 200, 120, 255)
@@ -998,9 +1001,14 @@ MENU_TEXT = (240, 240, 240)
 
 def menu_sprites(img, pack):
     def title(x, y):
+        # the game's name in two lines of doubled capitals
         border_box(img, x, y, 200, 48, MENU_TITLE_EDGE, MENU_TITLE, "tblr")
-        for i in range(5):  # five stripes under the name
-            img.fill(x + 20 + 34 * i, y + 36, 24, 4, MENU_TITLE_EDGE)
+        for line, top in (("WANDER KID", 7), ("JOURNEYS", 27)):
+            draw_text(img, line, x + (200 - text_width(line, 2)) // 2, y + top, 2, MENU_TITLE_EDGE)
+
+    def link(x, y):
+        border_box(img, x, y, 48, 16, OUTLINE, MENU_LINK, "tblr")
+        draw_text(img, LINK_LABEL, x + (48 - text_width(LINK_LABEL)) // 2, y + 4, 1, LABEL_INK, design)
 
     def cursor(x, y):
         for py in range(10):
@@ -1012,7 +1020,7 @@ def menu_sprites(img, pack):
 
     pack.place("menu_title", 200, 48, title)
     pack.place("menu_cursor", 10, 10, cursor)
-    pack.place("menu_link", 48, 16, lambda x, y: border_box(img, x, y, 48, 16, OUTLINE, MENU_LINK, "tblr"))
+    pack.place("menu_link", 48, 16, link)
     pack.place("menu_bg", 16, 16, lambda x, y: img.fill(x, y, 16, 16, WHITE))
     pack.place("menu_select", 120, 16, select)
     pack.place("slot_frame", 136, 76, lambda x, y: border_box(img, x, y, 136, 76, SLOT_EDGE, SLOT_FILL, "tblr"))

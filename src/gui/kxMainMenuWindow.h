@@ -50,6 +50,7 @@ public:
     const kxGuiElement& get_entry(int i) const { return entries[i]; }
     const kxGuiText& get_entry_text(int i) const { return entry_texts[i]; }
     const kxGuiPicture& get_link_button() const { return link_button; }
+    const kxGuiPicture& get_title() const { return title; }
     const kxGuiText& get_version_text() const { return version; }
 
 private:

@@ -10,6 +10,7 @@
 
 #include "engine/kxActionBindings.h"
 #include "gui/kxGameGui.h"
+#include "gui/kxMainMenuWindow.h"
 #include "support/kxGlGameDriver.h"
 #include "support/kxTestUtil.h"
 
@@ -237,6 +238,63 @@ TEST_F(PlayerWindows, ShopButtonsAreLabelledAndBackStepsOutOfASale) {
         EXPECT_GT(count(shot, buttons[b], colours[b]), 200);
         EXPECT_GT(count(shot, buttons[b], label_ink, 10), 30);
     }
+}
+
+// A box grown by d on every side (shrunk for a negative d).
+kxRect grown(const kxRect& r, float d) { return kxRect(r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d); }
+
+// The title menu shows the game's name on its title picture and "Website" on its link button
+// (kept as title_menu_name.png); in the new game's pages the hero's name stands out on its header
+// (kept as pages_header.png).
+TEST_F(PlayerWindows, TitleLinkAndHeroNameAreReadable) {
+    kxtest::GlFrame menu, pages;
+    kxRect title, link, header;
+    int stage = 0, since = 0;
+    game->on_poll = [&](int frame) {
+        kxWorld* w = world();
+        if (!w) return;
+        if (stage == 1 && started() && free_play()) {
+            key(SDL_KEYDOWN, SDLK_RETURN);
+            stage = 2;
+        } else if (stage == 2) {
+            key(SDL_KEYUP, SDLK_RETURN);
+            stage = 3;
+        } else if (stage == 3 && w->get_mode() == kxWorld::MODE_PAGES) {
+            since = frame;
+            stage = 4;
+        }
+    };
+    game->on_drawn = [&](int frame) {
+        kxWorld* w = world();
+        if (!w) return;
+        const kxMainMenuWindow& main_menu = w->get_gui().main_menu;
+        if (stage == 0 && w->get_mode() == kxWorld::MODE_MAIN_MENU && main_menu.get_state() == kxMainMenuWindow::STATE_OPEN) {
+            menu = this->frame();
+            menu.keep_png("title_menu_name.png");
+            title = main_menu.get_title().get_box();
+            link = main_menu.get_link_button().get_box();
+            stage = 1;
+        } else if (stage == 4 && frame == since + 30) {
+            pages = this->frame();
+            pages.keep_png("pages_header.png");
+            header = w->get_gui().inventory_window.get_stats().get_header().get_text().get_box();
+            stage = 5;
+        }
+    };
+    ASSERT_TRUE(game->run(300));
+    ASSERT_EQ(stage, 5) << game->out.substr(0, 2000);
+    // the title's upper line of lettering, in the picture's dark edge colour
+    const kxColor title_ink(120, 60, 20, 255);
+    ASSERT_GT(title.w, 100.0f);
+    EXPECT_GT(count(menu, kxRect(title.x + 4, title.y + 4, title.w - 8, title.h / 2 - 4), title_ink), 150);
+    // dark letters inside the link button's edge
+    ASSERT_GT(link.w, 20.0f);
+    EXPECT_GT(count(menu, grown(link, -2), label_ink, 10), 30);
+    // the hero's name in its colour, far lighter than the header under it
+    const kxColor name(250, 240, 210, 255);
+    const kxColor under = pages.at(int(header.x) - 2, int(header.y + header.h / 2));
+    EXPECT_GT(count(pages, grown(header, 1), name, 6), 10);
+    EXPECT_GT(int(name.r) + name.g + name.b - (int(under.r) + under.g + under.b), 300);
 }
 
 // Keys tapped one after another, each when the one before has had its frames.
