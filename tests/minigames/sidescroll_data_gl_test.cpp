@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -116,12 +117,14 @@ TEST(SidescrollDataGl, RoomOneWithParallaxAndHud) {
 
 // The hills are one picture repeated side by side at half the view's speed. With the view at a
 // half pixel the copies meet on a pixel's centre, where a sample may land a hair outside the
-// picture: the row through the hills' solid band is hills green from edge to edge at sixteen such
-// views. The first is kept as sidescroll_hills.png.
+// picture. The hills' layer alone over magenta: the rows it covers whole at a whole-pixel view
+// stay covered at sixteen half-pixel views. The first is kept as sidescroll_hills.png.
 TEST(SidescrollDataGl, HillsJoinWithoutASeamAtHalfPixelViews) {
     kxtest::SampleGlScene scene(W, H, {});
     ASSERT_TRUE(scene.opened);
     ASSERT_TRUE(scene.engine->load_program(scene.root + "Shaders/basic.shader", "basic_program", "basic_vs", "basic_fs"));
+    const kxColor magenta(255, 0, 255, 255);
+    scene.engine->set_clear_color(magenta);
     std::unique_ptr<kxSidescrollData> data(new kxSidescrollData());
     std::unique_ptr<kxSidescrollRoomData> room(new kxSidescrollRoomData());
     EXPECT_EQ(kxtest::capture_stdout([&] {
@@ -131,20 +134,35 @@ TEST(SidescrollDataGl, HillsJoinWithoutASeamAtHalfPixelViews) {
                   ASSERT_TRUE(data->areas[0].load_room(1, 0, false, *room));
               }),
               "");
+    std::unique_ptr<kxParallaxData> hills_only(new kxParallaxData());
+    for (int i = 0; i < room->parallax.layer_count; ++i)
+        if (room->parallax.layers[i].sprite_count > 0 && room->parallax.layers[i].sprites[0].sprite == "hills")
+            hills_only->layers[hills_only->layer_count++] = room->parallax.layers[i];
+    ASSERT_EQ(hills_only->layer_count, 1);
     std::unique_ptr<kxParallaxBackground> parallax(new kxParallaxBackground());
-    parallax->build(data->sprites, room->parallax);
+    parallax->build(data->sprites, *hills_only);
     kxBasicBatcher world;
     setup(world, "sidescroll_world", data->texture);
-    const kxColor hills(60, 160, 70, 255);
-    for (int k = 0; k < 16; ++k) {
-        const kxFixed x = kxFixed::from_raw(200500 + 1000 * k);
+    auto draw_at = [&](kxFixed x) {
         world.set_view(kxRect(x.get_float(), 0.0f, 320.0f, 180.0f));
         parallax->draw(kxFixedBox(kxFixedVector2(x, kxFixed()), kxFixedVector2(x + kxFixed::from_int(320), kxFixed::from_int(180))),
                        world);
         world.draw();
         kxtest::capture_stdout([&] { scene.engine->present(); });
-        const kxtest::GlFrame frame(W, H);
+        return kxtest::GlFrame(W, H);
+    };
+    // the rows the hills cover from edge to edge
+    std::vector<int> covered;
+    const kxtest::GlFrame whole = draw_at(kxFixed::from_int(200));
+    for (int y = 0; y < H; ++y)
+        if (whole.count(kxtest::PixelBox{0, y, W, y + 1}, magenta, 0) == 0) covered.push_back(y);
+    ASSERT_GE(covered.size(), 16u);
+    for (int k = 0; k < 16; ++k) {
+        const kxFixed x = kxFixed::from_raw(200500 + 1000 * k);
+        const kxtest::GlFrame frame = draw_at(x);
         if (k == 0) frame.keep_png("sidescroll_hills.png");
-        EXPECT_EQ(frame.count(kxtest::PixelBox{0, 300, W, 301}, hills, 0), W) << "view at " << x.get_float();
+        int gaps = 0;
+        for (int y : covered) gaps += frame.count(kxtest::PixelBox{0, y, W, y + 1}, magenta, 0);
+        EXPECT_EQ(gaps, 0) << "view at " << x.get_float();
     }
 }
