@@ -26,6 +26,7 @@
 #include "render/kxSimpleBatcher.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
+#include "support/kxAtlasColor.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
@@ -1326,6 +1327,29 @@ TEST_F(SidescrollSample, NamesOnlySpritesAndSoundsThatExist) {
     for (kxXmlNode t = tileset.get_root().get_child("tile"); t.is_valid(); t = t.get_next("tile"), ++tiles)
         EXPECT_LE(t.get_child("properties").get_child_count("property"), 4) << t.get_int("id");
     EXPECT_GT(tiles, 10);
+}
+
+// The sample's characters move: the hero's run and stab, each ground enemy's walk and the bat's
+// flight each show at least three different pictures.
+TEST_F(SidescrollSample, CyclesShowDifferentPictures) {
+    std::unique_ptr<kxSidescrollData> d(new kxSidescrollData());
+    ASSERT_EQ(load_sample(*d), "");
+    const std::string atlas = data_root() + "Minigames/Side/side.png";
+    const std::pair<const char*, const kxAnimationData*> cycles[] = {
+        {"hero walk", &d->heroes[0].walk_animation},     {"hero stab", &d->heroes[0].attack.main_animation},
+        {"walker walk", &d->walkers[0].walk_animation},  {"knight walk", &d->knights[0].walk_animation},
+        {"thrower walk", &d->throwers[0].walk_animation}, {"flier", &d->fliers[0].fly_animation}};
+    for (const auto& cycle : cycles) {
+        std::vector<std::vector<kxColor>> pictures;
+        for (int i = 0; i < cycle.second->frame_count; ++i) {
+            const kxSpriteData* sprite = d->sprites.get_sprite_data(cycle.second->frames[i].get_chars());
+            ASSERT_NE(sprite, kxSpriteDataContainer::get_fallback()) << cycle.first;
+            const std::vector<kxColor> pixels = kxtest::atlas_pixels(atlas, *sprite);
+            ASSERT_FALSE(pixels.empty()) << cycle.first;
+            if (std::find(pictures.begin(), pictures.end(), pixels) == pictures.end()) pictures.push_back(pixels);
+        }
+        EXPECT_GE(pictures.size(), 3u) << cycle.first;
+    }
 }
 
 TEST_F(SidescrollSample, RoomsOfTheSample) {
