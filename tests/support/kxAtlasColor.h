@@ -1,4 +1,4 @@
-// The colour a GL test expects where a sprite is drawn: a texel of the sprite's rectangle in its
+// The colours a GL test expects where a sprite is drawn: texels of the sprite's rectangle in its
 // atlas image.
 #pragma once
 
@@ -15,50 +15,59 @@
 
 namespace kxtest {
 
-// The texel (x, y) of the sprite's rectangle in the atlas image, from its top-left. Clear black
-// when the image cannot be read, the texel lies outside it or is clear (the background shows
-// there).
-inline kxColor atlas_texel(const std::string& image_path, const kxSpriteData& sprite, int x, int y) {
-    SDL_Surface* loaded = IMG_Load(image_path.c_str());
-    if (!loaded) return kxColor(0, 0, 0, 0);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return kxColor(0, 0, 0, 0);
-    // texture coordinates in 1/65535 of the image
-    const float u0 = std::min(sprite.uvs[0].u, sprite.uvs[2].u), v0 = std::min(sprite.uvs[0].v, sprite.uvs[2].v);
-    x += static_cast<int>(std::lround(u0 * rgba->w / 65535.0f));
-    y += static_cast<int>(std::lround(v0 * rgba->h / 65535.0f));
-    kxColor c(0, 0, 0, 0);
-    if (x >= 0 && y >= 0 && x < rgba->w && y < rgba->h) {
-        const unsigned char* p = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        if (p[3] > 0) c = kxColor(p[0], p[1], p[2], 255);
+// The atlas image read as RGBA, with the top-left texel of one sprite's rectangle in it.
+class AtlasRect {
+public:
+    AtlasRect(const std::string& image_path, const kxSpriteData& sprite)
+        : width(static_cast<int>(sprite.size.x)), height(static_cast<int>(sprite.size.y)) {
+        SDL_Surface* loaded = IMG_Load(image_path.c_str());
+        if (!loaded) return;
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return;
+        // texture coordinates in 1/65535 of the image
+        const float u0 = std::min(sprite.uvs[0].u, sprite.uvs[2].u), v0 = std::min(sprite.uvs[0].v, sprite.uvs[2].v);
+        left = static_cast<int>(std::lround(u0 * rgba->w / 65535.0f));
+        top = static_cast<int>(std::lround(v0 * rgba->h / 65535.0f));
     }
-    SDL_FreeSurface(rgba);
-    return c;
+    ~AtlasRect() {
+        if (rgba) SDL_FreeSurface(rgba);
+    }
+    AtlasRect(const AtlasRect&) = delete;
+    AtlasRect& operator=(const AtlasRect&) = delete;
+
+    bool is_read() const { return rgba != nullptr; }
+    // The texel (x, y) from the rectangle's top-left; clear black outside the image or where the
+    // texel is clear (the background shows there).
+    kxColor at(int x, int y) const {
+        x += left;
+        y += top;
+        if (!rgba || x < 0 || y < 0 || x >= rgba->w || y >= rgba->h) return kxColor(0, 0, 0, 0);
+        const unsigned char* p = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return p[3] > 0 ? kxColor(p[0], p[1], p[2], p[3]) : kxColor(0, 0, 0, 0);
+    }
+
+    const int width, height;
+
+private:
+    SDL_Surface* rgba = nullptr;
+    int left = 0, top = 0;
+};
+
+// The texel (x, y) of the sprite's rectangle, opaque (clear black as AtlasRect::at gives it, and
+// when the image cannot be read).
+inline kxColor atlas_texel(const std::string& image_path, const kxSpriteData& sprite, int x, int y) {
+    const kxColor c = AtlasRect(image_path, sprite).at(x, y);
+    return c.a > 0 ? kxColor(c.r, c.g, c.b, 255) : c;
 }
 
-// Every texel of the sprite's rectangle, row by row (clear ones as clear black); empty when the
-// image cannot be read.
+// Every texel of the sprite's rectangle, row by row; empty when the image cannot be read.
 inline std::vector<kxColor> atlas_pixels(const std::string& image_path, const kxSpriteData& sprite) {
+    const AtlasRect rect(image_path, sprite);
     std::vector<kxColor> out;
-    SDL_Surface* loaded = IMG_Load(image_path.c_str());
-    if (!loaded) return out;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return out;
-    const float u0 = std::min(sprite.uvs[0].u, sprite.uvs[2].u), v0 = std::min(sprite.uvs[0].v, sprite.uvs[2].v);
-    const int left = static_cast<int>(std::lround(u0 * rgba->w / 65535.0f));
-    const int top = static_cast<int>(std::lround(v0 * rgba->h / 65535.0f));
-    for (int y = top; y < top + static_cast<int>(sprite.size.y); ++y)
-        for (int x = left; x < left + static_cast<int>(sprite.size.x); ++x) {
-            kxColor c(0, 0, 0, 0);
-            if (x >= 0 && y >= 0 && x < rgba->w && y < rgba->h) {
-                const unsigned char* p = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
-                if (p[3] > 0) c = kxColor(p[0], p[1], p[2], p[3]);
-            }
-            out.push_back(c);
-        }
-    SDL_FreeSurface(rgba);
+    if (!rect.is_read()) return out;
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) out.push_back(rect.at(x, y));
     return out;
 }
 
