@@ -74,8 +74,9 @@ inline const char* skip(const char* t, unsigned char cls) {
 }
 inline const char* skip_spaces(const char* t) { return skip(t, SPACE); }
 
-// Attributes of a start tag or declaration; null where the grammar breaks.
-const char* skip_attributes(const char* t) {
+// Attributes of a start tag or declaration; null where the grammar breaks. Each one found adds
+// to nodes.
+const char* skip_attributes(const char* t, long long& nodes) {
     while (is(*t, ATTRIBUTE_NAME)) {
         t = skip_spaces(skip(t, ATTRIBUTE_NAME));
         if (*t != '=') return nullptr;
@@ -88,28 +89,38 @@ const char* skip_attributes(const char* t) {
             ++t;
         }
         t = skip_spaces(t + 1);
+        ++nodes;
     }
     return t;
 }
 
 bool starts_with(const char* t, const char* prefix) { return strncmp(t, prefix, strlen(prefix)) == 0; }
 
-// Deepest element nesting of the text, or at least limit + 1 when it goes beyond limit.
-int nesting_depth(const char* t, int limit) {
-    int depth = 0, deepest = 0;
+// What the parser would build from the text: the deepest element nesting and the number of
+// nodes (elements, attributes and declarations). The walk stops once either passes its limit,
+// so the results are then only known to lie beyond it.
+struct TextShape {
+    int depth = 0;
+    long long nodes = 0;
+};
+
+TextShape measure_text(const char* t, int depth_limit, long long node_limit) {
+    TextShape shape;
+    int depth = 0;
     for (;;) {
+        if (shape.depth > depth_limit || shape.nodes > node_limit) return shape;
         if (depth == 0) {
             t = skip_spaces(t);
-            if (*t != '<') return deepest;  // end of text, or text outside any element
+            if (*t != '<') return shape;  // end of text, or text outside any element
         } else {
             t = strchr(t, '<');
-            if (!t) return deepest;
+            if (!t) return shape;
         }
         ++t;
         if (depth > 0 && *t == '/') {  // closing tag
             ++t;
             t = skip_spaces(skip(t, NAME));
-            if (*t != '>') return deepest;
+            if (*t != '>') return shape;
             ++t;
             --depth;
             continue;
@@ -118,12 +129,13 @@ int nesting_depth(const char* t, int limit) {
             ++t;
             if ((t[0] == 'x' || t[0] == 'X') && (t[1] == 'm' || t[1] == 'M') && (t[2] == 'l' || t[2] == 'L') &&
                 is_space(t[3])) {
-                t = skip_attributes(skip_spaces(t + 4));
-                if (!t || t[0] != '?' || t[1] != '>') return deepest;
+                ++shape.nodes;
+                t = skip_attributes(skip_spaces(t + 4), shape.nodes);
+                if (!t || t[0] != '?' || t[1] != '>') return shape;
                 t += 2;
             } else {
                 t = strstr(t, "?>");
-                if (!t) return deepest;
+                if (!t) return shape;
                 t += 2;
             }
             continue;
@@ -131,19 +143,19 @@ int nesting_depth(const char* t, int limit) {
         if (*t == '!') {
             if (starts_with(t, "!--")) {
                 t = strstr(t + 3, "-->");
-                if (!t) return deepest;
+                if (!t) return shape;
                 t += 3;
             } else if (starts_with(t, "![CDATA[")) {
                 t = strstr(t + 8, "]]>");
-                if (!t) return deepest;
+                if (!t) return shape;
                 t += 3;
             } else if (starts_with(t, "!DOCTYPE") && is_space(t[8])) {
                 t += 9;
                 while (*t != '>') {
-                    if (*t == 0) return deepest;
+                    if (*t == 0) return shape;
                     if (*t++ != '[') continue;
                     for (int brackets = 1; brackets > 0; ++t) {
-                        if (*t == 0) return deepest;
+                        if (*t == 0) return shape;
                         if (*t == '[') ++brackets;
                         if (*t == ']') --brackets;
                     }
@@ -151,7 +163,7 @@ int nesting_depth(const char* t, int limit) {
                 ++t;
             } else {
                 t = strchr(t, '>');
-                if (!t) return deepest;
+                if (!t) return shape;
                 ++t;
             }
             continue;
@@ -159,17 +171,17 @@ int nesting_depth(const char* t, int limit) {
         // start tag
         const char* name = t;
         t = skip(t, NAME);
-        if (t == name) return deepest;
-        t = skip_attributes(skip_spaces(t));
-        if (!t) return deepest;
+        if (t == name) return shape;
+        ++shape.nodes;
+        t = skip_attributes(skip_spaces(t), shape.nodes);
+        if (!t) return shape;
         if (*t == '>') {
             ++t;
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) return deepest;
+            if (++depth > shape.depth) shape.depth = depth;
         } else if (t[0] == '/' && t[1] == '>') {
             t += 2;
         } else {
-            return deepest;
+            return shape;
         }
     }
 }
@@ -238,8 +250,7 @@ bool kxXmlDocument::read_file(const char* path) {
         explicit NamePath(const char* p) { parsing_path = p; }
         ~NamePath() { parsing_path = nullptr; }
     } naming(path);
-    parse_buffer();
-    return true;
+    return parse_buffer(path);
 }
 
 kxXmlNode kxXmlDocument::read_root(const char* path, const char* name) {
@@ -260,11 +271,11 @@ void kxXmlDocument::read_text(const char* text, size_t n) {
     }
     if (n > 0) memcpy(buffer.get(), text, n);
     length = n;
-    parse_buffer();
+    parse_buffer("the text");
 }
 
 // Joins the lines held in buffer[0 .. length-1], then parses them in place.
-void kxXmlDocument::parse_buffer() {
+bool kxXmlDocument::parse_buffer(const char* source) {
     char* text = buffer.get();
     // drop every "\n" and the '\r' in front of it; a line break separates nothing
     char* end = text + length;
@@ -291,8 +302,17 @@ void kxXmlDocument::parse_buffer() {
         static_cast<unsigned char>(text[2]) == 0xBF) {
         text += 3;
     }
-    if (nesting_depth(text, MAX_DEPTH) > MAX_DEPTH) report_parse_error("elements nested too deeply");
+    const TextShape shape = measure_text(text, MAX_DEPTH, MAX_NODES);
+    if (shape.depth > MAX_DEPTH) report_parse_error("elements nested too deeply");
+    if (shape.nodes > MAX_NODES) {
+        // each node costs the parser a block of its pool: refused before any is made
+        printf("ERROR xml: more than %lld nodes in %s, not read\n", MAX_NODES, source);
+        length = 0;
+        buffer[0] = 0;
+        return false;
+    }
     doc->parse<PARSE_FLAGS>(text);
+    return true;
 }
 
 bool kxXmlDocument::write_file(const char* path) const {

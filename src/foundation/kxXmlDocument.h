@@ -26,6 +26,10 @@ class kxXmlDocument {
 public:
     // Deeper element nesting is refused as a syntax error: the parser recurses per level.
     static const int MAX_DEPTH = 1000;
+    // A document of more nodes (elements, attributes, declarations) is refused with one line
+    // before it is parsed ("ERROR xml: more than 1048576 nodes in <path>, not read"): each
+    // costs the parser a hundred bytes or so, whatever the loader then keeps of it.
+    static const long long MAX_NODES = 1LL << 20;
 
     kxXmlDocument();
     ~kxXmlDocument();
@@ -40,7 +44,8 @@ public:
     // "ERROR xml: Can't read file: <path>|") when the file cannot be opened or is refused by
     // kxFileCheck (text cap); the old tree then stays. An empty file gives an empty tree and
     // true. The previous tree's memory is released first. A syntax error prints
-    // "Parse error in <path>" before the parser's line.
+    // "Parse error in <path>" before the parser's line. A document of more than MAX_NODES
+    // nodes gives an empty tree, its line and false.
     bool read_file(const char* path);
     // Reads the file and returns its first top-level element, with a name only when the element
     // has that name. Otherwise an invalid node and one line: the reader's own when the file
@@ -48,6 +53,7 @@ public:
     // file has no element at all; without a name: "no root element in <path>").
     kxXmlNode read_root(const char* path, const char* name = nullptr);
     // Parses text held in memory the same way (lines joined, mark skipped); the text is copied.
+    // Past MAX_NODES the tree stays empty ("... nodes in the text, not read").
     void read_text(const char* text, size_t length);
 
     // Writes the tree with tab indentation, declaration first, through kxAtomicFile (the old
@@ -69,7 +75,8 @@ public:
 
 private:
     void ensure_document();
-    void parse_buffer();
+    // False (with the line naming source) when the text holds too many nodes.
+    bool parse_buffer(const char* source);
 
     std::unique_ptr<char[]> buffer;  // joined text + NUL; the tree points into it
     size_t capacity = 0;

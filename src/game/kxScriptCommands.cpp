@@ -194,7 +194,7 @@ int kxScriptRunner::object_state_value(const kxStringList& args, int field, cons
     int live = missing;
     if (room->get_object_value(object_id, field, live)) return field == kxScriptRoom::POSITION ? -1 : live;
     if (field == kxScriptRoom::ACTIVE && room->has_yard(object_id)) return room->get_yard_active(object_id);
-    kxDebugConsole::log_int("ERROR script: Can't find object with id: ", object_id);
+    kx_script_error("ERROR script: Can't find object with id: ", object_id);
     return missing;
 }
 
@@ -310,7 +310,7 @@ void kxScriptRunner::object_state_command(const kxStringList& args, int field, c
         room->reset_yard(object_id);
         return;
     }
-    kxDebugConsole::log_int("ERROR script: Can't find object with id: ", object_id);
+    kx_script_error("ERROR script: Can't find object with id: ", object_id);
 }
 
 // ---------------------------------------------------------------- sound and debug
@@ -357,17 +357,17 @@ void kxScriptRunner::sound_or_debug_command(const kxString& name, const kxString
 void kxScriptRunner::sprites_command(const kxStringList& args) {
     const int n = args.get_count();
     if (n < 3) {
-        kxDebugConsole::log("ERROR script: Not enough parameters for Sprites-function.");
+        kx_script_error("ERROR script: Not enough parameters for Sprites-function.");
         return;
     }
     kxScriptObject* o = current->find_object(args[0].get_chars());
     if (!o) {
-        kxDebugConsole::log("ERROR script: Can't find variable for settings Sprites.");
+        kx_script_error("ERROR script: Can't find variable for settings Sprites.");
         return;
     }
     const int group = kx_script_leading_int(args[1].get_chars());
     if (group < 0 || group > 7) {
-        kxDebugConsole::log("ERROR script: dynamic value in Sprites out of bounds.");
+        kx_script_error("ERROR script: dynamic value in Sprites out of bounds.");
         return;
     }
     const kxString& last = args[n - 1];

@@ -1,7 +1,9 @@
 #include "game/kxScriptList.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/kxBinaryFile.h"
@@ -280,14 +282,90 @@ void kxScriptList::load_file(const char* path) {
         printf("Can't open script file: %s\n", path ? path : "");
         return;
     }
-    load_text(text.data(), text.size());
+    load_text(text.data(), text.size(), path);
 }
 
-void kxScriptList::load_text(const char* text, size_t length) {
+namespace {
+
+// A header's id: a decimal number (a sign allowed) read up to the first other character, as the
+// loader always has; false when it is negative or no int holds it. Text that is no number is
+// id 0, as it always was.
+bool read_script_id(const kxString& token, int& id) {
+    const char* p = token.get_chars();
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') {
+        id = 0;
+        return true;
+    }
+    long long v = 0;
+    while (*p >= '0' && *p <= '9' && v <= INT32_MAX) v = v * 10 + (*p++ - '0');
+    if (token[0] == '-') v = -v;
+    if (v < 0 || v > INT32_MAX) return false;
+    id = static_cast<int>(v);
+    return true;
+}
+
+// A number written in a line (a run of digits that does not continue a name) that no int holds.
+bool has_number_past_int(const kxString& line) {
+    bool quoted = false;
+    const int n = line.get_length();
+    for (int i = 0; i < n; ++i) {
+        const int c = line[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted || c < '0' || c > '9') continue;
+        const int before = i > 0 ? line[i - 1] : ' ';
+        const bool in_name = (before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z') || before == '_' ||
+                             (before >= '0' && before <= '9') || before == '.';
+        int end = i;
+        long long v = 0;
+        while (end < n && line[end] >= '0' && line[end] <= '9') {
+            if (v <= INT32_MAX) v = v * 10 + (line[end] - '0');
+            ++end;
+        }
+        if (!in_name && v > (before == '-' ? 2147483648LL : static_cast<long long>(INT32_MAX))) return true;
+        i = end - 1;
+    }
+    return false;
+}
+
+// The literal id of a "do_script(<digits>)" call in the line, -1 when there is none.
+int called_script_id(const kxString& line) {
+    const char* at = strstr(line.get_chars(), "do_script(");
+    if (!at) return -1;
+    const char* p = at + 10;
+    if (*p < '0' || *p > '9') return -1;
+    long long v = 0;
+    while (*p >= '0' && *p <= '9' && v <= INT32_MAX) v = v * 10 + (*p++ - '0');
+    return *p == ')' && v <= INT32_MAX ? static_cast<int>(v) : -1;
+}
+
+}  // namespace
+
+void kxScriptList::load_text(const char* text, size_t length, const char* source) {
+    if (!source) source = "the text";
+    const int first = scripts.get_count();
+    int lines_held = 0;
+    for (const kxScript& s : scripts) lines_held += s.lines.get_count();
     int current = -1;  // index of the script being filled
     bool waiting = false;
+    bool faulty = false;  // the script being filled is left out when it ends
+    int depth = 0;        // its "{" lines less its "}" lines
+    int headers = 0;
     kxString line;
     kxStringList parts;
+    // the script being filled ends: kept when it is whole, otherwise one line and dropped
+    auto end_script = [&](bool closed) {
+        kxScript& script = scripts[current];
+        const char* fault = nullptr;
+        if (!closed) fault = waiting ? "never opens with \"{\"" : "is not closed by \"};\"";
+        else if (depth != 0) fault = "has unbalanced braces";
+        if (fault) printf("ERROR script: script %.256s %d in %.256s %s, left out\n", script.name.get_chars(), script.id, source, fault);
+        if (fault || faulty) {
+            lines_held -= script.lines.get_count();
+            scripts.set_count(current);
+        }
+        current = -1;
+    };
     size_t at = 0;
     while (at < length) {
         const char* start = text + at;
@@ -302,6 +380,11 @@ void kxScriptList::load_text(const char* text, size_t length) {
 
         if (current < 0) {
             if (!line.begins_with("script") && !line.begins_with("Script")) continue;
+            ++headers;
+            if (scripts.get_count() >= max_scripts) {
+                printf("ERROR script: %.256s holds more than %d scripts, the rest are not read\n", source, max_scripts);
+                break;
+            }
             parts.clear();
             line.sub_str(6, -1).split_quoted(parts, " ,\t()");
             current = scripts.get_count();
@@ -309,7 +392,15 @@ void kxScriptList::load_text(const char* text, size_t length) {
             script->lines.clear();
             script->name = parts.get_count() > 0 ? parts[0] : kxString();
             script->name.trim("\"");
-            script->id = parts.get_count() > 1 ? leading_int(parts[1]) : 0;
+            script->id = 0;
+            faulty = false;
+            depth = 0;
+            // no id at all is id 0, as it always was; an id that is there must be one
+            if (parts.get_count() > 1 && !read_script_id(parts[1], script->id)) {
+                printf("ERROR script: script %.256s in %.256s has the id %.256s, not one from 0 to %d; left out\n",
+                       script->name.get_chars(), source, parts[1].get_chars(), INT32_MAX);
+                faulty = true;
+            }
             waiting = !(parts.get_count() > 2 && parts[2] == "{");
             continue;
         }
@@ -319,18 +410,18 @@ void kxScriptList::load_text(const char* text, size_t length) {
             continue;
         }
         if (line == "};") {
-            current = -1;
+            end_script(true);
             continue;
         }
+        parts.clear();
         if (line.get_first_char() == '}') {
-            *script.lines.alloc() = "}";
+            *parts.alloc() = "}";
             kxString rest(line.get_chars_from(1));
             rest.trim(white_space);
-            if (rest.is_empty()) continue;
             line = rest;
         }
-        parts.clear();
-        if (line.get_last_char() == '{') {
+        if (line.is_empty()) {
+        } else if (line.get_last_char() == '{') {
             if (line.get_length() > 1) {
                 kxString before;
                 before.set_chars(line.get_chars(), line.get_length() - 1);
@@ -341,7 +432,37 @@ void kxScriptList::load_text(const char* text, size_t length) {
         } else {
             split_script_line(line, parts);
         }
+        if (lines_held + parts.get_count() > max_lines) {
+            printf("ERROR script: %.256s holds more than %d script lines, the rest are not read\n", source, max_lines);
+            faulty = true;
+            end_script(true);
+            break;
+        }
+        for (const kxString& p : parts) {
+            if (p == "{") ++depth;
+            else if (p == "}" && --depth < 0) depth = -(1 << 20);  // a block closed before it opened stays unbalanced
+            if (!faulty && has_number_past_int(p)) {
+                printf("ERROR script: script %.256s %d in %.256s holds a number past the range of an int, left out\n",
+                       script.name.get_chars(), script.id, source);
+                faulty = true;
+            }
+        }
         add_lines(script.lines, parts);
+        lines_held += parts.get_count();
+    }
+    if (current >= 0) end_script(false);
+    if (headers == 0) printf("ERROR script: no script in %.256s\n", source);
+    // calls by literal id that no script of the list answers
+    for (int i = first; i < scripts.get_count(); ++i) {
+        const kxScript& s = scripts[i];
+        for (const kxString& l : s.lines) {
+            const int id = called_script_id(l);
+            if (id >= 0 && !get_script(id)) {
+                printf("ERROR script: script %.256s %d in %.256s calls do_script(%d), which is no script of its list\n",
+                       s.name.get_chars(), s.id, source, id);
+                break;
+            }
+        }
     }
 }
 
@@ -365,6 +486,11 @@ static const int min_stored_script = 12;
 static const int min_stored_line = 4;
 
 void kxScript::serialize(kxBinaryFile& file) {
+    int budget = kxScriptList::max_lines;
+    serialize(file, budget);
+}
+
+void kxScript::serialize(kxBinaryFile& file, int& line_budget) {
     file.serialize_int(id);
     file.serialize_string(name);
     if (file.is_writing()) {
@@ -376,8 +502,17 @@ void kxScript::serialize(kxBinaryFile& file) {
     lines.clear();
     int n = 0;
     if (!file.serialize_count(n, min_stored_line)) return;
-    // appended one by one: storage grows only with lines that were really there
-    for (int i = 0; i < n && file.is_reading(); ++i) file.serialize_string(*lines.alloc());
+    // appended one by one: storage grows only with lines that were really there; lines past the
+    // budget are read over so that the file stays in step
+    kxString dropped;
+    for (int i = 0; i < n && file.is_reading(); ++i) {
+        if (line_budget > 0) {
+            file.serialize_string(*lines.alloc());
+            --line_budget;
+        } else {
+            file.serialize_string(dropped);
+        }
+    }
 }
 
 void kxScriptList::serialize(kxBinaryFile& file) {
@@ -391,15 +526,26 @@ void kxScriptList::serialize(kxBinaryFile& file) {
     scripts.clear();
     int n = 0;
     if (!file.serialize_count(n, min_stored_script)) return;
-    // one block for the stored number, up to a bound: a script takes far more room in memory than
-    // in the file, so a larger count grows the list only with scripts that were really read
-    const int presize = n < max_presized_scripts ? n : max_presized_scripts;
-    if (presize > scripts.get_room()) scripts.create(presize);
+    // one block for the stored number, up to the capacity; scripts past it are read into a
+    // scratch script and dropped, so that the fields after the list stay in step
+    const int keep = n < max_scripts ? n : max_scripts;
+    if (keep > scripts.get_room()) scripts.create(keep);
+    int line_budget = max_lines;
+    std::unique_ptr<kxScript> scratch;
     for (int i = 0; i < n && file.is_reading(); ++i) {
-        kxScript* s = scripts.alloc();
-        s->serialize(file);
-        if (!file.is_reading()) scripts.set_count(scripts.get_count() - 1);
+        if (i < keep) {
+            kxScript* s = scripts.alloc();
+            s->serialize(file, line_budget);
+            if (!file.is_reading()) scripts.set_count(scripts.get_count() - 1);
+            continue;
+        }
+        if (!scratch) scratch.reset(new kxScript());
+        int none = 0;
+        scratch->serialize(file, none);
     }
+    if (file.is_reading() && (n > keep || line_budget == 0))
+        printf("ERROR script: %s holds more than %d scripts or %d script lines, the rest are not kept\n", file.get_path(),
+               max_scripts, max_lines);
 }
 
 void kxScriptList::print() const {

@@ -21,8 +21,10 @@ public:
     kxString name;
     kxScriptLineList lines;
 
-    // id, name, line count, lines
+    // id, name, line count, lines; reading keeps at most max_lines of them.
     void serialize(kxBinaryFile& file);
+    // The same, reading keeps lines while the budget lasts (it is used up by them).
+    void serialize(kxBinaryFile& file, int& line_budget);
 };
 
 class kxScriptList {
@@ -33,10 +35,19 @@ public:
 
     // The count goes to 0; the storage stays for later appends.
     void clear() { scripts.clear(); }
+    // A list holds at most this many scripts and lines in all: a file past either gets one line
+    // and the rest of it is not read.
+    static constexpr int max_scripts = 4096;
+    static constexpr int max_lines = 1 << 18;
+
     // Appends the scripts of a text file; "Can't open script file: <path>" when it cannot be read.
+    // A script that is cut (no "};" before the end of the file), never opens, has unbalanced
+    // braces, a negative id or one no int holds, or a number in its lines that no int holds is
+    // left out with one line naming it and the file; a file without any script gets one line
+    // too, and so does a do_script call by a literal id that no script of the list answers.
     void load_file(const char* path);
-    // The same for text held in memory.
-    void load_text(const char* text, size_t length);
+    // The same for text held in memory; source names it in the lines.
+    void load_text(const char* text, size_t length, const char* source = nullptr);
 
     kxScript* get_script(int id);
     kxScript* get_script_by_name(const char* name);
@@ -44,13 +55,13 @@ public:
     kxScript& operator[](int i) { return scripts[i]; }
     const kxScript& operator[](int i) const { return scripts[i]; }
 
-    // The count, then every script; reading replaces the list.
+    // The count, then every script; reading replaces the list, keeping max_scripts scripts and
+    // max_lines lines (the rest are read over, with one line).
     void serialize(kxBinaryFile& file);
     // Debug dump of every script and its lines.
     void print() const;
 
 private:
-    static const int max_presized_scripts = 1024;
     // Every room holds a list: a few scripts inline, the rest on the heap, sized by what was
     // loaded (the block stays for the next load).
     kxDataListDynamic<kxScript, 4> scripts;

@@ -1,7 +1,9 @@
 #include "game/kxScriptRunner.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
 #include "game/kxScriptList.h"
 #include "game/kxScriptRoom.h"
@@ -22,13 +24,55 @@ bool begins_with_any(const char* t, int length, const Word (&words)[N]) {
     return false;
 }
 
-void log_line(const char* head, const kxString& line) {
-    kxString text(head);
-    text += line;
-    kxDebugConsole::log(text.get_chars());
+// The once-a-second limits of the script errors, one per message text.
+struct ErrorLimit {
+    const char* key = nullptr;
+    kxMessageLimit limit;
+};
+
+kxMessageLimit& error_limit(const char* key) {
+    static ErrorLimit limits[48];
+    for (ErrorLimit& l : limits) {
+        if (l.key == key) return l.limit;
+        if (!l.key) {
+            l.key = key;
+            return l.limit;
+        }
+    }
+    return limits[0].limit;  // more messages than slots: they share the first one's
+}
+
+// text already holds the whole message; its line end (some messages carry one) is not doubled
+void print_script_error(const char* key, const kxString& text) {
+    kxMessageLimit& limit = error_limit(key);
+    if (!limit.allow()) return;
+    const int n = text.get_length();
+    const bool ends = n > 0 && text[n - 1] == '\n';
+    printf("%.*s\n", ends ? n - 1 : n, text.get_chars());
+    limit.report_dropped();
 }
 
 }  // namespace
+
+void kx_script_error(const char* text) {
+    kxDebugConsole::log(text);
+    print_script_error(text, kxString(text));
+}
+
+void kx_script_error(const char* head, int n) {
+    kxDebugConsole::log_int(head, n);
+    kxString text(head);
+    text.append_int(n);
+    print_script_error(head, text);
+}
+
+void kx_script_error(const char* head, const kxString& rest) {
+    kxString text(head);
+    text += rest;
+    kxDebugConsole::log(text.get_chars());
+    if (text.get_length() > 256 + static_cast<int>(strlen(head))) text.set_length(256 + static_cast<int>(strlen(head)));
+    print_script_error(head, text);
+}
 
 // ---------------------------------------------------------------- words
 
@@ -172,7 +216,7 @@ kxScriptRequest* kxScriptRunner::step(int result) {
             continue;
         }
         if (budget-- <= 0) {
-            kxDebugConsole::log("ERROR script: step limit reached.");
+            kx_script_error("ERROR script: step limit reached.");
             end_script();
             return nullptr;
         }
@@ -250,7 +294,7 @@ bool kxScriptRunner::run_line(const kxString& line, const CachedLine& cut, kxScr
     if (n == 2) {
         if (kx_script_text_is(t[0], "int")) current->add_int(t[1].get_chars(), 0);
         else if (kx_script_text_is(t[0], "Object")) current->add_object(t[1].get_chars());
-        else log_line("ERROR script, problem at count=2: ", line);
+        else kx_script_error("ERROR script, problem at count=2: ", line);
         ++position;
         return true;
     }
@@ -277,7 +321,7 @@ bool kxScriptRunner::run_line(const kxString& line, const CachedLine& cut, kxScr
             kxScriptObject* o = current->add_object(t[1].get_chars());
             if (const kxScriptObject* other = current->find_object(t[3].get_chars())) o->copy_pairs(*other);
         } else {
-            log_line("ERROR script, problem at count=4: ", line);
+            kx_script_error("ERROR script, problem at count=4: ", line);
         }
         ++position;
         return true;
@@ -405,7 +449,7 @@ bool kxScriptRunner::evaluate_condition(const kxStringList& t, int first) {
             codes.push_back(CODE_AND);
         } else {
             if (n - i < 3) {
-                kxDebugConsole::log("ERROR script: condition check is bugged.");
+                kx_script_error("ERROR script: condition check is bugged.");
                 return false;
             }
             const int a = evaluate(t[i]);
@@ -425,10 +469,10 @@ bool kxScriptRunner::evaluate_condition(const kxStringList& t, int first) {
             } else if (kx_script_text_is(op, ">=")) {
                 holds = a >= b;
             } else if (kx_script_text_is(op, "=")) {
-                kxDebugConsole::log("ERROR script: using = to compare equality. Correct form is == but still accepting code.");
+                kx_script_error("ERROR script: using = to compare equality. Correct form is == but still accepting code.");
                 holds = a == b;
             } else {
-                kxDebugConsole::log("ERROR script: wrong comparison type in condition. Setting to false.");
+                kx_script_error("ERROR script: wrong comparison type in condition. Setting to false.");
                 return false;
             }
             codes.push_back(holds ? CODE_TRUE : CODE_FALSE);
@@ -453,7 +497,7 @@ bool kxScriptRunner::evaluate_condition(const kxStringList& t, int first) {
             return reduce_condition(c, top) == CODE_TRUE;
         }
         if (open == top - 1) {
-            kxDebugConsole::log("ERROR script: got () in the condition which does nothing.");
+            kx_script_error("ERROR script: got () in the condition which does nothing.");
             return false;
         }
         c[open] = reduce_condition(c + open + 1, top - open - 1);
@@ -468,7 +512,7 @@ bool kxScriptRunner::evaluate_condition(const kxStringList& t, int first) {
 bool kxScriptRunner::open_block() {
     kxScriptScope* s = scopes.alloc();
     if (!s) {
-        kxDebugConsole::log("ERROR script: Way too nested script!");
+        kx_script_error("ERROR script: Way too nested script!");
         return false;
     }
     s->clear();
@@ -487,7 +531,7 @@ bool kxScriptRunner::open_block() {
 bool kxScriptRunner::close_block() {
     Level& level = levels[depth - 1];
     if (level.blocks == 0) {
-        kxDebugConsole::log("ERROR script: bracket closed but it was never opened.");
+        kx_script_error("ERROR script: bracket closed but it was never opened.");
         return false;
     }
     kxScriptScope* closing = current;
@@ -524,7 +568,7 @@ void kxScriptRunner::skip_block() {
             return;
         }
     }
-    if (open > 0) kxDebugConsole::log("ERROR script: Bracket not closed.\n");
+    if (open > 0) kx_script_error("ERROR script: Bracket not closed.\n");
     position = n;
 }
 
@@ -537,12 +581,12 @@ bool kxScriptRunner::call_sub_script(const kxString& token) {
     kxScriptList* list = room->get_script_list();
     const kxScript* script = list ? list->get_script(id) : nullptr;
     if (!script) {
-        kxDebugConsole::log_int("ERROR script: Can't find sub script:", id);
+        kx_script_error("ERROR script: Can't find sub script:", id);
         return false;
     }
     kxScriptScope* s = scopes.alloc();
     if (!s) {
-        kxDebugConsole::log("ERROR script: Way too nested script!");
+        kx_script_error("ERROR script: Way too nested script!");
         return false;
     }
     s->clear();
@@ -551,7 +595,7 @@ bool kxScriptRunner::call_sub_script(const kxString& token) {
     current = s;
     levels[depth - 1].line = position + 1;
     if (depth == max_depth) {
-        kxDebugConsole::log("ERROR script: out of sub scripts!\n");
+        kx_script_error("ERROR script: out of sub scripts!\n");
         return false;
     }
     ++depth;
@@ -566,8 +610,6 @@ bool kxScriptRunner::call_sub_script(const kxString& token) {
 
 bool kxScriptRunner::has_room(const char* word) {
     if (room) return true;
-    kxString text("ERROR script: no room for ");
-    text += word;
-    kxDebugConsole::log(text.get_chars());
+    kx_script_error("ERROR script: no room for ", kxString(word));
     return false;
 }

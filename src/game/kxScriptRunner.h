@@ -141,6 +141,13 @@ inline bool kx_script_text_is(const kxString& text, const char (&literal)[N]) {
     return kx_script_text_is(text.get_chars(), text.get_length(), literal);
 }
 
+// A script error: to the debug console and to standard output, where a message that repeats (a
+// script run every frame) prints at most once a second, keyed by its text's address. The forms
+// with a number or a text append it to the head (the text cut at 256 bytes on standard output).
+void kx_script_error(const char* text);
+void kx_script_error(const char* head, int n);
+void kx_script_error(const char* head, const kxString& rest);
+
 // f() has no argument, f(a,,b) three, f(a,g(b,c)) two; a missing ")" ends at the token's end.
 void parse_script_call(const kxString& token, kxString& name, kxStringList& args);
 // Leading and trailing double quotes off an argument that begins and ends with one.

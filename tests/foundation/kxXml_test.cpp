@@ -540,6 +540,33 @@ TEST(kxXmlDocument, DeepNestingIsASyntaxError) {
                                    nested(10000, "<d/>", "") + "</r>"));
 }
 
+// Every element, attribute and declaration costs the parser a node: a document of more than
+// MAX_NODES is refused before parsing with one line, from a file or from memory.
+TEST(kxXmlDocument, MoreThanAMillionNodesAreRefusedWithALine) {
+    const long long pairs = kxXmlDocument::MAX_NODES / 2;  // an element and its attribute each
+    std::string body;
+    body.reserve(static_cast<size_t>(pairs) * 10 + 16);
+    for (long long i = 0; i < pairs - 1; ++i) body += "<a b='1'/>";
+    const std::string at_limit = "<r>" + body + "<c/></r>";  // the root, the pairs, one more element
+    const std::string past_limit = "<r>" + body + "<a b='1'/></r>";
+    kxtest::TempDir dir;
+    kxXmlDocument doc;
+    ASSERT_TRUE(kxtest::write_file(dir.file("at.xml"), at_limit));
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(doc.read_file(dir.file("at.xml").c_str())); }), "");
+    EXPECT_EQ(doc.get_root().get_child_count("a"), pairs - 1);
+
+    ASSERT_TRUE(kxtest::write_file(dir.file("past.xml"), past_limit));
+    std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(doc.read_file(dir.file("past.xml").c_str())); });
+    EXPECT_EQ(out, "ERROR xml: more than 1048576 nodes in " + dir.file("past.xml") + ", not read\n");
+    EXPECT_FALSE(doc.get_root().is_valid());
+    out = kxtest::capture_stdout([&] { EXPECT_FALSE(doc.read_root(dir.file("past.xml").c_str(), "r").is_valid()); });
+    EXPECT_EQ(out, "ERROR xml: more than 1048576 nodes in " + dir.file("past.xml") + ", not read\n");
+
+    out = kxtest::capture_stdout([&] { parse(doc, past_limit); });
+    EXPECT_EQ(out, "ERROR xml: more than 1048576 nodes in the text, not read\n");
+    EXPECT_FALSE(doc.get_root().is_valid());
+}
+
 // Value types that read themselves from an element.
 TEST(kxXmlValueTypes, LoadXmlReadsAttributesWithTheirDefaults) {
     const char text[] =

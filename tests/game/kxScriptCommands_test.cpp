@@ -203,7 +203,11 @@ TEST_F(Commands, SpritesFillsTheDialogueKeys) {
     EXPECT_TRUE(log().empty());
 
     const std::string out = run("Object d\nSprites(d, 1)\nSprites(nobody, 1, a)\nSprites(d, 9, \"a\")\nSprites(d, -1, a)");
-    EXPECT_EQ(out, "Error script: can't find object with name: nobody\n");
+    // standard output takes the script errors too, a repeated one once a second
+    EXPECT_EQ(out, "ERROR script: Not enough parameters for Sprites-function.\n"
+                   "Error script: can't find object with name: nobody\n"
+                   "ERROR script: Can't find variable for settings Sprites.\n"
+                   "ERROR script: dynamic value in Sprites out of bounds.\n");
     EXPECT_EQ(log(), Lines({"ERROR script: Not enough parameters for Sprites-function.",
                             "ERROR script: Can't find variable for settings Sprites.",
                             "ERROR script: dynamic value in Sprites out of bounds.",

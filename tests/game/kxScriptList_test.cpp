@@ -124,19 +124,98 @@ TEST(ScriptList, BlocksBracesAndOddHeaders) {
         "script tail 12abc {\n"
         "last();\n",
         &printed);
-    ASSERT_EQ(list->get_count(), 3);
+    ASSERT_EQ(list->get_count(), 2);
     const kxScript& foo = (*list)[0];
     EXPECT_EQ(foo.id, 7);
     EXPECT_EQ(lines_of(foo), Lines({"if a == 1", "{", "x = 2", "}", "else", "{", "y = 3", "}", "else if x != 0", "{", "}",
                                      "script inner 1"}));
-    // a header of exactly "script" takes an empty name after the sub-string message
-    EXPECT_EQ(printed, "Error kxString sub_str: too far beginning index\n");
+    // a header of exactly "script" takes an empty name after the sub-string message; a block
+    // the text cuts short is left out with its line
+    EXPECT_EQ(printed, "Error kxString sub_str: too far beginning index\n"
+                       "ERROR script: script tail 12 in the text is not closed by \"};\", left out\n");
     EXPECT_EQ(std::string((*list)[1].name.get_chars()), "");
     EXPECT_EQ((*list)[1].id, 0);
     EXPECT_EQ(lines_of((*list)[1]), Lines({"z()"}));
-    // an unclosed block runs to the end of the text
-    EXPECT_EQ((*list)[2].id, 12);
-    EXPECT_EQ(lines_of((*list)[2]), Lines({"last()"}));
+}
+
+// A damaged script file: each fault is one line naming the script and the file, and the script
+// with it is left out (the interpreter would stumble over it when it runs); the others stay.
+TEST(ScriptList, DamagedScriptsAreLeftOutWithALine) {
+    const std::string good = "script good 1 {\nprint(\"ok\");\n};\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string line;  // after "ERROR script: "
+        int kept;
+    } cases[] = {
+        {"empty", "", "no script in s.hpp", 0},
+        {"zeroed", std::string(64, '\0'), "no script in s.hpp", 0},
+        {"comments only", "// nothing here\n", "no script in s.hpp", 0},
+        {"cut", good + "script cut 2 {\nif(a==1) {\nx = 1;", "script cut 2 in s.hpp is not closed by \"};\", left out", 1},
+        {"never opened", good + "script shut 3\nx = 1;\n};\n", "script shut 3 in s.hpp never opens with \"{\", left out", 1},
+        {"brace not closed", good + "script b 4 {\nif(a==1) {\nx = 1;\n};\n", "script b 4 in s.hpp has unbalanced braces, left out", 1},
+        {"brace closed first", good + "script b 5 {\n}\nx = 1;\n{\n};\n", "script b 5 in s.hpp has unbalanced braces, left out", 1},
+        {"negative id", good + "script neg -1 {\n};\n", "script neg in s.hpp has the id -1, not one from 0 to 2147483647; left out", 1},
+        {"id past INT_MAX", good + "script big 2147483648 {\n};\n",
+         "script big in s.hpp has the id 2147483648, not one from 0 to 2147483647; left out", 1},
+        {"id at INT_MIN", good + "script small -2147483648 {\n};\n",
+         "script small in s.hpp has the id -2147483648, not one from 0 to 2147483647; left out", 1},
+        {"argument past INT_MAX", good + "script m 6 {\nset_money(2147483648);\n};\n",
+         "script m 6 in s.hpp holds a number past the range of an int, left out", 1},
+        {"argument below INT_MIN", good + "script m 7 {\nint a = -2147483649;\n};\n",
+         "script m 7 in s.hpp holds a number past the range of an int, left out", 1},
+        {"unknown sub-script", good + "script c 8 {\ndo_script(9);\n};\n",
+         "script c 8 in s.hpp calls do_script(9), which is no script of its list", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<kxScriptList> list(new kxScriptList());
+        const std::string out = kxtest::capture_stdout([&] { list->load_text(c.text.data(), c.text.size(), "s.hpp"); });
+        EXPECT_EQ(out, "ERROR script: " + c.line + "\n");
+        EXPECT_EQ(list->get_count(), c.kept);
+        if (c.kept > 0) EXPECT_EQ(lines_of((*list)[0]), Lines({"print(\"ok\")"}));
+    }
+    // the limits of a number pass
+    std::unique_ptr<kxScriptList> list = parse("script n 2147483647 {\nset_money(2147483647);\nint a = -2147483648;\nb2147483648 = 1;\n};\n");
+    EXPECT_EQ(list->get_count(), 1);
+}
+
+// A list holds at most max_scripts scripts and max_lines lines: a file past either is read up to
+// there, with one line.
+TEST(ScriptList, AFilePastTheListsCapacityStopsWithALine) {
+    std::string many;
+    for (int i = 0; i <= kxScriptList::max_scripts; ++i) many += "script s " + std::to_string(i) + " {\n};\n";
+    std::unique_ptr<kxScriptList> list(new kxScriptList());
+    std::string out = kxtest::capture_stdout([&] { list->load_text(many.data(), many.size(), "many.hpp"); });
+    EXPECT_EQ(out, "ERROR script: many.hpp holds more than 4096 scripts, the rest are not read\n");
+    EXPECT_EQ(list->get_count(), kxScriptList::max_scripts);
+
+    std::string longer = "script first 1 {\nx = 1;\n};\nscript long 2 {\n";
+    for (int i = 0; i < kxScriptList::max_lines; ++i) longer += "x = 1;\n";
+    longer += "};\n";
+    list.reset(new kxScriptList());
+    out = kxtest::capture_stdout([&] { list->load_text(longer.data(), longer.size(), "long.hpp"); });
+    EXPECT_EQ(out, "ERROR script: long.hpp holds more than 262144 script lines, the rest are not read\n");
+    ASSERT_EQ(list->get_count(), 1);
+    EXPECT_EQ((*list)[0].id, 1);
+
+    // a cache past the capacity: the rest is read over, and what follows the list stays in step
+    auto int_bytes = [](int v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::string cache = int_bytes(kxScriptList::max_scripts + 1);
+    for (int i = 0; i <= kxScriptList::max_scripts; ++i) cache += int_bytes(i) + int_bytes(0) + int_bytes(i == 0 ? 1 : 0);
+    cache.insert(4 + 12, int_bytes(1) + "x");  // the first script's one line
+    cache += int_bytes(77);
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("s.bin"), cache));
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_read(dir.file("s.bin").c_str()));
+    out = kxtest::capture_stdout([&] { list->serialize(file); });
+    EXPECT_EQ(out, "ERROR script: " + dir.file("s.bin") + " holds more than 4096 scripts or 262144 script lines, the rest are not kept\n");
+    EXPECT_EQ(list->get_count(), kxScriptList::max_scripts);
+    EXPECT_EQ(lines_of((*list)[0]), Lines({"x"}));
+    int after = 0;
+    file.serialize_int(after);
+    EXPECT_EQ(after, 77);
 }
 
 TEST(ScriptList, FilesAppendAndLookUpsTakeTheFirst) {
@@ -178,6 +257,7 @@ TEST(ScriptList, WhatIsNoRegularFileWithinTheTextCapIsRefusedWithItsLine) {
          " is larger than 67108864 bytes\n"},
         {"empty", [](const std::string& p) { return kxtest::write_file(p, ""); }, ""},
     };
+    const std::string empty_line = "ERROR script: no script in ";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         kxtest::TempDir dir;
@@ -185,7 +265,7 @@ TEST(ScriptList, WhatIsNoRegularFileWithinTheTextCapIsRefusedWithItsLine) {
         ASSERT_TRUE(c.make(path));
         std::unique_ptr<kxScriptList> list(new kxScriptList());
         const std::string printed = kxtest::capture_stdout([&] { list->load_file(path.c_str()); });
-        EXPECT_EQ(printed, c.why.empty() ? "" : path + c.why + "Can't open script file: " + path + "\n");
+        EXPECT_EQ(printed, c.why.empty() ? empty_line + path + "\n" : path + c.why + "Can't open script file: " + path + "\n");
         EXPECT_EQ(list->get_count(), 0);
     }
 }

@@ -150,7 +150,7 @@ TEST_F(Runner, SubScripts) {
     room.add_script(4, "add_variable(four)\ndo_script(5)");
     room.add_script(5, "add_variable(five)");
     room.add_script(6, "int seen = outer\nadd_variable(six)\n{\n{\nif(seen == 4) {\nreturn\n}\n}\n}\nadd_variable(six_after_return)");
-    room.add_script(8, "int leak = 1\n}\nadd_variable(eight_after)");
+    kxtest::put_script_lines(*room.scripts, 8, {"int leak = 1", "}", "add_variable(eight_after)"});
 
     // three nested calls run; the fourth is one too many
     run("do_script(2)\nadd_variable(end)");
@@ -188,16 +188,28 @@ TEST_F(Runner, SubScriptWithoutRoomEndsTheScript) {
     EXPECT_EQ(log(), Lines({"ERROR script: no room for do_script"}));
 }
 
+// The loader leaves unbalanced scripts out; these come as lines (a cache, a typed line), and the
+// interpreter's lines go to the console and to standard output.
 TEST_F(Runner, BracketErrors) {
-    run("add_variable(a)\n}\nadd_variable(b)");
+    std::string out = run_lines({"add_variable(a)", "}", "add_variable(b)"});
     EXPECT_EQ(progress->get_variable("b"), 0);
     EXPECT_EQ(log(), Lines({"ERROR script: bracket closed but it was never opened."}));
+    EXPECT_EQ(out, "ERROR script: bracket closed but it was never opened.\n");
 
     clear_log();
     progress->reset();
-    run("int a = 0\nif(a == 1) {\nadd_variable(x)\nadd_variable(y)");
+    out = run_lines({"int a = 0", "if a == 1", "{", "add_variable(x)", "add_variable(y)"});
     EXPECT_EQ(progress->get_variable("x"), 0);
     EXPECT_EQ(log(), Lines({"ERROR script: Bracket not closed.", ""}));
+    EXPECT_EQ(out, "ERROR script: Bracket not closed.\n");
+
+    // a script run again and again prints its line once a second, the console gets every one
+    clear_log();
+    out.clear();
+    kxMessageLimit::forget_all();
+    for (int i = 0; i < 5; ++i) out += run_lines({"}"});
+    EXPECT_EQ(log().size(), 5u);
+    EXPECT_EQ(out, "ERROR script: bracket closed but it was never opened.\n");
 }
 
 TEST_F(Runner, ConditionLines) {

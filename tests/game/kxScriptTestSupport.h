@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
 #include "game/kxScriptList.h"
 #include "game/kxScriptRoom.h"
@@ -20,6 +21,15 @@
 #include "support/kxTestUtil.h"
 
 namespace kxtest {
+
+// Appends script <id> made of these compiled lines as they stand: a script the loader leaves out
+// (unbalanced braces), for the interpreter's own checks.
+inline void put_script_lines(kxScriptList& list, int id, const std::vector<std::string>& lines) {
+    const std::string text = "script s " + std::to_string(id) + " {\n};\n";
+    list.load_text(text.data(), text.size());
+    kxScript& s = list[list.get_count() - 1];
+    for (const std::string& l : lines) *s.lines.alloc() = l.c_str();
+}
 
 class ScriptRoom : public kxScriptRoom {
 public:
@@ -106,6 +116,7 @@ public:
 class ScriptTest : public ::testing::Test {
 protected:
     ScriptTest() {
+        kxMessageLimit::forget_all();  // every test sees its scripts' first lines
         engine.init();
         console->register_log();
         progress->reset();
@@ -120,9 +131,22 @@ protected:
         list->load_text(text.data(), text.size());
         runner->start(progress, with_room ? &room : nullptr, list->get_script(1));
     }
+    // Starts the runner on script 1 made of these compiled lines as they stand.
+    void start_lines(const std::vector<std::string>& lines) {
+        list->clear();
+        put_script_lines(*list, 1, lines);
+        runner->start(progress, &room, list->get_script(1));
+    }
     // Runs the body to its end (every request answered 0); returns what went to stdout.
     std::string run(const std::string& body, bool with_room = true) {
         start(body, with_room);
+        return run_started();
+    }
+    std::string run_lines(const std::vector<std::string>& lines) {
+        start_lines(lines);
+        return run_started();
+    }
+    std::string run_started() {
         return capture_stdout([&] {
             int guard = 0;
             while (runner->step(0) && ++guard < 100) {

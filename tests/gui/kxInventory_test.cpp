@@ -291,7 +291,7 @@ TEST_F(Inventory, RoomWordsUnknownScriptsAndLoopingScripts) {
         int script;
         const char* printed;
     } cases[] = {
-        {4, ""},
+        {4, "ERROR script: no room for get_lighting\n"},
         {99, ""},  // no such script: nothing runs
         {5, "ERROR kxInventoryPages: an item script made 1000 requests no window shows; ending it\n"},
     };

@@ -38,7 +38,7 @@ TEST(WorldConsole, TypedLinesRunAsScripts) {
     std::vector<std::string> lines;
     for (int i = 1; i < console.get_line_count(); ++i) lines.push_back(console.get_line(i).get_chars());
     EXPECT_EQ(lines, std::vector<std::string>({"10", "0", "10", "ERROR script: no room for set_visible"}));
-    EXPECT_EQ(out, "Error script: can't find object with name: d\n");
+    EXPECT_EQ(out, "Error script: can't find object with name: d\nERROR script: no room for set_visible\n");
 }
 
 }  // namespace
