@@ -253,13 +253,11 @@ bool kxXmlDocument::read_file(const char* path) {
     return parse_buffer(path);
 }
 
-kxXmlNode kxXmlDocument::read_root(const char* path, const char* name) {
+kxXmlNode kxXmlDocument::read_root(const char* path) {
     if (!read_file(path)) return kxXmlNode();
     const kxXmlNode root = get_root();
-    if (root.is_valid() && (!name || strcmp(root.get_name(), name) == 0)) return root;
-    if (name) printf("ERROR xml: no <%s> root element in %s\n", name, path);
-    else printf("ERROR xml: no root element in %s\n", path);
-    return kxXmlNode();
+    if (!root.is_valid()) printf("ERROR xml: no root element in %s\n", path);
+    return root;
 }
 
 void kxXmlDocument::read_text(const char* text, size_t n) {

@@ -47,11 +47,10 @@ public:
     // "Parse error in <path>" before the parser's line. A document of more than MAX_NODES
     // nodes gives an empty tree, its line and false.
     bool read_file(const char* path);
-    // Reads the file and returns its first top-level element, with a name only when the element
-    // has that name. Otherwise an invalid node and one line: the reader's own when the file
-    // cannot be read, else "ERROR xml: no <name> root element in <path>" (an empty or zeroed
-    // file has no element at all; without a name: "no root element in <path>").
-    kxXmlNode read_root(const char* path, const char* name = nullptr);
+    // Reads the file and returns its first top-level element. Otherwise an invalid node and one
+    // line: the reader's own when the file cannot be read, else "ERROR xml: no root element in
+    // <path>" (an empty or zeroed file has no element at all).
+    kxXmlNode read_root(const char* path);
     // Parses text held in memory the same way (lines joined, mark skipped); the text is copied.
     // Past MAX_NODES the tree stays empty ("... nodes in the text, not read").
     void read_text(const char* text, size_t length);

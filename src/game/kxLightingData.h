@@ -33,6 +33,7 @@ public:
     kxLightingEntry entries[MAX_ENTRIES];
     int entry_count = 0;
 
+    int get_id() const { return id; }
     void load_xml(const kxXmlNode& node);
     // id, name, count, entries; entries past ten are read and dropped.
     void serialize(kxBinaryFile& file);
@@ -46,6 +47,7 @@ public:
     kxString name;
     kxLightingEntry entry;
 
+    int get_id() const { return id; }
     void load_xml(const kxXmlNode& node);
     void serialize(kxBinaryFile& file);
 };

@@ -19,8 +19,9 @@ void kxWorldAreaData::load_xml(const kxXmlNode& node) {
     objects_data = node.get_child("objects").get_string("data");
     for (kxXmlNode r = node.get_child("rooms").get_child("room"); r.is_valid(); r = r.get_next("room")) {
         if (room_count >= max_rooms) {
+            // one line for the area: the rooms past the table are not read
             printf("ERROR kxWorldArea: Maximum number of rooms reached!\n");
-            continue;
+            break;
         }
         kxWorldAreaRoom& room = rooms[room_count++];
         room.id_name.load_xml(r);

@@ -1,5 +1,6 @@
 #include "world/kxWorldDatabase.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
@@ -20,10 +21,62 @@ void data_path(kxString& out, const char* first, const char* second = nullptr) {
     }
 }
 
-// Each element of the run of siblings named name, while the list has room.
+// Each element of the run of siblings named name, while the list has room: the first one past
+// it ends the reading with one line naming the file. read gives false for an element it left
+// out (its line printed), whose slot then takes the next one.
 template <class T, class Read>
-void read_list(kxXmlNode first, const char* name, T* list, int& count, int capacity, Read read) {
-    for (kxXmlNode n = first; n.is_valid() && count < capacity; n = n.get_next(name)) read(list[count++], n);
+void read_list(kxXmlNode first, const char* name, T* list, int& count, int capacity, const char* path, Read read) {
+    for (kxXmlNode n = first; n.is_valid(); n = n.get_next(name)) {
+        if (count >= capacity) {
+            printf("ERROR kxWorldDatabase: no room for more than %d %s elements, the rest of %.256s is not read\n", capacity,
+                   name, path);
+            return;
+        }
+        if (!read(list[count], n)) continue;
+        ++count;
+    }
+}
+
+// Records of a data file are found by id: an id below 0 or one the list already holds would
+// never be found. One line, and the record is left out.
+template <class T>
+bool check_id(const char* kind, int id, const T* list, int count, const char* path) {
+    if (id < 0) {
+        printf("ERROR kxWorldDatabase: %s id %d in %.256s is below 0, left out\n", kind, id, path);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (list[i].get_id() != id) continue;
+        printf("ERROR kxWorldDatabase: %s id %d in %.256s is used twice, the second is left out\n", kind, id, path);
+        return false;
+    }
+    return true;
+}
+
+// A number that must lie in lo .. hi: outside, one line and the nearest bound.
+int keep_in(int value, int lo, int hi, const char* what, const char* path) {
+    if (value >= lo && value <= hi) return value;
+    const int bound = value < lo ? lo : hi;
+    printf("ERROR kxWorldDatabase: %s %d in %.256s lies outside %d to %d, %d used\n", what, value, path, lo, hi, bound);
+    return bound;
+}
+
+// The colour channels of an element as written: each outside 0 .. 255 is one line and the
+// nearest bound (the XML reader would keep its low byte).
+kxColor read_color(const kxXmlNode& node, const char* what, const char* path) {
+    static const char* const keys[4] = {"r", "g", "b", "a"};
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = node.has_attribute(keys[i]) ? node.get_int(keys[i]) : 255;
+        if (v[i] < 0 || v[i] > 255) {
+            kxString name(what);
+            name += " ";
+            name += keys[i];
+            v[i] = keep_in(v[i], 0, 255, name.get_chars(), path);
+        }
+    }
+    return kxColor(static_cast<unsigned char>(v[0]), static_cast<unsigned char>(v[1]), static_cast<unsigned char>(v[2]),
+                   static_cast<unsigned char>(v[3]));
 }
 
 // Smallest stored records, for the count checks of the cache.
@@ -60,6 +113,7 @@ bool kxWorldDatabase::load_xml() {
     kxXmlDocument doc;
     kxXmlNode root = doc.read_root(path.get_chars());
     const bool read = root.is_valid();
+    const kxString world_path(path);  // path names each data file in turn below
     if (read) {
 
         kxXmlNode base = root.get_child("base");
@@ -79,7 +133,10 @@ bool kxWorldDatabase::load_xml() {
         songs.load_folder(music_path.get_chars());
 
         read_list(root.get_child("shadows").get_child("shadow"), "shadow", shadows, shadow_count, max_shadows,
-                  [](kxShadowData& s, const kxXmlNode& n) { s.load_xml(n); });
+                  world_path.get_chars(), [](kxShadowData& s, const kxXmlNode& n) {
+                      s.load_xml(n);
+                      return true;
+                  });
 
         kxXmlNode particle = root.get_child("particle");
         if (particle.has_attribute("data")) {
@@ -137,10 +194,11 @@ bool kxWorldDatabase::load_xml() {
             load_lighting_file(path.get_chars());
         }
 
-        read_list(root.get_child("areas").get_child("area"), "area", areas, area_count, max_areas,
+        read_list(root.get_child("areas").get_child("area"), "area", areas, area_count, max_areas, world_path.get_chars(),
                   [](kxWorldAreaData& a, const kxXmlNode& n) {
                       a = kxWorldAreaData();
                       a.load_xml(n);
+                      return true;
                   });
         doc.clear();
     }
@@ -151,8 +209,11 @@ bool kxWorldDatabase::load_xml() {
 void kxWorldDatabase::load_particle_file(const char* path) {
     kxXmlDocument doc;
     if (!doc.read_file(path)) return;
-    read_list(doc.get_root().get_child("particle"), "particle", particle_datas, particle_count, max_particles,
-              [](kxParticleData& p, const kxXmlNode& n) { p.load_xml(n); });
+    read_list(doc.get_root().get_child("particle"), "particle", particle_datas, particle_count, max_particles, path,
+              [](kxParticleData& p, const kxXmlNode& n) {
+                  p.load_xml(n);
+                  return true;
+              });
 }
 
 void kxWorldDatabase::load_dynamics_file(const char* path, const char* folder) {
@@ -170,55 +231,176 @@ void kxWorldDatabase::load_water_file(const char* path) {
     water_texture.load(file.get_chars());
     data_path(file, graphics.get_string("sprite"));
     water_sprites.load(file.get_chars());
-    read_list(doc.get_root().get_child("water"), "water", water_datas, water_count, max_waters,
-              [](kxWaterData& w, const kxXmlNode& n) { w.load_xml(n); });
+    read_list(doc.get_root().get_child("water"), "water", water_datas, water_count, max_waters, path,
+              [](kxWaterData& w, const kxXmlNode& n) {
+                  w.load_xml(n);
+                  return true;
+              });
     read_list(doc.get_root().get_child("wave_sprite"), "wave_sprite", wave_sprites, wave_sprite_count, max_wave_sprites,
-              [](kxWaveSpriteData& w, const kxXmlNode& n) { w.load_xml(n); });
+              path, [](kxWaveSpriteData& w, const kxXmlNode& n) {
+                  w.load_xml(n);
+                  return true;
+              });
 }
 
 void kxWorldDatabase::load_item_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    read_list(doc.get_root().get_child("item"), "item", items, item_count, max_items,
-              [](kxItemData& item, const kxXmlNode& n) { item.load_xml(n); });
+    const kxXmlNode root = doc.read_root(path);
+    read_list(root.get_child("item"), "item", items, item_count, max_items, path, [&](kxItemData& item, const kxXmlNode& n) {
+        item = kxItemData();
+        item.load_xml(n);
+        if (!check_id("item", item.get_id(), items, item_count, path)) return false;
+        item.buy = keep_in(item.buy, 0, INT32_MAX, "item buy price", path);
+        item.sell = keep_in(item.sell, 0, INT32_MAX, "item sell price", path);
+        item.script = keep_in(item.script, -1, INT32_MAX, "item script", path);
+        return true;
+    });
 }
 
 void kxWorldDatabase::load_quest_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    read_list(doc.get_root().get_child("quest"), "quest", quests, quest_count, max_quests, [](kxQuestData& q, const kxXmlNode& n) {
+    const kxXmlNode root = doc.read_root(path);
+    read_list(root.get_child("quest"), "quest", quests, quest_count, max_quests, path, [&](kxQuestData& q, const kxXmlNode& n) {
         q = kxQuestData();
         q.load_xml(n);
+        if (!check_id("quest", q.get_id(), quests, quest_count, path)) return false;
+        for (int i = 0; i < q.status_count; ++i) {
+            kxQuestStatus& st = q.statuses[i];
+            if (st.type == kxQuestStatus::TYPE_ITEM || st.type == kxQuestStatus::TYPE_GATHER)
+                st.count = keep_in(st.count, 1, INT32_MAX, "quest status count", path);
+        }
+        int kept = 0;
+        for (int i = 0; i < q.reward_count; ++i) {
+            if (q.rewards[i].count < 1) {
+                printf("ERROR kxWorldDatabase: quest %d in %.256s rewards %d of item %d, left out\n", q.get_id(), path,
+                       q.rewards[i].count, q.rewards[i].item_id);
+                continue;
+            }
+            q.rewards[kept++] = q.rewards[i];
+        }
+        q.reward_count = kept;
+        return true;
     });
 }
 
 void kxWorldDatabase::load_shop_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    read_list(doc.get_root().get_child("shop"), "shop", shops, shop_count, max_shops, [](kxShopData& s, const kxXmlNode& n) {
+    const kxXmlNode root = doc.read_root(path);
+    read_list(root.get_child("shop"), "shop", shops, shop_count, max_shops, path, [&](kxShopData& s, const kxXmlNode& n) {
         s = kxShopData();
         s.load_xml(n);
+        if (!check_id("shop", s.get_id(), shops, shop_count, path)) return false;
+        // the item files come first: an item the shop lists must be one of them
+        int kept = 0;
+        for (int i = 0; i < s.item_count; ++i) {
+            if (!has_item(s.items[i])) {
+                printf("ERROR kxWorldDatabase: shop %d in %.256s sells item %d, which no item file has; left out\n",
+                       s.get_id(), path, s.items[i]);
+                continue;
+            }
+            s.items[kept++] = s.items[i];
+        }
+        s.item_count = kept;
+        for (kxShopSoundList* list : {&s.buy_sounds, &s.sell_sounds, &s.not_enough_sounds}) {
+            for (int i = 0; i < list->count; ++i) {
+                kxShopSound& sound = list->sounds[i];
+                sound.entry.volume.value = keep_in(sound.entry.volume.value, 0, 1000, "shop sound volume (1/1000)", path);
+                sound.odds.value = keep_in(sound.odds.value, 0, 1000, "shop sound odds (1/1000)", path);
+            }
+        }
+        return true;
     });
 }
 
 void kxWorldDatabase::load_relationship_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    relationship_data.load_xml(doc.get_root());
+    const kxXmlNode root = doc.read_root(path);
+    if (!root.is_valid()) return;
+    kxRelationshipData& r = relationship_data;
+    r.load_xml(root);
+    if (r.min_value >= r.max_value) {
+        printf("ERROR kxWorldDatabase: relationship range %d to %d in %.256s is empty, -100 to 100 used\n", r.min_value,
+               r.max_value, path);
+        r.min_value = -100;
+        r.max_value = 100;
+    }
+    r.bad_limit = keep_in(r.bad_limit, r.min_value, r.max_value, "relationship bad limit", path);
+    r.good_limit = keep_in(r.good_limit, r.bad_limit, r.max_value, "relationship good limit", path);
+    int kept = 0;
+    for (int i = 0; i < r.entry_count; ++i) {
+        kxRelationshipEntry& e = r.entries[i];
+        if (e.name.is_empty()) {
+            printf("ERROR kxWorldDatabase: relationship npc without a name in %.256s, left out\n", path);
+            continue;
+        }
+        bool twice = false;
+        for (int k = 0; k < kept; ++k) twice = twice || r.entries[k].name == e.name;
+        if (twice) {
+            printf("ERROR kxWorldDatabase: relationship npc %.256s in %.256s is listed twice, the second is left out\n",
+                   e.name.get_chars(), path);
+            continue;
+        }
+        e.init_value = keep_in(e.init_value, r.min_value, r.max_value, "relationship init_value", path);
+        if (kept != i) r.entries[kept] = e;
+        ++kept;
+    }
+    r.entry_count = kept;
 }
+
+namespace {
+
+// A lighting entry's time key and colours, checked against what the game can use: the time of
+// day picks one of the pack's entries, and a colour channel is a byte.
+bool check_lighting_entry(kxLightingEntry& e, const kxXmlNode& node, const char* path) {
+    if (e.time < 0 || e.time >= kxLightingPack::MAX_ENTRIES) {
+        printf("ERROR kxWorldDatabase: lighting time %d in %.256s is not 0 to %d, left out\n", e.time, path,
+               kxLightingPack::MAX_ENTRIES - 1);
+        return false;
+    }
+    static const char* const names[3] = {"ambient_color", "sun_color", "shadow_color"};
+    kxColor* colors[3] = {&e.ambient, &e.sun, &e.shadow};
+    for (int i = 0; i < 3; ++i) {
+        const kxXmlNode c = node.get_child(names[i]);
+        if (c.is_valid()) *colors[i] = read_color(c, names[i], path);
+    }
+    return true;
+}
+
+}  // namespace
 
 void kxWorldDatabase::load_lighting_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    read_list(doc.get_root().get_child("lighting_pack"), "lighting_pack", lighting_packs, lighting_pack_count,
-              max_lighting_packs, [](kxLightingPack& p, const kxXmlNode& n) {
+    const kxXmlNode root = doc.read_root(path);
+    read_list(root.get_child("lighting_pack"), "lighting_pack", lighting_packs, lighting_pack_count, max_lighting_packs,
+              path, [&](kxLightingPack& p, const kxXmlNode& n) {
                   p = kxLightingPack();
                   p.load_xml(n);
+                  if (!check_id("lighting pack", p.id, lighting_packs, lighting_pack_count, path)) return false;
+                  int kept = 0;
+                  kxXmlNode e = n.get_child("lighting");
+                  for (int i = 0; i < p.entry_count; ++i, e = e.get_next("lighting")) {
+                      kxLightingEntry& entry = p.entries[i];
+                      if (!check_lighting_entry(entry, e, path)) continue;
+                      if (p.get_entry(entry.time) != &entry) {
+                          printf("ERROR kxWorldDatabase: lighting pack %d in %.256s has time %d twice, the second is left out\n",
+                                 p.id, path, entry.time);
+                          continue;
+                      }
+                      p.entries[kept++] = entry;
+                  }
+                  p.entry_count = kept;
+                  if (kept == 0) {
+                      printf("ERROR kxWorldDatabase: lighting pack %d in %.256s has no lighting entry, left out\n", p.id, path);
+                      return false;
+                  }
+                  return true;
               });
-    read_list(doc.get_root().get_child("room_light"), "room_light", room_lights, room_light_count, max_room_lights,
-              [](kxRoomLight& l, const kxXmlNode& n) {
+    read_list(root.get_child("room_light"), "room_light", room_lights, room_light_count, max_room_lights, path,
+              [&](kxRoomLight& l, const kxXmlNode& n) {
                   l = kxRoomLight();
                   l.load_xml(n);
+                  if (!check_id("room light", l.id, room_lights, room_light_count, path)) return false;
+                  return check_lighting_entry(l.entry, n, path);
               });
 }
 
@@ -312,6 +494,12 @@ const kxString* kxWorldDatabase::get_room_name(int room_id) const {
         if (areas[i].has_room(room_id)) return areas[i].get_room_name(room_id);
     printf("Error: cant find room name for:%d\n", room_id);
     return nullptr;
+}
+
+bool kxWorldDatabase::has_item(int id) const {
+    for (int i = 0; i < item_count; ++i)
+        if (items[i].get_id() == id) return true;
+    return false;
 }
 
 kxItemData& kxWorldDatabase::get_item_data(int id) {

@@ -57,16 +57,30 @@ public:
     // Bin/base.bin, read or written by the file's mode; the caller opens and closes it.
     void serialize(kxBinaryFile& file);
 
+    // The data files. A list that is full ends the reading of its elements with one line naming
+    // the file ("no room for more than N <name> elements, the rest of <path> is not read").
     void load_particle_file(const char* path);
     void load_dynamics_file(const char* path, const char* folder);
     // Its "graphics" (texture, sprite), then its "water" kinds and its "wave_sprite"
     // descriptions, each while fewer than 8 are held.
     void load_water_file(const char* path);
+    // The files of records by id (items, quests, shops, lighting) and the relationship file need
+    // a root element (an empty or zeroed file has none): without one, one line and nothing is
+    // read. A record whose id is below 0 or already held is left out with one line; numbers the
+    // game cannot use are one line each and the nearest usable value:
+    // - items: buy and sell 0 up, script -1 up;
+    // - quests: status counts 1 up; a reward of less than one unit is left out;
+    // - shops: items that no item file has are left out, sound volumes and odds 0 to 1;
+    // - lighting: time keys 0 to 9, once per pack (the entry is left out), colour channels 0 to
+    //   255; a pack left without entries is left out.
     void load_item_file(const char* path);
     // Its "quest" elements, appended while fewer than 128 are held.
     void load_quest_file(const char* path);
     // Its "shop" elements, appended while fewer than 64 are held.
     void load_shop_file(const char* path);
+    // The root's range: an empty one gives -100 to 100, the limits and init values are
+    // kept inside it (bad limit at most the good one), a character without a name or listed
+    // twice is left out; one line each.
     void load_relationship_file(const char* path);
     // Its "lighting_pack" elements, then its "room_light" elements, each while fewer than 16 are held.
     void load_lighting_file(const char* path);
@@ -82,6 +96,7 @@ public:
     // "Error: cant find room name for:<id>" and null when no area lists the room.
     const kxString* get_room_name(int room_id) const;
     kxItemData& get_item_data(int id);
+    bool has_item(int id) const;
     kxItemData& get_item_data_by_name(const char* name);
     kxQuestData& get_quest_data(int id);
     kxShopData& get_shop_data(int id);
@@ -95,6 +110,7 @@ public:
     int get_wave_sprite_count() const { return wave_sprite_count; }
     const kxWaveSpriteData& get_wave_sprite(int i) const { return wave_sprites[i]; }
     int get_lighting_pack_count() const { return lighting_pack_count; }
+    const kxLightingPack& get_lighting_pack_at(int i) const { return lighting_packs[i]; }
     int get_room_light_count() const { return room_light_count; }
     const kxRelationshipData& get_relationship_data() const { return relationship_data; }
     kxRelationshipData& get_relationship_data() { return relationship_data; }

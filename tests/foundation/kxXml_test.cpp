@@ -559,7 +559,7 @@ TEST(kxXmlDocument, MoreThanAMillionNodesAreRefusedWithALine) {
     std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(doc.read_file(dir.file("past.xml").c_str())); });
     EXPECT_EQ(out, "ERROR xml: more than 1048576 nodes in " + dir.file("past.xml") + ", not read\n");
     EXPECT_FALSE(doc.get_root().is_valid());
-    out = kxtest::capture_stdout([&] { EXPECT_FALSE(doc.read_root(dir.file("past.xml").c_str(), "r").is_valid()); });
+    out = kxtest::capture_stdout([&] { EXPECT_FALSE(doc.read_root(dir.file("past.xml").c_str()).is_valid()); });
     EXPECT_EQ(out, "ERROR xml: more than 1048576 nodes in " + dir.file("past.xml") + ", not read\n");
 
     out = kxtest::capture_stdout([&] { parse(doc, past_limit); });

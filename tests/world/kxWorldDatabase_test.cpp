@@ -434,3 +434,146 @@ TEST_F(WorldDatabase, BadCachesCostALineAndNoCrash) {
     EXPECT_EQ(aligned->get_area_count(), 1);
     EXPECT_EQ(aligned->get_tile_size(), 32);
 }
+
+// The record files world.xml names, damaged one way each: one line naming the file and what is
+// wrong, and what the game can still use (the record left out, or the nearest usable value).
+TEST_F(WorldDatabase, DamagedRecordFilesCostOneLineEach) {
+    kxtest::TempDir dir;
+    enum Kind { ITEMS, QUESTS, SHOPS, RELATIONSHIPS, LIGHTING };
+    auto many = [](const char* element, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "<" + std::string(element) + " id=\"" + std::to_string(i) + "\"/>";
+        return s;
+    };
+    const std::string good_item = "<item id=\"1\" name=\"Apple\"><price buy=\"5\" sell=\"2\"/></item>";
+    const std::string entry = "<ambient_color/><sun_color/><shadow_color/>";
+    const std::string good_pack = "<lighting_pack id=\"1\"><lighting time=\"0\">" + entry + "</lighting></lighting_pack>";
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string text;
+        std::string line;  // after the path has been put in for %s
+        int count;         // records kept (relationships: entries)
+    } cases[] = {
+        {"items empty", ITEMS, "", "ERROR xml: no root element in %s", 0},
+        {"items zeroed", ITEMS, std::string(256, '\0'), "ERROR xml: no root element in %s", 0},
+        {"items without root", ITEMS, "<!-- items -->", "ERROR xml: no root element in %s", 0},
+        {"item id -1", ITEMS, "<items>" + good_item + "<item id=\"-1\"/></items>",
+         "ERROR kxWorldDatabase: item id -1 in %s is below 0, left out", 1},
+        {"item id INT_MIN", ITEMS, "<items><item id=\"-2147483648\"/>" + good_item + "</items>",
+         "ERROR kxWorldDatabase: item id -2147483648 in %s is below 0, left out", 1},
+        {"item id twice", ITEMS, "<items>" + good_item + good_item + "</items>",
+         "ERROR kxWorldDatabase: item id 1 in %s is used twice, the second is left out", 1},
+        {"item buy -1", ITEMS, "<items><item id=\"1\"><price buy=\"-1\"/></item></items>",
+         "ERROR kxWorldDatabase: item buy price -1 in %s lies outside 0 to 2147483647, 0 used", 1},
+        {"item sell INT_MIN", ITEMS, "<items><item id=\"1\"><price sell=\"-2147483648\"/></item></items>",
+         "ERROR kxWorldDatabase: item sell price -2147483648 in %s lies outside 0 to 2147483647, 0 used", 1},
+        {"item script -5", ITEMS, "<items><item id=\"1\"><stats script=\"-5\"/></item></items>",
+         "ERROR kxWorldDatabase: item script -5 in %s lies outside -1 to 2147483647, -1 used", 1},
+        {"300 items", ITEMS, "<items>" + many("item", 300) + "</items>",
+         "ERROR kxWorldDatabase: no room for more than 256 item elements, the rest of %s is not read", 256},
+        {"quests empty", QUESTS, "", "ERROR xml: no root element in %s", 0},
+        {"quest id -1", QUESTS, "<quests><quest id=\"-1\"/></quests>", "ERROR kxWorldDatabase: quest id -1 in %s is below 0, left out",
+         0},
+        {"quest count 0", QUESTS,
+         "<quests><quest id=\"1\"><statuses><status id=\"1\"><stats type=\"item\" id=\"1\" count=\"0\"/></status></statuses></quest></quests>",
+         "ERROR kxWorldDatabase: quest status count 0 in %s lies outside 1 to 2147483647, 1 used", 1},
+        {"quest count INT_MIN", QUESTS,
+         "<quests><quest id=\"1\"><statuses><status id=\"1\"><stats type=\"gather\" id=\"1\" count=\"-2147483648\"/></status>"
+         "</statuses></quest></quests>",
+         "ERROR kxWorldDatabase: quest status count -2147483648 in %s lies outside 1 to 2147483647, 1 used", 1},
+        {"quest reward -1", QUESTS, "<quests><quest id=\"1\"><rewards><item id=\"1\" count=\"-1\"/></rewards></quest></quests>",
+         "ERROR kxWorldDatabase: quest 1 in %s rewards -1 of item 1, left out", 1},
+        {"200 quests", QUESTS, "<quests>" + many("quest", 200) + "</quests>",
+         "ERROR kxWorldDatabase: no room for more than 128 quest elements, the rest of %s is not read", 128},
+        {"shops zeroed", SHOPS, std::string(16, '\0'), "ERROR xml: no root element in %s", 0},
+        {"shop item unknown", SHOPS, "<shops><shop id=\"1\"><items><item id=\"1\"/><item id=\"99\"/></items></shop></shops>",
+         "ERROR kxWorldDatabase: shop 1 in %s sells item 99, which no item file has; left out", 1},
+        {"shop volume 2", SHOPS,
+         "<shops><shop id=\"1\"><stats price_multiplier=\"1\"/><buy_sounds><sound name=\"a\" volume=\"2\" odds=\"1\"/></buy_sounds>"
+         "</shop></shops>",
+         "ERROR kxWorldDatabase: shop sound volume (1/1000) 2000 in %s lies outside 0 to 1000, 1000 used", 1},
+        {"shop odds -1", SHOPS,
+         "<shops><shop id=\"1\"><stats price_multiplier=\"1\"/><sell_sounds><sound name=\"a\" volume=\"1\" odds=\"-1\"/></sell_sounds>"
+         "</shop></shops>",
+         "ERROR kxWorldDatabase: shop sound odds (1/1000) -1000 in %s lies outside 0 to 1000, 0 used", 1},
+        {"100 shops", SHOPS, "<shops>" + many("shop", 100) + "</shops>", "", 0},  // filled in below
+        {"relationships empty", RELATIONSHIPS, "", "ERROR xml: no root element in %s", 0},
+        {"relationship range empty", RELATIONSHIPS, "<r><stats min_value=\"5\" max_value=\"5\"/><npcs><npc name=\"a\"/></npcs></r>",
+         "ERROR kxWorldDatabase: relationship range 5 to 5 in %s is empty, -100 to 100 used", 1},
+        {"relationship init INT_MAX", RELATIONSHIPS,
+         "<r><stats min_value=\"-10\" max_value=\"10\"/><npcs><npc name=\"a\" init_value=\"2147483647\"/></npcs></r>",
+         "ERROR kxWorldDatabase: relationship init_value 2147483647 in %s lies outside -10 to 10, 10 used", 1},
+        {"relationship limits crossed", RELATIONSHIPS,
+         "<r><stats min_value=\"-10\" max_value=\"10\"/><smiley_limits bad=\"5\" good=\"-5\"/></r>",
+         "ERROR kxWorldDatabase: relationship good limit -5 in %s lies outside 5 to 10, 5 used", 0},
+        {"relationship without name", RELATIONSHIPS, "<r><stats min_value=\"-1\" max_value=\"1\"/><npcs><npc/></npcs></r>",
+         "ERROR kxWorldDatabase: relationship npc without a name in %s, left out", 0},
+        {"relationship twice", RELATIONSHIPS,
+         "<r><stats min_value=\"-1\" max_value=\"1\"/><npcs><npc name=\"a\"/><npc name=\"a\"/></npcs></r>",
+         "ERROR kxWorldDatabase: relationship npc a in %s is listed twice, the second is left out", 1},
+        {"lighting empty", LIGHTING, "", "ERROR xml: no root element in %s", 0},
+        {"lighting time 10", LIGHTING,
+         "<l><lighting_pack id=\"1\"><lighting time=\"10\">" + entry + "</lighting><lighting time=\"9\">" + entry +
+             "</lighting></lighting_pack></l>",
+         "ERROR kxWorldDatabase: lighting time 10 in %s is not 0 to 9, left out", 1},
+        {"lighting time -1", LIGHTING,
+         "<l><lighting_pack id=\"1\"><lighting time=\"0\">" + entry + "</lighting><lighting time=\"-1\">" + entry +
+             "</lighting></lighting_pack></l>",
+         "ERROR kxWorldDatabase: lighting time -1 in %s is not 0 to 9, left out", 1},
+        {"lighting time twice", LIGHTING,
+         "<l><lighting_pack id=\"1\"><lighting time=\"0\">" + entry + "</lighting><lighting time=\"0\">" + entry +
+             "</lighting></lighting_pack></l>",
+         "ERROR kxWorldDatabase: lighting pack 1 in %s has time 0 twice, the second is left out", 1},
+        {"lighting red 300", LIGHTING,
+         "<l><lighting_pack id=\"1\"><lighting time=\"0\"><ambient_color r=\"300\"/><sun_color/><shadow_color/></lighting>"
+         "</lighting_pack></l>",
+         "ERROR kxWorldDatabase: ambient_color r 300 in %s lies outside 0 to 255, 255 used", 1},
+        {"lighting alpha INT_MIN", LIGHTING,
+         "<l><lighting_pack id=\"1\"><lighting time=\"0\"><ambient_color/><sun_color/><shadow_color a=\"-2147483648\"/></lighting>"
+         "</lighting_pack></l>",
+         "ERROR kxWorldDatabase: shadow_color a -2147483648 in %s lies outside 0 to 255, 0 used", 1},
+        {"lighting pack id twice", LIGHTING, "<l>" + good_pack + good_pack + "</l>",
+         "ERROR kxWorldDatabase: lighting pack id 1 in %s is used twice, the second is left out", 1},
+        {"lighting pack without entries", LIGHTING, "<l>" + good_pack + "<lighting_pack id=\"2\"/></l>",
+         "ERROR kxWorldDatabase: lighting pack 2 in %s has no lighting entry, left out", 1},
+    };
+    const std::string path = dir.file("data.xml");
+    std::string shops100;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string line = c.line;
+        const size_t at = line.find("%s");
+        if (at != std::string::npos) line.replace(at, 2, path);
+        if (std::string(c.what) == "100 shops") {
+            line = "ERROR kxWorldDatabase: no room for more than 64 shop elements, the rest of " + path + " is not read";
+            c.count = 64;
+        }
+        kxtest::write_file(path, c.text);
+        std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+        if (c.kind == SHOPS) {  // the item a shop sells comes from the item files, read before
+            kxtest::write_file(dir.file("items.xml"), "<items>" + good_item + "</items>");
+            kxtest::capture_stdout([&] { db->load_item_file(dir.file("items.xml").c_str()); });
+        }
+        const int items_before = db->get_item_count();
+        std::string out = kxtest::capture_stdout([&] {
+            switch (c.kind) {
+                case ITEMS: db->load_item_file(path.c_str()); break;
+                case QUESTS: db->load_quest_file(path.c_str()); break;
+                case SHOPS: db->load_shop_file(path.c_str()); break;
+                case RELATIONSHIPS: db->load_relationship_file(path.c_str()); break;
+                case LIGHTING: db->load_lighting_file(path.c_str()); break;
+            }
+        });
+        EXPECT_EQ(out, line + "\n");
+        const int counts[] = {db->get_item_count() - items_before, db->get_quest_count(), db->get_shop_count(),
+                              db->get_relationship_data().entry_count, db->get_lighting_pack_count()};
+        EXPECT_EQ(counts[c.kind], c.count);
+        // what was kept is usable
+        for (int i = 0; i < db->get_item_count(); ++i) EXPECT_GE(db->get_item(i).buy, 0);
+        const kxRelationshipData& r = db->get_relationship_data();
+        EXPECT_LT(r.min_value, r.max_value);
+        EXPECT_LE(r.bad_limit, r.good_limit);
+        for (int i = 0; i < db->get_lighting_pack_count(); ++i) EXPECT_GT(db->get_lighting_pack_at(i).entry_count, 0);
+    }
+}
