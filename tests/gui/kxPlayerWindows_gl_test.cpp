@@ -111,12 +111,20 @@ int count(const kxtest::GlFrame& f, const kxRect& box, const kxColor& c, int tol
 class PlayerWindows : public kxtest::GlGameTest {
 protected:
     PlayerWindows() : GlGameTest(640, 360) {}
+    // Called from on_poll each frame once the pages are wanted: Enter down, then up; true from
+    // the frame the pages opened in, which pages_frame then holds.
+    bool enter_pages(int frame) {
+        if (enter_step < 2) key(enter_step++ == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN);
+        else if (pages_frame == 0 && world()->get_mode() == kxWorld::MODE_PAGES) pages_frame = frame;
+        return pages_frame != 0;
+    }
+    int enter_step = 0, pages_frame = 0;
 };
 
 // The baker's "Welcome back!" on screen, Enter opens the pages: they lie over the bubble, which
 // stays dimmed behind them like the street. Kept as pages_over_bubble.png.
 TEST_F(PlayerWindows, PagesLieOverASpeechBubble) {
-    int stage = 0, pages_frame = 0;
+    int stage = 0;
     kxRect bubble, panel;
     kxtest::GlFrame shot;
     game->on_poll = [&](int frame) {
@@ -127,15 +135,9 @@ TEST_F(PlayerWindows, PagesLieOverASpeechBubble) {
             stage = 1;
         } else if (stage == 1 && runner().get_mode() == kxWorldRunner::MODE_SPEECH_BUBBLE &&
                    w->get_gui().speech_bubble.get_mode() == kxSpeechBubble::WAITING) {
-            key(SDL_KEYDOWN, SDLK_RETURN);
             stage = 2;
-        } else if (stage == 2) {
-            key(SDL_KEYUP, SDLK_RETURN);
-            stage = 3;
-        } else if (stage == 3 && w->get_mode() == kxWorld::MODE_PAGES) {
-            pages_frame = frame;
-            stage = 4;
         }
+        if (stage == 2 && enter_pages(frame)) stage = 4;
     };
     game->on_drawn = [&](int frame) {
         if (stage != 4 || frame != pages_frame + 30) return;
@@ -249,20 +251,10 @@ kxRect grown(const kxRect& r, float d) { return kxRect(r.x - d, r.y - d, r.w + 2
 TEST_F(PlayerWindows, TitleLinkAndHeroNameAreReadable) {
     kxtest::GlFrame menu, pages;
     kxRect title, link, header;
-    int stage = 0, since = 0;
+    int stage = 0;
     game->on_poll = [&](int frame) {
-        kxWorld* w = world();
-        if (!w) return;
-        if (stage == 1 && started() && free_play()) {
-            key(SDL_KEYDOWN, SDLK_RETURN);
-            stage = 2;
-        } else if (stage == 2) {
-            key(SDL_KEYUP, SDLK_RETURN);
-            stage = 3;
-        } else if (stage == 3 && w->get_mode() == kxWorld::MODE_PAGES) {
-            since = frame;
-            stage = 4;
-        }
+        if (stage == 1 && started() && free_play()) stage = 2;
+        if (stage == 2 && enter_pages(frame)) stage = 4;
     };
     game->on_drawn = [&](int frame) {
         kxWorld* w = world();
@@ -274,7 +266,7 @@ TEST_F(PlayerWindows, TitleLinkAndHeroNameAreReadable) {
             title = main_menu.get_title().get_box();
             link = main_menu.get_link_button().get_box();
             stage = 1;
-        } else if (stage == 4 && frame == since + 30) {
+        } else if (stage == 4 && frame == pages_frame + 30) {
             pages = this->frame();
             pages.keep_png("pages_header.png");
             header = w->get_gui().inventory_window.get_stats().get_header().get_text().get_box();

@@ -18,6 +18,7 @@
 #include "minigames/desktop/kxComputerWindow.h"
 #include "minigames/desktop/kxSystemDialogue.h"
 #include "minigames/desktop/kxSystemEngine.h"
+#include "support/kxDesktopSteps.h"
 #include "support/kxGlGameDriver.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxTestInput.h"
@@ -113,8 +114,9 @@ protected:
 };
 
 TEST_F(DesktopPlay, FolderNamesReadOnTheWindowAndAGameLeavesTheFolderAsItWas) {
-    enum { STREET, WELCOME, GAMES, PLATFORMER, BACK, DESKTOP, DONE };
+    enum { STREET, WELCOME, PLATFORMER, BACK, DESKTOP, DONE };
     kxtest::InputDriver input(*game);
+    kxtest::DesktopToPlatformer to_platformer(input);
     int stage = STREET, since = 0;
     kxtest::GlFrame folder;
     kxRect label, title;
@@ -124,6 +126,11 @@ TEST_F(DesktopPlay, FolderNamesReadOnTheWindowAndAGameLeavesTheFolderAsItWas) {
         kxString t;
         if (kxComputerWindow* w = d.get_window(d.get_window_count() - 1)) w->get_file()->get_path(t, *d.get_computer());
         return std::string(t.get_chars());
+    };
+    to_platformer.on_games_open = [&] {
+        kxSystemEngine& desktop = world()->get_desktop();
+        windows_before = desktop.get_window_count();
+        top_before = top_title(desktop);
     };
     game->on_poll = [&](int frame) {
         if (!started()) return;
@@ -136,31 +143,10 @@ TEST_F(DesktopPlay, FolderNamesReadOnTheWindowAndAGameLeavesTheFolderAsItWas) {
                     stage = WELCOME;
                 }
                 break;
-            case WELCOME:  // menu a until the welcome line is gone, then a click on games
-                if (w->get_mode() != kxWorld::MODE_DESKTOP) break;
-                if (desktop.get_state() == kxSystemEngine::DIALOGUE) {
-                    key(frame % 2 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_c);
-                } else if (desktop.get_state() == kxSystemEngine::DESKTOP) {
-                    key(SDL_KEYUP, SDLK_c);
-                    input.mouse_move(40, 170);
-                    input.mouse_button(true, 40, 170);
-                    since = frame;
-                    stage = GAMES;
-                }
-                break;
-            case GAMES:
-                if (frame == since + 1) input.mouse_button(false, 40, 170);
-                if (frame == since + 3) {
-                    windows_before = desktop.get_window_count();
-                    top_before = top_title(desktop);
-                    input.mouse_move(210, 140);
-                    input.mouse_button(true, 210, 140);
-                    since = frame;
-                    stage = PLATFORMER;
-                }
+            case WELCOME:  // the welcome confirmed, games and then platformer clicked
+                if (w->get_mode() == kxWorld::MODE_DESKTOP && to_platformer.step(desktop, frame)) stage = PLATFORMER;
                 break;
             case PLATFORMER:
-                if (frame == since + 1) input.mouse_button(false, 210, 140);
                 if (w->get_mode() == kxWorld::MODE_MINIGAME) {
                     since = frame;
                     stage = BACK;
@@ -185,8 +171,9 @@ TEST_F(DesktopPlay, FolderNamesReadOnTheWindowAndAGameLeavesTheFolderAsItWas) {
                 break;
         }
     };
-    game->on_drawn = [&](int frame) {
-        if (stage != GAMES || frame != since + 2) return;
+    game->on_drawn = [&](int) {
+        // the first frame that shows the games folder's window
+        if (stage != WELCOME || label.w > 0.0f || world()->get_mode() != kxWorld::MODE_DESKTOP) return;
         kxSystemEngine& desktop = world()->get_desktop();
         kxComputerWindow* games = desktop.get_window(desktop.get_window_count() - 1);
         if (!games || games->get_icon_count() == 0) return;

@@ -19,6 +19,7 @@
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
 #include "minigames/sidescroll/kxStoneMeter.h"
 #include "render/kxSpriteData.h"
+#include "support/kxDesktopSteps.h"
 #include "support/kxGameDriver.h"
 #include "support/kxSidescrollDriver.h"
 #include "support/kxSidescrollFixture.h"
@@ -913,8 +914,9 @@ TEST_F(SidescrollWorld, AScriptShowsTheTitleBackReturnsAndASecondStartReusesTheG
 // clicked; the side-scroller's title is confirmed into play and the hero walks; back leaves the
 // game for the desktop and back again leaves the desktop for free play in the shop.
 TEST_F(SidescrollWorld, TheShopsTerminalLeadsThroughTheDesktopIntoTheSideScrollerAndBackToTheShop) {
-    enum { MENU, STREET, SHOP, TERMINAL, WELCOME, GAMES, PLATFORMER, TITLE, PLAY, TO_DESKTOP, TO_SHOP, DONE };
+    enum { MENU, STREET, SHOP, TERMINAL, WELCOME, PLATFORMER, TITLE, PLAY, TO_DESKTOP, TO_SHOP, DONE };
     kxtest::InputDriver input(game);
+    kxtest::DesktopToPlatformer to_platformer(input);
     int stage = MENU, since = 0, played = 0;
     std::string title;
     std::vector<int> states;  // the side-scroller's state at each poll while it runs
@@ -956,28 +958,10 @@ TEST_F(SidescrollWorld, TheShopsTerminalLeadsThroughTheDesktopIntoTheSideScrolle
                 if (frame == since + 2) key(SDL_KEYUP, SDLK_c);
                 if (frame > since + 2 && w->get_mode() == kxWorld::MODE_DESKTOP) stage = WELCOME;
                 break;
-            case WELCOME:  // menu a until the welcome line is gone, then a click on games
-                if (desktop.get_state() == kxSystemEngine::DIALOGUE) {
-                    key(frame % 2 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_c);
-                } else if (desktop.get_state() == kxSystemEngine::DESKTOP) {
-                    key(SDL_KEYUP, SDLK_c);
-                    input.mouse_move(40, 170);
-                    input.mouse_button(true, 40, 170);
-                    since = frame;
-                    stage = GAMES;
-                }
-                break;
-            case GAMES:
-                if (frame == since + 1) input.mouse_button(false, 40, 170);
-                if (frame > since + 1 && desktop.get_window_count() == 1) {
-                    input.mouse_move(210, 140);
-                    input.mouse_button(true, 210, 140);
-                    since = frame;
-                    stage = PLATFORMER;
-                }
+            case WELCOME:  // the welcome confirmed, games and then platformer clicked
+                if (to_platformer.step(desktop, frame)) stage = PLATFORMER;
                 break;
             case PLATFORMER:
-                if (frame == since + 1) input.mouse_button(false, 210, 140);
                 if (g) {
                     const kxGuiText& text = g->title.get_text(0);
                     if (text.get_font()) title = kxtest::shown_text(text, *text.get_font());
