@@ -45,6 +45,7 @@ void kxEditorResources::load_xml(const kxXmlNode& root) {
     sprites.load(path.get_chars());
     p_folder_control->get_path(path, graphics.get_string("texture"));
     texture.load(path.get_chars());
+    sprites.check_image(texture);
     const kxXmlNode font_node = root.get_child("font");
     if (!font_node.is_valid()) {
         printf("ERROR kxEditorResources: no font element in editor.xml\n");

@@ -36,6 +36,7 @@ void kxIntroData::load_xml(const kxXmlNode& root) {
         texture.load(path.get_chars());
         p_folder_control->get_path(path, graphics.get_string("sprite"));
         sprites.load(path.get_chars());
+        sprites.check_image(texture);
     } else {
         printf("ERROR kxIntroData: no graphics element in intro_data.xml\n");
     }

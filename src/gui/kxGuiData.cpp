@@ -29,6 +29,7 @@ void kxGuiData::load(const kxXmlNode& gui) {
     font.clear_glyphs();
     data_path(path, graphics.get_string("texture"));
     texture.load(path.get_chars());
+    sprites.check_image(texture);
 
     const kxXmlNode datas = kx_gui_required_child(gui, "gui_datas", "kxGuiData");
     for (kxXmlNode d = datas.get_child("data"); d.is_valid(); d = d.get_next("data")) {

@@ -1,9 +1,11 @@
 #include "render/kxSpriteDataContainer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "render/kxTexture.h"
 #include "render/kxTextureAtlas.h"
 
 namespace {
@@ -29,6 +31,7 @@ void kxSpriteDataContainer::load(const char* path) {
 
 void kxSpriteDataContainer::set_from_atlas(const kxTextureAtlas& atlas) {
     list.clear();
+    reach = kxPair(0, 0);
     index_stale = true;
     if (list.get_capacity() < atlas.get_count()) reserve(atlas.get_count());
     add_atlas(atlas);
@@ -41,7 +44,21 @@ void kxSpriteDataContainer::add_atlas(const kxTextureAtlas& atlas) {
     while (const kxTexturePackerData* entry = atlas.get_next_entry(next)) {
         kxSpriteData* data = list.alloc_resize();
         if (data) data->set_from_entry(size, *entry, 1.0f);
+        // wide sums: the rectangle comes from outside data
+        const long long right = static_cast<long long>(entry->position.x) + entry->size.x;
+        const long long bottom = static_cast<long long>(entry->position.y) + entry->size.y;
+        if (right > reach.x) reach.x = right > INT32_MAX ? INT32_MAX : static_cast<int>(right);
+        if (bottom > reach.y) reach.y = bottom > INT32_MAX ? INT32_MAX : static_cast<int>(bottom);
     }
+}
+
+bool kxSpriteDataContainer::check_image(const kxTexture& texture) const {
+    const kxPair size = texture.get_size();
+    if (size.x <= 0 || size.y <= 0) return false;
+    if (size.x >= reach.x && size.y >= reach.y) return true;
+    printf("ERROR kxSpriteDataContainer: the image %.256s is %d x %d, smaller than the %d x %d the sprites of %.256s reach\n",
+           texture.get_name(), size.x, size.y, reach.x, reach.y, name.get_chars());
+    return false;
 }
 
 void kxSpriteDataContainer::reserve(int n) {
@@ -51,6 +68,7 @@ void kxSpriteDataContainer::reserve(int n) {
 
 void kxSpriteDataContainer::clear() {
     list.destroy();
+    reach = kxPair(0, 0);
     index_stale = true;
 }
 

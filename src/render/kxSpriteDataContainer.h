@@ -16,6 +16,7 @@
 #include "render/kxSpriteData.h"
 
 class kxBinaryFile;
+class kxTexture;
 class kxTextureAtlas;
 
 class kxSpriteDataContainer {
@@ -35,6 +36,11 @@ public:
     void reserve(int n);
     // Frees the list.
     void clear();
+    // The atlas's image, once loaded: false with one line when it is smaller than the sprites
+    // reach ("ERROR kxSpriteDataContainer: the image <image> is W x H, smaller than the X x Y
+    // the sprites of <atlas> reach"); the sprites then show what the image has there. An image
+    // that could not be read has said so itself.
+    bool check_image(const kxTexture& texture) const;
     // The first sprite data of that name; otherwise one line and the fallback.
     kxSpriteData* get_sprite_data(const char* sprite_name);
     // Reading: one atlas record becomes the list. Writing: the atlas XML named by the container's
@@ -62,6 +68,7 @@ private:
 
     kxDataVector<kxSpriteData> list;
     kxString name;
+    kxPair reach;  // the furthest right and bottom edges of the atlases' sprites, in pixels
     // Open addressing: list position + 1 per slot, 0 for an empty one; a power of two of slots,
     // at least twice the count. Of equal names only the first in the list is entered.
     std::unique_ptr<int[]> index;

@@ -255,6 +255,7 @@ void kxCharactersData::load_xml(const kxXmlNode& node) {
         data_file(path, graphics.get_string("sprite"));
         sprites.load(path.get_chars());
     }
+    sprites.check_image(texture);
     for (kxXmlNode d = node.get_child("outfit_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
         data_file(path, d.get_string("name"));
         load_outfit_file(path.get_chars());

@@ -56,6 +56,7 @@ void kxDynamicSlot::load_xml(const kxDynamicData* next) {
     data_path(atlas, record->folder, record->sprite);
     texture.load(image.get_chars());
     sprites.load(atlas.get_chars());
+    sprites.check_image(texture);
     check_loaded();
 }
 

@@ -1,5 +1,7 @@
 #include "world/kxTiledMap.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +48,38 @@ int piece_int(const char* start, int n) {
     memcpy(buffer, start, static_cast<size_t>(n));
     buffer[n] = 0;
     return leading_int(buffer);
+}
+
+// The top three bits of a gid as Tiled writes it: flipped horizontally, vertically, diagonally.
+const uint32_t flip_bits = 0xe0000000u;
+
+// True when the path names a regular file.
+bool is_file(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The picture a tileset's tiles come from: the rooms draw from their area's atlas, but the
+// editors and Tiled itself take the tileset's own image. One line when an image it names (the
+// tileset's, or a collection's one per tile) is not there beside it, naming the first.
+void check_tileset_images(kxTiledSet& set, const char* set_file) {
+    kxString folder;
+    kxFolderControl::get_folder_part(folder, set_file);
+    kxString wanted;
+    int missing = 0;
+    const auto check = [&](const kxTiledImage& image) {
+        if (image.source.is_empty()) return;
+        kxString file = folder;
+        file += image.source;
+        kxFolderControl::simplify_path(file);
+        if (is_file(file.get_chars())) return;
+        if (missing++ == 0) wanted = file;
+    };
+    check(set.image);
+    for (int i = 0; i < set.get_tile_count(); ++i) check(set.get_tile_at(i)->get_image());
+    if (missing > 0)
+        printf("Error kxTiledSet: tileset %.256s of %.256s misses %d image(s), the first %.256s\n", set.get_name(), set_file,
+               missing, wanted.get_chars());
 }
 
 // Children of one name along the sibling run (null: every child).
@@ -240,12 +274,13 @@ int kxTiledLayer::get_gid(int x, int y) const {
 void kxTiledObject::load_xml(const kxXmlNode& node) {
     id = node.get_int("id");
     gid = 0;
-    flipped_horizontally = flipped_vertically = false;
+    flipped_horizontally = flipped_vertically = flipped_diagonally = false;
     if (node.has_attribute("gid")) {
         // hexadecimal (0x), octal (a leading 0) or decimal
         const uint32_t raw = static_cast<uint32_t>(strtoul(node.get_string("gid"), nullptr, 0));
         flipped_horizontally = (raw & 0x80000000u) != 0;
         flipped_vertically = (raw & 0x40000000u) != 0;
+        flipped_diagonally = (raw & 0x20000000u) != 0;
         gid = static_cast<int>(raw & 0x1fffffffu);
     }
     x = node.get_int("x");
@@ -414,8 +449,10 @@ void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
                     continue;
                 }
                 set->load_xml(set_doc.get_root());
+                check_tileset_images(*set, set_path.get_chars());
             } else {
                 set->load_xml(child);
+                check_tileset_images(*set, path);
             }
         } else if (strcmp(kind, "layer") == 0) {
             kxTiledLayer* layer = layers.alloc();
@@ -434,6 +471,15 @@ void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
             image_layer->load_xml(child);
         }
     }
+    int turned = 0;
+    for (kxTiledObjectGroup& group : object_groups) {
+        int index = 0;
+        while (kxTiledObject* object = group.next_object(index)) turned += object->flipped_diagonally;
+    }
+    if (turned > 0)
+        printf("Error kxTiledMap: %d tile objects of %.256s are flipped diagonally; that is not supported, they keep their "
+               "other flips\n",
+               turned, path);
 }
 
 void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const char* path) {
@@ -455,12 +501,21 @@ void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const ch
     layer.setup(layer_name, w, h, static_cast<int>(area));
     // children past the layer's area would give cells outside it: they are not read
     int i = 0;
+    int flipped = 0;
     for (kxXmlNode t = data.get_child(); t.is_valid() && i < area; t = t.get_next(), ++i) {
         const char* text = t.get_string("gid");
         while (*text == ' ' || *text == '\t') ++text;
         const int gid = leading_int(text);
+        // Tiled keeps a tile's flips in the gid's top three bits; the rooms draw tiles unflipped
+        if (*text != '-' && (static_cast<uint32_t>(gid) & flip_bits) != 0) {
+            ++flipped;
+            continue;
+        }
         if (gid != 0) layer.add_cell(i % w, i / w, gid);
     }
+    if (flipped > 0)
+        printf("Error kxTiledMap: layer %.256s of %.256s has %d flipped tiles; tiles are not flipped, they are left out\n",
+               layer_name, path, flipped);
 }
 
 kxTiledProperty* kxTiledMap::get_property(const char* name) {

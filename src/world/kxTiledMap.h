@@ -174,6 +174,7 @@ public:
     int point_count = 0;
     bool flipped_horizontally = false;
     bool flipped_vertically = false;
+    bool flipped_diagonally = false;  // bit 29 of the gid: a turn the drawing does not make
     kxDataListDynamic<kxTiledProperty, 8> properties;
 
     void load_xml(const kxXmlNode& node);

@@ -105,6 +105,7 @@ void kxWorldArea::load_xml(const kxWorldAreaData* area_data) {
     texture.load(path.get_chars());
     get_file_path(path, data->sprite.get_chars());
     sprites.load(path.get_chars());
+    sprites.check_image(texture);
     get_file_path(path, data->objects_data.get_chars());
     objects.load_xml(path.get_chars());
 }
@@ -120,6 +121,7 @@ void kxWorldArea::load_cache(const kxWorldAreaData* area_data) {
         sprites.serialize(*file);
         texture.serialize(*file);
         file->check_end();
+        sprites.check_image(texture);
     }
     file->close();
 }

@@ -231,6 +231,7 @@ void kxWorldDatabase::load_water_file(const char* path) {
     water_texture.load(file.get_chars());
     data_path(file, graphics.get_string("sprite"));
     water_sprites.load(file.get_chars());
+    water_sprites.check_image(water_texture);
     read_list(doc.get_root().get_child("water"), "water", water_datas, water_count, max_waters, path,
               [](kxWaterData& w, const kxXmlNode& n) {
                   w.load_xml(n);

@@ -993,7 +993,8 @@ protected:
         namespace fs = std::filesystem;
         const std::string data = kxtest::source_dir() + "/Data/";
         fs::create_directories(temp.file("Maps/street"));
-        for (const char* name : {"Maps/town_tiles.tsx", "Maps/street/street.tmx", "Maps/street/street_scripts.hpp"})
+        for (const char* name :
+             {"Maps/town_tiles.tsx", "Maps/town_tiles.png", "Maps/street/street.tmx", "Maps/street/street_scripts.hpp"})
             fs::copy_file(data + name, temp.file(name));
         if (template_tiles > 0) {
             ASSERT_TRUE(kxtest::write_file(temp.file("Maps/template_tiles.tsx"),

@@ -1,5 +1,8 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -326,3 +329,31 @@ TEST(SampleCharacters, TheKidAndTheBakerLoadWithEveryFrameInTheAtlas) {
 }
 
 }  // namespace
+
+// The characters' atlas over an image smaller than its sprites (a 1 x 1 picture in place of
+// chars.png): one line at load naming both, and the sprites stay as the atlas gives them.
+TEST_F(CharactersData, AnImageSmallerThanItsAtlasCostsALine) {
+    std::filesystem::copy_file(kxtest::source_dir() + "/Data/Characters/chars.xml", dir.file("chars.xml"));
+    SDL_Surface* tiny = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(tiny, nullptr);
+    ASSERT_EQ(IMG_SavePNG(tiny, dir.file("chars.png").c_str()), 0);
+    SDL_FreeSurface(tiny);
+    kxXmlDocument doc;
+    const std::string element = R"(<characters><graphics texture="chars.png" sprite="chars.xml"/></characters>)";
+    doc.read_text(element.c_str(), element.size());
+    std::unique_ptr<kxCharactersData> data(new kxCharactersData());
+    const std::string out = kxtest::capture_stdout([&] { data->load_xml(doc.get_root()); });
+    // the reach is the furthest sprite's edge of the generated atlas
+    const std::string head = "ERROR kxSpriteDataContainer: the image " + dir.file("chars.png") + " is 1 x 1, smaller than the ";
+    const std::string tail = " the sprites of " + dir.file("chars.xml") + " reach\n";
+    EXPECT_EQ(out.substr(0, head.size()), head) << out;
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), tail.size())), tail) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_GT(data->get_sprites().get_count(), 0);
+
+    // the sample's own image holds every sprite
+    std::filesystem::copy_file(kxtest::source_dir() + "/Data/Characters/chars.png", dir.file("chars.png"),
+                               std::filesystem::copy_options::overwrite_existing);
+    data.reset(new kxCharactersData());
+    EXPECT_EQ(kxtest::capture_stdout([&] { data->load_xml(doc.get_root()); }), "");
+}

@@ -237,15 +237,44 @@ TEST(TiledProperty, ValuesConvertOnRequest) {
     EXPECT_EQ(list.count, 32);
 }
 
-TEST(TiledMap, FlippedLayerGidsFindNoTile) {
+// The rooms draw tiles unflipped: a layer's flipped tiles (any of the gid's top three bits) are
+// left out with one line for the layer, a tile object's diagonal flip with one for the map.
+TEST(TiledMap, FlippedTilesAreLeftOutWithALine) {
     kxTiledMap map;
-    load(map, map_text("<tileset firstgid=\"1\" name=\"t\" tilecount=\"4\" columns=\"2\"/>"
-                       "<layer name=\"l\" width=\"2\" height=\"1\"><data><tile gid=\"2147483650\"/><tile gid=\"1073741826\"/></data></layer>"));
+    std::string out = load(map, map_text("<tileset firstgid=\"1\" name=\"t\" tilecount=\"4\" columns=\"2\"/>"
+                                         "<layer name=\"l\" width=\"4\" height=\"1\"><data><tile gid=\"2147483650\"/>"
+                                         "<tile gid=\"1073741826\"/><tile gid=\"536870914\"/><tile gid=\"3\"/></data></layer>"
+                                         "<objectgroup name=\"o\"><object id=\"1\" gid=\"0x20000001\"/>"
+                                         "<object id=\"2\" gid=\"0x80000001\"/></objectgroup>"));
+    EXPECT_EQ(out,
+              "Error kxTiledMap: layer l of maps/room.tmx has 3 flipped tiles; tiles are not flipped, they are left out\n"
+              "Error kxTiledMap: 1 tile objects of maps/room.tmx are flipped diagonally; that is not supported, they keep "
+              "their other flips\n");
     kxTiledLayer* layer = map.get_layer("l");
-    ASSERT_EQ(layer->get_cell_count(), 2);
+    ASSERT_EQ(layer->get_cell_count(), 1);
     int i = 0;
-    EXPECT_EQ(map.get_tile(layer->next_cell(i)->gid), nullptr);
-    EXPECT_EQ(map.get_tile(layer->next_cell(i)->gid), nullptr);
+    EXPECT_EQ(layer->next_cell(i)->gid, 3);
+    kxTiledObjectGroup* group = map.get_object_group("o");
+    EXPECT_EQ(group->get_object(1)->gid, 1);
+    EXPECT_TRUE(group->get_object(2)->flipped_horizontally);
+}
+
+// A tileset's image that is not beside it costs one line; the tileset is read all the same.
+TEST(TiledMap, ATilesetImageThatIsMissingCostsALine) {
+    kxtest::TempDir dir;
+    kxtest::write_file(dir.file("here.png"), "png");
+    kxtest::write_file(dir.file("set.tsx"), "<tileset name=\"s\" tilecount=\"2\" columns=\"2\"><image source=\"gone.png\"/></tileset>");
+    kxtest::write_file(dir.file("m.tmx"), "<map><tileset firstgid=\"1\" source=\"set.tsx\"/>"
+                                          "<tileset firstgid=\"3\" name=\"c\" tilecount=\"2\" columns=\"0\">"
+                                          "<tile id=\"0\"><image source=\"here.png\"/></tile><tile id=\"1\"><image source=\"x/gone.png\"/></tile>"
+                                          "</tileset></map>");
+    kxTiledMap map;
+    EXPECT_EQ(kxtest::capture_stdout([&] { map.load(dir.file("m.tmx").c_str()); }),
+              "Error kxTiledSet: tileset s of " + dir.file("set.tsx") + " misses 1 image(s), the first " + dir.file("gone.png") +
+                  "\nError kxTiledSet: tileset c of " + dir.file("m.tmx") + " misses 1 image(s), the first " +
+                  dir.file("x/gone.png") + "\n");
+    EXPECT_EQ(map.get_tileset_count(), 2);
+    EXPECT_EQ(map.get_tileset("s")->get_tile_count(), 2);
 }
 
 TEST(TiledMap, ExternalTilesetsAreReadBesideTheMap) {

@@ -87,6 +87,7 @@ bool kxComputerData::load_xml(const kxXmlNode& node) {
     texture.load(path.get_chars());
     data_path(path, files_node.get_string("sprite"));
     sprites.load(path.get_chars());
+    sprites.check_image(texture);
     scripts.clear();
     data_path(path, files_node.get_string("script"));
     scripts.load_file(path.get_chars());

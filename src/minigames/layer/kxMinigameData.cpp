@@ -38,6 +38,7 @@ void kxMinigameData::load_xml(const kxXmlNode& root) {
     sprites.load(file.get_chars());
     joined_path(file, path, graphics.get_string("texture"));
     texture.load(file.get_chars());
+    sprites.check_image(texture);
 
     const kxXmlNode audio = root.get_child("audio");
     music_folder = path;

@@ -100,6 +100,7 @@ void kxBlockEditorState::enter() {
         surface_sprites.load(file.get_chars());
         p_folder_control->get_path(file, settings.surface_image.get_chars());
         surface_texture.load(file.get_chars());
+        surface_sprites.check_image(surface_texture);
         surface_sprite_data = surface_sprites.get_sprite_data(settings.surface_picture.get_chars());
     }
     surface_view = 0;

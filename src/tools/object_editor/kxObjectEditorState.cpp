@@ -128,6 +128,7 @@ void kxObjectEditorState::enter() {
     sprites.load(path.get_chars());
     folder_path(path, settings.path_name, settings.texture_name);
     texture.load(path.get_chars());
+    sprites.check_image(texture);
 
     pan_step = kxFixed::from_int(3);
     view_box.remove_limits();
