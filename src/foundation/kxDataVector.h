@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include <sys/mman.h>
+
 #include "foundation/kxMessageLimit.h"
 
 // One limit per line text, shared by every element type.
@@ -57,7 +59,7 @@ public:
     }
 
     void destroy() {
-        free_block(data);
+        free_block(data, capacity);
         data = nullptr;
         capacity = 0;
         count = 0;
@@ -124,7 +126,7 @@ public:
         if (m < count) m = count;
         T* block = new_block(m);
         copy_elements(block, data, count);
-        free_block(data);
+        free_block(data, capacity);
         data = block;
         capacity = m;
     }
@@ -153,9 +155,8 @@ private:
     }
 
     // Elements copied and destroyed as plain bytes whose default value is all zero bytes
-    // (numbers, positions, colourless vertices) come from calloc: the system's untouched zero
-    // pages already hold them, so a large store costs memory only as it fills. Others (a
-    // default colour is white) are built one by one.
+    // (numbers, positions, colourless vertices) come zeroed from the system, so a large store
+    // costs memory only as it fills. Others (a default colour is white) are built one by one.
     static bool zero_is_default() {
         if constexpr (std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value &&
                       alignof(T) <= alignof(std::max_align_t)) {
@@ -171,17 +172,46 @@ private:
             return false;
         }
     }
+    // Zeroed blocks of this size or more are mapped from the system's untouched zero pages.
+    // calloc clears them by hand, touching every page, whenever it serves them from memory the
+    // heap held before, which it does for blocks below its threshold, and the threshold rises
+    // to the largest block freed (a decoded picture). Sanitizer builds keep calloc, whose
+    // blocks they watch.
+    static constexpr size_t mapped_bytes = 32 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool can_map = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool can_map = false;
+#else
+    static constexpr bool can_map = true;
+#endif
+#else
+    static constexpr bool can_map = true;
+#endif
+    static size_t block_bytes(int n) { return (n > 0 ? static_cast<size_t>(n) : 1) * sizeof(T); }
+    static bool is_mapped(int n) { return can_map && block_bytes(n) >= mapped_bytes; }
+
     static T* new_block(int n) {
         if (!zero_is_default()) return new T[n]();
+        if (is_mapped(n)) {
+            void* p = mmap(nullptr, block_bytes(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
         void* p = calloc(n > 0 ? static_cast<size_t>(n) : 1, sizeof(T));
         if (!p) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    static void free_block(T* p) {
-        if (zero_is_default())
-            free(p);
-        else
+    // n: the capacity the block was made with.
+    static void free_block(T* p, int n) {
+        if (!p) return;
+        if (!zero_is_default())
             delete[] p;
+        else if (is_mapped(n))
+            munmap(p, block_bytes(n));
+        else
+            free(p);
     }
 
     // Elements that hold pointers into themselves (kxString) must go through assignment.

@@ -4,8 +4,14 @@
 
 #include "support/kxTestUtil.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/kxString.h"
 #include "render/kxVertexTypes.h"
@@ -249,4 +255,44 @@ TEST(kxDataVector, FreshSlotsHoldTheDefaultValue) {
     EXPECT_EQ(lite_copy[150000].position.x, 0.0f);
     lite.destroy();
     EXPECT_EQ(lite.get_data(), nullptr);
+}
+
+namespace {
+// Pages of [p, p + bytes) that are resident.
+int resident_pages(const void* p, size_t bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p) / page * page;
+    const size_t pages = (reinterpret_cast<uintptr_t>(p) + bytes - first + page - 1) / page;
+    std::vector<unsigned char> in(pages);
+    if (mincore(reinterpret_cast<void*>(first), pages * page, in.data()) != 0) return -1;
+    int n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+}
+}  // namespace
+
+// A large store of zeroed elements costs memory only as it fills, also after the heap served
+// and freed large blocks (which moves its threshold for blocks of their own up past the store's
+// size, so that it would clear the store by hand, page by page).
+TEST(kxDataVector, ALargeZeroedStoreTakesNoPagesUntilFilled) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take every block from their own allocator";
+#endif
+    for (int round = 0; round < 2; ++round) {
+        std::vector<char*> used;
+        for (size_t bytes : {size_t(8) << 20, size_t(2) << 20, size_t(1) << 20}) {
+            char* b = static_cast<char*>(malloc(bytes));
+            memset(b, 7, bytes);
+            used.push_back(b);
+        }
+        for (char* b : used) free(b);
+        kxDataVector<kxLiteVertex> store;
+        store.create(40000);
+        const size_t bytes = sizeof(kxLiteVertex) * 40000;
+        EXPECT_LE(resident_pages(store.get_data(), bytes), 1) << round;
+        for (int i = 0; i < 100; ++i) store.alloc()->position.x = 1.0f;
+        EXPECT_LE(resident_pages(store.get_data(), bytes), 3) << round;
+        EXPECT_EQ(store[39999].position.x, 0.0f);
+        EXPECT_EQ(store[0].position.x, 1.0f);
+    }
 }
