@@ -433,34 +433,32 @@ def make_audio():
 
 
 def make_portraits():
-    """Data/Portraits: the baker's dialogue portrait set (a 64 x 64 face and its one-sprite
-    atlas) listed in portraits.xml, and the dynamics entry of world.xml that names it."""
-    import sys
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    """Data/Portraits: a dialogue portrait set per speaker (the baker's first), each an image of
+    its 64 x 64 busts, one per emotion (wkchars.EMOTIONS), its atlas naming them
+    <set>_<emotion> (baker_normal, baker_happy, ...), all listed in portraits.xml; and the
+    dynamics entry of world.xml that names it."""
+    import wkchars
     from wkimage import Image
 
     folder = os.path.join(ROOT, "Portraits")
-    face = Image(64, 64, (0, 0, 0, 0))
-    face.disc(32, 32, 30, (226, 180, 140, 255))
-    face.fill(12, 4, 40, 12, (250, 250, 250, 255))  # the baker's hat
-    face.disc(22, 30, 3, (40, 30, 20, 255))
-    face.disc(42, 30, 3, (40, 30, 20, 255))
-    face.fill(24, 44, 16, 3, (150, 60, 50, 255))
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "baker.png"), "wb") as f:
-        f.write(face.png())
-    write(os.path.join(folder, "baker.xml"),
-          '<?xml version="1.0" encoding="UTF-8"?>\n'
-          '<TextureAtlas imagePath="baker.png" width="64" height="64">\n'
-          '\t<sprite n="baker_normal" x="0" y="0" w="64" h="64"/>\n'
-          '</TextureAtlas>\n')
+    sets = []
+    for name, look in wkchars.portrait_sets():
+        size = 64
+        image = Image(size * len(wkchars.EMOTIONS), size, (0, 0, 0, 0))
+        atlas = ['<?xml version="1.0" encoding="UTF-8"?>',
+                 '<TextureAtlas imagePath="%s.png" width="%d" height="%d">' % (name, image.w, size)]
+        for i, emotion in enumerate(wkchars.EMOTIONS):
+            image.paste(wkchars.portrait(look, emotion, size), i * size, 0)
+            atlas.append('\t<sprite n="%s_%s" x="%d" y="0" w="%d" h="%d"/>' % (name, emotion, i * size, size, size))
+        atlas.append("</TextureAtlas>")
+        with open(os.path.join(folder, name + ".png"), "wb") as f:
+            f.write(image.png())
+        write(os.path.join(folder, name + ".xml"), "\n".join(atlas) + "\n")
+        sets.append('\t<set id="%d" name="%s">\n\t\t<graphics texture="%s.png" sprite="%s.xml"/>\n\t</set>\n'
+                    % (len(sets), name, name, name))
     write(os.path.join(folder, "portraits.xml"),
-          '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<portraits>\n'
-          '\t<set id="0" name="baker">\n'
-          '\t\t<graphics texture="baker.png" sprite="baker.xml"/>\n'
-          '\t</set>\n'
-          '</portraits>\n')
+          '<?xml version="1.0" encoding="utf-8"?>\n<portraits>\n' + "".join(sets) + '</portraits>\n')
     world = os.path.join(ROOT, "world.xml")
     with open(world) as f:
         text = f.read()
@@ -784,80 +782,61 @@ def add_room_objects():
     write(world, text)
 
 
-# The characters' atlas: (name, x, y, w, h, colour); 16 x 48 body frames in two rows. A walk's
-# two frames share the character's colours and differ in pose: the second stands with its legs
-# apart.
-CHARACTER_SPRITES = (
-    [("kid_%s_%d" % (d, i), (k * 2 + i) * 16, 0, 16, 48, (60, 110, 200))
-     for k, d in enumerate("rdu") for i in range(2)]
-    + [("baker_%s_%d" % (d, i), (k * 2 + i) * 16, 48, 16, 48, (240, 230, 200))
-       for k, d in enumerate("rdu") for i in range(2)]
-    + [("keeper_%s_%d" % (d, i), 96 + (k * 2 + i) * 16, 48, 16, 48, (200, 90, 60))
-       for k, d in enumerate("rdu") for i in range(2)]
-    + [("kid_avatar", 96, 0, 32, 32, (60, 110, 200)), ("quest_mark", 128, 0, 8, 16, (250, 210, 40)),
-       ("emote_happy", 144, 0, 16, 16, (250, 170, 60)), ("prompt", 160, 0, 16, 16, (240, 240, 240))])
+# The characters' atlas: every outfit frame (16 x 48, wkchars) in rows of 64, then the
+# menu icon, the bubbles and the prompt's glyphs in a row below them.
+ATLAS_W = 1024
+FRAME_COLUMNS = ATLAS_W // 16
 
 
 def prompt_glyphs():
     """The activation prompt looks its key or button glyph up in the characters' atlas, so the
-    GUI's key_<name> and pad_<name> glyphs (12 x 12) are repeated here, in a row below the bodies,
-    each with its key's or button's label drawn in."""
-    import sys
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    GUI's key_<name> and pad_<name> glyphs (12 x 12) are repeated here, each with its key's or
+    button's label drawn in: (name, colour)."""
     from make_gui_data import DEFAULT_BUTTONS, DEFAULT_KEYS
     names = ["key_" + k for k in DEFAULT_KEYS] + ["pad_" + b for b in DEFAULT_BUTTONS]
-    return [(name, i * 12, 96, 12, 12, (220, 220, 220) if name.startswith("key_") else (120, 200, 120))
-            for i, name in enumerate(names)]
-
-
-def eight_way(tag, prefix, frames=2, show_time=8):
-    """An eight-way animation with right, down and up: the other directions come from mirrors."""
-    lines = ['\t\t<%s show_time="%d">' % (tag, show_time)]
-    for direction, key in (("right", "r"), ("down", "d"), ("up", "u")):
-        names = "".join('<frame name="%s_%s_%d"/>' % (prefix, key, i) for i in range(frames))
-        lines.append("\t\t\t<%s>%s</%s>" % (direction, names, direction))
-    lines.append("\t\t</%s>" % tag)
-    return "\n".join(lines)
+    return [(name, (220, 220, 220) if name.startswith("key_") else (120, 200, 120)) for name in names]
 
 
 def make_characters():
-    """Data/Characters: the atlas of the kid's and the baker's frames, the baker's outfit and the
-    kid's hero outfit, the hero and baker records, the quest marker, the prompt and one emotion,
-    and the characters entry of world.xml."""
-    import sys
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    """Data/Characters: the atlas of every character's layered frames (wkchars), their outfits
+    (body, clothes, hair and the kid's backpack), the hero and the two townspeople's records,
+    the quest marker, the prompt and one emotion, and the characters entry of world.xml."""
     from wkimage import Image, draw_key_label
+    import wkchars
 
     folder = os.path.join(ROOT, "Characters")
     os.makedirs(folder, exist_ok=True)
-    image = Image(256, 128, (0, 0, 0, 0))
+    frames = wkchars.frames_of(wkchars.OUTFITS + wkchars.HERO_OUTFITS)
+    rows = (len(frames) + FRAME_COLUMNS - 1) // FRAME_COLUMNS
+    extras_y = rows * 48
+    extras = wkchars.extras()
+    glyphs = prompt_glyphs()
+    height = extras_y + max(h for _, _, h, _ in extras) + 12
+    height = (height + 63) // 64 * 64
+    image = Image(ATLAS_W, height, (0, 0, 0, 0))
     atlas = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<TextureAtlas imagePath="chars.png" width="256" height="128">']
-    for name, x, y, w, h, colour in CHARACTER_SPRITES + prompt_glyphs():
-        image.fill(x, y, w, h, colour + (255,))
-        image.fill(x + 1, y + 1, w - 2, h - 2, tuple(c * 3 // 4 for c in colour) + (255,))
-        if name.endswith("_1") and name.startswith(("kid_", "baker_", "keeper_")):
-            # the stride: a gap between the legs, edged like the body
-            image.fill(x + 5, y + h - 12, 6, 12, colour + (255,))
-            image.fill(x + 6, y + h - 12, 4, 12, (0, 0, 0, 0))
-        if name.startswith(("key_", "pad_")):
-            draw_key_label(image, x, y, w, h, name.split("_", 1)[1])
-        atlas.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
+             '<TextureAtlas imagePath="chars.png" width="%d" height="%d">' % (ATLAS_W, height)]
+    for i, (name, picture) in enumerate(frames):
+        x, y = (i % FRAME_COLUMNS) * 16, (i // FRAME_COLUMNS) * 48
+        image.paste(picture, x, y)
+        atlas.append('\t<sprite n="%s" x="%d" y="%d" w="16" h="48"/>' % (name, x, y))
+    x = 0
+    for name, w, h, picture in extras:
+        image.paste(picture, x, extras_y)
+        atlas.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, extras_y, w, h))
+        x += w
+    glyph_y = extras_y + max(h for _, _, h, _ in extras)
+    for i, (name, colour) in enumerate(glyphs):
+        gx = i * 12
+        image.fill(gx, glyph_y, 12, 12, colour + (255,))
+        image.fill(gx + 1, glyph_y + 1, 10, 10, tuple(c * 3 // 4 for c in colour) + (255,))
+        draw_key_label(image, gx, glyph_y, 12, 12, name.split("_", 1)[1])
+        atlas.append('\t<sprite n="%s" x="%d" y="%d" w="12" h="12"/>' % (name, gx, glyph_y))
     atlas.append("</TextureAtlas>")
     with open(os.path.join(folder, "chars.png"), "wb") as f:
         f.write(image.png())
     write(os.path.join(folder, "chars.xml"), "\n".join(atlas) + "\n")
-
-    hero_parts = "\n".join(eight_way(tag, "kid", frames) for tag, frames in (
-        ("idle_animation", 1), ("walk_animation", 2), ("run_animation", 2), ("jump_animation", 1),
-        ("fall_animation", 1), ("dash_animation", 1)))
-    write(os.path.join(folder, "outfits.xml"),
-          '<?xml version="1.0" encoding="utf-8"?>\n<outfits>\n'
-          '\t<outfit id="1" name="baker">\n' + eight_way("idle_animation", "baker", 1) + "\n"
-          + eight_way("walk_animation", "baker") + "\n\t</outfit>\n"
-          '\t<outfit id="3" name="shopkeeper">\n' + eight_way("idle_animation", "keeper", 1) + "\n"
-          + eight_way("walk_animation", "keeper") + "\n\t</outfit>\n"
-          '\t<hero_outfit id="2" name="kid">\n' + hero_parts + "\n\t</hero_outfit>\n</outfits>\n")
+    write(os.path.join(folder, "outfits.xml"), wkchars.outfits_xml())
 
     shadows = ('\t\t<shadows><shadow id="0" w="20" h="10"/><shadow id="0" w="16" h="8"/></shadows>\n'
                '\t\t<graphics><sprite_offset x="0" y="0"/></graphics>\n')
@@ -870,7 +849,7 @@ def make_characters():
           '\t\t<body><stats mass="80" w="16" h="16" d="48" step_threshold="8"/></body>\n' + shadows +
           '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + sound % ("run_step", "step", "run_step")
           + sound % ("jump", "jump", "jump") + '</sounds>\n'
-          '\t\t<outfits><outfit slot="0" id="2"/></outfits>\n'
+          '\t\t' + wkchars.wears_xml("Kid") + '\n'
           '\t\t<control>\n'
           '\t\t\t<speed walk="1.5" run="3" acceleration="0.5"/>\n'
           '\t\t\t<frictions ground="0.5" air="0.9"/>\n'
@@ -887,13 +866,13 @@ def make_characters():
           '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
           '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
           '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + '</sounds>\n'
-          '\t\t<outfits><outfit slot="0" id="1"/></outfits>\n'
+          '\t\t' + wkchars.wears_xml("Baker") + '\n'
           '\t</npc>\n'
           '\t<npc id="11" name="Shopkeeper">\n'
           '\t\t<movement><stats speed="1.0"/></movement>\n'
           '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
           '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
-          '\t\t<outfits><outfit slot="0" id="3"/></outfits>\n'
+          '\t\t' + wkchars.wears_xml("Shopkeeper") + '\n'
           '\t</npc>\n</characters>\n')
     write(os.path.join(folder, "emotions.xml"),
           '<?xml version="1.0" encoding="utf-8"?>\n<emotions>\n'

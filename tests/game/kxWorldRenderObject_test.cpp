@@ -266,6 +266,31 @@ TEST_F(RenderPackTest, ReflectionItemsEmitBehindFirst) {
     EXPECT_EQ(opaque->get_reflect_batcher().get_count(), n);
 }
 
+// A layered character fills one item per layer, all with its cube: they go out in their order
+// (body, clothes, hair), so that each layer is drawn over the one before, also when another
+// character's image comes between them in the emission.
+TEST_F(RenderPackTest, ReflectionLayersOfOneCharacterKeepTheirOrder) {
+    kxWorldReflection r;
+    auto add = [&](float x, const kxFixedCube& c) {
+        kxWorldReflection::Item* item = r.add_item();
+        item->polygon.count = 4;
+        for (int i = 0; i < 4; ++i) item->polygon.positions[i] = kxVector2(x, 0.0f);
+        item->cube = c;
+        item->screen_box = box(0, 0, 10, 10);
+    };
+    const kxFixedCube behind = cube(0, 20, 0, 10, 30, 10), front = cube(0, 40, 0, 10, 50, 10);
+    for (float x : {1.0f, 2.0f, 3.0f}) add(x, behind);
+    for (float x : {4.0f, 5.0f}) add(x, front);
+    r.draw_sorted(0.5f, *opaque);
+    const auto* v = static_cast<const kxTripleVertex*>(opaque->get_reflect_batcher().get_vertex_bytes());
+    const int n = opaque->get_reflect_batcher().get_count();
+    ASSERT_EQ(n, 5 * 4);
+    std::vector<float> xs;
+    for (int i = 0; i < n; i += 4) xs.push_back(v[i].position.x);
+    // the front character first (the picture is mirrored), each one's layers in order
+    EXPECT_EQ(xs, (std::vector<float>{4, 5, 1, 2, 3}));
+}
+
 TEST_F(RenderPackTest, LightColourAndLightPolygonLimits) {
     const kxFixedVector3 at(0, 0, 0);
     EXPECT_EQ(state.light_color_at(at), kxColor(0, 0, 0, 255));  // no light: opaque black

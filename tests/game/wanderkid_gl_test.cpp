@@ -114,7 +114,7 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
         {690, 60, 127, 85, 41},    // the crate's top
         {690, 170, 89, 56, 28},    // the crate's front
         {860, 180, 37, 92, 35},    // the bush
-        {400, 300, 35, 60, 107},   // the hero, at the edge of the lamp's glow
+        {396, 322, 53, 86, 152},   // the hero's shirt, at the edge of the lamp's glow
         {750, 488, 149, 28, 21},   // the apple
         {40, 360, 17, 16, 22},     // background left of the room
         {1200, 650, 17, 16, 22},   // background at the bottom right

@@ -88,7 +88,7 @@ TEST_F(ScriptWindowsGl, DialogueChoicesAndWorldBoxes) {
     // the portrait left of the box
     const kxRect face = gui->dialogue_window.get_group(0).pictures[0].get_box();
     EXPECT_EQ(face, kxRect(73, 296, 64, 64));
-    EXPECT_TRUE(near_color(at(first, face.x + 32, face.y + 32), kxColor(226, 180, 140, 255)));
+    EXPECT_TRUE(near_color(at(first, face.x + 32, face.y + 32), kxColor(246, 198, 160, 255)));  // his cheek
     // the first answer's key glyph
     const kxRect glyph = gui->dialogue_window.get_choice_box().get_glyph(0).get_box();
     EXPECT_TRUE(near_color(at(first, glyph.x + glyph.w / 2, glyph.y + glyph.h / 2), kxColor(220, 220, 220, 255)));

@@ -465,7 +465,7 @@ TEST_F(ScriptWindows, DialogueLayoutAndPictureGroups) {
     EXPECT_TRUE(g0.pictures[1].get_sprite().flip);
     EXPECT_FALSE(g0.pictures[0].get_sprite().flip);
     ASSERT_NE(g0.batcher.get_texture(0), nullptr);
-    EXPECT_EQ(g0.batcher.get_texture(0)->get_size(), kxPair(64, 64));
+    EXPECT_EQ(g0.batcher.get_texture(0)->get_size(), kxPair(256, 64));  // the baker's four emotions
     EXPECT_EQ(w->get_group(1).count, 3);
     EXPECT_NE(w->get_group(1).pictures[0].get_sprite().sprite_data, nullptr);  // the error sprite
     for (int i = 0; i < kxDialogueWindow::group_count_max; ++i) {

@@ -301,8 +301,12 @@ TEST(SampleCharacters, TheKidAndTheBakerLoadWithEveryFrameInTheAtlas) {
     EXPECT_EQ(kxFixed::from_int(3), kid.motion.run);
     EXPECT_TRUE(kid.motion.has_double_jump);
     EXPECT_EQ(kxFixed::from_int(300), kid.jump.max_dist);
-    ASSERT_EQ(1, kid.outfit_count);
-    ASSERT_NE(nullptr, c.find_hero_outfit(kid.outfits[0].id));  // the hero's outfit is a hero outfit
+    // body, clothes, hair and backpack, each a hero outfit
+    ASSERT_EQ(4, kid.outfit_count);
+    for (int i = 0; i < kid.outfit_count; ++i) {
+        EXPECT_EQ(i, kid.outfits[i].slot);
+        EXPECT_NE(nullptr, c.find_hero_outfit(kid.outfits[i].id)) << i;
+    }
     const kxNpcData& baker = c.get_character(10);
     EXPECT_STREQ("Baker", baker.id_name.name.get_chars());
     EXPECT_LT(baker.body.size.x, kxFixed::from_int(16));  // below one path cell
@@ -311,21 +315,30 @@ TEST(SampleCharacters, TheKidAndTheBakerLoadWithEveryFrameInTheAtlas) {
 
     // every frame named by the outfits and emotions is in the atlas
     kxSpriteDataContainer& sprites = db->get_characters().get_sprites();
+    const auto look_up = [&](const kxAnimationEightWayData& a) {
+        for (int d = 0; d < 8; ++d)
+            for (int f = 0; f < a.frame_count[d]; ++f) sprites.get_sprite_data(a.frames[d][f].get_chars());
+    };
     const std::string out = kxtest::capture_stdout([&] {
         for (int i = 0; i < c.get_outfit_count(); ++i) {
-            const kxAnimationEightWayData& walk = c.get_outfit_at(i).walk_animation;
-            for (int d = 0; d < 8; ++d)
-                for (int f = 0; f < walk.frame_count[d]; ++f) sprites.get_sprite_data(walk.frames[d][f].get_chars());
+            look_up(c.get_outfit_at(i).idle_animation);
+            look_up(c.get_outfit_at(i).walk_animation);
         }
-        const kxHeroOutfitData& h = c.get_hero_outfit_at(0);
-        for (const kxAnimationEightWayData* a : {&h.run_animation, &h.jump_animation, &h.fall_animation, &h.dash_animation})
-            for (int d = 0; d < 8; ++d)
-                for (int f = 0; f < a->frame_count[d]; ++f) sprites.get_sprite_data(a->frames[d][f].get_chars());
+        for (int i = 0; i < c.get_hero_outfit_count(); ++i) {
+            const kxHeroOutfitData& h = c.get_hero_outfit_at(i);
+            for (const kxAnimationEightWayData* a : {&h.idle_animation, &h.walk_animation, &h.run_animation,
+                                                     &h.jump_animation, &h.fall_animation, &h.dash_animation})
+                look_up(*a);
+        }
         sprites.get_sprite_data(c.get_quest_marker().main_animation.frames[0].get_chars());
         sprites.get_sprite_data(kid.menu_icon.main_sprite.get_chars());
     });
     EXPECT_EQ("", out);
-    EXPECT_EQ(2, c.get_outfit_at(0).walk_animation.frame_count[4]);  // left mirrored from right
+    // every direction drawn (lit from the top-left), none a mirror of another; four steps a walk
+    for (int d = 0; d < 8; ++d) {
+        EXPECT_EQ(4, c.get_outfit_at(0).walk_animation.frame_count[d]) << d;
+        EXPECT_FALSE(c.get_outfit_at(0).walk_animation.flip[d]) << d;
+    }
 }
 
 }  // namespace

@@ -133,15 +133,17 @@ TEST_F(Dynamics, TheSamplePortraitSetRoundTripsThroughItsCache) {
     kxXmlDocument doc;
     ASSERT_TRUE(doc.read_file(dir.file("Portraits/portraits.xml").c_str()));
     list.load_xml(doc.get_root(), "Portraits");
-    ASSERT_EQ(list.get_count(), 1);
+    ASSERT_EQ(list.get_count(), 3);  // the baker, the kid and the shopkeeper
     kxtest::capture_stdout([&] { EXPECT_TRUE(list.build_caches()); });
     ASSERT_TRUE(fs::exists(dir.file("Bin/dynamic0.bin")));
     kxDynamicSlot slot;
     EXPECT_EQ(kxtest::capture_stdout([&] { slot.load_binary(list.find_by_name("baker")); }),
-              "reading image: baker.png size : (64, 64)\n");
+              "reading image: baker.png size : (256, 64)\n");
     ASSERT_TRUE(slot.is_loaded());
-    EXPECT_EQ(slot.get_texture().get_size(), kxPair(64, 64));
-    EXPECT_NE(slot.get_sprite_data("baker_normal"), kxSpriteDataContainer::get_fallback());
+    EXPECT_EQ(slot.get_texture().get_size(), kxPair(256, 64));
+    for (const char* emotion : {"normal", "happy", "sad", "surprised"})
+        EXPECT_NE(slot.get_sprite_data((std::string("baker_") + emotion).c_str()), kxSpriteDataContainer::get_fallback())
+            << emotion;
 }
 
 }  // namespace

@@ -644,22 +644,25 @@ TEST_F(Street, HeroesEnteringThroughAPortalStandInARowFacingAwayFromIt) {
 }
 
 // The script's hero words reach the room's first hero: set_hero_outfit dresses both of its
-// figure sets, and set_base_movement of an id no character has gives the hero back to the
+// figure sets (the kid's clothes in slot 1 give way to hero outfit 9), and set_base_movement of an id no character has gives the hero back to the
 // player after a script turned it.
 TEST_F(Street, ScriptHeroWordsReachTheFirstHero) {
     kxWorldHero& hero = enter();
     std::unique_ptr<kxScriptList> list(new kxScriptList);
-    const std::string text = "script dress 1 {\nset_hero_outfit(2, 1)\n};\nscript free 2 {\nset_base_movement(99)\n};\n";
+    const std::string text = "script dress 1 {\nset_hero_outfit(9, 1)\n};\nscript free 2 {\nset_base_movement(99)\n};\n";
     list->load_text(text.data(), text.size());
     kxWorldRoomScript link(street.get());
     std::unique_ptr<kxScriptRunner> runner(new kxScriptRunner());
-    ASSERT_EQ(nullptr, hero.get_hero_animations().get_outfit(1));
+    ASSERT_NE(nullptr, hero.get_hero_animations().get_outfit(1));
+    ASSERT_EQ(2, hero.get_hero_animations().get_outfit(1)->get_id());
     kxtest::capture_stdout([&] {
         runner->start(&recorder.progress, link.get(), list->get_script(1));
         EXPECT_EQ(nullptr, runner->step(0));
     });
-    EXPECT_NE(nullptr, hero.get_hero_animations().get_outfit(1));
-    EXPECT_NE(nullptr, hero.get_animations().get_outfit(1));
+    ASSERT_NE(nullptr, hero.get_hero_animations().get_outfit(1));
+    ASSERT_NE(nullptr, hero.get_animations().get_outfit(1));
+    EXPECT_EQ(9, hero.get_hero_animations().get_outfit(1)->get_id());
+    EXPECT_EQ(9, hero.get_animations().get_outfit(1)->get_id());
 
     kxScriptMover turn;
     turn.type = kxScriptMover::TURN;

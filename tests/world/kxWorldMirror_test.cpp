@@ -84,9 +84,9 @@ struct Shop : testing::Test {
 };
 
 // The hero stands in front of the glass, left of the keeper, looking at it: one reflection
-// slot holds both, the hero's image being his front (the down pose, flipped) moved behind the
-// glass by his distance to it, clipped to the glass, in the mirror's colour; the frame's draw
-// hands it to the reflection batcher of the town's pack.
+// slot holds both, an image per layer of each, the hero's being his front (the down pose,
+// flipped) moved behind the glass by his distance to it, clipped to the glass, in the mirror's
+// colour; the frame's draw hands them to the reflection batcher of the town's pack.
 TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     kxWorldStaticObject* m = mirror();
     ASSERT_NE(nullptr, m);
@@ -99,27 +99,14 @@ TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     const kxStaticObjectOverlay& overlay = m->get_part(0).overlays[0];
     ASSERT_NE(nullptr, overlay.layer.reflection);
     kxWorldReflection& r = *overlay.layer.reflection;
-    ASSERT_EQ(2, r.get_count());  // the keeper (the NPCs come first), then the hero
-    EXPECT_EQ(keeper()->get_body()->cube, r.get_item(0).cube);
-    const kxWorldReflection::Item& item = r.get_item(1);
+    // the keeper's body, clothes and hair (the NPCs come first), then the hero's four layers
+    const int keeper_layers = keeper()->get_body_render().get_layer_count();
+    ASSERT_EQ(3, keeper_layers);
+    ASSERT_EQ(keeper_layers + 4, r.get_count());
+    for (int k = 0; k < keeper_layers; ++k) EXPECT_EQ(keeper()->get_body()->cube, r.get_item(k).cube) << k;
     const kxFixedCube body = hero.get_body()->cube;
-    EXPECT_EQ(body, item.cube);
     kxCharactersData& characters = database->get_characters();
     EXPECT_EQ(&characters.get_texture(), r.texture);
-
-    // the front, flipped: u runs right to left over the down frame's columns
-    const kxSpriteData* front = characters.get_sprites().get_sprite_data("kid_d_0");
-    uint16_t u_min = 65535, u_max = 0;
-    for (const kxTexCoord& t : front->uvs) {
-        u_min = std::min(u_min, t.u);
-        u_max = std::max(u_max, t.u);
-    }
-    for (const kxTexCoord& t : item.polygon.texa) {
-        EXPECT_GE(t.u, u_min);
-        EXPECT_LE(t.u, u_max);
-    }
-    EXPECT_GT(item.polygon.texa[0].u, item.polygon.texa[3].u);
-    EXPECT_EQ(m->get_part(0).object->get_sprite().color, item.polygon.color);
 
     // his picture (16 x 48 standing on his foot) moved by d across and 1.5 d up, d being how far
     // his middle row lies in front of the glass, then cut to the glass
@@ -129,8 +116,28 @@ TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     const kxFixedVector2 foot = body.get_anchor_point(4, 2).get_view_xy();
     kxFixedBox image(foot - kxFixedVector2(8, 48), foot + kxFixedVector2(8, 0));
     image.move(kxFixedVector2(d, -(d * kxFixed::from_int(3) / kxFixed::from_int(2))));
-    EXPECT_EQ(kxFixedBox::get_intersection(image, glass_box), item.screen_box);
-    EXPECT_TRUE(glass_box.contains(item.screen_box.top_left) && glass_box.contains(item.screen_box.bottom_right));
+
+    // his front, flipped: each layer's u runs right to left over its down frame's columns; the
+    // backpack, behind him when he faces the camera, comes first
+    const char* front[] = {"kid_pack_idle_d_0", "kid_body_idle_d_0", "kid_idle_d_0", "kid_hair_idle_d_0"};
+    for (int l = 0; l < 4; ++l) {
+        const kxWorldReflection::Item& item = r.get_item(keeper_layers + l);
+        EXPECT_EQ(body, item.cube);
+        const kxSpriteData* frame = characters.get_sprites().get_sprite_data(front[l]);
+        uint16_t u_min = 65535, u_max = 0;
+        for (const kxTexCoord& t : frame->uvs) {
+            u_min = std::min(u_min, t.u);
+            u_max = std::max(u_max, t.u);
+        }
+        for (const kxTexCoord& t : item.polygon.texa) {
+            EXPECT_GE(t.u, u_min) << front[l];
+            EXPECT_LE(t.u, u_max) << front[l];
+        }
+        EXPECT_GT(item.polygon.texa[0].u, item.polygon.texa[3].u) << front[l];
+        EXPECT_EQ(m->get_part(0).object->get_sprite().color, item.polygon.color);
+        EXPECT_EQ(kxFixedBox::get_intersection(image, glass_box), item.screen_box) << front[l];
+        EXPECT_TRUE(glass_box.contains(item.screen_box.top_left) && glass_box.contains(item.screen_box.bottom_right));
+    }
 
     renderer->draw();
     int reflected = 0;
@@ -143,7 +150,7 @@ TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     kxtest::capture_stdout([&] { shop->update(); });
     draw_frame();
     ASSERT_NE(nullptr, overlay.layer.reflection);
-    EXPECT_EQ(1, overlay.layer.reflection->get_count());
+    EXPECT_EQ(keeper_layers, overlay.layer.reflection->get_count());
 }
 
 // Sixteen more mirrors on the sample one's spot: sixteen take the frame's slots, the last one

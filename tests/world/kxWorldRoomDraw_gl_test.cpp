@@ -117,10 +117,12 @@ TEST_F(SampleRoomGl, TheHeroInFrontOfTheShopMirror) {
     };
     const std::vector<unsigned char> with_hero = frame(keeper - kxFixedVector3(32, 0, 0));
     kxtest::GlContext::keep_png("screenshots/shop_mirror.png", W, H);
-    // the middle of his image behind the glass (the keeper's comes first), on the screen
-    ASSERT_NE(nullptr, mirror->get_part(0).overlays[0].layer.reflection);
-    ASSERT_EQ(2, mirror->get_part(0).overlays[0].layer.reflection->get_count());
-    const kxFixedBox shown = mirror->get_part(0).overlays[0].layer.reflection->get_item(1).screen_box;
+    // the middle of his image behind the glass (the keeper's three layers come first, then his
+    // four), on the screen
+    kxWorldReflection* reflection = mirror->get_part(0).overlays[0].layer.reflection;
+    ASSERT_NE(nullptr, reflection);
+    ASSERT_EQ(3 + 4, reflection->get_count());
+    const kxFixedBox shown = reflection->get_item(reflection->get_count() - 1).screen_box;
     const kxFixedVector2 centre = shown.get_anchor_point(4) - camera.top_left;
     const std::vector<unsigned char> without = frame(keeper + kxFixedVector3(184, 96, 0));
     const size_t at = (static_cast<size_t>(centre.y.get_int()) * W + centre.x.get_int()) * 4;
