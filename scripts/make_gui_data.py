@@ -21,7 +21,7 @@
     drawn in by wkimage.draw_key_label; the glyphs of the other named keys come after every
     other sprite), time_bg (124 x 28), time_arrow_0 .. time_arrow_3
     (12 x 12, morning to night), credits_bg, credits_logo (48 x 24), page_arrow (10 x 12),
-    GUI copies of the item icon apple and of the hero's avatar kid_avatar;
+    GUI copies of the item icon apple and of the hero's avatar kid_avatar (wkchars.avatar);
 - Data/Gui/layout_base.xml, root gui_layout: the font (name gui_font, background ending _bg,
   mark offset 1, one mark per glyph, colours 1 and 2), the console record, hud (the time box),
   cursor, keyboard, gamepad, page_arrow and status_view;
@@ -351,8 +351,6 @@ LOGO = (60, 200, 90, 255)
 LOGO_EDGE = (240, 240, 80, 255)
 PAGE_ARROW = (240, 180, 40, 255)
 APPLE = (200, 40, 30, 255)
-AVATAR_SKIN = (240, 200, 160, 255)
-AVATAR_HAIR = (120, 70, 30, 255)
 
 
 def key_glyph(img, edge, fill, label):
@@ -398,12 +396,10 @@ def game_sprites(img, pack):
     pack.place("page_arrow", 10, 12, page_arrow)
     pack.place("apple", 16, 16, lambda x, y: img.disc(x + 8, y + 9, 6, APPLE))
 
-    def avatar(x, y):
-        img.fill(x, y, 32, 32, (90, 130, 200, 255))
-        img.disc(x + 16, y + 18, 10, AVATAR_SKIN)
-        img.fill(x + 6, y + 6, 20, 6, AVATAR_HAIR)
-
-    pack.place("kid_avatar", 32, 32, avatar)
+    # the same picture as the characters' atlas gives the hero's menu icon
+    import wkchars
+    face = wkchars.avatar()
+    pack.place("kid_avatar", 32, 32, lambda x, y: img.paste(face, x, y))
 
 
 def text_record(indent, name, box, offset, colour, align, place=0, value=None):

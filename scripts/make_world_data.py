@@ -17,8 +17,13 @@
 - Data/Maps/town.png, town.xml (the area atlas of the town's sprites) and town_tiles.tsx with
   town_tiles.png (the tile art for the map editor; tiles 0-5 name their sprite, 6-12 are object
   tiles) (make_town_tiles).
-- Data/Portraits: the baker's dialogue portrait set (baker.png, its atlas baker.xml with the
-  sprite "baker_normal", portraits.xml), named by world.xml's dynamics (make_portraits).
+- Data/Portraits: the dialogue portrait sets of the baker (baker.png, its atlas baker.xml with
+  the sprites baker_normal, baker_happy, baker_sad and baker_surprised), the kid, the
+  shopkeeper, the girl and the gardener, listed in portraits.xml and named by world.xml's
+  dynamics (make_portraits, drawn by wkchars).
+- Data/Characters: the characters' atlas chars.png/chars.xml of layered frames (body, clothes,
+  hair, the kid's backpack; wkchars), outfits.xml, characters.xml and emotions.xml
+  (make_characters).
 
 Rooms follow the block editor's layout: each room in its own folder under the area's "Maps"
 folder, the shared files in "Maps" itself. The outputs are committed; change this script and
@@ -300,7 +305,8 @@ script use_computer 2 {
 
 
 # The street's scripts: the enter script greets a hero coming back through portal 5, and the
-# baker offers his quest, thanks for the apple, or thanks again.
+# baker offers his quest (his portrait sad when the hero says no), thanks for the apple (his
+# portrait happy), or thanks again.
 STREET_SCRIPTS = """script enter 1 {
 	int portal_id = get_portal();
 	do_fade_in(60);
@@ -337,10 +343,12 @@ script talk_baker 2 {
 			do_movement(m);
 			set_emotion(12, 1);
 		} else {
+			d.dynamic[0].sprite[0].name = "baker_sad";
 			d.text = "Maybe another time.";
 			do_dialogue(d);
 		}
 	} else if(get_quest_status(1, 2) == 1) {
+		d.dynamic[0].sprite[0].name = "baker_happy";
 		d.text = "An apple! Thank you so much.";
 		do_dialogue(d);
 		set_item(1, 0);
@@ -799,7 +807,8 @@ def prompt_glyphs():
 
 def make_characters():
     """Data/Characters: the atlas of every character's layered frames (wkchars), their outfits
-    (body, clothes, hair and the kid's backpack), the hero and the two townspeople's records,
+    (body, clothes, hair and the kid's backpack), the hero's record and the townspeople's (the
+    baker and the shopkeeper, and a girl and a gardener that no room places yet),
     the quest marker, the prompt and one emotion, and the characters entry of world.xml."""
     from wkimage import Image, draw_key_label
     import wkchars
@@ -873,6 +882,20 @@ def make_characters():
           '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
           '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
           '\t\t' + wkchars.wears_xml("Shopkeeper") + '\n'
+          '\t</npc>\n'
+          '\t<npc id="12" name="Girl">\n'
+          '\t\t<movement><stats speed="1.2"/></movement>\n'
+          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
+          '\t\t<body><stats mass="40" w="12" h="12" d="32" step_threshold="8"/></body>\n' + shadows +
+          '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + '</sounds>\n'
+          '\t\t' + wkchars.wears_xml("Girl") + '\n'
+          '\t</npc>\n'
+          '\t<npc id="13" name="Gardener">\n'
+          '\t\t<movement><stats speed="0.8"/></movement>\n'
+          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
+          '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
+          '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + '</sounds>\n'
+          '\t\t' + wkchars.wears_xml("Gardener") + '\n'
           '\t</npc>\n</characters>\n')
     write(os.path.join(folder, "emotions.xml"),
           '<?xml version="1.0" encoding="utf-8"?>\n<emotions>\n'

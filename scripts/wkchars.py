@@ -16,7 +16,7 @@ bottom centre on the body's feet. Standard library only; the same input gives th
 
 import math
 
-from wkimage import Image
+from wkimage import Image, pixel_sprite
 
 FRAME_W, FRAME_H = 16, 48
 
@@ -69,9 +69,6 @@ class Frame:
         a, h, f = p
         return (a * self.r[0] + f * self.f[0], h, a * self.r[2] + f * self.f[2])
 
-    def vector(self, v):
-        return self.world(v)
-
 
 def project(p):
     """A world point's place on the frame: (x, y) from the frame's bottom centre, y up."""
@@ -83,7 +80,6 @@ class Solid:
     ray goes on)."""
 
     layer = 0
-    key = ""
 
     def bounds(self):
         raise NotImplementedError
@@ -103,13 +99,15 @@ class Hit:
 
 
 class Ellipsoid(Solid):
-    """Centre (world), the character frame's axes, radii along side, up and forward."""
+    """Centre (world), the character frame's axes, radii along side, up and forward; local:
+    the hit on the unit sphere. With back, a hit on its inside counts too (seen through a part
+    that shows nothing, as the back of the hair round a face)."""
 
-    def __init__(self, frame, centre, radii, paint, layer=0, key="", back=False):
+    def __init__(self, frame, centre, radii, paint, layer=0, back=False):
         self.c = centre
         self.axes = (frame.r, frame.u, frame.f)
         self.radii = radii
-        self.paint, self.layer, self.key, self.back = paint, layer, key, back
+        self.paint, self.layer, self.back = paint, layer, back
 
     def bounds(self):
         x, y = project(self.c)
@@ -157,9 +155,9 @@ class Ellipsoid(Solid):
 class Capsule(Solid):
     """A rounded stick from a to b (world points) of radius r; local: (along 0..1, side, up)."""
 
-    def __init__(self, a, b, r, paint, layer=0, key=""):
+    def __init__(self, a, b, r, paint, layer=0):
         self.a, self.b, self.r = a, b, r
-        self.paint, self.layer, self.key = paint, layer, key
+        self.paint, self.layer = paint, layer
 
     def bounds(self):
         ax, ay = project(self.a)
@@ -209,11 +207,11 @@ class Frustum(Solid):
     side radius growing from ra0 to ra1 and its forward radius keeping the ratio ratio; flat
     ends. Local: (side / ra, height 0..1, forward / rf)."""
 
-    def __init__(self, frame, x, z, y0, y1, ra0, ra1, ratio, paint, layer=0, key=""):
+    def __init__(self, frame, x, z, y0, y1, ra0, ra1, ratio, paint, layer=0):
         self.frame = frame
         self.x, self.z, self.y0, self.y1 = x, z, y0, y1
         self.ra0, self.ra1, self.ratio = ra0, ra1, ratio
-        self.paint, self.layer, self.key = paint, layer, key
+        self.paint, self.layer = paint, layer
 
     def surface(self, unit):
         """The side's point at (side, height 0..1, forward) on the unit section, and its normal."""
@@ -280,17 +278,16 @@ class Frustum(Solid):
         elif where == "bottom":
             n = (0.0, -1.0, 0.0)
         else:
-            n = norm(add(add((0.0, -r * m * 1.0, 0.0), fr.r, sa), fr.f, sf / rho ** 2))
+            n = norm(add(add((0.0, -r * m, 0.0), fr.r, sa), fr.f, sf / rho ** 2))
         return [Hit(t, self, n, (sa / r, (y - self.y0) / (self.y1 - self.y0), sf / (r * rho)))]
 
 
 # ---- materials ----------------------------------------------------------------------------
 
-def ramp(highlight, light, mid, dark, line=None):
+def ramp(highlight, light, mid, dark):
     """A material's four shades (lit to shaded) and the colour of the lines drawn on it where
-    something nearer stands in front."""
-    if line is None:
-        line = tuple(int(c * 0.55) for c in dark)
+    something nearer stands in front (its dark shade darker still)."""
+    line = tuple(int(c * 0.55) for c in dark)
     return tuple(tuple(c) + (255,) for c in (highlight, light, mid, dark, line))
 
 
@@ -320,7 +317,9 @@ DEPTH_STEP = 1.7  # a nearer surface this far in front draws a line on the one b
 class Picture:
     """The hits of every solid of one pose, per pixel, nearest first; composes the layers."""
 
-    def __init__(self, solids, w=FRAME_W, h=FRAME_H, cx=None, base=None, scale=1.0):
+    def __init__(self, solids, named, w=FRAME_W, h=FRAME_H, cx=None, base=None, scale=1.0):
+        """named: solids by the names the marks paint on."""
+        self.named = named
         self.w, self.h = w, h
         self.cx = w / 2.0 if cx is None else cx
         self.base = float(h - 1) if base is None else base
@@ -542,7 +541,6 @@ MATERIALS = {
     "kid_shorts": ramp((222, 198, 142), (192, 162, 106), (152, 124, 80), (106, 84, 58)),
     "kid_shoes": ramp((244, 112, 92), (208, 62, 56), (162, 42, 46), (106, 28, 38)),
     "socks": ramp((255, 255, 255), (240, 240, 244), (208, 208, 218), (150, 150, 170)),
-    "scarf": ramp((255, 234, 120), (252, 200, 60), (220, 150, 40), (160, 96, 30)),
     "pack": ramp((196, 132, 74), (160, 100, 52), (126, 76, 40), (86, 50, 30)),
     "pack_flap": ramp((170, 108, 58), (138, 84, 44), (108, 62, 34), (72, 42, 26)),
     "bedroll": ramp((134, 186, 110), (92, 150, 78), (66, 116, 60), (42, 80, 44)),
@@ -557,6 +555,16 @@ MATERIALS = {
     "keeper_vest": ramp((126, 204, 124), (72, 160, 84), (48, 122, 64), (30, 82, 46)),
     "keeper_trousers": ramp((96, 96, 124), (70, 70, 96), (54, 54, 76), (36, 36, 54)),
     "black_shoes": ramp((90, 84, 96), (62, 58, 70), (44, 40, 52), (28, 24, 34)),
+    "dress": ramp((255, 178, 206), (238, 120, 164), (198, 80, 130), (140, 50, 96)),
+    "girl_hair": ramp((255, 170, 92), (234, 120, 50), (190, 84, 34), (132, 54, 28)),
+    "ribbon": ramp((120, 210, 255), (60, 160, 232), (40, 112, 190), (28, 72, 132)),
+    "red_shoes": ramp((220, 90, 90), (170, 50, 60), (130, 34, 48), (86, 24, 36)),
+    "overalls": ramp((132, 196, 120), (84, 150, 84), (58, 114, 64), (38, 78, 46)),
+    "check_shirt": ramp((250, 120, 100), (214, 72, 62), (172, 48, 48), (116, 32, 38)),
+    "boots": ramp((150, 110, 74), (116, 82, 54), (88, 60, 40), (58, 40, 30)),
+    "straw": ramp((255, 238, 160), (240, 206, 110), (206, 164, 74), (150, 112, 50)),
+    "hat_band": ramp((160, 80, 60), (126, 56, 44), (98, 40, 34), (66, 28, 26)),
+    "white_hair": ramp((255, 255, 255), (236, 236, 240), (200, 200, 212), (150, 150, 166)),
     "keeper_hair": ramp((96, 84, 92), (66, 56, 64), (48, 40, 48), (30, 24, 32)),
 }
 MOUTH = (150, 70, 70, 255)
@@ -579,7 +587,7 @@ class Mark:
     def __call__(self, picture, comp, colours, layer):
         if layer != self.layer:
             return
-        solid = picture.solids.get(self.key)
+        solid = picture.named.get(self.key)
         if solid is None:
             return
         for unit in self.units:
@@ -667,10 +675,10 @@ class Look:
         self.sk, self.skin = sk, skin
 
     def solids(self, pose, fr, face=None):
-        """(solids, marks) of every layer for a pose seen facing fr; face is a Face for a
-        portrait's features, none for the game's small ones."""
+        """(solids, marks, named solids) of every layer for a pose seen facing fr; face is a
+        Face for a portrait's features, none for the game's small ones."""
         sk = self.sk
-        self.face = face or Face()
+        face = face or Face()
         W = fr.world
         skin = SKIN[self.skin]
         out = []
@@ -682,8 +690,8 @@ class Look:
                 keyed[key] = solid
             return solid
 
-        head = put(Ellipsoid(fr, W(pose.head), sk.head, skin), "head")
-        hx, hh, hf = pose.head
+        put(Ellipsoid(fr, W(pose.head), sk.head, skin), "head")
+        _, hh, hf = pose.head
         put(Ellipsoid(fr, W((0.0, hh - 0.9, hf + sk.head[2] - 0.2)), (0.6, 0.75, 0.7), skin))
         for s in (1, -1):
             put(Ellipsoid(fr, W((s * sk.head[0] * 0.96, hh - 0.4, hf - 0.4)), (0.6, 1.0, 0.7), skin))
@@ -703,20 +711,19 @@ class Look:
             put(Capsule(W(elbow), W(wrist), sk.arm_r * 0.95, skin))
             hand = add(wrist, norm(sub(wrist, elbow)), 0.5)
             put(Ellipsoid(fr, W(hand), (sk.hand_r, sk.hand_r, sk.hand_r), skin))
-        marks = self.face.features(self)
-        self.dress(pose, fr, put, marks, head)
-        self.keyed = keyed
-        return out, marks
+        marks = face.features(self)
+        self.dress(pose, fr, put, marks, face)
+        return out, marks, keyed
 
     big_eyes = False
 
-    def dress(self, pose, fr, put, marks, head):
-        pass
+    def dress(self, pose, fr, put, marks, face):
+        """Puts the clothes' (layer 1) and hair's (layer 2) solids and their marks."""
 
     # helpers for the clothes
-    def shell_capsule(self, put, fr, a, b, r, material, layer=1, key=None):
-        return put(Capsule(fr.world(a), fr.world(b), r, MATERIALS[material] if isinstance(material, str) else material,
-                           layer), key)
+    def shell_capsule(self, put, fr, a, b, r, material):
+        """A sleeve or trouser leg of the clothes: a stick round a limb part from a to b."""
+        return put(Capsule(fr.world(a), fr.world(b), r, MATERIALS[material], 1))
 
     def along(self, a, b, k):
         return add(a, sub(b, a), k)
@@ -724,10 +731,10 @@ class Look:
 
 def kid_hair(hit):
     ua, uh, uf = hit.local
-    if uf < -0.3:
+    if uf < -0.2:
         return MATERIALS["kid_hair"] if uh > -0.62 else None
     if uf < 0.3:
-        return MATERIALS["kid_hair"] if uh > 0.12 - 0.5 * (0.3 - uf) else None
+        return MATERIALS["kid_hair"] if uh > 0.3 - 0.4 * (0.3 - uf) else None
     jag = 0.1 if int((ua + 1.0) * 4.5) % 2 else -0.04
     return MATERIALS["kid_hair"] if uh > 0.4 + jag else None
 
@@ -738,9 +745,9 @@ class KidLook(Look):
     def __init__(self):
         Look.__init__(self, KID, "light")
 
-    def dress(self, pose, fr, put, marks, head):
+    def dress(self, pose, fr, put, marks, face):
         sk = self.sk
-        hx, hh, hf = pose.head
+        _, hh, hf = pose.head
         W = fr.world
         axis = W((0.0, 0.0, pose.chest[2] * 0.5))
         # shirt with short sleeves
@@ -761,7 +768,7 @@ class KidLook(Look):
         put(Capsule(W((0.0, hh + sk.head[1] - 0.2, hf - 1.2)), W((0.9, hh + sk.head[1] + 2.3, hf - 2.6)), 0.85,
                     MATERIALS["kid_hair"], 2))
         for s in (1, -1):
-            marks.append(Mark(0, "head", (s * 0.6, -0.3, 0.75), BLUSH, self.face.dot(0.45)))
+            marks.append(Mark(0, "head", (s * 0.6, -0.3, 0.75), BLUSH, face.dot(0.45)))
         # backpack with a rolled blanket on top
         pack = (0.0, pose.chest[1] - 4.6, pose.chest[2] * 0.7 - sk.waist[1] * sk.torso_ratio - 1.6)
         put(Ellipsoid(fr, W(pack), (3.1, 3.6, 1.9), lambda hit: MATERIALS["pack_flap"] if hit.local[1] > 0.35 else MATERIALS["pack"], 3))
@@ -781,9 +788,9 @@ class BakerLook(Look):
     def __init__(self):
         Look.__init__(self, ADULT, "light")
 
-    def dress(self, pose, fr, put, marks, head):
+    def dress(self, pose, fr, put, marks, face):
         sk = self.sk
-        hx, hh, hf = pose.head
+        _, hh, hf = pose.head
         W = fr.world
         axis = W((0.0, 0.0, pose.chest[2] * 0.5 + 0.3))
         put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.2, pose.chest[1] + 0.7, sk.waist[0] + 1.0, sk.waist[1] + 0.55,
@@ -824,9 +831,9 @@ class KeeperLook(Look):
     def __init__(self):
         Look.__init__(self, ADULT, "tan")
 
-    def dress(self, pose, fr, put, marks, head):
+    def dress(self, pose, fr, put, marks, face):
         sk = self.sk
-        hx, hh, hf = pose.head
+        _, hh, hf = pose.head
         W = fr.world
         axis = W((0.0, 0.0, pose.chest[2] * 0.5))
         put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.2, pose.chest[1] + 0.7, sk.waist[0] + 0.4, sk.waist[1] + 0.4,
@@ -853,15 +860,108 @@ class KeeperLook(Look):
         put(Ellipsoid(fr, W((0.0, hh + 0.3, hf - 0.15)), (sk.head[0] + 0.4, sk.head[1] + 0.35, sk.head[2] + 0.4),
                       keeper_hair, 2, back=True))
         for s in (1, -1):
-            if self.face.scale > 1:
+            if face.scale > 1:
                 ring = [(s * 0.36 + 0.2 * math.cos(k * math.pi / 12), 0.02 + 0.2 * math.sin(k * math.pi / 12), 0.93)
                         for k in range(24)]
-                marks.append(Mark(2, "head", ring, GLASSES, self.face.dot(0.2)))
+                marks.append(Mark(2, "head", ring, GLASSES, face.dot(0.2)))
             else:
                 marks.append(Mark(2, "head", (s * 0.36, 0.02, 0.93), GLASSES, ((-1, 0), (1, 0))))
-        marks.append(Mark(1, "shirt", [(a, 0.97, 1.0) for a in (-0.12, 0.0, 0.12)], BOW_TIE, self.face.dot(0.45)))
+        marks.append(Mark(1, "shirt", [(a, 0.97, 1.0) for a in (-0.12, 0.0, 0.12)], BOW_TIE, face.dot(0.45)))
         for v in (0.2, 0.38):
-            marks.append(Mark(1, "vest", (0.0, v, 1.0), BUTTON, self.face.dot(0.3)))
+            marks.append(Mark(1, "vest", (0.0, v, 1.0), BUTTON, face.dot(0.3)))
+
+
+def girl_hair(hit):
+    ua, uh, uf = hit.local
+    if hit.inside and uh < -0.2:
+        return None
+    if uf < -0.2:
+        return MATERIALS["girl_hair"] if uh > -0.5 else None
+    if uf < 0.3:
+        return MATERIALS["girl_hair"] if uh > 0.22 - 0.4 * (0.3 - uf) else None
+    return MATERIALS["girl_hair"] if uh > 0.36 + 0.08 * abs(ua) else None
+
+
+class GirlLook(Look):
+    """A girl of the town: the kid's build, a pink dress and two orange pigtails."""
+
+    big_eyes = True
+
+    def __init__(self):
+        Look.__init__(self, KID, "brown")
+
+    def dress(self, pose, fr, put, marks, face):
+        sk = self.sk
+        _, hh, hf = pose.head
+        W = fr.world
+        axis = W((0.0, 0.0, pose.chest[2] * 0.5))
+        # bodice, then a skirt widening to the knees
+        put(Frustum(fr, axis[0], axis[2], pose.hip[1] + 1.0, pose.chest[1] + 0.7, sk.waist[0] + 0.4, sk.waist[1] + 0.45,
+                    sk.torso_ratio, MATERIALS["dress"], 1))
+        put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 4.6, pose.hip[1] + 1.6, sk.waist[0] + 1.9, sk.waist[0] + 0.5,
+                    0.8, MATERIALS["dress"], 1))
+        for s in (1, -1):
+            shoulder, elbow, wrist = pose.arms[s]
+            self.shell_capsule(put, fr, shoulder, self.along(shoulder, elbow, 0.4), sk.arm_r + 0.75, "dress")
+            hip, knee, ankle = pose.legs[s]
+            self.shell_capsule(put, fr, ankle, self.along(ankle, knee, 0.35), sk.leg_r[1] + 0.2, "socks")
+            put(Ellipsoid(fr, W(add(ankle, (0.0, -0.7, 0.8))), tuple(r + 0.35 for r in sk.foot), MATERIALS["red_shoes"], 1))
+        put(Ellipsoid(fr, W((0.0, hh + 0.45, hf - 0.15)), (sk.head[0] + 0.6, sk.head[1] + 0.6, sk.head[2] + 0.6),
+                      girl_hair, 2, back=True))
+        for s in (1, -1):
+            tail = (s * (sk.head[0] + 0.9), hh - 1.0, hf - 2.4)
+            put(Ellipsoid(fr, W(tail), (1.3, 2.4, 1.3), MATERIALS["girl_hair"], 2))
+            put(Ellipsoid(fr, W((s * (sk.head[0] + 0.3), hh + 1.3, hf - 2.2)), (0.9, 0.8, 0.9), MATERIALS["ribbon"], 2))
+        for s in (1, -1):
+            marks.append(Mark(0, "head", (s * 0.6, -0.3, 0.75), BLUSH, face.dot(0.45)))
+
+
+class GardenerLook(Look):
+    """The town's gardener: green overalls over a red shirt, boots, a wide straw hat and a white
+    beard."""
+
+    def __init__(self):
+        Look.__init__(self, ADULT, "light")
+
+    def dress(self, pose, fr, put, marks, face):
+        sk = self.sk
+        _, hh, hf = pose.head
+        W = fr.world
+        axis = W((0.0, 0.0, pose.chest[2] * 0.5))
+        put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.2, pose.chest[1] + 0.7, sk.waist[0] + 0.45, sk.waist[1] + 0.45,
+                    sk.torso_ratio, MATERIALS["check_shirt"], 1))
+
+        def bib(hit):
+            ua, v, uf = hit.local
+            if v < 0.45:
+                return MATERIALS["overalls"]
+            return MATERIALS["overalls"] if (uf > 0.2 and abs(ua) < 0.55 and v < 0.8) else None
+
+        put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.6, pose.chest[1] - 1.0, sk.waist[0] + 0.8, sk.waist[1] + 0.7,
+                    sk.torso_ratio, bib, 1), "bib")
+        for s in (1, -1):
+            shoulder, elbow, wrist = pose.arms[s]
+            self.shell_capsule(put, fr, shoulder, elbow, sk.arm_r + 0.45, "check_shirt")
+            self.shell_capsule(put, fr, elbow, self.along(elbow, wrist, 0.45), sk.arm_r + 0.45, "check_shirt")
+            hip, knee, ankle = pose.legs[s]
+            self.shell_capsule(put, fr, hip, knee, sk.leg_r[0] + 0.45, "overalls")
+            self.shell_capsule(put, fr, knee, self.along(knee, ankle, 0.75), sk.leg_r[1] + 0.5, "overalls")
+            self.shell_capsule(put, fr, ankle, self.along(ankle, knee, 0.3), sk.leg_r[1] + 0.55, "boots")
+            put(Ellipsoid(fr, W(add(ankle, (0.0, -0.7, 0.8))), tuple(r + 0.45 for r in sk.foot), MATERIALS["boots"], 1))
+        put(Ellipsoid(fr, W((0.0, pose.hip[1] + 0.5, pose.hip[2])), (sk.hip_a + 1.9, 2.5, sk.waist[0] * sk.torso_ratio + 0.6),
+                      MATERIALS["overalls"], 1))
+        for v in (0.62,):
+            for a in (-0.4, 0.4):
+                marks.append(Mark(1, "bib", (a, v, 1.0), BUTTON, face.dot(0.3)))
+        # straw hat: a wide brim and a crown with a band; white hair and beard
+        top = hh + sk.head[1] * 0.55
+        put(Ellipsoid(fr, W((0.0, top, hf - 0.2)), (7.2, 0.7, 6.6), MATERIALS["straw"], 2))
+        put(Frustum(fr, W((0.0, 0.0, hf - 0.3))[0], W((0.0, 0.0, hf - 0.3))[2], top, top + 3.2, sk.head[0] - 0.4,
+                    sk.head[0] - 1.1, 0.95, lambda hit: MATERIALS["hat_band"] if hit.local[1] < 0.32 else MATERIALS["straw"], 2))
+        put(Ellipsoid(fr, W((0.0, hh + 0.3, hf - 0.2)), (sk.head[0] + 0.45, sk.head[1] + 0.35, sk.head[2] + 0.45),
+                    lambda hit: MATERIALS["white_hair"] if (hit.local[2] < -0.1 and hit.local[1] > -0.5)
+                    or (hit.local[2] < 0.3 and -0.1 < hit.local[1]) else None, 2, back=True))
+        put(Ellipsoid(fr, W((0.0, hh - 2.6, hf + sk.head[2] - 1.4)), (2.7, 2.3, 1.6), MATERIALS["white_hair"], 2))
 
 
 def render(look, anim, index, direction, layers=(0, 1, 2, 3)):
@@ -869,9 +969,8 @@ def render(look, anim, index, direction, layers=(0, 1, 2, 3)):
     count, maker, _ = ANIMATIONS[anim]
     pose = maker(look.sk, index)
     fr = Frame(direction)
-    solids, marks = look.solids(pose, fr)
-    pic = Picture(solids)
-    pic.solids = look.keyed
+    solids, marks, named = look.solids(pose, fr)
+    pic = Picture(solids, named)
     return {layer: pic.layer_image(layer, marks, standalone=(layer == 3)) for layer in layers}
 
 
@@ -942,6 +1041,7 @@ def pack_behind_when_facing_camera(direction):
 
 
 KID_LOOK, BAKER_LOOK, KEEPER_LOOK = KidLook(), BakerLook(), KeeperLook()
+GIRL_LOOK, GARDENER_LOOK = GirlLook(), GardenerLook()
 BODY = Outfit(4, "body", BAKER_LOOK, 0)
 OUTFITS = [
     Outfit(1, "baker", BAKER_LOOK, 1),
@@ -950,6 +1050,11 @@ OUTFITS = [
     Outfit(5, "tan", KEEPER_LOOK, 0, template=BODY),
     Outfit(6, "baker_hair", BAKER_LOOK, 2),
     Outfit(7, "shopkeeper_hair", KEEPER_LOOK, 2),
+    Outfit(11, "child", GIRL_LOOK, 0),
+    Outfit(12, "dress", GIRL_LOOK, 1),
+    Outfit(13, "pigtails", GIRL_LOOK, 2),
+    Outfit(14, "overalls", GARDENER_LOOK, 1),
+    Outfit(15, "straw_hat", GARDENER_LOOK, 2),
 ]
 HERO_OUTFITS = [
     Outfit(2, "kid", KID_LOOK, 1, hero=True),
@@ -962,6 +1067,8 @@ WEARS = {
     "Kid": [(0, 8), (1, 2), (2, 9), (3, 10)],
     "Baker": [(0, 4), (1, 1), (2, 6)],
     "Shopkeeper": [(0, 5), (1, 3), (2, 7)],
+    "Girl": [(0, 11), (1, 12), (2, 13)],
+    "Gardener": [(0, 4), (1, 14), (2, 15)],
 }
 
 
@@ -978,9 +1085,10 @@ def wears_xml(name):
 
 EMOTIONS = ("normal", "happy", "sad", "surprised")
 # how far each look's head wear reaches above the head's centre, in units
-CROWN = {"KidLook": 8.0, "BakerLook": 9.8, "KeeperLook": 5.6}
+CROWN = {"KidLook": 8.0, "BakerLook": 9.8, "KeeperLook": 5.6, "GirlLook": 6.4, "GardenerLook": 6.6}
 BROWS = {"KidLook": MATERIALS["kid_hair"][3], "BakerLook": MATERIALS["baker_hair"][3],
-         "KeeperLook": MATERIALS["keeper_hair"][2]}
+         "KeeperLook": MATERIALS["keeper_hair"][2], "GirlLook": MATERIALS["girl_hair"][3],
+         "GardenerLook": MATERIALS["white_hair"][3]}
 
 
 def portrait(look, emotion, size=64, below=5.5, direction=1.72):
@@ -992,12 +1100,11 @@ def portrait(look, emotion, size=64, below=5.5, direction=1.72):
     bottom = pose.chest[1] - below
     scale = (size - 3) / ((top - bottom) * CT)
     face = Face(emotion, scale, BROWS[type(look).__name__])
-    solids, marks = look.solids(pose, fr, face)
+    solids, marks, named = look.solids(pose, fr, face)
     solids = [s for s in solids if s.layer != 3]
     head_x = fr.world(pose.head)[0]
-    pic = Picture(solids, size, size, cx=size / 2.0 - head_x * scale, base=size + 0.5 + (bottom * CT) * scale,
+    pic = Picture(solids, named, size, size, cx=size / 2.0 - head_x * scale, base=size + 0.5 + (bottom * CT) * scale,
                   scale=scale)
-    pic.solids = look.keyed
     out = Image(size, size)
     for layer in (0, 1, 2):
         out.blit(pic.layer_image(layer, marks), 0, 0)
@@ -1007,21 +1114,24 @@ def portrait(look, emotion, size=64, below=5.5, direction=1.72):
 def portrait_sets():
     """The dialogue portraits: (set name, look) whose atlas holds <name>_<emotion> for each
     emotion, 64 x 64 each, in a row."""
-    return [("baker", BAKER_LOOK), ("kid", KID_LOOK), ("shopkeeper", KEEPER_LOOK)]
+    return [("baker", BAKER_LOOK), ("kid", KID_LOOK), ("shopkeeper", KEEPER_LOOK), ("girl", GIRL_LOOK),
+            ("gardener", GARDENER_LOOK)]
+
+
+def avatar():
+    """The kid's menu icon, 32 x 32: his smiling head and shoulders."""
+    return portrait(KID_LOOK, "happy", 32, below=3.0)
 
 
 def extras():
     """The atlas's other pictures: (name, w, h, Image): the kid's menu icon, the quest marker,
     the happy bubble and the prompt bubble."""
-    from wkimage import pixel_sprite
-    avatar = portrait(KID_LOOK, "happy", 32, below=3.0)
     gold = ((255, 244, 150, 255), (250, 206, 60, 255), (212, 150, 36, 255))
     red = ((255, 120, 120, 255), (222, 52, 62, 255), (160, 30, 48, 255))
     white = ((255, 255, 255, 255), (244, 244, 248, 255), (206, 210, 224, 255))
     mark = pixel_sprite(["........", "..yyyy..", "..yyyy..", "..yyyy..", "..yyyy..", "...yy...", "...yy...",
                          "...yy...", "........", "...yy...", "...yy...", "........", "........", "........",
                          "........", "........"], {"y": gold})
-    bubble = [".........w......", "................"]
     bubble = ["................",
               "...wwwwwwwwww...",
               "..wwwwwwwwwwww..",
@@ -1050,5 +1160,5 @@ def extras():
         dots[6][x] = "k"
         dots[6][x + 1] = "k"
     prompt = pixel_sprite(["".join(r) for r in dots], {"w": white, "k": (60, 60, 80, 255)})
-    return [("kid_avatar", 32, 32, avatar), ("quest_mark", 8, 16, mark), ("emote_happy", 16, 16, happy),
+    return [("kid_avatar", 32, 32, avatar()), ("quest_mark", 8, 16, mark), ("emote_happy", 16, 16, happy),
             ("prompt", 16, 16, prompt)]

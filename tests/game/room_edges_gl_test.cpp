@@ -68,7 +68,8 @@ TEST_P(RoomEdgesGl, TheEdgeAroundTheFloorShowsNowhere) {
                 const kxColor c = shot.at(x0 + cx * 48 + d.x, y0 + cy * 48 + d.y);
                 EXPECT_FALSE(kxtest::near_color(c, background)) << room.name << ": cell " << cx << ", " << cy;
             }
-    // The hero stands drawn on the front row: his blue body fills most of his box.
+    // The hero stands drawn on the front row: most of his blue shirt (some 80 pixels of his
+    // 16 x 48 frame) shows in his box.
     const int hx = static_cast<int>(hero_at.x) + x0, hy = static_cast<int>(hero_at.y) + y0;
     int blue = 0;
     for (int y = hy - 48; y < hy; ++y)
@@ -76,7 +77,7 @@ TEST_P(RoomEdgesGl, TheEdgeAroundTheFloorShowsNowhere) {
             const kxColor c = shot.at(x, y);
             if (c.b > c.r + 40 && c.b > c.g + 30) ++blue;
         }
-    EXPECT_GT(blue, 16 * 40 / 2) << room.name;
+    EXPECT_GT(blue, 50) << room.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleRooms, RoomEdgesGl,

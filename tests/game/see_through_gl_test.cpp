@@ -17,13 +17,14 @@ protected:
 };
 
 // The mean colour of the wall's top face (x 336..432, y 144..192 on screen in the room) where
-// the hero stands behind it, inside its rim.
+// the hero stands behind it, over his shirt (rows 26 to 33 of his 48 high frame standing on
+// y 184, columns 3 to 12 of its 16).
 kxVector3 wall_top(const kxtest::GlFrame& shot, const kxFixedBox& view) {
     const int x0 = -view.top_left.x.get_int(), y0 = -view.top_left.y.get_int();
     kxVector3 sum;
     int n = 0;
-    for (int y = y0 + 148; y < y0 + 188; ++y)
-        for (int x = x0 + 376; x < x0 + 392; ++x, ++n) {
+    for (int y = y0 + 162; y < y0 + 170; ++y)
+        for (int x = x0 + 379; x < x0 + 389; ++x, ++n) {
             const kxColor c = shot.at(x, y);
             sum += kxVector3(c.r, c.g, c.b);
         }

@@ -95,7 +95,7 @@ TEST_F(MenuPagesGl, InventoryQuestsAndShop) {
     EXPECT_GT(count(p, right, kxColor(40, 40, 60, 255)), 6);  // its count "3"
     EXPECT_GT(count(p, pages.get_cursor().get_box(), kxColor(250, 250, 250, 255)), 20);  // the cursor over it
     EXPECT_GT(count(p, pages.get_money_header().get_text().get_box(), kxColor(255, 255, 255, 255)), 10);  // "42"
-    EXPECT_GT(count(p, gui->inventory_window.get_stats().get_avatar().get_box(), kxColor(240, 200, 160, 255)), 40);
+    EXPECT_GT(count(p, gui->inventory_window.get_stats().get_avatar().get_box(), kxColor(246, 198, 160, 255)), 40);  // the kid's face
     // dimmed outside the pages: half of the clear colour
     EXPECT_EQ(count(p, kxRect(0, 0, 40, 40), kxColor(100, 100, 100, 255), 4), 80 * 80);
 

@@ -133,7 +133,7 @@ TEST_F(Dynamics, TheSamplePortraitSetRoundTripsThroughItsCache) {
     kxXmlDocument doc;
     ASSERT_TRUE(doc.read_file(dir.file("Portraits/portraits.xml").c_str()));
     list.load_xml(doc.get_root(), "Portraits");
-    ASSERT_EQ(list.get_count(), 3);  // the baker, the kid and the shopkeeper
+    ASSERT_EQ(list.get_count(), 5);  // the baker, the kid, the shopkeeper, the girl and the gardener
     kxtest::capture_stdout([&] { EXPECT_TRUE(list.build_caches()); });
     ASSERT_TRUE(fs::exists(dir.file("Bin/dynamic0.bin")));
     kxDynamicSlot slot;

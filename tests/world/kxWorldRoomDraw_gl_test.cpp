@@ -1,7 +1,8 @@
 // The sample street room drawn through the room's draw and the world renderer on a real GL
 // context (run under Xvfb), kept as screenshots/room_street_t1.png and _t3.png in the build
-// folder for a person to look at; and the sample shop with the hero in front of its mirror, kept
-// as screenshots/shop_mirror.png.
+// folder for a person to look at; the baker on it walking in each direction and in another
+// outfit; and the sample shop with the hero in front of its mirror, kept as
+// screenshots/shop_mirror.png.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "world/kxWorldArea.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldHeroPack.h"
+#include "world/kxLayeredAnimation.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldStaticObject.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldRoom.h"
@@ -84,6 +87,66 @@ TEST_F(SampleRoomGl, TheSampleStreetAtDayAndNight) {
         ++k;
     }
     EXPECT_GT(sums[0], sums[1]);  // the day is brighter than the night
+}
+
+// The baker as the room draws him on the street: in each of the eight directions his four walk
+// frames differ from one another (his legs and arms move), each direction's first frame differs
+// from the others', and the shopkeeper's clothes (outfit 3) in his clothes slot change his
+// picture.
+TEST_F(SampleRoomGl, TheBakersWalkFramesAndHisClothesShowInTheDrawnStreet) {
+    world.progress.set_time(1);
+    load(1);
+    kxWorldNpc* baker = room->get_objects().get_npc(12);
+    ASSERT_NE(nullptr, baker);
+    ASSERT_NE(nullptr, baker->get_body());
+    kxWorldRenderObjectMulti& body = baker->get_body_render();
+    kxLayeredAnimationSet& animations = baker->get_animations();
+    const kxFixedBox camera(kxFixedVector2(0, 0), kxFixedVector2(W, H));
+    // his frame's pixels on the screen
+    const auto picture = [&]() {
+        room->begin_draw(camera);
+        room->draw(*renderer, kxRect(0, 0, 1, 1));
+        EXPECT_EQ("", kxtest::capture_stdout([&] {
+                      renderer->draw();
+                      engine->present();
+                  }));
+        const kxRect box = body.get_rect().get_rect();
+        EXPECT_EQ(16, static_cast<int>(box.w));
+        EXPECT_EQ(48, static_cast<int>(box.h));
+        const kxtest::GlFrame frame(W, H);
+        std::vector<kxColor> out;
+        for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h); ++y)
+            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x) out.push_back(frame.at(x, y));
+        return out;
+    };
+    const auto walk_frame = [&](int direction, int index) {
+        baker->set_drawn_direction(direction);
+        animations.start(kxLayeredAnimationSet::KIND_WALK, body, direction);
+        for (int i = 0; i < 100 && animations.get_walk_frame().x != index; ++i)
+            animations.update(kxLayeredAnimationSet::KIND_WALK, body, direction);
+        EXPECT_EQ(index, animations.get_walk_frame().x);
+        EXPECT_EQ(3, body.get_layer_count());  // body, clothes and hair
+        return picture();
+    };
+    std::vector<std::vector<kxColor>> firsts;
+    for (int d = 0; d < 8; ++d) {
+        std::vector<std::vector<kxColor>> frames;
+        for (int k = 0; k < 4; ++k) frames.push_back(walk_frame(d, k));
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b) EXPECT_NE(frames[a], frames[b]) << "direction " << d << ": frames " << a << ", " << b;
+        for (size_t e = 0; e < firsts.size(); ++e) EXPECT_NE(firsts[e], frames[0]) << "directions " << e << ", " << d;
+        firsts.push_back(frames[0]);
+    }
+
+    // the apron and the orange shirt give way to the green vest; his body and hair stay
+    const std::vector<kxColor> baker_clothes = walk_frame(2, 0);
+    baker->set_outfit(3, 1);
+    const std::vector<kxColor> keeper_clothes = walk_frame(2, 0);
+    int changed = 0;
+    for (size_t i = 0; i < baker_clothes.size(); ++i) changed += baker_clothes[i] != keeper_clothes[i];
+    EXPECT_GT(changed, 100);
+    baker->set_outfit(1, 1);
+    EXPECT_EQ(baker_clothes, walk_frame(2, 0));
 }
 
 // The hero stands in front of the shop's mirror, left of the keeper, looking into it: the glass

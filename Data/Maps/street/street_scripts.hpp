@@ -34,10 +34,12 @@ script talk_baker 2 {
 			do_movement(m);
 			set_emotion(12, 1);
 		} else {
+			d.dynamic[0].sprite[0].name = "baker_sad";
 			d.text = "Maybe another time.";
 			do_dialogue(d);
 		}
 	} else if(get_quest_status(1, 2) == 1) {
+		d.dynamic[0].sprite[0].name = "baker_happy";
 		d.text = "An apple! Thank you so much.";
 		do_dialogue(d);
 		set_item(1, 0);
