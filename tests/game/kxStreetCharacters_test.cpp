@@ -22,8 +22,8 @@
 
 namespace {
 
-// The characters' atlas: each sprite's colour at the middle of its upper body (a quarter down
-// its height), as a text "r g b".
+// The characters' atlas: each sprite's colour in its middle column three pixels below its top
+// (on a body frame, the forehead), as a text "r g b".
 std::map<std::string, std::string> body_colours(const std::string& folder) {
     std::map<std::string, std::string> colours;
     SDL_Surface* loaded = IMG_Load((folder + "chars.png").c_str());
@@ -33,18 +33,28 @@ std::map<std::string, std::string> body_colours(const std::string& folder) {
     const std::string atlas = kxtest::read_file(folder + "chars.xml");
     const std::regex sprite("n=\"([^\"]+)\" x=\"(\\d+)\" y=\"(\\d+)\" w=\"(\\d+)\" h=\"(\\d+)\"");
     for (std::sregex_iterator i(atlas.begin(), atlas.end(), sprite), end; i != end; ++i) {
-        const int x = std::stoi((*i)[2]) + std::stoi((*i)[4]) / 2, y = std::stoi((*i)[3]) + std::stoi((*i)[5]) / 4;
-        const unsigned char* p = static_cast<const unsigned char*>(image->pixels) + y * image->pitch + x * 4;
+        const int x = std::stoi((*i)[2]) + std::stoi((*i)[4]) / 2, top = std::stoi((*i)[3]);
+        const auto at = [&](int y) { return static_cast<const unsigned char*>(image->pixels) + y * image->pitch + x * 4; };
+        int y = top;
+        while (y < top + std::stoi((*i)[5]) - 3 && at(y)[3] == 0) ++y;
+        const unsigned char* p = at(y + 3);
         colours[(*i)[1]] = std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
     }
     SDL_FreeSurface(image);
     return colours;
 }
 
+// The frame of the character's body, the layer its first outfit slot dresses (the other layers
+// carry its clothes, hair and such, and may be drawn before it).
 std::string body_sprite(kxWorldNpc* c) {
-    if (!c || c->get_body_render().get_layer_count() == 0) return "";
-    const kxSpriteData* d = c->get_body_render().get_layer(0).sprite_data;
-    return d ? d->get_name() : "";
+    const kxOutfitData* body = c ? c->get_animations().get_outfit(0) : nullptr;
+    if (!body) return "";
+    for (int i = 0; i < c->get_body_render().get_layer_count(); ++i) {
+        const kxSpriteData* d = c->get_body_render().get_layer(i).sprite_data;
+        const std::string name = d ? d->get_name() : "";
+        if (name.rfind(body->id_name.name.get_chars(), 0) == 0) return name;
+    }
+    return "";
 }
 
 // A new game in the street: the baker wanders while the kid walks right for a second and back.
