@@ -805,6 +805,30 @@ def prompt_glyphs():
     return [(name, (220, 220, 220) if name.startswith("key_") else (120, 200, 120)) for name in names]
 
 
+SHADOWS = ('\t\t<shadows><shadow id="0" w="20" h="10"/><shadow id="0" w="16" h="8"/></shadows>\n'
+           '\t\t<graphics><sprite_offset x="0" y="0"/></graphics>\n')
+SOUND = '<%s name="%s" max_dist="300" exp="2"><bounds w="1" h="1" d="1"/></%s>'
+# The townspeople's records: id, name, speed, body (mass, w, h, d), whether their steps sound.
+TOWNSPEOPLE = [
+    (10, "Baker", "1.0", (80, 14, 14, 40), True),
+    (11, "Shopkeeper", "1.0", (80, 14, 14, 40), False),
+    (12, "Girl", "1.2", (40, 12, 12, 32), True),
+    (13, "Gardener", "0.8", (80, 14, 14, 40), True),
+]
+
+
+def npc_record(npc_id, name, speed, body, steps):
+    """A townsperson's element of characters.xml, dressed in its outfits (wkchars.WEARS)."""
+    import wkchars
+    return ('\t<npc id="%d" name="%s">\n' % (npc_id, name)
+            + '\t\t<movement><stats speed="%s"/></movement>\n' % speed
+            + '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
+            + '\t\t<body><stats mass="%d" w="%d" h="%d" d="%d" step_threshold="8"/></body>\n' % body + SHADOWS
+            + ('\t\t<sounds>' + SOUND % ("walk_step", "step", "walk_step") + '</sounds>\n' if steps else "")
+            + '\t\t' + wkchars.wears_xml(name) + '\n'
+            + '\t</npc>\n')
+
+
 def make_characters():
     """Data/Characters: the atlas of every character's layered frames (wkchars), their outfits
     (body, clothes, hair and the kid's backpack), the hero's record and the townspeople's (the
@@ -847,17 +871,14 @@ def make_characters():
     write(os.path.join(folder, "chars.xml"), "\n".join(atlas) + "\n")
     write(os.path.join(folder, "outfits.xml"), wkchars.outfits_xml())
 
-    shadows = ('\t\t<shadows><shadow id="0" w="20" h="10"/><shadow id="0" w="16" h="8"/></shadows>\n'
-               '\t\t<graphics><sprite_offset x="0" y="0"/></graphics>\n')
-    sound = '<%s name="%s" max_dist="300" exp="2"><bounds w="1" h="1" d="1"/></%s>'
     write(os.path.join(folder, "characters.xml"),
           '<?xml version="1.0" encoding="utf-8"?>\n<characters>\n'
           '\t<hero id="1" name="Kid">\n'
           '\t\t<movement><stats speed="1.5"/></movement>\n'
           '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
-          '\t\t<body><stats mass="80" w="16" h="16" d="48" step_threshold="8"/></body>\n' + shadows +
-          '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + sound % ("run_step", "step", "run_step")
-          + sound % ("jump", "jump", "jump") + '</sounds>\n'
+          '\t\t<body><stats mass="80" w="16" h="16" d="48" step_threshold="8"/></body>\n' + SHADOWS +
+          '\t\t<sounds>' + SOUND % ("walk_step", "step", "walk_step") + SOUND % ("run_step", "step", "run_step")
+          + SOUND % ("jump", "jump", "jump") + '</sounds>\n'
           '\t\t' + wkchars.wears_xml("Kid") + '\n'
           '\t\t<control>\n'
           '\t\t\t<speed walk="1.5" run="3" acceleration="0.5"/>\n'
@@ -870,33 +891,7 @@ def make_characters():
           '\t\t<menu_icon name="Kid"><text_color r="250" g="240" b="210"/>'
           '<main_sprite name="kid_avatar" scale="1.0"/><animation><frame name="kid_avatar"/></animation></menu_icon>\n'
           '\t</hero>\n'
-          '\t<npc id="10" name="Baker">\n'
-          '\t\t<movement><stats speed="1.0"/></movement>\n'
-          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
-          '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
-          '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + '</sounds>\n'
-          '\t\t' + wkchars.wears_xml("Baker") + '\n'
-          '\t</npc>\n'
-          '\t<npc id="11" name="Shopkeeper">\n'
-          '\t\t<movement><stats speed="1.0"/></movement>\n'
-          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
-          '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
-          '\t\t' + wkchars.wears_xml("Shopkeeper") + '\n'
-          '\t</npc>\n'
-          '\t<npc id="12" name="Girl">\n'
-          '\t\t<movement><stats speed="1.2"/></movement>\n'
-          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
-          '\t\t<body><stats mass="40" w="12" h="12" d="32" step_threshold="8"/></body>\n' + shadows +
-          '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + '</sounds>\n'
-          '\t\t' + wkchars.wears_xml("Girl") + '\n'
-          '\t</npc>\n'
-          '\t<npc id="13" name="Gardener">\n'
-          '\t\t<movement><stats speed="0.8"/></movement>\n'
-          '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
-          '\t\t<body><stats mass="80" w="14" h="14" d="40" step_threshold="8"/></body>\n' + shadows +
-          '\t\t<sounds>' + sound % ("walk_step", "step", "walk_step") + '</sounds>\n'
-          '\t\t' + wkchars.wears_xml("Gardener") + '\n'
-          '\t</npc>\n</characters>\n')
+          + "".join(npc_record(*r) for r in TOWNSPEOPLE) + '</characters>\n')
     write(os.path.join(folder, "emotions.xml"),
           '<?xml version="1.0" encoding="utf-8"?>\n<emotions>\n'
           '\t<quest main_time="0"><main_animation><frame name="quest_mark"/></main_animation></quest>\n'

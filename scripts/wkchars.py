@@ -669,10 +669,9 @@ class Face:
 # ---- the cast -----------------------------------------------------------------------------
 
 class Look:
-    """One character's build: skeleton, skin and the solids of each of its layers."""
+    """One character's build: skeleton (sk), skin and the solids of each of its layers."""
 
-    def __init__(self, sk, skin):
-        self.sk, self.skin = sk, skin
+    sk, skin = ADULT, "light"
 
     def solids(self, pose, fr, face=None):
         """(solids, marks, named solids) of every layer for a pose seen facing fr; face is a
@@ -713,14 +712,42 @@ class Look:
             put(Ellipsoid(fr, W(hand), (sk.hand_r, sk.hand_r, sk.hand_r), skin))
         marks = face.features(self)
         self.dress(pose, fr, put, marks, face)
+        if self.blush:
+            marks += [Mark(0, "head", (s * 0.6, -0.3, 0.75), BLUSH, face.dot(0.45)) for s in (1, -1)]
         return out, marks, keyed
 
-    big_eyes = False
+    # children: eyes two pixels high in the game and red cheeks
+    big_eyes = blush = False
 
     def dress(self, pose, fr, put, marks, face):
         """Puts the clothes' (layer 1) and hair's (layer 2) solids and their marks."""
 
-    # helpers for the clothes
+    # helpers for the clothes and the hair
+    def tube(self, fr, pose, y0, y1, grow0, grow1, paint, ratio=None, forward=0.0):
+        """Clothes round the torso from height y0 to y1, the torso's radii grown by grow0 at the
+        waist and grow1 at the chest, of the torso's depth ratio unless given."""
+        sk = self.sk
+        axis = fr.world((0.0, 0.0, pose.chest[2] * 0.5 + forward))
+        return Frustum(fr, axis[0], axis[2], y0, y1, sk.waist[0] + grow0, sk.waist[1] + grow1,
+                       sk.torso_ratio if ratio is None else ratio, paint, 1)
+
+    def shoes(self, put, fr, ankle, material, grow=0.35):
+        put(Ellipsoid(fr, fr.world(add(ankle, (0.0, -0.7, 0.8))), tuple(r + grow for r in self.sk.foot),
+                      MATERIALS[material], 1))
+
+    def seat(self, put, fr, pose, material, grow, rh, rf):
+        """The seat of trousers or shorts round the hips: rf deep."""
+        put(Ellipsoid(fr, fr.world((0.0, pose.hip[1] + 0.5, pose.hip[2])), (self.sk.hip_a + grow, rh, rf),
+                      MATERIALS[material], 1))
+
+    def hair_shell(self, put, fr, pose, lift, back, grow, region):
+        """A shell round the head, lift higher and back further back, grown by grow (side, up,
+        forward), showing the region's hair; its inside shows round the face."""
+        _, hh, hf = pose.head
+        head = self.sk.head
+        put(Ellipsoid(fr, fr.world((0.0, hh + lift, hf - back)), tuple(head[i] + grow[i] for i in range(3)), region, 2,
+                      back=True))
+
     def shell_capsule(self, put, fr, a, b, r, material):
         """A sleeve or trouser leg of the clothes: a stick round a limb part from a to b."""
         return put(Capsule(fr.world(a), fr.world(b), r, MATERIALS[material], 1))
@@ -740,35 +767,30 @@ def kid_hair(hit):
 
 
 class KidLook(Look):
-    big_eyes = True
+    """The hero: a boy in a blue shirt and shorts with a backpack and a tuft of brown hair."""
 
-    def __init__(self):
-        Look.__init__(self, KID, "light")
+    big_eyes = blush = True
+
+    sk, skin = KID, "light"
 
     def dress(self, pose, fr, put, marks, face):
         sk = self.sk
         _, hh, hf = pose.head
         W = fr.world
-        axis = W((0.0, 0.0, pose.chest[2] * 0.5))
         # shirt with short sleeves
-        put(Frustum(fr, axis[0], axis[2], pose.hip[1] + 0.6, pose.chest[1] + 0.7, sk.waist[0] + 0.45, sk.waist[1] + 0.45,
-                    sk.torso_ratio, MATERIALS["kid_shirt"], 1))
+        put(self.tube(fr, pose, pose.hip[1] + 0.6, pose.chest[1] + 0.7, 0.45, 0.45, MATERIALS["kid_shirt"]))
         for s in (1, -1):
-            shoulder, elbow, wrist = pose.arms[s]
+            shoulder, elbow, _ = pose.arms[s]
             self.shell_capsule(put, fr, shoulder, self.along(shoulder, elbow, 0.55), sk.arm_r + 0.5, "kid_shirt")
             hip, knee, ankle = pose.legs[s]
             self.shell_capsule(put, fr, hip, self.along(hip, knee, 0.7), sk.leg_r[0] + 0.4, "kid_shorts")
             self.shell_capsule(put, fr, ankle, self.along(ankle, knee, 0.3), sk.leg_r[1] + 0.2, "socks")
-            put(Ellipsoid(fr, W(add(ankle, (0.0, -0.7, 0.8))), tuple(r + 0.35 for r in sk.foot), MATERIALS["kid_shoes"], 1))
-        put(Ellipsoid(fr, W((0.0, pose.hip[1] + 0.5, pose.hip[2])), (sk.hip_a + 1.9, 2.5, sk.waist[0] * sk.torso_ratio + 0.6),
-                      MATERIALS["kid_shorts"], 1))
+            self.shoes(put, fr, ankle, "kid_shoes")
+        self.seat(put, fr, pose, "kid_shorts", 1.9, 2.5, sk.waist[0] * sk.torso_ratio + 0.6)
         # hair: a shell round the head and a tuft on the crown
-        put(Ellipsoid(fr, W((0.0, hh + 0.5, hf - 0.15)), (sk.head[0] + 0.75, sk.head[1] + 0.75, sk.head[2] + 0.8),
-                      kid_hair, 2, back=True))
+        self.hair_shell(put, fr, pose, 0.5, 0.15, (0.75, 0.75, 0.8), kid_hair)
         put(Capsule(W((0.0, hh + sk.head[1] - 0.2, hf - 1.2)), W((0.9, hh + sk.head[1] + 2.3, hf - 2.6)), 0.85,
                     MATERIALS["kid_hair"], 2))
-        for s in (1, -1):
-            marks.append(Mark(0, "head", (s * 0.6, -0.3, 0.75), BLUSH, face.dot(0.45)))
         # backpack with a rolled blanket on top
         pack = (0.0, pose.chest[1] - 4.6, pose.chest[2] * 0.7 - sk.waist[1] * sk.torso_ratio - 1.6)
         put(Ellipsoid(fr, W(pack), (3.1, 3.6, 1.9), lambda hit: MATERIALS["pack_flap"] if hit.local[1] > 0.35 else MATERIALS["pack"], 3))
@@ -776,7 +798,7 @@ class KidLook(Look):
 
 
 def baker_hair(hit):
-    ua, uh, uf = hit.local
+    _, uh, uf = hit.local
     if hit.inside and uh < -0.2:
         return None
     if uf < -0.1:
@@ -785,16 +807,13 @@ def baker_hair(hit):
 
 
 class BakerLook(Look):
-    def __init__(self):
-        Look.__init__(self, ADULT, "light")
+    sk, skin = ADULT, "light"
 
     def dress(self, pose, fr, put, marks, face):
         sk = self.sk
         _, hh, hf = pose.head
         W = fr.world
-        axis = W((0.0, 0.0, pose.chest[2] * 0.5 + 0.3))
-        put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.2, pose.chest[1] + 0.7, sk.waist[0] + 1.0, sk.waist[1] + 0.55,
-                    0.78, MATERIALS["baker_shirt"], 1))
+        put(self.tube(fr, pose, pose.hip[1] - 0.2, pose.chest[1] + 0.7, 1.0, 0.55, MATERIALS["baker_shirt"], 0.78, 0.3))
         for s in (1, -1):
             shoulder, elbow, wrist = pose.arms[s]
             self.shell_capsule(put, fr, shoulder, elbow, sk.arm_r + 0.5, "baker_shirt")
@@ -802,9 +821,8 @@ class BakerLook(Look):
             hip, knee, ankle = pose.legs[s]
             self.shell_capsule(put, fr, hip, knee, sk.leg_r[0] + 0.4, "baker_trousers")
             self.shell_capsule(put, fr, knee, self.along(knee, ankle, 0.92), sk.leg_r[1] + 0.45, "baker_trousers")
-            put(Ellipsoid(fr, W(add(ankle, (0.0, -0.7, 0.8))), tuple(r + 0.35 for r in sk.foot), MATERIALS["brown_shoes"], 1))
-        put(Ellipsoid(fr, W((0.0, pose.hip[1] + 0.5, pose.hip[2])), (sk.hip_a + 1.9, 2.6, sk.waist[0] * 0.72 + 0.5),
-                      MATERIALS["baker_trousers"], 1))
+            self.shoes(put, fr, ankle, "brown_shoes")
+        self.seat(put, fr, pose, "baker_trousers", 1.9, 2.6, sk.waist[0] * 0.72 + 0.5)
         # the apron: a wide front over belly and thighs
         ax2 = W((0.0, 0.0, pose.chest[2] * 0.4 + 0.45))
         put(Frustum(fr, ax2[0], ax2[2], pose.hip[1] - 5.5, pose.chest[1] - 3.2, sk.waist[0] + 1.9, sk.waist[0] + 1.45, 0.8,
@@ -813,8 +831,7 @@ class BakerLook(Look):
         put(Frustum(fr, W((0.0, 0.0, hf - 0.3))[0], W((0.0, 0.0, hf - 0.3))[2], hh + 2.2, hh + 5.6, sk.head[0] - 0.1,
                     sk.head[0] + 0.5, 0.98, MATERIALS["chef_hat"], 2))
         put(Ellipsoid(fr, W((0.0, hh + 7.0, hf - 0.3)), (sk.head[0] + 1.3, 2.4, sk.head[2] + 1.2), MATERIALS["chef_hat"], 2))
-        put(Ellipsoid(fr, W((0.0, hh + 0.4, hf - 0.2)), (sk.head[0] + 0.5, sk.head[1] + 0.4, sk.head[2] + 0.5),
-                      baker_hair, 2, back=True))
+        self.hair_shell(put, fr, pose, 0.4, 0.2, (0.5, 0.4, 0.5), baker_hair)
         put(Ellipsoid(fr, W((0.0, hh - 1.7, hf + sk.head[2] - 0.1)), (1.9, 0.75, 0.8), MATERIALS["moustache"], 2))
 
 
@@ -828,16 +845,11 @@ def keeper_hair(hit):
 
 
 class KeeperLook(Look):
-    def __init__(self):
-        Look.__init__(self, ADULT, "tan")
+    sk, skin = ADULT, "tan"
 
     def dress(self, pose, fr, put, marks, face):
         sk = self.sk
-        _, hh, hf = pose.head
-        W = fr.world
-        axis = W((0.0, 0.0, pose.chest[2] * 0.5))
-        put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.2, pose.chest[1] + 0.7, sk.waist[0] + 0.4, sk.waist[1] + 0.4,
-                    sk.torso_ratio, MATERIALS["keeper_shirt"], 1), "shirt")
+        put(self.tube(fr, pose, pose.hip[1] - 0.2, pose.chest[1] + 0.7, 0.4, 0.4, MATERIALS["keeper_shirt"]), "shirt")
 
         def vest(hit):
             ua, v, uf = hit.local
@@ -845,8 +857,7 @@ class KeeperLook(Look):
                 return None
             return None if (uf > 0.3 and abs(ua) < (v - 0.42) * 0.9) else MATERIALS["keeper_vest"]
 
-        put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.6, pose.chest[1] + 0.2, sk.waist[0] + 0.85, sk.waist[1] + 0.75,
-                    sk.torso_ratio, vest, 1), "vest")
+        put(self.tube(fr, pose, pose.hip[1] - 0.6, pose.chest[1] + 0.2, 0.85, 0.75, vest), "vest")
         for s in (1, -1):
             shoulder, elbow, wrist = pose.arms[s]
             self.shell_capsule(put, fr, shoulder, elbow, sk.arm_r + 0.45, "keeper_shirt")
@@ -854,11 +865,9 @@ class KeeperLook(Look):
             hip, knee, ankle = pose.legs[s]
             self.shell_capsule(put, fr, hip, knee, sk.leg_r[0] + 0.35, "keeper_trousers")
             self.shell_capsule(put, fr, knee, self.along(knee, ankle, 0.95), sk.leg_r[1] + 0.4, "keeper_trousers")
-            put(Ellipsoid(fr, W(add(ankle, (0.0, -0.7, 0.8))), tuple(r + 0.35 for r in sk.foot), MATERIALS["black_shoes"], 1))
-        put(Ellipsoid(fr, W((0.0, pose.hip[1] + 0.5, pose.hip[2])), (sk.hip_a + 1.8, 2.5, sk.waist[0] * sk.torso_ratio + 0.5),
-                      MATERIALS["keeper_trousers"], 1))
-        put(Ellipsoid(fr, W((0.0, hh + 0.3, hf - 0.15)), (sk.head[0] + 0.4, sk.head[1] + 0.35, sk.head[2] + 0.4),
-                      keeper_hair, 2, back=True))
+            self.shoes(put, fr, ankle, "black_shoes")
+        self.seat(put, fr, pose, "keeper_trousers", 1.8, 2.5, sk.waist[0] * sk.torso_ratio + 0.5)
+        self.hair_shell(put, fr, pose, 0.3, 0.15, (0.4, 0.35, 0.4), keeper_hair)
         for s in (1, -1):
             if face.scale > 1:
                 ring = [(s * 0.36 + 0.2 * math.cos(k * math.pi / 12), 0.02 + 0.2 * math.sin(k * math.pi / 12), 0.93)
@@ -885,10 +894,9 @@ def girl_hair(hit):
 class GirlLook(Look):
     """A girl of the town: the kid's build, a pink dress and two orange pigtails."""
 
-    big_eyes = True
+    big_eyes = blush = True
 
-    def __init__(self):
-        Look.__init__(self, KID, "brown")
+    sk, skin = KID, "brown"
 
     def dress(self, pose, fr, put, marks, face):
         sk = self.sk
@@ -896,40 +904,33 @@ class GirlLook(Look):
         W = fr.world
         axis = W((0.0, 0.0, pose.chest[2] * 0.5))
         # bodice, then a skirt widening to the knees
-        put(Frustum(fr, axis[0], axis[2], pose.hip[1] + 1.0, pose.chest[1] + 0.7, sk.waist[0] + 0.4, sk.waist[1] + 0.45,
-                    sk.torso_ratio, MATERIALS["dress"], 1))
+        put(self.tube(fr, pose, pose.hip[1] + 1.0, pose.chest[1] + 0.7, 0.4, 0.45, MATERIALS["dress"]))
         put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 4.6, pose.hip[1] + 1.6, sk.waist[0] + 1.9, sk.waist[0] + 0.5,
                     0.8, MATERIALS["dress"], 1))
         for s in (1, -1):
-            shoulder, elbow, wrist = pose.arms[s]
+            shoulder, elbow, _ = pose.arms[s]
             self.shell_capsule(put, fr, shoulder, self.along(shoulder, elbow, 0.4), sk.arm_r + 0.75, "dress")
-            hip, knee, ankle = pose.legs[s]
+            _, knee, ankle = pose.legs[s]
             self.shell_capsule(put, fr, ankle, self.along(ankle, knee, 0.35), sk.leg_r[1] + 0.2, "socks")
-            put(Ellipsoid(fr, W(add(ankle, (0.0, -0.7, 0.8))), tuple(r + 0.35 for r in sk.foot), MATERIALS["red_shoes"], 1))
-        put(Ellipsoid(fr, W((0.0, hh + 0.45, hf - 0.15)), (sk.head[0] + 0.6, sk.head[1] + 0.6, sk.head[2] + 0.6),
-                      girl_hair, 2, back=True))
+            self.shoes(put, fr, ankle, "red_shoes")
+        self.hair_shell(put, fr, pose, 0.45, 0.15, (0.6, 0.6, 0.6), girl_hair)
         for s in (1, -1):
             tail = (s * (sk.head[0] + 0.9), hh - 1.0, hf - 2.4)
             put(Ellipsoid(fr, W(tail), (1.3, 2.4, 1.3), MATERIALS["girl_hair"], 2))
             put(Ellipsoid(fr, W((s * (sk.head[0] + 0.3), hh + 1.3, hf - 2.2)), (0.9, 0.8, 0.9), MATERIALS["ribbon"], 2))
-        for s in (1, -1):
-            marks.append(Mark(0, "head", (s * 0.6, -0.3, 0.75), BLUSH, face.dot(0.45)))
 
 
 class GardenerLook(Look):
     """The town's gardener: green overalls over a red shirt, boots, a wide straw hat and a white
     beard."""
 
-    def __init__(self):
-        Look.__init__(self, ADULT, "light")
+    sk, skin = ADULT, "light"
 
     def dress(self, pose, fr, put, marks, face):
         sk = self.sk
         _, hh, hf = pose.head
         W = fr.world
-        axis = W((0.0, 0.0, pose.chest[2] * 0.5))
-        put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.2, pose.chest[1] + 0.7, sk.waist[0] + 0.45, sk.waist[1] + 0.45,
-                    sk.torso_ratio, MATERIALS["check_shirt"], 1))
+        put(self.tube(fr, pose, pose.hip[1] - 0.2, pose.chest[1] + 0.7, 0.45, 0.45, MATERIALS["check_shirt"]))
 
         def bib(hit):
             ua, v, uf = hit.local
@@ -937,8 +938,7 @@ class GardenerLook(Look):
                 return MATERIALS["overalls"]
             return MATERIALS["overalls"] if (uf > 0.2 and abs(ua) < 0.55 and v < 0.8) else None
 
-        put(Frustum(fr, axis[0], axis[2], pose.hip[1] - 0.6, pose.chest[1] - 1.0, sk.waist[0] + 0.8, sk.waist[1] + 0.7,
-                    sk.torso_ratio, bib, 1), "bib")
+        put(self.tube(fr, pose, pose.hip[1] - 0.6, pose.chest[1] - 1.0, 0.8, 0.7, bib), "bib")
         for s in (1, -1):
             shoulder, elbow, wrist = pose.arms[s]
             self.shell_capsule(put, fr, shoulder, elbow, sk.arm_r + 0.45, "check_shirt")
@@ -947,9 +947,8 @@ class GardenerLook(Look):
             self.shell_capsule(put, fr, hip, knee, sk.leg_r[0] + 0.45, "overalls")
             self.shell_capsule(put, fr, knee, self.along(knee, ankle, 0.75), sk.leg_r[1] + 0.5, "overalls")
             self.shell_capsule(put, fr, ankle, self.along(ankle, knee, 0.3), sk.leg_r[1] + 0.55, "boots")
-            put(Ellipsoid(fr, W(add(ankle, (0.0, -0.7, 0.8))), tuple(r + 0.45 for r in sk.foot), MATERIALS["boots"], 1))
-        put(Ellipsoid(fr, W((0.0, pose.hip[1] + 0.5, pose.hip[2])), (sk.hip_a + 1.9, 2.5, sk.waist[0] * sk.torso_ratio + 0.6),
-                      MATERIALS["overalls"], 1))
+            self.shoes(put, fr, ankle, "boots", 0.45)
+        self.seat(put, fr, pose, "overalls", 1.9, 2.5, sk.waist[0] * sk.torso_ratio + 0.6)
         for v in (0.62,):
             for a in (-0.4, 0.4):
                 marks.append(Mark(1, "bib", (a, v, 1.0), BUTTON, face.dot(0.3)))
@@ -958,15 +957,15 @@ class GardenerLook(Look):
         put(Ellipsoid(fr, W((0.0, top, hf - 0.2)), (7.2, 0.7, 6.6), MATERIALS["straw"], 2))
         put(Frustum(fr, W((0.0, 0.0, hf - 0.3))[0], W((0.0, 0.0, hf - 0.3))[2], top, top + 3.2, sk.head[0] - 0.4,
                     sk.head[0] - 1.1, 0.95, lambda hit: MATERIALS["hat_band"] if hit.local[1] < 0.32 else MATERIALS["straw"], 2))
-        put(Ellipsoid(fr, W((0.0, hh + 0.3, hf - 0.2)), (sk.head[0] + 0.45, sk.head[1] + 0.35, sk.head[2] + 0.45),
-                    lambda hit: MATERIALS["white_hair"] if (hit.local[2] < -0.1 and hit.local[1] > -0.5)
-                    or (hit.local[2] < 0.3 and -0.1 < hit.local[1]) else None, 2, back=True))
+        self.hair_shell(put, fr, pose, 0.3, 0.2, (0.45, 0.35, 0.45),
+                        lambda hit: MATERIALS["white_hair"] if (hit.local[2] < -0.1 and hit.local[1] > -0.5)
+                        or (hit.local[2] < 0.3 and -0.1 < hit.local[1]) else None)
         put(Ellipsoid(fr, W((0.0, hh - 2.6, hf + sk.head[2] - 1.4)), (2.7, 2.3, 1.6), MATERIALS["white_hair"], 2))
 
 
 def render(look, anim, index, direction, layers=(0, 1, 2, 3)):
     """The pictures of one frame, one per layer: {layer: Image}."""
-    count, maker, _ = ANIMATIONS[anim]
+    _, maker, _ = ANIMATIONS[anim]
     pose = maker(look.sk, index)
     fr = Frame(direction)
     solids, marks, named = look.solids(pose, fr)
