@@ -1,10 +1,10 @@
-// The developer program under an X display, on copies of the sample data: the block editor
-// opens the workshop (a screenshot is checked and kept as block_editor.png in the build folder),
-// saves its blocks on Shift+B and ends on Escape, and a selected block changes nothing of what it
-// saves; the object editor shows the town lamp and its
-// light panel (kept as object_editor.png), saves on Shift+S and ends on Escape; build-caches writes the caches
-// without an error line, the same under the binary flag; without an
-// entry it prints its usage. Needs xdotool and ImageMagick's import.
+// The developer program on an X display of the test's own (Xvfb), on copies of the sample data:
+// the block editor opens the workshop (a screenshot is checked and kept as block_editor.png in
+// the build folder), saves its blocks on Shift+B and ends on Escape, and a selected block changes
+// nothing of what it saves; the object editor shows the town lamp and its light panel (kept as
+// object_editor.png), saves on Shift+S and ends on Escape; build-caches writes the caches without
+// an error line, the same under the binary flag; without an entry it prints its usage. Needs
+// Xvfb, xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 class WanderkidDev : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_EQ(screen.start(dir.file("xvfb.txt")), ""); }
     // A copy of the sample data and a CONFIG.txt naming it.
     void copy_data() {
         fs::copy(kxtest::source_dir() + "/Data", dir.file("Data"), fs::copy_options::recursive);
@@ -62,21 +63,21 @@ protected:
             {5, 5, 0, 0, 0},
         };
         if (!window.empty()) {
-            EXPECT_EQ(kxtest::wait_for_probes(window, shot(), probes, sizeof probes / sizeof probes[0]), "");
+            EXPECT_EQ(kxtest::wait_for_probes(window, shot(), probes, sizeof probes / sizeof probes[0]), "") << program.state();
         }
         return window;
     }
     std::string shot() const { return dir.file("shot.png"); }
 
     kxtest::TempDir dir;
+    kxtest::XServer screen;
     kxtest::ProgramRun program;
 };
 
 TEST_F(WanderkidDev, BlockEditorShowsTheWorkshopSavesOnShiftBAndEndsOnEscape) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(kxtest::has_tool("xdotool") && kxtest::has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
     const std::string window = open_block_editor();
-    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << out();
+    ASSERT_FALSE(window.empty()) << "no window (" << program.state() << "); it printed:\n" << out();
     const std::string kept = kxtest::kept_picture_path("block_editor.png");
     if (!kept.empty()) kxtest::write_file(kept, kxtest::read_file(shot()));
 
@@ -99,27 +100,25 @@ TEST_F(WanderkidDev, BlockEditorShowsTheWorkshopSavesOnShiftBAndEndsOnEscape) {
 // A click selects a floor block (it turns yellow), Shift+B saves: the blocks file holds the
 // workshop's blocks as they were, the floor under its slopes and half blocks included.
 TEST_F(WanderkidDev, BlockEditorSelectThenSaveKeepsTheWorkshopsBlocks) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(kxtest::has_tool("xdotool") && kxtest::has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
     const std::string window = open_block_editor();
-    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << out();
+    ASSERT_FALSE(window.empty()) << "no window (" << program.state() << "); it printed:\n" << out();
     const std::vector<std::string> original = kxtest::read_block_set(kxtest::source_dir() + "/Data/Maps/workshop/workshop_blocks.xml");
     ASSERT_FALSE(original.empty());
 
-    // The pointer is put on the cell (3, 4, 0) over our window and the click sent to it. Either
-    // can be lost while windows of other tests come and go, so it is tried again, a second
-    // apart: a second click on the selected block after 19 frames only selects it again.
+    // The pointer is put on the cell (3, 4, 0) and the click sent to our window; until the block
+    // shows selected (frames are slow under load) it is tried again, a second apart: a second
+    // click on the selected block after 19 frames only selects it again.
     const kxPair cell = editor_pixel(kxVector3(3.5f * 48.0f, 4.5f * 48.0f, 0.0f));
     const kxtest::Probe selected[] = {{cell.x, cell.y, 197, 197, 0}};
     std::string missing = "no click";
     for (int i = 0; i < 8 && !missing.empty(); ++i) {
-        kxtest::run_tool({"xdotool", "windowraise", window});
         kxtest::run_tool({"xdotool", "mousemove", "--window", window, std::to_string(cell.x), std::to_string(cell.y)});
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kxtest::run_tool({"xdotool", "click", "--window", window, "1"});
         missing = kxtest::wait_for_probes(window, shot(), selected, 1, std::chrono::seconds(2));
     }
-    ASSERT_EQ(missing, "");
+    ASSERT_EQ(missing, "") << program.state();
 
     const fs::path script = dir.file("Data/Maps/workshop/workshop_scripts.hpp");
     EXPECT_TRUE(kxtest::shift_key_until(window, "b", [&] { return fs::exists(script); }, std::chrono::seconds(60)));
@@ -129,12 +128,11 @@ TEST_F(WanderkidDev, BlockEditorSelectThenSaveKeepsTheWorkshopsBlocks) {
 }
 
 TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEndsOnEscape) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(kxtest::has_tool("xdotool") && kxtest::has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
     copy_data();
     ASSERT_TRUE(program.start(path(), {"object-editor"}, dir.path(), dir.file("out.txt"))) << "not built: " << path();
     const std::string window = program.find_window();
-    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << out();
+    ASSERT_FALSE(window.empty()) << "no window (" << program.state() << "); it printed:\n" << out();
 
     // The plane (120, 160, 110) under the day light (230, 230, 220), the logo, and the town
     // lamp's lights outlined in halved yellow while the body kind is current.
@@ -145,7 +143,7 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
         {640, 296, 127, 127, 0},
     };
     const std::string shot = dir.file("shot.png");
-    EXPECT_EQ(kxtest::wait_for_probes(window, shot, plane, sizeof plane / sizeof plane[0]), "");
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, plane, sizeof plane / sizeof plane[0]), "") << program.state();
 
     // right Shift steps the lamp's kinds (body, area, light) until the light panel shows; each
     // step is given a few seconds to show (slow frames, other windows over ours)
@@ -155,11 +153,11 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
         kxtest::run_tool({"xdotool", "key", "--window", window, "Shift_R"});
         missing = kxtest::wait_for_probes(window, shot, panel, 1, std::chrono::seconds(3));
     }
-    EXPECT_EQ(missing, "");
+    EXPECT_EQ(missing, "") << program.state();
     // the selected light's yellow outline (drawn over the other light's, which shares its box)
     // and its footprint, opaque black under it
     const kxtest::Probe light[] = {{1045, 265, 40, 70, 130}, {640, 296, 255, 255, 0}, {639, 428, 0, 0, 0}, {100, 100, 108, 144, 94}};
-    EXPECT_EQ(kxtest::wait_for_probes(window, shot, light, sizeof light / sizeof light[0]), "");
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, light, sizeof light / sizeof light[0]), "") << program.state();
     const std::string kept = kxtest::kept_picture_path("object_editor.png");
     if (!kept.empty()) kxtest::write_file(kept, kxtest::read_file(shot));
 
@@ -178,7 +176,6 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
 }
 
 TEST_F(WanderkidDev, BuildCachesWritesTheCachesOrFailsWithStatusOne) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     copy_data();
     EXPECT_EQ(run({"build-caches"}), 0) << out();
     EXPECT_EQ(out().find("ERROR"), std::string::npos) << out();

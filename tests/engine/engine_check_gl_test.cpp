@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apps/kxEngineCheck.h"
+#include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -18,6 +19,7 @@ TEST(EngineCheck, SampleSceneDrawsAndReadsBack) {
     const std::string png = build ? std::string(build) + "/engine_check_gl_test.png" : dir.file("engine_check.png");
     const std::string root = kxtest::source_dir() + "/Data/";
 
+    ASSERT_TRUE(kxtest::GlContext::open_video());  // the engine's start-up ends the program without one
     kxEngineCheck* check = new kxEngineCheck();
     testing::internal::CaptureStdout();
     const int failed = check->run(root.c_str(), png.c_str(), 120);

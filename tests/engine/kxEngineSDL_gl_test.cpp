@@ -21,6 +21,7 @@
 #include "foundation/kxXmlNode.h"
 #include "render/kxProgramGL.h"
 #include "render/kxRenderDeviceGL.h"
+#include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -58,6 +59,7 @@ protected:
         config->music = kxFixed::from_raw(250);
         config->sound = kxFixed::from_raw(750);
         engine = new kxEngineSDL();
+        kxtest::GlContext::open_video();  // the engine's start-up ends the program without a display
         init_output = new std::string(capture_stdout([] { engine->init(); }));
     }
     static void TearDownTestSuite() {
@@ -423,6 +425,7 @@ void start_fullscreen(int config_fullscreen, int expected_mode) {
     config->window_w = 320;
     config->window_h = 200;
     kxEngineSDL* engine = new kxEngineSDL();
+    kxtest::GlContext::open_video();
     capture_stdout([&] { engine->init(); });
     int w = 0, h = 0;
     SDL_GetWindowSize(engine->get_window(), &w, &h);

@@ -1,11 +1,11 @@
-// The built game as a player meets it, under an X display: it starts with a CONFIG.txt of its
-// own, shows the studio screen of the intro (a screenshot taken during the hold is checked
-// pixel by pixel and kept as wanderkid_intro.png in the build folder), quits on Escape with
-// status 0, and prints the start-up self-test. Needs xdotool and ImageMagick's import.
+// The built game as a player meets it, on an X display of the test's own (Xvfb): it starts with
+// a CONFIG.txt of its own, shows the studio screen of the intro (a screenshot taken during the
+// hold is checked pixel by pixel and kept as wanderkid_intro.png in the build folder), quits on
+// Escape with status 0, and prints the start-up self-test. Needs Xvfb, xdotool and ImageMagick's
+// import.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 class Wanderkid : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_EQ(screen.start(dir.file("xvfb.txt")), ""); }
     // Starts the game in the temp folder, its stdout and stderr into out.txt there.
     void start() {
         const std::string program = kxtest::build_dir() + "/wanderkid";
@@ -34,11 +35,11 @@ protected:
     }
 
     kxtest::TempDir dir;
+    kxtest::XServer screen;
     kxtest::ProgramRun game;
 };
 
 TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(has_tool("xdotool") && has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
     ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + kxtest::source_dir() +
                                                              "/Data/\nwindow_w=1280\nwindow_h=720\nfullscreen=0\nvsync=false\n"));
@@ -46,11 +47,11 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
 
     // the window
     const std::string window = game.find_window();
-    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
+    ASSERT_FALSE(window.empty()) << "no window (" << game.state() << "); it printed:\n" << kxtest::read_file(dir.file("out.txt"));
 
     // The studio screen at full brightness (the hold). The 640 x 360 picture fills the
     // 1280 x 720 window, each picture pixel 2 x 2. Screenshots are taken until every probe shows
-    // its colour: the fade in must be over, and windows of other tests may cover ours a while.
+    // its colour: the fade in must be over.
     const Probe probes[] = {
         {640, 140, 240, 190, 80},   // the emblem's ring, at picture (320, 70)
         {640, 240, 60, 110, 70},    // the stone, at picture (320, 120)
@@ -60,7 +61,7 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
         {1275, 715, 18, 24, 48},    // background, bottom-right corner
     };
     const std::string shot = dir.file("shot.png");
-    EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "") << game.state();
     kxtest::write_file(kxtest::build_dir() + "/wanderkid_intro.png", kxtest::read_file(shot));
 
     // Escape ends the program normally
@@ -81,7 +82,6 @@ TEST_F(Wanderkid, ShowsTheIntroQuitsOnEscapeAndPrintsTheSelfTest) {
 // the fade the street shows (kept as wanderkid_street.png); escape opens the pause menu, escape
 // again selects quit and Enter ends the program.
 TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(has_tool("xdotool") && has_tool("import")) << "needs the Debian packages xdotool and imagemagick";
     // saves and caches would go into the data root: a copy
     std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
@@ -89,7 +89,7 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
                                    "root=" + dir.file("Data") + "/\nwindow_w=1280\nwindow_h=720\nfullscreen=0\nvsync=false\n"));
     start();
     const std::string window = game.find_window();
-    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
+    ASSERT_FALSE(window.empty()) << "no window (" << game.state() << "); it printed:\n" << kxtest::read_file(dir.file("out.txt"));
     run_tool({"xdotool", "windowfocus", "--sync", window});
     // the pointer away from the menu's entries, so that keys drive it
     run_tool({"xdotool", "mousemove", "--window", window, "1270", "10"});
@@ -97,14 +97,30 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
         run_tool({"xdotool", "key", "--window", window, name});
         std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
     };
-    for (int i = 0; i < 6; ++i) key("space", 300);  // two intro sets, each cut in and out
-    // Enter on the title menu until the black around the street shows
+    // Until the black around the street shows: space cuts the intro short (two sets, each cut in
+    // and out); on the title menu it only brings the menu's cursor back (the pointer moved), and
+    // Enter starts the game. Enter in play opens the player's window over the street, and on a
+    // loaded machine an Enter can wait unread while screenshots still show the menu: it is sent
+    // again only when the menu still shows 10 s later.
     const std::string title_shot = dir.file("title.png");
-    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
-        if (take_screenshot(window, title_shot) &&
-            near(Screenshot(title_shot).at(40, 360), 17, 16, 22))
-            break;
-        key("Return", 400);
+    bool entered = false;
+    Clock::time_point last_enter;
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !game.ended();) {
+        if (!take_screenshot(window, title_shot)) continue;
+        const kxtest::Rgb left = Screenshot(title_shot).at(40, 360);
+        if (near(left, 17, 16, 22)) break;
+        if (!near(left, 24, 28, 52)) {
+            // the intro, or the street fading in
+            if (entered) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            else key("space", 400);
+        } else if (entered && Clock::now() - last_enter < std::chrono::seconds(10)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else {
+            key("space", 600);
+            key("Return", 400);
+            entered = true;
+            last_enter = Clock::now();
+        }
     }
 
     // The street at scale 2, the room smaller than the view and so centred: its floor, the
@@ -120,19 +136,34 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
         {1200, 650, 17, 16, 22},   // background at the bottom right
     };
     const std::string shot = dir.file("street.png");
-    EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "");
+    EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "") << game.state();
     kxtest::write_file(kxtest::build_dir() + "/wanderkid_street.png", kxtest::read_file(shot));
 
-    key("Escape", 1000);  // the pause menu
-    key("Escape", 800);   // quit selected
-    key("Return", 0);
-    EXPECT_EQ(game.wait_for_exit(std::chrono::seconds(15)), 0);
+    // Escape until the pause menu shows (in the menu it only selects quit), then escape and
+    // Enter; again when the program still runs, for a slow frame can take two keys as one.
+    const Probe menu[] = {
+        {40, 360, 24, 28, 52},     // the menu's background
+        {640, 60, 240, 200, 60},   // the title box
+        {1200, 690, 80, 160, 240}  // the link button
+    };
+    int status = -1;
+    for (int i = 0; i < 4 && status == -1; ++i) {
+        std::string missing = "no press";
+        for (int j = 0; j < 8 && !missing.empty(); ++j) {
+            key("Escape", 0);
+            missing = kxtest::wait_for_probes(window, dir.file("menu.png"), menu, sizeof menu / sizeof menu[0], std::chrono::seconds(3));
+        }
+        ASSERT_EQ(missing, "") << "no pause menu; " << game.state();
+        key("Escape", 300);  // quit selected
+        key("Return", 0);
+        status = game.wait_for_exit(std::chrono::seconds(5));
+    }
+    EXPECT_EQ(status, 0) << game.state();
     const std::string out = kxtest::read_file(dir.file("out.txt"));
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }
 
 TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesAreMissing) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     std::filesystem::create_directories(dir.file("Empty"));
     ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + dir.path() + "/Empty/\nvsync=false\n"));
     start();
@@ -145,14 +176,13 @@ TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesAreMissing) {
 // Without world.xml the intro plays, and the play state that follows it stops the game: the
 // line naming the file, and status 1 (an empty world used to start and end with 0).
 TEST_F(Wanderkid, StopsWithAFailureWhenTheWorldDataIsMissing) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(has_tool("xdotool")) << "needs the Debian package xdotool";
     std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
     std::filesystem::remove(dir.file("Data/world.xml"));
     ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), "root=" + dir.file("Data") + "/\nvsync=false\n"));
     start();
     const std::string window = game.find_window();
-    ASSERT_FALSE(window.empty()) << "no window; the program printed:\n" << kxtest::read_file(dir.file("out.txt"));
+    ASSERT_FALSE(window.empty()) << "no window (" << game.state() << "); it printed:\n" << kxtest::read_file(dir.file("out.txt"));
     // any key but escape cuts the intro's sets short
     EXPECT_EQ(game.press_until_exit(window, "space", std::chrono::seconds(30)), 1);
     const std::string out = kxtest::read_file(dir.file("out.txt"));
@@ -163,7 +193,6 @@ TEST_F(Wanderkid, StopsWithAFailureWhenTheWorldDataIsMissing) {
 // Start-up resources that cannot serve (a corrupt cache, a zeroed or an empty resources.xml, a
 // cache without programs) end the game like a missing file: the line, and status 1, never 0.
 TEST_F(Wanderkid, StopsWithAMessageWhenTheResourcesCannotServe) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     std::string corrupt(85, '\0');
     corrupt.replace(0, 4, "\xff\xff\xff\x7f", 4);  // a shader count far past the file's end
     struct Case {

@@ -44,15 +44,28 @@ public:
     static const int default_width = 128;
     static const int default_height = 128;
 
+    // SDL's video on the X display, kept until SDL_Quit. An Xvfb started without -noreset resets
+    // when its last client leaves and refuses connections meanwhile (in a parallel run another
+    // test's program may just have ended); SDL would then take a driver without X, whose context
+    // GLEW cannot load. So only X11 is taken, and the connection is tried again for a few seconds.
+    static bool open_video() {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+        for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
+            if (attempt == 50) {
+                printf("GL test: no X display (run under xvfb-run): %s\n", SDL_GetError());
+                return false;
+            }
+            SDL_Delay(100);
+        }
+        return true;
+    }
+
     // Opens the window and context once; later calls return the first result.
     static bool open() {
         State& s = state();
         if (s.tried) return s.window != nullptr;
         s.tried = true;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            printf("GL test: SDL_Init failed: %s\n", SDL_GetError());
-            return false;
-        }
+        if (!open_video()) return false;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
