@@ -79,7 +79,7 @@ inline std::string build_dir() {
 // display a parallel run shares, every program's window lies over the same pixels and takes the
 // keyboard focus when it shows (SDL does so where no window manager runs): screenshots showed
 // another test's window, and keys xdotool typed on the keyboard for the focused window reached
-// another test's program (an Escape ended it under its test). The pointer is shared there too.
+// another test's program (an Escape can end it under its test). The pointer is shared there too.
 class XServer {
 public:
     XServer() = default;
