@@ -195,6 +195,7 @@ public:
     void mirror() override;
 
     void set_bend(bool on) { bend = on ? 1 : 0; }
+    bool is_bent() const { return bend != 0; }
     void set_bend_angle(float a, bool cached) {
         bend_angle = a;
         bend_cached = cached ? 1 : 0;

@@ -414,8 +414,9 @@ void kxWorldStaticObject::update_sway() {
     for (int i = 0; i < part_count; ++i) {
         if (!parts[i].is_soft()) continue;
         kxStaticRenderPart& r = parts[i].render;
-        kxFixed target;  // the rest angle without touches
+        kxFixed target = get_rest_angle(i);
         if (r.touch_count > 0) {
+            target = kxFixed::zero;
             const kxFixed c = r.cube.get_anchor_point(4, 1).x;
             for (int k = 0; k < r.touch_count; ++k) {
                 const kxFixedCube& b = r.touches[k];
@@ -446,6 +447,13 @@ void kxWorldStaticObject::update_sway() {
         sway_timer = 0;
         sway_active = 0;
     }
+}
+
+kxFixed kxWorldStaticObject::get_rest_angle(int i) const {
+    const kxWorldRenderObjectStatic* o = parts[i].object;
+    if (!owner || !o) return kxFixed::zero;
+    // the room's rocking clock, at the render object's own phase
+    return kxFixed::from_float(owner->get_water_motion().get_rock_angle(o->get_random_key()));
 }
 
 int kxWorldStaticObject::get_part_layer(int i, const kxFixedBox& view) const {
@@ -545,6 +553,12 @@ void kxWorldStaticObject::draw(kxWorldRenderer* renderer) {
         sprite.color = get_part_color(i);
         o->set_bounds(r.cube);
         o->set_sprite_position_scaled(r.sprite_position, 0);
+        if (!r.isometric) {
+            // a swaying soft part is drawn leaning by its own angle, not the water's rocking
+            kxWorldRenderObjectBasic* basic = static_cast<kxWorldRenderObjectBasic*>(o);
+            basic->set_bend(r.swaying);
+            basic->set_bend_angle(r.angle.get_float(), true);
+        }
         o->clear_overlays();
         for (int k = 0; k < r.overlay_count; ++k) {
             kxStaticObjectOverlay& overlay = part.overlays[k];

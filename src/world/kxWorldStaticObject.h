@@ -232,6 +232,8 @@ protected:
     void take_render_objects();
     void update_bounds();
     void update_sway();
+    // The angle an untouched soft part sways to: its render object's idle rocking.
+    kxFixed get_rest_angle(int i) const;
     // Visibility of a collectable: the placement's time read as one value.
     void update_collectable_visibility();
     kxCollisionWorld* get_world() const;

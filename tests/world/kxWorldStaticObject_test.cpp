@@ -19,6 +19,7 @@
 #include "engine/BaseResources.h"
 #include "game/kxScriptList.h"
 #include "game/kxWorldEventList.h"
+#include "game/kxWorldRenderer.h"
 
 namespace {
 
@@ -289,6 +290,50 @@ TEST_F(Statics, BrushingSwaysSoftPartsAndThrowsAFewParticles) {
     // a touching box without width pushes nothing
     const kxFixedCube flat(c.top_left + v3(20, 2, 0), c.top_left + v3(20, 14, 32));
     bush->brush(flat, v3(0, 0, 0));
+}
+
+// The sway reaches the picture: while a soft part sways, its sprite render object is drawn bent
+// by the part's angle, which leans away from the mover and, once nothing touches the part, turns
+// to the render object's idle rocking; when the sway is over it is drawn straight again.
+TEST_F(Statics, ASwayingSoftPartIsDrawnBentByItsAngle) {
+    auto* bush = place<kxWorldStaticObject>(PLACEMENT_STATIC, 3, 13, v3(336, 144, 0));
+    kxWorldRenderer renderer;
+    renderer.init(nullptr, kxVector2(640, 360));
+    const auto drawn = [&] {
+        renderer.begin_frame(kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(640, 360)), fx(48), kxRect(0, 0, 1, 1));
+        bush->draw(&renderer);
+        bush->reset_draw();
+        kxWorldRenderObjectStatic* o = bush->get_part(0).object;
+        return o && o->is_sprite() ? static_cast<kxWorldRenderObjectBasic*>(o) : nullptr;
+    };
+    const kxWorldRenderObjectBasic* still = drawn();
+    ASSERT_NE(nullptr, still);
+    EXPECT_FALSE(still->is_bent());
+
+    const kxFixedCube c = bush->get_part(0).render.cube;
+    const kxFixedCube mover(c.top_left + v3(20, 2, 0), c.top_left + v3(36, 14, 32));  // on its right half
+    for (int i = 0; i < 20; ++i) {
+        bush->brush(mover, v3(0, 0, 0));
+        bush->update();
+    }
+    kxWorldRenderObjectBasic* bent = drawn();
+    ASSERT_NE(nullptr, bent);
+    EXPECT_TRUE(bent->is_bent());
+    const float angle = bush->get_part(0).render.angle.get_float();
+    EXPECT_LT(angle, -0.25f);  // pushed from the right: leans left
+    EXPECT_FLOAT_EQ(angle, bent->get_bend_angle());
+
+    // untouched, it settles on the idle rocking of its render object
+    for (int i = 0; i < 100; ++i) bush->update();
+    bent = drawn();
+    EXPECT_TRUE(bent->is_bent());
+    const float rest = room->get_water_motion().get_rock_angle(bent->get_random_key());
+    EXPECT_NEAR(rest, bent->get_bend_angle(), 0.002f);
+    EXPECT_NEAR(rest, bush->get_part(0).render.target_angle.get_float(), 0.002f);
+
+    for (int i = 0; i < 20; ++i) bush->update();
+    EXPECT_FALSE(bush->is_swaying());
+    EXPECT_FALSE(drawn()->is_bent());
 }
 
 TEST_F(Statics, CollectingHidesStoresAndPlaysTheSound) {
