@@ -502,6 +502,12 @@ struct StreetWithPot : Street {
             pot_kind.replace(0, 12, "<pickable");
             const size_t id_at = pot_kind.find("id=\"") + 4;
             pot_kind.replace(id_at, pot_kind.find('"', id_at) - id_at, "60");
+            // a pot's own stats in place of the apple's: without a friction the fall keeps
+            // nothing of a throw's sideways speed (the factor would be 0)
+            const size_t stats_at = pot_kind.find("<stats");
+            ASSERT_NE(std::string::npos, stats_at);
+            pot_kind.replace(stats_at, pot_kind.find("/>", stats_at) + 2 - stats_at,
+                             "<stats density=\"1\" friction=\"0.9\" mass=\"2\"/>");
             text.insert(text.find("</area_objects>"), pot_kind);
             kxtest::write_file(path, text);
             ASSERT_TRUE(area->get_objects().load_xml(path.c_str()));
@@ -591,6 +597,34 @@ TEST_P(ThrowDirection, LeavesWithEightTimesTheUnitVector) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Octants, ThrowDirection, testing::Values(0, 1, 2, 3, 5));
+
+// Thrown to the right from the hero's head, the pot flies off sideways from its first fall step,
+// clear of the hero (no wall hit), and comes to rest on the floor well to the hero's right.
+TEST_F(StreetWithPot, AThrownPotFliesOffSidewaysAndLandsAhead) {
+    kxWorldHero& hero = enter();
+    kxtest::capture_stdout([&] {
+        put(hero, kxFixedVector3(222, 126, 0), 2);  // above the pot, facing it
+        press_b();
+        for (int i = 0; i < 40; ++i) frame(false);
+        put(hero, kxFixedVector3(222, 126, 0), 0);
+        hero.draw(nullptr);
+        press_b();
+    });
+    ASSERT_EQ(kxWorldPickable::STATE_FALLING, pot->get_state());
+    const kxFixedVector3 start = pot->get_dynamic_body()->cube.get_anchor_point(4, 2);
+    kxtest::capture_stdout([&] { frame(false); });
+    ASSERT_NE(nullptr, pot->get_dynamic_body());
+    EXPECT_FALSE(pot->get_fall().hit_wall());
+    EXPECT_GT(pot->get_dynamic_body()->cube.get_anchor_point(4, 2).x, start.x + kxFixed::from_int(5));
+    EXPECT_EQ(start.y, pot->get_dynamic_body()->cube.get_anchor_point(4, 2).y);
+    kxtest::capture_stdout([&] {
+        for (int i = 0; i < 60 && pot->get_state() == kxWorldPickable::STATE_FALLING; ++i) frame(false);
+    });
+    ASSERT_EQ(kxWorldPickable::STATE_RESTING, pot->get_state());
+    const kxFixedVector3 rest = pot->get_body_cube().get_anchor_point(4, 2);
+    EXPECT_EQ(kxFixed::zero, rest.z);  // on the floor
+    EXPECT_GT(rest.x, hero.get_body()->cube.bottom_right.x + kxFixed::from_int(32));
+}
 
 // A block right above the hero's head leaves no room for the 16-unit pot: b picks nothing up,
 // and the same press still enters a portal taken with the action button there.
