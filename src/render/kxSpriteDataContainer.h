@@ -43,6 +43,8 @@ public:
     bool check_image(const kxTexture& texture) const;
     // The first sprite data of that name; otherwise one line and the fallback.
     kxSpriteData* get_sprite_data(const char* sprite_name);
+    // The first sprite data of that name, or null; prints nothing.
+    kxSpriteData* find_sprite_data(const char* sprite_name);
     // Reading: one atlas record becomes the list. Writing: the atlas XML named by the container's
     // name is stored as one atlas record.
     void serialize(kxBinaryFile& file);
@@ -62,8 +64,6 @@ public:
     static kxSpriteData* get_fallback();
 
 private:
-    // The first sprite data of that name, or null; prints nothing.
-    kxSpriteData* find_sprite_data(const char* sprite_name);
     void build_index();
 
     kxDataVector<kxSpriteData> list;

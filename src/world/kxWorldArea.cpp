@@ -230,7 +230,7 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
                              100);
     room->get_tiles().set_texture(&texture);
     report_uncovered_gids(*map, map_path.get_chars());
-    load_room_objects(room, *map);
+    load_room_objects(room, *map, map_path.get_chars());
     room->build_waters();
 }
 
@@ -284,7 +284,7 @@ kxFixedVector3 kxWorldArea::get_world_position(const kxPair& pixel, const kxPair
     return place_wall ? tiles.get_wall_position(p, layer) : tiles.get_world_position(p, layer);
 }
 
-void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map) {
+void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map, const char* map_path) {
     kxWorldTileContainer& tiles = room->get_tiles();
     const kxPair origin = tiles.get_grid_bounds().top_left;
 
@@ -297,17 +297,27 @@ void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map) {
     }
     for (int i = 0; i < n; ++i) transparent[i] = map.get_layer(("transparent_" + std::to_string(i)).c_str());
 
-    // tile sprites
+    // Tile sprites. A sprite the atlas lacks leaves its cell undrawn: the atlas's stand-in is
+    // the whole atlas at 256 x 256, which would lie over the cells around it.
+    const kxTiledProperty* first_missing = nullptr;
+    int missing = 0;
     for (int i = 0; i < n; ++i) {
         int index = 0;
         while (kxTiledCell* cell = layers[i]->next_cell(index)) {
             const kxTiledTile* tile = map.get_tile(cell->gid);
             const kxTiledProperty* sprite = tile ? tile->get_property("sprite") : nullptr;
             if (!sprite) continue;
-            tiles.set_sprite(kxPair(origin.x + cell->x, origin.y + cell->y), i,
-                             sprites.get_sprite_data(sprite->value.get_chars()));
+            kxSpriteData* data = sprites.find_sprite_data(sprite->value.get_chars());
+            if (!data) {
+                if (missing++ == 0) first_missing = sprite;
+                continue;
+            }
+            tiles.set_sprite(kxPair(origin.x + cell->x, origin.y + cell->y), i, data);
         }
     }
+    if (missing > 0)
+        printf("ERROR kxWorldArea: the map %.256s names sprite %.256s, which the atlas %.256s lacks (%d cells in all)\n",
+               map_path ? map_path : "", first_missing->value.get_chars(), sprites.get_name().get_chars(), missing);
 
     // see-through groups
     auto groups = std::make_unique<kxTileTransparentGroups>();

@@ -80,8 +80,9 @@ public:
     // (on_statics) or onto the blocks (the wall position with place_wall).
     kxFixedVector3 get_world_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
                                       bool on_statics, bool place_wall) const;
-    // The map's tile layers, see-through groups and objects onto the built room.
-    void load_room_objects(kxWorldRoom* room, kxTiledMap& map);
+    // The map's tile layers, see-through groups and objects onto the built room; map_path
+    // names the map in messages.
+    void load_room_objects(kxWorldRoom* room, kxTiledMap& map, const char* map_path);
     // The map's "water" shape objects as the room's waters (built afterwards by the room).
     void load_room_waters(kxWorldRoom* room, kxTiledMap& map, const kxPair& origin, kxTiledLayer* const* layers,
                           int layer_count);

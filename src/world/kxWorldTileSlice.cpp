@@ -419,7 +419,11 @@ void kxWorldTileSlice::serialize(kxSpriteDataContainer& sprites, kxBinaryFile& f
         Row& r = rows[i];
         kxString name = r.sprite ? kxString(r.sprite->get_name()) : kxString();
         file.serialize_string(name);
-        if (file.is_reading()) r.sprite = name.get_length() > 0 ? sprites.get_sprite_data(name.get_chars()) : nullptr;
+        if (file.is_reading()) {
+            // a name the atlas lacks is drawn as nothing, not as the whole atlas over its neighbours
+            r.sprite = name.get_length() > 0 ? sprites.get_sprite_data(name.get_chars()) : nullptr;
+            if (r.sprite == kxSpriteDataContainer::get_fallback()) r.sprite = nullptr;
+        }
         file.serialize_int(r.code);
         file.serialize_fixed(r.z);
         file.serialize_int(r.shape_code);

@@ -211,6 +211,34 @@ TEST_F(AreaFixture, GidsThatNoTilesetCoversAreNamedOncePerMap) {
     EXPECT_EQ(load(2, map_file(prop("blocks", "blocks.xml"), layer("layer_0", 4, 3, std::vector<int>(12, 5)))), "");
 }
 
+// A tile naming a sprite the area's atlas lacks leaves its cell undrawn: the atlas's stand-in
+// is a 256 x 256 picture of the whole atlas that would lie over the cells around it. One line per
+// load names the map, the first such sprite and the cells; the other cells keep their sprites.
+TEST_F(AreaFixture, TileSpritesTheAtlasLacksAreNamedOncePerMapAndNotDrawn) {
+    const std::string missing =
+        "<tileset firstgid=\"6\" name=\"u\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2\" columns=\"2\">"
+        "<tile id=\"0\"><properties><property name=\"sprite\" value=\"zz\"/></properties></tile>"
+        "<tile id=\"1\"><properties><property name=\"sprite\" value=\"yy\"/></properties></tile></tileset>";
+    std::vector<int> floor(12, 1), top(12, 0);
+    floor[1 * 4 + 1] = 6;
+    floor[1 * 4 + 2] = 7;
+    top[0 * 4 + 1] = 6;  // the crate's top, on level 1
+    const std::string map = map_file(prop("blocks", "blocks.xml"),
+                                     missing + layer("layer_0", 4, 3, floor) + layer("layer_1", 4, 3, top));
+    const std::string blocks = blocks_file(4, 3, "<block type=\"cube\" x=\"1\" y=\"1\" z=\"-1\"/>");
+    const std::string line = "ERROR kxWorldArea: the map " + dir.file("Maps/r1/r1.tmx") + " names sprite zz, which the atlas " +
+                             dir.file("Maps/t.xml") + " lacks (3 cells in all)\n";
+    for (int load_count = 0; load_count < 2; ++load_count) {
+        EXPECT_EQ(load(1, map, blocks), line);
+        EXPECT_EQ(sprite_at(*room, 1, 1, 0), "");
+        EXPECT_EQ(sprite_at(*room, 2, 1, 0), "");
+        EXPECT_EQ(sprite_at(*room, 1, 0, 1), "");
+        EXPECT_EQ(sprite_at(*room, 0, 1, 0), "a");
+        EXPECT_EQ(sprite_at(*room, 1, 0, 0), "a");
+        EXPECT_EQ(sprite_at(*room, 3, 1, 0), "a");
+    }
+}
+
 TEST_F(AreaFixture, BadMapsAndUnknownRooms) {
     // unknown id: one line, the room untouched
     room->clear();

@@ -333,4 +333,43 @@ TEST_F(Tiles, TheCacheFormRoundTripsOverRebuiltSlices) {
         EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
 }
 
+// A cached row whose sprite the area's atlas no longer has is read back as no sprite: the
+// atlas's stand-in, the whole atlas at 256 x 256, would lie over the cells around it.
+TEST_F(Tiles, ACachedSpriteTheAtlasLacksIsReadAsNone) {
+    ASSERT_TRUE(load(kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml"));
+    kxSpriteDataContainer town, other;
+    kxtest::TempDir dir;
+    const std::string atlas = dir.file("other.xml");
+    ASSERT_TRUE(kxtest::write_file(atlas, "<TextureAtlas imagePath=\"o.png\" width=\"64\" height=\"64\">"
+                                          "<sprite n=\"floor\" x=\"0\" y=\"0\" w=\"48\" h=\"48\"/></TextureAtlas>"));
+    kxtest::capture_stdout([&] {
+        town.load((kxtest::source_dir() + "/Data/Maps/town.xml").c_str());
+        other.load(atlas.c_str());
+    });
+    build();
+    tiles->set_sprite(kxPair(1, 2), 0, town.get_sprite_data("floor"));
+    tiles->set_sprite(kxPair(5, 1), 0, town.get_sprite_data("crate_front"));
+    const std::string path = dir.file("tiles.bin");
+    {
+        kxBinaryFileStd file;
+        ASSERT_TRUE(file.open_write(path.c_str()));
+        tiles->serialize(town, file);
+        ASSERT_TRUE(file.close());
+    }
+    build();
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    const std::string out = kxtest::capture_stdout([&] { tiles->serialize(other, file); });
+    EXPECT_EQ(out, "Error kxSpriteDataContainer: Can't find sprite data: crate_front\n");
+    EXPECT_FALSE(file.has_error());
+    auto sprite_at = [&](int x, int y) {
+        kxWorldTileContainer::SliceList l;
+        tiles->get_slices_at(kxPair(x, y), l);
+        const kxSpriteData* s = l.count > 0 ? l.items[0]->get_row(y - l.items[0]->get_first_row()).sprite : nullptr;
+        return std::string(s ? s->get_name() : "");
+    };
+    EXPECT_EQ(sprite_at(1, 2), "floor");
+    EXPECT_EQ(sprite_at(5, 1), "");
+}
+
 }  // namespace
