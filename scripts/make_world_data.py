@@ -14,7 +14,8 @@
   the two rooms' maps (properties, the town tileset, tile layers and the street's empty object
   group) and their scripts files street_scripts.hpp and shop_scripts.hpp.
 - Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
-- Data/Maps/town.png, town.xml (the area atlas of the town's sprites) and town_tiles.tsx with
+- Data/Maps/town.png, town.xml (the area atlas of the town's sprites, and below them the block
+  editor's template tiles in the shades a room's levels give them) and town_tiles.tsx with
   town_tiles.png (the tile art for the map editor; tiles 0-5 name their sprite, 6-12 are object
   tiles) (make_town_tiles).
 - Data/Portraits: the dialogue portrait sets of the baker (baker.png, its atlas baker.xml with
@@ -33,6 +34,7 @@ run it again instead of editing them. Standard library only. Run from anywhere:
 
 import math
 import os
+import struct
 import sys
 import wave
 
@@ -523,6 +525,8 @@ TOWN_TRIMMED = [
 # mirror's volume is the glass's).
 MIRROR_CABINET = (0, 112, 96, 96, (120, 80, 50))
 MIRROR_GLASS = (96, 112, 80, 56, (180, 200, 215))
+# The town atlas: its art in the top 256 x 256, then 21 template tiles a row.
+ATLAS_WIDTH, ATLAS_HEIGHT = 1024, 1312
 # Tiles of town_tiles.tsx: id -> properties (at most 4 each).
 TOWN_TILES = [
     [("sprite", "floor")], [("sprite", "floor_front")], [("sprite", "crate_top")], [("sprite", "crate_front")],
@@ -535,6 +539,136 @@ TOWN_TILES = [
 # The see-through marker (tile 13): on a "transparent_" layer it joins its cell to a group that
 # fades while it hides the hero.
 SEE_THROUGH_GID = 14
+
+
+# The block editor's template tiles, as Shift+X draws them into Maps/template_tiles.png: one
+# picture per block code (33 codes; columns 33-47 stay empty) in 48 shades, row k scaling each
+# paint by k / 47. Its tileset names tile i's sprite "template_tiles_" + the index of the first
+# tile with the same pixels, and the maps the editor writes give blocks these tiles, so the town
+# atlas carries them: the rows of the levels a room can have (the shade row of a level runs over
+# the fade range -5 to 10 of the block shapes and stops at its ends), every code of each, under
+# every name those tiles can have. The pixels follow the editor's drawing exactly (a collision
+# test compares them), so that tiles it finds identical are identical here too.
+TEMPLATE_SIZE = 48
+TEMPLATE_FADE = (-5, 10)
+NONE, GROUND, WALL, HILL, SIDE, MARK = range(6)
+TEMPLATE_PAINTS = [(0, 0, 0, 0), (0, 255, 0, 255), (131, 41, 53, 255), (0, 127, 0, 255), (98, 30, 39, 255),
+                   (0, 0, 127, 255)]
+# Per code: the paint of the whole tile, then polygons (paint, corners numbered as a box's anchors:
+# 0-2 along the top, 3-5 across the middle, 6-8 along the bottom); 29-31 are drawn per pixel.
+TEMPLATE_PICTURES = [
+    (GROUND, []), (WALL, []), (HILL, []), (SIDE, []), (NONE, []),
+    (NONE, [(WALL, (2, 6, 8))]), (NONE, [(WALL, (0, 6, 8))]), (NONE, [(GROUND, (0, 6, 2))]),
+    (NONE, [(GROUND, (2, 6, 8))]), (NONE, [(GROUND, (0, 6, 2)), (SIDE, (2, 6, 8))]),
+    (NONE, [(GROUND, (2, 6, 8)), (SIDE, (0, 6, 2))]), (NONE, [(SIDE, (0, 6, 2))]),
+    (NONE, [(HILL, (0, 6, 7, 2)), (SIDE, (2, 7, 8))]),
+    (NONE, [(GROUND, (2, 6, 8)), (HILL, (0, 6, 1)), (SIDE, (1, 6, 2))]),
+    (NONE, [(HILL, (1, 6, 8, 2))]), (NONE, [(HILL, (2, 7, 8))]), (NONE, [(HILL, (1, 6, 8, 2)), (SIDE, (0, 6, 1))]),
+    (NONE, [(GROUND, (0, 6, 2)), (HILL, (2, 7, 8)), (SIDE, (2, 6, 7))]),
+    (NONE, [(HILL, (2, 7, 8)), (SIDE, (0, 6, 7, 2))]), (NONE, [(HILL, (0, 6, 1)), (SIDE, (1, 6, 8, 2))]),
+    (NONE, [(MARK, (0, 2, 8))]), (NONE, [(MARK, (2, 6, 8))]), (GROUND, [(MARK, (2, 6, 8))]),
+    (GROUND, [(MARK, (2, 6, 8))]), (NONE, [(MARK, (0, 8, 6))]), (WALL, [(MARK, (0, 8, 6))]),
+    (WALL, [(MARK, (0, 2, 6))]), (SIDE, [(MARK, (0, 2, 6))]), (SIDE, []),
+    (NONE, []), (NONE, []), (NONE, []), (NONE, [(SIDE, (2, 6, 8))]),
+]
+
+
+def f32(x):
+    """x rounded to a 32-bit float, as the editor computes."""
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def template_mask(code, s=TEMPLATE_SIZE):
+    """The paint of every pixel of a code's picture, row by row. A pixel belongs to a polygon when
+    its centre lies inside or on an edge (the signed areas never have opposite signs)."""
+    full, polygons = TEMPLATE_PICTURES[code]
+    mask = bytearray([full]) * (s * s)
+
+    def corner(a):
+        return (0.0 if a % 3 == 0 else float(s) if a % 3 == 2 else s * 0.5,
+                0.0 if a < 3 else float(s) if a > 5 else s * 0.5)
+
+    def cross(a, b, c):
+        return (a[0] - c[0]) * (b[1] - c[1]) - (b[0] - c[0]) * (a[1] - c[1])
+
+    for paint, anchors in polygons:
+        q = [corner(a) for a in anchors]
+        for y in range(s):
+            for x in range(s):
+                p = (x + 0.5, y + 0.5)
+                if len(q) == 3:
+                    c = (cross(p, q[1], q[2]), cross(p, q[2], q[0]), cross(p, q[0], q[1]))
+                else:
+                    c = [cross(q[i], q[(i + 1) % 4], p) for i in range(4)]
+                if not (min(c) < 0 < max(c)):
+                    mask[y * s + x] = paint
+    e = s // 8
+    for r in range(s):
+        if code == 29 and r < e:
+            mask[r * s:r * s + s] = bytes([WALL]) * s
+        elif code == 30 and r < e:
+            mask[r * s:r * s + e - r] = bytes([SIDE]) * (e - r)
+        elif code == 31:
+            mask[r * s:r * s + s - r] = bytes([GROUND]) * (s - r)
+            end = min(s, e + s - r)
+            mask[r * s + s - r:r * s + end] = bytes([SIDE]) * (end - (s - r))
+    return bytes(mask)
+
+
+def template_shade_row(level):
+    """The shade row of a grid level: brightest (47) at the fade range's start, 0 at its end."""
+    f0, f1 = TEMPLATE_FADE
+    t = f32(f32(float(level - f0)) / f32(float(f1 - f0)))
+    r = min(max(f32(f32(1.0 - t) * 48.0), 0.0), 47.0)
+    return min(47, int(math.floor(r + 0.5)))
+
+
+def template_tiles():
+    """The pixels (RGBA bytes) of all 48 x 48 template tiles, tile i at column i % 48 of row i // 48."""
+    s = TEMPLATE_SIZE
+    masks = [template_mask(code) for code in range(len(TEMPLATE_PICTURES))]
+    empty = bytes(s * s * 4)
+    tiles = []
+    for k in range(48):
+        t = f32(k / 47.0)
+        colours = [tuple(int(f32(c * t)) for c in paint[:3]) + (paint[3],) for paint in TEMPLATE_PAINTS]
+        for code in range(48):
+            if code >= len(masks):
+                tiles.append(empty)
+                continue
+            pixels = bytearray(s * s * 4)
+            for ch in range(4):
+                table = bytes(colours[p][ch] if p < len(colours) else 0 for p in range(256))
+                pixels[ch::4] = masks[code].translate(table)
+            tiles.append(bytes(pixels))
+    return tiles
+
+
+def add_template_sprites(atlas, top, columns):
+    """Packs the template tiles of the levels' shade rows into the atlas from row top on, columns
+    a row, each picture once; gives the atlas lines that name them and the height used."""
+    s = TEMPLATE_SIZE
+    tiles = template_tiles()
+    first = {}
+    for i, pixels in enumerate(tiles):
+        first.setdefault(pixels, i)
+    f0, f1 = TEMPLATE_FADE
+    rows = sorted({template_shade_row(level) for level in range(f0 - 1, f1 + 2)})
+    used = [row * 48 + code for row in rows for code in range(len(TEMPLATE_PICTURES))]
+    places = {}
+    for i in used:
+        if tiles[i] in places:
+            continue
+        n = len(places)
+        x, y = (n % columns) * s, top + (n // columns) * s
+        places[tiles[i]] = (x, y)
+        for py in range(s):
+            row = tiles[i][py * s * 4:(py + 1) * s * 4]
+            atlas.px[(y + py) * atlas.w + x:(y + py) * atlas.w + x + s] = [tuple(row[j:j + 4]) for j in range(0, s * 4, 4)]
+    names = sorted(set(used) | {first[tiles[i]] for i in used})
+    lines = ['\t<sprite n="template_tiles_%d" x="%d" y="%d" w="%d" h="%d"/>' % ((i,) + places[tiles[i]] + (s, s))
+             for i in names]
+    return lines, ((len(places) + columns - 1) // columns) * s
 
 
 def town_tile_art(image, x, y, w, h, colour):
@@ -555,7 +689,8 @@ def make_town_tiles():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from wkimage import Image
 
-    atlas = Image(256, 256, (0, 0, 0, 0))
+    # the town's art in the top 256 x 256, the template tiles below it
+    atlas = Image(ATLAS_WIDTH, ATLAS_HEIGHT, (0, 0, 0, 0))
     for name, x, y, w, h, colour in TOWN_SPRITES:
         town_tile_art(atlas, x, y, w, h, colour)
     atlas.fill(200, 48, 8, 8, (255, 255, 255, 255))
@@ -564,11 +699,13 @@ def make_town_tiles():
     town_tile_art(atlas, x, y, w, h, wood)
     atlas.fill(x + 1, y + 1, w - 2, 14, tuple(min(255, c + 40) for c in wood) + (255,))  # its top face
     town_tile_art(atlas, *MIRROR_GLASS)
+    templates, height = add_template_sprites(atlas, 256, ATLAS_WIDTH // TEMPLATE_SIZE)
+    assert 256 + height <= ATLAS_HEIGHT
     os.makedirs(MAPS, exist_ok=True)
     with open(os.path.join(MAPS, "town.png"), "wb") as f:
         f.write(atlas.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<TextureAtlas imagePath="town.png" width="256" height="256">']
+             '<TextureAtlas imagePath="town.png" width="%d" height="%d">' % (ATLAS_WIDTH, ATLAS_HEIGHT)]
     for name, x, y, w, h, _ in TOWN_SPRITES:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     lines.append('\t<sprite n="mirror" x="%d" y="%d" w="%d" h="%d"/>' % MIRROR_CABINET[:4])
@@ -576,6 +713,7 @@ def make_town_tiles():
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     for entry in TOWN_TRIMMED:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d" oX="%d" oY="%d" oW="%d" oH="%d"/>' % entry)
+    lines += templates
     lines.append('</TextureAtlas>')
     write(os.path.join(MAPS, "town.xml"), "\n".join(lines) + "\n")
 

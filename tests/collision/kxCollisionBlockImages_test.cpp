@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "collision/kxCollisionBlockBases.h"
 #include "engine/kxImage.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxXmlDocument.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 
@@ -91,6 +95,66 @@ TEST_F(Images, TemplateTilesHoldEveryCodeInEveryShade) {
             for (int x = 0; x < s; x += 7) code4_clear = code4_clear && pixel(set, 4 * s + x, k * s + y)[3] == 0;
     EXPECT_TRUE(code4_clear);
     set->release();
+}
+
+// The maps the block editor writes give a block the template tile of its code in the shade row
+// of its level, and the template tileset names each tile's sprite after the first tile with the
+// same pixels ("template_tiles_" + its index). The town atlas carries a sprite under each such
+// name, for every code of every row a level can give, with the tile's own pixels, so a block
+// placed in the editor draws as itself in the game.
+TEST_F(Images, TheTownAtlasCarriesEveryTemplateTileALevelCanGive) {
+    kxCollisionBlockBases bases;
+    bases.create_bases(48);
+    ASSERT_TRUE(bases.write_template_tiles(48));
+    kxImage* set = load("Maps/template_tiles.png");
+    kxImage* town = engine.new_image();
+    town->load((kxtest::source_dir() + "/Data/Maps/town.png").c_str());
+    ASSERT_TRUE(set->is_created());
+    ASSERT_TRUE(town->is_created());
+    const int s = 48;
+    // a tile's pixels, clear ones as clear black (the tileset's cutter compares them so)
+    auto tile = [&](kxImage* image, int left, int top) {
+        std::string out(static_cast<size_t>(s) * s * 4, '\0');
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x) {
+                unsigned char p[4] = {};
+                image->get_pixel(p, left + x, top + y);
+                if (p[3] != 0) memcpy(&out[(static_cast<size_t>(y) * s + x) * 4], p, 4);
+            }
+        return out;
+    };
+    std::vector<std::string> tiles;
+    std::map<std::string, int> first;
+    for (int i = 0; i < 48 * 48; ++i) {
+        tiles.push_back(tile(set, i % 48 * s, i / 48 * s));
+        first.emplace(tiles.back(), i);
+    }
+    kxXmlDocument atlas;
+    ASSERT_TRUE(atlas.read_file((kxtest::source_dir() + "/Data/Maps/town.xml").c_str()));
+    EXPECT_EQ(atlas.get_root().get_int("width"), town->get_width());
+    EXPECT_EQ(atlas.get_root().get_int("height"), town->get_height());
+    std::map<std::string, kxXmlNode> sprites;
+    for (kxXmlNode n = atlas.get_root().get_child("sprite"); n.is_valid(); n = n.get_next("sprite"))
+        sprites.emplace(n.get_string("n"), n);
+
+    std::set<int> rows;
+    for (int level = -20; level <= 20; ++level) rows.insert(bases.get_shade_row_offset(level) / 48);
+    EXPECT_EQ(rows.size(), 16u);
+    for (int row : rows)
+        for (int code = 0; code < 33; ++code) {
+            const int index = row * 48 + code;
+            const std::string name = "template_tiles_" + std::to_string(first[tiles[static_cast<size_t>(index)]]);
+            SCOPED_TRACE("row " + std::to_string(row) + ", code " + std::to_string(code) + ": " + name);
+            const auto found = sprites.find(name);
+            ASSERT_NE(found, sprites.end());
+            const kxXmlNode& n = found->second;
+            EXPECT_EQ(n.get_int("w"), s);
+            EXPECT_EQ(n.get_int("h"), s);
+            EXPECT_FALSE(n.has_attribute("r") || n.has_attribute("oW"));
+            EXPECT_TRUE(tile(town, n.get_int("x"), n.get_int("y")) == tiles[static_cast<size_t>(index)]);
+        }
+    set->release();
+    town->release();
 }
 
 TEST_F(Images, FlaresLandUnderTheirNames) {

@@ -1,9 +1,11 @@
 // A street edited as the block editor's Shift+S edits it, then played through the game and
 // drawn by GL (run under xvfb-run): the room loads its rewritten map, every tile the designer
-// drew is still drawn, and the new cubes' tiles have gids that a tileset of the map covers.
-// The street is kept as street_edited.png in the build folder.
+// drew is still drawn, and the new cubes' tiles have gids that a tileset of the map covers and
+// draw as the cubes' template tiles, which the town atlas carries. The street is kept as
+// street_edited.png in the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +64,7 @@ TEST_F(EditedStreet, DrawsEveryTileItHadAndTheNewCubes) {
     kxtest::capture_stdout([&] { map.load(dir.file("Data/Maps/street/street.tmx").c_str()); });
 
     kxtest::GlFrame shot;
+    kxPair screen;  // the world point at the frame's top-left
     int shown = 0;
     game->on_poll = [&](int) { started(); };
     game->on_drawn = [&](int frame) {
@@ -70,14 +73,49 @@ TEST_F(EditedStreet, DrawsEveryTileItHadAndTheNewCubes) {
         if (frame != shown + 60) return;  // faded in
         shot = this->frame();
         shot.keep_png("street_edited.png");
+        const kxFixedBox camera = runner().get_renderer().get_camera_rect();
+        screen = kxPair(camera.left().get_int(), camera.top().get_int());
+        EXPECT_EQ(camera.get_width().get_int(), W);
     };
     ASSERT_TRUE(game->run(600));
     ASSERT_GT(shot.get_width(), 0) << game->out.substr(0, 3000);
-    EXPECT_EQ(game->out.find("no tileset covers"), std::string::npos) << game->out.substr(0, 3000);
+    for (const char* line : {"no tileset covers", "names sprite", "Can't find sprite data"})
+        EXPECT_EQ(game->out.find(line), std::string::npos) << line << "\n" << game->out.substr(0, 3000);
+
+    // What each cell shows, by the hue most of its inner pixels have: the cubes' template tiles
+    // (ground green on top, wall red on the front), the crate's brown and the floor's grey.
+    const auto kind_at = [&](int column, int row) {
+        int counts[5] = {};
+        const int x0 = column * 48 - screen.x, y0 = row * 48 - screen.y;
+        for (int y = y0 + 8; y < y0 + 40; ++y)
+            for (int x = x0 + 8; x < x0 + 40; ++x) {
+                const kxColor c = shot.at(x, y);
+                const int r = c.r, g = c.g, b = c.b;
+                if (g > 2 * r && g > 2 * b) ++counts[0];
+                else if (r > 2 * g && 2 * r > 3 * b) ++counts[1];
+                else if (5 * r > 6 * g && 10 * g > 13 * b) ++counts[2];
+                else if (r >= g && 5 * r < 6 * g && b < g) ++counts[3];
+                else ++counts[4];
+            }
+        const char* names[5] = {"cube top", "cube front", "crate", "floor", "other"};
+        return std::string(names[std::max_element(counts, counts + 5) - counts]);
+    };
+    // the street's cells (the map's -1, -2 is the top-left): the cubes stand on column 4 at
+    // y 2 to 4, one level up, so their tops show in rows 1 to 3 and the front one's face in row 4
+    const struct {
+        int column, row;
+        const char* kind;
+    } cells[] = {
+        {4, 1, "cube top"}, {4, 2, "cube top"}, {4, 3, "cube top"}, {4, 4, "cube front"},
+        {5, 0, "crate"}, {5, 1, "crate"},  // its top and its front, beside the cubes
+        {4, 0, "floor"}, {3, 1, "floor"}, {3, 2, "floor"}, {3, 3, "floor"}, {3, 4, "floor"},
+        {5, 2, "floor"}, {5, 3, "floor"}, {5, 4, "floor"}, {6, 1, "floor"},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(kind_at(c.column, c.row), c.kind) << c.column << ", " << c.row;
 
     // Every tile of the map's layers is drawn on its level: the designer's with the sprite their
-    // tile names, the new cubes' template tiles (the town's atlas has none of their sprites)
-    // with the atlas's stand-in.
+    // tile names, the new cubes' template tiles with the template sprites of the town atlas.
     kxWorldRoom* room = runner().get_current_room();
     ASSERT_NE(room, nullptr);
     const kxPair origin = room->get_tiles().get_grid_bounds().top_left;
@@ -96,12 +134,8 @@ TEST_F(EditedStreet, DrawsEveryTileItHadAndTheNewCubes) {
             const kxWorldTileSlice* s = l.items[level];
             const kxSpriteData* sprite = s->get_row(origin.y + cell->y - s->get_first_row()).sprite;
             ASSERT_NE(sprite, nullptr);
-            if (cell->gid < 12) {
-                EXPECT_STREQ(sprite->get_name(), tile->get_property("sprite")->value.get_chars());
-                ++designers;
-            } else {
-                ++templates;
-            }
+            EXPECT_STREQ(sprite->get_name(), tile->get_property("sprite")->value.get_chars());
+            ++(cell->gid < 12 ? designers : templates);
         }
     }
     // The street had 73 tiles: 60 floor tops (the crate's and the low wall's fronts among them),

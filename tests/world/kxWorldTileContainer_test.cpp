@@ -255,10 +255,13 @@ TEST(TownTiles, EverySpriteOfTheTilesetIsInTheAtlas) {
     ASSERT_TRUE(atlas.read_file((maps + "town.xml").c_str()));
     ASSERT_TRUE(tileset.read_file((maps + "town_tiles.tsx").c_str()));
     std::vector<std::string> names;
-    for (kxXmlNode n = atlas.get_root().get_child("sprite"); n.is_valid(); n = n.get_next("sprite"))
+    int town_art = 0;
+    for (kxXmlNode n = atlas.get_root().get_child("sprite"); n.is_valid(); n = n.get_next("sprite")) {
         names.push_back(n.get_string("n"));
+        if (names.back().rfind("template_tiles_", 0) != 0) ++town_art;  // the block editor's tiles follow
+    }
     // with the droplet, the terminal, the lamp's shadow, the plane, the halo and the mirror with its glass
-    EXPECT_EQ(names.size(), 18u);
+    EXPECT_EQ(town_art, 18);
     int sprites = 0;
     for (kxXmlNode t = tileset.get_root().get_child("tile"); t.is_valid(); t = t.get_next("tile"))
         for (kxXmlNode p = t.get_child("properties").get_child("property"); p.is_valid(); p = p.get_next("property"))
