@@ -125,7 +125,9 @@ void kxWorldNpc::start_placement_movement() {
     switch (placement.movement) {
     case MOVEMENT_WANDER: state = STATE_WANDER; break;
     case MOVEMENT_PATH:
-        path = owner ? owner->get_path(placement.path_id) : nullptr;
+        // looked up when the walk begins: the room cache reads the paths after the objects, and
+        // a map may list the path after its walker
+        path = nullptr;
         path_index = 0;
         loop = 1;
         state = STATE_PATH;

@@ -66,7 +66,8 @@ public:
     // What a script's mover asks: go to a beacon, follow a path, stand, rock, wander, play an
     // animation, follow someone, spawn, turn or look.
     void apply_mover(const kxScriptMover& mover);
-    // (Re)starts the placement's movement: none, wander, path (node 0, looping) or rock.
+    // (Re)starts the placement's movement: none, wander, path (node 0, looping; the room's path
+    // is looked up on the walk's first update) or rock.
     void start_placement_movement();
     // One octant toward the target direction every 7 frames (opposite: the increasing way).
     void turn_step();
@@ -110,6 +111,7 @@ public:
     kxCollisionBody* get_body() const { return body; }
     kxCollisionRobot& get_robot() { return robot; }
     kxWorldObject* get_partner() const { return partner; }
+    // Null for a placement's path walk until its first update.
     kxWorldPath* get_path() const { return path; }
     const kxFixedBox& get_wander_box() const { return wander_box; }
     kxFixed get_radius() const { return radius; }

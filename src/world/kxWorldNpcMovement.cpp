@@ -311,6 +311,7 @@ void kxWorldNpc::end_path_walk() {
 
 void kxWorldNpc::update_path() {
     if (timer == 0) {
+        if (!path && owner) path = owner->get_path(placement.path_id);
         const int count = path ? path->get_node_count() : 0;
         if (count == 0) {
             // a path without nodes has nowhere to go

@@ -10,6 +10,8 @@
 #include "support/kxWorldFixture.h"
 #include "game/kxScriptRequest.h"
 #include "engine/BaseResources.h"
+#include "foundation/kxBinaryFileStd.h"
+#include "world/kxWorldArea.h"
 #include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
@@ -175,6 +177,60 @@ TEST_F(Npc, WithEveryBodyInUseTheCharacterStaysAbsent) {
     EXPECT_FALSE(npc->is_marker_enabled());
 }
 
+// The room cache reads the objects before the paths, and a map may list a character before the
+// path it walks: a path walker looks its path up when it starts walking, so it takes its own.
+TEST_F(Npc, APathWalkerTakesItsPathThoughTheRoomReadsThePathAfterIt) {
+    world.progress.set_time(1);
+    kxObjectPlacement p = placement();
+    p.movement = MOVEMENT_PATH;
+    p.path_id = 9;
+    kxWorldArea area;
+    room->set_area(&area);
+    room->get_planner().init(&room->get_collision_world(),
+                             kxFixedVector3(kxFixed::from_int(14), kxFixed::from_int(14), kxFixed::from_int(30)), 100);
+    for (int id : {5, 9}) {
+        kxWorldPath* path = room->add_path();
+        path->reset(id);
+        path->add_node(kxFixedVector3(kxFixed::from_int(100 + id), kxFixed::from_int(100), kxFixed::zero));
+        path->add_node(kxFixedVector3(kxFixed::from_int(200), kxFixed::from_int(100), kxFixed::zero));
+    }
+    kxtest::capture_stdout([&] { room->get_objects().create_object(p); });
+    const std::string cache = dir.file("room3.bin");
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(cache.c_str()));
+    ASSERT_TRUE(room->serialize(file));
+    ASSERT_TRUE(file.close());
+
+    std::unique_ptr<kxWorldRoom> read = new_room();
+    read->set_area(&area);
+    ASSERT_TRUE(file.open_read(cache.c_str()));
+    // (the fixture's outfits lack their sprites, and the room has no floor to plan on)
+    std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(read->serialize(file)); });
+    file.close();
+    kxWorldNpc* npc = read->get_objects().get_npc(12);
+    ASSERT_NE(nullptr, npc);
+    EXPECT_EQ(kxWorldNpc::STATE_PATH, npc->get_state());
+    out += kxtest::capture_stdout([&] { npc->update(); });
+    EXPECT_EQ(std::string::npos, out.find("can't find path")) << out;
+    ASSERT_NE(nullptr, npc->get_path());
+    EXPECT_EQ(9, npc->get_path()->get_id());
+
+    // a character made before its path is added: the same
+    std::unique_ptr<kxWorldRoom> map_order = new_room();
+    kxWorldNpc* early = nullptr;
+    out = kxtest::capture_stdout([&] { early = dynamic_cast<kxWorldNpc*>(map_order->get_objects().create_object(p)); });
+    ASSERT_NE(nullptr, early);
+    for (int id : {5, 9}) {
+        kxWorldPath* path = map_order->add_path();
+        path->reset(id);
+        path->add_node(kxFixedVector3(kxFixed::from_int(150), kxFixed::from_int(100), kxFixed::zero));
+    }
+    out += kxtest::capture_stdout([&] { early->update(); });
+    EXPECT_EQ(std::string::npos, out.find("can't find path")) << out;
+    ASSERT_NE(nullptr, early->get_path());
+    EXPECT_EQ(9, early->get_path()->get_id());
+}
+
 }  // namespace
 
 namespace {
@@ -313,7 +369,10 @@ TEST_F(Movement, APathWithoutNodesLeavesTheCharacterStanding) {
     auto npc = make_test(p);
     EXPECT_EQ(kxWorldNpc::STATE_PATH, npc->state);
     const std::string out = kxtest::capture_stdout([&] { npc->update(); });
-    EXPECT_EQ("Error kxWorldNpc: object 12 has a path without nodes, standing still\n", out);
+    // the room has no path 9: its first, empty slot, looked up as the walk begins
+    EXPECT_EQ("ERROR: can't find path with id: 9\n"
+              "Error kxWorldNpc: object 12 has a path without nodes, standing still\n",
+              out);
     EXPECT_EQ(kxWorldNpc::STATE_IDLE, npc->state);
     kxtest::capture_stdout([&] { npc->release(); });
 }
