@@ -4,34 +4,100 @@
 // Nodes are constructed when first handed out (or first looked at by index), in array order:
 // the room of nodes never used is never written, so a large pool costs no memory pages until
 // it fills. Everything else behaves as if all N were built with the pool.
+//
+// kxDataListFixed keeps its nodes inside itself. kxDataListChunked keeps them in heap chunks of
+// C nodes, each made when the pool first reaches it and kept until the pool goes (clear keeps
+// them): the pool takes memory by the most it has held, not by its capacity, and a refill up to
+// that point allocates nothing. Nodes never move in either.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <new>
 
+template <class T>
+struct kxDataListNode {
+    T value;  // first member: a node's address is its value's address
+    kxDataListNode* next;
+    kxDataListNode* prev;
+#ifndef NDEBUG
+    bool in_use;  // catches a second remove of the same node
+#endif
+};
+
+// N nodes inside the pool.
 template <class T, int N>
-class kxDataListFixed {
+class kxInlineNodes {
+public:
+    using Node = kxDataListNode<T>;
+    Node* at(int i) const { return reinterpret_cast<Node*>(storage) + i; }
+    void make(int) const {}
+    // Byte distance as unsigned integers: a pointer below the array gives a huge index,
+    // and nothing subtracts pointers of different arrays.
+    size_t index_of(const void* p) const {
+        uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        uintptr_t b = reinterpret_cast<uintptr_t>(storage);
+        return static_cast<size_t>((a - b) / sizeof(Node));
+    }
+
+private:
+    alignas(Node) mutable unsigned char storage[sizeof(Node) * N];
+};
+
+// Chunks of C nodes on the heap, made in order as the pool reaches them.
+template <class T, int N, int C>
+class kxChunkedNodes {
+    static_assert(C > 0, "a chunk needs at least one node");
+
+public:
+    using Node = kxDataListNode<T>;
+    kxChunkedNodes() {}
+    ~kxChunkedNodes() {
+        for (Node* c : chunks)
+            if (c) ::operator delete(c, std::align_val_t(alignof(Node)));
+    }
+    Node* at(int i) const { return chunks[i / C] + i % C; }
+    void make(int i) const {
+        Node*& c = chunks[i / C];
+        if (!c) c = static_cast<Node*>(::operator new(sizeof(Node) * nodes_in(i / C), std::align_val_t(alignof(Node))));
+    }
+    // N or more when the pointer lies in no chunk.
+    size_t index_of(const void* p) const {
+        uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        for (int k = 0; k < chunk_count && chunks[k]; ++k) {
+            uintptr_t b = reinterpret_cast<uintptr_t>(chunks[k]);
+            if (a - b < sizeof(Node) * static_cast<size_t>(nodes_in(k)))
+                return static_cast<size_t>(k) * C + static_cast<size_t>((a - b) / sizeof(Node));
+        }
+        return static_cast<size_t>(N);
+    }
+    int get_chunks_made() const {
+        int n = 0;
+        while (n < chunk_count && chunks[n]) ++n;
+        return n;
+    }
+
+private:
+    static constexpr int chunk_count = (N + C - 1) / C;
+    static constexpr int nodes_in(int k) { return k + 1 < chunk_count ? C : N - (chunk_count - 1) * C; }
+    mutable Node* chunks[chunk_count] = {};
+};
+
+template <class T, int N, class Nodes>
+class kxDataListPool {
     static_assert(N > 0, "a pool needs at least one node");
 
 public:
-    struct Node {
-        T value;  // first member: a node's address is its value's address
-        Node* next;
-        Node* prev;
-#ifndef NDEBUG
-        bool in_use;  // catches a second remove of the same node
-#endif
-    };
+    using Node = kxDataListNode<T>;
 
-    kxDataListFixed() {}
-    ~kxDataListFixed() {
-        for (int i = 0; i < built; ++i) nodes()[i].~Node();
+    kxDataListPool() {}
+    ~kxDataListPool() {
+        for (int i = 0; i < built; ++i) nodes.at(i)->~Node();
     }
     // Nodes point at each other: a pool is never copied as a whole.
-    kxDataListFixed(const kxDataListFixed&) = delete;
-    kxDataListFixed& operator=(const kxDataListFixed&) = delete;
-
+    kxDataListPool(const kxDataListPool&) = delete;
+    kxDataListPool& operator=(const kxDataListPool&) = delete;
     // Takes the free head (the node removed last comes back first), links it at the
     // front of the list in use and assigns the value. Null when the pool is full.
     T* add(const T& value) {
@@ -49,7 +115,7 @@ public:
             // the free list ends with the nodes not handed out since the last clear, in order
             if (fresh >= N) return nullptr;
             build_to(fresh);
-            node = &nodes()[fresh++];
+            node = nodes.at(fresh++);
         }
         node->prev = nullptr;
         node->next = used_head;
@@ -76,7 +142,7 @@ public:
 #endif
             return nullptr;
         }
-        Node* node = &nodes()[index];
+        Node* node = nodes.at(static_cast<int>(index));
 #ifndef NDEBUG
         if (!node->in_use) {
             printf("ERROR in kxDataListFixed: Removing a node that is already free!\n");
@@ -100,7 +166,7 @@ public:
     // Every node back on the free list in array order, as after construction. Values stay.
     void clear() {
 #ifndef NDEBUG
-        for (int i = 0; i < built; ++i) nodes()[i].in_use = false;
+        for (int i = 0; i < built; ++i) nodes.at(i)->in_use = false;
 #endif
         free_head = nullptr;
         used_head = nullptr;
@@ -112,11 +178,11 @@ public:
     T* get_first() { return used_head ? &used_head->value : nullptr; }
     const T* get_first() const { return used_head ? &used_head->value : nullptr; }
     T* get_next(const T* p) {
-        Node* next = nodes()[index_of(p)].next;
+        Node* next = nodes.at(static_cast<int>(index_of(p)))->next;
         return next ? &next->value : nullptr;
     }
     const T* get_next(const T* p) const {
-        const Node* next = nodes()[index_of(p)].next;
+        const Node* next = nodes.at(static_cast<int>(index_of(p)))->next;
         return next ? &next->value : nullptr;
     }
 
@@ -132,11 +198,11 @@ public:
     }
     T* get_at_index(int index) {
         build_to(index);
-        return &nodes()[index].value;
+        return &nodes.at(index)->value;
     }
     const T* get_at_index(int index) const {
         build_to(index);
-        return &nodes()[index].value;
+        return &nodes.at(index)->value;
     }
 
     template <class NodeT, class ValueT>
@@ -164,26 +230,32 @@ public:
     const_iterator begin() const { return const_iterator(used_head); }
     const_iterator end() const { return const_iterator(nullptr); }
 
-private:
-    Node* nodes() const { return reinterpret_cast<Node*>(storage); }
+protected:
+    Nodes nodes;
 
+private:
     // Constructs the nodes up to that index (value-initialised, as a built array would be).
     void build_to(int index) const {
-        for (; built <= index && built < N; ++built) new (&nodes()[built]) Node{};
+        for (; built <= index && built < N; ++built) {
+            nodes.make(built);
+            new (nodes.at(built)) Node{};
+        }
     }
+    size_t index_of(const T* p) const { return nodes.index_of(p); }
 
-    // Byte distance as unsigned integers: a pointer below the array gives a huge index,
-    // and nothing subtracts pointers of different arrays.
-    size_t index_of(const T* p) const {
-        uintptr_t a = reinterpret_cast<uintptr_t>(p);
-        uintptr_t b = reinterpret_cast<uintptr_t>(storage);
-        return static_cast<size_t>((a - b) / sizeof(Node));
-    }
-
-    alignas(Node) mutable unsigned char storage[sizeof(Node) * N];
     mutable int built = 0;  // nodes [0, built) are constructed
     int fresh = 0;          // nodes [fresh, N) follow the free list, unused since the last clear
     Node* free_head = nullptr;
     Node* used_head = nullptr;
     int count = 0;
+};
+
+template <class T, int N>
+class kxDataListFixed : public kxDataListPool<T, N, kxInlineNodes<T, N>> {};
+
+template <class T, int N, int C>
+class kxDataListChunked : public kxDataListPool<T, N, kxChunkedNodes<T, N, C>> {
+public:
+    // Heap chunks the pool has made so far (each of C nodes).
+    int get_chunks_made() const { return this->nodes.get_chunks_made(); }
 };

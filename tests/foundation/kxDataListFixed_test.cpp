@@ -23,10 +23,27 @@ std::vector<int> values(const Pool& pool) {
     return r;
 }
 
+// Every behaviour holds alike for nodes inside the pool and for nodes in heap chunks (here of
+// three nodes, so the tests cross chunk ends).
+template <template <class, int> class P>
+struct PoolKind {
+    template <class T, int N>
+    using Pool = P<T, N>;
+};
+template <class T, int N>
+using Chunked3 = kxDataListChunked<T, N, 3>;
+
+template <class K>
+class kxDataListPools : public ::testing::Test {};
+using PoolKinds = ::testing::Types<PoolKind<kxDataListFixed>, PoolKind<Chunked3>>;
+TYPED_TEST_SUITE(kxDataListPools, PoolKinds);
+
+#define POOL(T, N) typename TypeParam::template Pool<T, N>
+
 }  // namespace
 
-TEST(kxDataListFixed, HandsOutNodesInArrayOrderAndReusesLastRemoved) {
-    kxDataListFixed<int, 4> pool;
+TYPED_TEST(kxDataListPools, HandsOutNodesInArrayOrderAndReusesLastRemoved) {
+    POOL(int, 4) pool;
     int* n0 = pool.add(10);
     int* n1 = pool.add(11);
     int* n2 = pool.add(12);
@@ -46,8 +63,8 @@ TEST(kxDataListFixed, HandsOutNodesInArrayOrderAndReusesLastRemoved) {
     EXPECT_EQ(*n2, 1);
 }
 
-TEST(kxDataListFixed, IteratesNewestFirstAndRemoveReturnsNext) {
-    kxDataListFixed<int, 8> pool;
+TYPED_TEST(kxDataListPools, IteratesNewestFirstAndRemoveReturnsNext) {
+    POOL(int, 8) pool;
     pool.add(1);  // a
     int* b = pool.add(2);
     pool.add(3);  // c
@@ -62,8 +79,8 @@ TEST(kxDataListFixed, IteratesNewestFirstAndRemoveReturnsNext) {
     EXPECT_EQ(values(pool), (std::vector<int>{3}));
 }
 
-TEST(kxDataListFixed, RemovingWhileWalking) {
-    kxDataListFixed<int, 16> pool;
+TYPED_TEST(kxDataListPools, RemovingWhileWalking) {
+    POOL(int, 16) pool;
     for (int i = 0; i < 10; ++i) pool.add(i);
     for (int* p = pool.get_first(); p;) p = (*p % 2) ? pool.remove(p) : pool.get_next(p);
     EXPECT_EQ(values(pool), (std::vector<int>{8, 6, 4, 2, 0}));
@@ -73,8 +90,8 @@ TEST(kxDataListFixed, RemovingWhileWalking) {
     EXPECT_TRUE(pool.is_empty());
 }
 
-TEST(kxDataListFixed, FullPoolRefusesQuietly) {
-    kxDataListFixed<int, 2> pool;
+TYPED_TEST(kxDataListPools, FullPoolRefusesQuietly) {
+    POOL(int, 2) pool;
     pool.add(1);
     pool.add(2);
     int* p = reinterpret_cast<int*>(1);
@@ -84,15 +101,15 @@ TEST(kxDataListFixed, FullPoolRefusesQuietly) {
     EXPECT_TRUE(pool.is_full());
 }
 
-TEST(kxDataListFixed, ForeignPointersAreRefused) {
-    kxDataListFixed<int, 4> pool;
-    kxDataListFixed<int, 4> other;
+TYPED_TEST(kxDataListPools, ForeignPointersAreRefused) {
+    POOL(int, 4) pool;
+    POOL(int, 4) other;
     int* mine = pool.add(5);
     int* theirs = other.add(6);
     int local = 0;
     // one node past the last one
     const int* past_end = reinterpret_cast<const int*>(reinterpret_cast<const char*>(pool.get_at_index(3)) +
-                                                       sizeof(kxDataListFixed<int, 4>::Node));
+                                                       sizeof(POOL(int, 4)::Node));
     const int* cases[] = {theirs, &local, nullptr, past_end};
     for (const int* p : cases) {
         int* r = reinterpret_cast<int*>(1);
@@ -106,11 +123,11 @@ TEST(kxDataListFixed, ForeignPointersAreRefused) {
     EXPECT_EQ(pool.get_count(), 0);
 }
 
-TEST(kxDataListFixed, PointerIntoNodeMiddleCountsAsThatNode) {
+TYPED_TEST(kxDataListPools, PointerIntoNodeMiddleCountsAsThatNode) {
     struct Big {
         int a, b, c;
     };
-    kxDataListFixed<Big, 3> pool;
+    POOL(Big, 3) pool;
     pool.add(Big{1, 2, 3});
     Big* second = pool.add(Big{4, 5, 6});
     pool.remove(reinterpret_cast<Big*>(&second->c));
@@ -118,11 +135,11 @@ TEST(kxDataListFixed, PointerIntoNodeMiddleCountsAsThatNode) {
     EXPECT_EQ(pool.get_first()->a, 1);
 }
 
-TEST(kxDataListFixed, DoubleRemoveIsReportedInDebugBuilds) {
+TYPED_TEST(kxDataListPools, DoubleRemoveIsReportedInDebugBuilds) {
 #ifdef NDEBUG
     GTEST_SKIP() << "the in-use flag exists in debug builds only";
 #else
-    kxDataListFixed<int, 4> pool;
+    POOL(int, 4) pool;
     int* a = pool.add(1);
     pool.add(2);
     pool.remove(a);
@@ -137,8 +154,8 @@ TEST(kxDataListFixed, DoubleRemoveIsReportedInDebugBuilds) {
 #endif
 }
 
-TEST(kxDataListFixed, ClearRestoresArrayOrder) {
-    kxDataListFixed<kxString, 3> pool;
+TYPED_TEST(kxDataListPools, ClearRestoresArrayOrder) {
+    POOL(kxString, 3) pool;
     kxString* a = pool.add(kxString("a"));
     pool.add(kxString("b"));
     pool.clear();
@@ -162,10 +179,10 @@ int Counted::destroyed = 0;
 
 // Nodes are built on first use only, yet the pool hands them out as if all were built at once:
 // a fresh node holds its default value, removed nodes come back first, clear restarts at 0.
-TEST(kxDataListFixed, NodesAreBuiltOnFirstUseInArrayOrder) {
+TYPED_TEST(kxDataListPools, NodesAreBuiltOnFirstUseInArrayOrder) {
     Counted::built = Counted::destroyed = 0;
     {
-        kxDataListFixed<Counted, 1000> pool;
+        POOL(Counted, 1000) pool;
         EXPECT_EQ(Counted::built, 0);
         Counted* a = pool.alloc();
         Counted* b = pool.alloc();
@@ -196,8 +213,8 @@ TEST(kxDataListFixed, NodesAreBuiltOnFirstUseInArrayOrder) {
     EXPECT_EQ(Counted::destroyed, 10);
 }
 
-TEST(kxDataListFixed, FillsToCapacityAcrossBuiltAndUnbuiltNodes) {
-    kxDataListFixed<int, 3> pool;
+TYPED_TEST(kxDataListPools, FillsToCapacityAcrossBuiltAndUnbuiltNodes) {
+    POOL(int, 3) pool;
     int* a = pool.add(1);
     pool.add(2);
     pool.remove(a);
@@ -206,4 +223,27 @@ TEST(kxDataListFixed, FillsToCapacityAcrossBuiltAndUnbuiltNodes) {
     EXPECT_TRUE(pool.is_full());
     EXPECT_EQ(pool.add(5), nullptr);
     EXPECT_EQ(values(pool), (std::vector<int>{4, 3, 2}));
+}
+
+// A chunked pool makes a chunk when it first reaches it and keeps it: after a clear the same
+// nodes come back in the same order, and nothing more is made until the pool passes its most.
+TEST(kxDataListChunked, ChunksAreMadeWhenReachedAndKeptForTheNextFill) {
+    kxDataListChunked<int, 10, 4> pool;
+    EXPECT_EQ(pool.get_chunks_made(), 0);
+    std::vector<int*> first;
+    for (int i = 0; i < 5; ++i) first.push_back(pool.add(i));
+    EXPECT_EQ(pool.get_chunks_made(), 2);
+    EXPECT_EQ(pool.get_index(first[3]), 3);
+    EXPECT_EQ(pool.get_index(first[4]), 4);  // the first node of the second chunk
+
+    pool.clear();
+    EXPECT_EQ(pool.get_chunks_made(), 2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pool.add(10 + i), first[i]);
+    EXPECT_EQ(pool.get_chunks_made(), 2);
+
+    for (int i = 5; i < 10; ++i) ASSERT_NE(pool.add(i), nullptr);
+    EXPECT_EQ(pool.get_chunks_made(), 3);  // the last chunk holds the two nodes left
+    EXPECT_TRUE(pool.is_full());
+    EXPECT_EQ(pool.add(99), nullptr);
+    EXPECT_EQ(pool.get_index(pool.get_first()), 9);
 }
