@@ -114,6 +114,10 @@ private:
 class kxCollisionBlockContainer {
 public:
     enum { MAX_BLOCKS = 16192, MAX_VOLUMES = 512, MAX_SLICES = 256, MAX_WALLS = 1024 };
+    // Blocks live in heap chunks made as a room's blocks reach them and kept for the next room:
+    // a container takes memory by the most blocks it has held, not by the limit.
+    enum { BLOCK_CHUNK = 128 };
+    using BlockPool = kxDataListChunked<kxCollisionBlock, MAX_BLOCKS, BLOCK_CHUNK>;
 
     using BlockList = kxCollisionList<kxCollisionBlock*, 64>;
     using ShadowBlockList = kxCollisionList<kxCollisionBlock*, 256>;
@@ -156,7 +160,7 @@ public:
     kxFixedBox get_cell_box(int x, int y) const;
     int get_block_count() const { return blocks.get_count(); }
     int get_slice_count() const { return slices.get_count(); }
-    const kxDataListFixed<kxCollisionBlock, MAX_BLOCKS>& get_block_pool() const { return blocks; }
+    const BlockPool& get_block_pool() const { return blocks; }
     const kxDataListFixed<kxCollisionBlockSlice, MAX_SLICES>& get_slice_pool() const { return slices; }
 
     // ---- collision objects ----
@@ -227,7 +231,7 @@ private:
     kxFixedBox get_wall_pool_box() const;
 
     const kxCollisionBlockBases* shapes = nullptr;
-    kxDataListFixed<kxCollisionBlock, MAX_BLOCKS> blocks;
+    BlockPool blocks;
     kxDataListFixed<kxCollisionVolume, MAX_VOLUMES> volumes;
     kxDataListFixed<kxCollisionBlockSlice, MAX_SLICES> slices;
     kxDataListFixed<kxCollisionWall, MAX_WALLS> walls;

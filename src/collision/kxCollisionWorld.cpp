@@ -7,9 +7,7 @@
 #include "render/kxSimpleBatcher.h"
 #include "render/kxSimpleBatcher3d.h"
 
-kxCollisionWorld::kxCollisionWorld() {
-    for (kxCollisionShadowPolygon& p : shadow_polygons) p = kxCollisionShadowPolygon();
-}
+kxCollisionWorld::kxCollisionWorld() {}
 
 void kxCollisionWorld::clear() {
     static_bodies.clear();

@@ -1,7 +1,7 @@
 // Everything that collides in one room: the block container, the pools of static bodies,
 // isometric objects and dynamic bodies, this frame's shadow polygons, the block editor's
-// placement piece and the room's gravity. Large (about 16,000 blocks inline): it lives on the
-// heap or inside its owner, never on the stack.
+// placement piece and the room's gravity. Large (thousands of bodies inline, the blocks in heap
+// chunks): it lives on the heap or inside its owner, never on the stack.
 #pragma once
 
 #include "collision/kxCollisionBlockContainer.h"
@@ -9,6 +9,7 @@
 #include "foundation/kxColor.h"
 #include "foundation/kxDataListFixed.h"
 #include "foundation/kxFixedVector3.h"
+#include "foundation/kxLazyArray.h"
 
 class kxRenderer3d;
 class kxSpriteData;
@@ -66,6 +67,7 @@ public:
     kxFixed gravity;  // the room sets it on load
 
 private:
-    kxCollisionShadowPolygon shadow_polygons[MAX_SHADOW_POLYGONS];
+    // built as a frame's casters first reach them
+    kxLazyArray<kxCollisionShadowPolygon, MAX_SHADOW_POLYGONS> shadow_polygons;
     int shadow_polygon_count = 0;
 };
