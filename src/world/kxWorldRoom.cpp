@@ -332,7 +332,7 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     tiles.serialize(area->get_sprites(), file);
     if (file.has_error()) return false;
     // 8
-    file.serialize_list(paths, path_count, max_paths, 8);
+    serialize_records(file, paths, max_paths, path_count, 8);
     if (file.has_error()) return false;
     // 9 to 13: portals, wall lines, yards, waters, beacons
     if (!content.serialize_portals(file) || !content.serialize_walls(file) || !content.serialize_yards(file))

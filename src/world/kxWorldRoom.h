@@ -183,7 +183,7 @@ private:
     kxWorldObjectContainer objects;
     kxScriptList scripts;
     kxWorldTileContainer tiles;
-    kxWorldPath paths[max_paths];
+    kxLazyArray<kxWorldPath, max_paths> paths;  // large records: built as a room's paths reach them
     int path_count = 0;
     std::unique_ptr<kxWorldWater> waters[max_waters];
     int water_count = 0;

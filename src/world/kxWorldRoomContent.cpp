@@ -105,35 +105,12 @@ kxWorldPortal* kxWorldRoomContent::find_activation_portal_at(const kxFixedCube& 
     return nullptr;
 }
 
-namespace {
 
-// The count, then each record; records past the capacity are read into a scratch record.
-template <class T, int N>
-bool serialize_records(kxBinaryFile& file, T (&list)[N], int& count, int min_size) {
-    int n = count;
-    if (!file.serialize_count(n, min_size)) return false;
-    if (file.is_reading()) {
-        count = 0;
-        T scratch;
-        for (int i = 0; i < n && !file.has_error(); ++i) {
-            T& record = i < N ? list[i] : scratch;
-            if (i < N) record = T();
-            record.serialize(file);
-            if (!file.has_error() && i < N) count = i + 1;
-        }
-    } else {
-        for (int i = 0; i < count; ++i) list[i].serialize(file);
-    }
-    return !file.has_error();
-}
-
-}  // namespace
-
-bool kxWorldRoomContent::serialize_portals(kxBinaryFile& file) { return serialize_records(file, portals, portal_count, 54); }
-bool kxWorldRoomContent::serialize_walls(kxBinaryFile& file) { return serialize_records(file, walls, wall_count, 5); }
-bool kxWorldRoomContent::serialize_yards(kxBinaryFile& file) { return serialize_records(file, yards, yard_count, 38); }
+bool kxWorldRoomContent::serialize_portals(kxBinaryFile& file) { return serialize_records(file, portals, max_portals, portal_count, 54); }
+bool kxWorldRoomContent::serialize_walls(kxBinaryFile& file) { return serialize_records(file, walls, max_walls, wall_count, 5); }
+bool kxWorldRoomContent::serialize_yards(kxBinaryFile& file) { return serialize_records(file, yards, max_yards, yard_count, 38); }
 bool kxWorldRoomContent::serialize_beacons(kxBinaryFile& file) {
-    return serialize_records(file, beacons, beacon_count, 16);
+    return serialize_records(file, beacons, max_beacons, beacon_count, 16);
 }
 
 void kxWorldRoomContent::attach_read() {

@@ -2,12 +2,15 @@
 // with the room's particles. The room holds one, built with the room as its owner.
 #pragma once
 
+#include <type_traits>
+
+#include "foundation/kxBinaryFile.h"
+#include "foundation/kxLazyArray.h"
 #include "world/kxParticleContainer.h"
 #include "world/kxWorldPortal.h"
 #include "world/kxWorldWall.h"
 #include "world/kxWorldYard.h"
 
-class kxBinaryFile;
 class kxWorldDebugDrawer;
 class kxWorldObjectContainer;
 class kxWorldRoom;
@@ -76,7 +79,7 @@ private:
     kxWorldRoom* room;
     kxWorldPortal portals[max_portals];
     int portal_count = 0;
-    kxWorldWall walls[max_walls];
+    kxLazyArray<kxWorldWall, max_walls> walls;  // large records: built as a room's lines reach them
     int wall_count = 0;
     kxWorldYard yards[max_yards];
     int yard_count = 0;
@@ -84,6 +87,29 @@ private:
     int beacon_count = 0;
     kxParticleContainer particles;
 };
+
+// A room cache's list: the count, then each record (reset first); records past the capacity are
+// read into a scratch record, so every later field stays in step. The list is an array of at
+// least that capacity or a kxLazyArray.
+template <class List>
+bool serialize_records(kxBinaryFile& file, List& list, int capacity, int& count, int min_size) {
+    using T = std::remove_reference_t<decltype(list[0])>;
+    int n = count;
+    if (!file.serialize_count(n, min_size)) return false;
+    if (file.is_reading()) {
+        count = 0;
+        T scratch;
+        for (int i = 0; i < n && !file.has_error(); ++i) {
+            T& record = i < capacity ? list[i] : scratch;
+            if (i < capacity) record = T();
+            record.serialize(file);
+            if (!file.has_error() && i < capacity) count = i + 1;
+        }
+    } else {
+        for (int i = 0; i < count; ++i) list[i].serialize(file);
+    }
+    return !file.has_error();
+}
 
 class kxTiledLayer;
 class kxTiledObject;
