@@ -3,7 +3,10 @@
 //   cell) loaded from their map, block file and the area's objects file against the same room
 //   read back from the room cache it wrote (goal: the cache at least 2x faster at 5,000
 //   blocks). Both clear the room first, as the world does. The cache places every block and
-//   builds the tile slices again by design: the gain is the XML alone (BM_RoomFromXmlWithObjects
+//   builds the tile slices again by design: its tile section holds each slice's rows and groups
+//   in build order, not the slices' blocks, row spans or count, so they cannot be read without
+//   the build, and placing the blocks (their collision walls above all) is shared by both loads
+//   too. The gain is the XML alone (BM_RoomFromXmlWithObjects
 //   also reads the area's objects file each time). The counters give the
 //   split of what was loaded (blocks, walls, tile slices, objects), and BM_TileBuild times the
 //   tile build that both paths share;
