@@ -2,10 +2,12 @@
 // Frame: 100 bodies of 14 x 14 x 40 (96 characters and 4 heroes) spread over a 40 x 40 room so
 // that none touches another, 512 dynamic bodies in use, each moved by the mover, against a plain
 // axis-by-axis box sweep over the same candidate cubes (end positions checked equal first).
-// Robots: 96 robots file path queries and are updated with the planner until every query is
-// served, against a plain A* (binary heap, best g per cell, same successor rule) over the same
-// start and goal pairs. Placing the robots and filing the queries is left out of the timing;
-// the planner's own updates are also timed apart (the robots' updates are the rest).
+// Robots: 96 robots file path queries (two tiles right and two down, over an open floor) and the
+// planner serves them with its updates alone, against a plain A* (binary heap, best g per cell,
+// same successor rule) over the same start and goal pairs: the same searches on both sides.
+// Filing the queries is left out of the timing. Apart from that, the whole room: the robots
+// are updated with the planner until every query is served, so that they also walk; its
+// counters give the time of a frame and the planner's share of it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -170,6 +172,19 @@ struct Robots : Room {
         }
         for (size_t i = 0; i < robots.size(); ++i) robots[i]->request_path(goals[i]);
     }
+    // Files the queries of robots first .. last - 1 (the planner's ring holds 64).
+    void file_queries(size_t first, size_t last) {
+        for (size_t i = first; i < last && i < robots.size(); ++i) robots[i]->request_path(goals[i]);
+    }
+    // Planner updates until every filed query is answered; the updates used.
+    int serve_queries() {
+        int n = 0;
+        for (; n < 10000; ++n) {
+            if (planner->get_pending_count() == 0 && planner->get_state() == kxCollisionPathPlanner::STATE_PICK) break;
+            planner->update();
+        }
+        return n;
+    }
     // Updates until no robot is waiting; the frames used. Robots whose query failed file it
     // again, so a failure that persists shows as 10000 frames. The planner's time is added to
     // planner_ns.
@@ -205,6 +220,41 @@ Robots& robot_room() {
     return *room;
 }
 
+// The searches alone: the 96 queries filed in two turns (64, then 32) and served.
+void BM_RobotsSearches(benchmark::State& state) {
+    Robots& r = robot_room();
+    static bool checked = false;
+    if (!checked) {
+        checked = true;
+        for (size_t i = 0; i < r.robots.size(); ++i) r.robots[i]->place_at(r.starts[i]);
+        for (size_t first = 0; first < r.robots.size(); first += 64) {
+            r.file_queries(first, first + 64);
+            r.serve_queries();
+        }
+        for (size_t i = 0; i < r.robots.size(); ++i)
+            if (!r.robots[i]->get_query().is_found()) {
+                fprintf(stderr, "query %d was not served\n", static_cast<int>(i));
+                std::abort();
+            }
+    }
+    int64_t served = 0;
+    int updates = 0;
+    for (auto _ : state) {
+        updates = 0;
+        for (size_t first = 0; first < r.robots.size(); first += 64) {
+            state.PauseTiming();
+            for (size_t i = first; i < first + 64 && i < r.robots.size(); ++i) r.robots[i]->place_at(r.starts[i]);
+            r.file_queries(first, first + 64);
+            state.ResumeTiming();
+            updates += r.serve_queries();
+        }
+        served += static_cast<int64_t>(r.robots.size());
+    }
+    state.counters["updates"] = updates;
+    state.counters["served_per_s"] = benchmark::Counter(static_cast<double>(served), benchmark::Counter::kIsRate);
+}
+
+// The whole room: searches and walking.
 void BM_RobotsServeAll(benchmark::State& state) {
     Robots& r = robot_room();
     int frames = 0;
@@ -246,6 +296,7 @@ void BM_RobotsPlainAstarReference(benchmark::State& state) {
 
 BENCHMARK(BM_FrameOfMoves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOfSweepsReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RobotsSearches)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RobotsServeAll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RobotsPlainAstarReference)->Unit(benchmark::kMicrosecond);
 
