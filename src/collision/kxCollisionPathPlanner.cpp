@@ -174,6 +174,7 @@ void kxCollisionPathQuery::draw_debug(kxSimpleBatcher& batcher) const {
 // ---- planner ----------------------------------------------------------------------------------
 
 void kxCollisionPathPlanner::reset() {
+    occupancy.clear();
     occupants.clear();
     pending_head = pending_count = 0;
     state = STATE_PICK;
@@ -187,6 +188,7 @@ void kxCollisionPathPlanner::init(kxCollisionWorld* w, const kxFixedVector3& age
     steps_per_update = steps;
     pending_head = pending_count = 0;
     grid_step = w ? w->get_tile_size() / kxFixed::from_int(3) : kxFixed::zero;
+    occupancy.set_cell_size(grid_step * kxFixed::from_int(3));
 }
 
 bool kxCollisionPathPlanner::serialize(kxBinaryFile& file, kxCollisionWorld* w) {
@@ -210,8 +212,21 @@ bool kxCollisionPathPlanner::serialize(kxBinaryFile& file, kxCollisionWorld* w) 
     if (file.is_reading()) {
         pending_head = pending_count = 0;
         world = w;
+        occupancy.set_cell_size(grid_step * kxFixed::from_int(3));
     }
     return !file.has_error();
+}
+
+kxCollisionOccupant* kxCollisionPathPlanner::take_occupant() {
+    kxCollisionOccupant* o = occupants.alloc();
+    if (o) occupancy.add(o, occupants.get_index(o));
+    return o;
+}
+
+void kxCollisionPathPlanner::give_occupant(kxCollisionOccupant* occupant) {
+    const int slot = occupants.get_index(occupant);
+    if (slot >= 0) occupancy.remove(slot);
+    occupants.remove(occupant);
 }
 
 void kxCollisionPathPlanner::enqueue(kxCollisionPathQuery* query) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "collision/kxCollisionOccupancy.h"
 #include "collision/kxCollisionPathfindTimeAstar.h"
 #include "collision/kxCollisionSpots.h"
 #include "foundation/kxDataListFixed.h"
@@ -117,8 +118,14 @@ public:
     int get_steps_per_update() const { return steps_per_update; }
     kxCollisionWorld* get_world() const { return world; }
     kxCollisionPathfindTimeAstar& get_search() { return search; }
-    kxDataListFixed<kxCollisionOccupant, MAX_OCCUPANTS>& get_occupants() { return occupants; }
+    // Occupants come from the planner's pool and go back to it, so that its table knows them.
+    // Null when the pool is full.
+    kxCollisionOccupant* take_occupant();
+    // One that is not of the pool prints the pool's line.
+    void give_occupant(kxCollisionOccupant* occupant);
     const kxDataListFixed<kxCollisionOccupant, MAX_OCCUPANTS>& get_occupants() const { return occupants; }
+    // The smallest conflict time of the occupant with every other one of the pool, -1 none.
+    int get_next_conflict_time(const kxCollisionOccupant& occupant) { return occupancy.get_first_conflict(occupant); }
 
     void draw_debug(kxSimpleBatcher& batcher) const;
 
@@ -128,6 +135,7 @@ private:
     void build_path();
 
     kxDataListFixed<kxCollisionOccupant, MAX_OCCUPANTS> occupants;
+    kxCollisionOccupancy occupancy;
     kxCollisionWorld* world = nullptr;
     kxCollisionPathQuery* pending[MAX_PENDING] = {};
     int pending_head = 0;

@@ -23,13 +23,12 @@ void kxCollisionPathfindTimeAstar::reset() {
     free_nodes();
 }
 
+// Nothing is cleared node by node: the pool hands out the untouched nodes in array order after
+// the given-back ones, and a new generation empties the index, so a short search pays nothing
+// for the 2048 nodes it never touched.
 void kxCollisionPathfindTimeAstar::free_nodes() {
-    for (int i = 0; i < MAX_NODES; ++i) {
-        nodes[i].next = i + 1 < MAX_NODES ? &nodes[i + 1] : nullptr;
-        nodes[i].list = 0;
-        nodes[i].parent = nodes[i].child = nullptr;
-    }
-    free_head = &nodes[0];
+    free_head = nullptr;
+    fresh = 0;
     used_count = 0;
     open_count = closed_count = successor_count = 0;
     start_node = goal_node = nullptr;
@@ -41,8 +40,9 @@ void kxCollisionPathfindTimeAstar::free_nodes() {
 
 kxCollisionPathfindNode* kxCollisionPathfindTimeAstar::take_node() {
     kxCollisionPathfindNode* n = free_head;
-    if (!n) return nullptr;
-    free_head = n->next;
+    if (n) free_head = n->next;
+    else if (fresh < MAX_NODES) n = &nodes[fresh++];
+    else return nullptr;
     n->next = nullptr;
     n->parent = n->child = nullptr;
     n->list = 0;
@@ -269,17 +269,23 @@ const kxCollisionPathfindNode* kxCollisionPathfindTimeAstar::get_solution_previo
 
 // ---- index ------------------------------------------------------------------------------------
 
-void kxCollisionPathfindTimeAstar::clear_index() { memset(index, 0, sizeof index); }
+// An entry belongs to the index only while its stamp is the current generation.
+void kxCollisionPathfindTimeAstar::clear_index() {
+    if (++generation != 0) return;
+    memset(index_generation, 0, sizeof index_generation);  // wrapped: old stamps could come back
+    generation = 1;
+}
 
 void kxCollisionPathfindTimeAstar::index_node(kxCollisionPathfindNode* n) {
     uint32_t i = hash_cube(n->spot.cube) & (INDEX_SIZE - 1);
-    while (index[i]) i = (i + 1) & (INDEX_SIZE - 1);
+    while (index_generation[i] == generation) i = (i + 1) & (INDEX_SIZE - 1);
     index[i] = n;
+    index_generation[i] = generation;
 }
 
 kxCollisionPathfindNode* kxCollisionPathfindTimeAstar::find_listed(const kxFixedCube& cube) const {
     uint32_t i = hash_cube(cube) & (INDEX_SIZE - 1);
-    while (index[i]) {
+    while (index_generation[i] == generation) {
         kxCollisionPathfindNode* n = index[i];
         if (n->list != 0 && n->spot.cube == cube) return n;
         i = (i + 1) & (INDEX_SIZE - 1);

@@ -91,7 +91,8 @@ private:
     uint8_t relaxed = 0;
     kxCollisionSpots spots;
     kxCollisionPathfindNode nodes[MAX_NODES];
-    kxCollisionPathfindNode* free_head = nullptr;
+    kxCollisionPathfindNode* free_head = nullptr;  // given back, newest first
+    int fresh = 0;                                  // nodes[fresh..] not handed out since free_nodes
     int used_count = 0;
     kxCollisionPathfindNode* open[MAX_OPEN] = {};
     int open_count = 0;
@@ -106,4 +107,6 @@ private:
     int steps = 0;
     enum { INDEX_SIZE = 4096 };
     kxCollisionPathfindNode* index[INDEX_SIZE] = {};
+    uint32_t index_generation[INDEX_SIZE] = {};
+    uint32_t generation = 0;
 };

@@ -32,7 +32,7 @@ void kxCollisionRobot::init(kxCollisionWorld* w, kxCollisionPathPlanner* p, kxCo
     planner = p;
     body = b;
     gravity = g;
-    occupant = planner->get_occupants().alloc();
+    occupant = planner->take_occupant();
     if (occupant) occupant->clear();
     query.reset();
     query.clear_status();
@@ -59,7 +59,7 @@ void kxCollisionRobot::reset() {
 void kxCollisionRobot::release() {
     if (planner && occupant) {
         if (planner->is_pending(&query)) planner->remove(&query);
-        planner->get_occupants().remove(occupant);
+        planner->give_occupant(occupant);
     }
     occupant = nullptr;
     query.clear_path();
@@ -422,16 +422,7 @@ bool kxCollisionRobot::can_take_request() const {
     return query.get_waypoint_count() <= 4 && !query.is_queued() && !query.is_searching() && state != STATE_FAILED;
 }
 
-int kxCollisionRobot::get_next_conflict_time() const {
-    if (!occupant) return -1;
-    int best = -1;
-    for (const kxCollisionOccupant& o : planner->get_occupants()) {
-        if (&o == occupant) continue;
-        const int t = occupant->get_conflict_time(o);
-        if (t != -1 && (best == -1 || t < best)) best = t;
-    }
-    return best;
-}
+int kxCollisionRobot::get_next_conflict_time() const { return occupant ? planner->get_next_conflict_time(*occupant) : -1; }
 
 void kxCollisionRobot::print_state() const {
     static const char* const names[] = {"idle", "pause", "request_path", "move_path", "air", "teleport", "failed"};

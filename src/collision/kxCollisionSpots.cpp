@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "collision/kxCollisionBlock.h"
+#include "collision/kxCollisionOccupancy.h"
 #include "collision/kxCollisionPathPlanner.h"
 #include "foundation/kxFixedSweptBox.h"
 #include "foundation/kxVector2.h"
@@ -77,11 +78,31 @@ int kxCollisionSpot::get_neighbours(const kxCollisionSpot& current, const kxFixe
 
 // ---- occupant ---------------------------------------------------------------------------------
 
+kxCollisionOccupant& kxCollisionOccupant::operator=(const kxCollisionOccupant& o) {
+    if (this == &o) return *this;
+    speed = o.speed;
+    count = o.count;
+    bounds = o.bounds;
+    for (int i = 0; i < count; ++i) boxes[i] = o.boxes[i];
+    changed();
+    return *this;
+}
+
+void kxCollisionOccupant::watch(kxCollisionOccupancy* table, int slot) {
+    watcher = table;
+    watch_slot = slot;
+}
+
+void kxCollisionOccupant::changed() {
+    if (watcher) watcher->mark_changed(watch_slot);
+}
+
 void kxCollisionOccupant::set_box(const kxFixedCube& cube, int wait) {
     boxes[0].cube = cube;
     boxes[0].wait = wait;
     count = 1;
     bounds = cube;
+    changed();
 }
 
 void kxCollisionOccupant::add_box(const kxFixedCube& cube, int wait) {
@@ -90,6 +111,7 @@ void kxCollisionOccupant::add_box(const kxFixedCube& cube, int wait) {
         return;
     }
     bounds.merge(cube);
+    changed();
     if (count >= MAX_BOXES) return;
     boxes[count].cube = cube;
     boxes[count].wait = wait;

@@ -8,6 +8,7 @@
 #include "foundation/kxFixedCube.h"
 
 class kxCollisionBlock;
+class kxCollisionOccupancy;
 class kxCollisionPathPlanner;
 class kxSimpleBatcher;
 
@@ -48,8 +49,21 @@ public:
         int wait = 0;
     };
 
-    void clear() { count = 0; }
-    void set_speed(kxFixed s) { speed = s; }
+    kxCollisionOccupant() = default;
+    // A copy is not watched; assigning to a watched occupant tells its table.
+    kxCollisionOccupant(const kxCollisionOccupant& o) : speed(o.speed), count(o.count), bounds(o.bounds) {
+        for (int i = 0; i < count; ++i) boxes[i] = o.boxes[i];
+    }
+    kxCollisionOccupant& operator=(const kxCollisionOccupant& o);
+
+    void clear() {
+        count = 0;
+        changed();
+    }
+    void set_speed(kxFixed s) {
+        speed = s;
+        changed();
+    }
     kxFixed get_speed() const { return speed; }
     void set_box(const kxFixedCube& cube, int wait);
     void add_box(const kxFixedCube& cube, int wait);
@@ -66,6 +80,9 @@ public:
     // First tick at which the two cubes overlap strictly; -1 when the unions are apart or this
     // one reaches its last cube first.
     int get_conflict_time(const kxCollisionOccupant& other) const;
+
+    // Tells the table of every later change (null: no table).
+    void watch(kxCollisionOccupancy* table, int slot);
 
     // The walk laid out once (each box's first tick, travel ticks, carried distance and
     // direction), so that following it tick by tick takes no square root.
@@ -87,11 +104,14 @@ public:
 
 private:
     int get_moving_count() const { return speed.value > 0 ? count : (count > 0 ? 1 : 0); }
+    void changed();
 
     kxFixed speed;
     Box boxes[MAX_BOXES];
     int count = 0;
     kxFixedCube bounds;
+    kxCollisionOccupancy* watcher = nullptr;
+    int watch_slot = -1;
 };
 
 class kxCollisionSpotReservation {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <queue>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -433,8 +434,8 @@ TEST_F(Paths, RepairSkipsAnOccupiedWaypointAndPlansToTheNextCandidate) {
     q.speed = fx(2);
     q.current = spot(8, 24);
     for (int x = 120; x >= 24; x -= 16) q.push_waypoint(spot(x, 24));  // next: 24, then 40, 56, ...
-    kxCollisionOccupant* own = planner->get_occupants().alloc();
-    kxCollisionOccupant* other = planner->get_occupants().alloc();
+    kxCollisionOccupant* own = planner->take_occupant();
+    kxCollisionOccupant* other = planner->take_occupant();
     other->set_speed(fx(2));
     other->set_box(spot(56, 24).cube, 0);  // stands on waypoint 2 for good
     EXPECT_TRUE(planner->repair(own, *body, &q, 0));
@@ -452,6 +453,128 @@ TEST_F(Paths, RepairSkipsAnOccupiedWaypointAndPlansToTheNextCandidate) {
     search().start(spot(8, 24), spot(120, 24), planner->get_grid_step(), fx(2));
     EXPECT_FALSE(planner->repair(own, *body, &q, 0));
     EXPECT_TRUE(q.is_failed());
+}
+
+// The pool is not cleared node by node between searches: a search after many others (plain
+// and timed, found and failed, one that emptied the pool) gives what a new search object
+// gives, node for node, on the street and on random walls.
+TEST_F(Paths, ASearchAfterManyOthersMatchesAFreshOne) {
+    struct Step {
+        kxFixedCube cube;
+        int wait, g, time;
+    };
+    auto run = [&](kxCollisionPathfindTimeAstar& s, const kxCollisionSpot& a, const kxCollisionSpot& b, bool timed,
+                   int& steps) {
+        if (timed) s.start_timed(a, b, planner->get_grid_step(), fx(2));
+        else s.start(a, b, planner->get_grid_step(), fx(2));
+        kxtest::capture_stdout([&] { s.run(100000); });
+        steps = s.get_steps();
+        std::vector<Step> out;
+        for (const kxCollisionPathfindNode* n = s.get_solution_start(); n; n = s.get_solution_next())
+            out.push_back({n->spot.cube, n->spot.wait, n->g, n->time});
+        return out;
+    };
+    std::mt19937 rng(50);
+    for (int room = 0; room < 2; ++room) {
+        world->container.clear();
+        world->set_tile_size(48);
+        if (room == 0) {
+            ASSERT_TRUE(load_street());
+        } else {
+            floor(12, 12);
+            for (int i = 0; i < 30; ++i) raise(static_cast<int>(rng() % 12), static_cast<int>(rng() % 12));
+        }
+        const kxFixedCube bounds = world->container.get_bounds();
+        auto any_spot = [&]() {
+            for (;;) {
+                const int x = bounds.top_left.x.get_floor_int() + static_cast<int>(rng() % 600);
+                const int y = bounds.top_left.y.get_floor_int() + static_cast<int>(rng() % 600);
+                const kxCollisionSpot s = spot(x, y);
+                if (s.block) return s;
+            }
+        };
+        // reservations for the timed searches
+        search().get_spots().clear();
+        for (int i = 0; i < 20; ++i) search().get_spots().add_spot(any_spot())->reserve_range(static_cast<int>(rng() % 20), 5);
+        // once the whole pool in use
+        kxCollisionSpot floating = any_spot();
+        floating.cube.move_z(fx(-5));
+        int steps = 0;
+        run(search(), any_spot(), floating, false, steps);
+        for (int i = 0; i < 40; ++i) {
+            const kxCollisionSpot a = any_spot(), b = any_spot();
+            const bool timed = i % 3 == 0;
+            int used_steps = 0, fresh_steps = 0;
+            const std::vector<Step> used = run(search(), a, b, timed, used_steps);
+            std::unique_ptr<kxCollisionPathfindTimeAstar> fresh(new kxCollisionPathfindTimeAstar);
+            for (int k = 0; k < search().get_spots().get_count(); ++k)
+                *fresh->get_spots().add_spot(search().get_spots().get(k).spot) = search().get_spots().get(k);
+            const std::vector<Step> expected = run(*fresh, a, b, timed, fresh_steps);
+            ASSERT_EQ(used_steps, fresh_steps) << room << " " << i;
+            ASSERT_EQ(used.size(), expected.size()) << room << " " << i;
+            for (size_t k = 0; k < used.size(); ++k) {
+                EXPECT_EQ(used[k].cube, expected[k].cube) << room << " " << i << " " << k;
+                EXPECT_EQ(used[k].wait, expected[k].wait) << room << " " << i << " " << k;
+                EXPECT_EQ(used[k].g, expected[k].g) << room << " " << i << " " << k;
+                EXPECT_EQ(used[k].time, expected[k].time) << room << " " << i << " " << k;
+            }
+            EXPECT_EQ(search().get_open_count(), fresh->get_open_count());
+            EXPECT_EQ(search().get_closed_count(), fresh->get_closed_count());
+            EXPECT_EQ(search().get_used_nodes(), fresh->get_used_nodes());
+            if (i % 2) search().free_nodes();
+        }
+    }
+}
+
+// The table of occupants by cell answers as trying every occupant of the pool did: random
+// occupants (standing, walking with waits, without speed, some too wide to index, some far
+// off in negative cells) changed in every way, given back and taken again.
+TEST_F(Paths, TheOccupantTableAnswersAsTheWholePool) {
+    auto scan = [&](const kxCollisionOccupant& own) {
+        int best = -1;
+        for (const kxCollisionOccupant& o : planner->get_occupants()) {
+            if (&o == &own) continue;
+            const int t = own.get_conflict_time(o);
+            if (t != -1 && (best == -1 || t < best)) best = t;
+        }
+        return best;
+    };
+    std::mt19937 rng(51);
+    auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto cube = [&]() {
+        const int w = any(20) == 0 ? 2000 : 8 + any(30);
+        const int x = any(500) - 150, y = any(500) - 150;
+        return kxFixedCube(kxFixedVector3(x, y, -30), kxFixedVector3(x + w, y + w, 0));
+    };
+    std::vector<kxCollisionOccupant*> taken;
+    for (int i = 0; i < 60; ++i) taken.push_back(planner->take_occupant());
+    kxCollisionOccupant outside;  // not of the pool: tries all of it
+    int conflicts = 0;
+    for (int round = 0; round < 1500; ++round) {
+        kxCollisionOccupant*& o = taken[any(static_cast<int>(taken.size()))];
+        switch (any(7)) {
+        case 0: o->clear(); break;
+        case 1: o->set_speed(fx(any(5))); break;
+        case 2: o->set_box(cube(), any(3) == 0 ? any(30) : 0); break;
+        case 3:
+        case 4: o->add_box(cube(), any(3) == 0 ? any(30) : 0); break;
+        case 5: *o = *taken[any(static_cast<int>(taken.size()))]; break;
+        default:
+            planner->give_occupant(o);
+            o = planner->take_occupant();
+            o->set_speed(fx(1 + any(4)));
+            o->set_box(cube(), 0);
+            break;
+        }
+        outside = *taken[any(static_cast<int>(taken.size()))];
+        outside.add_box(cube(), 0);
+        for (const kxCollisionOccupant* own : {taken[any(static_cast<int>(taken.size()))], &outside}) {
+            const int expected = scan(*own);
+            ASSERT_EQ(planner->get_next_conflict_time(*own), expected) << round;
+            if (expected != -1) ++conflicts;
+        }
+    }
+    EXPECT_GT(conflicts, 50);
 }
 
 TEST_F(Paths, TheStreetPathGoesAroundTheCrate) {

@@ -171,7 +171,7 @@ TEST_F(Robots, OnItsRepairTurnTheRobotPlansAroundTheOneInItsWay) {
     }
     r->follow_query();
     // another robot stands on the cell at x 56 for good
-    kxCollisionOccupant* other = planner->get_occupants().alloc();
+    kxCollisionOccupant* other = planner->take_occupant();
     other->set_speed(fx(2));
     other->set_box(spot(56, 72).cube, 0);
     q.repair = 1;
