@@ -12,6 +12,8 @@
 
 // ---- slices ----------------------------------------------------------------------------------
 
+uint32_t kxCollisionBlockSlice::change_count = 0;
+
 kxCollisionBlock* kxCollisionBlockSlice::find_block(const kxIntVector3& p) const {
     for (int i = 0; i < count; ++i)
         if (blocks[i]->get_grid_position() == p) return blocks[i];
@@ -56,6 +58,7 @@ void kxCollisionBlockSlice::remove_block(kxCollisionBlock* b) {
         if (blocks[i] != b) continue;
         for (int j = i + 1; j < count; ++j) blocks[j - 1] = blocks[j];
         blocks[--count] = nullptr;
+        ++change_count;
         return;
     }
 }
@@ -82,6 +85,7 @@ bool kxCollisionBlockSlice::insert_block(kxCollisionBlock* b) {
     }
     blocks[j] = b;
     ++count;
+    ++change_count;
     return true;
 }
 
@@ -474,11 +478,41 @@ void kxCollisionBlockContainer::remove_volume(int x, kxCollisionVolume* volume) 
 
 // ---- queries -----------------------------------------------------------------------------------
 
+void kxCollisionBlockContainer::collect_block_for_move(kxCollisionBlock* b, const kxCollisionBody* mover,
+                                                       const kxFixedCube& cube, bool take_iso, BlockList& out_blocks,
+                                                       BodyList& out_bodies, IsometricList& out_isometrics,
+                                                       WallList& out_walls) const {
+    if (b->get_bounds().collides(cube)) out_blocks.add(b);
+    const auto& objects = b->get_objects();
+    for (int k = 0; k < objects.get_count(); ++k) {
+        kxCollisionObject* o = objects[k];
+        if (o->is_isometric()) {
+            kxCollisionIsometric* iso = static_cast<kxCollisionIsometric*>(o);
+            if (take_iso && iso->get_flags() != 0 && iso->iso_cube.collides_cube(cube)) out_isometrics.add_unique(iso);
+        } else if (o->is_body()) {
+            kxCollisionBody* body = static_cast<kxCollisionBody*>(o);
+            if (body->cube.collides(cube) && (!mover || mover->can_collide(body))) out_bodies.add_unique(body);
+        }
+    }
+    const auto& ws = b->get_walls();
+    for (int k = 0; k < ws.get_count(); ++k)
+        if (ws[k]->crosses_cube(cube)) out_walls.add_unique(ws[k]);
+}
+
 void kxCollisionBlockContainer::collect_for_move(const kxCollisionBody* mover, const kxFixedCube& cube, BlockList& out_blocks,
                                                  BodyList& out_bodies, IsometricList& out_isometrics,
-                                                 WallList& out_walls) const {
+                                                 WallList& out_walls, MoveCells* cells) const {
     const ColumnRange r = get_range(cube, 0);
     const bool take_iso = !mover || mover->collides_with_isometric();
+    const uint32_t changes = kxCollisionBlockSlice::get_change_count();
+    if (cells && cells->count >= 0 && cells->container == this && cells->changes == changes && cells->x0 == r.x0 &&
+        cells->x1 == r.x1 && cells->y0 == r.y0 && cells->y1 == r.y1) {
+        for (int i = 0; i < cells->count; ++i)
+            collect_block_for_move(cells->blocks[i], mover, cube, take_iso, out_blocks, out_bodies, out_isometrics,
+                                   out_walls);
+        return;
+    }
+    int kept = 0;
     for (int x = r.x0; x <= r.x1; ++x) {
         const kxCollisionBlockSlice* s = get_slice(x);
         if (!s) continue;
@@ -486,24 +520,20 @@ void kxCollisionBlockContainer::collect_for_move(const kxCollisionBody* mover, c
             kxCollisionBlock* b = s->blocks[i];
             const int y = b->get_grid_position().y;
             if (y < r.y0 || y > r.y1) continue;
-            if (b->get_bounds().collides(cube)) out_blocks.add(b);
-            const auto& objects = b->get_objects();
-            for (int k = 0; k < objects.get_count(); ++k) {
-                kxCollisionObject* o = objects[k];
-                if (o->is_isometric()) {
-                    kxCollisionIsometric* iso = static_cast<kxCollisionIsometric*>(o);
-                    if (take_iso && iso->get_flags() != 0 && iso->iso_cube.collides_cube(cube))
-                        out_isometrics.add_unique(iso);
-                } else if (o->is_body()) {
-                    kxCollisionBody* body = static_cast<kxCollisionBody*>(o);
-                    if (body->cube.collides(cube) && (!mover || mover->can_collide(body))) out_bodies.add_unique(body);
-                }
-            }
-            const auto& ws = b->get_walls();
-            for (int k = 0; k < ws.get_count(); ++k)
-                if (ws[k]->crosses_cube(cube)) out_walls.add_unique(ws[k]);
+            if (cells && kept < MoveCells::MAX_BLOCKS) cells->blocks[kept] = b;
+            ++kept;
+            collect_block_for_move(b, mover, cube, take_iso, out_blocks, out_bodies, out_isometrics, out_walls);
         }
     }
+    if (!cells) return;
+    // more blocks than the list holds: nothing kept, the columns are walked each time
+    cells->count = kept <= MoveCells::MAX_BLOCKS ? kept : -1;
+    cells->container = this;
+    cells->changes = changes;
+    cells->x0 = r.x0;
+    cells->x1 = r.x1;
+    cells->y0 = r.y0;
+    cells->y1 = r.y1;
 }
 
 void kxCollisionBlockContainer::collect_blocks(const kxFixedCube& cube, BlockList& out) const {

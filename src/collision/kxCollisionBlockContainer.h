@@ -77,7 +77,10 @@ public:
     void clear() {
         count = 0;
         volume_count = 0;
+        ++change_count;
     }
+    // Grows with every change of any slice's blocks (kept lists of blocks compare it).
+    static uint32_t get_change_count() { return change_count; }
 
     kxCollisionBlock* find_block(const kxIntVector3& p) const;
     kxCollisionBlock* find_block_of_kind(const kxIntVector3& p, int kind) const;
@@ -109,6 +112,7 @@ private:
     int count = 0;
     kxCollisionVolume* volumes[MAX_VOLUMES] = {};
     int volume_count = 0;
+    static uint32_t change_count;
 };
 
 class kxCollisionBlockContainer {
@@ -174,9 +178,23 @@ public:
     void remove_volume(int x, kxCollisionVolume* volume);
     kxDataListFixed<kxCollisionVolume, MAX_VOLUMES>& get_volume_pool() { return volumes; }
 
+    // The blocks of the cells a move's cube spans, kept by the mover between its moves: a
+    // robot walks within the same cells for many updates, and the blocks there change only
+    // with the slices.
+    struct MoveCells {
+        enum { MAX_BLOCKS = 32 };
+        const kxCollisionBlockContainer* container = nullptr;
+        uint32_t changes = 0;
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        int count = -1;  // -1: nothing kept
+        kxCollisionBlock* blocks[MAX_BLOCKS] = {};
+    };
+
     // ---- queries ----
+    // cells: kept between calls to skip the walk over the columns while they do not change.
     void collect_for_move(const kxCollisionBody* mover, const kxFixedCube& cube, BlockList& out_blocks,
-                          BodyList& out_bodies, IsometricList& out_isometrics, WallList& out_walls) const;
+                          BodyList& out_bodies, IsometricList& out_isometrics, WallList& out_walls,
+                          MoveCells* cells = nullptr) const;
     void collect_blocks(const kxFixedCube& cube, BlockList& out) const;
     void collect_shadow_blocks(const kxFixedCube& cube, const kxFixedBox& area, ShadowBlockList& out) const;
     void collect_volumes(const kxFixedCube& cube, VolumeList& out) const;
@@ -224,6 +242,9 @@ private:
     void link_block(kxCollisionBlock* b, kxCollisionBlockSlice* slice);
     void free_slice_if_empty(kxCollisionBlockSlice* slice, bool keep_slice);
     void remove_from_slice(kxCollisionBlock* b, kxCollisionBlockSlice* slice);
+    void collect_block_for_move(kxCollisionBlock* b, const kxCollisionBody* mover, const kxFixedCube& cube,
+                                bool take_iso, BlockList& out_blocks, BodyList& out_bodies,
+                                IsometricList& out_isometrics, WallList& out_walls) const;
     // Candidate search of find_floor_block and its relatives.
     kxCollisionBlock* find_floor(const kxFixedCube& cube, kxFixed tolerance, bool reach_step,
                                  FloorIsometricList* isometrics) const;

@@ -47,7 +47,7 @@ void kxCollisionMover::collect() {
         if (&other == body || !other.cube.collides(swept) || !body->can_collide(&other)) continue;
         if (!bodies.add(&other)) break;
     }
-    world->container.collect_for_move(body, swept, blocks, bodies, isometrics, walls);
+    world->container.collect_for_move(body, swept, blocks, bodies, isometrics, walls, &cells);
 }
 
 // ---- the move ---------------------------------------------------------------------------------

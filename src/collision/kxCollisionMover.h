@@ -5,6 +5,7 @@
 // its owner (nested moves use a pool of their own, one mover per depth).
 #pragma once
 
+#include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionMoverBase.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxFixedVector3.h"
@@ -43,4 +44,5 @@ private:
     kxFixedVector2 stop_point;
     bool has_stop_point = false;
     kxCollisionBody* body = nullptr;
+    kxCollisionBlockContainer::MoveCells cells;  // kept from one move to the next
 };

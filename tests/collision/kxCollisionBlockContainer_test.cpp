@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "collision/kxCollisionObject.h"
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
 #include "render/kxBatcherData.h"
@@ -485,6 +487,79 @@ TEST_F(Blocks, FrontAndAboveTests) {
     EXPECT_FALSE(s->has_lower_block_in_front(last));
     add(0, 1, 2, "cube");  // lower in the last row
     EXPECT_TRUE(s->has_lower_block_in_front(last));
+}
+
+// A mover keeps the blocks of the cells its cube spans from one move to the next: what it
+// collects is what walking the columns collects, while it walks and jumps, while blocks come
+// and go (also taken straight out of a slice), and in another container.
+TEST_F(Blocks, KeptMoveCellsCollectWhatTheColumnsGive) {
+    std::mt19937 rng(52);
+    auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* shapes[] = {"cube", "triangle_0", "triangle_2", "thin_cube"};
+    auto build = [&]() {
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 12; ++y) add(x, y, 0, "cube");
+        for (int i = 0; i < 30; ++i) add(any(12), any(12), -1, shapes[any(4)]);
+    };
+    build();
+    std::vector<std::unique_ptr<kxCollisionBody>> bodies;
+    for (int i = 0; i < 12; ++i) {
+        bodies.emplace_back(new kxCollisionBody);
+        const int x = any(700), y = any(700);
+        bodies.back()->set_cube(kxFixedCube(kxFixedVector3(x, y, -90), kxFixedVector3(x + 20, y + 20, -64)));
+        c->add_body(bodies.back().get());
+    }
+    using C = kxCollisionBlockContainer;
+    C::MoveCells cells;
+    int x = 300, y = 300, kept_hits = 0;
+    for (int step = 0; step < 800; ++step) {
+        if (step % 23 == 22) {
+            // under the cube: added, removed by the container or straight out of its slice
+            const int gx = x / 64, gy = y / 64;
+            if (any(3) == 0) {
+                add(gx, gy, -1 - any(2), shapes[any(4)]);
+            } else if (kxCollisionBlockSlice* s = c->get_slice(gx)) {
+                for (int k = s->get_count() - 1; k >= 0; --k) {
+                    kxCollisionBlock* b = s->get_block(k);
+                    if (b->get_grid_position().y != gy) continue;
+                    if (any(2)) s->remove_block(b);
+                    else c->remove_block(b, true);
+                    break;
+                }
+            }
+        }
+        if (step == 400) {
+            // a new container: the kept list is not carried over
+            make(64);
+            build();
+        }
+        if (any(40) == 0) {
+            x = any(760);
+            y = any(760);
+        } else {
+            x += any(13) - 6;
+            y += any(13) - 6;
+        }
+        const int w = 14 + any(40);
+        const kxFixedCube cube(kxFixedVector3(x, y, -100 + any(60)), kxFixedVector3(x + w, y + w, any(30)));
+        C::BlockList b1, b2;
+        C::BodyList o1, o2;
+        C::IsometricList i1, i2;
+        C::WallList w1, w2;
+        const uint32_t changes = kxCollisionBlockSlice::get_change_count();
+        const bool kept = cells.count >= 0 && cells.changes == changes && cells.container == c.get();
+        c->collect_for_move(nullptr, cube, b1, o1, i1, w1, &cells);
+        c->collect_for_move(nullptr, cube, b2, o2, i2, w2);
+        if (kept && cells.x0 == x / 64) ++kept_hits;
+        ASSERT_EQ(b1.get_count(), b2.get_count()) << step;
+        for (int k = 0; k < b1.get_count(); ++k) ASSERT_EQ(b1[k], b2[k]) << step;
+        ASSERT_EQ(o1.get_count(), o2.get_count()) << step;
+        for (int k = 0; k < o1.get_count(); ++k) ASSERT_EQ(o1[k], o2[k]) << step;
+        ASSERT_EQ(w1.get_count(), w2.get_count()) << step;
+        for (int k = 0; k < w1.get_count(); ++k) ASSERT_EQ(w1[k], w2[k]) << step;
+        ASSERT_EQ(i1.get_count(), i2.get_count()) << step;
+    }
+    EXPECT_GT(kept_hits, 200);
 }
 
 TEST_F(Blocks, FloorSearchGathersIsometricsOfEveryCandidate) {

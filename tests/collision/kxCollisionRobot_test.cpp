@@ -159,6 +159,70 @@ TEST_F(Robots, TheStreetRobotWalksAroundTheCrate) {
     EXPECT_TRUE(r->is_at_target());
 }
 
+// Crowds that cross, on an open floor and on the sample street: after every robot's update
+// the planner's table of occupants gives every robot the conflict time that trying each
+// occupant of the pool gives.
+TEST_F(Robots, CrowdsFindTheConflictsTheWholePoolGives) {
+    auto scan = [&](const kxCollisionOccupant& own) {
+        int best = -1;
+        for (const kxCollisionOccupant& o : planner->get_occupants()) {
+            if (&o == &own) continue;
+            const int t = own.get_conflict_time(o);
+            if (t != -1 && (best == -1 || t < best)) best = t;
+        }
+        return best;
+    };
+    for (int room = 0; room < 2; ++room) {
+        robots.clear();
+        SetUp();
+        std::vector<kxFixedVector3> goals;
+        if (room == 0) {
+            world->container.create_floor(kxPair(8, 8));
+            // a ring of 16 walking to the opposite side, through the middle
+            for (int i = 0; i < 16; ++i) {
+                const int side = i / 4, k = i % 4;
+                const int a = 72 + 64 * k, lo = 24, hi = 8 * 48 - 24;
+                const int x = side == 0 ? a : side == 1 ? hi : side == 2 ? a : lo;
+                const int y = side == 0 ? lo : side == 1 ? a : side == 2 ? hi : a;
+                robot(x, y);
+                goals.push_back(kxFixedVector3(8 * 48 - x, 8 * 48 - y, 0));
+            }
+        } else {
+            kxXmlDocument doc;
+            const std::string path = kxtest::source_dir() + "/Data/Maps/street/street_blocks.xml";
+            ASSERT_TRUE(doc.read_file(path.c_str()));
+            world->container.set_tile_size(48);
+            ASSERT_TRUE(world->container.load_xml(doc.get_root(), path.c_str()));
+            // along the street's two rows, each to the other end
+            for (int i = 0; i < 10; ++i) {
+                const int x = 72 + 40 * i, y = i % 2 ? 72 : 120;
+                if (!spot(x, y).block || !spot(480 - x, 192 - y).block) continue;
+                robot(x, y);
+                goals.push_back(kxFixedVector3(480 - x, 192 - y, 0));
+            }
+            ASSERT_GE(robots.size(), 6u);
+        }
+        for (size_t i = 0; i < robots.size(); ++i) robots[i]->request_path_flagged(goals[i], i % 2 == 0);
+        int conflicts = 0, mismatches = 0;
+        kxtest::capture_stdout([&] {
+            for (int frame = 0; frame < 300; ++frame) {
+                planner->update();
+                for (auto& r : robots) {
+                    r->update();
+                    if (r->is_teleporting()) r->place_at(r->get_destination());
+                    for (auto& o : robots) {
+                        const int expected = scan(*o->get_occupant());
+                        mismatches += o->get_next_conflict_time() != expected;
+                        conflicts += expected != -1;
+                    }
+                }
+            }
+        });
+        EXPECT_EQ(mismatches, 0) << room;
+        EXPECT_GT(conflicts, 50) << room;
+    }
+}
+
 TEST_F(Robots, OnItsRepairTurnTheRobotPlansAroundTheOneInItsWay) {
     world->container.create_floor(kxPair(6, 3));
     kxCollisionRobot* r = robot(24, 72);
