@@ -132,6 +132,9 @@ public:
     using FloorIsometricList = kxCollisionList<kxCollisionIsometric*, 16>;
 
     kxCollisionBlockContainer() = default;
+    // Cleared so that blocks a mover kept from this container are never taken for those of a
+    // later one made at the same address.
+    ~kxCollisionBlockContainer() { clear(); }
     kxCollisionBlockContainer(const kxCollisionBlockContainer&) = delete;
     kxCollisionBlockContainer& operator=(const kxCollisionBlockContainer&) = delete;
 
