@@ -57,38 +57,44 @@ void kxProgramData::serialize(kxBinaryFile& file) {
 // ---- XML ----
 
 void BaseResources::load(const kxXmlNode& root) {
+    // each list's first entry past its capacity is named in one line, and the rest of that list
+    // is not read (a file of a million of them would otherwise print a million lines)
     for (kxXmlNode n = root.get_child("shaders").get_child("data"); n.is_valid(); n = n.get_next("data")) {
+        if (shader_count >= max_shaders) {
+            printf("No shaders left!\n");
+            break;
+        }
         kxString path;
         make_data_path(path, n.get_string("name"));
         read_shader_file(path.get_chars());
     }
     for (kxXmlNode n = root.get_child("programs").get_child("program"); n.is_valid(); n = n.get_next("program")) {
         if (program_count >= max_programs) {
-            printf("ERROR BaseResources: no room for program %s\n", n.get_string("name"));
-            continue;
+            printf("ERROR BaseResources: no room for program %.256s\n", n.get_string("name"));
+            break;
         }
         programs[program_count++].load_xml(n);
     }
     for (kxXmlNode n = root.get_child("batchers").get_child("batcher"); n.is_valid(); n = n.get_next("batcher")) {
         if (batcher_count >= max_batchers) {
-            printf("ERROR BaseResources: no room for batcher %s\n", n.get_string("name"));
-            continue;
+            printf("ERROR BaseResources: no room for batcher %.256s\n", n.get_string("name"));
+            break;
         }
         batchers[batcher_count++].load_xml(n);
     }
     for (kxXmlNode n = root.get_child("simple_models").get_child("simple_model"); n.is_valid();
          n = n.get_next("simple_model")) {
         if (simple_model_count >= max_simple_models) {
-            printf("ERROR BaseResources: no room for simple model %s\n", n.get_string("name"));
-            continue;
+            printf("ERROR BaseResources: no room for simple model %.256s\n", n.get_string("name"));
+            break;
         }
         simple_models[simple_model_count++].load_xml(n);
     }
     for (kxXmlNode n = root.get_child("sprite_datas").get_child("sprite_data"); n.is_valid();
          n = n.get_next("sprite_data")) {
         if (atlas_count >= max_atlases) {
-            printf("ERROR BaseResources: no room for sprite data %s\n", n.get_string("path"));
-            continue;
+            printf("ERROR BaseResources: no room for sprite data %.256s\n", n.get_string("path"));
+            break;
         }
         kxString path;
         make_data_path(path, n.get_string("path"));

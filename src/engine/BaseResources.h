@@ -46,8 +46,8 @@ public:
     BaseResources(const BaseResources&) = delete;
     BaseResources& operator=(const BaseResources&) = delete;
 
-    // Reads the five lists of the root element of a parsed "resources.xml", appending. Entries
-    // past a list's capacity are dropped with one line each.
+    // Reads the five lists of the root element of a parsed "resources.xml", appending. The first
+    // entry past a list's capacity gets one line, and the rest of that list is not read.
     void load(const kxXmlNode& root);
     // Appends the shader blocks of one source file (checked by kxFileCheck, text cap).
     void read_shader_file(const char* path);

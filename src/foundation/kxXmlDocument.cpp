@@ -253,6 +253,13 @@ bool kxXmlDocument::read_file(const char* path) {
     return parse_buffer(path);
 }
 
+bool kx_list_has_room(int count, int capacity, const char* who, const char* element, const char* path) {
+    if (count < capacity) return true;
+    printf("ERROR %s: no room for more than %d %s elements, the rest of %.256s is not read\n", who, capacity, element,
+           path ? path : "");
+    return false;
+}
+
 kxXmlNode kxXmlDocument::read_root(const char* path) {
     if (!read_file(path)) return kxXmlNode();
     const kxXmlNode root = get_root();

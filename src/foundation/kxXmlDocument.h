@@ -18,6 +18,11 @@ template <class Ch>
 class xml_document;
 }  // namespace rapidxml
 
+// A list a file fills that has no room for its next element: one line naming the file ("ERROR
+// <who>: no room for more than N <element> elements, the rest of <path> is not read"), and the
+// reader reads no more of that list. True while there is room.
+bool kx_list_has_room(int count, int capacity, const char* who, const char* element, const char* path);
+
 // Called with the parser's message; must not return (exit, or throw to a caller that
 // discards the document).
 typedef void (*kxXmlParseErrorHandler)(const char* message);

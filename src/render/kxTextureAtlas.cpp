@@ -22,7 +22,10 @@ bool kxTextureAtlas::check_size(const char* source) {
 
 void kxTextureAtlas::load_xml(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
+    if (doc.read_file(path)) read_xml(doc, path);
+}
+
+void kxTextureAtlas::read_xml(const kxXmlDocument& doc, const char* path) {
     kxXmlNode root = doc.get_root("TextureAtlas");
     if (!root.is_valid()) {
         printf("ERROR kxTextureAtlas: no TextureAtlas element in %s\n", path);

@@ -8,6 +8,7 @@
 #include "render/kxTexturePackerData.h"
 
 class kxBinaryFile;
+class kxXmlDocument;
 
 class kxTextureAtlas {
 public:
@@ -18,6 +19,8 @@ public:
     // it); a file without a "TextureAtlas" element, or with a width or height of 0 or less,
     // reports one line and leaves an empty atlas.
     void load_xml(const char* path);
+    // The same on a parsed document; path names it in the lines.
+    void read_xml(const kxXmlDocument& doc, const char* path);
     // Image path, width, height, entry count, entries. A stored size of 0 or less reads the
     // entries (so that the file stays aligned), reports one line and leaves an empty atlas.
     void serialize(kxBinaryFile& file);

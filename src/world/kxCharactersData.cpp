@@ -273,9 +273,12 @@ void kxCharactersData::load_xml(const kxXmlNode& node) {
 
 void kxCharactersData::load_outfit_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    const kxXmlNode root = doc.get_root();
-    for (kxXmlNode n = root.get_child("outfit"); n.is_valid() && outfit_count < max_outfits; n = n.get_next("outfit")) {
+    if (doc.read_file(path)) read_outfits(doc.get_root(), path);
+}
+
+void kxCharactersData::read_outfits(const kxXmlNode& root, const char* path) {
+    for (kxXmlNode n = root.get_child("outfit"); n.is_valid(); n = n.get_next("outfit")) {
+        if (!kx_list_has_room(outfit_count, max_outfits, "kxCharactersData", "outfit", path)) break;
         kxOutfitData& outfit = record(outfits[outfit_count]);
         // a template that names nothing leaves the element to be read in full
         const kxOutfitData* from = n.has_attribute("template") ? find_outfit(n.get_int("template")) : nullptr;
@@ -285,17 +288,20 @@ void kxCharactersData::load_outfit_file(const char* path) {
             outfit.load_xml(n);
         ++outfit_count;
     }
-    for (kxXmlNode n = root.get_child("hero_outfit"); n.is_valid() && hero_outfit_count < max_hero_outfits;
-         n = n.get_next("hero_outfit")) {
+    for (kxXmlNode n = root.get_child("hero_outfit"); n.is_valid(); n = n.get_next("hero_outfit")) {
+        if (!kx_list_has_room(hero_outfit_count, max_hero_outfits, "kxCharactersData", "hero_outfit", path)) break;
         record(hero_outfits[hero_outfit_count++]).load_xml(n);
     }
 }
 
 void kxCharactersData::load_character_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    const kxXmlNode root = doc.get_root();
-    for (kxXmlNode n = root.get_child("npc"); n.is_valid() && character_count < max_characters; n = n.get_next("npc")) {
+    if (doc.read_file(path)) read_characters(doc.get_root(), path);
+}
+
+void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) {
+    for (kxXmlNode n = root.get_child("npc"); n.is_valid(); n = n.get_next("npc")) {
+        if (!kx_list_has_room(character_count, max_characters, "kxCharactersData", "npc", path)) break;
         kxNpcData& record = characters[character_count];
         if (n.has_attribute("template")) {
             const int id = n.get_int("template");
@@ -316,14 +322,18 @@ void kxCharactersData::load_character_file(const char* path) {
         }
         ++character_count;
     }
-    for (kxXmlNode n = root.get_child("hero"); n.is_valid() && hero_count < max_heroes; n = n.get_next("hero"))
+    for (kxXmlNode n = root.get_child("hero"); n.is_valid(); n = n.get_next("hero")) {
+        if (!kx_list_has_room(hero_count, max_heroes, "kxCharactersData", "hero", path)) break;
         heroes[hero_count++].load_xml(n);
+    }
 }
 
 void kxCharactersData::load_emotion_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    const kxXmlNode root = doc.get_root();
+    if (doc.read_file(path)) read_emotions(doc.get_root(), path);
+}
+
+void kxCharactersData::read_emotions(const kxXmlNode& root, const char* path) {
     const kxXmlNode q = root.get_child("quest");
     if (q.is_valid()) quest.load_xml(q);
     quest.id_name.id = quest_id;
@@ -332,8 +342,10 @@ void kxCharactersData::load_emotion_file(const char* path) {
     if (a.is_valid()) prompt.load_xml(a);
     prompt.id_name.id = prompt_id;
     prompt.id_name.name = "active";
-    for (kxXmlNode n = root.get_child("emotion"); n.is_valid() && emotion_count < max_emotions; n = n.get_next("emotion"))
+    for (kxXmlNode n = root.get_child("emotion"); n.is_valid(); n = n.get_next("emotion")) {
+        if (!kx_list_has_room(emotion_count, max_emotions, "kxCharactersData", "emotion", path)) break;
         emotions[emotion_count++].load_xml(n);
+    }
 }
 
 void kxCharactersData::serialize(kxBinaryFile& file) {

@@ -155,6 +155,11 @@ public:
     void load_outfit_file(const char* path);
     void load_character_file(const char* path);
     void load_emotion_file(const char* path);
+    // The same readers on a file's root element already parsed; path names it in the lines. A
+    // list that is full ends its reading with one line.
+    void read_outfits(const kxXmlNode& root, const char* path);
+    void read_characters(const kxXmlNode& root, const char* path);
+    void read_emotions(const kxXmlNode& root, const char* path);
     void serialize(kxBinaryFile& file);
 
     // By id, in list order; the first record of the list when none matches.

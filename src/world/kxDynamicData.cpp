@@ -1,6 +1,9 @@
 #include "world/kxDynamicData.h"
 
+#include <cstdio>
+
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
 
 void kxDynamicData::load_xml(const kxXmlNode& node) {
@@ -18,8 +21,9 @@ void kxDynamicData::serialize(kxBinaryFile& file) {
     file.serialize_int(index);
 }
 
-void kxDynamicList::load_xml(const kxXmlNode& root, const char* folder) {
+void kxDynamicList::load_xml(const kxXmlNode& root, const char* folder, const char* path) {
     for (kxXmlNode node = root.get_child(); node.is_valid(); node = node.get_next()) {
+        if (!kx_list_has_room(list.get_count(), capacity, "kxDynamicList", "dynamic set", path)) break;
         const int index = list.get_count();
         kxDynamicData* data = list.alloc();
         *data = kxDynamicData();
@@ -32,7 +36,27 @@ void kxDynamicList::load_xml(const kxXmlNode& root, const char* folder) {
 // id, name, texture, sprite, folder, index
 static const int min_stored_dynamic = 24;
 
-void kxDynamicList::serialize(kxBinaryFile& file) { file.serialize_list(list, min_stored_dynamic); }
+void kxDynamicList::serialize(kxBinaryFile& file) {
+    if (!file.is_reading()) {
+        file.serialize_list(list, min_stored_dynamic);
+        return;
+    }
+    list.clear();
+    int n = 0;
+    if (!file.serialize_count(n, min_stored_dynamic)) return;
+    kxDynamicData scratch;
+    for (int i = 0; i < n && file.is_reading(); ++i) {
+        if (i >= capacity) {
+            scratch.serialize(file);
+            continue;
+        }
+        kxDynamicData* data = list.alloc();
+        data->serialize(file);
+        if (!file.is_reading()) list.set_count(list.get_count() - 1);
+    }
+    if (file.is_reading() && n > capacity)
+        printf("ERROR kxDynamicList: %s holds %d dynamic sets, the first %d are kept\n", file.get_path(), n, capacity);
+}
 
 kxDynamicData* kxDynamicList::find(int id) {
     for (kxDynamicData& d : list)

@@ -25,11 +25,17 @@ public:
 
 class kxDynamicList {
 public:
+    // The world's dynamic sets, over every file.
+    static const int capacity = 512;
+
     // One record per child node of a dynamics file's root, whatever its name; indices count
-    // on over every file loaded.
-    void load_xml(const kxXmlNode& root, const char* folder);
-    // The count, then each record; reading empties the list first.
+    // on over every file loaded. The first node past the capacity gets one line naming path,
+    // and the rest are not read.
+    void load_xml(const kxXmlNode& root, const char* folder, const char* path = nullptr);
+    // The count, then each record; reading empties the list first and keeps the first 512
+    // (the rest are read over, with one line).
     void serialize(kxBinaryFile& file);
+    bool is_full() const { return list.get_count() >= capacity; }
     void clear() { list.clear(); }
 
     // Writes Bin/dynamic<index>.bin under the data root for every record: the atlas, then the

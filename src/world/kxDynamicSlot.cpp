@@ -70,13 +70,18 @@ void kxDynamicSlot::load_binary(const kxDynamicData* next) {
         check_loaded();
         return;
     }
-    sprites.serialize(*file);
-    texture.serialize(*file);
-    file->check_end();
-    const bool failed = file->has_error();
+    read_cache(*file);
     file->close();
-    if (failed) sprites.clear();
     check_loaded();
+}
+
+bool kxDynamicSlot::read_cache(kxBinaryFile& file) {
+    sprites.serialize(file);
+    texture.serialize(file);
+    file.check_end();
+    if (!file.has_error()) return true;
+    sprites.clear();
+    return false;
 }
 
 void kxDynamicSlot::release() {

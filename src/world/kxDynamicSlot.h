@@ -9,6 +9,7 @@
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxTexture.h"
 
+class kxBinaryFile;
 class kxDynamicData;
 class kxSpriteData;
 
@@ -24,6 +25,9 @@ public:
     void load_xml(const kxDynamicData* record);
     // The same from the record's cache, Bin/dynamic<index>.bin.
     void load_binary(const kxDynamicData* record);
+    // The cache's atlas and image from an opened file; a file that is cut or has bytes after
+    // them leaves no sprites (false).
+    bool read_cache(kxBinaryFile& file);
     // Empty again: the texture is released and the record forgotten.
     void release();
 

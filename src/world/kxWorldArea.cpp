@@ -117,13 +117,16 @@ void kxWorldArea::load_cache(const kxWorldAreaData* area_data) {
     kxString path;
     get_area_cache_path(path, data->get_id());
     if (!file->open_read(path.get_chars())) return;
-    if (objects.serialize(*file)) {
-        sprites.serialize(*file);
-        texture.serialize(*file);
-        file->check_end();
-        sprites.check_image(texture);
-    }
+    read_cache(*file);
     file->close();
+}
+
+void kxWorldArea::read_cache(kxBinaryFile& file) {
+    if (!objects.serialize(file)) return;
+    sprites.serialize(file);
+    texture.serialize(file);
+    file.check_end();
+    sprites.check_image(texture);
 }
 
 bool kxWorldArea::save_cache() {

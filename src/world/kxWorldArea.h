@@ -44,6 +44,8 @@ public:
     void load_xml(const kxWorldAreaData* area_data);
     // The same from Bin/area<id>.bin (object kinds, atlas, texture image).
     void load_cache(const kxWorldAreaData* area_data);
+    // The cache's objects, atlas and image from an opened file (for the area already taken).
+    void read_cache(kxBinaryFile& file);
     // False (and one line) when the file could not be written or no record is held.
     bool save_cache();
     // Forgets the record and releases the texture.

@@ -74,9 +74,10 @@ bool kxPushableData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pool
 
 template <class T>
 static void read_list(const kxXmlNode& root, const char* name, T* list, int capacity, int& count,
-                      kxStaticObjectDataPools& pools) {
+                      kxStaticObjectDataPools& pools, const char* path) {
     count = 0;
-    for (kxXmlNode n = root.get_child(name); n.is_valid() && count < capacity; n = n.get_next(name)) {
+    for (kxXmlNode n = root.get_child(name); n.is_valid(); n = n.get_next(name)) {
+        if (!kx_list_has_room(count, capacity, "kxWorldAreaObjects", name, path)) break;
         list[count] = T();
         list[count++].load_xml(n, pools);
     }
@@ -85,13 +86,16 @@ static void read_list(const kxXmlNode& root, const char* name, T* list, int capa
 bool kxWorldAreaObjects::load_xml(const char* path) {
     kxXmlDocument doc;
     if (!doc.read_file(path)) return false;
-    pools.clear();
-    kxXmlNode root = doc.get_root();
-    read_list(root, "static", statics, static_capacity, static_count, pools);
-    read_list(root, "collectable", collectables, collectable_capacity, collectable_count, pools);
-    read_list(root, "pickable", pickables, pickable_capacity, pickable_count, pools);
-    read_list(root, "pushable", pushables, pushable_capacity, pushable_count, pools);
+    read_xml(doc.get_root(), path);
     return true;
+}
+
+void kxWorldAreaObjects::read_xml(const kxXmlNode& root, const char* path) {
+    pools.clear();
+    read_list(root, "static", statics, static_capacity, static_count, pools, path);
+    read_list(root, "collectable", collectables, collectable_capacity, collectable_count, pools, path);
+    read_list(root, "pickable", pickables, pickable_capacity, pickable_count, pools, path);
+    read_list(root, "pushable", pushables, pushable_capacity, pushable_count, pools, path);
 }
 
 template <class T>

@@ -53,6 +53,9 @@ public:
 
     // The file is read before anything is emptied: when it cannot be read nothing changes.
     bool load_xml(const char* path);
+    // The same on the file's root element already parsed; a full list ends its reading with
+    // one line naming path.
+    void read_xml(const kxXmlNode& root, const char* path);
     // Every held record, each kind sorted by id.
     bool save_xml(const char* path) const;
     // False (and one line) when the section is cut short or a count is impossible.

@@ -27,11 +27,7 @@ void data_path(kxString& out, const char* first, const char* second = nullptr) {
 template <class T, class Read>
 void read_list(kxXmlNode first, const char* name, T* list, int& count, int capacity, const char* path, Read read) {
     for (kxXmlNode n = first; n.is_valid(); n = n.get_next(name)) {
-        if (count >= capacity) {
-            printf("ERROR kxWorldDatabase: no room for more than %d %s elements, the rest of %.256s is not read\n", capacity,
-                   name, path);
-            return;
-        }
+        if (!kx_list_has_room(count, capacity, "kxWorldDatabase", name, path)) return;
         if (!read(list[count], n)) continue;
         ++count;
     }
@@ -145,6 +141,11 @@ bool kxWorldDatabase::load_xml() {
         }
 
         for (kxXmlNode d = root.get_child("dynamics").get_child("dynamic"); d.is_valid(); d = d.get_next("dynamic")) {
+            if (dynamics.is_full()) {
+                kx_list_has_room(dynamics.get_count(), kxDynamicList::capacity, "kxWorldDatabase", "dynamic set",
+                                 world_path.get_chars());
+                break;
+            }
             const char* folder = d.get_string("path");
             data_path(path, folder, d.get_string("name"));
             load_dynamics_file(path.get_chars(), folder);
@@ -208,8 +209,11 @@ bool kxWorldDatabase::load_xml() {
 
 void kxWorldDatabase::load_particle_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    read_list(doc.get_root().get_child("particle"), "particle", particle_datas, particle_count, max_particles, path,
+    if (doc.read_file(path)) read_particles(doc.get_root(), path);
+}
+
+void kxWorldDatabase::read_particles(const kxXmlNode& root, const char* path) {
+    read_list(root.get_child("particle"), "particle", particle_datas, particle_count, max_particles, path,
               [](kxParticleData& p, const kxXmlNode& n) {
                   p.load_xml(n);
                   return true;
@@ -219,25 +223,28 @@ void kxWorldDatabase::load_particle_file(const char* path) {
 void kxWorldDatabase::load_dynamics_file(const char* path, const char* folder) {
     kxXmlDocument doc;
     if (!doc.read_file(path)) return;
-    dynamics.load_xml(doc.get_root(), folder);
+    dynamics.load_xml(doc.get_root(), folder, path);
 }
 
 void kxWorldDatabase::load_water_file(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    kxXmlNode graphics = doc.get_root().get_child("graphics");
+    if (doc.read_file(path)) read_waters(doc.get_root(), path);
+}
+
+void kxWorldDatabase::read_waters(const kxXmlNode& root, const char* path) {
+    kxXmlNode graphics = root.get_child("graphics");
     kxString file;
     data_path(file, graphics.get_string("texture"));
     water_texture.load(file.get_chars());
     data_path(file, graphics.get_string("sprite"));
     water_sprites.load(file.get_chars());
     water_sprites.check_image(water_texture);
-    read_list(doc.get_root().get_child("water"), "water", water_datas, water_count, max_waters, path,
+    read_list(root.get_child("water"), "water", water_datas, water_count, max_waters, path,
               [](kxWaterData& w, const kxXmlNode& n) {
                   w.load_xml(n);
                   return true;
               });
-    read_list(doc.get_root().get_child("wave_sprite"), "wave_sprite", wave_sprites, wave_sprite_count, max_wave_sprites,
+    read_list(root.get_child("wave_sprite"), "wave_sprite", wave_sprites, wave_sprite_count, max_wave_sprites,
               path, [](kxWaveSpriteData& w, const kxXmlNode& n) {
                   w.load_xml(n);
                   return true;
@@ -247,6 +254,10 @@ void kxWorldDatabase::load_water_file(const char* path) {
 void kxWorldDatabase::load_item_file(const char* path) {
     kxXmlDocument doc;
     const kxXmlNode root = doc.read_root(path);
+    if (root.is_valid()) read_items(root, path);
+}
+
+void kxWorldDatabase::read_items(const kxXmlNode& root, const char* path) {
     read_list(root.get_child("item"), "item", items, item_count, max_items, path, [&](kxItemData& item, const kxXmlNode& n) {
         item = kxItemData();
         item.load_xml(n);
@@ -261,6 +272,10 @@ void kxWorldDatabase::load_item_file(const char* path) {
 void kxWorldDatabase::load_quest_file(const char* path) {
     kxXmlDocument doc;
     const kxXmlNode root = doc.read_root(path);
+    if (root.is_valid()) read_quests(root, path);
+}
+
+void kxWorldDatabase::read_quests(const kxXmlNode& root, const char* path) {
     read_list(root.get_child("quest"), "quest", quests, quest_count, max_quests, path, [&](kxQuestData& q, const kxXmlNode& n) {
         q = kxQuestData();
         q.load_xml(n);
@@ -287,6 +302,10 @@ void kxWorldDatabase::load_quest_file(const char* path) {
 void kxWorldDatabase::load_shop_file(const char* path) {
     kxXmlDocument doc;
     const kxXmlNode root = doc.read_root(path);
+    if (root.is_valid()) read_shops(root, path);
+}
+
+void kxWorldDatabase::read_shops(const kxXmlNode& root, const char* path) {
     read_list(root.get_child("shop"), "shop", shops, shop_count, max_shops, path, [&](kxShopData& s, const kxXmlNode& n) {
         s = kxShopData();
         s.load_xml(n);
@@ -316,7 +335,10 @@ void kxWorldDatabase::load_shop_file(const char* path) {
 void kxWorldDatabase::load_relationship_file(const char* path) {
     kxXmlDocument doc;
     const kxXmlNode root = doc.read_root(path);
-    if (!root.is_valid()) return;
+    if (root.is_valid()) read_relationships(root, path);
+}
+
+void kxWorldDatabase::read_relationships(const kxXmlNode& root, const char* path) {
     kxRelationshipData& r = relationship_data;
     r.load_xml(root);
     if (r.min_value >= r.max_value) {
@@ -372,6 +394,10 @@ bool check_lighting_entry(kxLightingEntry& e, const kxXmlNode& node, const char*
 void kxWorldDatabase::load_lighting_file(const char* path) {
     kxXmlDocument doc;
     const kxXmlNode root = doc.read_root(path);
+    if (root.is_valid()) read_lighting(root, path);
+}
+
+void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
     read_list(root.get_child("lighting_pack"), "lighting_pack", lighting_packs, lighting_pack_count, max_lighting_packs,
               path, [&](kxLightingPack& p, const kxXmlNode& n) {
                   p = kxLightingPack();

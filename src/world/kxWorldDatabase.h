@@ -84,6 +84,14 @@ public:
     void load_relationship_file(const char* path);
     // Its "lighting_pack" elements, then its "room_light" elements, each while fewer than 16 are held.
     void load_lighting_file(const char* path);
+    // The same readers on a file's root element already parsed; path names it in the lines.
+    void read_particles(const kxXmlNode& root, const char* path);
+    void read_waters(const kxXmlNode& root, const char* path);
+    void read_items(const kxXmlNode& root, const char* path);
+    void read_quests(const kxXmlNode& root, const char* path);
+    void read_shops(const kxXmlNode& root, const char* path);
+    void read_relationships(const kxXmlNode& root, const char* path);
+    void read_lighting(const kxXmlNode& root, const char* path);
     // A file whose root is a "computer" element as world.xml holds it (theme and references);
     // world.xml's own element is read in place.
     void load_computer_file(const char* path);

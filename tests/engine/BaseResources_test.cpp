@@ -245,9 +245,11 @@ TEST_F(ResourcesDir, StoredListsLongerThanTheirRoomStayAligned) {
     EXPECT_STREQ(r->get_program(31).name.get_chars(), "p31");
 }
 
+// A list past its capacity costs one line, whatever the number of entries past it, and the
+// rest of that list is not read.
 TEST_F(ResourcesDir, TooManyEntriesInXmlAreDroppedWithALine) {
     std::string text = "<resources><programs>";
-    for (int i = 0; i < 33; ++i) text += "<program name=\"p" + std::to_string(i) + "\"/>";
+    for (int i = 0; i < 40; ++i) text += "<program name=\"p" + std::to_string(i) + "\"/>";
     text += "</programs></resources>";
     XmlFile xml(text);
     auto r = make();

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
+#include "world/kxCharactersData.h"
 #include "world/kxDynamicData.h"
 #include "world/kxItemData.h"
 #include "world/kxLightData.h"
 #include "world/kxParticleData.h"
 #include "world/kxWorldAreaData.h"
+#include "world/kxWorldAreaObjects.h"
+#include "world/kxWorldDatabase.h"
 
 namespace {
 
@@ -456,4 +460,89 @@ TEST(WorldAreaData, RoomsLookUpsAndTheRoomLimit) {
     bare->load_xml(Doc("<area><rooms><room/></rooms></area>").root());
     EXPECT_EQ(bare->rooms[0].id_name.id, 0);
     EXPECT_EQ(bare->diffuse, "");
+}
+
+// Every list a record file fills, given more elements than it holds: one line naming the file,
+// whatever the number past the capacity, and the list full.
+TEST(RecordLists, AFullListEndsItsFileWithOneLine) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("list.xml");
+    auto many = [](const char* element, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "<" + std::string(element) + " id=\"" + std::to_string(i + 1) + "\"/>";
+        return s;
+    };
+    auto characters = std::make_unique<kxCharactersData>();
+    auto objects = std::make_unique<kxWorldAreaObjects>();
+    struct Case {
+        const char* who;
+        const char* element;
+        int capacity;
+        std::function<void()> load;
+        std::function<int()> count;
+    } cases[] = {
+        {"kxCharactersData", "outfit", 256, [&] { characters->load_outfit_file(path.c_str()); },
+         [&] { return characters->get_outfit_count(); }},
+        {"kxCharactersData", "hero_outfit", 16, [&] { characters->load_outfit_file(path.c_str()); },
+         [&] { return characters->get_hero_outfit_count(); }},
+        {"kxCharactersData", "npc", 128, [&] { characters->load_character_file(path.c_str()); },
+         [&] { return characters->get_character_count(); }},
+        {"kxCharactersData", "hero", 4, [&] { characters->load_character_file(path.c_str()); },
+         [&] { return characters->get_hero_count(); }},
+        {"kxCharactersData", "emotion", 32, [&] { characters->load_emotion_file(path.c_str()); },
+         [&] { return characters->get_emotion_count(); }},
+        {"kxWorldAreaObjects", "static", 512, [&] { objects->load_xml(path.c_str()); }, [&] { return objects->static_count; }},
+        {"kxWorldAreaObjects", "pushable", 32, [&] { objects->load_xml(path.c_str()); },
+         [&] { return objects->pushable_count; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        kxtest::write_file(path, "<list>" + many(c.element, c.capacity + 40) + "</list>");
+        EXPECT_EQ(kxtest::capture_stdout(c.load), "ERROR " + std::string(c.who) + ": no room for more than " +
+                                                      std::to_string(c.capacity) + " " + c.element +
+                                                      " elements, the rest of " + path + " is not read\n");
+        EXPECT_EQ(c.count(), c.capacity);
+    }
+}
+
+// The world's dynamic sets are a pool of 512 over every file: the file that finds it full gets
+// one line, and a cache that claims more keeps the first 512 and stays aligned.
+TEST(DynamicList, HoldsAtMost512Sets) {
+    kxtest::TempDir dir;
+    std::string text = "<d>";
+    for (int i = 0; i < 300; ++i) text += "<dynamic id=\"" + std::to_string(i) + "\"/>";
+    kxtest::write_file(dir.file("a.xml"), text + "</d>");
+    kxtest::write_file(dir.file("b.xml"), text + "</d>");
+    auto db = std::make_unique<kxWorldDatabase>();
+    EXPECT_EQ(kxtest::capture_stdout([&] { db->load_dynamics_file(dir.file("a.xml").c_str(), "A"); }), "");
+    EXPECT_EQ(kxtest::capture_stdout([&] { db->load_dynamics_file(dir.file("b.xml").c_str(), "B"); }),
+              "ERROR kxDynamicList: no room for more than 512 dynamic set elements, the rest of " + dir.file("b.xml") +
+                  " is not read\n");
+    ASSERT_EQ(db->get_dynamics().get_count(), 512);
+
+    // a cache of 600 sets (written by hand: the list cannot hold them) and an int after them
+    const std::string path = dir.file("dynamics.bin");
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(path.c_str()));
+    int n = 600;
+    file.serialize_int(n);
+    for (int i = 0; i < n; ++i) {
+        kxDynamicData d;
+        d.id_name.id = i;
+        d.index = i;
+        d.serialize(file);
+    }
+    int after = 77;
+    file.serialize_int(after);
+    ASSERT_TRUE(file.close());
+    auto back = std::make_unique<kxDynamicList>();
+    ASSERT_TRUE(file.open_read(path.c_str()));
+    EXPECT_EQ(kxtest::capture_stdout([&] { back->serialize(file); }),
+              "ERROR kxDynamicList: " + path + " holds 600 dynamic sets, the first 512 are kept\n");
+    int read_after = 0;
+    file.serialize_int(read_after);
+    EXPECT_EQ(read_after, 77);
+    file.close();
+    ASSERT_EQ(back->get_count(), 512);
+    EXPECT_EQ((*back)[511].id_name.id, 511);
 }
