@@ -29,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from wkedges import add_edge_cells, edge_blocks  # noqa: E402
 from wkimage import Image  # noqa: E402
+from make_world_data import ground_gid  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "Data")
 WAVE_FRAMES = 16
@@ -169,10 +170,10 @@ POND_SCRIPTS = """script enter 1 {
 
 def make_pond():
     """Maps/pond: 8 x 7 tiles for the floor; cubes at z 0 on x 0..7, y 0..5 except the basin
-    x 2..5, y 2..3, which lies at z 1 (its floor 48 below the rim), and the edge around them.
-    layer_0 shows the floor (its front on the last row), layer_1 the second level, the rim in
-    front of the basin (the edge in front of the floor, a level of its own on the last rows,
-    takes no tile). The water polygon starts on the rim at the basin's top-left corner. The map
+    x 2..5, y 2..3, which lies at z 1 (its floor 48 below the rim), and the edge around them, a
+    hedge. layer_0 shows the grass (its earth front on the last row), the back rim's bank and the
+    basin's sand, layer_1 the second level, the shore and grass of the rim in front of the basin (the edge
+    in front of the floor, a level of its own on the last rows, takes no tile). The water polygon starts on the rim at the basin's top-left corner. The map
     is written for the floor, then given the edge's cells."""
     folder = os.path.join(ROOT, "Maps", "pond")
     os.makedirs(folder, exist_ok=True)
@@ -200,8 +201,16 @@ def make_pond():
              'tilewidth="48" tileheight="48">', ' <properties>']
     lines += ['  <property name="%s" value="%s"/>' % p for p in properties]
     lines += [' </properties>', ' <tileset firstgid="1" source="../town_tiles.tsx"/>']
-    lines += layer("layer_0", lambda x, y: 2 if y == 6 else 1)
-    lines += layer("layer_1", lambda x, y: 2 if 2 <= x <= 5 and y in (4, 5) else 0)
+    grass, bank, sand = ground_gid("grass"), ground_gid("grass_front"), ground_gid("sand")
+
+    def ground(x, y):
+        if y == 6:
+            return bank
+        if 2 <= x <= 5 and y >= 2:
+            return bank if y == 2 else sand  # the back rim's bank, then the basin's sandy floor
+        return grass
+    lines += layer("layer_0", ground)
+    lines += layer("layer_1", lambda x, y: (ground_gid("shore") if y == 4 else grass) if 2 <= x <= 5 and y in (4, 5) else 0)
     lines += [' <objectgroup name="objects">',
               '  <object id="1" x="96" y="96">', '   <properties>',
               '    <property name="type" value="water"/>',
@@ -221,7 +230,8 @@ def make_pond():
               '   </properties>', '  </object>',
               ' </objectgroup>', '</map>']
     with open(os.path.join(folder, "pond.tmx"), "w", newline="\n") as f:
-        f.write(add_edge_cells("\n".join(lines) + "\n", 48))
+        hedge = (ground_gid("hedge_top"), ground_gid("hedge_upper"), ground_gid("hedge_lower"))
+        f.write(add_edge_cells("\n".join(lines) + "\n", 48, hedge))
 
     world = os.path.join(ROOT, "world.xml")
     with open(world) as f:

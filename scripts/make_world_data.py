@@ -14,10 +14,11 @@
   the two rooms' maps (properties, the town tileset, tile layers and the street's empty object
   group) and their scripts files street_scripts.hpp and shop_scripts.hpp.
 - Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
-- Data/Maps/town.png, town.xml (the area atlas of the town's sprites, and below them the block
-  editor's template tiles in the shades a room's levels give them) and town_tiles.tsx with
-  town_tiles.png (the tile art for the map editor; tiles 0-5 name their sprite, 6-12 are object
-  tiles) (make_town_tiles).
+- Data/Maps/town.png, town.xml (the area atlas of the town's sprites, drawn by wktown: textured
+  ground, walls, doors and objects; below them the block editor's template tiles in the shades
+  a room's levels give them) and town_tiles.tsx with town_tiles.png (the tile art for the map
+  editor; tiles 0-5 and 15-34 name their sprite, 6-12, 14, 35 and 36 are object tiles, 13 marks
+  see-through cells) (make_town_tiles).
 - Data/Portraits: the dialogue portrait sets of the baker (baker.png, its atlas baker.xml with
   the sprites baker_normal, baker_happy, baker_sad and baker_surprised), the kid, the
   shopkeeper, the girl and the gardener, listed in portraits.xml and named by world.xml's
@@ -181,7 +182,8 @@ SHOPS_XML = """<?xml version="1.0" encoding="utf-8"?>
 </shops>
 """
 
-# The baker's script completes status 2.
+# The baker's script completes quest 1's status 2; the gardener's and the girl's scripts
+# complete quest 2's statuses.
 QUESTS_XML = """<?xml version="1.0" encoding="utf-8"?>
 <quests>
 	<quest id="1" name="Apple for the Baker">
@@ -206,6 +208,28 @@ QUESTS_XML = """<?xml version="1.0" encoding="utf-8"?>
 			<basic money="10"/>
 		</rewards>
 	</quest>
+	<quest id="2" name="Hello from the Girl">
+		<description text="The girl wants to say hello to the gardener."/>
+		<open_list>
+			<status id="1"/>
+		</open_list>
+		<statuses>
+			<status id="1">
+				<description text="Say hello to the gardener."/>
+				<stats type="manual"/>
+				<open_list>
+					<status id="2"/>
+				</open_list>
+			</status>
+			<status id="2">
+				<description text="Tell the girl what the gardener said."/>
+				<stats type="manual"/>
+			</status>
+		</statuses>
+		<rewards>
+			<basic money="5"/>
+		</rewards>
+	</quest>
 </quests>
 """
 
@@ -215,6 +239,8 @@ RELATIONSHIPS_XML = """<?xml version="1.0" encoding="utf-8"?>
 	<smiley_limits bad="-20" good="20"/>
 	<npcs>
 		<npc name="Baker" init_value="0"/>
+		<npc name="Girl" init_value="0"/>
+		<npc name="Gardener" init_value="0"/>
 	</npcs>
 </relationships>
 """
@@ -368,6 +394,96 @@ script talk_baker 2 {
 		}
 	}
 };
+
+script talk_girl 3 {
+	Object d;
+	d.name = "Girl";
+	d.name_position = "left";
+	d.dynamic[0].name = "girl";
+	d.dynamic[0].sprite[0].name = "girl_normal";
+	d.dynamic[0].sprite[0].place = 6;
+	d.dynamic[0].sprite[0].x = 48;
+	if(get_quest(2) == 0) {
+		d.text = "Hi! Will you say hello to the gardener for me?";
+		do_dialogue(d);
+		Object s;
+		s.positive = "Yes";
+		s.negative = "No";
+		int c = do_selection(s);
+		if(c == 0) {
+			begin_quest(2);
+			add_relationship("Girl", 5);
+		} else {
+			d.dynamic[0].sprite[0].name = "girl_sad";
+			d.text = "Oh. Never mind.";
+			do_dialogue(d);
+		}
+	} else if(get_quest_status(2, 2) == 1) {
+		d.dynamic[0].sprite[0].name = "girl_happy";
+		d.text = "He said hello back? Thank you!";
+		do_dialogue(d);
+		complete_quest_status(2, 2);
+		add_relationship("Girl", 10);
+	} else if(get_quest(2) == 1) {
+		d.text = "He walks up and down by the crate.";
+		do_dialogue(d);
+	} else {
+		d.text = "The street is lovely when the lamps are lit.";
+		do_dialogue(d);
+	}
+};
+
+script talk_gardener 4 {
+	Object d;
+	d.name = "Gardener";
+	d.name_position = "left";
+	d.dynamic[0].name = "gardener";
+	d.dynamic[0].sprite[0].name = "gardener_normal";
+	d.dynamic[0].sprite[0].place = 6;
+	d.dynamic[0].sprite[0].x = 48;
+	if(get_quest_status(2, 1) == 1) {
+		d.dynamic[0].sprite[0].name = "gardener_surprised";
+		d.text = "Hello from the girl? Tell her I said hello back.";
+		do_dialogue(d);
+		complete_quest_status(2, 1);
+		add_relationship("Gardener", 5);
+	} else {
+		do_script(5);
+	}
+};
+
+// The gardener's offer to wait for the night (or, at night, for the morning): the hour is the
+// progress's time of day, which the lighting pack turns into the day's colours.
+script wait_for_hour 5 {
+	Object d;
+	d.name = "Gardener";
+	d.name_position = "left";
+	d.dynamic[0].name = "gardener";
+	d.dynamic[0].sprite[0].name = "gardener_happy";
+	d.dynamic[0].sprite[0].place = 6;
+	d.dynamic[0].sprite[0].x = 48;
+	int night = 0;
+	if(get_time() >= 3) {
+		night = 1;
+		d.text = "The lamps are lit. Shall we wait for the morning?";
+	} else {
+		d.text = "The lamps are lovely at night. Shall we wait for the night?";
+	}
+	do_dialogue(d);
+	Object s;
+	s.positive = "Yes";
+	s.negative = "No";
+	int c = do_selection(s);
+	if(c == 0) {
+		do_fade_out(30);
+		if(night == 1) {
+			set_time(0);
+		} else {
+			set_time(3);
+		}
+		do_fade_in(30);
+	}
+};
 """
 
 
@@ -378,9 +494,18 @@ def make_room_maps():
     while it hides the hero.
     The shop (6 x 6): its floor on rows 0-4 and the floor's front on row 5. Each room has its
     scripts file beside its map."""
-    fronts = [(5, 1)] + [(x, y + 1) for x, y in STREET_WALL]
-    street_floor = tile_layer("layer_0", 10, 7, lambda x, y: 2 if y == 6 else (4 if (x, y) in fronts else 1))
-    street_top = tile_layer("layer_1", 10, 7, lambda x, y: 3 if (x, y + 1) in fronts else 0)
+    wall_fronts = [(x, y + 1) for x, y in STREET_WALL]
+    fronts = [(5, 1)] + wall_fronts
+
+    def street_ground(x, y):
+        if y == 6:
+            return 2
+        if (x, y) in wall_fronts:
+            return ground_gid("wall_lower")
+        return 4 if (x, y) == (5, 1) else 1
+    street_floor = tile_layer("layer_0", 10, 7, street_ground)
+    street_top = tile_layer("layer_1", 10, 7, lambda x, y: 0 if (x, y + 1) not in fronts else
+                            3 if (x, y + 1) == (5, 1) else ground_gid("wall_top"))
     # the low wall's front (level 0) and top (level 1) cells fade while it hides the hero
     wall_front = tile_layer("transparent_0", 10, 7, lambda x, y: SEE_THROUGH_GID if (x, y - 1) in STREET_WALL else 0)
     wall_top = tile_layer("transparent_1", 10, 7, lambda x, y: SEE_THROUGH_GID if (x, y) in STREET_WALL else 0)
@@ -415,12 +540,20 @@ def make_collision_samples():
 
 def add_edge_cells():
     """The street's and the shop's maps are written for their floors alone; this last step gives
-    them the cells of the edge around their floors (wkedges)."""
-    for room in ("street", "shop"):
+    them the cells of the edge around their floors (wkedges), drawn as walls: the street's of
+    brick, with the arch to the pond behind portal 6 and the shop's door beside portal 5 (its
+    sign on the upper cell), the shop's of plaster and panels with the door out beside portal 3.
+    Cells are the grown map's: the side walls' caps lie two rows above the floor they border."""
+    street = {(5, 1): "gate_upper_left", (6, 1): "gate_upper_right", (5, 2): "gate_lower_left",
+              (6, 2): "gate_lower_right", (11, 3): "shop_door_sign", (11, 4): "shop_door"}
+    shop = {(0, 3): "inner_door", (0, 4): "inner_door"}
+    for room, wall, openings in (("street", "wall", street), ("shop", "inner_wall", shop)):
         path = os.path.join(MAPS, room, room + ".tmx")
         with open(path, encoding="utf-8") as f:
             text = f.read()
-        write(path, wkedges.add_edge_cells(text, TILE_SIZE))
+        gids = tuple(ground_gid(wall + part) for part in ("_top", "_upper", "_lower"))
+        cells = {cell: ground_gid(name) for cell, name in openings.items()}
+        write(path, wkedges.add_edge_cells(text, TILE_SIZE, gids, cells))
 
 
 def tone(path, frequency, seconds=0.1, rate=8000):
@@ -497,48 +630,50 @@ def add_street_baker():
         write(street, text)
 
 
-# The town's tile art: (name, atlas x, y, w, h, colour); the first six are 48 x 48 tiles.
-TOWN_SPRITES = [
-    ("floor", 0, 0, 48, 48, (150, 140, 110)), ("floor_front", 48, 0, 48, 48, (100, 90, 70)),
-    ("crate_top", 96, 0, 48, 48, (170, 120, 60)), ("crate_front", 144, 0, 48, 48, (120, 80, 40)),
-    ("shop_floor", 192, 0, 48, 48, (160, 110, 90)), ("shop_floor_front", 0, 48, 48, 48, (110, 70, 60)),
-    ("lamp", 48, 48, 16, 64, (60, 60, 70)), ("apple", 64, 48, 16, 16, (200, 40, 30)),
-    ("bush", 80, 48, 32, 32, (50, 130, 50)), ("leaf", 112, 48, 4, 4, (70, 160, 60)),
-    ("droplet", 116, 48, 4, 4, (150, 190, 240)),
-    ("shadow", 128, 48, 32, 16, (0, 0, 0)),
-    ("terminal", 160, 48, 32, 48, (70, 80, 100)),
+# The town's art in the atlas (drawn by wktown): the ground tiles of wktown.GROUND in rows of
+# 21 from the top-left (two rows), then the objects: (name, atlas x, y, picture). A sprite keeps
+# its name and size whatever its place.
+TOWN_OBJECTS = [
+    ("mirror", 0, 96, "mirror_cabinet"), ("counter", 96, 96, "counter"),
+    ("lamp", 272, 96, "lamp"), ("apple", 288, 96, "apple"), ("bush", 304, 96, "bush"),
+    ("leaf", 288, 112, "leaf"), ("droplet", 292, 112, "droplet"),
+    ("shadow", 336, 96, "shadow"), ("terminal", 400, 96, "terminal"),
 ]
-# Plain sprites drawn without a rim: the object editor's ground plane ("blank_white", tinted by the
-# editor) and the showcase lamp's halo, a soft disc.
-TOWN_PLAIN = [
-    ("blank_white", 200, 48, 8, 8), ("lamp_halo", 216, 48, 32, 32),
-]
-# Trimmed sprites that reuse the art above: (name, atlas x, y, w, h, place x, y in the frame, frame w, h).
-# The lamp's shadow lies at the bottom of a frame the lamp's size, so its projection falls under the
-# lamp's body (a projection is laid from the object's position, the top-left of the lamp's picture).
+# The sizes the object kinds' bodies are laid out for.
+TOWN_OBJECT_SIZES = {"mirror": (96, 96), "counter": (96, 72), "lamp": (16, 64), "apple": (16, 16), "bush": (32, 32),
+                     "leaf": (4, 4), "droplet": (4, 4), "shadow": (32, 16), "terminal": (32, 48)}
+# Plain sprites: the object editor's ground plane ("blank_white", tinted by the editor) and the
+# lamp's halo, a soft glow.
+TOWN_PLAIN = [("blank_white", 296, 112, 8, 8), ("lamp_halo", 368, 96, 32, 32)]
+# Trimmed sprites: (name, atlas x, y, w, h, place x, y in the frame, frame w, h). The lamp's
+# shadow lies at the bottom of a frame the lamp's size, so its projection falls under the lamp's
+# body (a projection is laid from the object's position, the top-left of the lamp's picture);
+# the mirror's glass, laid over the cabinet's front as its reflective overlay, is trimmed to the
+# glass so that the mirror's volume is the glass's.
 TOWN_TRIMMED = [
-    ("lamp_shadow", 128, 48, 32, 16, 0, 48, 32, 64),
-    ("mirror_glass", 96, 112, 80, 56, 8, 24, 96, 96),
+    ("lamp_shadow", 336, 96, 32, 16, 0, 48, 32, 64),
+    ("mirror_glass", 192, 96, 80, 56, 8, 24, 96, 96),
 ]
-# The shop's wall mirror: a cabinet 96 wide (its top face the first 16 rows) and the glass laid
-# over its front as the reflective overlay "mirror_glass" (trimmed to the glass, so that the
-# mirror's volume is the glass's).
-MIRROR_CABINET = (0, 112, 96, 96, (120, 80, 50))
-MIRROR_GLASS = (96, 112, 80, 56, (180, 200, 215))
-# The town atlas: its art in the top 256 x 256, then 21 template tiles a row.
+# The town atlas: its art in the top 1024 x 256, then 21 template tiles a row.
 ATLAS_WIDTH, ATLAS_HEIGHT = 1024, 1312
-# Tiles of town_tiles.tsx: id -> properties (at most 4 each).
+# Tiles of town_tiles.tsx: id -> properties (at most 4 each). Ground tiles name their sprite;
+# tiles 0-5 and 15 on are ground, 6-12 and 14 are objects, 13 marks see-through cells.
+GROUND_TILE_IDS = list(range(6)) + list(range(15, 15 + 20))
 TOWN_TILES = [
     [("sprite", "floor")], [("sprite", "floor_front")], [("sprite", "crate_top")], [("sprite", "crate_front")],
     [("sprite", "shop_floor")], [("sprite", "shop_floor_front")],
     [("type", "static"), ("sub", "1")], [("type", "collectable"), ("sub", "2")], [("type", "npc"), ("sub", "10")],
     [("type", "static"), ("sub", "3")], [("type", "static"), ("sub", "4")],
     [("type", "static"), ("sub", "6")], [("type", "npc"), ("sub", "11")],
-    [("type", "1")],
+    [("type", "1")], [("type", "static"), ("sub", "7")],
 ]
 # The see-through marker (tile 13): on a "transparent_" layer it joins its cell to a group that
 # fades while it hides the hero.
 SEE_THROUGH_GID = 14
+# The map editor's marks of the object tiles: a disc of the tile's colour.
+OBJECT_TILE_MARKS = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (90, 160, 200), 10: (70, 80, 100),
+                     11: (180, 200, 215), 12: (200, 120, 60), 13: (255, 255, 255), 14: (150, 100, 60),
+                     35: (240, 130, 180), 36: (110, 170, 80)}
 
 
 # The block editor's template tiles, as Shift+X draws them into Maps/template_tiles.png: one
@@ -671,68 +806,78 @@ def add_template_sprites(atlas, top, columns):
     return lines, ((len(places) + columns - 1) // columns) * s
 
 
-def town_tile_art(image, x, y, w, h, colour):
-    """One sprite: its colour with a darker rim, so that tile edges show on screen."""
-    rim = tuple(max(0, c - 40) for c in colour) + (255,)
-    if w <= 4:
-        image.fill(x, y, w, h, tuple(colour) + (255,))
-        return
-    image.fill(x, y, w, h, rim)
-    alpha = 110 if (w, h) == (32, 16) else 255  # the shadow is see-through
-    image.fill(x + 1, y + 1, w - 2, h - 2, tuple(colour) + (alpha,))
+def ground_gid(name):
+    """The map gid of the ground tile that names sprite `name`."""
+    import wktown
+    return GROUND_TILE_IDS[[n for n, _ in wktown.GROUND].index(name)] + 1
+
+
+# Object tiles after the ground tiles: the girl and the gardener (tiles 35 and 36).
+LATE_TILES = [[("type", "npc"), ("sub", "12")], [("type", "npc"), ("sub", "13")]]
+GIRL_GID, GARDENER_GID = 36, 37
+
+
+def town_tiles():
+    """TOWN_TILES, the ground tiles past the first six (wktown.GROUND's order), LATE_TILES."""
+    import wktown
+    tiles = list(TOWN_TILES)
+    for name, _ in wktown.GROUND[6:]:
+        tiles.append([("sprite", name)])
+    return tiles + LATE_TILES
 
 
 def make_town_tiles():
     """Data/Maps/town.png and town.xml (the area atlas) and town_tiles.tsx with town_tiles.png
-    (the same tile art for the map editor, 11 tiles of 48 x 48)."""
-    import sys
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    (the map editor's tiles, 48 x 48: the ground tiles' own pictures and a mark per object)."""
     from wkimage import Image
+    import wktown
 
-    # the town's art in the top 256 x 256, the template tiles below it
+    # the town's art in the top 1024 x 256, the template tiles below it
     atlas = Image(ATLAS_WIDTH, ATLAS_HEIGHT, (0, 0, 0, 0))
-    for name, x, y, w, h, colour in TOWN_SPRITES:
-        town_tile_art(atlas, x, y, w, h, colour)
-    atlas.fill(200, 48, 8, 8, (255, 255, 255, 255))
-    atlas.disc(232, 64, 15, (255, 230, 150, 120))
-    x, y, w, h, wood = MIRROR_CABINET
-    town_tile_art(atlas, x, y, w, h, wood)
-    atlas.fill(x + 1, y + 1, w - 2, 14, tuple(min(255, c + 40) for c in wood) + (255,))  # its top face
-    town_tile_art(atlas, *MIRROR_GLASS)
-    templates, height = add_template_sprites(atlas, 256, ATLAS_WIDTH // TEMPLATE_SIZE)
-    assert 256 + height <= ATLAS_HEIGHT
-    os.makedirs(MAPS, exist_ok=True)
-    with open(os.path.join(MAPS, "town.png"), "wb") as f:
-        f.write(atlas.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<TextureAtlas imagePath="town.png" width="%d" height="%d">' % (ATLAS_WIDTH, ATLAS_HEIGHT)]
-    for name, x, y, w, h, _ in TOWN_SPRITES:
-        lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
-    lines.append('\t<sprite n="mirror" x="%d" y="%d" w="%d" h="%d"/>' % MIRROR_CABINET[:4])
+    ground = {}
+    for i, (name, _) in enumerate(wktown.GROUND):
+        x, y = (i % 21) * 48, (i // 21) * 48
+        ground[name] = wktown.ground_tile(name)
+        atlas.paste(ground[name], x, y)
+        lines.append('\t<sprite n="%s" x="%d" y="%d" w="48" h="48"/>' % (name, x, y))
+    for name, x, y, painter in TOWN_OBJECTS:
+        picture = getattr(wktown, painter)()
+        assert (picture.w, picture.h) == TOWN_OBJECT_SIZES[name], name
+        atlas.paste(picture, x, y)
+        lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, picture.w, picture.h))
+    plain = dict((name, (x, y)) for name, x, y, _, _ in TOWN_PLAIN)
+    atlas.fill(*plain["blank_white"], 8, 8, (255, 255, 255, 255))
+    atlas.paste(wktown.halo(), *plain["lamp_halo"])
+    atlas.paste(wktown.mirror_glass(), *TOWN_TRIMMED[1][1:3])
+    templates, height = add_template_sprites(atlas, 256, ATLAS_WIDTH // TEMPLATE_SIZE)
+    assert 256 + height <= ATLAS_HEIGHT
     for name, x, y, w, h in TOWN_PLAIN:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     for entry in TOWN_TRIMMED:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d" oX="%d" oY="%d" oW="%d" oH="%d"/>' % entry)
     lines += templates
     lines.append('</TextureAtlas>')
+    os.makedirs(MAPS, exist_ok=True)
+    with open(os.path.join(MAPS, "town.png"), "wb") as f:
+        f.write(atlas.png())
     write(os.path.join(MAPS, "town.xml"), "\n".join(lines) + "\n")
 
-    tiles = len(TOWN_TILES)
-    strip = Image(48 * tiles, 48, (0, 0, 0, 0))
-    for i in range(6):
-        _, _, _, w, h, colour = TOWN_SPRITES[i]
-        town_tile_art(strip, i * 48, 0, w, h, colour)
-    marks = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (90, 160, 200), 10: (70, 80, 100),
-             11: (180, 200, 215), 12: (200, 120, 60), 13: (255, 255, 255)}
-    for i, colour in marks.items():
-        strip.disc(i * 48 + 24, 24, 12, tuple(colour) + (255,))
+    tiles = town_tiles()
+    strip = Image(48 * len(tiles), 48, (0, 0, 0, 0))
+    for tile_id, props in enumerate(tiles):
+        if props[0][0] == "sprite":
+            strip.paste(ground[props[0][1]], tile_id * 48, 0)
+        else:
+            strip.disc(tile_id * 48 + 24, 24, 12, OBJECT_TILE_MARKS[tile_id] + (255,))
     with open(os.path.join(MAPS, "town_tiles.png"), "wb") as f:
         f.write(strip.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<tileset version="1.0" name="town_tiles" tilewidth="48" tileheight="48" tilecount="%d" columns="%d">'
-             % (tiles, tiles),
-             ' <image source="town_tiles.png" width="%d" height="48"/>' % (48 * tiles)]
-    for tile_id, props in enumerate(TOWN_TILES):
+             % (len(tiles), len(tiles)),
+             ' <image source="town_tiles.png" width="%d" height="48"/>' % (48 * len(tiles))]
+    for tile_id, props in enumerate(tiles):
         lines.append(' <tile id="%d">' % tile_id)
         lines.append('  <properties>')
         for name, value in props:
@@ -744,7 +889,8 @@ def make_town_tiles():
 
 
 def make_area_objects():
-    """The town's object kinds: a lamp with its light and a collectable apple. A cube's XML z is
+    """The town's object kinds: a lamp with its light and the halo round its lantern (centred
+    on the lantern, 58 above the foot), and a collectable apple. A cube's XML z is
     the height of its bottom face above the object's foot, counted upward (the world's z grows
     downward), so z="0" stands a body on the floor. The object's position is its sprite's top-left
     corner (the foot point moved back by the sprite's height) and a cube's XML y is its front edge,
@@ -756,6 +902,7 @@ def make_area_objects():
 <area_objects>
 	<static id="1" name="lamp">
 		<body type="isometric" sprite="lamp" x="0" y="64" z="0" w="16" h="16" d="48"/>
+		<body type="cube" sprite="lamp_halo" halo="true" x="-8" y="64" z="34" w="32" h="16" d="32"/>
 		<shadow_projection sprite="lamp_shadow"/>
 		<light type="point">
 			<intensity radius="200"/>
@@ -843,6 +990,49 @@ def add_showcase_lamp():
     write(path, text[:end] + lamp + text[end:])
 
 
+# The street's second lamp (object 18, beside the shop's door), and the girl (object 14) and the
+# gardener (object 15), who walk the paths 16 (across the street between the crate and the low
+# wall) and 17 (up and down past the crate's right side): the paths cross at (312, 120), so the
+# planner's reservations make one wait for the other there. Each waits at the ends of the path.
+STREET_WALKERS = """  <object id="18" gid="7" x="384" y="96" width="48" height="48">
+   <properties>
+    <property name="light" value="true"/>
+   </properties>
+  </object>
+  <object id="14" gid="%d" x="216" y="144" width="48" height="48">
+   <properties>
+    <property name="script" value="talk_girl"/>
+    <property name="direction" value="right"/>
+    <property name="movement" value="path"/>
+    <property name="path_id" value="16"/>
+   </properties>
+  </object>
+  <object id="15" gid="%d" x="288" y="96" width="48" height="48">
+   <properties>
+    <property name="script" value="talk_gardener"/>
+    <property name="direction" value="down"/>
+    <property name="movement" value="path"/>
+    <property name="path_id" value="17"/>
+   </properties>
+  </object>
+  <object id="16" x="216" y="120">
+   <properties>
+    <property name="type" value="path"/>
+    <property name="wait_0" value="1, 40, 0"/>
+    <property name="wait_1" value="0, 40, 4"/>
+   </properties>
+   <polyline points="0,0 192,0"/>
+  </object>
+  <object id="17" x="312" y="72">
+   <properties>
+    <property name="type" value="path"/>
+    <property name="wait_0" value="1, 30, 2"/>
+   </properties>
+   <polyline points="0,0 0,112"/>
+  </object>
+""" % (GIRL_GID, GARDENER_GID)
+
+
 def add_room_objects():
     """The rooms' objects and the world's particles: in the street a lamp that is lit, an apple,
     a bush, the door to the shop (on the last floor column) and portal 6 down to the pond (on the
@@ -876,7 +1066,7 @@ def add_room_objects():
     <property name="direction" value="down"/>
    </properties>
   </object>
- </objectgroup>"""
+""" + STREET_WALKERS + """ </objectgroup>"""
     write(street, text.replace(' <objectgroup name="objects"/>', group))
 
     shop = os.path.join(MAPS, "shop", "shop.tmx")
@@ -1126,7 +1316,19 @@ def add_shop_mirror():
                 '  </object>\n')
 
 
-# Where the shop's mirror and its keeper stand (Tiled object points).
+def add_shop_counter():
+    """The shop's counter (static kind 7, tile 14, object 23): a solid worktop two tiles wide on
+    the third row, right of the way in from the door, with loaves and a scale on it."""
+    insert_once(os.path.join(MAPS, "town_objects.xml"), 'name="counter"', "</area_objects>",
+                '\t<static id="7" name="counter">\n'
+                '\t\t<body type="cube" collision="true" sprite="counter" x="0" y="72" z="0" w="96" h="32" d="40"/>\n'
+                '\t</static>\n')
+    insert_once(os.path.join(MAPS, "shop", "shop.tmx"), 'object id="23"', " </objectgroup>",
+                '  <object id="23" gid="15" x="%d" y="%d" width="96" height="72"/>\n' % SHOP_COUNTER)
+
+
+# Where the shop's mirror, its keeper and its counter stand (Tiled object points).
+SHOP_COUNTER = (96, 192)
 SHOP_MIRROR = (48, 48)
 SHOP_KEEPER = (32, 96)
 
@@ -1164,4 +1366,5 @@ if __name__ == "__main__":
     keep_water_entries()
     add_showcase_lamp()
     add_shop_mirror()
+    add_shop_counter()
     add_edge_cells()

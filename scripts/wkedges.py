@@ -3,9 +3,12 @@ levels high (above a double jump) around the floor, so that a floor ends on ever
 its outline walls do, and the map cells that ring needs.
 
 The ring joins the floor in plan, so the outline walls run round its outside; what stops a
-walker at the floor's border is the ring's sides. The maps give the ring no tiles, so it is not
-drawn, and the borders keep it out of the camera's bounds. Doors lie on the floor's border cells,
-inside the ring, and stay open.
+walker at the floor's border is the ring's sides. A map may draw the ring behind and beside the
+floor as a wall (its cap on top, two rows of front below the cap behind the floor, the side walls
+seen from above as caps down to their fronts at the floor's front row); the ring in front of the
+floor takes no tile, so it never hides the floor. The side borders keep the side walls out of
+the camera's bounds where the room is wider than the view; the wall behind stays in them. Doors
+lie on the floor's border cells, inside the ring, and stay open; a map draws them in its wall.
 
 Standard library only.
 """
@@ -36,16 +39,33 @@ def tile_layer(name, width, height, gid_at):
     return lines
 
 
-def add_edge_cells(text, tile_size):
-    """A map written for its floor alone, given the ring's cells: empty tiles in every layer, the
-    map's size, every object moved along with the floor, and the left, up and right borders."""
+def wall_gid(x, y, width, height, wall, openings):
+    """The gid of the ring's cell (x, y) of a map grown from width x height (the floor's rows and
+    its front row): wall is the (cap, upper front, lower front) gids, openings {(x, y): gid} of
+    the grown map's cells where doors cut the wall; 0 for a cell that is not the wall's."""
+    if (x, y) in openings:
+        return openings[(x, y)]
+    top, upper, lower = wall
+    if x in (0, width + 1):
+        return top if y <= height else upper if y == height + 1 else lower
+    return (top, upper, lower)[y] if y < EDGE_ROWS else 0
+
+
+def add_edge_cells(text, tile_size, wall=None, openings=None):
+    """A map written for its floor alone, given the ring's cells: empty tiles in every layer (in
+    layer_0 the wall's, when the wall's gids are given), the map's size, every object moved
+    along with the floor, and the left and right borders."""
     def layer(m):
         name, width, height = m.group(1), int(m.group(2)), int(m.group(3))
         gids = [int(g) for g in re.findall(r'<tile gid="(\d+)"/>', m.group(4))]
 
         def gid_at(x, y):
-            x, y = x - EDGE_COLUMNS, y - EDGE_ROWS
-            return gids[y * width + x] if 0 <= x < width and 0 <= y < height else 0
+            fx, fy = x - EDGE_COLUMNS, y - EDGE_ROWS
+            if 0 <= fx < width and 0 <= fy < height:
+                return gids[fy * width + fx]
+            if wall and name == "layer_0":
+                return wall_gid(x, y, width, height, wall, openings or {})
+            return 0
         return "\n".join(tile_layer(name, width + 2 * EDGE_COLUMNS, height + EDGE_ROWS, gid_at))
 
     dx, dy = EDGE_COLUMNS * tile_size, EDGE_ROWS * tile_size
@@ -58,5 +78,5 @@ def add_edge_cells(text, tile_size):
                   lambda m: '%s%d%s%d"' % (m.group(1), int(m.group(2)) + dx, m.group(3), int(m.group(4)) + dy),
                   text)
     borders = "".join('  <property name="%s" value="%d"/>\n' % (name, value) for name, value in
-                      (("left_border", EDGE_COLUMNS), ("up_border", EDGE_ROWS), ("right_border", EDGE_COLUMNS)))
+                      (("left_border", EDGE_COLUMNS), ("right_border", EDGE_COLUMNS)))
     return text.replace(" </properties>", borders + " </properties>", 1)

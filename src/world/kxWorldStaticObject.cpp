@@ -693,7 +693,8 @@ void kxWorldStaticObject::add_areas(kxWorldLighting& lighting) {
     if (!enabled) return;
     for (int i = 0; i < area_count; ++i) {
         if (areas[i].is_light()) {
-            lighting.add_light_area(&areas[i]);
+            // an unlit lamp's cone lights nothing, as its lights and glow do not
+            if (light_on) lighting.add_light_area(&areas[i]);
         } else {
             lighting.add_dark_area(&areas[i]);
         }

@@ -235,15 +235,16 @@ TEST_F(GameProgress, DumpsPrintWholeLines) {
 }
 
 // The sample world: the apple for the baker, from world.xml and again from its base.bin.
-TEST(GameProgressSample, AppleForTheBaker) {
+TEST(GameProgressSample, TheBakersAndTheGirlsQuests) {
     kxFakeEngine engine;
     engine.init();
     kxFolderControl folders;
     folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
     std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
     kxtest::capture_stdout([&] { db->load_xml(); });
-    ASSERT_EQ(db->get_quest_count(), 1);
+    ASSERT_EQ(db->get_quest_count(), 2);
     EXPECT_STREQ(db->get_quest(0).get_name().get_chars(), "Apple for the Baker");
+    EXPECT_STREQ(db->get_quest(1).get_name().get_chars(), "Hello from the Girl");
     EXPECT_EQ(db->get_relationship_data().good_limit, 20);
 
     kxtest::TempDir dir;
@@ -259,9 +260,11 @@ TEST(GameProgressSample, AppleForTheBaker) {
     file->close();
 
     for (kxWorldDatabase* d : {db.get(), cached.get()}) {
-        ASSERT_EQ(d->get_quest_count(), 1);
-        ASSERT_EQ(d->get_relationship_data().entry_count, 1);
+        ASSERT_EQ(d->get_quest_count(), 2);
+        ASSERT_EQ(d->get_relationship_data().entry_count, 3);
         EXPECT_STREQ(d->get_relationship_data().entries[0].name.get_chars(), "Baker");
+        EXPECT_STREQ(d->get_relationship_data().entries[1].name.get_chars(), "Girl");
+        EXPECT_STREQ(d->get_relationship_data().entries[2].name.get_chars(), "Gardener");
         EXPECT_EQ(d->get_relationship_data().min_value, -100);
         EXPECT_EQ(d->get_relationship_data().bad_limit, -20);
         kxWorldEventList events;
@@ -280,5 +283,15 @@ TEST(GameProgressSample, AppleForTheBaker) {
         progress->update();
         EXPECT_EQ(progress->get_quest(1), 2);
         EXPECT_EQ(progress->get_money(), 10);
+        // the girl's greeting: the gardener's script completes the first status, hers the second
+        progress->begin_quest(2);
+        EXPECT_EQ(progress->get_quest_status(2, 1), 1);
+        progress->complete_quest_status(2, 1);
+        progress->update();
+        EXPECT_EQ(progress->get_quest_status(2, 2), 1);
+        progress->complete_quest_status(2, 2);
+        progress->update();
+        EXPECT_EQ(progress->get_quest(2), 2);
+        EXPECT_EQ(progress->get_money(), 15);
     }
 }

@@ -296,7 +296,8 @@ TEST_F(RoomEdges, TheShopKeepsTheHeroOnItsFloor) { check({2, 288, 240, {{'w', 96
 
 TEST_F(RoomEdges, ThePondKeepsTheHeroOnItsFloor) { check({3, 384, 288, {{'s', 144, 240}}}); }
 
-// The characters keep walking within the edge, also the one whose goal the hero holds: it waits
+// The characters keep walking within the edge (the street's baker wandering, the girl and the
+// gardener on their paths), also the one whose goal the hero holds: it waits
 // short of the hero (240 failed repairs of its path at most), then picks another walk; before,
 // it stood there for good. A wander pause lasts 132 frames at most. One placed to stand stays
 // on the floor.
@@ -304,7 +305,7 @@ TEST_F(RoomEdges, TheCharactersKeepWalkingOnTheirFloors) {
     const struct {
         Room room;
         std::vector<bool> walking;  // the room's characters in creation order
-    } rooms[] = {{{1, 480, 288, {}}, {true}}, {{2, 288, 240, {}}, {false}}, {{3, 384, 288, {}}, {}}};
+    } rooms[] = {{{1, 480, 288, {}}, {true, true, true}}, {{2, 288, 240, {}}, {false}}, {{3, 384, 288, {}}, {}}};
     for (const auto& r : rooms) {
         const std::vector<int> longest = watch_characters(r.room, 4000);
         ASSERT_EQ(longest.size(), r.walking.size()) << "room " << r.room.id;

@@ -1,7 +1,7 @@
 // The sample rooms as the player sees them (run under xvfb-run), the hero on the front row of
-// the floor, right behind the edge blocks in front of it: the edge around each floor has no
-// tiles, so it shows nowhere, neither as a hole in the floor nor over the hero. Each room is
-// kept as room_edges_<room>.png in the build folder.
+// the floor, right behind the edge blocks in front of it: the edge behind and beside each floor
+// is drawn as its walls, the edge in front has no tiles, so it shows nowhere, neither as a hole
+// in the floor nor over the hero. Each room is kept as room_edges_<room>.png in the build folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +24,7 @@ protected:
     RoomEdgesGl() : GlGameTest(640, 360) {}
 };
 
-TEST_P(RoomEdgesGl, TheEdgeAroundTheFloorShowsNowhere) {
+TEST_P(RoomEdgesGl, TheEdgeInFrontOfTheFloorShowsNowhere) {
     const SampleRoom& room = GetParam();
     const std::string world_file = dir.file("Data/world.xml");
     std::string text = kxtest::read_file(world_file);
@@ -57,11 +57,12 @@ TEST_P(RoomEdgesGl, TheEdgeAroundTheFloorShowsNowhere) {
     ASSERT_EQ(view.get_width(), kxFixed::from_int(W));  // one pixel per world unit
 
     // Every cell of the floor, its front row included, is drawn over the background (probed at
-    // its centre and near its corners); the window's corner lies outside the room.
+    // its centre and near its corners), the front row on the screen; the window's corner lies
+    // outside the room.
     const kxColor background = shot.at(1, H - 2);
     const int x0 = -view.top_left.x.get_int(), y0 = -view.top_left.y.get_int();
     ASSERT_GT(x0, 1);
-    ASSERT_LT(y0 + room.h + 48, H - 2);
+    ASSERT_LE(y0 + room.h + 48, H);
     for (int cy = 0; cy <= room.h / 48; ++cy)
         for (int cx = 0; cx < room.w / 48; ++cx)
             for (const kxPair& d : {kxPair(24, 24), kxPair(6, 6), kxPair(42, 6), kxPair(6, 42), kxPair(42, 42)}) {

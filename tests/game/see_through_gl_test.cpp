@@ -65,8 +65,8 @@ TEST_F(SeeThroughGl, TheWallFadesOverTheHeroBehindItAndOnlyThen) {
     EXPECT_TRUE(hidden.keep_png("see_through_street.png"));
     EXPECT_TRUE(clear.keep_png("see_through_street_aside.png"));
     const kxVector3 solid = wall_top(before, view), faded = wall_top(hidden, view), again = wall_top(clear, view);
-    // the hero's blue through the faded wall
-    EXPECT_GT(faded.z - solid.z, 15.0f) << solid.x << " " << solid.y << " " << solid.z << " / " << faded.x << " "
+    // the hero's blue through the faded wall (its grey stone cap holds blue already)
+    EXPECT_GT(faded.z - solid.z, 4.0f) << solid.x << " " << solid.y << " " << solid.z << " / " << faded.x << " "
                                         << faded.y << " " << faded.z;
     EXPECT_LT(faded.x, solid.x - 15.0f);
     // solid again once he has stepped aside

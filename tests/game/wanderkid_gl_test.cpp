@@ -123,17 +123,19 @@ TEST_F(Wanderkid, SkipsTheIntroStartsANewGameOnTheStreetAndQuitsFromThePauseMenu
         }
     }
 
-    // The street at scale 2, the room smaller than the view and so centred: its floor, the
-    // crate, the bush, the hero at the start tile, the apple, and the black around the room.
+    // The street at scale 2, centred across (the room is narrower than the view) and scrolled
+    // down to the hero (it is taller): its cobbles, the crate, the bush, the hero at the start
+    // tile, the apple, the side wall's bricks and the black around the room.
     const Probe probes[] = {
-        {300, 450, 112, 99, 76},   // floor
-        {690, 60, 127, 85, 41},    // the crate's top
-        {690, 170, 89, 56, 28},    // the crate's front
-        {860, 180, 37, 92, 35},    // the bush
-        {396, 322, 53, 86, 152},   // the hero's shirt, at the edge of the lamp's glow
-        {750, 488, 149, 28, 21},   // the apple
+        {300, 450, 95, 85, 76},    // floor
+        {690, 60, 141, 96, 54},    // the crate's top
+        {690, 170, 135, 96, 58},   // the crate's front
+        {860, 180, 43, 84, 38},    // the bush
+        {396, 340, 52, 88, 152},   // the hero's shirt, at the edge of the lamp's glow
+        {750, 512, 152, 27, 28},   // the apple
+        {1200, 650, 126, 59, 43},  // the east wall's bricks by the floor's front
         {40, 360, 17, 16, 22},     // background left of the room
-        {1200, 650, 17, 16, 22},   // background at the bottom right
+        {1250, 700, 17, 16, 22},   // background at the bottom right
     };
     const std::string shot = dir.file("street.png");
     EXPECT_EQ(kxtest::wait_for_probes(window, shot, probes, sizeof probes / sizeof probes[0]), "") << game.state();

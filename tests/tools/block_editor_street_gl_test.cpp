@@ -135,14 +135,15 @@ TEST_F(EditedStreet, DrawsEveryTileItHadAndTheNewCubes) {
             const kxSpriteData* sprite = s->get_row(origin.y + cell->y - s->get_first_row()).sprite;
             ASSERT_NE(sprite, nullptr);
             EXPECT_STREQ(sprite->get_name(), tile->get_property("sprite")->value.get_chars());
-            ++(cell->gid < 12 ? designers : templates);
+            ++(cell->gid < 38 ? designers : templates);
         }
     }
-    // The street had 73 tiles: 60 floor tops (the crate's and the low wall's fronts among them),
-    // 10 floor fronts and the tops of the crate and the wall. The cubes change level 0 of three
-    // cells of their column and add a level 1 to a fourth: four template tiles, and every other
-    // tile the designer drew.
-    EXPECT_EQ(designers, 73 - 3);
+    // The street had 123 tiles: 60 floor tops (the crate's and the low wall's fronts among them),
+    // 10 floor fronts, the tops of the crate and the wall, and the 50 of its walls (three rows
+    // behind the floor, ten beside it on each side). The cubes change level 0 of three cells of
+    // their column and add a level 1 to a fourth: four template tiles, and every other tile the
+    // designer drew.
+    EXPECT_EQ(designers, 123 - 3);
     EXPECT_EQ(templates, 4);
 }
 

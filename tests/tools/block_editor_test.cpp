@@ -1031,7 +1031,7 @@ TEST_F(StreetShiftS, EveryGidIsCoveredAndTheDesignersTilesStay) {
     EXPECT_EQ(kxtest::capture_stdout([&] { map.load(map_path().c_str()); }), "");
     ASSERT_EQ(map.get_tileset_count(), 2);
     EXPECT_EQ(map.get_tileset("town_tiles")->get_first_gid(), 1);
-    EXPECT_EQ(map.get_tileset("template_tiles")->get_first_gid(), 15);  // after the town's 14 tiles
+    EXPECT_EQ(map.get_tileset("template_tiles")->get_first_gid(), 38);  // after the town's 37 tiles
     const auto after = layers_of(map_path());
     int templates = 0;
     for (const auto& layer : after) {
@@ -1042,8 +1042,8 @@ TEST_F(StreetShiftS, EveryGidIsCoveredAndTheDesignersTilesStay) {
             const int gid = layer.second[i];
             const int had = i < old.size() ? old[i] : 0;
             EXPECT_TRUE(gid == 0 || map.get_tile(gid) != nullptr) << "gid " << gid << " at " << i;
-            EXPECT_TRUE(had == 0 || gid == had || gid >= 15) << "the tile " << had << " at " << i << " became " << gid;
-            templates += gid >= 15;
+            EXPECT_TRUE(had == 0 || gid == had || gid >= 38) << "the tile " << had << " at " << i << " became " << gid;
+            templates += gid >= 38;
         }
     }
     EXPECT_GT(templates, 0);

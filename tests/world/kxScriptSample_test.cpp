@@ -1,10 +1,12 @@
 // The sample world's scripts run as the game runs them: the new game script from the database,
-// and the baker's quest talk in the street room loaded from its map.
+// the baker's quest talk in the street room loaded from its map, and the girl's greeting for
+// the gardener, who offers to wait for the night.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/kxGameProgress.h"
 #include "game/kxScriptList.h"
@@ -144,6 +146,57 @@ TEST_F(SampleScripts, NewGameAndTheBakersQuest) {
         EXPECT_EQ(static_cast<kxScriptPlainRequest*>(r)->first, 1);
         EXPECT_EQ(runner->step(0), nullptr);
     }
+}
+
+TEST_F(SampleScripts, TheGirlsGreetingAndTheGardenersNight) {
+    kxGameProgress& p = world.progress;
+    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+    auto street = new_room();
+    EXPECT_EQ("", kxtest::capture_stdout([&] {
+                  area->load_xml(&database->get_area_of_room(1));
+                  area->load_room(1, street.get());
+              }));
+    kxScriptList& scripts = street->get_scripts();
+    const kxScript* girl = scripts.get_script_by_name("talk_girl");
+    const kxScript* gardener = scripts.get_script_by_name("talk_gardener");
+    ASSERT_NE(girl, nullptr);
+    ASSERT_NE(gardener, nullptr);
+    kxWorldRoomScript link(street.get());
+    // A talk's lines up to its end: the texts of its dialogues, each selection answered yes,
+    // and "fade" for each fade.
+    const auto talk = [&](const kxScript* script) {
+        std::vector<std::string> said;
+        runner->start(&p, link.get(), script);
+        for (kxScriptRequest* r = runner->step(0); r; r = runner->step(0)) {
+            if (r->kind == kxScriptRequest::DIALOGUE) said.push_back(static_cast<kxScriptDialogueRequest*>(r)->text.get_chars());
+            else if (r->kind == kxScriptRequest::FADE_IN || r->kind == kxScriptRequest::FADE_OUT) said.push_back("fade");
+            else EXPECT_EQ(r->kind, kxScriptRequest::SELECTION);
+        }
+        return said;
+    };
+    using Lines = std::vector<std::string>;
+
+    EXPECT_EQ(talk(girl), Lines{"Hi! Will you say hello to the gardener for me?"});
+    EXPECT_EQ(p.get_quest(2), 1);
+    EXPECT_EQ(p.get_relationship("Girl"), 5);
+    EXPECT_EQ(talk(girl), Lines{"He walks up and down by the crate."});
+    EXPECT_EQ(talk(gardener), Lines{"Hello from the girl? Tell her I said hello back."});
+    frame();
+    EXPECT_EQ(p.get_quest_status(2, 2), 1);
+    EXPECT_EQ(talk(girl), Lines{"He said hello back? Thank you!"});
+    frame();
+    EXPECT_EQ(p.get_quest(2), 2);
+    EXPECT_EQ(p.get_relationship("Girl"), 15);
+    EXPECT_EQ(p.get_relationship("Gardener"), 5);
+
+    // afterwards the gardener offers to wait for the night, and at night for the morning
+    p.set_time(1);
+    EXPECT_EQ(talk(gardener), (Lines{"The lamps are lovely at night. Shall we wait for the night?", "fade", "fade"}));
+    EXPECT_EQ(p.get_time(), 3);
+    EXPECT_EQ(talk(gardener), (Lines{"The lamps are lit. Shall we wait for the morning?", "fade", "fade"}));
+    EXPECT_EQ(p.get_time(), 0);
+    EXPECT_EQ(talk(girl), Lines{"The street is lovely when the lamps are lit."});
+    EXPECT_EQ(console->get_line_count(), 0);
 }
 
 }  // namespace

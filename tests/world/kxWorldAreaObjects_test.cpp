@@ -132,8 +132,8 @@ TEST(WorldAreaObjects, CacheRoundTripAndBadInput) {
 TEST(WorldAreaObjects, SampleTownObjects) {
     auto store = std::make_unique<kxWorldAreaObjects>();
     ASSERT_TRUE(store->load_xml("Data/Maps/town_objects.xml"));
-    // lamp, bush, the shop terminal, the editor's showcase lamp and the shop's mirror
-    ASSERT_EQ(store->static_count, 5);
+    // lamp, bush, the shop terminal, the editor's showcase lamp, the shop's mirror and counter
+    ASSERT_EQ(store->static_count, 6);
     const kxStaticObjectData* mirror = store->get_static(6);
     EXPECT_EQ(mirror->id_name.name, "mirror");
     ASSERT_EQ(mirror->body_count, 1);

@@ -17,6 +17,9 @@
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldDebugDrawer.h"
+#include "world/kxWorldNpc.h"
+#include "world/kxWorldObjectPool.h"
+#include "world/kxWorldStaticObject.h"
 #include "world/kxWorldRoom.h"
 
 namespace {
@@ -334,9 +337,9 @@ void expect_figures(const RoomFigures& f, int id, const char* name, int blocks, 
     EXPECT_EQ(f.lighting, 0);
     EXPECT_EQ(f.scripts, scripts);
     // the map's first cell lies on the edge behind the floor, three rows above it; the borders
-    // (one column each side, three rows on top) take the edge out of the room's bounds
+    // (one column each side) take the side walls out of the room's bounds, the wall behind stays
     EXPECT_EQ(f.origin, kxPair(-1, -3));
-    const kxFixed borders[4] = {kxFixed::from_int(48), kxFixed::from_int(144), kxFixed::from_int(-48), kxFixed()};
+    const kxFixed borders[4] = {kxFixed::from_int(48), kxFixed(), kxFixed::from_int(-48), kxFixed()};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(f.borders[i], borders[i]) << i;
 }
 
@@ -345,6 +348,16 @@ void expect_street_sprites(const kxWorldRoom& r) {
     EXPECT_EQ(sprite_at(r, 5, 0, 1), "crate_top");
     EXPECT_EQ(sprite_at(r, 5, 1, 0), "crate_front");
     EXPECT_EQ(sprite_at(r, 0, 0, 0), "floor");
+    // the wall behind: its cap, its two rows of bricks and the arch to the pond; the side wall's
+    // cap beside the floor, with the shop's door and sign two rows above the door's floor cells
+    EXPECT_EQ(sprite_at(r, 0, -3, 0), "wall_top");
+    EXPECT_EQ(sprite_at(r, 0, -2, 0), "wall_upper");
+    EXPECT_EQ(sprite_at(r, 0, -1, 0), "wall_lower");
+    EXPECT_EQ(sprite_at(r, 4, -2, 0), "gate_upper_left");
+    EXPECT_EQ(sprite_at(r, 5, -1, 0), "gate_lower_right");
+    EXPECT_EQ(sprite_at(r, -1, 0, 0), "wall_top");
+    EXPECT_EQ(sprite_at(r, 10, 0, 0), "shop_door_sign");
+    EXPECT_EQ(sprite_at(r, 10, 1, 0), "shop_door");
 }
 
 // The sample world loaded as the game loads it: database, then area, then rooms.
@@ -369,21 +382,25 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(area->get_objects().get_static(1)->id_name.name, "lamp");
     const RoomFigures street_xml = figures_of(*street);
     const RoomFigures shop_xml = figures_of(*shop);
-    expect_figures(street_xml, 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 2);
+    expect_figures(street_xml, 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 5);
     expect_street_sprites(*street);
     expect_figures(shop_xml, 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 2);
-    EXPECT_EQ(street->get_bounds(), kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(480, 336)));
-    EXPECT_EQ(shop->get_bounds(), kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(288, 288)));
+    EXPECT_EQ(street->get_bounds(), kxFixedBox(kxFixedVector2(0, -144), kxFixedVector2(480, 336)));
+    EXPECT_EQ(shop->get_bounds(), kxFixedBox(kxFixedVector2(0, -144), kxFixedVector2(288, 288)));
     EXPECT_EQ(sprite_at(*shop, 0, 0, 0), "shop_floor");
     EXPECT_EQ(sprite_at(*shop, 0, 4, 0), "shop_floor");
-    kxtest::expect_floor_drawn_edge_not(*street, 10, 6);
-    kxtest::expect_floor_drawn_edge_not(*shop, 6, 5);
+    kxtest::expect_floor_and_walls_drawn(*street, 10, 6);
+    kxtest::expect_floor_and_walls_drawn(*shop, 6, 5);
     EXPECT_EQ(street->get_scripts()[0].name, "enter");
     EXPECT_EQ(street->get_collision_world().gravity, database->get_gravity());
     EXPECT_EQ(street->get_planner().get_steps_per_update(), 100);
     EXPECT_EQ(street->get_planner().get_agent_size(), kxFixedVector3(14, 14, 30));
 
-    // the first drawing steps: the town's day colours at the time, the clear colour scaled by them
+    // the first drawing steps: the town's day colours at the time, the clear colour scaled by
+    // them (the lamps out, whose glow would add to the colours at the view's centre)
+    kxWorldObjectPoolBase* statics = street->get_objects().get_pool(PLACEMENT_STATIC);
+    for (kxWorldObject* o = statics->get_first(); o; o = statics->get_next(o))
+        static_cast<kxWorldStaticObject*>(o)->set_light_on(false);
     world.progress.set_time(3);
     const kxColor light = street->begin_draw(street->get_bounds());
     std::unique_ptr<kxWorldLighting> reference(new kxWorldLighting());
@@ -417,11 +434,17 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(cached->get_objects().static_count, area->get_objects().static_count);
     EXPECT_EQ(cached->get_objects().get_collectable(2)->collect_sound, "pick");
 
-    expect_figures(figures_of(*street2), 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 2);
+    expect_figures(figures_of(*street2), 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 5);
     expect_street_sprites(*street2);
     expect_figures(figures_of(*shop2), 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 2);
     EXPECT_EQ(street2->get_area(), cached.get());
     EXPECT_EQ(street2->get_collision_world().gravity, database->get_gravity());
+    // the cache holds the characters before the paths: the girl finds hers on her first step
+    auto* girl = dynamic_cast<kxWorldNpc*>(street2->get_objects().get_object(14));
+    ASSERT_NE(nullptr, girl);
+    EXPECT_EQ("", kxtest::capture_stdout([&] { street2->update(); }));
+    ASSERT_NE(nullptr, girl->get_path());
+    EXPECT_EQ(16, girl->get_path()->get_id());
 
     // Written again from the cache-loaded room: the block pool walks newest first and a read
     // places the blocks in file order, so each pass reverses the blocks' records and nothing

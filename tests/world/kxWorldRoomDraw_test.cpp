@@ -67,6 +67,12 @@ TEST_F(StreetDraw, SlicesObjectsLightsAndShadowsReachTheRendererEveryFrame) {
     kxWorldStaticObject* l = lamp();
     ASSERT_NE(nullptr, l);
     l->set_light_on(true);
+    // the street's other lamp stays dark
+    kxWorldObjectPoolBase* pool = street->get_objects().get_pool(PLACEMENT_STATIC);
+    for (kxWorldObject* o = pool->get_first(); o; o = pool->get_next(o)) {
+        auto* s = static_cast<kxWorldStaticObject*>(o);
+        if (s != l && s->get_light_count() > 0) s->set_light_on(false);
+    }
 
     int slices_in_view = 0;
     draw_frame();
@@ -97,10 +103,11 @@ TEST_F(StreetDraw, SlicesObjectsLightsAndShadowsReachTheRendererEveryFrame) {
     EXPECT_EQ(1, street->get_lighting().get_light_area_count());
     EXPECT_EQ("", kxtest::capture_stdout([&] { renderer->draw(); }));
 
-    // Lamp off: its lights and glow leave the frame; out of view, its parts too.
+    // Lamp off: its lights, cone and glow leave the frame; out of view, its parts too.
     l->set_light_on(false);
     draw_frame();
     EXPECT_EQ(0, renderer->get_light_count());
+    EXPECT_EQ(0, street->get_lighting().get_light_area_count());  // nor does its cone light the street
     camera = kxFixedBox(kxFixedVector2(-4000, -4000), kxFixedVector2(-3360, -3640));
     draw_frame();
     EXPECT_EQ(0, count_kind(kxWorldRenderObject::KIND_TILE_SLICE));

@@ -182,8 +182,8 @@ TEST_F(SamplePond, ThePondLoadsFromItsMapAndFromItsCache) {
         EXPECT_TRUE(p.get_kind()->liquify);
         EXPECT_EQ(p.get_cube().bottom_right.z, w.get_level());
     }
-    // a sprite on every level of every cell; none on the edge around the floor
-    kxtest::expect_floor_drawn_edge_not(*pond, 8, 6);
+    // a sprite on every level of every cell and on the hedge round the floor; none on the edge in front
+    kxtest::expect_floor_and_walls_drawn(*pond, 8, 6);
 
     folders.set_base_folder(dir.path().c_str());
     kxtest::capture_stdout([&] {

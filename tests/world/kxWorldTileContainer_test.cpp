@@ -260,8 +260,9 @@ TEST(TownTiles, EverySpriteOfTheTilesetIsInTheAtlas) {
         names.push_back(n.get_string("n"));
         if (names.back().rfind("template_tiles_", 0) != 0) ++town_art;  // the block editor's tiles follow
     }
-    // with the droplet, the terminal, the lamp's shadow, the plane, the halo and the mirror with its glass
-    EXPECT_EQ(town_art, 18);
+    // the 26 ground tiles, the lamp, apple, bush, leaf, droplet, shadow, terminal, the plane, the
+    // halo, the lamp's shadow, the mirror with its glass and the counter
+    EXPECT_EQ(town_art, 39);
     int sprites = 0;
     for (kxXmlNode t = tileset.get_root().get_child("tile"); t.is_valid(); t = t.get_next("tile"))
         for (kxXmlNode p = t.get_child("properties").get_child("property"); p.is_valid(); p = p.get_next("property"))
@@ -270,7 +271,7 @@ TEST(TownTiles, EverySpriteOfTheTilesetIsInTheAtlas) {
                 EXPECT_NE(std::find(names.begin(), names.end(), p.get_string("value")), names.end())
                     << p.get_string("value");
             }
-    EXPECT_EQ(sprites, 6);
+    EXPECT_EQ(sprites, 26);
 }
 
 TEST_F(Tiles, BuildIsRepeatable) {
