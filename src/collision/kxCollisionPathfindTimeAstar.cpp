@@ -277,6 +277,11 @@ void kxCollisionPathfindTimeAstar::clear_index() {
 }
 
 void kxCollisionPathfindTimeAstar::index_node(kxCollisionPathfindNode* n) {
+    if (!index_zeroed) {
+        memset(index_generation, 0, sizeof index_generation);
+        if (generation == 0) generation = 1;
+        index_zeroed = true;
+    }
     uint32_t i = hash_cube(n->spot.cube) & (INDEX_SIZE - 1);
     while (index_generation[i] == generation) i = (i + 1) & (INDEX_SIZE - 1);
     index[i] = n;
@@ -284,6 +289,7 @@ void kxCollisionPathfindTimeAstar::index_node(kxCollisionPathfindNode* n) {
 }
 
 kxCollisionPathfindNode* kxCollisionPathfindTimeAstar::find_listed(const kxFixedCube& cube) const {
+    if (!index_zeroed) return nullptr;
     uint32_t i = hash_cube(cube) & (INDEX_SIZE - 1);
     while (index_generation[i] == generation) {
         kxCollisionPathfindNode* n = index[i];

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "collision/kxCollisionSpots.h"
+#include "foundation/kxLazyArray.h"
 
 class kxCollisionPathfindNode {
 public:
@@ -90,13 +91,15 @@ private:
     uint8_t mode = MODE_PLAIN;
     uint8_t relaxed = 0;
     kxCollisionSpots spots;
-    kxCollisionPathfindNode nodes[MAX_NODES];
-    kxCollisionPathfindNode* free_head = nullptr;  // given back, newest first
-    int fresh = 0;                                  // nodes[fresh..] not handed out since free_nodes
+    // Nodes are built as searches first reach them; the lists are read below their counts only,
+    // and the index is zeroed when a search first fills it: a planner no one asks takes no pages.
+    kxLazyArray<kxCollisionPathfindNode, MAX_NODES> nodes;
+    kxCollisionPathfindNode* free_head = nullptr;  // nodes given back, the last first
+    int fresh = 0;                                 // nodes [fresh, MAX_NODES) not taken since free_nodes
     int used_count = 0;
-    kxCollisionPathfindNode* open[MAX_OPEN] = {};
+    kxCollisionPathfindNode* open[MAX_OPEN];
     int open_count = 0;
-    kxCollisionPathfindNode* closed[MAX_CLOSED] = {};
+    kxCollisionPathfindNode* closed[MAX_CLOSED];
     int closed_count = 0;
     kxCollisionPathfindNode* successors[MAX_SUCCESSORS] = {};
     int successor_count = 0;
@@ -106,7 +109,10 @@ private:
     int state = STATE_IDLE;
     int steps = 0;
     enum { INDEX_SIZE = 4096 };
-    kxCollisionPathfindNode* index[INDEX_SIZE] = {};
-    uint32_t index_generation[INDEX_SIZE] = {};
+    // Entries count only while their stamp is the generation; the stamps are zeroed when a
+    // search first fills the index, so that a planner no one asks takes no pages for it.
+    kxCollisionPathfindNode* index[INDEX_SIZE];
+    uint32_t index_generation[INDEX_SIZE];
     uint32_t generation = 0;
+    bool index_zeroed = false;
 };
