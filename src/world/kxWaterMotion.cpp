@@ -29,10 +29,11 @@ void kxWaterAnimationSet::load(kxSpriteDataContainer& sprites, const kxWaterData
     id = data.get_id();
     wave_stats[0] = data.wave_stats[0];
     wave_stats[1] = data.wave_stats[1];
-    frame_count = 0;
+    frames.clear();
     const kxLongAnimationData& anim = data.wave_animation;
-    for (int i = 0; i < anim.frame_count && frame_count < max_frames; ++i)
-        frames[frame_count++] = sprites.get_sprite_data(anim.frames[i].get_chars());
+    for (int i = 0; i < anim.frame_count && frames.get_count() < max_frames; ++i)
+        frames.push_back(sprites.get_sprite_data(anim.frames[i].get_chars()));
+    frame_count = frames.get_count();
     show_time = anim.header.show_time;
 }
 

@@ -3,6 +3,7 @@
 // run repeats exactly.
 #pragma once
 
+#include "foundation/kxDataListDynamic.h"
 #include "foundation/kxRandom.h"
 
 class kxDoubleSprite;
@@ -21,7 +22,8 @@ public:
     int id = 0;
     int show_time = 1;
     int wave_stats[2] = {0, 0};
-    const kxSpriteData* frames[max_frames] = {};
+    // a few inline, the rest on the heap: a room's motion holds eight sets
+    kxDataListDynamic<const kxSpriteData*, 16> frames;
     int frame_count = 0;
 
     // Every frame name of the kind's wave animation is looked up (a missing one gives the error sprite).
