@@ -36,7 +36,9 @@ public:
         int id = 0;
     };
 
-    kxWorldArea() = default;
+    // Provided, so that a new kxWorldArea() is not zero-filled whole (2 MB) before its members'
+    // own initialisers run: the object kinds' room stays untouched until an area fills it.
+    kxWorldArea() {}
     kxWorldArea(const kxWorldArea&) = delete;
     kxWorldArea& operator=(const kxWorldArea&) = delete;
 

@@ -72,8 +72,8 @@ bool kxPushableData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pool
 
 // ---- store ----
 
-template <class T>
-static void read_list(const kxXmlNode& root, const char* name, T* list, int capacity, int& count,
+template <class T, int N>
+static void read_list(const kxXmlNode& root, const char* name, kxLazyArray<T, N>& list, int capacity, int& count,
                       kxStaticObjectDataPools& pools, const char* path) {
     count = 0;
     for (kxXmlNode n = root.get_child(name); n.is_valid(); n = n.get_next(name)) {
@@ -98,8 +98,8 @@ void kxWorldAreaObjects::read_xml(const kxXmlNode& root, const char* path) {
     read_list(root, "pushable", pushables, pushable_capacity, pushable_count, pools, path);
 }
 
-template <class T>
-static void write_list(const kxXmlNode& root, const char* name, const T* list, int count) {
+template <class T, int N>
+static void write_list(const kxXmlNode& root, const char* name, const kxLazyArray<T, N>& list, int count) {
     std::vector<const T*> sorted;
     sorted.reserve(count);
     for (int i = 0; i < count; ++i) sorted.push_back(&list[i]);
@@ -118,8 +118,8 @@ bool kxWorldAreaObjects::save_xml(const char* path) const {
 }
 
 // Records past the capacity are read into a scratch record so the stream stays in step.
-template <class T>
-static bool serialize_list(kxBinaryFile& file, T* list, int capacity, int& count, kxStaticObjectDataPools& pools) {
+template <class T, int N>
+static bool serialize_list(kxBinaryFile& file, kxLazyArray<T, N>& list, int& count, kxStaticObjectDataPools& pools) {
     int n = count;
     file.serialize_int(n);
     if (file.is_writing()) {
@@ -131,7 +131,7 @@ static bool serialize_list(kxBinaryFile& file, T* list, int capacity, int& count
     count = 0;
     T scratch;
     for (int i = 0; i < n; ++i) {
-        T& r = count < capacity ? list[count] : scratch;
+        T& r = count < N ? list[count] : scratch;
         r = T();
         if (!r.serialize(file, pools)) return false;
         if (&r != &scratch) ++count;
@@ -141,17 +141,17 @@ static bool serialize_list(kxBinaryFile& file, T* list, int capacity, int& count
 
 bool kxWorldAreaObjects::serialize(kxBinaryFile& file) {
     if (file.is_reading()) pools.clear();
-    const bool ok = serialize_list(file, statics, static_capacity, static_count, pools) &&
-                    serialize_list(file, collectables, collectable_capacity, collectable_count, pools) &&
-                    serialize_list(file, pickables, pickable_capacity, pickable_count, pools) &&
-                    serialize_list(file, pushables, pushable_capacity, pushable_count, pools);
+    const bool ok = serialize_list(file, statics, static_count, pools) &&
+                    serialize_list(file, collectables, collectable_count, pools) &&
+                    serialize_list(file, pickables, pickable_count, pools) &&
+                    serialize_list(file, pushables, pushable_count, pools);
     // a cut file has said so itself
     if (!ok && !file.has_error()) printf("ERROR kxWorldAreaObjects: broken object kinds in the area cache\n");
     return ok;
 }
 
-template <class T>
-static const T* find_kind(const T* list, int count, int id) {
+template <class T, int N>
+static const T* find_kind(const kxLazyArray<T, N>& list, int count, int id) {
     if (count == 0) return nullptr;
     for (int i = 0; i < count; ++i)
         if (list[i].id_name.id == id) return &list[i];

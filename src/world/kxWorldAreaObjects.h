@@ -2,6 +2,7 @@
 // from the area objects file or the area cache, with the pools their shared records live in.
 #pragma once
 
+#include "foundation/kxLazyArray.h"
 #include "world/kxStaticObjectData.h"
 
 class kxCollectableData : public kxStaticObjectData {
@@ -41,13 +42,14 @@ public:
     static constexpr int pickable_capacity = 64;
     static constexpr int pushable_capacity = 32;
 
-    kxStaticObjectData statics[static_capacity];
+    // Records are built as the lists reach them: an area takes memory by the kinds it has held.
+    kxLazyArray<kxStaticObjectData, static_capacity> statics;
     int static_count = 0;
-    kxCollectableData collectables[collectable_capacity];
+    kxLazyArray<kxCollectableData, collectable_capacity> collectables;
     int collectable_count = 0;
-    kxPickableData pickables[pickable_capacity];
+    kxLazyArray<kxPickableData, pickable_capacity> pickables;
     int pickable_count = 0;
-    kxPushableData pushables[pushable_capacity];
+    kxLazyArray<kxPushableData, pushable_capacity> pushables;
     int pushable_count = 0;
     kxStaticObjectDataPools pools;
 
