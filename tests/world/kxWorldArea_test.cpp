@@ -476,6 +476,41 @@ std::string int_bytes(int v) {
     return s;
 }
 
+// A room takes its blocks from heap chunks as it fills, yet keeps the limit: the 16,193rd block
+// of a map or of a room cache gets the pool's line and is left out, and a room filled to the limit
+// again (a slot refilled) takes the chunks it made before.
+TEST_F(AreaFixture, ARoomPastTheBlockLimitGetsItsLineFromTheMapAndTheCache) {
+    const std::string full = "ERROR kxCollisionBlockContainer: Out of blocks!\n";
+    // 64 columns x 253 rows fill the pool; one more cube in column 63
+    std::string out = load(1, map_file(prop("blocks", "blocks.xml")),
+                           blocks_file(64, 253, "<block type=\"cube\" x=\"63\" y=\"253\" z=\"0\"/>"));
+    EXPECT_EQ(out, full);
+    const auto& pool = room->get_collision_world().container.get_block_pool();
+    EXPECT_EQ(pool.get_count(), kxCollisionBlockContainer::MAX_BLOCKS);
+    const int chunks = pool.get_chunks_made();
+    EXPECT_EQ(chunks, (kxCollisionBlockContainer::MAX_BLOCKS + kxCollisionBlockContainer::BLOCK_CHUNK - 1) /
+                          kxCollisionBlockContainer::BLOCK_CHUNK);
+
+    // the cache holds the 16,192; one more record behind them, as a cache past the limit would
+    kxtest::capture_stdout([&] { ASSERT_TRUE(area->save_room_cache(room.get())); });
+    const std::string good = kxtest::read_file(dir.file("Bin/room1.bin"));
+    const size_t tile_size_at = good.find(int_bytes(48) + int_bytes(kxCollisionBlockContainer::MAX_BLOCKS));
+    ASSERT_NE(tile_size_at, std::string::npos);
+    const size_t count_at = tile_size_at + 4;
+    const size_t records_end = count_at + 4 + 16 * static_cast<size_t>(kxCollisionBlockContainer::MAX_BLOCKS);
+    ASSERT_LE(records_end, good.size());
+    const std::string one_more = int_bytes(63) + int_bytes(253) + int_bytes(0) + good.substr(count_at + 4 + 12, 4);
+    kxtest::write_file(dir.file("Bin/room1.bin"), good.substr(0, count_at) +
+                                                      int_bytes(kxCollisionBlockContainer::MAX_BLOCKS + 1) +
+                                                      good.substr(count_at + 4, records_end - count_at - 4) + one_more +
+                                                      good.substr(records_end));
+    room->clear();
+    out = kxtest::capture_stdout([&] { EXPECT_TRUE(area->load_room_cache(1, room.get())); });
+    EXPECT_EQ(out, full);
+    EXPECT_EQ(pool.get_count(), kxCollisionBlockContainer::MAX_BLOCKS);
+    EXPECT_EQ(pool.get_chunks_made(), chunks);
+}
+
 TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
     load(1, map_file(prop("blocks", "blocks.xml") + prop("up_border", "2") + prop("enter_script", "7") +
                      prop("bg_color", "1, 2, 3")));
