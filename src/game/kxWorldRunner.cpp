@@ -25,8 +25,10 @@ bool kxScriptContext::is_waiting_for(const kxWorldObject* o) const {
 }
 
 kxWorldRunner::kxWorldRunner() : hero_pack(new kxWorldHeroPack()) {
-    // room and area slots are made when first filled: a game that stays in one area never
-    // pays for the others
+    // The slots are made once, here: a room change clears and refills one. Their stores take
+    // memory as rooms and areas fill them, so slots never filled cost next to nothing.
+    for (auto& r : rooms) r.reset(new kxWorldRoom());
+    for (auto& a : areas) a.reset(new kxWorldArea());
     context.clear();
     for (kxScriptContext& c : ring) c.clear();
 }
@@ -80,11 +82,11 @@ kxWorldHero* kxWorldRunner::get_first_hero() {
 
 kxWorldArea* kxWorldRunner::get_area_for_room(int room_id) {
     for (int i = 0; i < area_slot_count; ++i)
-        if (areas[i] && areas[i]->is_loaded() && areas[i]->has_room(room_id)) return areas[i].get();
+        if (areas[i]->is_loaded() && areas[i]->has_room(room_id)) return areas[i].get();
     if (!database || !database->has_room(room_id)) return nullptr;
     int slot = -1;
     for (int i = 0; i < area_slot_count && slot < 0; ++i)
-        if (!areas[i] || !areas[i]->is_loaded()) slot = i;
+        if (!areas[i]->is_loaded()) slot = i;
     if (slot < 0) {
         // the least recently used; the earlier slot on equal stamps
         slot = 0;
@@ -92,7 +94,6 @@ kxWorldArea* kxWorldRunner::get_area_for_room(int room_id) {
             if (area_stamps[i] < area_stamps[slot]) slot = i;
         areas[slot]->unload();
     }
-    if (!areas[slot]) areas[slot].reset(new kxWorldArea());
     kxWorldArea* area = areas[slot].get();
     const kxWorldAreaData* data = &database->get_area_of_room(room_id);
     if (binary)
@@ -106,14 +107,14 @@ kxWorldArea* kxWorldRunner::get_area_for_room(int room_id) {
 
 kxWorldRoom* kxWorldRunner::get_room(int id) {
     for (auto& r : rooms)
-        if (r && r->get_id() == id && id != -1) return r.get();
+        if (r->get_id() == id && id != -1) return r.get();
     if (!database || !database->has_room(id)) {
         printf("Error: can't find room name for id: %d\n", id);
         return nullptr;
     }
     int slot = -1;
     for (int i = 0; i < room_slot_count && slot < 0; ++i)
-        if (!rooms[i] || rooms[i]->get_id() == -1) slot = i;
+        if (rooms[i]->get_id() == -1) slot = i;
     if (slot < 0) {
         // the least recently used room without heroes; the later slot on equal stamps
         for (int i = 0; i < room_slot_count; ++i) {
@@ -122,7 +123,6 @@ kxWorldRoom* kxWorldRunner::get_room(int id) {
         }
         if (slot < 0) return nullptr;
     }
-    if (!rooms[slot]) rooms[slot].reset(new kxWorldRoom());
     kxWorldRoom* room = rooms[slot].get();
     room->clear();
     kxWorldArea* area = get_area_for_room(id);
@@ -146,7 +146,7 @@ void kxWorldRunner::stamp_current() {
     if (!current_room) return;
     current_room->use_stamp = use_counter;
     for (int i = 0; i < area_slot_count; ++i)
-        if (areas[i] && areas[i]->is_loaded() && areas[i]->has_room(current_room->get_id())) area_stamps[i] = use_counter;
+        if (areas[i]->is_loaded() && areas[i]->has_room(current_room->get_id())) area_stamps[i] = use_counter;
     ++use_counter;
 }
 

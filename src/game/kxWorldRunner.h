@@ -107,7 +107,7 @@ public:
     kxWorldArea* get_area_for_room(int room_id);
     kxWorldArea* get_current_area();
     kxWorldRoom* get_current_room() const { return current_room; }
-    // Null for a slot never filled yet.
+    // The slots are made with the runner; an empty room slot has id -1, an empty area slot no area.
     kxWorldRoom* get_room_slot(int i) const { return rooms[i].get(); }
     kxWorldArea* get_area_slot(int i) const { return areas[i].get(); }
 

@@ -709,15 +709,67 @@ TEST_F(Game, ASavedGameLoadsAtItsPortalAndSavesThatNameWhatIsGoneStartAtTheStart
     }
 }
 
-TEST_F(Game, AFourthRoomTakesTheLeastRecentlyUsedSlotWithoutHeroes) {
-    // a fourth room (the pond's map again) in the copy's world.xml
+// The copy's world.xml with a fourth room, the pond's map again, in the town.
+static std::unique_ptr<kxWorldDatabase> load_with_second_pond(kxtest::TempDir& dir) {
     std::string xml = kxtest::read_file(dir.file("Data/world.xml"));
     const std::string pond = "<room id=\"3\" name=\"pond\" file=\"pond/pond.tmx\"/>";
-    ASSERT_NE(std::string::npos, xml.find(pond));
+    EXPECT_NE(std::string::npos, xml.find(pond));
+    if (xml.find(pond) == std::string::npos) return nullptr;
     xml.replace(xml.find(pond), pond.size(), pond + "<room id=\"4\" name=\"pond2\" file=\"pond/pond.tmx\"/>");
-    ASSERT_TRUE(kxtest::write_file(dir.file("Data/world.xml"), xml));
+    EXPECT_TRUE(kxtest::write_file(dir.file("Data/world.xml"), xml));
     std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
     kxtest::capture_stdout([&] { db->load_xml(); });
+    return db;
+}
+
+// The three room slots and three area slots are made with the runner; a room change clears a
+// slot and fills it again in place: the same room object, and a room of the same blocks takes
+// the same block nodes without making new ones.
+TEST_F(Game, ARoomChangeRefillsItsSlotInPlace) {
+    std::unique_ptr<kxWorldDatabase> db = load_with_second_pond(dir);
+    ASSERT_TRUE(db);
+    std::unique_ptr<kxWorldRunner> r(new kxWorldRunner());
+    kxWorldRoom* rooms[kxWorldRunner::room_slot_count];
+    kxWorldArea* areas[kxWorldRunner::area_slot_count];
+    for (int i = 0; i < kxWorldRunner::room_slot_count; ++i) {
+        rooms[i] = r->get_room_slot(i);
+        ASSERT_NE(nullptr, rooms[i]) << i;
+        EXPECT_EQ(-1, rooms[i]->get_id()) << i;
+    }
+    for (int i = 0; i < kxWorldRunner::area_slot_count; ++i) {
+        areas[i] = r->get_area_slot(i);
+        ASSERT_NE(nullptr, areas[i]) << i;
+        EXPECT_FALSE(areas[i]->is_loaded()) << i;
+    }
+    r->init(640, 360, 1, 1, db.get(), nullptr, false);
+    kxtest::capture_stdout([&] {
+        r->new_game(inputs);  // the street with the heroes, slot 0
+        r->get_room(2);
+        r->get_room(3);
+    });
+    ASSERT_EQ(3, rooms[2]->get_id());
+    const auto& blocks = rooms[2]->get_collision_world().container.get_block_pool();
+    ASSERT_GT(blocks.get_count(), 0);
+    const int chunks = blocks.get_chunks_made();
+    std::vector<const kxCollisionBlock*> pond_blocks;
+    for (const kxCollisionBlock& b : blocks) pond_blocks.push_back(&b);
+
+    r->get_room_slot(1)->use_stamp = 9;  // the shop stays, the pond's slot is the oldest free one
+    r->get_room_slot(2)->use_stamp = 1;
+    kxtest::capture_stdout([&] { r->get_room(4); });
+    for (int i = 0; i < kxWorldRunner::room_slot_count; ++i) EXPECT_EQ(rooms[i], r->get_room_slot(i)) << i;
+    for (int i = 0; i < kxWorldRunner::area_slot_count; ++i) EXPECT_EQ(areas[i], r->get_area_slot(i)) << i;
+    EXPECT_EQ(4, rooms[2]->get_id());
+    EXPECT_EQ(chunks, blocks.get_chunks_made());
+    std::vector<const kxCollisionBlock*> again;
+    for (const kxCollisionBlock& b : blocks) again.push_back(&b);
+    EXPECT_EQ(pond_blocks, again);
+    r.reset();
+}
+
+TEST_F(Game, AFourthRoomTakesTheLeastRecentlyUsedSlotWithoutHeroes) {
+    std::unique_ptr<kxWorldDatabase> db = load_with_second_pond(dir);
+    ASSERT_TRUE(db);
     std::unique_ptr<kxWorldRunner> r(new kxWorldRunner());
     r->init(640, 360, 1, 1, db.get(), nullptr, false);
     kxtest::capture_stdout([&] {
