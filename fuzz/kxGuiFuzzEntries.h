@@ -6,6 +6,9 @@
 //   through this reader), in a block of exactly its size so that reading past its end is caught;
 //   then measured, fitted and typed into a text field;
 // - 1: the bytes as a binary move pattern, which then runs its path.
+// The layout target's entry (gui_layout_entry) reads the bytes as a layout file (Data/Gui/
+// layout_*.xml): every root child through the reader of the record it names, the font against
+// the sample GUI atlas; what was read writes records that read back to the same bytes.
 #pragma once
 
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "foundation/kxXmlDocument.h"
+#include "gui/kxGuiData.h"
 #include "gui/kxGuiText.h"
 #include "gui/kxGuiTextField.h"
 #include "gui/kxMovePattern.h"
@@ -106,6 +110,59 @@ inline int gui_entry(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     if (data[0] % 2 == 0) return gui_text_entry(data, size);
     return gui_move_pattern_entry(data + 1, size - 1);
+}
+
+// ---------------------------------------------------------------- layout files
+
+// Two GUI datas (large: made once), the first with the sample atlas its font is built against.
+inline kxGuiData& layout_data(int which) {
+    static kxGuiData* datas[2] = {nullptr, nullptr};
+    if (!datas[0]) {
+        datas[0] = new kxGuiData();
+        datas[1] = new kxGuiData();
+        const char* source = std::getenv("WK_SOURCE_DIR");
+        const std::string atlas = std::string(source ? source : ".") + "/Data/Gui/gui_atlas.xml";
+        datas[0]->sprites.load(atlas.c_str());
+    }
+    return *datas[which];
+}
+
+template <class Write>
+std::string written_bytes(Write write) {
+    MemoryFile file;
+    file.open_write("layout.bin");
+    write(file);
+    file.close();
+    return file.written;
+}
+
+inline int gui_layout_entry(const uint8_t* data, size_t size) {
+    kxXmlDocument::set_parse_error_handler(throw_parse_error);
+    kxXmlDocument doc;
+    if (!parse(doc, reinterpret_cast<const char*>(data), size)) return 0;
+    kxGuiData& gui = layout_data(0);
+    for (kxXmlNode n = doc.get_root().get_child(); n.is_valid(); n = n.get_next()) gui.read_node(n);
+    check(gui.credits.item_count >= 0 && gui.credits.item_count <= kxGuiCreditsData::max_items, "credits past capacity");
+    check(gui.font.get_glyph_count() >= 0 && gui.font.get_glyph_count() <= kxSpriteFont::max_glyphs &&
+              gui.font.get_color_count() >= 0 && gui.font.get_color_count() <= kxSpriteFont::max_colors,
+          "font past capacity");
+
+    // the records and the font write a cache that reads back to the same bytes
+    kxGuiData& back = layout_data(1);
+    const auto records = [](kxGuiData& g) { return written_bytes([&](kxBinaryFile& f) { g.serialize_records(f); }); };
+    const auto font = [&gui](kxGuiData& g) { return written_bytes([&](kxBinaryFile& f) { g.font.serialize(f, gui.sprites); }); };
+    for (int part = 0; part < 2; ++part) {
+        const std::string bytes = part == 0 ? records(gui) : font(gui);
+        MemoryFile in;
+        in.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        in.open_read("layout.bin");
+        if (part == 0) back.serialize_records(in);
+        else back.font.serialize(in, gui.sprites);
+        check(in.is_reading() && !in.has_error() && in.get_bytes_left() == 0, "written layout does not read back");
+        in.close();
+        check((part == 0 ? records(back) : font(back)) == bytes, "layout changed on its way through a cache");
+    }
+    return 0;
 }
 
 }  // namespace kxfuzz

@@ -1,17 +1,23 @@
 // Entry of the minigame fuzz target, shared with the test that replays its corpus. The first
-// byte picks what is read (mod 2):
+// byte picks what is read (mod 3):
 // - 0: the rest as a menu file's text, whose root children go through the definition's screen
 //   dispatch, and every child through each of the four screen readers and the placed text;
 // - 1: the rest as a cache holding a title, a pause, a game-over screen, a cutscene, a placed
 //   text and a minigame list in a row. What was read is written, read back and written again:
-//   the two writes must be equal.
+//   the two writes must be equal;
+// - 2: the rest as the tennis file (Minigames/Tennis/tennis.xml), started through the manager
+//   as the game starts it (from a scratch file), then played a few frames.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/kxInputState.h"
+#include "foundation/kxFolderControl.h"
 #include "kxFuzzEntries.h"
+#include "kxFuzzFiles.h"
+#include "minigames/layer/kxMinigameManager.h"
 #include "minigames/layer/kxMinigameData.h"
 #include "world/kxMinigameList.h"
 #include "minigames/layer/kxMinigameScreens.h"
@@ -44,9 +50,33 @@ inline std::string write_minigame_records(MinigameRecords& r) {
     return f.written;
 }
 
+inline int tennis_entry(const uint8_t* data, size_t size) {
+    kxXmlDocument::set_parse_error_handler(throw_parse_error);
+    ScratchFile file("tennis.xml", data, size);
+    kxMinigameList list;
+    list.count = 2;
+    list.entries[1].id = 1;
+    list.entries[1].path = file.c_str();
+    // the entry's path as it is: no data root in front of it
+    kxFolderControl* root = p_folder_control;
+    p_folder_control = nullptr;
+    kxInputState input;
+    kxMinigameManager manager;
+    manager.init(kxPair(640, 360), 2, &list, false);
+    try {
+        manager.start(1, &input);
+    } catch (const ParseError&) {
+    }
+    p_folder_control = root;
+    for (int i = 0; i < 4 && manager.is_active(); ++i) manager.update();
+    manager.destroy_game();
+    return 0;
+}
+
 inline int minigame_entry(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    if (data[0] % 2 == 0) {
+    if (data[0] % 3 == 2) return tennis_entry(data + 1, size - 1);
+    if (data[0] % 3 == 0) {
         kxXmlDocument::set_parse_error_handler(throw_parse_error);
         kxXmlDocument doc;
         if (!parse(doc, reinterpret_cast<const char*>(data + 1), size - 1)) return 0;

@@ -5,4 +5,7 @@
 #include "../../fuzz/kxMinigameFuzzEntries.h"
 #include "support/kxFuzzReplay.h"
 
-TEST(FuzzCorpus, Minigame) { kxtest::replay_fuzz_corpus("minigame_fuzz", kxfuzz::minigame_entry); }
+TEST(FuzzCorpus, Minigame) {
+    kxtest::replay_fuzz_corpus("minigame_fuzz", kxfuzz::minigame_entry);
+    kxXmlDocument::set_parse_error_handler(nullptr);
+}

@@ -1,0 +1,13 @@
+// Static object data and the area and dynamic sprite caches under libFuzzer (see kxWorldDataFuzzEntries.h).
+#include <cstdio>
+
+#include "kxWorldDataFuzzEntries.h"
+
+// Error lines of bad inputs are expected by the million; libFuzzer reports on stderr.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FILE* quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return kxfuzz::area_objects_entry(data, size); }

@@ -1,0 +1,13 @@
+// Texture atlases under libFuzzer: the XML file and the cache record (see kxGraphicsFuzzEntries.h).
+#include <cstdio>
+
+#include "kxGraphicsFuzzEntries.h"
+
+// Error lines of bad inputs are expected by the million; libFuzzer reports on stderr.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FILE* quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return kxfuzz::atlas_entry(data, size); }
