@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/kxImageSDL.h"
@@ -67,7 +68,10 @@ inline void check_database_lists(kxWorldDatabase& db) {
 inline int world_records_entry(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     kxXmlDocument::set_parse_error_handler(throw_parse_error);
-    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    // a fresh database in the same storage: a new one each time costs megabytes of mapping
+    static kxWorldDatabase* db = new kxWorldDatabase();
+    db->~kxWorldDatabase();
+    new (db) kxWorldDatabase();
     ScratchFile file("records.xml", data + 1, size - 1);
     try {
         switch (data[0] % 9) {
