@@ -93,9 +93,17 @@ bool kxImageSDL::read_image_size(const void* data, size_t size, unsigned& width,
     return false;
 }
 
+// Formats handed to SDL_image: those whose sizes read_image_size reads, but GIF, whose decoder
+// has written outside its memory on damaged files. Formats without a header read here would be
+// decoded at whatever size they claim.
+static bool decoded_by_sdl_image(const unsigned char* p, size_t size) {
+    unsigned w = 0, h = 0;
+    return size >= 6 && memcmp(p, "GIF8", 4) != 0 && kxImageSDL::read_image_size(p, size, w, h);
+}
+
 bool kxImageSDL::check_image_size(const void* data, size_t size, const char* what) {
     unsigned w = 0, h = 0;
-    // formats without a header read here (or a header past the bytes given) are left to the decoder
+    // formats without a header read here (or a header past the bytes given) are not decoded at all
     if (!read_image_size(data, size, w, h)) return true;
     const unsigned long long bytes = 4ULL * w * h;
     const unsigned side = static_cast<unsigned>(max_texture_size);
@@ -148,11 +156,12 @@ bool kxImageSDL::take_png(const void* data, size_t size) {
     return true;
 }
 
-bool kxImageSDL::take_any(const void* data, size_t size, const char* type) {
+bool kxImageSDL::take_any(const void* data, size_t size) {
     unsigned w = 0, h = 0;
     if (read_png_size(data, size, w, h)) return take_png(data, size);
+    if (!decoded_by_sdl_image(static_cast<const unsigned char*>(data), size)) return false;
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    return stream && take_decoded(IMG_LoadTyped_RW(stream, 1, type));
+    return stream && take_decoded(IMG_Load_RW(stream, 1));
 }
 
 void kxImageSDL::load(const char* path) {
@@ -164,11 +173,7 @@ void kxImageSDL::load(const char* path) {
         return;
     }
     if (!check_image_size(bytes.data(), bytes.size(), path)) return;
-    // the file's extension names formats that carry no signature
-    const char* dot = strrchr(path, '.');
-    const char* slash = strrchr(path, '/');
-    const char* type = dot && (!slash || dot > slash) ? dot + 1 : nullptr;
-    if (!take_any(bytes.data(), bytes.size(), type)) {
+    if (!take_any(bytes.data(), bytes.size())) {
         printf("Error kxImageSDL: can't open image %s\n", path);
         return;
     }
@@ -194,7 +199,7 @@ void kxImageSDL::load_from_stream_and_close(SDL_RWops* stream) {
 void kxImageSDL::load_from_memory(const void* data, int size) {
     free();
     if (size > 0 && !check_image_size(data, static_cast<size_t>(size), "data")) return;
-    if (size <= 0 || !data || !take_any(data, static_cast<size_t>(size), nullptr))
+    if (size <= 0 || !data || !take_any(data, static_cast<size_t>(size)))
         printf("Error kxImageSDL: can't decode image data\n");
 }
 
@@ -202,7 +207,9 @@ bool kxImageSDL::stream_size_allowed(SDL_RWops* stream) {
     unsigned char head[4096];  // room for a JPEG's frame header after its usual segments
     const Sint64 at = SDL_RWtell(stream);
     const size_t got = SDL_RWread(stream, head, 1, sizeof head);
-    if (at < 0 || SDL_RWseek(stream, at, RW_SEEK_SET) < 0) return true;  // the decoder sees what it can
+    if (at < 0 || SDL_RWseek(stream, at, RW_SEEK_SET) < 0) return false;
+    unsigned w = 0, h = 0;
+    if (!read_png_size(head, got, w, h) && !decoded_by_sdl_image(head, got)) return false;
     return check_image_size(head, got, "data");
 }
 

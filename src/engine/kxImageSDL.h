@@ -1,6 +1,7 @@
 // kxImage over an SDL surface, saved with SDL_image; PNG files and data decode with libspng
-// (about twice as fast), other formats and streams with SDL_image. Every loaded image is turned
-// into 4 bytes per pixel R, G, B, A, whatever the file held (palette, grey, 16-bit, RGB).
+// (about twice as fast), BMP, QOI and JPEG with SDL_image; other formats (GIF among them) are not
+// decoded. Every loaded image is turned into 4 bytes per pixel R, G, B, A, whatever the file held
+// (palette, grey, 16-bit, RGB).
 #pragma once
 
 #include <SDL.h>
@@ -27,8 +28,8 @@ public:
     // written beside its place and renamed over it.
     int save_png(const char* path) override;
 
-    // Decodes one image from the stream's position; the stream stays open. PNG data is checked
-    // against the limits from its header first, as with files.
+    // Decodes one image from the stream's position; the stream stays open. Its header is checked
+    // against the limits first, as with files (a stream that cannot be peeked at is not decoded).
     void load_from_stream(SDL_RWops* stream);
     // The same, and the stream is closed.
     void load_from_stream_and_close(SDL_RWops* stream);
@@ -54,15 +55,15 @@ public:
 private:
     static int max_texture_size;
 
-    // Peeks at the stream's next bytes and checks them as an image header; the position is kept.
+    // Peeks at the stream's next bytes: true when they start an image of a format decoded here,
+    // within the limits; the position is kept.
     static bool stream_size_allowed(SDL_RWops* stream);
     // Takes a decoded surface (or null), converts it to R, G, B, A bytes and keeps it.
     bool take_decoded(SDL_Surface* decoded);
     // Decodes PNG data straight to R, G, B, A bytes it keeps; false when it does not decode.
     bool take_png(const void* data, size_t size);
-    // PNG data through take_png, anything else through SDL_image (type: the file's extension
-    // for formats without a signature, or null).
-    bool take_any(const void* data, size_t size, const char* type);
+    // PNG data through take_png, BMP, QOI and JPEG through SDL_image; false for anything else.
+    bool take_any(const void* data, size_t size);
 
     SDL_Surface* surface = nullptr;
     unsigned char* own_pixels = nullptr;  // rows of created images, without padding

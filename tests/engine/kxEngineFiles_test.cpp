@@ -237,6 +237,36 @@ TEST_F(EngineFilesTest, OtherFormatsAreCheckedFromTheirHeadersToo) {
     EXPECT_FALSE(image.is_created());
 }
 
+// Only formats whose header is read and checked go to a decoder: a BMP decodes; a GIF (whose
+// decoder has written outside its memory on damaged files) and a TGA (no header read here)
+// give their line, from a file and from memory.
+TEST_F(EngineFilesTest, OnlyFormatsWithACheckedHeaderAreDecoded) {
+    kxImageSDL painted;
+    painted.create(3, 2, 4);
+    const std::string bmp = dir.file("small.bmp");
+    ASSERT_EQ(SDL_SaveBMP(painted.get_surface(), bmp.c_str()), 0);
+    const std::string gif = std::string("GIF89a\x04\x00\x04\x00\x80\x00\x00", 13) + std::string("\0\0\0\xff\xff\xff", 6) +
+                            std::string(",\0\0\0\0\x04\x00\x04\x00\x00\x02\x02\x44\x01\x00;", 17);
+    std::string tga(18, '\0');
+    tga[2] = 2, tga[12] = 2, tga[14] = 2, tga[16] = 32, tga[17] = 8;
+    tga += std::string(16, '\x7f');
+    ASSERT_TRUE(kxtest::write_file(dir.file("small.gif"), gif));
+    ASSERT_TRUE(kxtest::write_file(dir.file("small.tga"), tga));
+
+    kxImageSDL image;
+    EXPECT_EQ(kxtest::capture_stdout([&] { image.load(bmp.c_str()); }), "");
+    EXPECT_EQ(image.get_size(), kxPair(3, 2));
+    for (const char* name : {"small.gif", "small.tga"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }), "Error kxImageSDL: can't open image " + path + "\n");
+        EXPECT_FALSE(image.is_created());
+    }
+    EXPECT_EQ(kxtest::capture_stdout([&] { image.load_from_memory(gif.data(), static_cast<int>(gif.size())); }),
+              "Error kxImageSDL: can't decode image data\n");
+    EXPECT_FALSE(image.is_created());
+}
+
 TEST_F(EngineFilesTest, HugePngIsRefusedBeforeDecodingFromAFileAndFromACache) {
     const std::string png = png_header_of_size(30000, 30000);
     const std::string path = dir.file("huge.png");
