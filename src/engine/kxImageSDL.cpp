@@ -93,12 +93,16 @@ bool kxImageSDL::read_image_size(const void* data, size_t size, unsigned& width,
     return false;
 }
 
-// Formats handed to SDL_image: those whose sizes read_image_size reads, but GIF, whose decoder
-// has written outside its memory on damaged files. Formats without a header read here would be
-// decoded at whatever size they claim.
-static bool decoded_by_sdl_image(const unsigned char* p, size_t size) {
+// The SDL_image decoder of the data: formats whose sizes read_image_size reads, but GIF, whose
+// decoder has written outside its memory on damaged files; null for other data. Formats without
+// a header read here would be decoded at whatever size they claim. The decoder is named: left to
+// guess, SDL_image tries other formats the bytes also look like.
+static kxImageSDL::Decoder sdl_image_decoder(const unsigned char* p, size_t size) {
     unsigned w = 0, h = 0;
-    return size >= 6 && memcmp(p, "GIF8", 4) != 0 && kxImageSDL::read_image_size(p, size, w, h);
+    if (size < 4 || memcmp(p, "GIF8", 4) == 0 || !kxImageSDL::read_image_size(p, size, w, h)) return nullptr;
+    if (p[0] == 'B') return IMG_LoadBMP_RW;
+    if (p[0] == 'q') return IMG_LoadQOI_RW;
+    return IMG_LoadJPG_RW;
 }
 
 bool kxImageSDL::check_image_size(const void* data, size_t size, const char* what) {
@@ -159,9 +163,12 @@ bool kxImageSDL::take_png(const void* data, size_t size) {
 bool kxImageSDL::take_any(const void* data, size_t size) {
     unsigned w = 0, h = 0;
     if (read_png_size(data, size, w, h)) return take_png(data, size);
-    if (!decoded_by_sdl_image(static_cast<const unsigned char*>(data), size)) return false;
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    return stream && take_decoded(IMG_Load_RW(stream, 1));
+    const Decoder decode = sdl_image_decoder(static_cast<const unsigned char*>(data), size);
+    SDL_RWops* stream = decode ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
+    if (!stream) return false;
+    SDL_Surface* decoded = decode(stream);
+    SDL_RWclose(stream);
+    return take_decoded(decoded);
 }
 
 void kxImageSDL::load(const char* path) {
@@ -182,18 +189,13 @@ void kxImageSDL::load(const char* path) {
 
 void kxImageSDL::load_from_stream(SDL_RWops* stream) {
     free();
-    if (!stream || !stream_size_allowed(stream) || !take_decoded(IMG_Load_RW(stream, 0)))
-        printf("Error kxImageSDL: can't decode image data\n");
+    const Decoder decode = stream ? stream_decoder(stream) : nullptr;
+    if (!decode || !take_decoded(decode(stream))) printf("Error kxImageSDL: can't decode image data\n");
 }
 
 void kxImageSDL::load_from_stream_and_close(SDL_RWops* stream) {
-    free();
-    if (stream && !stream_size_allowed(stream)) {
-        SDL_RWclose(stream);
-        printf("Error kxImageSDL: can't decode image data\n");
-        return;
-    }
-    if (!stream || !take_decoded(IMG_Load_RW(stream, 1))) printf("Error kxImageSDL: can't decode image data\n");
+    load_from_stream(stream);
+    if (stream) SDL_RWclose(stream);
 }
 
 void kxImageSDL::load_from_memory(const void* data, int size) {
@@ -203,14 +205,13 @@ void kxImageSDL::load_from_memory(const void* data, int size) {
         printf("Error kxImageSDL: can't decode image data\n");
 }
 
-bool kxImageSDL::stream_size_allowed(SDL_RWops* stream) {
+kxImageSDL::Decoder kxImageSDL::stream_decoder(SDL_RWops* stream) {
     unsigned char head[4096];  // room for a JPEG's frame header after its usual segments
     const Sint64 at = SDL_RWtell(stream);
     const size_t got = SDL_RWread(stream, head, 1, sizeof head);
-    if (at < 0 || SDL_RWseek(stream, at, RW_SEEK_SET) < 0) return false;
+    if (at < 0 || SDL_RWseek(stream, at, RW_SEEK_SET) < 0 || !check_image_size(head, got, "data")) return nullptr;
     unsigned w = 0, h = 0;
-    if (!read_png_size(head, got, w, h) && !decoded_by_sdl_image(head, got)) return false;
-    return check_image_size(head, got, "data");
+    return read_png_size(head, got, w, h) ? IMG_LoadPNG_RW : sdl_image_decoder(head, got);
 }
 
 void kxImageSDL::create(int width, int height, int bytes_per_pixel) {

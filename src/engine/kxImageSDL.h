@@ -12,6 +12,8 @@
 
 class kxImageSDL : public kxImage {
 public:
+    typedef SDL_Surface* (*Decoder)(SDL_RWops* stream);
+
     kxImageSDL() = default;
     // An image going away takes its pixels with it.
     ~kxImageSDL() override { free(); }
@@ -55,9 +57,9 @@ public:
 private:
     static int max_texture_size;
 
-    // Peeks at the stream's next bytes: true when they start an image of a format decoded here,
-    // within the limits; the position is kept.
-    static bool stream_size_allowed(SDL_RWops* stream);
+    // Peeks at the stream's next bytes: the decoder of their format when it is one decoded here
+    // and the image is within the limits, else null; the position is kept.
+    static Decoder stream_decoder(SDL_RWops* stream);
     // Takes a decoded surface (or null), converts it to R, G, B, A bytes and keeps it.
     bool take_decoded(SDL_Surface* decoded);
     // Decodes PNG data straight to R, G, B, A bytes it keeps; false when it does not decode.
