@@ -288,7 +288,7 @@ inline int room_content_entry(const uint8_t* data, size_t size) {
     world.container.load_xml(w.blocks.get_root(), w.block_path.c_str());
     room.get_tiles().build(&world.container, &room.get_water_motion(), true, false);
     room.get_planner().init(&world, kxFixedVector3(kxFixed::from_int(14), kxFixed::from_int(14), kxFixed::from_int(30)), 100);
-    w.area->load_room_objects(&room, *map);
+    w.area->load_room_objects(&room, *map, w.map_path.c_str());
     room.build_waters();
     check_room_content(room);
 
