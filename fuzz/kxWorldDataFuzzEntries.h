@@ -46,7 +46,7 @@ inline void check_database_lists(kxWorldDatabase& db) {
               db.get_lighting_pack_count() <= kxWorldDatabase::max_lighting_packs &&
               db.get_room_light_count() <= kxWorldDatabase::max_room_lights &&
               db.get_particle_count() <= kxWorldDatabase::max_particles && db.get_water_count() <= kxWorldDatabase::max_waters &&
-              db.get_wave_sprite_count() <= kxWorldDatabase::max_wave_sprites && db.get_dynamics().get_count() <= 256,
+              db.get_wave_sprite_count() <= kxWorldDatabase::max_wave_sprites && db.get_dynamics().get_count() <= kxDynamicList::capacity,
           "list past its capacity");
     const kxCharactersData& c = db.get_characters();
     check(c.get_outfit_count() <= kxCharactersData::max_outfits && c.get_hero_outfit_count() <= kxCharactersData::max_hero_outfits &&
