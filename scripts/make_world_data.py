@@ -35,6 +35,7 @@ run it again instead of editing them. Standard library only. Run from anywhere:
 
 import math
 import os
+import re
 import struct
 import sys
 import wave
@@ -332,10 +333,31 @@ script use_computer 2 {
 """
 
 
+def talk_lines(text):
+    """A scripts file's text with its talk shorthands written out: "@speaker Name portrait mood"
+    declares the dialogue object d with the speaker's name on the left and its portrait set's
+    picture of that mood, "@ask s answer" asks a yes or no question and keeps the answer (0 for
+    yes) in answer; each keeps its line's indent."""
+    def speaker(m):
+        tab, name, portrait, mood = m.group(1), m.group(2), m.group(3), m.group(4)
+        lines = ['Object d;', 'd.name = "%s";' % name, 'd.name_position = "left";',
+                 'd.dynamic[0].name = "%s";' % portrait, 'd.dynamic[0].sprite[0].name = "%s_%s";' % (portrait, mood),
+                 'd.dynamic[0].sprite[0].place = 6;', 'd.dynamic[0].sprite[0].x = 48;']
+        return "".join(tab + line + "\n" for line in lines)
+
+    def ask(m):
+        tab, box, answer = m.group(1), m.group(2), m.group(3)
+        lines = ['Object %s;' % box, '%s.positive = "Yes";' % box, '%s.negative = "No";' % box,
+                 'int %s = do_selection(%s);' % (answer, box)]
+        return "".join(tab + line + "\n" for line in lines)
+    text = re.sub(r"(\t*)@speaker (\w+) (\w+) (\w+)\n", speaker, text)
+    return re.sub(r"(\t*)@ask (\w+) (\w+)\n", ask, text)
+
+
 # The street's scripts: the enter script greets a hero coming back through portal 5, and the
 # baker offers his quest (his portrait sad when the hero says no), thanks for the apple (his
 # portrait happy), or thanks again.
-STREET_SCRIPTS = """script enter 1 {
+STREET_SCRIPTS = talk_lines("""script enter 1 {
 	int portal_id = get_portal();
 	do_fade_in(60);
 	if(portal_id == 5) {
@@ -347,20 +369,11 @@ STREET_SCRIPTS = """script enter 1 {
 };
 
 script talk_baker 2 {
-	Object d;
-	d.name = "Baker";
-	d.name_position = "left";
-	d.dynamic[0].name = "baker";
-	d.dynamic[0].sprite[0].name = "baker_normal";
-	d.dynamic[0].sprite[0].place = 6;
-	d.dynamic[0].sprite[0].x = 48;
+	@speaker Baker baker normal
 	if(get_quest(1) == 0) {
 		d.text = "Could you bring me an apple?";
 		do_dialogue(d);
-		Object s;
-		s.positive = "Yes";
-		s.negative = "No";
-		int c = do_selection(s);
+		@ask s c
 		if(c == 0) {
 			begin_quest(1);
 			add_relationship("Baker", 5);
@@ -385,10 +398,7 @@ script talk_baker 2 {
 	} else {
 		d.text = "Some bread?";
 		do_dialogue(d);
-		Object b;
-		b.positive = "Yes";
-		b.negative = "No";
-		int buy = do_selection(b);
+		@ask b buy
 		if(buy == 0) {
 			do_shop(1);
 		}
@@ -396,20 +406,11 @@ script talk_baker 2 {
 };
 
 script talk_girl 3 {
-	Object d;
-	d.name = "Girl";
-	d.name_position = "left";
-	d.dynamic[0].name = "girl";
-	d.dynamic[0].sprite[0].name = "girl_normal";
-	d.dynamic[0].sprite[0].place = 6;
-	d.dynamic[0].sprite[0].x = 48;
+	@speaker Girl girl normal
 	if(get_quest(2) == 0) {
 		d.text = "Hi! Will you say hello to the gardener for me?";
 		do_dialogue(d);
-		Object s;
-		s.positive = "Yes";
-		s.negative = "No";
-		int c = do_selection(s);
+		@ask s c
 		if(c == 0) {
 			begin_quest(2);
 			add_relationship("Girl", 5);
@@ -434,13 +435,7 @@ script talk_girl 3 {
 };
 
 script talk_gardener 4 {
-	Object d;
-	d.name = "Gardener";
-	d.name_position = "left";
-	d.dynamic[0].name = "gardener";
-	d.dynamic[0].sprite[0].name = "gardener_normal";
-	d.dynamic[0].sprite[0].place = 6;
-	d.dynamic[0].sprite[0].x = 48;
+	@speaker Gardener gardener normal
 	if(get_quest_status(2, 1) == 1) {
 		d.dynamic[0].sprite[0].name = "gardener_surprised";
 		d.text = "Hello from the girl? Tell her I said hello back.";
@@ -455,13 +450,7 @@ script talk_gardener 4 {
 // The gardener's offer to wait for the night (or, at night, for the morning): the hour is the
 // progress's time of day, which the lighting pack turns into the day's colours.
 script wait_for_hour 5 {
-	Object d;
-	d.name = "Gardener";
-	d.name_position = "left";
-	d.dynamic[0].name = "gardener";
-	d.dynamic[0].sprite[0].name = "gardener_happy";
-	d.dynamic[0].sprite[0].place = 6;
-	d.dynamic[0].sprite[0].x = 48;
+	@speaker Gardener gardener happy
 	int night = 0;
 	if(get_time() >= 3) {
 		night = 1;
@@ -470,10 +459,7 @@ script wait_for_hour 5 {
 		d.text = "The lamps are lovely at night. Shall we wait for the night?";
 	}
 	do_dialogue(d);
-	Object s;
-	s.positive = "Yes";
-	s.negative = "No";
-	int c = do_selection(s);
+	@ask s c
 	if(c == 0) {
 		do_fade_out(30);
 		if(night == 1) {
@@ -484,7 +470,7 @@ script wait_for_hour 5 {
 		do_fade_in(30);
 	}
 };
-"""
+""")
 
 
 def make_room_maps():

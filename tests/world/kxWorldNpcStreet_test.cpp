@@ -13,18 +13,22 @@
 namespace {
 
 struct Street : kxtest::WorldFixture {
+    std::unique_ptr<kxWorldArea> area{new kxWorldArea()};
+    std::unique_ptr<kxWorldRoom> street = new_room();
+
     void SetUp() override { load_world(kxtest::source_dir() + "/Data/"); }
+    // The street loaded from its map by day (time 1); what loading printed.
+    std::string load_street() {
+        world.progress.set_time(1);
+        return kxtest::capture_stdout([&] {
+            area->load_xml(&database->get_area_of_room(1));
+            area->load_room(1, street.get());
+        });
+    }
 };
 
 TEST_F(Street, TheBakerWandersWithinTwoTilesOnTheFloor) {
-    world.progress.set_time(1);
-    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
-    auto street = new_room();
-    const std::string out = kxtest::capture_stdout([&] {
-        area->load_xml(&database->get_area_of_room(1));
-        area->load_room(1, street.get());
-    });
-    EXPECT_EQ("", out);
+    EXPECT_EQ("", load_street());
     kxWorldNpc* baker = dynamic_cast<kxWorldNpc*>(street->get_objects().get_object(12));
     ASSERT_NE(nullptr, baker);
     ASSERT_NE(nullptr, baker->get_body());
@@ -59,14 +63,7 @@ namespace {
 // (312, 120) and follow the characters in the map. Each walks its own path end to end, and the
 // two never stand in one another.
 TEST_F(Street, TheGirlAndTheGardenerWalkPathsThatCross) {
-    world.progress.set_time(1);
-    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
-    auto street = new_room();
-    const std::string out = kxtest::capture_stdout([&] {
-        area->load_xml(&database->get_area_of_room(1));
-        area->load_room(1, street.get());
-    });
-    EXPECT_EQ("", out);
+    EXPECT_EQ("", load_street());
     kxWorldNpc* girl = dynamic_cast<kxWorldNpc*>(street->get_objects().get_object(14));
     kxWorldNpc* gardener = dynamic_cast<kxWorldNpc*>(street->get_objects().get_object(15));
     ASSERT_NE(nullptr, girl);
