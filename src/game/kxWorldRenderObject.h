@@ -55,6 +55,9 @@ public:
     void set_cover_rect(const kxFixedBox& r) { cover = r; }
     const kxFixedBox& get_rect() const { return overlap; }
     const kxFixedBox& get_cover_rect() const { return cover; }
+    // A glow (a lamp's halo) is light, no body: never mirrored in water nor drawn under it.
+    void set_glow(bool on) { glow = on ? 1 : 0; }
+    bool is_glow() const { return glow != 0; }
     void set_screen_blend(bool on) { screen_blend = on ? 1 : 0; }
     bool is_screen_blend() const { return screen_blend != 0; }
     void set_partly_transparent(bool on) { partly_transparent = on ? 1 : 0; }
@@ -126,6 +129,7 @@ protected:
     uint8_t crossing = 0;
     kxFixedCube bounds;
     uint8_t screen_blend = 0;
+    uint8_t glow = 0;
     int random_key = 0;
     kxFixedBox overlap;
     kxFixedBox cover;

@@ -71,7 +71,7 @@ void kxWorldRenderer::add_light(kxWorldLight* light) {
 
 void kxWorldRenderer::add_object(kxWorldRenderObject* object, int layer) {
     const kxFixedCube& cube = object->get_bounds();
-    for (int i = 0; i < water_surface_count; ++i) {
+    for (int i = 0; i < water_surface_count && !object->is_glow(); ++i) {
         kxWorldWaterSlice* w = water_surfaces[i];
         const int relation = w->get_relation(cube);
         if (relation == 0) continue;

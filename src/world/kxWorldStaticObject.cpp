@@ -667,6 +667,7 @@ void kxWorldStaticObject::take_render_objects() {
         // standing in water, it sways and ripples with the room's water clocks
         o->set_water_motion(&owner->get_water_motion());
         o->set_partly_transparent(r.blended);
+        o->set_glow(r.halo);
         o->set_grid_aligned(r.tile);
         o->set_bounds(r.cube);
         if (r.see_through) o->set_see_through_part();

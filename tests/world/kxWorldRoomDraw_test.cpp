@@ -306,3 +306,37 @@ TEST_F(StreetDraw, TheBakerIsLitAndShadesTheFloorUnderHim) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pond's lamp stands on the basin's floor with its lantern above the surface: its post goes
+// into the water, while its halo, a glow and no body, is drawn over the room like any other
+// halo, neither mirrored nor under water (drawn through the water's pass it showed as a dark
+// disc on the pond).
+TEST_F(StreetDraw, TheHaloOfTheLampInThePondStaysOutOfTheWater) {
+    world.progress.set_time(3);
+    auto pond = new_room();
+    EXPECT_EQ("", kxtest::capture_stdout([&] { area->load_room(3, pond.get()); }));
+    auto* lamp = dynamic_cast<kxWorldStaticObject*>(pond->get_objects().get_object(2));
+    ASSERT_NE(nullptr, lamp);
+    ASSERT_EQ(2, lamp->get_part_count());
+    ASSERT_TRUE(lamp->get_part(1).render.halo);
+    const kxWorldRenderObject* post = lamp->get_part(0).object;
+    const kxWorldRenderObject* halo = lamp->get_part(1).object;
+    ASSERT_NE(nullptr, halo);
+    const kxFixedBox view(kxFixedVector2(-48, -144), kxFixedVector2(592, 216));
+    pond->begin_draw(view);
+    pond->draw(*renderer, kxRect(0, 0, 640, 360));
+    const auto holds = [](kxWorldRenderGroup& g, const kxWorldRenderObject* o) {
+        for (int i = 0; i < g.get_count(); ++i)
+            if (g.get_entry(i).object == o) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(renderer->get_under_water_group(), post));
+    EXPECT_TRUE(holds(renderer->get_main_group(), halo));
+    EXPECT_FALSE(holds(renderer->get_under_water_group(), halo));
+    EXPECT_FALSE(halo->is_in_water());
+    EXPECT_EQ(nullptr, halo->get_water());
+}
+
+}  // namespace
