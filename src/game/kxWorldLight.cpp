@@ -176,48 +176,79 @@ kxVector3 kxWorldLight::get_vector_to(const kxVector3& p) const {
     return kxVector3(p.x - l.x, 2.0f * (p.y - l.y), p.z - l.z);
 }
 
-bool kxWorldLight::get_light_at(const kxSubSprite& sprite, kxShortSprite& out) const {
-    if (!(radius > 0.0f) || sprite.count < 3 || sprite.count > 4) return false;
-    // on the hot path of every lit polygon: plain comparisons, the light's position once
-    auto lower = [](float a, float b) { return b < a ? b : a; };
-    auto upper = [](float a, float b) { return a < b ? b : a; };
-    const int n = sprite.count;
-    kxVector3 p[4];
-    p[0] = sprite.get_vector3(0);
-    kxVector3 lo = p[0], hi = p[0];
-    for (int i = 1; i < n; ++i) {
-        p[i] = sprite.get_vector3(i);
-        lo = kxVector3(lower(lo.x, p[i].x), lower(lo.y, p[i].y), lower(lo.z, p[i].z));
-        hi = kxVector3(upper(hi.x, p[i].x), upper(hi.y, p[i].y), upper(hi.z, p[i].z));
+namespace {
+// plain comparisons on the hot path of every lit polygon
+float lower(float a, float b) { return b < a ? b : a; }
+float upper(float a, float b) { return a < b ? b : a; }
+// The distance along one axis from 0 to the span lo..hi.
+float gap_of(float lo, float hi) { return lo > 0.0f ? lo : (hi < 0.0f ? -hi : 0.0f); }
+}  // namespace
+
+bool kxWorldLightTarget::set(const kxSubSprite& s) {
+    if (s.count < 3 || s.count > 4) return false;
+    sprite = &s;
+    count = s.count;
+    points[0] = s.get_vector3(0);
+    low = high = points[0];
+    for (int i = 1; i < count; ++i) {
+        const kxVector3& p = points[i] = s.get_vector3(i);
+        low = kxVector3(lower(low.x, p.x), lower(low.y, p.y), lower(low.z, p.z));
+        high = kxVector3(upper(high.x, p.x), upper(high.y, p.y), upper(high.z, p.z));
     }
+    return true;
+}
+
+kxWorldLight::Reach kxWorldLight::get_reach() const {
+    Reach r;
+    r.light = this;
+    r.bounds = bounds;
+    r.low = bounds_low;
+    r.high = bounds_high;
+    r.position = position_float;
+    r.radius = radius;
+    r.radius_squared = radius * radius;
+    r.point = is_point();
+    r.color = color;
+    return r;
+}
+
+bool kxWorldLight::get_light_at(const kxSubSprite& sprite, kxShortSprite& out) const {
+    kxWorldLightTarget target;
+    return target.set(sprite) && get_light_at(get_reach(), target, out);
+}
+
+bool kxWorldLight::may_reach(const Reach& light, const kxWorldLightTarget& target) {
+    if (!(light.radius > 0.0f)) return false;
+    const kxVector3& lo = target.low;
+    const kxVector3& hi = target.high;
     // strict overlap of the polygon's box with the bounds, in floats
-    const kxVector3& b0 = bounds_low;
-    const kxVector3& b1 = bounds_high;
+    const kxVector3& b0 = light.low;
+    const kxVector3& b1 = light.high;
     if (!(lo.x < b1.x && b0.x < hi.x && lo.y < b1.y && b0.y < hi.y && lo.z < b1.z && b0.z < hi.z)) return false;
-    const kxVector3& l = position_float;
+    // The box of the light vectors is the polygon's box moved (the moves keep the order of
+    // floats), and every vertex and triangle lies in it: a box out of reach rules them out.
+    const kxVector3& l = light.position;
+    const float gx = gap_of(lo.x - l.x, hi.x - l.x);
+    const float gy = gap_of(2.0f * (lo.y - l.y), 2.0f * (hi.y - l.y));
+    const float gz = gap_of(lo.z - l.z, hi.z - l.z);
+    float gap2 = 0.0f;
+    gap2 += gx * gx;
+    gap2 += gy * gy;
+    gap2 += gz * gz;
+    return !(gap2 > light.radius_squared);
+}
+
+bool kxWorldLight::get_light_at(const Reach& light, const kxWorldLightTarget& target, kxShortSprite& out) {
+    if (!may_reach(light, target)) return false;
+    const kxVector3& l = light.position;
+    const kxVector3* p = target.points;
+    const int n = target.count;
+    const float radius = light.radius;
     kxVector3 v[4];
-    const float r2 = radius * radius;
     bool reached = false;
     for (int i = 0; i < n; ++i) {
         v[i] = kxVector3(p[i].x - l.x, 2.0f * (p[i].y - l.y), p[i].z - l.z);
-        if (v[i].get_length_squared() < r2) reached = true;
-    }
-    if (!reached) {
-        // the triangles lie inside the box of the vectors: a box out of reach rules them out
-        float vlo[3] = {v[0].x, v[0].y, v[0].z}, vhi[3] = {v[0].x, v[0].y, v[0].z};
-        for (int i = 1; i < n; ++i) {
-            const float c[3] = {v[i].x, v[i].y, v[i].z};
-            for (int k = 0; k < 3; ++k) {
-                vlo[k] = lower(vlo[k], c[k]);
-                vhi[k] = upper(vhi[k], c[k]);
-            }
-        }
-        float gap2 = 0.0f;
-        for (int k = 0; k < 3; ++k) {
-            const float g = vlo[k] > 0.0f ? vlo[k] : (vhi[k] < 0.0f ? -vhi[k] : 0.0f);
-            gap2 += g * g;
-        }
-        if (gap2 > r2) return false;
+        if (v[i].get_length_squared() < light.radius_squared) reached = true;
     }
     const kxVector3 origin(0.0f, 0.0f, 0.0f);
     if (!reached) reached = kxTriangle3d(v[0], v[1], v[2]).is_near(origin, radius);
@@ -225,11 +256,10 @@ bool kxWorldLight::get_light_at(const kxSubSprite& sprite, kxShortSprite& out) c
     if (!reached) return false;
     float d = radius;
     for (int i = 0; i < n; ++i) d = upper(d, upper(std::fabs(v[i].x), upper(std::fabs(v[i].y), std::fabs(v[i].z))));
-    out.copy_sub_sprite(sprite);
-    const bool point = is_point();
-    for (int i = 0; i < n; ++i) out.shorts[i] = point ? v[i] / d : v[i];
-    if (point) out.radius = radius / d;
-    out.color = color;
+    out.copy_sub_sprite(*target.sprite);
+    for (int i = 0; i < n; ++i) out.shorts[i] = light.point ? v[i] / d : v[i];
+    if (light.point) out.radius = radius / d;
+    out.color = light.color;
     return true;
 }
 

@@ -18,8 +18,32 @@ class kxShortSprite;
 class kxUniformSet;
 class kxSimpleBatcher;
 
+// A polygon as the lights see it: its points (y lifted by z) and their box, taken once for
+// every light that may reach it.
+struct kxWorldLightTarget {
+    const kxSubSprite* sprite = nullptr;
+    int count = 0;
+    kxVector3 points[4];
+    kxVector3 low, high;
+
+    // False for a polygon no light takes (not 3 or 4 points).
+    bool set(const kxSubSprite& s);
+};
+
 class kxWorldLight {
 public:
+    // What every polygon's test needs of a light, taken once for a draw pass.
+    struct Reach {
+        const kxWorldLight* light = nullptr;
+        kxFixedCube bounds;
+        kxVector3 low, high;  // the bounds in floats
+        kxVector3 position;
+        float radius = 0.0f;
+        float radius_squared = 0.0f;
+        bool point = false;
+        kxColor color;
+    };
+
     // Inactive until init.
     kxWorldLight() {}
 
@@ -54,6 +78,13 @@ public:
 
     // The part of the sprite the light reaches, as per-vertex light vectors.
     bool get_light_at(const kxSubSprite& sprite, kxShortSprite& out) const;
+    // The light's terms as they are now.
+    Reach get_reach() const;
+    // Whether the polygon's box lies in the bounds and within the radius of the light: a light
+    // that fails reaches no part of the polygon.
+    static bool may_reach(const Reach& light, const kxWorldLightTarget& target);
+    // get_light_at with the light's and the polygon's terms taken once; the same answer.
+    static bool get_light_at(const Reach& light, const kxWorldLightTarget& target, kxShortSprite& out);
     kxColor get_color_at_point(const kxVector3& p) const;
     bool get_plane_footprint(float level, kxRect& rect, kxColor& out_color) const;
     bool get_plane_vectors(int count, float level, const kxVector2* points, kxVector3* out, float& scale) const;

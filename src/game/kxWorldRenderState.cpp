@@ -19,26 +19,35 @@ void kxWorldRenderState::clear() {
     selected_count = 0;
 }
 
+void kxWorldRenderState::add_frame_light(const kxWorldLight* light) {
+    if (frame_light_count >= MAX_LIGHTS) return;
+    frame_reach[frame_light_count] = light->get_reach();
+    frame_lights[frame_light_count++] = light;
+}
+
 void kxWorldRenderState::select_lights(const kxFixedCube& cube) {
     selected_count = 0;
     for (int i = 0; i < frame_light_count && selected_count < MAX_LIGHTS; ++i) {
-        if (frame_lights[i]->get_bounds().collides(cube)) selected[selected_count++] = frame_lights[i];
+        if (!frame_reach[i].bounds.collides(cube)) continue;
+        selected_reach[selected_count] = &frame_reach[i];
+        selected[selected_count++] = frame_lights[i];
     }
 }
 
 void kxWorldRenderState::add_lit_quad(const kxSubSprite& polygon) {
     if (!pack) return;
-    if (pack->has_overlays()) {
+    kxWorldLightTarget target;
+    if (selected_count > 0 && pack->has_overlays() && target.set(polygon)) {
         kxShortSprite light_polygon;
         for (int i = 0; i < selected_count; ++i) {
-            const kxWorldLight& light = *selected[i];
-            if (!light.get_light_at(polygon, light_polygon)) continue;
+            const kxWorldLight::Reach& light = *selected_reach[i];
+            if (!kxWorldLight::get_light_at(light, target, light_polygon)) continue;
             // sun, ambient and light together stay within 255
             kxColor& c = light_polygon.color;
             c.r = std::min<int>(c.r, 255 - sum.r);
             c.g = std::min<int>(c.g, 255 - sum.g);
             c.b = std::min<int>(c.b, 255 - sum.b);
-            pack->add_light(light, light_polygon, depth1);
+            pack->add_light(*light.light, light_polygon, depth1);
         }
     }
     pack->add_world_polygon(polygon, depth0);

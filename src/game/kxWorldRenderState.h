@@ -6,12 +6,12 @@
 #include "foundation/kxColor.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
+#include "game/kxWorldLight.h"
 
 class kxDoubleBatcher;
 class kxSimpleBatcher;
 class kxSubSprite;
 class kxTileGeometry;
-class kxWorldLight;
 class kxWorldRenderBatcherPack;
 class kxWorldWaterRenderPack;
 
@@ -23,9 +23,8 @@ public:
     // Frame lights whose bounds overlap the cube with positive volume, in frame order, 16 at most.
     void select_lights(const kxFixedCube& cube);
     void clear_selected_lights() { selected_count = 0; }
-    void add_frame_light(const kxWorldLight* light) {
-        if (frame_light_count < MAX_LIGHTS) frame_lights[frame_light_count++] = light;
-    }
+    // Takes the light's terms as they are now: lights do not change during a draw pass.
+    void add_frame_light(const kxWorldLight* light);
     // Light polygons of the selected lights (limited to 255 minus the sum colour) at depth 1,
     // then the polygon at depth 0.
     void add_lit_quad(const kxSubSprite& polygon);
@@ -51,8 +50,10 @@ public:
     const kxTileGeometry* face_normals = nullptr;
     kxDoubleBatcher* water_world_batcher = nullptr;
     const kxWorldLight* frame_lights[MAX_LIGHTS] = {};
+    kxWorldLight::Reach frame_reach[MAX_LIGHTS];
     int frame_light_count = 0;
     const kxWorldLight* selected[MAX_LIGHTS] = {};
+    const kxWorldLight::Reach* selected_reach[MAX_LIGHTS] = {};
     int selected_count = 0;
     kxColor sun = kxColor(0, 0, 0, 0);
     kxColor ambient = kxColor(0, 0, 0, 0);

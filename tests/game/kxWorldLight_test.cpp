@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
 
+#include "../support/kxTestUtil.h"
+#include "foundation/kxTriangle.h"
 #include "render/kxShortSprite.h"
 #include "render/kxSubSprite.h"
 #include "render/kxUniformSet.h"
 #include "world/kxLightData.h"
+#include "world/kxStaticObjectData.h"
+#include "world/kxWorldAreaObjects.h"
 
 namespace {
 
@@ -225,4 +232,170 @@ TEST(WorldLight, LimitSameAndUniforms) {
     EXPECT_TRUE(u.get(3).dirty);
 }
 
+// ---- the light test against the one it replaced -----------------------------------------------
+
+kxVector3 floats_of(const kxFixedVector3& p) { return kxVector3(p.x.get_float(), p.y.get_float(), p.z.get_float()); }
+
+// The light test as it was before the polygon's and the light's terms were taken once: each
+// light boxed the polygon's points itself, and the gap to the box of the light vectors was
+// only looked at when no vertex was in reach.
+bool old_light_at(const kxWorldLight& light, const kxSubSprite& sprite, kxShortSprite& out) {
+    const float radius = light.get_radius();
+    if (!(radius > 0.0f) || sprite.count < 3 || sprite.count > 4) return false;
+    auto lower = [](float a, float b) { return b < a ? b : a; };
+    auto upper = [](float a, float b) { return a < b ? b : a; };
+    const int n = sprite.count;
+    kxVector3 p[4];
+    p[0] = sprite.get_vector3(0);
+    kxVector3 lo = p[0], hi = p[0];
+    for (int i = 1; i < n; ++i) {
+        p[i] = sprite.get_vector3(i);
+        lo = kxVector3(lower(lo.x, p[i].x), lower(lo.y, p[i].y), lower(lo.z, p[i].z));
+        hi = kxVector3(upper(hi.x, p[i].x), upper(hi.y, p[i].y), upper(hi.z, p[i].z));
+    }
+    const kxVector3 b0 = floats_of(light.get_bounds().top_left);
+    const kxVector3 b1 = floats_of(light.get_bounds().bottom_right);
+    if (!(lo.x < b1.x && b0.x < hi.x && lo.y < b1.y && b0.y < hi.y && lo.z < b1.z && b0.z < hi.z)) return false;
+    const kxVector3 l = floats_of(light.get_position());
+    kxVector3 v[4];
+    const float r2 = radius * radius;
+    bool reached = false;
+    for (int i = 0; i < n; ++i) {
+        v[i] = kxVector3(p[i].x - l.x, 2.0f * (p[i].y - l.y), p[i].z - l.z);
+        if (v[i].get_length_squared() < r2) reached = true;
+    }
+    if (!reached) {
+        float vlo[3] = {v[0].x, v[0].y, v[0].z}, vhi[3] = {v[0].x, v[0].y, v[0].z};
+        for (int i = 1; i < n; ++i) {
+            const float c[3] = {v[i].x, v[i].y, v[i].z};
+            for (int k = 0; k < 3; ++k) {
+                vlo[k] = lower(vlo[k], c[k]);
+                vhi[k] = upper(vhi[k], c[k]);
+            }
+        }
+        float gap2 = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float g = vlo[k] > 0.0f ? vlo[k] : (vhi[k] < 0.0f ? -vhi[k] : 0.0f);
+            gap2 += g * g;
+        }
+        if (gap2 > r2) return false;
+    }
+    const kxVector3 origin(0.0f, 0.0f, 0.0f);
+    if (!reached) reached = kxTriangle3d(v[0], v[1], v[2]).is_near(origin, radius);
+    if (!reached && n == 4) reached = kxTriangle3d(v[0], v[2], v[3]).is_near(origin, radius);
+    if (!reached) return false;
+    float d = radius;
+    for (int i = 0; i < n; ++i) d = upper(d, upper(std::fabs(v[i].x), upper(std::fabs(v[i].y), std::fabs(v[i].z))));
+    out.copy_sub_sprite(sprite);
+    const bool point = light.is_point();
+    for (int i = 0; i < n; ++i) out.shorts[i] = point ? v[i] / d : v[i];
+    if (point) out.radius = radius / d;
+    out.color = light.get_color();
+    return true;
+}
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Both ways of a render pass (the light's terms once, the polygon's once, every light tried)
+// and the single call give what the old test gave, bit for bit. Counts the reached polygons.
+int expect_as_before(const kxWorldLight* const* lights, int count, const kxSubSprite& polygon) {
+    kxWorldLightTarget target;
+    const bool taken = target.set(polygon);
+    int reached = 0;
+    for (int k = 0; k < count; ++k) {
+        const kxWorldLight& light = *lights[k];
+        kxShortSprite old_out, one_out, pass_out;
+        const bool old_lit = old_light_at(light, polygon, old_out);
+        const bool one_lit = light.get_light_at(polygon, one_out);
+        const bool pass_lit = taken && kxWorldLight::get_light_at(light.get_reach(), target, pass_out);
+        EXPECT_EQ(one_lit, old_lit);
+        EXPECT_EQ(pass_lit, old_lit);
+        if (!old_lit || one_lit != old_lit || pass_lit != old_lit) continue;
+        ++reached;
+        for (const kxShortSprite* got : {&one_out, &pass_out}) {
+            EXPECT_EQ(got->count, old_out.count);
+            EXPECT_TRUE(same_bits(got->radius, old_out.radius));
+            EXPECT_EQ(got->color, old_out.color);
+            for (int i = 0; i < old_out.count; ++i) {
+                EXPECT_TRUE(same_bits(got->shorts[i].x, old_out.shorts[i].x) &&
+                            same_bits(got->shorts[i].y, old_out.shorts[i].y) &&
+                            same_bits(got->shorts[i].z, old_out.shorts[i].z))
+                    << "vertex " << i;
+                EXPECT_TRUE(same_bits(got->positions[i].x, old_out.positions[i].x) &&
+                            same_bits(got->positions[i].y, old_out.positions[i].y));
+                EXPECT_TRUE(same_bits(got->sub[i], old_out.sub[i]));
+            }
+        }
+    }
+    return reached;
+}
+
+TEST(WorldLight, RandomPolygonsAndLightsAsBefore) {
+    std::mt19937 rng(50);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    std::vector<kxLightData> data(24);
+    std::vector<kxWorldLight> lights(data.size());
+    std::vector<const kxWorldLight*> list;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const bool spot = i % 3 == 2;
+        data[i] = make_data(spot ? kxLightData::TYPE_SPOT : kxLightData::TYPE_POINT, 10 + static_cast<int>(i) * 9,
+                            kxFixedVector3(static_cast<int>(uniform(-150, 150)), static_cast<int>(uniform(-150, 150)),
+                                           static_cast<int>(uniform(-80, 0))));
+        if (spot) data[i].direction = kxFixedVector3(static_cast<int>(i % 5) - 2, static_cast<int>(i % 4) - 1, 3);
+        lights[i].init(&data[i], nullptr);
+        list.push_back(&lights[i]);
+    }
+    kxLightData off = make_data(kxLightData::TYPE_POINT, 0);  // no radius: reaches nothing
+    kxWorldLight dark;
+    dark.init(&off, nullptr);
+    list.push_back(&dark);
+    int reached = 0, missed = 0;
+    for (int c = 0; c < 600; ++c) {
+        kxSubSprite s;
+        s.count = c % 7 == 0 ? 3 : 4;
+        const float x = uniform(-250, 250), y = uniform(-250, 250), w = uniform(1, 90), h = uniform(1, 90);
+        for (int i = 0; i < 4; ++i) {
+            // a skewed quad, sometimes standing (z varies along it)
+            s.positions[i] = kxVector2(x + (i >= 2 ? w : 0) + uniform(-8, 8), y + (i == 1 || i == 2 ? h : 0) + uniform(-8, 8));
+            s.uvs[i] = kxTexCoord(static_cast<uint16_t>(i * 1000), static_cast<uint16_t>(c));
+            s.sub[i] = uniform(0, 1);
+            s.z[i] = c % 2 ? uniform(-90, 10) : -20.0f;
+        }
+        const int n = expect_as_before(list.data(), static_cast<int>(list.size()), s);
+        reached += n;
+        missed += static_cast<int>(list.size()) - n;
+    }
+    // both answers come up often
+    EXPECT_GT(reached, 500);
+    EXPECT_GT(missed, 500);
+}
+
+TEST(WorldLight, SampleStreetLightsAsBefore) {
+    kxWorldAreaObjects objects;
+    ASSERT_TRUE(objects.load_xml((kxtest::source_dir() + "/Data/Maps/town_objects.xml").c_str()));
+    const kxStaticObjectData* lamp = objects.get_static(1);
+    ASSERT_TRUE(lamp && lamp->light_count >= 2);
+    // the street's lights as its scene places them: the lamp's two and copies of its point light
+    kxWorldLight lights[8];
+    const kxWorldLight* list[8];
+    for (int i = 0; i < 8; ++i) {
+        lights[i].init(lamp->lights[i < 2 ? i : 0], nullptr);
+        lights[i].place_at(i < 2 ? kxFixedVector3(240, 150, 0) : kxFixedVector3(60 + 90 * (i - 2), 60 + 120 * (i % 2), 0));
+        list[i] = &lights[i];
+    }
+    int reached = 0;
+    // its floor tiles, and the faces of boxes standing on it
+    for (int ty = 0; ty < 8; ++ty)
+        for (int tx = 0; tx < 14; ++tx) {
+            const float x = tx * 48.0f, y = ty * 48.0f;
+            reached += expect_as_before(list, 8, quad(x, y, x + 48, y + 48));
+            reached += expect_as_before(list, 8, quad(x + 8, y - 32, x + 40, y - 16, -32));
+            kxSubSprite front = quad(x + 8, y - 16, x + 40, y + 16);
+            front.z[0] = front.z[3] = -32.0f;  // the top edge up at the box's top
+            reached += expect_as_before(list, 8, front);
+        }
+    EXPECT_GT(reached, 50);
+}
+
 }  // namespace
+
