@@ -1,9 +1,11 @@
 #include "engine/kxImageSDL.h"
 
 #include <SDL_image.h>
+#include <libdeflate.h>
 #include <spng.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -129,34 +131,138 @@ bool kxImageSDL::take_decoded(SDL_Surface* decoded) {
     return true;
 }
 
-bool kxImageSDL::take_png(const void* data, size_t size) {
-    // Every chunk's CRC is checked, so every stored byte is; the zlib stream's own checksum over
-    // the inflated rows (a third of the decoding time of a large, well-compressed atlas) adds
-    // nothing to that and is left out.
-    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
-    if (!ctx) return false;
-    // as libpng: a damaged critical chunk fails, a damaged ancillary one is skipped
-    spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
-    size_t bytes = 0;
-    spng_ihdr header;
-    bool ok = spng_set_png_buffer(ctx, data, size) == 0 && spng_get_ihdr(ctx, &header) == 0 &&
-              spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes) == 0 && bytes == 4ULL * header.width * header.height;
-    if (ok) {
-        own_pixels = new unsigned char[bytes];
-        // the chunks after the image too, up to the end: a damaged IDAT's checksum is read there
-        ok = spng_decode_image(ctx, own_pixels, bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0 &&
-             spng_decode_chunks(ctx) == 0;
+// The common case of our atlases (8-bit RGBA, not interlaced, no chunks but IHDR, IDAT and IEND,
+// a 32 KiB zlib window) inflated in one piece: zlib's streaming inflate took two thirds of the
+// work of a large atlas. The rows are inflated into the final buffer (h bytes longer than the
+// pixels) and unfiltered in place, each to its final place, which lies before its filtered bytes.
+// Anything else, and anything damaged, is left to libspng, which decodes or refuses it with its
+// own checks: false then, and the pixels are untouched.
+static bool take_plain_png(const unsigned char* p, size_t size, unsigned char*& pixels, unsigned& w, unsigned& h) {
+    auto be32 = [](const unsigned char* q) { return read_be32(q); };
+    if (size < 8 + 25 || be32(p + 8) != 13 || memcmp(p + 12, "IHDR", 4) != 0) return false;
+    w = be32(p + 16);
+    h = be32(p + 20);
+    const unsigned char* ihdr = p + 24;  // depth, colour type, compression, filter, interlace
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu || ihdr[0] != 8 || ihdr[1] != 6 || ihdr[2] != 0 ||
+        ihdr[3] != 0 || ihdr[4] != 0)
+        return false;
+    // every chunk's CRC, the IDATs in one run, IEND last and at the end of the data
+    size_t at = 8, idat_first = 0, idat_bytes = 0;
+    int runs = 0;
+    bool in_idat = false, ended = false;
+    while (!ended) {
+        if (size - at < 12) return false;
+        const size_t len = be32(p + at);
+        if (len > 0x7fffffffu || size - at - 12 < len) return false;
+        const unsigned char* kind = p + at + 4;
+        if (libdeflate_crc32(0, kind, len + 4) != be32(kind + 4 + len)) return false;
+        const bool idat = memcmp(kind, "IDAT", 4) == 0;
+        if (idat) {
+            if (!in_idat) ++runs, idat_first = at;
+            idat_bytes += len;
+        } else if (memcmp(kind, "IEND", 4) == 0) {
+            ended = len == 0 && at + 12 == size;
+            if (!ended) return false;
+        } else if (at != 8) {
+            return false;
+        }
+        in_idat = idat;
+        at += 12 + len;
     }
-    spng_ctx_free(ctx);
-    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+    if (runs != 1 || idat_bytes < 6) return false;
+    // the IDATs' data in one piece (a single IDAT is read in place)
+    std::string joined;
+    const unsigned char* z = p + idat_first + 8;
+    if (be32(p + idat_first) != idat_bytes) {
+        joined.reserve(idat_bytes);
+        for (size_t c = idat_first; memcmp(p + c + 4, "IDAT", 4) == 0; c += 12 + be32(p + c))
+            joined.append(reinterpret_cast<const char*>(p + c + 8), be32(p + c));
+        z = reinterpret_cast<const unsigned char*>(joined.data());
+    }
+    // zlib header: deflate with a 32 KiB window, no preset dictionary; its Adler-32 is not read,
+    // as libspng is told to skip it
+    if (z[0] != 0x78 || (z[1] & 0x20) != 0 || ((unsigned(z[0]) << 8) | z[1]) % 31 != 0) return false;
+    const size_t row = 4ULL * w, filtered = (row + 1) * h;
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (!inflater) return false;
+    unsigned char* out = new unsigned char[filtered];
+    size_t used = 0, got = 0;
+    const libdeflate_result r =
+        libdeflate_deflate_decompress_ex(inflater, z + 2, idat_bytes - 6, out, filtered, &used, &got);
+    libdeflate_free_decompressor(inflater);
+    bool ok = r == LIBDEFLATE_SUCCESS && used == idat_bytes - 6 && got == filtered;
+    for (size_t y = 0; ok && y < h; ++y) {
+        const unsigned char* src = out + y * (row + 1);
+        const unsigned type = *src++;
+        unsigned char* dst = out + y * row;
+        const unsigned char* up = y ? dst - row : nullptr;
+        switch (type) {
+        case 0: memmove(dst, src, row); break;
+        case 1:
+            for (size_t i = 0; i < row; ++i) dst[i] = static_cast<unsigned char>(src[i] + (i >= 4 ? dst[i - 4] : 0));
+            break;
+        case 2:
+            for (size_t i = 0; i < row; ++i) dst[i] = static_cast<unsigned char>(src[i] + (up ? up[i] : 0));
+            break;
+        case 3:
+            for (size_t i = 0; i < row; ++i) {
+                const unsigned a = i >= 4 ? dst[i - 4] : 0, b = up ? up[i] : 0;
+                dst[i] = static_cast<unsigned char>(src[i] + ((a + b) >> 1));
+            }
+            break;
+        case 4:
+            for (size_t i = 0; i < row; ++i) {
+                const int a = i >= 4 ? dst[i - 4] : 0, b = up ? up[i] : 0, c = up && i >= 4 ? up[i - 4] : 0;
+                const int pa = abs(b - c), pb = abs(a - c), pc = abs(a + b - 2 * c);
+                const int pred = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+                dst[i] = static_cast<unsigned char>(src[i] + pred);
+            }
+            break;
+        default: ok = false;
+        }
+    }
+    if (!ok) {
+        delete[] out;
+        return false;
+    }
+    pixels = out;
+    return true;
+}
+
+bool kxImageSDL::take_png(const void* data, size_t size) {
+    unsigned w = 0, h = 0;
+    bool ok = take_plain_png(static_cast<const unsigned char*>(data), size, own_pixels, w, h);
+    if (!ok) {
+        // Every chunk's CRC is checked, so every stored byte is; the zlib stream's own checksum
+        // over the inflated rows (a third of the decoding time of a large, well-compressed atlas)
+        // adds nothing to that and is left out.
+        spng_ctx* ctx = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
+        if (!ctx) return false;
+        // as libpng: a damaged critical chunk fails, a damaged ancillary one is skipped
+        spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+        size_t bytes = 0;
+        spng_ihdr header;
+        ok = spng_set_png_buffer(ctx, data, size) == 0 && spng_get_ihdr(ctx, &header) == 0 &&
+             spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes) == 0 && bytes == 4ULL * header.width * header.height;
+        if (ok) {
+            own_pixels = new unsigned char[bytes];
+            // the chunks after the image too, up to the end: a damaged IDAT's checksum is read there
+            ok = spng_decode_image(ctx, own_pixels, bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0 &&
+                 spng_decode_chunks(ctx) == 0;
+            w = header.width;
+            h = header.height;
+        }
+        spng_ctx_free(ctx);
+    }
+    const int iw = static_cast<int>(w), ih = static_cast<int>(h);
     // R, G, B, A bytes in memory order, as take_decoded leaves them
-    if (ok) surface = SDL_CreateRGBSurfaceWithFormatFrom(own_pixels, w, h, 32, 4 * w, SDL_PIXELFORMAT_ABGR8888);
+    if (ok) surface = SDL_CreateRGBSurfaceWithFormatFrom(own_pixels, iw, ih, 32, 4 * iw, SDL_PIXELFORMAT_ABGR8888);
     if (!ok || !surface) {
         delete[] own_pixels;
         own_pixels = nullptr;
         return false;
     }
-    set_pixel_memory(own_pixels, w, h, 4, 4 * w);
+    set_pixel_memory(own_pixels, iw, ih, 4, 4 * iw);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <SDL_image.h>
+#include <libdeflate.h>
+#include <spng.h>
 
 #include "engine/kxImageSDL.h"
 #include "foundation/kxPairBox.h"
@@ -341,6 +343,167 @@ TEST(ImageCorpus, OpaqueRgbGetsFullAlphaAndPaletteTransparencyBecomesAlpha) {
     int transparent = 0;
     for (size_t i = 3; i < palette.size(); i += 4) transparent += palette[i] == 0;
     EXPECT_GT(transparent, 0);
+}
+
+// ---- 8-bit RGBA PNGs: inflated in one piece, or by libspng when anything is unusual ----
+
+void put_be32(std::string& s, unsigned v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 255));
+}
+
+void put_chunk(std::string& png, const char* kind, const std::string& data) {
+    put_be32(png, static_cast<unsigned>(data.size()));
+    const std::string body = kind + data;
+    png += body;
+    put_be32(png, libdeflate_crc32(0, body.data(), body.size()));
+}
+
+// A w x h RGBA picture of varied pixels, row y written with filter filters[y % n], its zlib
+// stream cut into IDATs of idat_size bytes.
+std::string rgba_png(int w, int h, const std::vector<int>& filters, size_t idat_size, Bytes* pixels = nullptr) {
+    Bytes px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>((i * 7919u) % 251u ^ (i / 4 % 3 ? 0 : 200));
+    if (pixels) *pixels = px;
+    const size_t row = 4u * w;
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        const int f = filters[y % filters.size()];
+        raw.push_back(static_cast<char>(f));
+        const unsigned char* cur = &px[y * row];
+        const unsigned char* up = y ? cur - row : nullptr;
+        for (size_t i = 0; i < row; ++i) {
+            const int a = i >= 4 ? cur[i - 4] : 0, b = up ? up[i] : 0, c = up && i >= 4 ? up[i - 4] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int pred[5] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : (pb <= pc ? b : c)};
+            raw.push_back(static_cast<char>(cur[i] - pred[f > 4 ? 0 : f]));
+        }
+    }
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    std::string z(libdeflate_zlib_compress_bound(c, raw.size()), '\0');
+    z.resize(libdeflate_zlib_compress(c, raw.data(), raw.size(), &z[0], z.size()));
+    libdeflate_free_compressor(c);
+    std::string png("\x89PNG\r\n\x1a\n", 8), ihdr;
+    put_be32(ihdr, static_cast<unsigned>(w));
+    put_be32(ihdr, static_cast<unsigned>(h));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    put_chunk(png, "IHDR", ihdr);
+    for (size_t at = 0; at < z.size(); at += idat_size) put_chunk(png, "IDAT", z.substr(at, idat_size));
+    put_chunk(png, "IEND", "");
+    return png;
+}
+
+// What libspng alone makes of the data, as the loader asks it: the pixels, or false.
+bool spng_pixels(const std::string& png, Bytes& out) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
+    spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    size_t bytes = 0;
+    bool ok = spng_set_png_buffer(ctx, png.data(), png.size()) == 0 &&
+              spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes) == 0;
+    if (ok) {
+        out.assign(bytes, 0);
+        ok = spng_decode_image(ctx, out.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0 &&
+             spng_decode_chunks(ctx) == 0;
+    }
+    spng_ctx_free(ctx);
+    return ok;
+}
+
+TEST(ImagePng, RgbaFilesGiveLibspngsPixelsWithEveryFilter) {
+    const struct {
+        int w, h;
+        std::vector<int> filters;
+        size_t idat;
+    } cases[] = {
+        {1, 1, {0}, 1 << 20},          {5, 4, {1}, 1 << 20},         {5, 4, {2}, 1 << 20},
+        {5, 4, {3}, 1 << 20},          {5, 4, {4}, 1 << 20},         {33, 17, {4, 3, 2, 1, 0}, 1 << 20},
+        {64, 40, {0, 1, 2, 3, 4}, 97}, {300, 3, {3, 4}, 1 << 20},
+    };
+    for (const auto& c : cases) {
+        Bytes want, spng;
+        const std::string png = rgba_png(c.w, c.h, c.filters, c.idat, &want);
+        ASSERT_TRUE(spng_pixels(png, spng)) << c.w << "x" << c.h;
+        ASSERT_EQ(spng, want) << c.w << "x" << c.h;
+        kxImageSDL image;
+        image.load_from_memory(png.data(), static_cast<int>(png.size()));
+        ASSERT_TRUE(image.is_created()) << c.w << "x" << c.h;
+        ASSERT_EQ(image.get_size(), kxPair(c.w, c.h));
+        ASSERT_EQ(image.get_pitch(), 4 * c.w);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), image.get_pixels())) << c.w << "x" << c.h;
+    }
+}
+
+// The chunk at offset at with its CRC made right again.
+std::string mend_crc(std::string png, size_t at) {
+    const size_t len = (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+                       (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    std::string crc;
+    put_be32(crc, libdeflate_crc32(0, png.data() + at + 4, len + 4));
+    png.replace(at + 8 + len, 4, crc);
+    return png;
+}
+
+// Damaged or unusual RGBA files: refused with the loader's line where libspng refuses them, the
+// same pixels where it decodes them.
+TEST(ImagePng, DamagedRgbaFilesAreRefusedAsLibspngRefusesThem) {
+    const std::string good = rgba_png(24, 9, {0, 1, 2, 3, 4}, 64);
+    const size_t ihdr = 8, idat = good.find("IDAT") - 4, iend = good.rfind("IEND") - 4;
+    auto flip = [&](size_t at, unsigned char bits) {
+        std::string s = good;
+        s[at] = static_cast<char>(s[at] ^ bits);
+        return s;
+    };
+    // a zlib header of a 16 KiB window, its check bits right
+    std::string small_window = good;
+    small_window[idat + 8] = 0x68;
+    small_window[idat + 9] = static_cast<char>(31 - (0x6800 % 31));
+    std::vector<std::pair<const char*, std::string>> cases = {
+        {"IHDR's CRC", flip(ihdr + 21, 1)},
+        {"first IDAT's CRC", flip(idat + 8 + 64, 1)},
+        {"a byte inside the deflate data", mend_crc(flip(idat + 14, 0x10), idat)},
+        {"zlib header", mend_crc(flip(idat + 8, 0x80), idat)},
+        {"Adler-32 (skipped)", mend_crc(flip(iend - 5, 0xff), iend - 12 - (iend - 12 - idat) % 76)},
+        {"cut before IEND", good.substr(0, iend)},
+        {"bytes after IEND", good + "xyz"},
+        {"bit depth 16", mend_crc(flip(ihdr + 16, 24), ihdr)},
+        {"interlaced", mend_crc(flip(ihdr + 20, 1), ihdr)},
+        {"compression method 1", mend_crc(flip(ihdr + 18, 1), ihdr)},
+        {"a 16 KiB window", mend_crc(small_window, idat)},
+        {"an unknown critical chunk", good.substr(0, iend) + [] {
+             std::string c;
+             put_chunk(c, "ABCD", "x");
+             return c;
+         }() + good.substr(iend)},
+    };
+    // one IDAT whose zlib data has bytes between the deflate stream and its checksum
+    std::string single = rgba_png(24, 9, {0, 1, 2, 3, 4}, 1 << 20);
+    const size_t one = single.find("IDAT") - 4;
+    const size_t one_len = single.rfind("IEND") - 4 - 12 - one;
+    single.insert(one + 8 + one_len - 4, "abc");
+    std::string len;
+    put_be32(len, static_cast<unsigned>(one_len + 3));
+    single.replace(one, 4, len);
+    cases.emplace_back("bytes after the deflate stream", mend_crc(single, one));
+    int refused = 0;
+    for (const auto& [name, png] : cases) {
+        Bytes want;
+        const bool decodes = spng_pixels(png, want);
+        refused += !decodes;
+        kxImageSDL image;
+        testing::internal::CaptureStdout();
+        image.load_from_memory(png.data(), static_cast<int>(png.size()));
+        const std::string out = captured();
+        ASSERT_EQ(image.is_created(), decodes) << name;
+        if (decodes) {
+            EXPECT_EQ(out, "") << name;
+            ASSERT_EQ(want.size(), 24u * 9 * 4) << name;
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), image.get_pixels())) << name;
+        } else {
+            EXPECT_EQ(out, "Error kxImageSDL: can't decode image data\n") << name;
+        }
+    }
+    // most are refused, but not all
+    EXPECT_GT(refused, 5);
+    EXPECT_LT(refused, static_cast<int>(cases.size()));
 }
 
 }  // namespace
