@@ -5,6 +5,7 @@
 
 #include "foundation/kxAtomicFile.h"
 #include "foundation/kxFileCheck.h"
+#include "foundation/kxTextScan.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,19 +76,16 @@ inline const char* skip(const char* t, unsigned char cls) {
 inline const char* skip_spaces(const char* t) { return skip(t, SPACE); }
 
 // Attributes of a start tag or declaration; null where the grammar breaks. Each one found adds
-// to nodes.
-const char* skip_attributes(const char* t, long long& nodes) {
+// to nodes. The text ends at end.
+const char* skip_attributes(const char* t, const char* end, long long& nodes) {
     while (is(*t, ATTRIBUTE_NAME)) {
         t = skip_spaces(skip(t, ATTRIBUTE_NAME));
         if (*t != '=') return nullptr;
         t = skip_spaces(t + 1);
         const char quote = *t;
         if (quote != '\'' && quote != '"') return nullptr;
-        ++t;
-        while (*t != quote) {
-            if (*t == 0) return nullptr;
-            ++t;
-        }
+        t = kxTextScan::find_before_nul(t + 1, end, quote);
+        if (!t) return nullptr;
         t = skip_spaces(t + 1);
         ++nodes;
     }
@@ -104,7 +102,7 @@ struct TextShape {
     long long nodes = 0;
 };
 
-TextShape measure_text(const char* t, int depth_limit, long long node_limit) {
+TextShape measure_text(const char* t, const char* end, int depth_limit, long long node_limit) {
     TextShape shape;
     int depth = 0;
     for (;;) {
@@ -113,7 +111,7 @@ TextShape measure_text(const char* t, int depth_limit, long long node_limit) {
             t = skip_spaces(t);
             if (*t != '<') return shape;  // end of text, or text outside any element
         } else {
-            t = strchr(t, '<');
+            t = kxTextScan::find_before_nul(t, end, '<');
             if (!t) return shape;
         }
         ++t;
@@ -130,7 +128,7 @@ TextShape measure_text(const char* t, int depth_limit, long long node_limit) {
             if ((t[0] == 'x' || t[0] == 'X') && (t[1] == 'm' || t[1] == 'M') && (t[2] == 'l' || t[2] == 'L') &&
                 is_space(t[3])) {
                 ++shape.nodes;
-                t = skip_attributes(skip_spaces(t + 4), shape.nodes);
+                t = skip_attributes(skip_spaces(t + 4), end, shape.nodes);
                 if (!t || t[0] != '?' || t[1] != '>') return shape;
                 t += 2;
             } else {
@@ -173,7 +171,7 @@ TextShape measure_text(const char* t, int depth_limit, long long node_limit) {
         t = skip(t, NAME);
         if (t == name) return shape;
         ++shape.nodes;
-        t = skip_attributes(skip_spaces(t), shape.nodes);
+        t = skip_attributes(skip_spaces(t), end, shape.nodes);
         if (!t) return shape;
         if (*t == '>') {
             ++t;
@@ -245,6 +243,7 @@ bool kxXmlDocument::read_file(const char* path) {
         buffer[0] = 0;
         return false;
     }
+    length = kxTextScan::join_lines(buffer.get(), buffer.get(), length);
     // a handler may leave by an exception: the path is put back in any case
     struct NamePath {
         explicit NamePath(const char* p) { parsing_path = p; }
@@ -274,31 +273,13 @@ void kxXmlDocument::read_text(const char* text, size_t n) {
         buffer.reset(new char[n + 1]);
         capacity = n + 1;
     }
-    if (n > 0) memcpy(buffer.get(), text, n);
-    length = n;
+    length = n > 0 ? kxTextScan::join_lines(buffer.get(), text, n) : 0;
     parse_buffer("the text");
 }
 
-// Joins the lines held in buffer[0 .. length-1], then parses them in place.
+// Parses in place the lines joined in buffer[0 .. length-1] (a line break separates nothing).
 bool kxXmlDocument::parse_buffer(const char* source) {
     char* text = buffer.get();
-    // drop every "\n" and the '\r' in front of it; a line break separates nothing
-    char* end = text + length;
-    char* next = static_cast<char*>(memchr(text, '\n', length));
-    if (next) {
-        char* out = (next > text && next[-1] == '\r') ? next - 1 : next;
-        char* in = next + 1;
-        while (in < end) {
-            next = static_cast<char*>(memchr(in, '\n', static_cast<size_t>(end - in)));
-            char* line_end = !next ? end : (next > in && next[-1] == '\r') ? next - 1 : next;
-            const size_t n = static_cast<size_t>(line_end - in);
-            memmove(out, in, n);
-            out += n;
-            if (!next) break;
-            in = next + 1;
-        }
-        length = static_cast<size_t>(out - text);
-    }
     // the last line may end in a carriage return without a line feed
     if (length > 0 && text[length - 1] == '\r') --length;
     text[length] = 0;
@@ -307,7 +288,7 @@ bool kxXmlDocument::parse_buffer(const char* source) {
         static_cast<unsigned char>(text[2]) == 0xBF) {
         text += 3;
     }
-    const TextShape shape = measure_text(text, MAX_DEPTH, MAX_NODES);
+    const TextShape shape = measure_text(text, buffer.get() + length, MAX_DEPTH, MAX_NODES);
     if (shape.depth > MAX_DEPTH) report_parse_error("elements nested too deeply");
     if (shape.nodes > MAX_NODES) {
         // each node costs the parser a block of its pool: refused before any is made
