@@ -1,7 +1,11 @@
-// The progress's save and load against one fwrite and one fread of as many bytes, and one
+// The progress's save against the durable write of as many bytes (temporary file, fsync,
+// rename, folder fsync) and its load against one fread of them, and one
 // progress update of 32 quests against a plain loop over flat arrays of the same statuses.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -122,17 +126,53 @@ void BM_LoadGame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMicrosecond);
 
-// The limit: the same bytes in one fwrite to a new file, and one fread.
-void BM_FwriteLimit(benchmark::State& state) {
+// The limit of a durable save: the same bytes written to a temporary file beside the save,
+// flushed to disk, renamed over the old file, and the folder flushed, as every save must.
+bool write_durably(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ok = fsync(dir) == 0 && ok;
+        close(dir);
+    }
+    return ok;
+}
+
+void BM_DurableWriteLimit(benchmark::State& state) {
     World& w = world();
     const std::string path = w.root + "/Savedata/plain.bin";
-    for (auto _ : state) {
-        FILE* f = fopen(path.c_str(), "wb");
-        benchmark::DoNotOptimize(fwrite(w.bytes.data(), 1, w.bytes.size(), f));
-        fclose(f);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(write_durably(path, w.bytes));
 }
-BENCHMARK(BM_FwriteLimit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DurableWriteLimit)->Unit(benchmark::kMicrosecond);
+
+// The save and the durable write in turn, each iteration, so that the disk's and the machine's
+// load falls on both alike: each side's mean and their ratio (the goal: 1.25 or less).
+void BM_SaveInTurnWithDurableWrite(benchmark::State& state) {
+    World& w = world();
+    const std::string path = w.root + "/Savedata/plain.bin";
+    double ours = 0.0, plain = 0.0;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        if (!w.progress->save_game(0)) state.SkipWithError("save failed");
+        const auto b = std::chrono::steady_clock::now();
+        if (!write_durably(path, w.bytes)) state.SkipWithError("write failed");
+        const auto c = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(b - a).count();
+        plain += std::chrono::duration<double>(c - b).count();
+    }
+    const double k = static_cast<double>(state.iterations());
+    state.counters["save_us"] = ours * 1e6 / k;
+    state.counters["durable_write_us"] = plain * 1e6 / k;
+    state.counters["save/write"] = ours / plain;
+}
+BENCHMARK(BM_SaveInTurnWithDurableWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_FreadLimit(benchmark::State& state) {
     World& w = world();
