@@ -576,11 +576,18 @@ private:
 
     // Reads n records into items; the number read whole. Flattened: each record's serialize
     // and the field operations it calls are laid out in the loop, so the cursor stays in a
-    // register from field to field (the rare paths stay out of line).
+    // register from field to field (the rare paths stay out of line). The records a few places
+    // ahead are fetched for writing meanwhile: a list of records is larger than its bytes in
+    // the file, and otherwise each record's first store waits for its memory.
     template <class T>
     [[gnu::flatten]] int read_items(T* items, int n) {
         int i = 0;
         for (; i < n; ++i) {
+            if (i + 4 < n) {
+                const char* ahead = reinterpret_cast<const char*>(items + i + 4);
+                // a large record's first lines: its later fields come in order anyway
+                for (size_t k = 0; k < sizeof(T) && k < 256; k += 64) __builtin_prefetch(ahead + k, 1);
+            }
             serialize_item(items[i]);
             if (mode != MODE_READING) break;
         }
