@@ -155,6 +155,35 @@ private:
     size_t source_size = 0;
 };
 
+// What write puts into a file (write takes the file in write mode).
+template <class Write>
+std::string written_by(Write write) {
+    MemoryFile file;
+    file.open_write("fuzz.bin");
+    write(static_cast<kxBinaryFile&>(file));
+    file.close();
+    return file.written;
+}
+
+// What the record's serialize writes.
+template <class T>
+std::string written(T& record) {
+    return written_by([&](kxBinaryFile& f) { record.serialize(f); });
+}
+
+// Serves bytes to read (which takes the file in read mode); true when it read them all without
+// a fault.
+template <class Read>
+bool read_whole(const std::string& bytes, Read read) {
+    MemoryFile file;
+    file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    file.open_read("fuzz.bin");
+    read(static_cast<kxBinaryFile&>(file));
+    const bool whole = file.is_reading() && !file.has_error() && file.get_bytes_left() == 0;
+    file.close();
+    return whole;
+}
+
 enum class Weather { SUN, RAIN, SNOW };
 
 struct Inner {

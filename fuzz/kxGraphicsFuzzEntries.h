@@ -21,14 +21,6 @@ namespace kxfuzz {
 
 // ---------------------------------------------------------------- texture atlases
 
-inline std::string write_atlas(kxTextureAtlas& atlas) {
-    MemoryFile file;
-    file.open_write("atlas.bin");
-    atlas.serialize(file);
-    file.close();
-    return file.written;
-}
-
 // The sprite list of the atlas: one sprite data per entry, each found by its name (a name with a
 // NUL inside, possible in a cache, is looked up by its first part and may find another).
 inline void check_sprites(const kxTextureAtlas& atlas) {
@@ -47,15 +39,10 @@ inline void check_sprites(const kxTextureAtlas& atlas) {
 
 // What was read writes a record that reads back whole and writes the same bytes.
 inline void check_atlas_round_trip(kxTextureAtlas& atlas) {
-    const std::string bytes = write_atlas(atlas);
+    const std::string bytes = written(atlas);
     kxTextureAtlas again;
-    MemoryFile in;
-    in.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    in.open_read("again.bin");
-    again.serialize(in);
-    check(in.is_reading() && !in.has_error() && in.get_bytes_left() == 0, "written atlas does not read back");
-    in.close();
-    check(write_atlas(again) == bytes, "atlas changed on its way through a cache");
+    check(read_whole(bytes, [&](kxBinaryFile& f) { again.serialize(f); }), "written atlas does not read back");
+    check(written(again) == bytes, "atlas changed on its way through a cache");
 }
 
 inline int atlas_entry(const uint8_t* data, size_t size) {
@@ -75,11 +62,7 @@ inline int atlas_entry(const uint8_t* data, size_t size) {
             // a cache is built from the atlas file the list names: the same record
             kxSpriteDataContainer named;
             named.set_name(file.c_str());
-            MemoryFile out;
-            out.open_write("sprites.bin");
-            named.serialize(out);
-            out.close();
-            check(out.written == write_atlas(atlas), "the list's record differs from its atlas's");
+            check(written(named) == written(atlas), "the list's record differs from its atlas's");
         }
     }
     MemoryFile file;

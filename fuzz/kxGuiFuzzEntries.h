@@ -128,15 +128,6 @@ inline kxGuiData& layout_data(int which) {
     return *datas[which];
 }
 
-template <class Write>
-std::string written_bytes(Write write) {
-    MemoryFile file;
-    file.open_write("layout.bin");
-    write(file);
-    file.close();
-    return file.written;
-}
-
 inline int gui_layout_entry(const uint8_t* data, size_t size) {
     kxXmlDocument::set_parse_error_handler(throw_parse_error);
     kxXmlDocument doc;
@@ -151,23 +142,13 @@ inline int gui_layout_entry(const uint8_t* data, size_t size) {
     // the records write a cache that reads back to the same bytes; the font one that reads back
     // to the same glyphs and colours (a sprite name the atlas lacks is stored as the fallback's)
     kxGuiData& back = layout_data(1);
-    const auto records = [](kxGuiData& g) { return written_bytes([&](kxBinaryFile& f) { g.serialize_records(f); }); };
+    const auto records = [](kxGuiData& g) { return written_by([&](kxBinaryFile& f) { g.serialize_records(f); }); };
     const std::string bytes = records(gui);
-    MemoryFile in;
-    in.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    in.open_read("layout.bin");
-    back.serialize_records(in);
-    check(in.is_reading() && !in.has_error() && in.get_bytes_left() == 0, "written layout does not read back");
-    in.close();
+    check(read_whole(bytes, [&](kxBinaryFile& f) { back.serialize_records(f); }), "written layout does not read back");
     check(records(back) == bytes, "layout changed on its way through a cache");
 
-    const std::string font = written_bytes([&](kxBinaryFile& f) { gui.font.serialize(f, gui.sprites); });
-    MemoryFile font_in;
-    font_in.set_source(reinterpret_cast<const uint8_t*>(font.data()), font.size());
-    font_in.open_read("font.bin");
-    back.font.serialize(font_in, gui.sprites);
-    check(font_in.is_reading() && !font_in.has_error() && font_in.get_bytes_left() == 0, "written font does not read back");
-    font_in.close();
+    const std::string font = written_by([&](kxBinaryFile& f) { gui.font.serialize(f, gui.sprites); });
+    check(read_whole(font, [&](kxBinaryFile& f) { back.font.serialize(f, gui.sprites); }), "written font does not read back");
     check(back.font.get_glyph_count() == gui.font.get_glyph_count() &&
               back.font.get_color_count() == gui.font.get_color_count(),
           "font changed on its way through a cache");

@@ -44,15 +44,6 @@ private:
     std::unique_ptr<kxFolderControl> folders;
 };
 
-template <class T>
-std::string write_startup(T& record) {
-    MemoryFile file;
-    file.open_write("startup.bin");
-    record.serialize(file);
-    file.close();
-    return file.written;
-}
-
 // Reads the bytes as the record's cache and passes the image that ends it; true when the file
 // was read to its end without a fault.
 template <class T>
@@ -77,14 +68,8 @@ bool read_startup_cache(T& record, const uint8_t* data, size_t size, bool image)
 // are records of their own, write the same bytes again.)
 template <class T, class Same>
 void check_startup_round_trip(T& record, Same same) {
-    const std::string bytes = write_startup(record);
     std::unique_ptr<T> again(new T());
-    MemoryFile in;
-    in.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    in.open_read("again.bin");
-    again->serialize(in);
-    check(in.is_reading() && !in.has_error() && in.get_bytes_left() == 0, "written cache does not read back");
-    in.close();
+    check(read_whole(written(record), [&](kxBinaryFile& f) { again->serialize(f); }), "written cache does not read back");
     check(same(record, *again), "cache changed on its way through a file");
 }
 
@@ -150,7 +135,7 @@ inline int startup_data_entry(const uint8_t* data, size_t size) {
     check_resources(*resources);
     if (whole)
         check_startup_round_trip(*resources, [](BaseResources& a, BaseResources& b) {
-            return write_startup(a) == write_startup(b);
+            return written(a) == written(b);
         });
     return 0;
 }

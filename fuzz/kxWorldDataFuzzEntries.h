@@ -98,27 +98,14 @@ inline int world_records_entry(const uint8_t* data, size_t size) {
         (void)sink;
     }
 
-    const std::string bytes = write_database(*db);
-    kxWorldDatabase* again = &shared_database(1);
-    MemoryFile in;
-    in.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    in.open_read("base.bin");
-    again->serialize(in);
-    check(in.is_reading() && !in.has_error() && in.get_bytes_left() == 0, "written records do not read back");
-    in.close();
-    check(write_database(*again) == bytes, "records changed on their way through a cache");
+    const std::string bytes = written(*db);
+    kxWorldDatabase& again = shared_database(1);
+    check(read_whole(bytes, [&](kxBinaryFile& f) { again.serialize(f); }), "written records do not read back");
+    check(written(again) == bytes, "records changed on their way through a cache");
     return 0;
 }
 
 // ---------------------------------------------------------------- area objects and caches
-
-inline std::string write_area_objects(kxWorldAreaObjects& objects) {
-    MemoryFile file;
-    file.open_write("objects.bin");
-    objects.serialize(file);
-    file.close();
-    return file.written;
-}
 
 inline void check_area_objects(const kxWorldAreaObjects& o) {
     check(o.static_count >= 0 && o.static_count <= kxWorldAreaObjects::static_capacity && o.collectable_count >= 0 &&
@@ -161,15 +148,12 @@ inline kxWorldAreaObjects& scratch_area_objects(int which) {
 
 // Object kinds read write a section that reads back to the same bytes.
 inline void check_area_objects_round_trip(kxWorldAreaObjects& objects) {
-    const std::string bytes = write_area_objects(objects);
+    const std::string bytes = written(objects);
     kxWorldAreaObjects& again = scratch_area_objects(1);
-    MemoryFile in;
-    in.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    in.open_read("objects.bin");
-    check(again.serialize(in) && in.is_reading() && in.get_bytes_left() == 0, "written object kinds do not read back");
-    in.close();
+    check(read_whole(bytes, [&](kxBinaryFile& f) { check(again.serialize(f), "object kinds refused"); }),
+          "written object kinds do not read back");
     check_area_objects(again);
-    check(write_area_objects(again) == bytes, "object kinds changed on their way through a cache");
+    check(written(again) == bytes, "object kinds changed on their way through a cache");
 }
 
 // The atlas and the embedded image that end an area cache or a dynamic sprite set's cache (the
@@ -293,18 +277,11 @@ inline int room_content_entry(const uint8_t* data, size_t size) {
     check_room_content(room);
 
     // what the map placed writes a room cache that reads back whole, with the same lists
-    MemoryFile out;
-    out.open_write("room1.bin");
-    room.serialize(out);
-    out.close();
     kxWorldRoom& again = *w.rooms[1];
     again.clear();
-    MemoryFile in;
-    in.set_source(reinterpret_cast<const uint8_t*>(out.written.data()), out.written.size());
-    in.open_read("room1.bin");
-    const bool back = w.area->load_room_cache(1, &again, in);
-    check(back && in.is_reading() && in.get_bytes_left() == 0, "written room does not read back");
-    in.close();
+    bool back = false;
+    const bool whole = read_whole(written(room), [&](kxBinaryFile& f) { back = w.area->load_room_cache(1, &again, f); });
+    check(back && whole, "written room does not read back");
     check_room_content(again);
     check(again.get_objects().get_object_count() == room.get_objects().get_object_count() &&
               again.get_path_count() == room.get_path_count() &&
