@@ -3,7 +3,8 @@
 // chunks after the image read too), with every checksum checked, and libspng with the zlib
 // stream's checksum left unchecked, as the image loader decodes PNGs since it measured about
 // twice as fast over these files (every chunk's CRC still checks every stored byte). The files
-// are read into memory first; the time is the decoding alone.
+// are read into memory first; the time is the decoding alone. Loader/ is the image loader
+// itself: plain 8-bit RGBA files inflated in one piece with libdeflate, others through libspng.
 //
 // Run from the repository root (or set WK_SOURCE_DIR).
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <spng.h>
+
+#include "engine/kxImageSDL.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +86,22 @@ void spng(benchmark::State& state, const char* name, int flags) {
     state.SetItemsProcessed(state.iterations() * pixels);
 }
 
+void loader(benchmark::State& state, const char* name) {
+    const std::string bytes = read_file(name);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        kxImageSDL image;
+        image.load_from_memory(bytes.data(), static_cast<int>(bytes.size()));
+        if (!image.is_created()) {
+            state.SkipWithError("not decoded");
+            return;
+        }
+        pixels = int64_t(image.get_size().x) * image.get_size().y;
+        benchmark::DoNotOptimize(image.get_pixels());
+    }
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
 void register_all() {
     for (const char* f : files) {
         benchmark::RegisterBenchmark((std::string("SdlImage/") + f).c_str(), sdl_image, f)->Unit(benchmark::kMicrosecond);
@@ -90,6 +109,7 @@ void register_all() {
         benchmark::RegisterBenchmark((std::string("SpngNoAdler32/") + f).c_str(), spng, f,
                                      static_cast<int>(SPNG_CTX_IGNORE_ADLER32))
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("Loader/") + f).c_str(), loader, f)->Unit(benchmark::kMicrosecond);
     }
 }
 
