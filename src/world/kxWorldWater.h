@@ -8,6 +8,7 @@
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxFixedVector3.h"
 #include "foundation/kxDataListFixed.h"
+#include "foundation/kxLazyArray.h"
 #include "world/kxWorldWaterLights.h"
 #include "world/kxWorldWaterSlice.h"
 #include "world/kxWorldWaterSparkle.h"
@@ -81,6 +82,8 @@ public:
     int get_point_count() const { return point_count; }
     const kxFixedVector3& get_point(int i) const { return outline[i]; }
     int get_slice_count() const { return slice_count; }
+    // Slice objects made so far: as many as the largest outline built needed.
+    int get_built_slices() const { return slices.get_built(); }
     kxWorldWaterSlice& get_slice(int i) { return slices[i]; }
     const kxWorldWaterSlice& get_slice(int i) const { return slices[i]; }
     kxFixed get_level() const { return bounds.top_left.z; }
@@ -113,7 +116,8 @@ private:
     kxColor lit_color;
     kxFixed tile_size;
     int water_type = 0;
-    kxWorldWaterSlice slices[max_slices];
+    // built as a room's outline first takes them: a pond uses a few of the 256
+    kxLazyArray<kxWorldWaterSlice, max_slices> slices;
     int slice_count = 0;
     kxFixedCube bounds;
     kxFixedBox view_box;

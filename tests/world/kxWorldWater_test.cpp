@@ -371,6 +371,23 @@ TEST_F(Water, DiagonalEdgesEndAndStartStrips) {
     EXPECT_EQ(flat.get_slice_count(), 0);
 }
 
+// A room's water takes the slice objects its outline needs, not all 256 (64 KB zero-filled in
+// the frame that loads the room); a smaller outline later reuses them.
+TEST_F(Water, SliceObjectsAreMadeAsTheOutlineNeedsThem) {
+    load(water(0));
+    std::unique_ptr<kxWorldWater> w(new kxWorldWater());
+    EXPECT_EQ(w->get_built_slices(), 0);
+    make(*w, {{96, 96}, {288, 96}, {288, 240}, {96, 240}});
+    EXPECT_EQ(w->get_slice_count(), 4);
+    EXPECT_EQ(w->get_built_slices(), 4);
+    w->clear();
+    make(*w, {{96, 96}, {192, 96}, {192, 240}, {96, 240}});
+    EXPECT_EQ(w->get_slice_count(), 2);
+    EXPECT_EQ(w->get_built_slices(), 4);
+    EXPECT_EQ(w->get_slice(1).get_column(), 3);
+    EXPECT_EQ(volumes(), 2);
+}
+
 TEST_F(Water, AtMost256SlicesAndCacheRoundTrip) {
     load(water(0));
     std::unique_ptr<kxWorldWater> big(new kxWorldWater());
