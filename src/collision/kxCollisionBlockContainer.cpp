@@ -765,8 +765,7 @@ bool kxCollisionBlockContainer::serialize(kxBinaryFile& file) {
         for (const kxCollisionBlock& b : blocks) {
             int g[3] = {b.get_grid_position().x, b.get_grid_position().y, b.get_grid_position().z};
             int kind = b.get_shape_kind();
-            file.serialize_int3(g);
-            file.serialize_int(kind);
+            file.serialize_fields(g, kind);
         }
         return !file.has_error();
     }
@@ -784,8 +783,7 @@ bool kxCollisionBlockContainer::serialize(kxBinaryFile& file) {
     for (int i = 0; i < n; ++i) {
         int g[3] = {0, 0, 0};
         int kind = -1;
-        file.serialize_int3(g);
-        file.serialize_int(kind);
+        file.serialize_fields(g, kind);
         if (file.has_error() || !file.is_reading()) break;
         const kxCollisionBlockBase* s = shapes ? shapes->get_base(kind) : nullptr;
         if (!s) {

@@ -31,15 +31,8 @@ void kxCollisionBodyStats::load_xml(const kxXmlNode& node) {
 }
 
 void kxCollisionBodyStats::serialize(kxBinaryFile& file) {
-    file.serialize_fixed(size.x);
-    file.serialize_fixed(size.y);
-    file.serialize_fixed(size.z);
-    file.serialize_fixed(mass);
-    file.serialize_fixed(step_threshold);
-    file.serialize_fixed(ghost_size.x);
-    file.serialize_fixed(ghost_size.y);
-    file.serialize_int(collision_type);
-    file.serialize_int(collision_flags);
+    file.serialize_fields(size.x, size.y, size.z, mass, step_threshold, ghost_size.x, ghost_size.y, collision_type,
+                          collision_flags);
 }
 
 void kxCollisionShadowShape::load_xml(const kxXmlNode& node) {
@@ -52,9 +45,5 @@ void kxCollisionShadowShape::load_xml(const kxXmlNode& node) {
 }
 
 void kxCollisionShadowShape::serialize(kxBinaryFile& file) {
-    file.serialize_int(id);
-    file.serialize_fixed(size.x);
-    file.serialize_fixed(size.y);
-    file.serialize_fixed(offset.x);
-    file.serialize_fixed(offset.y);
+    file.serialize_fields(id, size.x, size.y, offset.x, offset.y);
 }

@@ -194,11 +194,7 @@ void kxCollisionPathPlanner::init(kxCollisionWorld* w, const kxFixedVector3& age
 bool kxCollisionPathPlanner::serialize(kxBinaryFile& file, kxCollisionWorld* w) {
     const kxFixed old_step = grid_step;
     const int old_steps = steps_per_update;
-    file.serialize_fixed(grid_step);
-    file.serialize_fixed(agent_size.x);
-    file.serialize_fixed(agent_size.y);
-    file.serialize_fixed(agent_size.z);
-    file.serialize_int(steps_per_update);
+    file.serialize_fields(grid_step, agent_size.x, agent_size.y, agent_size.z, steps_per_update);
     if (file.is_reading() && (grid_step <= kxFixed::zero || steps_per_update <= 0)) {
         // a zero step never advances a search: keep what the planner had
         kxString step;

@@ -7,9 +7,7 @@
 #include "foundation/kxBinaryFile.h"
 
 void kxSpeedCurve::serialize(kxBinaryFile& file) {
-    file.serialize_int(exponent);
-    file.serialize_fixed(begin_speed);
-    file.serialize_fixed(end_speed);
+    file.serialize_fields(exponent, begin_speed, end_speed);
 }
 
 kxFixed kxSpeedCurve::get_speed(int t, int n) const {

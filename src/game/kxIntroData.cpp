@@ -12,17 +12,12 @@ static const int set_bytes = 4 + 12;           // image count, times
 
 void kxIntroImage::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
-    file.serialize_color(color);
-    file.serialize_int(offset.x);
-    file.serialize_int(offset.y);
-    file.serialize_int(place);
+    file.serialize_fields(color, offset.x, offset.y, place);
 }
 
 void kxIntroSet::serialize(kxBinaryFile& file) {
     file.serialize_list(images, image_count, max_images, image_bytes);
-    file.serialize_int(in);
-    file.serialize_int(main);
-    file.serialize_int(out);
+    file.serialize_fields(in, main, out);
 }
 
 void kxIntroData::load_xml(const kxXmlNode& root) {

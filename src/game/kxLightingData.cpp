@@ -28,10 +28,7 @@ void kxLightingEntry::load_xml(const kxXmlNode& node) {
 }
 
 void kxLightingEntry::serialize(kxBinaryFile& file) {
-    file.serialize_color(sun);
-    file.serialize_color(ambient);
-    file.serialize_color(shadow);
-    file.serialize_int(time);
+    file.serialize_fields(sun, ambient, shadow, time);
 }
 
 void kxLightingPack::load_xml(const kxXmlNode& node) {

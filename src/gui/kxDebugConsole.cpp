@@ -43,17 +43,8 @@ void kxGuiConsoleData::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
     file.serialize_color(reserved_color);
     text_color.serialize(file);
-    file.serialize_fixed(text_scale);
-    file.serialize_int(margin_left);
-    file.serialize_int(margin_top);
-    file.serialize_int(margin_right);
-    file.serialize_int(margin_bottom);
-    file.serialize_int(input_height);
-    file.serialize_int(scroll_width);
-    file.serialize_int(text_margin);
-    file.serialize_color(input_color);
-    file.serialize_color(scroll_color);
-    file.serialize_color(window_color);
+    file.serialize_fields(text_scale, margin_left, margin_top, margin_right, margin_bottom, input_height, scroll_width,
+                          text_margin, input_color, scroll_color, window_color);
 }
 
 // ---- logging ----

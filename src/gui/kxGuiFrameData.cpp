@@ -12,8 +12,7 @@ kxXmlNode kx_gui_required_child(const kxXmlNode& node, const char* name, const c
 }
 
 static void serialize_pair(kxBinaryFile& file, kxPair& p) {
-    file.serialize_int(p.x);
-    file.serialize_int(p.y);
+    file.serialize_fields(p.x, p.y);
 }
 
 void kxGuiNineNames::read_xml(const kxXmlNode& node, const char* record) {
@@ -45,8 +44,7 @@ void kxGuiNineSliceData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiNineSliceData::serialize(kxBinaryFile& file) {
-    file.serialize_fixed(size.x);
-    file.serialize_fixed(size.y);
+    file.serialize_fields(size.x, size.y);
     sprites.serialize(file);
 }
 

@@ -16,8 +16,7 @@ struct Need {
 };
 
 void pair(kxBinaryFile& f, kxPair& p) {
-    f.serialize_int(p.x);
-    f.serialize_int(p.y);
+    f.serialize_fields(p.x, p.y);
 }
 
 void strings(kxBinaryFile& f, kxString* s, int n) {
@@ -46,10 +45,7 @@ void kxGuiRectData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiRectData::serialize(kxBinaryFile& f) {
-    f.serialize_int(x);
-    f.serialize_int(y);
-    f.serialize_int(w);
-    f.serialize_int(h);
+    f.serialize_fields(x, y, w, h);
 }
 
 void kxGuiMargins::read_xml(const kxXmlNode& node) {
@@ -61,11 +57,7 @@ void kxGuiMargins::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiMargins::serialize(kxBinaryFile& f) {
-    f.serialize_int(left);
-    f.serialize_int(right);
-    f.serialize_int(top);
-    f.serialize_int(bottom);
-    f.serialize_int(line);
+    f.serialize_fields(left, right, top, bottom, line);
 }
 
 void kxGuiTextColor::read_xml(const kxXmlNode& node) {
@@ -76,10 +68,7 @@ void kxGuiTextColor::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiTextColor::serialize(kxBinaryFile& f) {
-    f.serialize_color(color);
-    f.serialize_color(background_color);
-    f.serialize_bool(has_background);
-    f.serialize_int(scale);
+    f.serialize_fields(color, background_color, has_background, scale);
 }
 
 void kxGuiTextColor::apply_to_style(kxGuiTextStyle& style) const {
@@ -203,28 +192,16 @@ void kxGuiDialogueData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiDialogueData::serialize(kxBinaryFile& f) {
-    f.serialize_int(bottom_offset);
-    f.serialize_int(mid_count);
+    f.serialize_fields(bottom_offset, mid_count);
     strings(f, outline, 5);
     strings(f, frame, 5);
     f.serialize_color(overlay_color);
     f.serialize_string(inner_sprite);
-    f.serialize_int(inner_x_left);
-    f.serialize_int(inner_x_right);
-    f.serialize_int(inner_y_top);
-    f.serialize_int(inner_y_bottom);
-    f.serialize_color(inner_color);
-    f.serialize_fixed(text_scale);
-    f.serialize_int(text_left_margin);
-    f.serialize_int(text_right_margin);
-    f.serialize_int(text_name_y);
-    f.serialize_int(text_up_y);
-    f.serialize_int(text_row_offset);
+    f.serialize_fields(inner_x_left, inner_x_right, inner_y_top, inner_y_bottom, inner_color, text_scale,
+                       text_left_margin, text_right_margin, text_name_y, text_up_y, text_row_offset);
     text_color.serialize(f);
     name_color.serialize(f);
-    f.serialize_fixed(shake_offset);
-    f.serialize_fixed(shake_velocity);
-    f.serialize_int(shake_count);
+    f.serialize_fields(shake_offset, shake_velocity, shake_count);
     pair(f, hide_button);
     f.serialize_int(hide_button_place);
 }
@@ -289,10 +266,7 @@ void kxGuiSpeechBubbleData::serialize(kxBinaryFile& f) {
     f.serialize_string(pointer_right);
     f.serialize_int(pointer_x_offset);
     text_color.serialize(f);
-    f.serialize_int(margin_left);
-    f.serialize_int(margin_right);
-    f.serialize_int(margin_top);
-    f.serialize_int(margin_bottom);
+    f.serialize_fields(margin_left, margin_right, margin_top, margin_bottom);
     pair(f, npc_offset);
 }
 
@@ -323,10 +297,7 @@ void kxGuiInfoBoxData::serialize(kxBinaryFile& f) {
     text_color.serialize(f);
     f.serialize_int(item_color_id);
     pair(f, object_offset);
-    f.serialize_int(item_margin_left);
-    f.serialize_int(item_margin_top);
-    f.serialize_int(item_margin_right);
-    f.serialize_int(item_margin_bottom);
+    f.serialize_fields(item_margin_left, item_margin_top, item_margin_right, item_margin_bottom);
     f.serialize_string(first_button);
     f.serialize_string(first_key);
     f.serialize_string(second_button);
@@ -351,9 +322,7 @@ void kxGuiOverlayBoxData::serialize(kxBinaryFile& f) {
     f.serialize_string(left);
     f.serialize_string(middle);
     f.serialize_string(right);
-    f.serialize_int(reveal_time);
-    f.serialize_int(show_time);
-    f.serialize_int(hide_time);
+    f.serialize_fields(reveal_time, show_time, hide_time);
     text_color.serialize(f);
 }
 
@@ -544,8 +513,7 @@ void kxGuiCreditsData::serialize(kxBinaryFile& f) {
     default_text_color.serialize(f);
     f.serialize_color(background_color);
     f.serialize_string(background_sprite);
-    f.serialize_fixed(move_speed);
-    f.serialize_fixed(press_speed);
+    f.serialize_fields(move_speed, press_speed);
 }
 
 void kxGuiFileWindowData::read_xml(const kxXmlNode& node) {
@@ -578,8 +546,7 @@ void kxGuiFileWindowData::read_xml(const kxXmlNode& node) {
 
 void kxGuiFileWindowData::serialize(kxBinaryFile& f) {
     pair(f, window_size);
-    f.serialize_color(default_text_color);
-    f.serialize_color(background_color);
+    f.serialize_fields(default_text_color, background_color);
     f.serialize_string(background_sprite);
     f.serialize_string(exit_label);
     pair(f, exit_position);
@@ -749,13 +716,8 @@ void kxGuiQuestWindowData::serialize(kxBinaryFile& f) {
     pair(f, left_frame_tiles);
     pair(f, right_frame_tiles);
     for (kxGuiMargins& m : margins) m.serialize(f);
-    f.serialize_int(quest_element_height);
-    f.serialize_int(quest_element_margin_y);
-    f.serialize_int(status_element_height);
-    f.serialize_int(status_element_margin_y);
-    f.serialize_int(box_header_margin_x);
-    f.serialize_int(box_header_margin_y);
-    f.serialize_int(box_header_height);
+    f.serialize_fields(quest_element_height, quest_element_margin_y, status_element_height, status_element_margin_y,
+                       box_header_margin_x, box_header_margin_y, box_header_height);
     for (kxGuiRectData& b : bounds) b.serialize(f);
     f.serialize_string(money_sprite);
     pair(f, item_count_offset);
@@ -915,8 +877,7 @@ void kxGuiStatusFrameData::serialize(kxBinaryFile& f) {
     for (kxPair& p : positions) pair(f, p);
     stats_margin.serialize(f);
     for (kxColor& c : colors) f.serialize_color(c);
-    f.serialize_int(karma_bad_threshold);
-    f.serialize_int(karma_good_threshold);
+    f.serialize_fields(karma_bad_threshold, karma_good_threshold);
 }
 
 void kxGuiInventoryData::serialize(kxBinaryFile& f) {
@@ -1028,8 +989,7 @@ void kxGuiRelationshipData::serialize(kxBinaryFile& f) {
     f.serialize_string(meter_background);
     f.serialize_string(meter_cursor);
     pair(f, meter_position);
-    f.serialize_int(meter_left_offset);
-    f.serialize_int(meter_right_offset);
+    f.serialize_fields(meter_left_offset, meter_right_offset);
     strings(f, character_sprites, 2);
     pair(f, character_position);
     f.serialize_int(character_offset);
@@ -1052,6 +1012,5 @@ void kxGuiRelationshipData::serialize(kxBinaryFile& f) {
     f.serialize_int(header_total_width);
     f.serialize_string(header_text);
     header_text_color.serialize(f);
-    f.serialize_int(cut_top);
-    f.serialize_int(cut_bottom);
+    f.serialize_fields(cut_top, cut_bottom);
 }

@@ -16,10 +16,5 @@ void kxGuiPictureData::read_xml(const kxXmlNode& node) {
 
 void kxGuiPictureData::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
-    file.serialize_int(place);
-    file.serialize_int(offset.x);
-    file.serialize_int(offset.y);
-    file.serialize_color(color);
-    file.serialize_fixed(scale.x);
-    file.serialize_fixed(scale.y);
+    file.serialize_fields(place, offset.x, offset.y, color, scale.x, scale.y);
 }

@@ -12,9 +12,7 @@ void kxGuiColorData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiColorData::serialize(kxBinaryFile& file) {
-    file.serialize_color(color);
-    file.serialize_color(background_color);
-    file.serialize_bool(has_background);
+    file.serialize_fields(color, background_color, has_background);
 }
 
 // The child, or a line naming it when the record lacks it (the null handle then reads defaults).
@@ -39,12 +37,5 @@ void kxGuiTextData::read_xml(const kxXmlNode& node) {
 void kxGuiTextData::serialize(kxBinaryFile& file) {
     file.serialize_string(value);
     color.serialize(file);
-    file.serialize_fixed(scale);
-    file.serialize_int(line_offset);
-    file.serialize_int(place);
-    file.serialize_int(align);
-    file.serialize_int(offset.x);
-    file.serialize_int(offset.y);
-    file.serialize_int(box_size.x);
-    file.serialize_int(box_size.y);
+    file.serialize_fields(scale, line_offset, place, align, offset.x, offset.y, box_size.x, box_size.y);
 }

@@ -31,8 +31,7 @@ void kxMovePattern::serialize(kxBinaryFile& file) {
         int n = point_count;
         file.serialize_int(n);
         for (int i = 0; i < n; ++i) {
-            file.serialize_fixed(points[i].x);
-            file.serialize_fixed(points[i].y);
+            file.serialize_fields(points[i].x, points[i].y);
         }
         return;
     }
@@ -48,8 +47,7 @@ void kxMovePattern::serialize(kxBinaryFile& file) {
     point_count = 0;
     for (int i = 0; i < n; ++i) {
         kxFixedVector2 p;
-        file.serialize_fixed(p.x);
-        file.serialize_fixed(p.y);
+        file.serialize_fields(p.x, p.y);
         if (i < max_points) points[point_count++] = p;
     }
     if (target >= point_count) target = 0;

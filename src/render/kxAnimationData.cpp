@@ -58,9 +58,7 @@ void kxAnimationHeader::save_xml(const kxXmlNode& node) const {
 }
 
 void kxAnimationHeader::serialize(kxBinaryFile& file) {
-    file.serialize_int(show_time);
-    file.serialize_bool(loop);
-    file.serialize_bool(reverse);
+    file.serialize_fields(show_time, loop, reverse);
     file.serialize_string(name);
     file.serialize_int(id);
 }

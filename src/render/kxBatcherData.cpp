@@ -82,16 +82,9 @@ void kxBatcherData::load_xml(const kxXmlNode& node) {
 
 void kxBatcherData::serialize(kxBinaryFile& file) {
     file.serialize_string(name);
-    file.serialize_int(vertex_type);
-    file.serialize_int(primitive);
-    file.serialize_int(render_layer);
-    file.serialize_int(init_count);
-    file.serialize_bool(depth_test);
-    file.serialize_bool(cull_face);
-    file.serialize_bool(color_mask);
+    file.serialize_fields(vertex_type, primitive, render_layer, init_count, depth_test, cull_face, color_mask);
     file.serialize_string(program);
-    file.serialize_int(blend_mode);
-    file.serialize_int(depth_mode);
+    file.serialize_fields(blend_mode, depth_mode);
     if (file.is_reading())
         init_count = bound_count(init_count, get_max_init_count(vertex_type), "kxBatcherData", "init_count", "batcher", name);
 }
@@ -115,8 +108,7 @@ void kxSimpleModelData::load_xml(const kxXmlNode& node) {
 
 void kxSimpleModelData::serialize(kxBinaryFile& file) {
     file.serialize_string(name);
-    file.serialize_int(primitive);
-    file.serialize_int(blend_mode);
+    file.serialize_fields(primitive, blend_mode);
     file.serialize_string(program);
     file.serialize_int(max_count);
     if (file.is_reading())

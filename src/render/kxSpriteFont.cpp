@@ -35,9 +35,7 @@ void kxSpriteFontColor::read_xml(const kxXmlNode& node) {
 }
 
 void kxSpriteFontColor::serialize(kxBinaryFile& file) {
-    file.serialize_color(color);
-    file.serialize_color(background);
-    file.serialize_int(id);
+    file.serialize_fields(color, background, id);
 }
 
 int8_t kxSpriteFontData::parse_key(const char* text) {

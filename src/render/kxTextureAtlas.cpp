@@ -57,8 +57,7 @@ void kxTextureAtlas::read_xml(const kxXmlDocument& doc, const char* path) {
 
 void kxTextureAtlas::serialize(kxBinaryFile& file) {
     file.serialize_string(image_path);
-    file.serialize_int(width);
-    file.serialize_int(height);
+    file.serialize_fields(width, height);
     if (file.is_reading() || file.is_writing()) {
         printf("%s%s %s(%d, %d)\n", file.is_reading() ? "reading image: " : "writing image: ", image_path.get_chars(),
                "size : ", width, height);

@@ -62,8 +62,7 @@ void serialize_pool(kxBinaryFile& file, std::unique_ptr<T> (&pool)[N], int& coun
 }  // namespace
 
 void kxOutfitSlot::serialize(kxBinaryFile& file) {
-    file.serialize_int(slot);
-    file.serialize_int(id);
+    file.serialize_fields(slot, id);
 }
 
 // ---- characters ----
@@ -104,15 +103,11 @@ void kxNpcData::load_xml(const kxXmlNode& node, const kxNpcData& from) {
 
 void kxNpcData::serialize(kxBinaryFile& file) {
     id_name.serialize(file);
-    file.serialize_fixed(speed);
-    file.serialize_fixed(talk_bounds.x);
-    file.serialize_fixed(talk_bounds.y);
-    file.serialize_fixed(talk_bounds.z);
+    file.serialize_fields(speed, talk_bounds.x, talk_bounds.y, talk_bounds.z);
     body.serialize(file);
     shadows[0].serialize(file);
     shadows[1].serialize(file);
-    file.serialize_fixed(sprite_offset.x);
-    file.serialize_fixed(sprite_offset.y);
+    file.serialize_fields(sprite_offset.x, sprite_offset.y);
     walk_step.serialize(file);
     file.serialize_list(outfits, outfit_count, max_outfits, 8);
 }
@@ -128,8 +123,7 @@ void kxCharacterIconData::load_xml(const kxXmlNode& node) {
 
 void kxCharacterIconData::serialize(kxBinaryFile& file) {
     file.serialize_string(name);
-    file.serialize_color(text_color);
-    file.serialize_fixed(scale);
+    file.serialize_fields(text_color, scale);
     file.serialize_string(main_sprite);
     animation.serialize(file);
 }
@@ -166,8 +160,7 @@ void kxEmotionData::serialize(kxBinaryFile& file) {
     id_name.serialize(file);
     begin_animation.serialize(file);
     main_animation.serialize(file);
-    file.serialize_int(main_time);
-    file.serialize_bool(has_begin);
+    file.serialize_fields(main_time, has_begin);
 }
 
 // ---- outfits ----

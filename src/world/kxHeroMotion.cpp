@@ -68,18 +68,9 @@ void kxHeroMotionStats::read_xml(const kxXmlNode& node) {
 }
 
 void kxHeroMotionStats::serialize(kxBinaryFile& file) {
-    file.serialize_fixed(run);
-    file.serialize_fixed(walk);
-    file.serialize_fixed(acceleration);
-    file.serialize_fixed(ground);
-    file.serialize_fixed(air);
-    file.serialize_fixed(base_power);
-    file.serialize_fixed(double_power);
-    file.serialize_fixed(gravity);
+    file.serialize_fields(run, walk, acceleration, ground, air, base_power, double_power, gravity);
     dash.serialize(file);
-    file.serialize_int(dash_time);
-    file.serialize_bool(has_double_jump);
-    file.serialize_bool(has_dash);
+    file.serialize_fields(dash_time, has_double_jump, has_dash);
     if (file.is_reading()) check_dash_time();
 }
 

@@ -28,10 +28,8 @@ void kxItemData::load_xml(const kxXmlNode& node) {
 
 void kxItemData::serialize(kxBinaryFile& file) {
     id_name.serialize(file);
-    file.serialize_int(buy);
-    file.serialize_int(sell);
+    file.serialize_fields(buy, sell);
     file.serialize_string(description);
     file.serialize_string(sprite);
-    file.serialize_int(type);
-    file.serialize_int(script);
+    file.serialize_fields(type, script);
 }

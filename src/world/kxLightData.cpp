@@ -101,15 +101,9 @@ void kxLightData::save_xml(const kxXmlNode& node) const {
 }
 
 void kxLightData::serialize(kxBinaryFile& file) {
-    file.serialize_color(color);
-    file.serialize_fixed3(&direction.x);
-    file.serialize_fixed3(&bounds.top_left.x);
-    file.serialize_fixed3(&bounds.bottom_right.x);
-    file.serialize_bool(isometric);
-    file.serialize_fixed(outer);
-    file.serialize_fixed(inner);
-    file.serialize_fixed(radius);
-    file.serialize_int(type);
+    file.serialize_fields(color, direction.x, direction.y, direction.z, bounds.top_left.x, bounds.top_left.y,
+                          bounds.top_left.z, bounds.bottom_right.x, bounds.bottom_right.y, bounds.bottom_right.z,
+                          isometric, outer, inner, radius, type);
 }
 
 void kxLightData::copy_placed(const kxLightData& source, const kxFixedVector3& offset) {
@@ -191,11 +185,6 @@ void kxLightAreaData::save_xml(const kxXmlNode& node) const {
 }
 
 void kxLightAreaData::serialize(kxBinaryFile& file) {
-    file.serialize_int(type);
-    file.serialize_fixed3(&shape.top_left.x);
-    file.serialize_fixed3(&shape.bottom_right.x);
-    file.serialize_color(color);
-    file.serialize_bool(light);
-    file.serialize_fixed(ambient_radius);
-    file.serialize_color(ambient_color);
+    file.serialize_fields(type, shape.top_left.x, shape.top_left.y, shape.top_left.z, shape.bottom_right.x,
+                          shape.bottom_right.y, shape.bottom_right.z, color, light, ambient_radius, ambient_color);
 }

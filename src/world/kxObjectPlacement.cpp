@@ -138,31 +138,9 @@ void kxObjectPlacement::load_movement(const kxTiledObject& object) {
 }
 
 void kxObjectPlacement::serialize(kxBinaryFile& file) {
-    file.serialize_int(type);
-    file.serialize_int(sub);
-    file.serialize_int(id);
-    file.serialize_int(layer);
-    file.serialize_int(script);
-    file.serialize_fixed3(&position.x);
-    file.serialize_int(direction);
-    file.serialize_bool(visible);
-    file.serialize_bool(active);
-    file.serialize_int(time);
-    file.serialize_bool(sound);
-    file.serialize_int(sound_time);
-    file.serialize_int(animation);
-    file.serialize_int(animation_time);
-    file.serialize_bool(light);
-    file.serialize_int(light_time);
-    file.serialize_bool(particle);
-    file.serialize_int(particle_time);
-    file.serialize_int(day);
-    file.serialize_int(movement);
-    file.serialize_int(radius);
-    file.serialize_int(wander_radius);
-    file.serialize_int(patrol);
-    file.serialize_int(wait_time);
-    file.serialize_int(path_id);
+    file.serialize_fields(type, sub, id, layer, script, position.x, position.y, position.z, direction, visible, active,
+                          time, sound, sound_time, animation, animation_time, light, light_time, particle,
+                          particle_time, day, movement, radius, wander_radius, patrol, wait_time, path_id);
     if (file.is_reading()) direction = checked_direction(direction, id);
 }
 
@@ -182,13 +160,5 @@ void kxObjectState::reset() {
 }
 
 void kxObjectState::serialize(kxBinaryFile& file) {
-    file.serialize_int(room_id);
-    file.serialize_int(object_id);
-    file.serialize_int(visible);
-    file.serialize_int(position);
-    file.serialize_int(active);
-    file.serialize_int(light);
-    file.serialize_int(sound);
-    file.serialize_int(particle);
-    file.serialize_int(animation);
+    file.serialize_fields(room_id, object_id, visible, position, active, light, sound, particle, animation);
 }

@@ -39,8 +39,7 @@ void kxParticleOdds::save_xml(const kxXmlNode& node) const {
 }
 
 void kxParticleOdds::serialize(kxBinaryFile& file) {
-    file.serialize_int(id);
-    file.serialize_fixed(odds);
+    file.serialize_fields(id, odds);
 }
 
 // ---- emitter data ----
@@ -110,17 +109,10 @@ void kxParticleEmitterData::save_xml(const kxXmlNode& node) const {
 
 bool kxParticleEmitterData::serialize(kxBinaryFile& file) {
     file.serialize_list(types, type_count, type_capacity, 8);
-    file.serialize_int(bounds_type);
-    file.serialize_fixed3(&bounds.top_left.x);
-    file.serialize_fixed3(&bounds.bottom_right.x);
-    file.serialize_bool(use_border);
-    file.serialize_bool(outside);
-    file.serialize_bool(allow_flip);
-    file.serialize_int(frequency);
-    file.serialize_fixed(speed_min);
-    file.serialize_fixed(speed_max);
-    file.serialize_fixed3(&direction_min.x);
-    file.serialize_fixed3(&direction_max.x);
+    file.serialize_fields(bounds_type, bounds.top_left.x, bounds.top_left.y, bounds.top_left.z, bounds.bottom_right.x,
+                          bounds.bottom_right.y, bounds.bottom_right.z, use_border, outside, allow_flip, frequency,
+                          speed_min, speed_max, direction_min.x, direction_min.y, direction_min.z, direction_max.x,
+                          direction_max.y, direction_max.z);
     return !file.has_error();
 }
 

@@ -36,17 +36,7 @@ void kxParticleData::load_xml(const kxXmlNode& node) {
 void kxParticleData::serialize(kxBinaryFile& file) {
     id_name.serialize(file);
     file.serialize_string(sprite);
-    file.serialize_fixed(sprite_x);
-    file.serialize_fixed(sprite_y);
-    file.serialize_fixed(mass);
-    file.serialize_fixed(body_w);
-    file.serialize_fixed(body_h);
-    file.serialize_fixed(body_d);
-    file.serialize_fixed(density);
-    file.serialize_fixed(friction);
-    file.serialize_fixed(drag);
-    file.serialize_int(shadow);
-    file.serialize_bool(liquify);
+    file.serialize_fields(sprite_x, sprite_y, mass, body_w, body_h, body_d, density, friction, drag, shadow, liquify);
 }
 
 kxFixed kxFrequencyRange::get_factor(int frame) const {
@@ -79,7 +69,5 @@ void kxFrequencyRange::save_xml(const kxXmlNode& node) const {
 }
 
 void kxFrequencyRange::serialize(kxBinaryFile& file) {
-    file.serialize_int(frequency);
-    file.serialize_fixed(min);
-    file.serialize_fixed(max);
+    file.serialize_fields(frequency, min, max);
 }

@@ -45,14 +45,9 @@ void kxSoundEmitterData::save_xml(const kxXmlNode& node) const {
 
 void kxSoundEmitterData::serialize(kxBinaryFile& file) {
     file.serialize_string(name);
-    file.serialize_fixed(base_volume);
-    file.serialize_fixed(max_dist);
-    file.serialize_fixed(exponent);
-    file.serialize_int(priority);
-    file.serialize_bool(loop);
-    file.serialize_fixed3(&bounds.top_left.x);
-    file.serialize_fixed3(&bounds.bottom_right.x);
-    file.serialize_bool(isometric);
+    file.serialize_fields(base_volume, max_dist, exponent, priority, loop, bounds.top_left.x, bounds.top_left.y,
+                          bounds.top_left.z, bounds.bottom_right.x, bounds.bottom_right.y, bounds.bottom_right.z,
+                          isometric);
 }
 
 kxFixedCube kxSoundEmitterData::get_hearing_bounds() const {

@@ -46,10 +46,7 @@ void kxStaticObjectOverlayData::save_xml(const kxXmlNode& node) const {
 
 void kxStaticObjectOverlayData::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
-    file.serialize_bool(animation);
-    file.serialize_bool(emissive);
-    file.serialize_bool(reflective);
-    file.serialize_color(color);
+    file.serialize_fields(animation, emissive, reflective, color);
 }
 
 // ---- projection ----
@@ -68,8 +65,7 @@ void kxStaticObjectProjectionData::save_xml(const kxXmlNode& parent) const {
 
 void kxStaticObjectProjectionData::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
-    file.serialize_color(color);
-    file.serialize_bool(light);
+    file.serialize_fields(color, light);
 }
 
 // ---- body ----
@@ -149,23 +145,9 @@ void kxStaticObjectBodyData::save_xml(const kxXmlNode& node) const {
 
 bool kxStaticObjectBodyData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
     file.serialize_string(sprite);
-    file.serialize_bool(tile);
-    file.serialize_fixed3(&bounds.top_left.x);
-    file.serialize_fixed3(&bounds.bottom_right.x);
-    file.serialize_bool(collision);
-    file.serialize_bool(step);
-    file.serialize_bool(big);
-    file.serialize_int(shadow);
-    file.serialize_int(light);
-    file.serialize_int(type);
-    file.serialize_bool(transparent);
-    file.serialize_bool(halo);
-    file.serialize_color(color);
-    file.serialize_int(particle);
-    file.serialize_int(o_t);
-    file.serialize_int(o_b);
-    file.serialize_bool(emissive);
-    file.serialize_bool(animation);
+    file.serialize_fields(tile, bounds.top_left.x, bounds.top_left.y, bounds.top_left.z, bounds.bottom_right.x,
+                          bounds.bottom_right.y, bounds.bottom_right.z, collision, step, big, shadow, light, type,
+                          transparent, halo, color, particle, o_t, o_b, emissive, animation);
     int count = overlay_count;
     file.serialize_int(count);
     if (file.is_writing()) {
@@ -266,9 +248,9 @@ static bool count_fits(kxBinaryFile& file, int count, unsigned min_size) {
 
 bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
     id_name.serialize(file);
-    file.serialize_int(activation);
-    file.serialize_fixed3(&activation_bounds.top_left.x);
-    file.serialize_fixed3(&activation_bounds.bottom_right.x);
+    file.serialize_fields(activation, activation_bounds.top_left.x, activation_bounds.top_left.y,
+                          activation_bounds.top_left.z, activation_bounds.bottom_right.x,
+                          activation_bounds.bottom_right.y, activation_bounds.bottom_right.z);
     const bool reading = file.is_reading();
     if (!reading && !file.is_writing()) return false;
 

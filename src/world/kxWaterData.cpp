@@ -36,11 +36,9 @@ void kxSparkleData::load_xml(const kxXmlNode& node) {
 }
 
 void kxSparkleData::serialize(kxBinaryFile& file) {
-    file.serialize_int(id);
-    file.serialize_fixed(odds);
+    file.serialize_fields(id, odds);
     animation.serialize(file);
-    file.serialize_int(width);
-    file.serialize_int(height);
+    file.serialize_fields(width, height);
     unsigned char a = static_cast<unsigned char>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
     file.serialize_uchar(a);
     alpha = a;
@@ -80,13 +78,10 @@ void kxWaterData::serialize(kxBinaryFile& file) {
     file.serialize_int2(wave_stats);
     file.serialize_string(surface_sprite);
     wave_animation.serialize(file);
-    file.serialize_fixed(density);
-    file.serialize_fixed(drag);
-    file.serialize_fixed(min_mass);
+    file.serialize_fields(density, drag, min_mass);
     file.serialize_list(particles, particle_count, max_particles, min_stored_particle_odds);
     file.serialize_list(sparkles, sparkle_count, max_sparkles, min_stored_sparkle);
-    file.serialize_int(sparkle_frequency);
-    file.serialize_int2(sparkle_dist);
+    file.serialize_fields(sparkle_frequency, sparkle_dist);
 }
 
 int kxWaterData::pick_particle(kxRandom& random) const {

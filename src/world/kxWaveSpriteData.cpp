@@ -16,6 +16,5 @@ void kxWaveSpriteData::serialize(kxBinaryFile& file) {
     file.serialize_string(name);
     file.serialize_int(id);
     animation.serialize(file);
-    file.serialize_fixed(sprite_size.x);
-    file.serialize_fixed(sprite_size.y);
+    file.serialize_fields(sprite_size.x, sprite_size.y);
 }

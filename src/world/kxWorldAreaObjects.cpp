@@ -45,9 +45,7 @@ void kxPickableData::save_xml(const kxXmlNode& node) const {
 }
 bool kxPickableData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
     if (!kxStaticObjectData::serialize(file, pools)) return false;
-    file.serialize_fixed(mass);
-    file.serialize_fixed(friction);
-    file.serialize_fixed(density);
+    file.serialize_fields(mass, friction, density);
     return !file.has_error();
 }
 
@@ -65,8 +63,7 @@ void kxPushableData::save_xml(const kxXmlNode& node) const {
 }
 bool kxPushableData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
     if (!kxStaticObjectData::serialize(file, pools)) return false;
-    file.serialize_fixed(mass);
-    file.serialize_fixed(density);
+    file.serialize_fields(mass, density);
     return !file.has_error();
 }
 

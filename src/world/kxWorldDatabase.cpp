@@ -462,10 +462,7 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     int size = tile_size;
     file.serialize_int(size);
     if (file.is_reading()) set_tile_size(size);
-    file.serialize_fixed(gravity);
-    file.serialize_int(init_room);
-    file.serialize_int(init_script);
-    file.serialize_int3(tile_pos);
+    file.serialize_fields(gravity, init_room, init_script, tile_pos);
     scripts.serialize(file);
     file.serialize_list(shadows, shadow_count, max_shadows, min_stored_shadow);
     dynamics.serialize(file);

@@ -25,8 +25,7 @@ std::ostream& print_position(std::ostream& out, const kxFixedVector3& p) {
 }  // namespace
 
 void kxWorldPathWait::serialize(kxBinaryFile& file) {
-    file.serialize_int(direction);
-    file.serialize_int(frames);
+    file.serialize_fields(direction, frames);
     if (file.is_reading()) direction = checked_wait_direction(direction);
 }
 

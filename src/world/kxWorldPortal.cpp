@@ -125,15 +125,8 @@ void kxWorldPortal::draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher)
 }
 
 void kxWorldPortal::serialize(kxBinaryFile& file) {
-    file.serialize_int(id);
-    file.serialize_int(target_room);
-    file.serialize_int(target_portal);
-    file.serialize_int(kind);
-    file.serialize_fixed3(&volume.top_left.x);
-    file.serialize_fixed3(&volume.bottom_right.x);
-    file.serialize_bool(isometric);
-    file.serialize_int(direction);
+    file.serialize_fields(id, target_room, target_portal, kind, volume.top_left.x, volume.top_left.y, volume.top_left.z,
+                          volume.bottom_right.x, volume.bottom_right.y, volume.bottom_right.z, isometric, direction);
     file.serialize_string(sound);
-    file.serialize_bool(activate);
-    file.serialize_int(script);
+    file.serialize_fields(activate, script);
 }

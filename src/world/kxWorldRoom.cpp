@@ -347,12 +347,6 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
         sounds.reset();
     }
     // 15 to 18
-    file.serialize_fixed(left_border);
-    file.serialize_fixed(up_border);
-    file.serialize_fixed(right_border);
-    file.serialize_fixed(down_border);
-    file.serialize_color(background);
-    file.serialize_int(enter_script);
-    file.serialize_int(lighting_pack);
+    file.serialize_fields(left_border, up_border, right_border, down_border, background, enter_script, lighting_pack);
     return !file.has_error();
 }

@@ -424,10 +424,7 @@ void kxWorldTileSlice::serialize(kxSpriteDataContainer& sprites, kxBinaryFile& f
             r.sprite = name.get_length() > 0 ? sprites.get_sprite_data(name.get_chars()) : nullptr;
             if (r.sprite == kxSpriteDataContainer::get_fallback()) r.sprite = nullptr;
         }
-        file.serialize_int(r.code);
-        file.serialize_fixed(r.z);
-        file.serialize_int(r.shape_code);
-        file.serialize_int(r.group);
+        file.serialize_fields(r.code, r.z, r.shape_code, r.group);
     }
     file.serialize_list(groups, group_count, MAX_GROUPS);
 }

@@ -67,6 +67,5 @@ void kxWorldWall::serialize(kxBinaryFile& file) {
 }
 
 void kxWorldBeacon::serialize(kxBinaryFile& file) {
-    file.serialize_int(id);
-    file.serialize_fixed3(&position.x);
+    file.serialize_fields(id, position.x, position.y, position.z);
 }

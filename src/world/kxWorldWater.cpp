@@ -134,19 +134,14 @@ void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* b
 }
 
 void kxWorldWater::serialize(kxBinaryFile& file) {
-    file.serialize_fixed(offset);
-    file.serialize_color(base_color);
-    file.serialize_fixed(translucency);
-    file.serialize_int(water_type);
+    file.serialize_fields(offset, base_color, translucency, water_type);
     // at most 256 points kept; the rest are read and dropped
     int n = point_count;
     if (file.is_reading()) point_count = 0;
     if (!file.serialize_count(n, min_stored_point)) return;
     for (int i = 0; i < n; ++i) {
         kxFixedVector3 p = i < max_points ? outline[i] : kxFixedVector3();
-        file.serialize_fixed(p.x);
-        file.serialize_fixed(p.y);
-        file.serialize_fixed(p.z);
+        file.serialize_fields(p.x, p.y, p.z);
         if (file.is_reading() && i < max_points) outline[point_count++] = p;
     }
     if (file.is_reading()) {

@@ -101,12 +101,8 @@ void kxWorldYard::draw_debug(const kxFixedBox& view, kxSimpleBatcher& batcher) c
 }
 
 void kxWorldYard::serialize(kxBinaryFile& file) {
-    file.serialize_int(id);
-    file.serialize_fixed3(&cube.top_left.x);
-    file.serialize_fixed3(&cube.bottom_right.x);
-    file.serialize_bool(isometric);
-    file.serialize_int(script_id);
-    file.serialize_bool(initially_active);
+    file.serialize_fields(id, cube.top_left.x, cube.top_left.y, cube.top_left.z, cube.bottom_right.x,
+                          cube.bottom_right.y, cube.bottom_right.z, isometric, script_id, initially_active);
     int n = id_count;
     if (!file.serialize_count(n, 4)) return;
     if (file.is_reading()) {

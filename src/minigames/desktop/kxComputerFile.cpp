@@ -52,9 +52,7 @@ bool kxComputerFile::serialize(kxBinaryFile& file, kxComputerData& computer, int
         kxComputerFile& f = computer.files[index];
         file.serialize_string(f.name);
         file.serialize_string(f.data);
-        file.serialize_int(f.type);
-        file.serialize_int(f.data_id);
-        file.serialize_int(f.script_id);
+        file.serialize_fields(f.type, f.data_id, f.script_id);
     }
     if (file.is_writing()) {
         int n = computer.files[index].children.get_count();

@@ -54,8 +54,7 @@ void kxComputerBackgroundData::load_xml(const kxXmlNode& node) {
 void kxComputerBackgroundData::serialize(kxBinaryFile& file) {
     file.serialize_color(color);
     file.serialize_string(sprite);
-    file.serialize_bool(stretch);
-    file.serialize_bool(tile);
+    file.serialize_fields(stretch, tile);
 }
 
 kxComputerData::kxComputerData() { id_name.id = -1; }

@@ -20,8 +20,7 @@ kxPair point_of(const kxXmlNode& parent, const char* name) { return need(parent,
 kxColor color_of(const kxXmlNode& parent, const char* name) { return need(parent, name).get_color(); }
 
 void serialize_pair(kxBinaryFile& file, kxPair& p) {
-    file.serialize_int(p.x);
-    file.serialize_int(p.y);
+    file.serialize_fields(p.x, p.y);
 }
 
 }  // namespace
@@ -57,13 +56,9 @@ void kxComputerToolbarTheme::load_xml(const kxXmlNode& node) {
 void kxComputerToolbarTheme::serialize(kxBinaryFile& file) {
     file.serialize_string(base);
     file.serialize_string(os);
-    file.serialize_color(bg_color);
-    file.serialize_color(fg_color);
-    file.serialize_color(shadow_color);
+    file.serialize_fields(bg_color, fg_color, shadow_color);
     serialize_pair(file, shadow_offset);
-    file.serialize_int(border);
-    file.serialize_int(height);
-    file.serialize_int(side_offset);
+    file.serialize_fields(border, height, side_offset);
     file.serialize_list(buttons, 4);
 }
 
@@ -87,8 +82,7 @@ void kxComputerIconTheme::serialize(kxBinaryFile& file) {
     serialize_pair(file, element_size);
     file.serialize_int(max_marks);
     serialize_pair(file, picture_position);
-    file.serialize_int(text_y);
-    file.serialize_color(text_color);
+    file.serialize_fields(text_y, text_color);
     file.serialize_string(folder);
     file.serialize_string(image);
     file.serialize_string(text);
@@ -152,18 +146,10 @@ void kxComputerFrameTheme::load_xml(const kxXmlNode& node) {
 
 void kxComputerFrameTheme::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
-    file.serialize_color(bg_color);
-    file.serialize_color(fg_color);
-    file.serialize_color(bar_color);
-    file.serialize_color(frame_color);
-    file.serialize_color(shadow_color);
+    file.serialize_fields(bg_color, fg_color, bar_color, frame_color, shadow_color);
     file.serialize_string(close_sprite);
     serialize_pair(file, close_position);
-    file.serialize_int(size);
-    file.serialize_int(left);
-    file.serialize_int(top);
-    file.serialize_int(right);
-    file.serialize_int(bottom);
+    file.serialize_fields(size, left, top, right, bottom);
     serialize_pair(file, bar);
     serialize_pair(file, frame_size);
     serialize_pair(file, shadow_offset);
@@ -171,8 +157,7 @@ void kxComputerFrameTheme::serialize(kxBinaryFile& file) {
     serialize_pair(file, icons_bottom_margin);
     serialize_pair(file, icons_icon_offset);
     serialize_pair(file, text_margin);
-    file.serialize_int(line);
-    file.serialize_int(ex);
+    file.serialize_fields(line, ex);
 }
 
 void kxComputerTheme::load_xml(const kxXmlNode& root) {

@@ -15,8 +15,7 @@ kxXmlNode required(const kxXmlNode& node, const char* name, const char* record) 
 }
 
 void serialize_pair(kxBinaryFile& file, kxPair& p) {
-    file.serialize_int(p.x);
-    file.serialize_int(p.y);
+    file.serialize_fields(p.x, p.y);
 }
 
 }  // namespace
@@ -102,9 +101,7 @@ void kxMinigameTitleData::serialize(kxBinaryFile& file) {
             }
         }
     }
-    file.serialize_int(total_time);
-    file.serialize_int(blink_frequency);
-    file.serialize_int(blink_text);
+    file.serialize_fields(total_time, blink_frequency, blink_text);
     file.serialize_string(start_sound);
 }
 
@@ -174,10 +171,7 @@ void kxCutsceneFrame::read_xml(const kxXmlNode& node) {
 void kxCutsceneFrame::serialize(kxBinaryFile& file) {
     picture.serialize(file);
     text.serialize(file);
-    file.serialize_bool(attach_picture);
-    file.serialize_int(fade_in);
-    file.serialize_int(show);
-    file.serialize_int(fade_out);
+    file.serialize_fields(attach_picture, fade_in, show, fade_out);
 }
 
 void kxCutsceneData::read_xml(const kxXmlNode& node) {

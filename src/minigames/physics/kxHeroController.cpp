@@ -54,9 +54,7 @@ void kxCharacterStats::serialize(kxBinaryFile& file) {
     kxFixed* fixed_fields[] = {&crouch_height, &stand_height, &jump_power, &walk_speed, &acceleration,
                                &ground_friction, &air_friction, &gravity, &land_threshold};
     for (kxFixed* f : fixed_fields) file.serialize_fixed(*f);
-    file.serialize_int(land_time);
-    file.serialize_fixed(struck_jump_power);
-    file.serialize_fixed(struck_move_speed);
+    file.serialize_fields(land_time, struck_jump_power, struck_move_speed);
     bool* flags[] = {&has_double_jump, &has_dash, &has_crouch, &has_slide, &has_grab, &has_ceil};
     for (bool* b : flags) file.serialize_bool(*b);
 }

@@ -33,7 +33,5 @@ void kxHitBodyStats::serialize(kxBinaryFile& file) {
     file.serialize_fixed2(size);
     w = size[0];
     h = size[1];
-    file.serialize_fixed(mass);
-    file.serialize_int(type);
-    file.serialize_int(flags);
+    file.serialize_fields(mass, type, flags);
 }

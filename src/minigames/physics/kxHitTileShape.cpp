@@ -44,9 +44,7 @@ int kxHitTileShape::get_kind_from_name(const char* name) {
 }
 
 bool kxHitTileShape::serialize(kxBinaryFile& file) {
-    file.serialize_int(a);
-    file.serialize_int(b);
-    file.serialize_int(kind);
+    file.serialize_fields(a, b, kind);
     if (!file.is_reading() || is_valid()) return true;
     printf("ERROR kxHitTileShape: bad shape in binary file: kind %d, anchors %d and %d\n", kind, a, b);
     *this = none();

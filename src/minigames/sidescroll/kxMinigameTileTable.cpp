@@ -9,8 +9,7 @@ void kxMinigameTileSpot::serialize(kxBinaryFile& file) { file.serialize_fields(x
 
 void kxMinigameTileInfo::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
-    file.serialize_int(id);
-    file.serialize_bool(water);
+    file.serialize_fields(id, water);
     collision.serialize(file);
 }
 

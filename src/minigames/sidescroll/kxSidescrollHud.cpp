@@ -80,8 +80,7 @@ void kxSidescrollHudData::serialize(kxBinaryFile& file) {
     heart_text.serialize(file);
     file.serialize_string(heart_picture.sprite);
     serialize_pair(file, heart_picture.position);
-    file.serialize_int(heart_picture.o_x);
-    file.serialize_int(heart_picture.place);
+    file.serialize_fields(heart_picture.o_x, heart_picture.place);
 }
 
 // ---- the tree ----

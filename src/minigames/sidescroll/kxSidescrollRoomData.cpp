@@ -37,11 +37,9 @@ void kxSidescrollPlacement::set_beacons(kxPair one, kxPair two) {
 
 void kxSidescrollPlacement::serialize(kxBinaryFile& file) {
     serialize_box(file, bounds);
-    file.serialize_int(id);
-    file.serialize_bool(flip);
+    file.serialize_fields(id, flip);
     file.serialize_string(type);
-    file.serialize_int(sub);
-    file.serialize_int4(parameters);
+    file.serialize_fields(sub, parameters);
 }
 
 bool kxSidescrollPlacement::operator==(const kxSidescrollPlacement& o) const {

@@ -29,8 +29,7 @@ void kxSpriteCutterRect::load_xml(const kxPair& sprite_size, const kxXmlNode& no
 }
 
 void kxSpriteCutterRect::serialize(kxBinaryFile& file) {
-    file.serialize_int(position.x);
-    file.serialize_int(position.y);
+    file.serialize_fields(position.x, position.y);
     file.serialize_string(name);
 }
 
@@ -74,8 +73,7 @@ bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folde
 
 void kxSpriteCutterModel::serialize(kxBinaryFile& file) {
     kxIdName::serialize(file);
-    file.serialize_int(sprite_size.x);
-    file.serialize_int(sprite_size.y);
+    file.serialize_fields(sprite_size.x, sprite_size.y);
     // position (8 bytes) and the name's length at least
     file.serialize_list(rects, 12);
 }
