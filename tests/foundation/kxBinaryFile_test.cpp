@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 
@@ -538,6 +539,72 @@ TEST(kxBinaryFile, FieldRunsMatchTheSingleOperations) {
         EXPECT_EQ(a.tex[0], b.tex[0]);
         EXPECT_EQ(a.tex[1], b.tex[1]);
         EXPECT_EQ(a.f, b.f);
+    }
+}
+
+// Random bytes cut at random lengths read through one run as through the single operations
+// the records used before: the same values, the same line, the same bytes left.
+TEST(kxBinaryFile, FieldRunsMatchTheSingleOperationsOnRandomFiles) {
+    struct Fields {
+        int a = 1;
+        kxFixed b = kxFixed::from_raw(2);
+        float c = 3.0f;
+        bool d = false;
+        kxColor e = kxColor(5, 6, 7, 8);
+        unsigned char f = 9;
+        unsigned short g = 10;
+        int h[3] = {11, 12, 13};
+        kxFixed i[2] = {kxFixed::from_raw(14), kxFixed::from_raw(15)};
+        bool j = true;
+        std::string text() const {
+            char s[256];
+            snprintf(s, sizeof s, "%d %d %a %d %d,%d,%d,%d %d %d %d,%d,%d %d,%d %d", a, b.value, c, d, e.r, e.g, e.b, e.a,
+                     f, g, h[0], h[1], h[2], i[0].value, i[1].value, j);
+            return s;
+        }
+    };
+    auto by_run = [](kxBinaryFile& f, Fields& r) { f.serialize_fields(r.a, r.b, r.c, r.d, r.e, r.f, r.g, r.h, r.i, r.j); };
+    auto one_by_one = [](kxBinaryFile& f, Fields& r) {
+        f.serialize_int(r.a);
+        f.serialize_fixed(r.b);
+        f.serialize_float(r.c);
+        f.serialize_bool(r.d);
+        f.serialize_color(r.e);
+        f.serialize_uchar(r.f);
+        f.serialize_ushort(r.g);
+        f.serialize_int3(r.h);
+        f.serialize_fixed2(r.i);
+        f.serialize_bool(r.j);
+    };
+    const size_t full = 4 + 4 + 4 + 1 + 4 + 1 + 2 + 12 + 8 + 1;
+    kxtest::TempDir dir;
+    const std::string path = dir.file("r.bin");
+    std::mt19937 rng(5);
+    for (int round = 0; round < 200; ++round) {
+        std::string stored(rng() % (full + 6), '\0');
+        for (char& c : stored) c = static_cast<char>(rng() % 4 == 0 ? 0 : rng());
+        ASSERT_TRUE(kxtest::write_file(path, stored));
+        Fields got[2];
+        std::string lines[2];
+        size_t left[2];
+        for (int k = 0; k < 2; ++k) {
+            kxBinaryFileStd file;
+            ASSERT_TRUE(file.open_read(path.c_str()));
+            testing::internal::CaptureStdout();
+            if (k == 0) by_run(file, got[k]);
+            else one_by_one(file, got[k]);
+            lines[k] = captured();
+            left[k] = file.get_bytes_left();
+        }
+        SCOPED_TRACE("file of " + std::to_string(stored.size()) + " bytes");
+        EXPECT_EQ(got[0].text(), got[1].text());
+        EXPECT_EQ(lines[0], lines[1]);
+        EXPECT_EQ(left[0], left[1]);
+        // written back, the same bytes (a few rounds: each store is flushed to disk)
+        if (round % 100 == 0) {
+            EXPECT_EQ(written([&](kxBinaryFile& f) { by_run(f, got[0]); }),
+                      written([&](kxBinaryFile& f) { one_by_one(f, got[1]); }));
+        }
     }
 }
 
