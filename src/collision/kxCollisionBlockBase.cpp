@@ -22,9 +22,6 @@ kxFixed edge_factor(kxFixed rise, kxFixed run) {
     return (rise / run).get_atan().get_cos_precise();
 }
 
-// anchor code of each corner
-const int corner_anchor[4] = {0, 2, 8, 6};
-
 }  // namespace
 
 kxCollisionBlockBase::kxCollisionBlockBase()
@@ -390,13 +387,17 @@ void kxCollisionBlockBase::get_side_anchors(int side, int d, int& out_a, int& ou
 int kxCollisionBlockBase::get_shared_sides(const kxFixedVector3& position, const kxCollisionBlockBase& other,
                                            const kxFixedVector3& other_position, int* out_sides) const {
     kxFixedVector3 p[4], q[4];
+    // the box's corners (anchors 0, 2, 8 and 6) without the anchor lookup: this runs for
+    // every pair of neighbours a placed block meets
     const kxFixedBox own = box.get_box_xy();
     const kxFixedBox theirs = other.box.get_box_xy();
+    const kxFixed ox[4] = {own.top_left.x, own.bottom_right.x, own.bottom_right.x, own.top_left.x};
+    const kxFixed oy[4] = {own.top_left.y, own.top_left.y, own.bottom_right.y, own.bottom_right.y};
+    const kxFixed tx[4] = {theirs.top_left.x, theirs.bottom_right.x, theirs.bottom_right.x, theirs.top_left.x};
+    const kxFixed ty[4] = {theirs.top_left.y, theirs.top_left.y, theirs.bottom_right.y, theirs.bottom_right.y};
     for (int i = 0; i < 4; ++i) {
-        const kxFixedVector2 a = own.get_anchor_point(corner_anchor[i]);
-        const kxFixedVector2 b = theirs.get_anchor_point(corner_anchor[i]);
-        p[i] = kxFixedVector3(a.x + position.x, a.y + position.y, position.z + corners[i]);
-        q[i] = kxFixedVector3(b.x + other_position.x, b.y + other_position.y, other_position.z + other.corners[i]);
+        p[i] = kxFixedVector3(ox[i] + position.x, oy[i] + position.y, position.z + corners[i]);
+        q[i] = kxFixedVector3(tx[i] + other_position.x, ty[i] + other_position.y, other_position.z + other.corners[i]);
     }
     const int s = direction, t = other.direction;
     int n = 0;

@@ -14,21 +14,40 @@
 
 uint32_t kxCollisionBlockSlice::change_count = 0;
 
+void kxCollisionBlockSlice::get_rows(int y0, int y1, int& begin, int& end) const {
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (blocks[mid]->get_grid_position().y < y0) lo = mid + 1;
+        else hi = mid;
+    }
+    begin = lo;
+    // a row holds a few blocks: walked, not searched
+    while (lo < count && blocks[lo]->get_grid_position().y <= y1) ++lo;
+    end = lo;
+}
+
 kxCollisionBlock* kxCollisionBlockSlice::find_block(const kxIntVector3& p) const {
-    for (int i = 0; i < count; ++i)
+    int begin = 0, end = 0;
+    get_rows(p.y, p.y, begin, end);
+    for (int i = begin; i < end; ++i)
         if (blocks[i]->get_grid_position() == p) return blocks[i];
     return nullptr;
 }
 
 kxCollisionBlock* kxCollisionBlockSlice::find_block_of_kind(const kxIntVector3& p, int kind) const {
-    for (int i = 0; i < count; ++i)
+    int begin = 0, end = 0;
+    get_rows(p.y, p.y, begin, end);
+    for (int i = begin; i < end; ++i)
         if (blocks[i]->get_grid_position() == p && blocks[i]->get_shape_kind() == kind) return blocks[i];
     return nullptr;
 }
 
 kxCollisionBlock* kxCollisionBlockSlice::find_first_below(int y, int level) const {
     kxCollisionBlock* best = nullptr;
-    for (int i = 0; i < count; ++i) {
+    int begin = 0, end = 0;
+    get_rows(y, y, begin, end);
+    for (int i = begin; i < end; ++i) {
         const kxIntVector3& g = blocks[i]->get_grid_position();
         if (g.y != y || g.z < level) continue;
         if (!best || g.z < best->get_grid_position().z) best = blocks[i];
@@ -39,7 +58,9 @@ kxCollisionBlock* kxCollisionBlockSlice::find_first_below(int y, int level) cons
 kxPair kxCollisionBlockSlice::get_block_kinds(const kxIntVector3& p) const {
     kxPair kinds(-1, -1);
     int found = 0;
-    for (int i = 0; i < count && found < 2; ++i) {
+    int begin = 0, end = 0;
+    get_rows(p.y, p.y, begin, end);
+    for (int i = begin; i < end && found < 2; ++i) {
         if (blocks[i]->get_grid_position() != p) continue;
         if (found++ == 0) kinds.x = blocks[i]->get_shape_kind();
         else kinds.y = blocks[i]->get_shape_kind();
@@ -66,7 +87,9 @@ void kxCollisionBlockSlice::remove_block(kxCollisionBlock* b) {
 bool kxCollisionBlockSlice::has_lower_block_in_front(const kxCollisionBlock* b) const {
     const kxIntVector3& g = b->get_grid_position();
     const bool last_row = g.y == grid_bounds.bottom_right.y;
-    for (int i = 0; i < count; ++i) {
+    int begin = 0, end = 0;
+    get_rows(g.y, g.y + 1, begin, end);
+    for (int i = begin; i < end; ++i) {
         const kxIntVector3& o = blocks[i]->get_grid_position();
         if (o.y == g.y + 1 && o.z > g.z) return true;
         if (last_row && blocks[i] != b && o.y == g.y && o.z > g.z) return true;
@@ -74,11 +97,20 @@ bool kxCollisionBlockSlice::has_lower_block_in_front(const kxCollisionBlock* b) 
     return false;
 }
 
-bool kxCollisionBlockSlice::insert_block(kxCollisionBlock* b) {
+bool kxCollisionBlockSlice::insert_block(kxCollisionBlock* b, bool whole_column) {
     if (count >= MAX_BLOCKS) return false;
-    // the place an insertion sort of the appended block would give: the order is not a strict
-    // weak one, so no binary search
-    int j = count;
+    // the place an insertion sort of the appended block would give. The order is not a strict
+    // weak one, so only the rows are searched: the walk from the back passes every block of a
+    // later row and stops at an earlier one, and within b's row it is walked as before.
+    const int y = b->get_grid_position().y;
+    int lo = whole_column ? count : 0, hi = count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (blocks[mid]->get_grid_position().y <= y) lo = mid + 1;
+        else hi = mid;
+    }
+    for (int k = count; k > lo; --k) blocks[k] = blocks[k - 1];
+    int j = lo;
     while (j > 0 && b->is_drawn_before(*blocks[j - 1])) {
         blocks[j] = blocks[j - 1];
         --j;
@@ -99,6 +131,7 @@ void kxCollisionBlockContainer::set_tile_size(int ts) {
 void kxCollisionBlockContainer::clear() {
     for (kxCollisionBlockSlice& s : slices) s.clear();
     slices.clear();
+    slice_index_count = 0;
     blocks.clear();
     walls.clear();
 }
@@ -130,9 +163,60 @@ kxCollisionBlockContainer::ColumnRange kxCollisionBlockContainer::get_range(cons
 
 // ---- blocks ----------------------------------------------------------------------------------
 
+namespace {
+template <class Entry>
+int first_entry_from(const Entry* entries, int count, int x) {
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (entries[mid].x < x) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+}  // namespace
+
 kxCollisionBlockSlice* kxCollisionBlockContainer::get_slice(int x) const {
-    for (const kxCollisionBlockSlice& s : slices)
-        if (s.x == x) return const_cast<kxCollisionBlockSlice*>(&s);
+    const int i = first_entry_from(slice_index, slice_index_count, x);
+    return i < slice_index_count && slice_index[i].x == x ? slice_index[i].slice : nullptr;
+}
+
+kxCollisionBlockSlice* kxCollisionBlockContainer::new_slice(int x) {
+    kxCollisionBlockSlice* s = slices.alloc();
+    if (!s) return nullptr;
+    s->clear();
+    s->x = x;
+    const int i = first_entry_from(slice_index, slice_index_count, x);
+    for (int j = slice_index_count; j > i; --j) slice_index[j] = slice_index[j - 1];
+    slice_index[i] = SliceEntry{x, s};
+    ++slice_index_count;
+    return s;
+}
+
+void kxCollisionBlockContainer::free_slice(kxCollisionBlockSlice* s) {
+    const int i = first_entry_from(slice_index, slice_index_count, s->x);
+    if (i < slice_index_count && slice_index[i].slice == s) {
+        for (int j = i + 1; j < slice_index_count; ++j) slice_index[j - 1] = slice_index[j];
+        --slice_index_count;
+    }
+    s->clear();
+    slices.remove(s);
+}
+
+void kxCollisionBlockContainer::rows_of(const kxCollisionBlockSlice* s, int y0, int y1, int& begin, int& end) const {
+    if (whole_columns) {
+        begin = 0;
+        end = s->count;
+    } else {
+        s->get_rows(y0, y1, begin, end);
+    }
+}
+
+kxCollisionBlock* kxCollisionBlockContainer::find_in(const kxCollisionBlockSlice* s, const kxIntVector3& p) const {
+    int begin = 0, end = 0;
+    rows_of(s, p.y, p.y, begin, end);
+    for (int i = begin; i < end; ++i)
+        if (s->blocks[i]->get_grid_position() == p) return s->blocks[i];
     return nullptr;
 }
 
@@ -190,17 +274,15 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
         printf("ERROR kxCollisionBlockContainer: Slice %d is full!\n", p.x);
         return nullptr;
     }
-    if (!slice) {
-        slice = slices.alloc();
-        slice->clear();
-        slice->x = p.x;
-    }
+    if (!slice) slice = new_slice(p.x);
 
     kxCollisionBlock* same[2];
     kxCollisionBlock* upper[2];
     kxCollisionBlock* lower[2];
     int same_count = 0, upper_count = 0, lower_count = 0;
-    for (int i = 0; i < slice->count; ++i) {
+    int begin = 0, end = 0;
+    rows_of(slice, p.y, p.y, begin, end);
+    for (int i = begin; i < end; ++i) {
         kxCollisionBlock* b = slice->blocks[i];
         const kxIntVector3& g = b->get_grid_position();
         if (g.y != p.y) continue;
@@ -264,18 +346,26 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
         slice->world_bounds.merge(bounds);
         slice->grid_bounds.add_point(p);
     }
-    slice->insert_block(b);
-    link_block(b, slice);
-    update_walls(b, true);
+    slice->insert_block(b, whole_columns);
+    const Columns columns = get_columns(p.x);
+    link_block(b, columns);
+    update_walls(b, true, columns);
     return b;
 }
 
-void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, kxCollisionBlockSlice* own) {
+kxCollisionBlockContainer::Columns kxCollisionBlockContainer::get_columns(int x) const {
+    return Columns{get_slice(x), get_slice(x - 1), get_slice(x + 1)};
+}
+
+void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& columns) {
     const kxIntVector3& g = b->get_grid_position();
-    const kxCollisionBlockSlice* visit[3] = {own, get_slice(g.x - 1), get_slice(g.x + 1)};
+    const kxCollisionBlockSlice* own = columns.own;
+    const kxCollisionBlockSlice* visit[3] = {own, columns.left, columns.right};
     for (const kxCollisionBlockSlice* s : visit) {
         if (!s) continue;
-        for (int i = 0; i < s->count; ++i) {
+        int begin = 0, end = 0;
+        rows_of(s, g.y - 1, g.y + 1, begin, end);
+        for (int i = begin; i < end; ++i) {
             kxCollisionBlock* c = s->blocks[i];
             if (c == b) continue;
             const kxIntVector3& o = c->get_grid_position();
@@ -290,16 +380,15 @@ void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, kxCollisionBlock
         }
     }
     b->set_above(nullptr);
-    kxCollisionBlock* up = own->find_block(kxIntVector3(g.x, g.y, g.z - 1));
+    kxCollisionBlock* up = find_in(own, kxIntVector3(g.x, g.y, g.z - 1));
     if (up) b->set_above(up);
-    kxCollisionBlock* down = own->find_block(kxIntVector3(g.x, g.y, g.z + 1));
+    kxCollisionBlock* down = find_in(own, kxIntVector3(g.x, g.y, g.z + 1));
     if (down) down->set_above(b);
 }
 
 void kxCollisionBlockContainer::free_slice_if_empty(kxCollisionBlockSlice* slice, bool keep_slice) {
     if (keep_slice || !slice || slice->count > 0) return;
-    slice->clear();
-    slices.remove(slice);
+    free_slice(slice);
 }
 
 bool kxCollisionBlockContainer::remove_block(kxCollisionBlock* b, bool keep_slice) {
@@ -375,10 +464,16 @@ kxFixedCube kxCollisionBlockContainer::get_bounds() const {
 }
 
 int kxCollisionBlockContainer::get_column_direction(int x, int y, const kxCollisionBlock* excluded) const {
-    const kxCollisionBlockSlice* s = get_slice(x);
+    return column_direction(get_slice(x), y, excluded);
+}
+
+int kxCollisionBlockContainer::column_direction(const kxCollisionBlockSlice* s, int y,
+                                                const kxCollisionBlock* excluded) const {
     if (!s) return -2;
     int result = -2;
-    for (int i = 0; i < s->count; ++i) {
+    int begin = 0, end = 0;
+    rows_of(s, y, y, begin, end);
+    for (int i = begin; i < end; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
         if (b == excluded || b->get_grid_position().y != y) continue;
         const int d = b->get_slope_direction();
@@ -651,7 +746,9 @@ bool kxCollisionBlockContainer::find_surface_block(const kxIntVector3& p, kxIntV
     const kxCollisionBlockSlice* s = get_slice(p.x);
     if (!s) return false;
     const kxCollisionBlock* best = nullptr;
-    for (int i = 0; i < s->count; ++i) {
+    int begin = 0, end = 0;
+    rows_of(s, p.y, p.y, begin, end);
+    for (int i = begin; i < end; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
         const kxIntVector3& g = b->get_grid_position();
         if (g.y != p.y || g.z <= p.z || b->get_above()) continue;
@@ -668,7 +765,9 @@ bool kxCollisionBlockContainer::has_shape_above(const kxCollisionBlock* block) c
     const kxIntVector3& g = block->get_grid_position();
     const kxCollisionBlock* found[2];
     int n = 0;
-    for (int i = 0; i < s->count && n < 2; ++i) {
+    int begin = 0, end = 0;
+    rows_of(s, g.y, g.y, begin, end);
+    for (int i = begin; i < end && n < 2; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
         const kxIntVector3& o = b->get_grid_position();
         if (o.y == g.y && o.z == g.z - 1 && !b->is_thin()) found[n++] = b;
@@ -687,7 +786,9 @@ bool kxCollisionBlockContainer::test_front_and_above(const kxCollisionBlock* b) 
     const kxCollisionBlockBase* front[2];
     int na = 0, nf = 0;
     bool front_row = false, front_lower = false;
-    for (int i = 0; i < s->count; ++i) {
+    int begin = 0, end = 0;
+    rows_of(s, g.y, g.y + 1, begin, end);
+    for (int i = begin; i < end; ++i) {
         const kxCollisionBlock* o = s->blocks[i];
         const kxIntVector3& q = o->get_grid_position();
         if (q.y == g.y && q.z == g.z - 1 && na < 2) above[na++] = o->get_shape();

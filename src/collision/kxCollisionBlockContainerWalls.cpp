@@ -146,15 +146,20 @@ void kxCollisionBlockContainer::add_segment_of(int side, int direction, const kx
 }
 
 void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding) {
+    update_walls(block, adding, get_columns(block->get_grid_position().x));
+}
+
+void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding, const Columns& columns) {
     const kxIntVector3& g = block->get_grid_position();
-    const int with = get_column_direction(g.x, g.y, nullptr);
-    const int without = get_column_direction(g.x, g.y, block);
+    const int with = column_direction(columns.own, g.y, nullptr);
+    const int without = column_direction(columns.own, g.y, block);
     const int before = adding ? without : with;
     const int after = adding ? with : without;
     if (before == after) return;
 
     static const int dx[4] = {1, 0, -1, 0};
     static const int dy[4] = {0, 1, 0, -1};
+    const kxCollisionBlockSlice* beside[4] = {columns.right, columns.own, columns.left, columns.own};
     const kxFixedBox own = block->get_box_xy();
     auto covers = [](int d, int side) { return d != -2 && kxCollisionBlockBase::has_side(side, d); };
     auto same_segment = [](int side, int d0, int d1) {
@@ -165,7 +170,7 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
     };
     for (int i = 0; i < 4; ++i) {
         const int nx = g.x + dx[i], ny = g.y + dy[i];
-        const int n = get_column_direction(nx, ny, nullptr);
+        const int n = column_direction(beside[i], ny, nullptr);
         const kxFixedBox nbox = get_cell_box(nx, ny);
         const int opposite = (i + 2) & 3;
         const bool facing = covers(n, opposite);

@@ -9,7 +9,6 @@
 #include "collision/kxCollisionShadowpart.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFixedIsoBox.h"
-#include "foundation/kxSortPredicates.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
 #include "world/kxTileGeometry.h"
@@ -79,8 +78,15 @@ bool kxWorldTileSlice::connects(const kxWorldTileSlice& o) const {
 
 void kxWorldTileSlice::add_block(kxCollisionBlock* b) {
     if (!b || block_count >= MAX_BLOCKS) return;
-    blocks[block_count++] = b;
-    kx_sort(blocks, block_count, kx_sort_drawn_before_ptr<kxCollisionBlock>);
+    // In place, from the back, as a stable sort after every add would put it: blocks of one
+    // column differ in (y, z) or are the two halves of a cell, which the order tells apart, so
+    // the order is total. A column's blocks come in that order, so an add mostly appends.
+    int j = block_count++;
+    while (j > 0 && b->is_drawn_before(*blocks[j - 1])) {
+        blocks[j] = blocks[j - 1];
+        --j;
+    }
+    blocks[j] = b;
     b->set_shadow_receiver(this);
     if (block_count == 1) world_cube = b->get_bounds();
     else world_cube.merge(b->get_bounds());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -730,6 +731,145 @@ TEST_F(BlockFiles, SampleRooms) {
         EXPECT_NE(c->find_block(p), nullptr) << p.x << "," << p.y << "," << p.z;
     for (const kxIntVector3& p : {at(10, 2, 0), at(4, -1, 0), at(4, 6, 0), at(4, -1, -3), at(-2, 0, -1), at(4, 7, -1)})
         EXPECT_EQ(c->find_block(p), nullptr) << p.x << "," << p.y << "," << p.z;
+}
+
+
+// ---- row scans against whole columns -----------------------------------------------------------
+
+// Everything a placement leaves behind, in pool order: each block with its links, above link,
+// walls (as wall pool indexes) and the front-and-above and shape-above answers; the walls; the
+// slices with their blocks in order and their bounds; a slice lookup for every x around them.
+std::string state_of(const kxCollisionBlockContainer& c) {
+    auto cell = [](const kxCollisionBlock* b) {
+        if (!b) return std::string("-");
+        const kxIntVector3& g = b->get_grid_position();
+        return std::to_string(g.x) + "," + std::to_string(g.y) + "," + std::to_string(g.z) + "/" +
+               std::to_string(b->get_shape_kind());
+    };
+    std::string out;
+    std::map<const kxCollisionWall*, int> wall_index;
+    for (const kxCollisionWall& w : c.get_wall_pool()) {
+        const kxFixedBox& b = w.get_box();
+        out += "wall " + std::to_string(b.top_left.x.value) + " " + std::to_string(b.top_left.y.value) + " " +
+               std::to_string(b.bottom_right.x.value) + " " + std::to_string(b.bottom_right.y.value) + " " +
+               std::to_string(w.get_type()) + "\n";
+        const int n = static_cast<int>(wall_index.size());
+        wall_index[&w] = n;
+    }
+    for (const kxCollisionBlock& b : c.get_block_pool()) {
+        out += "block " + cell(&b) + " links";
+        for (int side = 0; side < 4; ++side) out += " " + cell(b.get_link(side));
+        out += " above " + cell(b.get_above()) + " walls";
+        for (int k = 0; k < b.get_walls().get_count(); ++k) out += " " + std::to_string(wall_index[b.get_walls()[k]]);
+        out += std::string(" front_above ") + (c.test_front_and_above(&b) ? "1" : "0") +
+               (c.has_shape_above(&b) ? " shape_above" : "") + "\n";
+    }
+    for (const kxCollisionBlockSlice& s : c.get_slice_pool()) {
+        out += "slice " + std::to_string(s.get_x()) + ":";
+        for (int i = 0; i < s.get_count(); ++i) out += " " + cell(s.get_block(i));
+        const kxIntCube& g = s.grid_bounds;
+        out += " | " + std::to_string(g.top_left.y) + " " + std::to_string(g.bottom_right.y) + " " +
+               std::to_string(s.world_bounds.bottom_right.z.value) + "\n";
+        for (int x = s.get_x() - 1; x <= s.get_x() + 1; ++x) {
+            const kxCollisionBlockSlice* walked = nullptr;
+            for (const kxCollisionBlockSlice& o : c.get_slice_pool())
+                if (o.get_x() == x) walked = &o;
+            if (c.get_slice(x) != walked) out += "lookup of " + std::to_string(x) + " differs\n";
+        }
+    }
+    return out;
+}
+
+// Whether every row range of every slice holds exactly the blocks of those rows.
+std::string row_range_faults(const kxCollisionBlockContainer& c) {
+    std::string out;
+    for (const kxCollisionBlockSlice& s : c.get_slice_pool()) {
+        const int y0 = s.grid_bounds.top_left.y - 1, y1 = s.grid_bounds.bottom_right.y + 1;
+        for (int a = y0; a <= y1; ++a)
+            for (int b = a; b <= a + 2; ++b) {
+                int begin = 0, end = 0;
+                s.get_rows(a, b, begin, end);
+                for (int i = 0; i < s.get_count(); ++i) {
+                    const int y = s.get_block(i)->get_grid_position().y;
+                    if ((y >= a && y <= b) != (i >= begin && i < end))
+                        out += "slice " + std::to_string(s.get_x()) + " rows " + std::to_string(a) + ".." +
+                               std::to_string(b) + " block " + std::to_string(i) + "\n";
+                }
+            }
+    }
+    return out;
+}
+
+// Two containers given the same placements and removals, one scanning whole columns as the
+// code did before the row ranges.
+class RowScans : public testing::Test {
+protected:
+    void SetUp() override {
+        bases.create_bases(48);
+        for (auto* c : {&rows, &whole}) {
+            c->reset(new kxCollisionBlockContainer);
+            (*c)->set_shapes(&bases);
+            (*c)->set_tile_size(48);
+        }
+        whole->set_whole_column_scans(true);
+    }
+    void expect_same(const std::string& what) {
+        const std::string a = state_of(*rows), b = state_of(*whole);
+        EXPECT_EQ(a, b) << what;
+        EXPECT_EQ(row_range_faults(*rows), "") << what;
+        EXPECT_EQ(a.find("differs"), std::string::npos) << what;
+    }
+    kxCollisionBlockBases bases;
+    std::unique_ptr<kxCollisionBlockContainer> rows, whole;
+};
+
+TEST_F(RowScans, SampleRoomsFromTheirFilesAndTheCacheForm) {
+    kxtest::TempDir dir;
+    for (const char* room : {"street/street", "shop/shop", "pond/pond", "workshop/workshop"}) {
+        const std::string path = kxtest::source_dir() + "/Data/Maps/" + room + "_blocks.xml";
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(path.c_str())) << path;
+        ASSERT_TRUE(rows->load_xml(doc.get_root(), path.c_str()));
+        ASSERT_TRUE(whole->load_xml(doc.get_root(), path.c_str()));
+        EXPECT_GT(rows->get_block_count(), 50) << room;
+        expect_same(room);
+        const std::string bin = dir.file("room.bin");
+        {
+            kxBinaryFileStd f;
+            ASSERT_TRUE(f.open_write(bin.c_str()));
+            ASSERT_TRUE(rows->serialize(f));
+            ASSERT_TRUE(f.close());
+        }
+        for (auto* c : {&rows, &whole}) {
+            kxBinaryFileStd f;
+            ASSERT_TRUE(f.open_read(bin.c_str()));
+            ASSERT_TRUE((*c)->serialize(f));
+        }
+        expect_same(std::string(room) + " from the cache form");
+    }
+}
+
+// Random shapes on a small grid, so that cells fill, merge, reshape the cells below and empty
+// again, with whole cells and single blocks taken out between.
+TEST_F(RowScans, RandomPlacementsAndRemovals) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        for (auto* c : {&rows, &whole}) (*c)->clear();
+        for (int step = 0; step < 400; ++step) {
+            const kxIntVector3 p(pick(-2, 4), pick(-1, 8), pick(-3, 0));
+            const int action = pick(0, 9);
+            const int kind = pick(0, BLOCK_SHAPE_KIND_COUNT - 1);
+            const bool keep_slice = pick(0, 1) == 1;
+            for (auto* c : {&rows, &whole}) {
+                if (action == 0) (*c)->remove_blocks_at(p, keep_slice);
+                else if (action == 1) (*c)->remove_block(p, kind, false);
+                else (*c)->add_block(p, kind);
+            }
+            if (step % 50 == 49) expect_same("seed " + std::to_string(seed) + " step " + std::to_string(step));
+        }
+        expect_same("seed " + std::to_string(seed));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,60 @@ TEST_F(Tiles, ACachedSpriteTheAtlasLacksIsReadAsNone) {
     };
     EXPECT_EQ(sprite_at(1, 2), "floor");
     EXPECT_EQ(sprite_at(5, 1), "");
+}
+
+
+// The tile slices built over a block container that scans rows and over one that scans whole
+// columns, as before: the same slices in the same pool order, with the same blocks in the same
+// order and the same rows, for the sample rooms and random block sets.
+TEST_F(Tiles, SlicesOverRowScansAreThoseOverWholeColumnScans) {
+    std::unique_ptr<kxCollisionBlockContainer> whole(new kxCollisionBlockContainer);
+    std::unique_ptr<kxWorldTileContainer> whole_tiles(new kxWorldTileContainer);
+    whole->set_shapes(&bases);
+    whole->set_whole_column_scans(true);
+    auto slices_of = [](const kxWorldTileContainer& t) {
+        std::string out;
+        for (const kxWorldTileSlice& s : t.get_slice_pool()) {
+            out += std::to_string(s.get_column()) + " " + std::to_string(s.get_first_row()) + ".." +
+                   std::to_string(s.get_last_row()) + ":";
+            for (int i = 0; i < s.get_block_count(); ++i) {
+                const kxIntVector3& g = s.get_block(i)->get_grid_position();
+                out += " " + std::to_string(g.y) + "," + std::to_string(g.z) + "/" + std::to_string(s.get_block(i)->get_shape_kind());
+            }
+            out += " rows";
+            for (int i = 0; i < s.get_row_count(); ++i)
+                out += " " + std::to_string(s.get_row(i).code) + "/" + std::to_string(s.get_row(i).z.value);
+            out += "\n";
+        }
+        return out;
+    };
+    auto compare = [&](const std::string& what) {
+        build();
+        whole_tiles->build(whole.get(), nullptr, true, false);
+        EXPECT_GT(tiles->get_slice_count(), 0) << what;
+        EXPECT_EQ(slices_of(*tiles), slices_of(*whole_tiles)) << what;
+    };
+    for (const char* room : {"street/street", "shop/shop", "pond/pond", "workshop/workshop"}) {
+        const std::string path = kxtest::source_dir() + "/Data/Maps/" + room + "_blocks.xml";
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(path.c_str())) << path;
+        ASSERT_TRUE(c->load_xml(doc.get_root(), path.c_str()));
+        ASSERT_TRUE(whole->load_xml(doc.get_root(), path.c_str()));
+        compare(room);
+    }
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        c->set_tile_size(48);
+        whole->set_tile_size(48);
+        for (int i = 0; i < 400; ++i) {
+            const kxIntVector3 p(pick(0, 5), pick(-2, 10), pick(-4, 0));
+            const int kind = pick(0, BLOCK_SHAPE_KIND_COUNT - 1);
+            c->add_block(p, kind);
+            whole->add_block(p, kind);
+        }
+        compare("seed " + std::to_string(seed));
+    }
 }
 
 }  // namespace

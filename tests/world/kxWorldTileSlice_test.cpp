@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxSortPredicates.h"
+#include "foundation/kxXmlDocument.h"
 #include "render/kxSpriteData.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTileGeometry.h"
@@ -264,6 +269,70 @@ TEST_F(Slices, DrawOrderOfSlicesInOneColumnAndAcross) {
     raised->add_block(add(2, 1, -1));
     EXPECT_TRUE(floor->compare_slices(*raised));
     EXPECT_FALSE(raised->compare_slices(*floor));
+}
+
+
+// A slice once ran a stable sort after every add; it now puts each block in place. After every
+// add and merge its blocks must stand as that sort left them (and so its first and last ones,
+// which the build reads between adds): the columns of the sample rooms and random columns,
+// added in random orders, half of each through a second slice merged in at the end.
+TEST_F(Slices, AddsAndMergesKeepTheOrderOfASortAfterEveryAdd) {
+    auto sorted_add = [](std::vector<kxCollisionBlock*>& model, kxCollisionBlock* b) {
+        model.push_back(b);
+        kx_sort(model.data(), static_cast<int>(model.size()), kx_sort_drawn_before_ptr<kxCollisionBlock>);
+    };
+    auto blocks_of = [](const kxWorldTileSlice& s) {
+        std::vector<kxCollisionBlock*> out;
+        for (int i = 0; i < s.get_block_count(); ++i) out.push_back(s.get_block(i));
+        return out;
+    };
+    auto same = [&](const kxWorldTileSlice& s, const std::vector<kxCollisionBlock*>& model, const std::string& what) {
+        ASSERT_EQ(blocks_of(s), model) << what;
+        if (model.empty()) return;
+        EXPECT_EQ(s.get_first_block_position(), model.front()->get_grid_position()) << what;
+        EXPECT_EQ(s.get_last_block_position(), model.back()->get_grid_position()) << what;
+    };
+    std::mt19937 rng(7);
+    int columns = 0;
+    auto check_columns = [&](const std::string& what) {
+        for (const kxCollisionBlockSlice& column : c->get_slice_pool()) {
+            std::vector<kxCollisionBlock*> order(column.get_blocks(), column.get_blocks() + column.get_count());
+            std::shuffle(order.begin(), order.end(), rng);
+            if (order.size() > kxWorldTileSlice::MAX_BLOCKS) order.resize(kxWorldTileSlice::MAX_BLOCKS);
+            std::unique_ptr<kxWorldTileSlice> first(new kxWorldTileSlice), second(new kxWorldTileSlice);
+            first->reset(48, column.get_x());
+            second->reset(48, column.get_x());
+            std::vector<kxCollisionBlock*> model_first, model_second;
+            const std::string at = what + " column " + std::to_string(column.get_x());
+            for (size_t i = 0; i < order.size(); ++i) {
+                kxWorldTileSlice& s = i % 2 ? *second : *first;
+                std::vector<kxCollisionBlock*>& model = i % 2 ? model_second : model_first;
+                s.add_block(order[i]);
+                sorted_add(model, order[i]);
+                same(s, model, at + " add " + std::to_string(i));
+            }
+            for (kxCollisionBlock* b : model_second) sorted_add(model_first, b);
+            first->merge(*second);
+            same(*first, model_first, at + " merged");
+            EXPECT_EQ(second->get_block_count(), 0);
+            ++columns;
+        }
+    };
+    for (const char* room : {"street/street", "shop/shop", "pond/pond", "workshop/workshop"}) {
+        const std::string path = kxtest::source_dir() + "/Data/Maps/" + room + "_blocks.xml";
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(path.c_str())) << path;
+        ASSERT_TRUE(c->load_xml(doc.get_root(), path.c_str()));
+        check_columns(room);
+    }
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SetUp();
+        std::mt19937 cells(seed);
+        auto pick = [&cells](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(cells); };
+        for (int i = 0; i < 300; ++i) c->add_block(kxIntVector3(pick(0, 1), pick(-2, 12), pick(-4, 0)), pick(0, BLOCK_SHAPE_KIND_COUNT - 1));
+        check_columns("seed " + std::to_string(seed));
+    }
+    EXPECT_GT(columns, 40);
 }
 
 }  // namespace
