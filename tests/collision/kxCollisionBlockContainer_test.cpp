@@ -14,6 +14,7 @@
 #include "foundation/kxXmlDocument.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher3d.h"
+#include "support/kxBlockSet.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -825,12 +826,9 @@ protected:
 
 TEST_F(RowScans, SampleRoomsFromTheirFilesAndTheCacheForm) {
     kxtest::TempDir dir;
-    for (const char* room : {"street/street", "shop/shop", "pond/pond", "workshop/workshop"}) {
-        const std::string path = kxtest::source_dir() + "/Data/Maps/" + room + "_blocks.xml";
-        kxXmlDocument doc;
-        ASSERT_TRUE(doc.read_file(path.c_str())) << path;
-        ASSERT_TRUE(rows->load_xml(doc.get_root(), path.c_str()));
-        ASSERT_TRUE(whole->load_xml(doc.get_root(), path.c_str()));
+    for (const std::string& room : kxtest::sample_block_rooms()) {
+        ASSERT_TRUE(kxtest::load_sample_blocks(*rows, room)) << room;
+        ASSERT_TRUE(kxtest::load_sample_blocks(*whole, room)) << room;
         EXPECT_GT(rows->get_block_count(), 50) << room;
         expect_same(room);
         const std::string bin = dir.file("room.bin");
@@ -845,7 +843,7 @@ TEST_F(RowScans, SampleRoomsFromTheirFilesAndTheCacheForm) {
             ASSERT_TRUE(f.open_read(bin.c_str()));
             ASSERT_TRUE((*c)->serialize(f));
         }
-        expect_same(std::string(room) + " from the cache form");
+        expect_same(room + " from the cache form");
     }
 }
 

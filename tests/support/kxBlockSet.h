@@ -9,6 +9,7 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
+#include "support/kxTestUtil.h"
 
 namespace kxtest {
 
@@ -35,6 +36,19 @@ inline std::vector<std::string> block_set_of(const kxCollisionBlockContainer& bl
     }
     std::sort(set.begin(), set.end());
     return set;
+}
+
+// The sample rooms' block files, as "<folder>/<room>" under Data/Maps (each "..._blocks.xml").
+inline const std::vector<std::string>& sample_block_rooms() {
+    static const std::vector<std::string> rooms = {"street/street", "shop/shop", "pond/pond", "workshop/workshop"};
+    return rooms;
+}
+
+// Loads a sample room's block file into c (see sample_block_rooms).
+inline bool load_sample_blocks(kxCollisionBlockContainer& c, const std::string& room) {
+    const std::string path = source_dir() + "/Data/Maps/" + room + "_blocks.xml";
+    kxXmlDocument doc;
+    return doc.read_file(path.c_str()) && c.load_xml(doc.get_root(), path.c_str());
 }
 
 }  // namespace kxtest

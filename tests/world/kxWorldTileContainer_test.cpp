@@ -11,6 +11,7 @@
 #include "foundation/kxXmlDocument.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxSpriteData.h"
+#include "support/kxBlockSet.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldTileContainer.h"
 
@@ -408,12 +409,9 @@ TEST_F(Tiles, SlicesOverRowScansAreThoseOverWholeColumnScans) {
         EXPECT_GT(tiles->get_slice_count(), 0) << what;
         EXPECT_EQ(slices_of(*tiles), slices_of(*whole_tiles)) << what;
     };
-    for (const char* room : {"street/street", "shop/shop", "pond/pond", "workshop/workshop"}) {
-        const std::string path = kxtest::source_dir() + "/Data/Maps/" + room + "_blocks.xml";
-        kxXmlDocument doc;
-        ASSERT_TRUE(doc.read_file(path.c_str())) << path;
-        ASSERT_TRUE(c->load_xml(doc.get_root(), path.c_str()));
-        ASSERT_TRUE(whole->load_xml(doc.get_root(), path.c_str()));
+    for (const std::string& room : kxtest::sample_block_rooms()) {
+        ASSERT_TRUE(kxtest::load_sample_blocks(*c, room)) << room;
+        ASSERT_TRUE(kxtest::load_sample_blocks(*whole, room)) << room;
         compare(room);
     }
     for (unsigned seed = 1; seed <= 4; ++seed) {

@@ -8,8 +8,8 @@
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxSortPredicates.h"
-#include "foundation/kxXmlDocument.h"
 #include "render/kxSpriteData.h"
+#include "support/kxBlockSet.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTileGeometry.h"
 #include "world/kxWorldTileSlice.h"
@@ -318,11 +318,8 @@ TEST_F(Slices, AddsAndMergesKeepTheOrderOfASortAfterEveryAdd) {
             ++columns;
         }
     };
-    for (const char* room : {"street/street", "shop/shop", "pond/pond", "workshop/workshop"}) {
-        const std::string path = kxtest::source_dir() + "/Data/Maps/" + room + "_blocks.xml";
-        kxXmlDocument doc;
-        ASSERT_TRUE(doc.read_file(path.c_str())) << path;
-        ASSERT_TRUE(c->load_xml(doc.get_root(), path.c_str()));
+    for (const std::string& room : kxtest::sample_block_rooms()) {
+        ASSERT_TRUE(kxtest::load_sample_blocks(*c, room)) << room;
         check_columns(room);
     }
     for (unsigned seed = 1; seed <= 4; ++seed) {
