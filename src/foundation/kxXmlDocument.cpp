@@ -259,6 +259,12 @@ bool kx_list_has_room(int count, int capacity, const char* who, const char* elem
     return false;
 }
 
+bool kx_record_id_usable(int id, const char* who, const char* kind, const char* path) {
+    if (id >= 0) return true;
+    printf("ERROR %s: %s id %d in %.256s is below 0, left out\n", who, kind, id, path ? path : "");
+    return false;
+}
+
 kxXmlNode kxXmlDocument::read_root(const char* path) {
     if (!read_file(path)) return kxXmlNode();
     const kxXmlNode root = get_root();

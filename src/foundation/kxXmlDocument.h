@@ -22,6 +22,9 @@ class xml_document;
 // <who>: no room for more than N <element> elements, the rest of <path> is not read"), and the
 // reader reads no more of that list. True while there is room.
 bool kx_list_has_room(int count, int capacity, const char* who, const char* element, const char* path);
+// Records are found by id, so one below 0 would never be found: one line ("ERROR <who>: <kind>
+// id N in <path> is below 0, left out") and false.
+bool kx_record_id_usable(int id, const char* who, const char* kind, const char* path);
 
 // Called with the parser's message; must not return (exit, or throw to a caller that
 // discards the document).

@@ -37,6 +37,7 @@ void kxTextureAtlas::read_xml(const kxXmlDocument& doc, const char* path) {
     height = root.get_int("height");
     if (!check_size(path)) return;
 
+    int outside = 0;
     const int n = root.get_child_count("sprite");
     entries.create(n);
     for (kxXmlNode s = root.get_child("sprite"); s.is_valid(); s = s.get_next()) {
@@ -52,7 +53,20 @@ void kxTextureAtlas::read_xml(const kxXmlDocument& doc, const char* path) {
         s.read_int("oW", e->untrimmed_size.x);
         s.read_int("oH", e->untrimmed_size.y);
         e->set_name(s.get_string("n"));
+        if (inside_image(*e)) continue;
+        // the first names itself, the rest are counted: a damaged atlas may hold thousands
+        if (outside++ == 0)
+            printf("ERROR kxTextureAtlas: sprite %.256s (%d, %d, %d, %d) lies outside the image (%d, %d) in %.256s, left "
+                   "out\n",
+                   e->get_name(), e->position.x, e->position.y, e->size.x, e->size.y, width, height, path);
+        entries.set_count(entries.get_count() - 1);
     }
+    if (outside > 1) printf("ERROR kxTextureAtlas: %d more sprites outside the image in %.256s, left out\n", outside - 1, path);
+}
+
+bool kxTextureAtlas::inside_image(const kxTexturePackerData& e) const {
+    const long long x = e.position.x, y = e.position.y, w = e.size.x, h = e.size.y;
+    return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width && y + h <= height;
 }
 
 void kxTextureAtlas::serialize(kxBinaryFile& file) {

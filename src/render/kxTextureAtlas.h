@@ -17,7 +17,8 @@ public:
 
     // Reads the atlas XML. An unreadable file leaves the atlas as it was (the XML layer reports
     // it); a file without a "TextureAtlas" element, or with a width or height of 0 or less,
-    // reports one line and leaves an empty atlas.
+    // reports one line and leaves an empty atlas. Sprites outside the image are left out, the
+    // first named in a line and the rest counted in one more.
     void load_xml(const char* path);
     // The same on a parsed document; path names it in the lines.
     void read_xml(const kxXmlDocument& doc, const char* path);
@@ -41,6 +42,8 @@ public:
 private:
     // true when the size can divide texture coordinates; otherwise one line naming the source.
     bool check_size(const char* source);
+    // A sprite's rectangle lies within the image (a sprite from XML outside it is left out).
+    bool inside_image(const kxTexturePackerData& e) const;
 
     kxString image_path;
     int width = 0;

@@ -3,8 +3,30 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "world/kxLayeredAnimation.h"
 
 namespace {
+
+// A template that names no record (the reader then takes its fallback) costs one line.
+void report_template(const char* kind, int id, int template_id, const char* path) {
+    printf("ERROR kxCharactersData: %s %d in %.256s names template %d, which no %s has\n", kind, id, path, template_id,
+           kind);
+}
+
+// An outfit's slot is a layer of the drawn character: others are left out, one line each.
+void keep_layer_slots(kxNpcData& record, const char* path) {
+    int kept = 0;
+    for (int i = 0; i < record.outfit_count; ++i) {
+        const int slot = record.outfits[i].slot;
+        if (slot >= 0 && slot < kxLayeredAnimationSet::layer_count) {
+            record.outfits[kept++] = record.outfits[i];
+            continue;
+        }
+        printf("ERROR kxCharactersData: outfit slot %d of %.256s in %.256s is not 0 to %d, left out\n", slot,
+               record.id_name.name.get_chars(), path, kxLayeredAnimationSet::layer_count - 1);
+    }
+    record.outfit_count = kept;
+}
 
 // Smallest stored records, for the count checks of the cache.
 const int min_stored_header = 14;                          // show time, loop, reverse, name, id
@@ -266,7 +288,8 @@ void kxCharactersData::load_xml(const kxXmlNode& node) {
 
 void kxCharactersData::load_outfit_file(const char* path) {
     kxXmlDocument doc;
-    if (doc.read_file(path)) read_outfits(doc.get_root(), path);
+    const kxXmlNode root = doc.read_root(path);
+    if (root.is_valid()) read_outfits(root, path);
 }
 
 void kxCharactersData::read_outfits(const kxXmlNode& root, const char* path) {
@@ -279,17 +302,22 @@ void kxCharactersData::read_outfits(const kxXmlNode& root, const char* path) {
             outfit.load_xml(n, *from);
         else
             outfit.load_xml(n);
+        if (!kx_record_id_usable(outfit.get_id(), "kxCharactersData", "outfit", path)) continue;
+        if (n.has_attribute("template") && !from) report_template("outfit", outfit.get_id(), n.get_int("template"), path);
         ++outfit_count;
     }
     for (kxXmlNode n = root.get_child("hero_outfit"); n.is_valid(); n = n.get_next("hero_outfit")) {
         if (!kx_list_has_room(hero_outfit_count, max_hero_outfits, "kxCharactersData", "hero_outfit", path)) break;
-        record(hero_outfits[hero_outfit_count++]).load_xml(n);
+        kxHeroOutfitData& outfit = record(hero_outfits[hero_outfit_count]);
+        outfit.load_xml(n);
+        if (kx_record_id_usable(outfit.get_id(), "kxCharactersData", "hero_outfit", path)) ++hero_outfit_count;
     }
 }
 
 void kxCharactersData::load_character_file(const char* path) {
     kxXmlDocument doc;
-    if (doc.read_file(path)) read_characters(doc.get_root(), path);
+    const kxXmlNode root = doc.read_root(path);
+    if (root.is_valid()) read_characters(root, path);
 }
 
 void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) {
@@ -300,30 +328,37 @@ void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) 
             const int id = n.get_int("template");
             // the first record when none matches (itself, empty, when the list is)
             int from = 0;
-            for (int i = 0; i < character_count; ++i) {
-                if (characters[i].get_id() == id) {
-                    from = i;
-                    break;
-                }
+            bool found = false;
+            for (int i = 0; i < character_count && !found; ++i) {
+                found = characters[i].get_id() == id;
+                if (found) from = i;
             }
             if (from != character_count)
                 record.load_xml(n, characters[from]);
             else
                 record.load_xml(n);
+            if (!found && record.get_id() >= 0) report_template("npc", record.get_id(), id, path);
         } else {
             record.load_xml(n);
         }
+        if (!kx_record_id_usable(record.get_id(), "kxCharactersData", "npc", path)) continue;
+        keep_layer_slots(record, path);
         ++character_count;
     }
     for (kxXmlNode n = root.get_child("hero"); n.is_valid(); n = n.get_next("hero")) {
         if (!kx_list_has_room(hero_count, max_heroes, "kxCharactersData", "hero", path)) break;
-        heroes[hero_count++].load_xml(n);
+        kxHeroData& hero = heroes[hero_count];
+        hero.load_xml(n);
+        if (!kx_record_id_usable(hero.get_id(), "kxCharactersData", "hero", path)) continue;
+        keep_layer_slots(hero, path);
+        ++hero_count;
     }
 }
 
 void kxCharactersData::load_emotion_file(const char* path) {
     kxXmlDocument doc;
-    if (doc.read_file(path)) read_emotions(doc.get_root(), path);
+    const kxXmlNode root = doc.read_root(path);
+    if (root.is_valid()) read_emotions(root, path);
 }
 
 void kxCharactersData::read_emotions(const kxXmlNode& root, const char* path) {
@@ -337,7 +372,9 @@ void kxCharactersData::read_emotions(const kxXmlNode& root, const char* path) {
     prompt.id_name.name = "active";
     for (kxXmlNode n = root.get_child("emotion"); n.is_valid(); n = n.get_next("emotion")) {
         if (!kx_list_has_room(emotion_count, max_emotions, "kxCharactersData", "emotion", path)) break;
-        emotions[emotion_count++].load_xml(n);
+        kxEmotionData& emotion = emotions[emotion_count];
+        emotion.load_xml(n);
+        if (kx_record_id_usable(emotion.get_id(), "kxCharactersData", "emotion", path)) ++emotion_count;
     }
 }
 

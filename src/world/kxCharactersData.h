@@ -156,7 +156,9 @@ public:
     void load_character_file(const char* path);
     void load_emotion_file(const char* path);
     // The same readers on a file's root element already parsed; path names it in the lines. A
-    // list that is full ends its reading with one line.
+    // list that is full ends its reading with one line; a record whose id is below 0, and an
+    // outfit slot that is no layer (0 to 3), are left out with one line, and a template that
+    // names no record costs one line and takes the fallback.
     void read_outfits(const kxXmlNode& root, const char* path);
     void read_characters(const kxXmlNode& root, const char* path);
     void read_emotions(const kxXmlNode& root, const char* path);

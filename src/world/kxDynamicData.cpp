@@ -28,6 +28,10 @@ void kxDynamicList::load_xml(const kxXmlNode& root, const char* folder, const ch
         kxDynamicData* data = list.alloc();
         *data = kxDynamicData();
         data->load_xml(node);
+        if (!kx_record_id_usable(data->id_name.id, "kxDynamicList", "dynamic set", path)) {
+            list.set_count(index);
+            continue;
+        }
         data->index = index;
         data->folder = folder ? folder : "";
     }

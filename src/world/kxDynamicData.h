@@ -30,7 +30,7 @@ public:
 
     // One record per child node of a dynamics file's root, whatever its name; indices count
     // on over every file loaded. The first node past the capacity gets one line naming path,
-    // and the rest are not read.
+    // and the rest are not read; a record whose id is below 0 is left out with one line.
     void load_xml(const kxXmlNode& root, const char* folder, const char* path = nullptr);
     // The count, then each record; reading empties the list first and keeps the first 512
     // (the rest are read over, with one line).

@@ -76,14 +76,16 @@ static void read_list(const kxXmlNode& root, const char* name, kxLazyArray<T, N>
     for (kxXmlNode n = root.get_child(name); n.is_valid(); n = n.get_next(name)) {
         if (!kx_list_has_room(count, capacity, "kxWorldAreaObjects", name, path)) break;
         list[count] = T();
-        list[count++].load_xml(n, pools);
+        list[count].load_xml(n, pools);
+        if (kx_record_id_usable(list[count].id_name.id, "kxWorldAreaObjects", name, path)) ++count;
     }
 }
 
 bool kxWorldAreaObjects::load_xml(const char* path) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return false;
-    read_xml(doc.get_root(), path);
+    const kxXmlNode root = doc.read_root(path);
+    if (!root.is_valid()) return false;
+    read_xml(root, path);
     return true;
 }
 
@@ -143,7 +145,8 @@ bool kxWorldAreaObjects::serialize(kxBinaryFile& file) {
                     serialize_list(file, pickables, pickable_count, pools) &&
                     serialize_list(file, pushables, pushable_count, pools);
     // a cut file has said so itself
-    if (!ok && !file.has_error()) printf("ERROR kxWorldAreaObjects: broken object kinds in the area cache\n");
+    if (!ok && !file.has_error())
+        printf("ERROR kxWorldAreaObjects: broken object kinds in the area cache %.256s\n", file.get_path());
     return ok;
 }
 

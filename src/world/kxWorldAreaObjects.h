@@ -53,7 +53,8 @@ public:
     int pushable_count = 0;
     kxStaticObjectDataPools pools;
 
-    // The file is read before anything is emptied: when it cannot be read nothing changes.
+    // The file is read before anything is emptied: when it cannot be read, or has no root
+    // element, nothing changes. A record whose id is below 0 is left out with one line.
     bool load_xml(const char* path);
     // The same on the file's root element already parsed; a full list ends its reading with
     // one line naming path.

@@ -37,10 +37,7 @@ void read_list(kxXmlNode first, const char* name, T* list, int& count, int capac
 // never be found. One line, and the record is left out.
 template <class T>
 bool check_id(const char* kind, int id, const T* list, int count, const char* path) {
-    if (id < 0) {
-        printf("ERROR kxWorldDatabase: %s id %d in %.256s is below 0, left out\n", kind, id, path);
-        return false;
-    }
+    if (!kx_record_id_usable(id, "kxWorldDatabase", kind, path)) return false;
     for (int i = 0; i < count; ++i) {
         if (list[i].get_id() != id) continue;
         printf("ERROR kxWorldDatabase: %s id %d in %.256s is used twice, the second is left out\n", kind, id, path);
@@ -222,8 +219,8 @@ void kxWorldDatabase::read_particles(const kxXmlNode& root, const char* path) {
 
 void kxWorldDatabase::load_dynamics_file(const char* path, const char* folder) {
     kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    dynamics.load_xml(doc.get_root(), folder, path);
+    const kxXmlNode root = doc.read_root(path);
+    if (root.is_valid()) dynamics.load_xml(root, folder, path);
 }
 
 void kxWorldDatabase::load_water_file(const char* path) {

@@ -158,6 +158,24 @@ TEST(kxTextureAtlas, BadFilesLeaveAnEmptyAtlasWithOneLine) {
     }
 }
 
+// A sprite must lie within the image it is cut from: the first outside is named, the rest are
+// counted in one more line, and every one of them is left out.
+TEST(kxTextureAtlas, SpritesOutsideTheImageAreLeftOut) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("a.xml");
+    ASSERT_TRUE(kxtest::write_file(path, "<TextureAtlas width=\"64\" height=\"32\">"
+                                         "<sprite n=\"wide\" x=\"60\" y=\"0\" w=\"8\" h=\"8\"/>"
+                                         "<sprite n=\"ok\" x=\"56\" y=\"24\" w=\"8\" h=\"8\"/>"
+                                         "<sprite n=\"far\" x=\"2147483647\" y=\"0\" w=\"1\" h=\"1\"/>"
+                                         "<sprite n=\"neg\" x=\"0\" y=\"0\" w=\"-1\" h=\"1\"/></TextureAtlas>"));
+    kxTextureAtlas atlas;
+    EXPECT_EQ(kxtest::capture_stdout([&] { atlas.load_xml(path.c_str()); }),
+              "ERROR kxTextureAtlas: sprite wide (60, 0, 8, 8) lies outside the image (64, 32) in " + path +
+                  ", left out\nERROR kxTextureAtlas: 2 more sprites outside the image in " + path + ", left out\n");
+    ASSERT_EQ(atlas.get_count(), 1);
+    EXPECT_STREQ(atlas.get_entries()[0].get_name(), "ok");
+}
+
 TEST(kxTextureAtlas, UnreadableFileKeepsTheAtlas) {
     kxtest::TempDir dir;
     ASSERT_TRUE(kxtest::write_file(dir.file("a.xml"), atlas_xml));

@@ -370,3 +370,45 @@ TEST_F(CharactersData, AnImageSmallerThanItsAtlasCostsALine) {
     data.reset(new kxCharactersData());
     EXPECT_EQ(kxtest::capture_stdout([&] { data->load_xml(doc.get_root()); }), "");
 }
+
+// Records of the character files that the game could not find or draw: one line each naming the
+// file, and the record left out (an id below 0, a slot that is no layer) or read with its
+// fallback (a template that names nothing).
+TEST_F(CharactersData, DamagedRecordsCostOneLineEach) {
+    struct Case {
+        const char* text;
+        std::string line;  // before " in <path>..."
+        std::string rest;
+    } cases[] = {
+        {"<o><outfit id=\"-1\"/></o>", "ERROR kxCharactersData: outfit id -1", " is below 0, left out"},
+        {"<o><hero_outfit id=\"-2\"/></o>", "ERROR kxCharactersData: hero_outfit id -2", " is below 0, left out"},
+        {"<o><outfit id=\"1\"/><outfit id=\"2\" template=\"42\"/></o>", "ERROR kxCharactersData: outfit 2",
+         " names template 42, which no outfit has"},
+        {"<c><npc id=\"1\" name=\"a\"/><npc id=\"3\" name=\"b\" template=\"77\"/></c>", "ERROR kxCharactersData: npc 3",
+         " names template 77, which no npc has"},
+        {"<c><npc id=\"1\" name=\"Baker\"><outfits><outfit slot=\"4\" id=\"1\"/><outfit slot=\"0\" id=\"2\"/></outfits>"
+         "</npc></c>",
+         "ERROR kxCharactersData: outfit slot 4 of Baker", " is not 0 to 3, left out"},
+        {"<c><hero id=\"-1\" name=\"k\"/></c>", "ERROR kxCharactersData: hero id -1", " is below 0, left out"},
+        {"<e><emotion id=\"-3\"/></e>", "ERROR kxCharactersData: emotion id -3", " is below 0, left out"},
+    };
+    const std::string path = dir.file("records.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write("records.xml", c.text);
+        auto data = std::make_unique<kxCharactersData>();
+        const std::string out = kxtest::capture_stdout([&] {
+            data->load_outfit_file(path.c_str());
+            data->load_character_file(path.c_str());
+            data->load_emotion_file(path.c_str());
+        });
+        EXPECT_EQ(out, c.line + " in " + path + c.rest + "\n");
+        for (int i = 0; i < data->get_outfit_count(); ++i) EXPECT_GE(data->get_outfit_at(i).get_id(), 0);
+        for (int i = 0; i < data->get_hero_count(); ++i) EXPECT_GE(data->get_hero_at(i).get_id(), 0);
+        for (int i = 0; i < data->get_emotion_count(); ++i) EXPECT_GE(data->get_emotion_at(i).get_id(), 0);
+        for (int i = 0; i < data->get_character_count(); ++i) {
+            const kxNpcData& npc = data->get_character_at(i);
+            for (int k = 0; k < npc.outfit_count; ++k) EXPECT_LT(static_cast<unsigned>(npc.outfits[k].slot), 4u);
+        }
+    }
+}
