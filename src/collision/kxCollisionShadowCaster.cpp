@@ -70,6 +70,11 @@ struct CastScratch {
     kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> work;
     kxCollisionShadowpartArray<kxCollisionShadowCaster::MAX_PARTS> next;
     kxCollisionShadowpartArray<64> footprints;
+    // the visible pieces left of each part, [start, end), and that part's box around them
+    struct Group {
+        kxFixedBox box;
+        int start, end;
+    } groups[kxCollisionShadowCaster::MAX_PARTS];
     TextureAxisMemo u_memo, v_memo;
     kxCollisionShadowPolygon polygons[kxCollisionShadowCaster::MAX_POLYGONS];
     // live polygons in list order, and what the joining pass compares of each
@@ -197,7 +202,8 @@ void copy_polygon(kxCollisionShadowPolygon& out, const kxCollisionShadowPolygon&
     out.sprite = p.sprite;
     out.first = p.first;
     out.kind = p.kind;
-    for (int i = 0; i < p.count; ++i) {
+    // a cast polygon has at most 4 points: a fixed copy, not a call per array
+    for (int i = 0; i < 4; ++i) {
         out.points[i] = p.points[i];
         out.uvs[i] = p.uvs[i];
     }
@@ -268,6 +274,18 @@ void set_from_part_by(kxCollisionShadowPolygon& p, const kxCollisionShadowpart& 
     // a flat top has one height for every corner
     const bool flat = !block || f.flat;
     const kxFixed flat_h = !block ? part.z : f.block_height;
+    if (flat && missing < 0) {  // the common piece: a whole box at one height
+        p.points[0] = kxFixedVector3(xs[0], ys[0], flat_h);
+        p.points[1] = kxFixedVector3(xs[0], ys[1], flat_h);
+        p.points[2] = kxFixedVector3(xs[1], ys[1], flat_h);
+        p.points[3] = kxFixedVector3(xs[1], ys[0], flat_h);
+        p.uvs[0] = kxFixedVector2(us[0], vs[0]);
+        p.uvs[1] = kxFixedVector2(us[0], vs[1]);
+        p.uvs[2] = kxFixedVector2(us[1], vs[1]);
+        p.uvs[3] = kxFixedVector2(us[1], vs[0]);
+        p.count = 4;
+        return;
+    }
     int n = 0;  // counted here: the point stores could alias p.count
     for (int i = 0; i < 4; ++i) {
         if (anchors[i] == missing) continue;
@@ -505,27 +523,38 @@ void kxCollisionShadowCaster::cast_box() {
     // Hiding: each part loses what the higher visible pieces cover.
     kxCollisionShadowpartList& visible = sc.visible;
     visible.clear();
-    if (parts.get_count() > 0) visible.add(parts[0]);
+    // a box apart from the whole part (touching counts as apart) leaves every piece of it as it is
+    auto apart = [](const kxFixedBox& qb, const kxFixedBox& pb) {
+        return qb.bottom_right.x <= pb.top_left.x || pb.bottom_right.x <= qb.top_left.x ||
+               qb.bottom_right.y <= pb.top_left.y || pb.bottom_right.y <= qb.top_left.y;
+    };
+    int group_count = 0;
+    if (parts.get_count() > 0) {
+        visible.add(parts[0]);
+        sc.groups[group_count++] = {parts[0].box, 0, 1};
+    }
     for (int i = 1; i < parts.get_count(); ++i) {
         kxCollisionShadowpartList* w = &sc.work;
         kxCollisionShadowpartList* n = &sc.next;
         w->clear();
         w->add(parts[i]);
         const kxFixedBox& pb = parts[i].box;
-        const int applied = visible.get_count();
-        for (int q = 0; q < applied && w->get_count() > 0; ++q) {
-            // a visible piece apart from the whole part leaves every piece of it as it is
-            const kxFixedBox& qb = visible[q].box;
-            if (qb.bottom_right.x <= pb.top_left.x || pb.bottom_right.x <= qb.top_left.x ||
-                qb.bottom_right.y <= pb.top_left.y || pb.bottom_right.y <= qb.top_left.y)
-                continue;
-            n->clear();
-            for (const kxCollisionShadowpart& x : *w) visible[q].subtract(x, *n);
-            kxCollisionShadowpartList* t = w;
-            w = n;
-            n = t;
+        // A part's pieces lie inside its box: parts apart from this one are passed over whole,
+        // and the pieces met stay in list order.
+        for (int g = 0; g < group_count && w->get_count() > 0; ++g) {
+            if (apart(sc.groups[g].box, pb)) continue;
+            for (int q = sc.groups[g].start; q < sc.groups[g].end && w->get_count() > 0; ++q) {
+                if (apart(visible[q].box, pb)) continue;
+                n->clear();
+                for (const kxCollisionShadowpart& x : *w) visible[q].subtract(x, *n);
+                kxCollisionShadowpartList* t = w;
+                w = n;
+                n = t;
+            }
         }
+        const int start = visible.get_count();
         for (const kxCollisionShadowpart& x : *w) visible.add(x);
+        if (visible.get_count() > start) sc.groups[group_count++] = {pb, start, visible.get_count()};
     }
 
     int polygon_count = 0;
