@@ -9,6 +9,8 @@
 #include "render/kxSpriteData.h"
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -202,11 +204,12 @@ void copy_polygon(kxCollisionShadowPolygon& out, const kxCollisionShadowPolygon&
     out.sprite = p.sprite;
     out.first = p.first;
     out.kind = p.kind;
-    // a cast polygon has at most 4 points: a fixed copy, not a call per array
-    for (int i = 0; i < 4; ++i) {
-        out.points[i] = p.points[i];
-        out.uvs[i] = p.uvs[i];
-    }
+    // A cast polygon has at most 4 points: a copy of fixed size stays inline, where a copy of
+    // count points (the two may alias, as far as the compiler knows) became two calls.
+    static_assert(std::is_trivially_copyable<kxFixedVector3>::value && std::is_trivially_copyable<kxFixedVector2>::value,
+                  "points are copied as bytes");
+    std::memcpy(out.points, p.points, 4 * sizeof p.points[0]);
+    std::memcpy(out.uvs, p.uvs, 4 * sizeof p.uvs[0]);
 }
 
 // Candidates under K: the blocks, and the static bodies and isometric objects registered in
