@@ -86,7 +86,7 @@ struct CastScratch {
         int count;
         int cls;
         int32_t tl_x, tl_y, tr_x, bl_x, bl_y, br_x;
-        int top_bucket, bottom_bucket;  // of the top-left and bottom-left points, while indexed
+        int top_bucket, bottom_bucket;  // of the top-left and bottom-left points, kept with them
     } join_info[kxCollisionShadowCaster::MAX_POLYGONS];
     // Block pieces by the point of their top-left and of their bottom-left corner: a piece can
     // only join one whose bottom-left is its top-left or whose top-left is its bottom-left.
@@ -139,6 +139,13 @@ void learn_receiver(ReceiverFacts& f, const kxCollisionObject* r) {
 
 // What the joining pass compares, kept apart from the polygons so that the pair loop stays
 // in a small array.
+// The bucket of a point in the joining index.
+int bucket_of(int32_t x, int32_t y) {
+    const uint32_t h = (static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u * 65537u);
+    return static_cast<int>(h >> 23);  // 9 bits
+}
+
+// The buckets go with the points: a polygon's are found once, not again in every pass.
 void set_join_points(CastScratch::JoinInfo& info, const kxCollisionShadowPolygon& p) {
     info.count = p.count;
     info.tl_x = p.points[0].x.value;
@@ -147,6 +154,8 @@ void set_join_points(CastScratch::JoinInfo& info, const kxCollisionShadowPolygon
     info.bl_y = p.points[1].y.value;
     info.br_x = p.points[2].x.value;
     info.tr_x = p.points[3].x.value;
+    info.top_bucket = bucket_of(info.tl_x, info.tl_y);
+    info.bottom_bucket = bucket_of(info.bl_x, info.bl_y);
 }
 
 void set_join_info(CastScratch::JoinInfo& info, const kxCollisionShadowPolygon& p, const ReceiverFacts& f) {
@@ -165,9 +174,8 @@ bool may_join(const CastScratch::JoinInfo& a, const CastScratch::JoinInfo& b) {
             (a.bl_y == b.tl_y && a.bl_x == b.tl_x && a.br_x == b.tr_x));
 }
 
-int bucket_of(CastScratch& sc, int32_t x, int32_t y) {
-    const uint32_t h = (static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u * 65537u);
-    const int b = static_cast<int>(h >> 23);  // 9 bits
+// A bucket made current for this pass.
+int claim_bucket(CastScratch& sc, int b) {
     if (sc.bucket_stamp[b] != sc.stamp) {
         sc.bucket_stamp[b] = sc.stamp;
         sc.by_top[b] = -1;
@@ -185,14 +193,12 @@ void index_for_joining(CastScratch& sc, int live) {
         sc.position[j] = oi;
         const CastScratch::JoinInfo& info = sc.join_info[j];
         if (info.count != 4 || (info.cls != JOIN_BLOCK && info.cls != JOIN_THIN_BLOCK)) continue;
-        const int t = bucket_of(sc, info.tl_x, info.tl_y);
+        const int t = claim_bucket(sc, info.top_bucket);
         sc.next_top[j] = sc.by_top[t];
         sc.by_top[t] = j;
-        const int b = bucket_of(sc, info.bl_x, info.bl_y);
+        const int b = claim_bucket(sc, info.bottom_bucket);
         sc.next_bottom[j] = sc.by_bottom[b];
         sc.by_bottom[b] = j;
-        sc.join_info[j].top_bucket = t;
-        sc.join_info[j].bottom_bucket = b;
     }
 }
 
@@ -644,12 +650,14 @@ void kxCollisionShadowCaster::cast_box() {
         live = m;
     }
 
-    for (int oi = 0; oi < live; ++oi) {
+    // as many as the list has room for: once full it stays full for the rest of the frame
+    int room = 0;
+    kxCollisionShadowPolygon* outs = world->add_shadow_polygons(live, room);
+    for (int oi = 0; oi < room; ++oi) {
         kxCollisionShadowPolygon& p = sc.polygons[sc.order[oi]];
         p.first = first;
         p.color = color;
-        kxCollisionShadowPolygon* out = world->add_shadow_polygon();
-        if (!out) break;  // the list stays full for the rest of the frame
+        kxCollisionShadowPolygon* out = outs + oi;
         copy_polygon(*out, p);
         if (sprite && out->receiver && out->receiver->get_shadow_receiver())
             out->receiver->get_shadow_receiver()->add_polygon(out);

@@ -42,6 +42,14 @@ bool kxCollisionWorld::has_heavy_body_in(const kxFixedCube& box, const kxCollisi
     return false;
 }
 
+kxCollisionShadowPolygon* kxCollisionWorld::add_shadow_polygons(int wanted, int& count) {
+    const int room = MAX_SHADOW_POLYGONS - shadow_polygon_count;
+    count = wanted < room ? (wanted > 0 ? wanted : 0) : room;
+    kxCollisionShadowPolygon* first = shadow_polygons.get_first(shadow_polygon_count + count) + shadow_polygon_count;
+    shadow_polygon_count += count;
+    return first;
+}
+
 kxCollisionShadowPolygon* kxCollisionWorld::add_shadow_polygon() {
     if (shadow_polygon_count >= MAX_SHADOW_POLYGONS) return nullptr;
     kxCollisionShadowPolygon* p = &shadow_polygons[shadow_polygon_count++];

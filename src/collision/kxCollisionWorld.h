@@ -50,6 +50,9 @@ public:
 
     // A full array drops the polygon without a word; null then.
     kxCollisionShadowPolygon* add_shadow_polygon();
+    // Up to wanted new polygons in one run, for a caller that sets every field of each itself;
+    // count is how many the list had room for.
+    kxCollisionShadowPolygon* add_shadow_polygons(int wanted, int& count);
     int get_shadow_polygon_count() const { return shadow_polygon_count; }
     const kxCollisionShadowPolygon& get_shadow_polygon(int i) const { return shadow_polygons[i]; }
     void clear_shadow_polygons() { shadow_polygon_count = 0; }
