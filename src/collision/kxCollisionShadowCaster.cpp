@@ -97,6 +97,7 @@ struct CastScratch {
     int next_top[kxCollisionShadowCaster::MAX_POLYGONS];
     int next_bottom[kxCollisionShadowCaster::MAX_POLYGONS];
     int position[kxCollisionShadowCaster::MAX_POLYGONS];
+    int grew_in[kxCollisionShadowCaster::MAX_POLYGONS];  // the joining pass + 1 that last grew a polygon
     int stamp;
     kxCollisionBlockContainer::ShadowBlockList blocks;
     kxCollisionList<kxCollisionBody*, kxCollisionShadowCaster::MAX_PARTS> bodies;
@@ -584,12 +585,18 @@ void kxCollisionShadowCaster::cast_box() {
                 p, piece, facts, sprite, [&](kxFixed x) { return sc.u_memo.get(x); },
                 [&](kxFixed y) { return sc.v_memo.get(y); });
         sc.order[polygon_count] = polygon_count;
+        sc.grew_in[polygon_count] = 0;
         set_join_info(sc.join_info[polygon_count], p, facts);
         ++polygon_count;
     }
 
     // Joining: the classes leave out the pairs that cannot join before the points are compared.
+    // A pass after the first only needs to offer the polygons up to the last one that grew in
+    // the pass before: a join fails or succeeds on the two polygons alone, and a polygon changes
+    // only when offered, so every later one, unchanged, was offered all its candidates as they
+    // are now and took none.
     int live = polygon_count;
+    int offered = live;
     for (int pass = 0; pass < 2 && live >= 2; ++pass) {
         bool joined = false;
         // b joined into a (b's record emptied)
@@ -597,6 +604,7 @@ void kxCollisionShadowCaster::cast_box() {
             if (!shadow_polygon_join(sc.polygons[i], sc.polygons[j], join != 0)) return false;
             set_join_points(sc.join_info[i], sc.polygons[i]);
             sc.join_info[j].count = 0;
+            sc.grew_in[i] = pass + 1;
             joined = true;
             return true;
         };
@@ -610,7 +618,7 @@ void kxCollisionShadowCaster::cast_box() {
         // its candidates come later in the list: the index made at the start of the pass holds
         // the keys of every polygon still to meet.
         index_for_joining(sc, live);
-        for (int oi = 0; oi < live; ++oi) {
+        for (int oi = 0; oi < offered; ++oi) {
             const int i = sc.order[oi];
             const CastScratch::JoinInfo& ai = sc.join_info[i];
             if (ai.count == 0 || ai.cls == JOIN_NONE) continue;
@@ -645,8 +653,13 @@ void kxCollisionShadowCaster::cast_box() {
         }
         if (!joined) break;
         int m = 0;
-        for (int oi = 0; oi < live; ++oi)
-            if (sc.join_info[sc.order[oi]].count != 0) sc.order[m++] = sc.order[oi];
+        offered = 0;
+        for (int oi = 0; oi < live; ++oi) {
+            const int j = sc.order[oi];
+            if (sc.join_info[j].count == 0) continue;
+            if (sc.grew_in[j] == pass + 1) offered = m + 1;
+            sc.order[m++] = j;
+        }
         live = m;
     }
 
