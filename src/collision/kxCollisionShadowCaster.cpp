@@ -219,6 +219,14 @@ void copy_polygon(kxCollisionShadowPolygon& out, const kxCollisionShadowPolygon&
     std::memcpy(out.uvs, p.uvs, 4 * sizeof p.uvs[0]);
 }
 
+// kxCollisionShadowpart::collides_area without its call and copy for a whole part, the common one.
+bool part_meets_area(const kxCollisionShadowpart& part, const kxFixedBox& area) {
+    if (!part.is_whole()) return part.collides_area(area);
+    kxFixedBox seen = part.box;
+    seen.move_y(part.z);
+    return seen.collides(area);
+}
+
 // Candidates under K: the blocks, and the static bodies and isometric objects registered in
 // them (rather than both whole pools: the polygons are the same).
 void gather_candidates(kxCollisionWorld& world, const kxFixedCube& k, const kxFixedBox& area, CastScratch& sc) {
@@ -493,7 +501,7 @@ void kxCollisionShadowCaster::cast_box() {
     auto take = [&](const kxCollisionShadowpart& part) {
         if (gathered >= MAX_PARTS) return;
         ++gathered;
-        if (part.get_area() >= kxFixed::one) parts.add(part);
+        if ((part.is_whole() ? part.box.get_area() : part.get_area()) >= kxFixed::one) parts.add(part);
     };
 
     for (kxCollisionBody* body : sc.bodies) {
@@ -503,7 +511,7 @@ void kxCollisionShadowCaster::cast_box() {
         if (!c.get_projected_box().collides(area)) continue;
         kxCollisionShadowpart part;
         body->get_shadow_footprint(s, part);
-        if (part.collides_area(area)) take(part);
+        if (part_meets_area(part, area)) take(part);
     }
     for (kxCollisionIsometric* iso : sc.isometrics) {
         if (gathered >= MAX_PARTS) break;
@@ -523,10 +531,17 @@ void kxCollisionShadowCaster::cast_box() {
         const kxCollisionBlockBase* shape = b->get_shape();
         if (b->get_position().z + shape->get_lowest_top() < middle) continue;
         if (!shape->collides_box(b->to_local_box(k_box))) continue;
+        const kxCollisionShadowpart top = b->make_shadow_part();
+        if (top.is_whole()) {  // crop_to_box of a whole part: its overlap with the caster box
+            if (!top.box.collides(s)) continue;
+            const kxCollisionShadowpart part(kxFixedBox::get_intersection(s, top.box), top.z, -1, top.receiver);
+            if (part_meets_area(part, area)) take(part);
+            continue;
+        }
         kxCollisionShadowpartArray<3> cropped;
-        b->make_shadow_part().crop_to_box(s, cropped);
+        top.crop_to_box(s, cropped);
         for (const kxCollisionShadowpart& part : cropped)
-            if (part.collides_area(area)) take(part);
+            if (part_meets_area(part, area)) take(part);
     }
     kx_sort(parts.begin(), parts.get_count(), sc.sort_room, kx_sort_less<kxCollisionShadowpart>);
 
@@ -551,15 +566,20 @@ void kxCollisionShadowCaster::cast_box() {
         const kxFixedBox& pb = parts[i].box;
         // A part's pieces lie inside its box: parts apart from this one are passed over whole,
         // and the pieces met stay in list order.
-        for (int g = 0; g < group_count && w->get_count() > 0; ++g) {
+        bool covered = false;  // nothing left of the part
+        for (int g = 0; g < group_count && !covered; ++g) {
             if (apart(sc.groups[g].box, pb)) continue;
-            for (int q = sc.groups[g].start; q < sc.groups[g].end && w->get_count() > 0; ++q) {
+            for (int q = sc.groups[g].start; q < sc.groups[g].end; ++q) {
                 if (apart(visible[q].box, pb)) continue;
                 n->clear();
                 for (const kxCollisionShadowpart& x : *w) visible[q].subtract(x, *n);
                 kxCollisionShadowpartList* t = w;
                 w = n;
                 n = t;
+                if (w->get_count() == 0) {
+                    covered = true;
+                    break;
+                }
             }
         }
         const int start = visible.get_count();
