@@ -46,7 +46,7 @@ public:
     }
     kxFixed get(kxFixed v) {
         const uint32_t k = static_cast<uint32_t>(v.value);
-        const int i = static_cast<int>((k ^ (k >> 6) ^ (k >> 12)) & (N - 1));
+        const int i = static_cast<int>((k * 2654435761u) >> 26);  // the top 6 bits of a multiplicative hash
         if (stamps[i] == stamp && keys[i] == v.value) return kxFixed::from_raw(values[i]);
         const kxFixed r = (v - o) / e;
         stamps[i] = stamp;
@@ -56,7 +56,7 @@ public:
     }
 
 private:
-    enum { N = 64 };
+    enum { N = 64 };  // the hash keeps 6 bits
     kxFixed o, e;
     uint32_t stamp = 0;
     uint32_t stamps[N] = {};
