@@ -17,11 +17,8 @@
 class kxCollisionWall;
 class kxSimpleBatcher3d;
 
-// The world coordinate of a grid coordinate: the product goes through 64 bits, so a far grid
-// position wraps instead of overflowing a signed int.
-inline kxFixed kx_grid_to_world(int v, int tile_size) {
-    return kxFixed::from_raw(kxFixed::wrap64(static_cast<int64_t>(v) * tile_size * 1000));
-}
+// The world coordinate of a grid coordinate: a far grid position wraps instead of overflowing.
+inline kxFixed kx_grid_to_world(int v, int tile_size) { return kxFixed::from_product(v, tile_size); }
 
 class kxCollisionBlock : public kxCollisionObject {
 public:

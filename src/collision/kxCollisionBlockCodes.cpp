@@ -209,8 +209,9 @@ void kxCollisionBlockBases::derive_codes(kxCollisionBlockNeighbours& n) {
     const int z = b->get_grid_position().z;
     const kxFixedCube bounds = b->get_bounds();
     const int32_t s = (bounds.bottom_right.x - bounds.top_left.x).value;
-    const kxFixed zs = kxFixed::from_raw(z * s);
-    const kxFixed zs_up = kxFixed::from_raw((z - 1) * s);
+    // 64 bits: a level far from the origin wraps like kxFixed instead of overflowing
+    const kxFixed zs = kxFixed::from_raw(kxFixed::wrap64(static_cast<int64_t>(z) * s));
+    const kxFixed zs_up = kxFixed::from_raw(kxFixed::wrap64((static_cast<int64_t>(z) - 1) * s));
     const kxFixed half = kxFixed::from_raw(s / 2);
     const kxFixed top = bounds.top_left.z;
     const kxFixed c0 = b->get_edge_point(0).z;

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher.h"
@@ -243,20 +245,13 @@ kxCollisionBlock* kxCollisionBlockContainer::add_block(const kxIntVector3& p, in
     return place_block(p, s);
 }
 
-namespace {
-// A cell and the cells beside it must have world coordinates that a kxFixed holds.
-bool fits_world(int v, int ts) {
-    const int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
-    return (a + 2) * ts <= 2000000;
-}
-}  // namespace
-
 kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, const kxCollisionBlockBase* s) {
     if (tile_size <= 0) {
         printf("ERROR kxCollisionBlockContainer: no tile size set.\n");
         return nullptr;
     }
-    if (!fits_world(p.x, tile_size) || !fits_world(p.y, tile_size) || !fits_world(p.z, tile_size)) {
+    if (!kxWorldLimits::holds_cell(p.x, tile_size) || !kxWorldLimits::holds_cell(p.y, tile_size) ||
+        !kxWorldLimits::holds_cell(p.z, tile_size)) {
         printf("ERROR kxCollisionBlockContainer: block (%d, %d, %d) lies outside the world.\n", p.x, p.y, p.z);
         return nullptr;
     }
@@ -485,10 +480,8 @@ int kxCollisionBlockContainer::column_direction(const kxCollisionBlockSlice* s, 
 }
 
 kxFixedBox kxCollisionBlockContainer::get_cell_box(int x, int y) const {
-    // 64-bit, wrapping like kxFixed: callers far outside the world get garbage, not a trap
-    auto at = [this](int v) {
-        return kxFixed::from_raw(kxFixed::wrap64(static_cast<int64_t>(v) * tile_size * 1000));
-    };
+    // wrapping like kxFixed: callers far outside the world get garbage, not a trap
+    auto at = [this](int v) { return kxFixed::from_product(v, tile_size); };
     return kxFixedBox(kxFixedVector2(at(x), at(y)), kxFixedVector2(at(x) + kxFixed::from_int(tile_size), at(y) + kxFixed::from_int(tile_size)));
 }
 
@@ -819,14 +812,30 @@ bool kxCollisionBlockContainer::test_front_and_above(const kxCollisionBlock* b) 
 
 // ---- block file and binary form ---------------------------------------------------------------
 
-bool kxCollisionBlockContainer::load_xml(const kxXmlNode& root, const char* source) {
-    clear();
-    const int ts = root.get_int("tile_size");
+bool kxCollisionBlockContainer::take_file_tile_size(int ts, const char* source) {
     if (ts <= 0) {
         printf("ERROR kxCollisionBlockContainer: %s has no tile size above 0.\n", source);
         return false;
     }
+    // the shapes were built for one tile size: blocks of another would not match them, and
+    // their cells could reach past what the shapes' coordinates hold
+    const int shape_size = shapes ? shapes->get_tile_size() : 0;
+    if (shape_size > 0 && ts != shape_size) {
+        kxDataReport::print("ERROR kxCollisionBlockContainer: %s has tile size %d but the block shapes are %d; using %d.\n",
+                            source, ts, shape_size, shape_size);
+        ts = shape_size;
+    } else if (ts > kxWorldLimits::max_tile_size) {
+        kxDataReport::print("ERROR kxCollisionBlockContainer: %s has tile size %d, more than %d.\n", source, ts,
+                            kxWorldLimits::max_tile_size);
+        return false;
+    }
     tile_size = ts;
+    return true;
+}
+
+bool kxCollisionBlockContainer::load_xml(const kxXmlNode& root, const char* source) {
+    clear();
+    if (!take_file_tile_size(root.get_int("tile_size"), source)) return false;
     for (kxXmlNode n = root.get_child("block"); n.is_valid(); n = n.get_next("block")) {
         const kxIntVector3 p(n.get_int("x"), n.get_int("y"), n.get_int("z"));
         const char* type = n.get_string("type");
@@ -874,11 +883,7 @@ bool kxCollisionBlockContainer::serialize(kxBinaryFile& file) {
     int ts = 0;
     file.serialize_int(ts);
     clear();
-    if (file.has_error() || ts <= 0) {
-        printf("ERROR kxCollisionBlockContainer: %s has no tile size above 0.\n", file.get_path());
-        return false;
-    }
-    tile_size = ts;
+    if (file.has_error() || !take_file_tile_size(ts, file.get_path())) return false;
     int n = 0;
     if (!file.serialize_count(n, 16)) return false;
     for (int i = 0; i < n; ++i) {

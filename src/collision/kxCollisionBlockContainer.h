@@ -245,6 +245,9 @@ private:
     struct ColumnRange {
         int x0, x1, y0, y1, z0, z1;
     };
+    // The tile size a block file or cache gives: 0 or less refuses the file; another size than
+    // the shapes' is reported and theirs is used.
+    bool take_file_tile_size(int ts, const char* source);
     // floor(v / ts) of the cube's corners; levels widened by `widen`.
     ColumnRange get_range(const kxFixedCube& cube, int widen) const;
     int to_grid(kxFixed v) const;

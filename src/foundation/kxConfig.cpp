@@ -1,6 +1,7 @@
 #include "foundation/kxConfig.h"
 
 #include "foundation/kxAtomicFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFileCheck.h"
 #include "foundation/kxFolderControl.h"
 
@@ -57,19 +58,6 @@ std::string os_path(const kxString& path) {
     return s;
 }
 
-// A bad line as it is echoed: control bytes (tab aside) and DEL become '?', so nothing from the
-// file reaches the terminal as a command; a very long line is cut.
-std::string printable(const char* line, size_t n) {
-    const size_t shown_max = 256;
-    std::string out(line, n < shown_max ? n : shown_max);
-    for (char& c : out) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && u != '\t') || u == 0x7F) c = '?';
-    }
-    if (n > shown_max) out += "...";
-    return out;
-}
-
 }  // namespace
 
 kxConfig::kxConfig() {
@@ -106,9 +94,9 @@ void kxConfig::parse_line(const char* line, size_t n) {
     kxStringList tokens;
     text.split(tokens, "=");
     if (tokens.get_count() != 2) {
-        // a damaged file must not flood the terminal: the first lines, then their count
-        if (!in_text || bad_lines++ < max_bad_lines_shown)
-            printf("Error in config file line: %s\n", printable(line, n).c_str());
+        // echoed with its control bytes as '?' and cut; within parse_text's scope only the
+        // first 20 print, then their count
+        kxDataReport::print("Error in config file line: %s\n", kxDataReport::shown(line, n).c_str());
         return;
     }
     kxString key = tokens[0];
@@ -184,8 +172,7 @@ void kxConfig::load(const char* path) {
 }
 
 void kxConfig::parse_text(const char* text, size_t size) {
-    bad_lines = 0;
-    in_text = true;
+    kxDataScope scope("CONFIG.txt", "Error in config file: %d more bad lines not shown\n");
     size_t start = 0;
     std::string line;
     while (start < size) {
@@ -197,10 +184,6 @@ void kxConfig::parse_text(const char* text, size_t size) {
         parse_line(line.c_str(), line.size());
         start += n + 1;
     }
-    if (bad_lines > max_bad_lines_shown)
-        printf("Error in config file: %d more bad lines not shown\n", bad_lines - max_bad_lines_shown);
-    bad_lines = 0;
-    in_text = false;
 }
 
 void kxConfig::validate() {

@@ -46,8 +46,6 @@ public:
     void save();
     void set_defaults();
 
-    static const int max_bad_lines_shown = 20;
-
     bool is_windowed() const { return fullscreen == 0; }
     bool is_fullscreen() const { return fullscreen == 1; }
     bool is_borderless() const { return fullscreen == 2; }
@@ -57,7 +55,4 @@ public:
 
 private:
     void parse_line(const char* line, size_t n);
-
-    bool in_text = false;  // inside parse_text: bad lines are counted
-    int bad_lines = 0;
 };

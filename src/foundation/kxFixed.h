@@ -36,6 +36,12 @@ public:
     }
     static constexpr kxFixed from_int(int n) { return from_raw(wrap(static_cast<uint32_t>(n) * 1000u)); }
     static kxFixed from_float(float f);
+    // a x b as a number (a grid cell times a tile size, cells times a cell size), wrapping at 32
+    // bits like the unchecked arithmetic; the product is taken in 64 unsigned bits, so no size
+    // of a or b is undefined.
+    static constexpr kxFixed from_product(int64_t a, int64_t b) {
+        return from_raw(wrap(static_cast<uint32_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b) * 1000u)));
+    }
 
     void set_fraction(int numerator, int denominator);
     void set_mixed(int whole, int numerator, int denominator);

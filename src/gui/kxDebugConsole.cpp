@@ -26,14 +26,14 @@ void kxGuiConsoleData::read_xml(const kxXmlNode& node) {
     const kxXmlNode text = kx_gui_required_child(node, "text", r);
     text_color.read_xml(text);
     text_scale = text.get_fixed("scale");
-    text_margin = text.get_int("margin");
+    text_margin = kx_gui_int(text, "margin");
     const kxXmlNode margin = kx_gui_required_child(node, "margin", r);
-    margin_left = margin.get_int("left");
-    margin_top = margin.get_int("top");
-    margin_right = margin.get_int("right");
-    margin_bottom = margin.get_int("bottom");
-    input_height = kx_gui_required_child(node, "input", r).get_int("height");
-    scroll_width = kx_gui_required_child(node, "scroll", r).get_int("width");
+    margin_left = kx_gui_int(margin, "left");
+    margin_top = kx_gui_int(margin, "top");
+    margin_right = kx_gui_int(margin, "right");
+    margin_bottom = kx_gui_int(margin, "bottom");
+    input_height = kx_gui_int(kx_gui_required_child(node, "input", r), "height");
+    scroll_width = kx_gui_int(kx_gui_required_child(node, "scroll", r), "width");
     input_color = kx_gui_required_child(node, "input_color", r).get_color();
     scroll_color = kx_gui_required_child(node, "scroll_color", r).get_color();
     window_color = kx_gui_required_child(node, "window_color", r).get_color();
@@ -45,6 +45,7 @@ void kxGuiConsoleData::serialize(kxBinaryFile& file) {
     text_color.serialize(file);
     file.serialize_fields(text_scale, margin_left, margin_top, margin_right, margin_bottom, input_height, scroll_width,
                           text_margin, input_color, scroll_color, window_color);
+    kx_gui_check_ints(file, margin_left, margin_top, margin_right, margin_bottom, input_height, scroll_width, text_margin);
 }
 
 // ---- logging ----

@@ -104,8 +104,8 @@ void kxDialogueChoiceBox::open(const kxScriptSelectionRequest& request, kxInputS
     const kxGuiMargins m = record ? record->margins : kxGuiMargins();
     const float h = texts[0].get_size().y;
     const float s = m.get_line();
-    frame.set_inner_size(kxVector2(glyph.x + bx + widest + float(m.left + m.right),
-                                   float(n) * h + float(n - 1) * s + float(m.top + m.bottom)));
+    frame.set_inner_size(kxVector2(glyph.x + bx + widest + float(m.left) + float(m.right),
+                                   float(n) * h + float(n - 1) * s + float(m.top) + float(m.bottom)));
     frame.get_root().place_in_parent_xy(4, 0.0f, 0.0f);
 
     float y = float(m.top);

@@ -1,5 +1,6 @@
 #include "gui/kxDialogueWindow.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -116,8 +117,8 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     box.reset_to_size(kxVector2(box_w, box_h));
     kx_gui_set_named_sprite(inner, record->inner_sprite);
     inner.set_scale(kxVector2(1.0f, 1.0f));
-    inner.scale_to_size(kxVector2(box_w - float(record->inner_x_left + record->inner_x_right),
-                                  box_h - float(record->inner_y_top + record->inner_y_bottom)));
+    inner.scale_to_size(kxVector2(box_w - float(record->inner_x_left) - float(record->inner_x_right),
+                                  box_h - float(record->inner_y_top) - float(record->inner_y_bottom)));
     inner.set_picture_color(record->inner_color);
     inner.place_in_parent_xy(7, 0.0f, -float(record->inner_y_bottom));
     for (kxGuiPicture* row : rows) {
@@ -137,7 +138,7 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     record->text_color.apply_to_style(style);
     style.scale = text_scale;
     style.line_offset = record->text_row_offset;
-    style.box = kxVector2(box_w - float(record->text_left_margin + record->text_right_margin), box_h);
+    style.box = kxVector2(box_w - float(record->text_left_margin) - float(record->text_right_margin), box_h);
     body.set_text_with_style("Empty box", style);
     body.place_in_parent_xy(0, float(record->text_left_margin), float(record->text_up_y));
 
@@ -163,7 +164,7 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     corner_glyph.place_in_parent(8, corner_glyph.get_size() * 0.5f);
     hide_glyph.place_in_parent_xy(record->hide_button_place, float(record->hide_button.x), float(record->hide_button.y));
 
-    box.place_in_parent_xy(7, 0.0f, -float(std::abs(record->bottom_offset)));
+    box.place_in_parent_xy(7, 0.0f, -std::fabs(float(record->bottom_offset)));
 
     root.set_batcher(context.batcher, true);
     root.set_sprite_container(context.sprite_container, true);

@@ -101,7 +101,7 @@ void kxFileWindow::init(const kxGuiFileWindowData* r, const kxGuiContext& contex
 }
 
 float kxFileWindow::get_step() const {
-    return record ? float(record->slot_size.x + record->slot_offset.x) : 0.0f;
+    return record ? float(record->slot_size.x) + float(record->slot_offset.x) : 0.0f;
 }
 
 void kxFileWindow::place_strip() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
@@ -34,6 +35,7 @@ void kxGuiData::load(const kxXmlNode& gui) {
     const kxXmlNode datas = kx_gui_required_child(gui, "gui_datas", "kxGuiData");
     for (kxXmlNode d = datas.get_child("data"); d.is_valid(); d = d.get_next("data")) {
         data_path(path, d.get_string("name"));
+        kxDataScope scope(path.get_chars());
         kxXmlDocument doc;
         if (!doc.read_file(path.get_chars())) continue;
         for (kxXmlNode n = doc.get_root().get_child(); n.is_valid(); n = n.get_next()) read_node(n);

@@ -1,8 +1,10 @@
 #include "gui/kxGuiFrameData.h"
 
 #include <cstdio>
+#include <string>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 
 kxXmlNode kx_gui_required_child(const kxXmlNode& node, const char* name, const char* record) {
@@ -11,8 +13,28 @@ kxXmlNode kx_gui_required_child(const kxXmlNode& node, const char* name, const c
     return child;
 }
 
+int kx_gui_int(const kxXmlNode& node, const char* name) {
+    const int v = node.get_int(name);
+    if (v >= -kx_gui_max_number && v <= kx_gui_max_number) return v;
+    const std::string what = std::string(node.get_name()) + " " + name;
+    return static_cast<int>(kxDataReport::clamp(what.c_str(), v, -kx_gui_max_number, kx_gui_max_number));
+}
+
+kxPair kx_gui_point(const kxXmlNode& node) { return kxPair(kx_gui_int(node, "x"), kx_gui_int(node, "y")); }
+
+void kx_gui_check_int(kxBinaryFile& file, int& value) {
+    if (file.is_reading())
+        value = static_cast<int>(kxDataReport::clamp("GUI layout number", value, -kx_gui_max_number, kx_gui_max_number));
+}
+
+void kx_gui_serialize_int(kxBinaryFile& file, int& value) {
+    file.serialize_int(value);
+    kx_gui_check_int(file, value);
+}
+
 static void serialize_pair(kxBinaryFile& file, kxPair& p) {
     file.serialize_fields(p.x, p.y);
+    kx_gui_check_ints(file, p.x, p.y);
 }
 
 void kxGuiNineNames::read_xml(const kxXmlNode& node, const char* record) {
@@ -29,7 +51,7 @@ void kxGuiNineNames::serialize(kxBinaryFile& file) {
 }
 
 void kxGuiTileFrameData::read_xml(const kxXmlNode& node) {
-    size = kx_gui_required_child(node, "size", "kxGuiTileFrameData").get_int_point();
+    size = kx_gui_point(kx_gui_required_child(node, "size", "kxGuiTileFrameData"));
     sprites.read_xml(node, "kxGuiTileFrameData");
 }
 
@@ -67,7 +89,7 @@ void kxGuiButtonData::serialize(kxBinaryFile& file) {
 
 void kxGuiTileBoxData::read_xml(const kxXmlNode& node) {
     const char* record = "kxGuiTileBoxData";
-    size = kx_gui_required_child(node, "size", record).get_int_point();
+    size = kx_gui_point(kx_gui_required_child(node, "size", record));
     const kxXmlNode frame = kx_gui_required_child(node, "frame", record);
     const kxXmlNode top = kx_gui_required_child(frame, "top", record);
     const kxXmlNode middle = kx_gui_required_child(frame, "middle", record);
@@ -83,8 +105,8 @@ void kxGuiTileBoxData::read_xml(const kxXmlNode& node) {
     arrow = frame.get_child("arrow").get_string("sprite");
     const kxXmlNode back = kx_gui_required_child(node, "background", record);
     background = back.get_string("sprite");
-    top_left = kx_gui_required_child(back, "top_left", record).get_int_point();
-    bottom_right = kx_gui_required_child(back, "bottom_right", record).get_int_point();
+    top_left = kx_gui_point(kx_gui_required_child(back, "top_left", record));
+    bottom_right = kx_gui_point(kx_gui_required_child(back, "bottom_right", record));
     background_color = kx_gui_required_child(back, "color", record).get_color();
 }
 
@@ -101,14 +123,14 @@ void kxGuiTileBoxData::serialize(kxBinaryFile& file) {
 void kxGuiScrollListData::read_xml(const kxXmlNode& node) {
     const char* record = "kxGuiScrollListData";
     const kxXmlNode s = kx_gui_required_child(node, "size", record);
-    size = s.get_int_point();
-    row_height = s.get_int("row");
+    size = kx_gui_point(s);
+    row_height = kx_gui_int(s, "row");
     const kxXmlNode up = kx_gui_required_child(node, "arrow_up", record);
     arrow_up = up.get_string("sprite");
-    arrow_up_position = up.get_int_point();
+    arrow_up_position = kx_gui_point(up);
     const kxXmlNode down = kx_gui_required_child(node, "arrow_down", record);
     arrow_down = down.get_string("sprite");
-    arrow_down_position = down.get_int_point();
+    arrow_down_position = kx_gui_point(down);
 }
 
 void kxGuiScrollListData::serialize(kxBinaryFile& file) {
@@ -117,5 +139,5 @@ void kxGuiScrollListData::serialize(kxBinaryFile& file) {
     file.serialize_string(arrow_down);
     serialize_pair(file, arrow_up_position);
     serialize_pair(file, arrow_down_position);
-    file.serialize_int(row_height);
+    kx_gui_serialize_int(file, row_height);
 }

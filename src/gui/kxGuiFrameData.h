@@ -93,3 +93,20 @@ public:
 // The child, or one line naming it and the record when it is missing (the null node then reads
 // as defaults).
 kxXmlNode kx_gui_required_child(const kxXmlNode& node, const char* name, const char* record);
+
+// Layout numbers are screen pixels, frames, anchors and small counts. Each is kept within
+// +-kx_gui_max_number, so that sums of them and their fixed-point products stay in range: one
+// beyond it prints one line naming the file being read, the element, the attribute and the
+// value, and the bound is used.
+const int kx_gui_max_number = 16384;
+int kx_gui_int(const kxXmlNode& node, const char* name);
+// "x" and "y" checked as above.
+kxPair kx_gui_point(const kxXmlNode& node);
+// An int of a layout record in the binary cache, checked as above when reading.
+void kx_gui_serialize_int(kxBinaryFile& file, int& value);
+// Ints of a run of fields just read, checked the same way (in their order; nothing when writing).
+void kx_gui_check_int(kxBinaryFile& file, int& value);
+template <class... Ints>
+void kx_gui_check_ints(kxBinaryFile& file, Ints&... values) {
+    (kx_gui_check_int(file, values), ...);
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxXmlNode.h"
+#include "gui/kxGuiFrameData.h"
 #include "gui/kxGuiText.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct Need {
 
 void pair(kxBinaryFile& f, kxPair& p) {
     f.serialize_fields(p.x, p.y);
+    kx_gui_check_ints(f, p.x, p.y);
 }
 
 void strings(kxBinaryFile& f, kxString* s, int n) {
@@ -38,37 +40,40 @@ void read_tiles(kxString* out, const kxXmlNode& top, const kxXmlNode& middle, co
 // ---- shared small records ----
 
 void kxGuiRectData::read_xml(const kxXmlNode& node) {
-    x = node.get_int("x");
-    y = node.get_int("y");
-    w = node.get_int("w");
-    h = node.get_int("h");
+    x = kx_gui_int(node, "x");
+    y = kx_gui_int(node, "y");
+    w = kx_gui_int(node, "w");
+    h = kx_gui_int(node, "h");
 }
 
 void kxGuiRectData::serialize(kxBinaryFile& f) {
     f.serialize_fields(x, y, w, h);
+    kx_gui_check_ints(f, x, y, w, h);
 }
 
 void kxGuiMargins::read_xml(const kxXmlNode& node) {
-    left = node.get_int("left");
-    right = node.get_int("right");
-    top = node.get_int("top");
-    bottom = node.get_int("bottom");
-    line = node.get_int("line");
+    left = kx_gui_int(node, "left");
+    right = kx_gui_int(node, "right");
+    top = kx_gui_int(node, "top");
+    bottom = kx_gui_int(node, "bottom");
+    line = kx_gui_int(node, "line");
 }
 
 void kxGuiMargins::serialize(kxBinaryFile& f) {
     f.serialize_fields(left, right, top, bottom, line);
+    kx_gui_check_ints(f, left, right, top, bottom, line);
 }
 
 void kxGuiTextColor::read_xml(const kxXmlNode& node) {
     color = node.get_color();
     background_color = node.get_background_color();
     has_background = node.has_background_color();
-    scale = node.has_attribute("scale") ? node.get_int("scale") : 1;
+    scale = node.has_attribute("scale") ? kx_gui_int(node, "scale") : 1;
 }
 
 void kxGuiTextColor::serialize(kxBinaryFile& f) {
     f.serialize_fields(color, background_color, has_background, scale);
+    kx_gui_check_ints(f, scale);
 }
 
 void kxGuiTextColor::apply_to_style(kxGuiTextStyle& style) const {
@@ -83,7 +88,7 @@ void kxGuiYesNoData::read_xml(const kxXmlNode& node) {
     frame.read_xml(need(node, "tile_box"));
     text_color.read_xml(need(node, "text_color"));
     margins.read_xml(need(node, "margin"));
-    button_offset = need(node, "button_offset").get_int_point();
+    button_offset = kx_gui_point(need(node, "button_offset"));
     const kxXmlNode selection = need(node, "selection");
     const kxXmlNode positive = need(selection, "positive");
     const kxXmlNode negative = need(selection, "negative");
@@ -121,8 +126,8 @@ void kxGuiPageArrowData::serialize(kxBinaryFile& f) {
 void kxGuiTimeBoxData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiTimeBoxData"};
     const kxXmlNode pos = need(node, "position");
-    position = pos.get_int_point();
-    place = pos.get_int("place");
+    position = kx_gui_point(pos);
+    place = kx_gui_int(pos, "place");
     const kxXmlNode sprites = need(node, "sprites");
     background = sprites.get_string("background");
     day_text.read_xml(need(node, "day_text"));
@@ -139,7 +144,7 @@ void kxGuiTimeBoxData::read_xml(const kxXmlNode& node) {
 
 void kxGuiTimeBoxData::serialize(kxBinaryFile& f) {
     pair(f, position);
-    f.serialize_int(place);
+    kx_gui_serialize_int(f, place);
     f.serialize_string(background);
     day_text.serialize(f);
     time_text.serialize(f);
@@ -158,8 +163,8 @@ void kxGuiStatusViewData::serialize(kxBinaryFile& f) { f.serialize_color(overlay
 
 void kxGuiDialogueData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiDialogueData"};
-    bottom_offset = node.get_int("bottom_offset");
-    mid_count = node.get_int("mid_count");
+    bottom_offset = kx_gui_int(node, "bottom_offset");
+    mid_count = kx_gui_int(node, "mid_count");
     const char* parts[5] = {"left_name", "left", "mid", "right", "right_name"};
     const kxXmlNode o = need(node, "outline");
     const kxXmlNode fr = need(node, "frame");
@@ -168,42 +173,46 @@ void kxGuiDialogueData::read_xml(const kxXmlNode& node) {
     overlay_color = need(node, "overlay_color").get_color();
     const kxXmlNode inner = need(node, "inner");
     inner_sprite = inner.get_string("name");
-    inner_x_left = inner.get_int("x_left");
-    inner_x_right = inner.get_int("x_right");
-    inner_y_top = inner.get_int("y_top");
-    inner_y_bottom = inner.get_int("y_bottom");
+    inner_x_left = kx_gui_int(inner, "x_left");
+    inner_x_right = kx_gui_int(inner, "x_right");
+    inner_y_top = kx_gui_int(inner, "y_top");
+    inner_y_bottom = kx_gui_int(inner, "y_bottom");
     inner_color = need(node, "inner_color").get_color();
     const kxXmlNode text = need(node, "text");
     text_scale = text.get_fixed("scale");
-    text_left_margin = text.get_int("left_margin");
-    text_right_margin = text.get_int("right_margin");
-    text_name_y = text.get_int("name_y");
-    text_up_y = text.get_int("up_y");
-    text_row_offset = text.get_int("row_offset");
+    text_left_margin = kx_gui_int(text, "left_margin");
+    text_right_margin = kx_gui_int(text, "right_margin");
+    text_name_y = kx_gui_int(text, "name_y");
+    text_up_y = kx_gui_int(text, "up_y");
+    text_row_offset = kx_gui_int(text, "row_offset");
     text_color.read_xml(need(node, "text_color"));
     name_color.read_xml(need(node, "name_color"));
     const kxXmlNode shake = need(node, "shake");
     shake_offset = shake.get_fixed("offset");
     shake_velocity = shake.get_fixed("velocity");
-    shake_count = shake.get_int("count");
+    shake_count = kx_gui_int(shake, "count");
     const kxXmlNode hide = need(node, "hide_button");
-    hide_button = hide.get_int_point();
-    hide_button_place = hide.get_int("place");
+    hide_button = kx_gui_point(hide);
+    hide_button_place = kx_gui_int(hide, "place");
 }
 
 void kxGuiDialogueData::serialize(kxBinaryFile& f) {
     f.serialize_fields(bottom_offset, mid_count);
+    kx_gui_check_ints(f, bottom_offset, mid_count);
     strings(f, outline, 5);
     strings(f, frame, 5);
     f.serialize_color(overlay_color);
     f.serialize_string(inner_sprite);
     f.serialize_fields(inner_x_left, inner_x_right, inner_y_top, inner_y_bottom, inner_color, text_scale,
                        text_left_margin, text_right_margin, text_name_y, text_up_y, text_row_offset);
+    kx_gui_check_ints(f, inner_x_left, inner_x_right, inner_y_top, inner_y_bottom, text_left_margin, text_right_margin,
+                      text_name_y, text_up_y, text_row_offset);
     text_color.serialize(f);
     name_color.serialize(f);
     f.serialize_fields(shake_offset, shake_velocity, shake_count);
+    kx_gui_check_ints(f, shake_count);
     pair(f, hide_button);
-    f.serialize_int(hide_button_place);
+    kx_gui_serialize_int(f, hide_button_place);
 }
 
 void kxGuiSelectionFrameData::read_xml(const kxXmlNode& node) {
@@ -217,7 +226,7 @@ void kxGuiSelectionFrameData::read_xml(const kxXmlNode& node) {
     const char* order[4] = {"first", "second", "third", "fourth"};
     for (int i = 0; i < 4; ++i) buttons[i] = button.get_string(order[i]);
     for (int i = 0; i < 4; ++i) keys[i] = key.get_string(order[i]);
-    button_offset = need(node, "button_offset").get_int_point();
+    button_offset = kx_gui_point(need(node, "button_offset"));
 }
 
 void kxGuiSelectionFrameData::serialize(kxBinaryFile& f) {
@@ -244,14 +253,14 @@ void kxGuiSpeechBubbleData::read_xml(const kxXmlNode& node) {
     centre = middle.get_string("middle");
     pointer_left = pointer.get_string("left");
     pointer_right = pointer.get_string("right");
-    pointer_x_offset = pointer.get_int("x_offset");
+    pointer_x_offset = kx_gui_int(pointer, "x_offset");
     text_color.read_xml(need(node, "text"));
     const kxXmlNode margin = need(node, "margin");
-    margin_left = margin.get_int("left");
-    margin_right = margin.get_int("right");
-    margin_top = margin.get_int("top");
-    margin_bottom = margin.get_int("bottom");
-    npc_offset = need(node, "npc_offset").get_int_point();
+    margin_left = kx_gui_int(margin, "left");
+    margin_right = kx_gui_int(margin, "right");
+    margin_top = kx_gui_int(margin, "top");
+    margin_bottom = kx_gui_int(margin, "bottom");
+    npc_offset = kx_gui_point(need(node, "npc_offset"));
 }
 
 void kxGuiSpeechBubbleData::serialize(kxBinaryFile& f) {
@@ -264,9 +273,10 @@ void kxGuiSpeechBubbleData::serialize(kxBinaryFile& f) {
     f.serialize_string(centre);
     f.serialize_string(pointer_left);
     f.serialize_string(pointer_right);
-    f.serialize_int(pointer_x_offset);
+    kx_gui_serialize_int(f, pointer_x_offset);
     text_color.serialize(f);
     f.serialize_fields(margin_left, margin_right, margin_top, margin_bottom);
+    kx_gui_check_ints(f, margin_left, margin_right, margin_top, margin_bottom);
     pair(f, npc_offset);
 }
 
@@ -275,13 +285,13 @@ void kxGuiInfoBoxData::read_xml(const kxXmlNode& node) {
     frame.read_xml(need(node, "tile_box"));
     const kxXmlNode fr = need(node, "frame");
     text_color.read_xml(need(fr, "text_color"));
-    item_color_id = need(fr, "item").get_int("color_id");
-    object_offset = need(node, "object_offset").get_int_point();
+    item_color_id = kx_gui_int(need(fr, "item"), "color_id");
+    object_offset = kx_gui_point(need(node, "object_offset"));
     const kxXmlNode margin = need(fr, "margin");
-    item_margin_left = margin.get_int("left");
-    item_margin_top = margin.get_int("top");
-    item_margin_right = margin.get_int("right");
-    item_margin_bottom = margin.get_int("bottom");
+    item_margin_left = kx_gui_int(margin, "left");
+    item_margin_top = kx_gui_int(margin, "top");
+    item_margin_right = kx_gui_int(margin, "right");
+    item_margin_bottom = kx_gui_int(margin, "bottom");
     const kxXmlNode selection = need(node, "selection");
     const kxXmlNode button = need(selection, "button");
     const kxXmlNode key = need(selection, "key");
@@ -289,20 +299,21 @@ void kxGuiInfoBoxData::read_xml(const kxXmlNode& node) {
     first_key = key.get_string("first");
     second_button = button.get_string("second");
     second_key = key.get_string("second");
-    answer_spacing = selection.get_int("y_margin");
+    answer_spacing = kx_gui_int(selection, "y_margin");
 }
 
 void kxGuiInfoBoxData::serialize(kxBinaryFile& f) {
     frame.serialize(f);
     text_color.serialize(f);
-    f.serialize_int(item_color_id);
+    kx_gui_serialize_int(f, item_color_id);
     pair(f, object_offset);
     f.serialize_fields(item_margin_left, item_margin_top, item_margin_right, item_margin_bottom);
+    kx_gui_check_ints(f, item_margin_left, item_margin_top, item_margin_right, item_margin_bottom);
     f.serialize_string(first_button);
     f.serialize_string(first_key);
     f.serialize_string(second_button);
     f.serialize_string(second_key);
-    f.serialize_int(answer_spacing);
+    kx_gui_serialize_int(f, answer_spacing);
 }
 
 void kxGuiOverlayBoxData::read_xml(const kxXmlNode& node) {
@@ -312,9 +323,9 @@ void kxGuiOverlayBoxData::read_xml(const kxXmlNode& node) {
     middle = sprites.get_string("middle");
     right = sprites.get_string("right");
     const kxXmlNode times = need(node, "times");
-    reveal_time = times.get_int("reveal");
-    show_time = times.get_int("show");
-    hide_time = times.get_int("hide");
+    reveal_time = kx_gui_int(times, "reveal");
+    show_time = kx_gui_int(times, "show");
+    hide_time = kx_gui_int(times, "hide");
     text_color.read_xml(need(node, "text"));
 }
 
@@ -323,6 +334,7 @@ void kxGuiOverlayBoxData::serialize(kxBinaryFile& f) {
     f.serialize_string(middle);
     f.serialize_string(right);
     f.serialize_fields(reveal_time, show_time, hide_time);
+    kx_gui_check_ints(f, reveal_time, show_time, hide_time);
     text_color.serialize(f);
 }
 
@@ -330,7 +342,7 @@ void kxGuiNoticeData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiNoticeData"};
     const kxXmlNode sprite = need(node, "sprite");
     main_sprite = sprite.get_string("main");
-    main_place = sprite.get_int("place");
+    main_place = kx_gui_int(sprite, "place");
     background_sprite = sprite.get_string("background");
     background_color = need(node, "background_color").get_color();
     sound_name = need(node, "sound").get_string("name");
@@ -338,7 +350,7 @@ void kxGuiNoticeData::read_xml(const kxXmlNode& node) {
 
 void kxGuiNoticeData::serialize(kxBinaryFile& f) {
     f.serialize_string(main_sprite);
-    f.serialize_int(main_place);
+    kx_gui_serialize_int(f, main_place);
     f.serialize_string(background_sprite);
     f.serialize_color(background_color);
     f.serialize_string(sound_name);
@@ -350,7 +362,7 @@ void kxGuiMainMenuData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiMainMenuData"};
     const kxXmlNode title = need(node, "title");
     title_sprite = title.get_string("sprite");
-    title_position = title.get_int_point();
+    title_position = kx_gui_point(title);
     const kxXmlNode link = need(node, "link_button");
     link_button.read_xml(link);
     link_url = link.get_string("url");
@@ -358,18 +370,18 @@ void kxGuiMainMenuData::read_xml(const kxXmlNode& node) {
     background_color = need(node, "background_color").get_color();
     background_sprite = need(node, "background").get_string("sprite");
     const kxXmlNode panel = need(node, "default_size");
-    panel_size = kxPair(panel.get_int("w"), panel.get_int("h"));
+    panel_size = kxPair(kx_gui_int(panel, "w"), kx_gui_int(panel, "h"));
     const kxXmlNode entry = need(node, "selection_size");
-    entry_size = kxPair(entry.get_int("w"), entry.get_int("h"));
+    entry_size = kxPair(kx_gui_int(entry, "w"), kx_gui_int(entry, "h"));
     entry_text_scale = need(node, "selection_text").get_fixed("scale");
     const char* names[ENTRY_COUNT] = {"save_game", "resume_game", "new_game", "load_game", "options", "credits", "quit"};
     kxXmlNode entries[ENTRY_COUNT];
     for (int i = 0; i < ENTRY_COUNT; ++i) entries[i] = need(node, names[i]);
-    for (int i = 0; i < ENTRY_COUNT; ++i) entry_positions[i] = entries[i].get_int_point();
+    for (int i = 0; i < ENTRY_COUNT; ++i) entry_positions[i] = kx_gui_point(entries[i]);
     text_color.read_xml(need(node, "text_color"));
     for (int i = 0; i < ENTRY_COUNT; ++i) entry_texts[i] = entries[i].get_string("text");
     const kxXmlNode version = need(node, "version");
-    version_position = version.get_int_point();
+    version_position = kx_gui_point(version);
     version_text = version.get_string("text");
     version_scale = version.get_fixed("scale");
     cursor_pattern.load_xml(need(node, "cursor_pattern"));
@@ -398,13 +410,13 @@ void kxGuiMainMenuData::serialize(kxBinaryFile& f) {
 void kxGuiOptionsData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiOptionsData"};
     const kxXmlNode size = need(node, "default_size");
-    window_size = kxPair(size.get_int("w"), size.get_int("h"));
+    window_size = kxPair(kx_gui_int(size, "w"), kx_gui_int(size, "h"));
     const kxXmlNode background = need(node, "background");
     background_color = background.get_color();
     background_sprite = background.get_string("sprite");
     const kxXmlNode selection = need(node, "selection");
     selection_sprite = selection.get_string("sprite");
-    selection_size = kxPair(selection.get_int("w"), selection.get_int("h"));
+    selection_size = kxPair(kx_gui_int(selection, "w"), kx_gui_int(selection, "h"));
     const kxXmlNode slider = need(node, "slider");
     slider_bg = slider.get_string("bg");
     slider_fg = slider.get_string("fg");
@@ -415,17 +427,17 @@ void kxGuiOptionsData::read_xml(const kxXmlNode& node) {
                                        "controls_cycler"};
     for (int i = 0; i < ROW_COUNT; ++i) {
         const kxXmlNode label = need(node, labels[i]);
-        rows[i].label_position = label.get_int_point();
-        rows[i].control_position = need(node, controls[i]).get_int_point();
+        rows[i].label_position = kx_gui_point(label);
+        rows[i].control_position = kx_gui_point(need(node, controls[i]));
         rows[i].text = label.get_string("text");
     }
     const kxXmlNode edit = need(node, "edit_controls");
-    edit_controls_position = edit.get_int_point();
+    edit_controls_position = kx_gui_point(edit);
     edit_controls_keyboard_text = edit.get_string("keyboard_text");
     edit_controls_gamepad_text = edit.get_string("gamepad_text");
     const kxXmlNode back = need(node, "back");
     back_text = back.get_string("text");
-    back_position = back.get_int_point();
+    back_position = kx_gui_point(back);
     text_color.read_xml(need(node, "text_color"));
     cursor_pattern.load_xml(need(node, "cursor_pattern"));
 }
@@ -457,7 +469,7 @@ void kxGuiOptionsData::serialize(kxBinaryFile& f) {
 void kxGuiCreditsItem::read_xml(const kxXmlNode& node, const kxGuiColorData& default_color) {
     const kxXmlNode stats = Need{"kxGuiCreditsItem"}(node, "stats");
     is_text = kxString(node.get_string("type")) == "text";
-    space_below = stats.get_int("space_below");
+    space_below = kx_gui_int(stats, "space_below");
     if (is_text) {
         value = stats.get_string("text");
         const kxXmlNode c = node.get_child("color");
@@ -473,7 +485,7 @@ void kxGuiCreditsItem::read_xml(const kxXmlNode& node, const kxGuiColorData& def
 
 void kxGuiCreditsItem::serialize(kxBinaryFile& f) {
     f.serialize_string(value);
-    f.serialize_int(space_below);
+    kx_gui_serialize_int(f, space_below);
     color.serialize(f);
     f.serialize_bool(is_text);
 }
@@ -486,7 +498,7 @@ void kxGuiCreditsData::read_xml(const kxXmlNode& node) {
          item = item.get_next("item")) {
         items[item_count++].read_xml(item, default_text_color);
     }
-    window_size = need(node, "default_size").get_int_point();
+    window_size = kx_gui_point(need(node, "default_size"));
     const kxXmlNode background = need(node, "background");
     background_color = background.get_color();
     background_sprite = background.get_string("sprite");
@@ -496,7 +508,7 @@ void kxGuiCreditsData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiCreditsData::serialize(kxBinaryFile& f) {
-    f.serialize_int(item_count);
+    kx_gui_serialize_int(f, item_count);
     if (item_count < 0) item_count = 0;
     const int stored = item_count;
     if (item_count > max_items) item_count = max_items;
@@ -518,25 +530,25 @@ void kxGuiCreditsData::serialize(kxBinaryFile& f) {
 
 void kxGuiFileWindowData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiFileWindowData"};
-    window_size = need(node, "default_size").get_int_point();
+    window_size = kx_gui_point(need(node, "default_size"));
     default_text_color = need(node, "default_text_color").get_color();
     const kxXmlNode background = need(node, "background");
     background_color = background.get_color();
     background_sprite = background.get_string("sprite");
     const kxXmlNode exit = need(node, "exit");
     exit_label = exit.get_string("text");
-    exit_position = need(exit, "position").get_int_point();
-    exit_size = need(exit, "size").get_int_point();
+    exit_position = kx_gui_point(need(exit, "position"));
+    exit_size = kx_gui_point(need(exit, "size"));
     exit_selection_sprite = exit.get_string("selection_sprite");
     exit_text_color.read_xml(need(exit, "text"));
     cursor_pattern.load_xml(need(node, "cursor_pattern"));
     const kxXmlNode slot = need(node, "slot");
-    slot_size = need(slot, "size").get_int_point();
+    slot_size = kx_gui_point(need(slot, "size"));
     slot_frame = slot.get_string("frame");
     slot_text_color.read_xml(need(slot, "text"));
-    slot_auto_position = need(slot, "auto_position").get_int_point();
-    slot_position = need(slot, "position").get_int_point();
-    slot_offset = need(slot, "offset").get_int_point();
+    slot_auto_position = kx_gui_point(need(slot, "auto_position"));
+    slot_position = kx_gui_point(need(slot, "position"));
+    slot_offset = kx_gui_point(need(slot, "offset"));
     slot_velocity = need(slot, "velocity").get_fixed("base");
     time_margins.read_xml(need(slot, "time_margin"));
     time_text_color.read_xml(need(slot, "time_text"));
@@ -571,32 +583,32 @@ void kxGuiControlsOptionsBase::read_base(const kxXmlNode& node, const char* butt
     const Need need{record};
     text_color.read_xml(need(node, "text_color"));
     const kxXmlNode text_top_left_node = need(node, "text_top_left");
-    text_place = text_top_left_node.get_int("place");
-    text_top_left = text_top_left_node.get_int_point();
-    text_size = need(node, "text_size").get_int_point();
-    offset = need(node, "offset").get_int_point();
+    text_place = kx_gui_int(text_top_left_node, "place");
+    text_top_left = kx_gui_point(text_top_left_node);
+    text_size = kx_gui_point(need(node, "text_size"));
+    offset = kx_gui_point(need(node, "offset"));
     const kxString top_left_name = kxString(button_name) + "_top_left";
     const kxString size_name = kxString(button_name) + "_size";
     const kxXmlNode button_top_left_node = need(node, top_left_name.get_chars());
-    button_place = button_top_left_node.get_int("place");
-    button_size = need(node, size_name.get_chars()).get_int_point();
-    button_top_left = button_top_left_node.get_int_point();
+    button_place = kx_gui_int(button_top_left_node, "place");
+    button_size = kx_gui_point(need(node, size_name.get_chars()));
+    button_top_left = kx_gui_point(button_top_left_node);
     const kxXmlNode background = need(node, "background");
     background_sprite = background.get_string("sprite");
     background_color = background.get_color();
     const kxXmlNode selection = need(node, "selection");
     selection_sprite = selection.get_string("sprite");
-    selection_size = kxPair(selection.get_int("w"), selection.get_int("h"));
+    selection_size = kxPair(kx_gui_int(selection, "w"), kx_gui_int(selection, "h"));
     cursor_pattern.load_xml(need(node, "cursor_pattern"));
 }
 
 void kxGuiControlsOptionsBase::serialize_base(kxBinaryFile& f) {
     text_color.serialize(f);
-    f.serialize_int(text_place);
+    kx_gui_serialize_int(f, text_place);
     pair(f, text_top_left);
     pair(f, text_size);
     pair(f, offset);
-    f.serialize_int(button_place);
+    kx_gui_serialize_int(f, button_place);
     pair(f, button_size);
     pair(f, button_top_left);
     f.serialize_string(background_sprite);
@@ -678,30 +690,30 @@ void kxGuiQuestWindowData::read_xml(const kxXmlNode& node) {
                                   "description_text_color"};
     for (int i = 0; i < 7; ++i) colors[i] = need(node, color_names[i]).get_color();
     const kxXmlNode left_size = need(node, "left_frame_size_in_tiles");
-    left_frame_tiles = kxPair(left_size.get_int("w"), left_size.get_int("h"));
+    left_frame_tiles = kxPair(kx_gui_int(left_size, "w"), kx_gui_int(left_size, "h"));
     const kxXmlNode right_size = need(node, "right_frame_size_in_tiles");
-    right_frame_tiles = kxPair(right_size.get_int("w"), right_size.get_int("h"));
+    right_frame_tiles = kxPair(kx_gui_int(right_size, "w"), kx_gui_int(right_size, "h"));
     const char* margin_names[5] = {"quest_margin", "status_margin", "description_margin", "quest_cursor_margin",
                                    "status_cursor_margin"};
     for (int i = 0; i < 5; ++i) margins[i].read_xml(need(node, margin_names[i]));
     const kxXmlNode quest_element = need(node, "quest_list_element");
     const kxXmlNode status_element = need(node, "status_list_element");
-    quest_element_height = quest_element.get_int("height");
-    quest_element_margin_y = quest_element.get_int("margin_y");
-    status_element_height = status_element.get_int("height");
-    status_element_margin_y = status_element.get_int("margin_y");
+    quest_element_height = kx_gui_int(quest_element, "height");
+    quest_element_margin_y = kx_gui_int(quest_element, "margin_y");
+    status_element_height = kx_gui_int(status_element, "height");
+    status_element_margin_y = kx_gui_int(status_element, "margin_y");
     const kxXmlNode header = need(node, "box_header");
-    box_header_margin_x = header.get_int("margin_x");
-    box_header_margin_y = header.get_int("margin_y");
-    box_header_height = header.get_int("height");
+    box_header_margin_x = kx_gui_int(header, "margin_x");
+    box_header_margin_y = kx_gui_int(header, "margin_y");
+    box_header_height = kx_gui_int(header, "height");
     const char* bound_names[5] = {"main_quest_bounds", "side_quest_bounds", "description_bounds", "status_bounds",
                                   "rewards_bounds"};
     for (int i = 0; i < 5; ++i) bounds[i].read_xml(need(node, bound_names[i]));
     money_sprite = need(node, "money").get_string("sprite");
-    item_count_offset = need(node, "item_count_offset").get_int_point();
+    item_count_offset = kx_gui_point(need(node, "item_count_offset"));
     rewards_margin.read_xml(need(node, "rewards_margin"));
     item_count_text_color = need(node, "item_count_text_color").get_color();
-    item_offset = need(node, "item_offset").get_int_point();
+    item_offset = kx_gui_point(need(node, "item_offset"));
 }
 
 void kxGuiQuestWindowData::serialize(kxBinaryFile& f) {
@@ -718,6 +730,8 @@ void kxGuiQuestWindowData::serialize(kxBinaryFile& f) {
     for (kxGuiMargins& m : margins) m.serialize(f);
     f.serialize_fields(quest_element_height, quest_element_margin_y, status_element_height, status_element_margin_y,
                        box_header_margin_x, box_header_margin_y, box_header_height);
+    kx_gui_check_ints(f, quest_element_height, quest_element_margin_y, status_element_height, status_element_margin_y,
+                      box_header_margin_x, box_header_margin_y, box_header_height);
     for (kxGuiRectData& b : bounds) b.serialize(f);
     f.serialize_string(money_sprite);
     pair(f, item_count_offset);
@@ -728,19 +742,19 @@ void kxGuiQuestWindowData::serialize(kxBinaryFile& f) {
 
 void kxGuiItemGridData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiItemGridData"};
-    reveal_grid_size = need(node, "reveal_grid_size").get_int_point();
+    reveal_grid_size = kx_gui_point(need(node, "reveal_grid_size"));
     item_sprite = need(node, "item").get_string("sprite");
-    item_position = need(node, "item_position").get_int_point();
-    item_offset = need(node, "item_offset").get_int_point();
-    frame_size = need(node, "frame_size").get_int_point();
+    item_position = kx_gui_point(need(node, "item_position"));
+    item_offset = kx_gui_point(need(node, "item_offset"));
+    frame_size = kx_gui_point(need(node, "frame_size"));
     const kxXmlNode down = need(node, "arrow_down");
     const kxXmlNode up = need(node, "arrow_up");
     arrow_down_sprite = down.get_string("sprite");
     arrow_up_sprite = up.get_string("sprite");
-    arrow_up_position = up.get_int_point();
-    arrow_down_position = down.get_int_point();
+    arrow_up_position = kx_gui_point(up);
+    arrow_down_position = kx_gui_point(down);
     item_count_color = need(node, "item_count_color").get_color();
-    item_count_offset = need(node, "item_count_offset").get_int_point();
+    item_count_offset = kx_gui_point(need(node, "item_count_offset"));
 }
 
 void kxGuiItemGridData::serialize(kxBinaryFile& f) {
@@ -762,7 +776,7 @@ void kxGuiItemBoxData::read_xml(const kxXmlNode& node) {
     box.read_xml(need(node, "box"));
     const kxXmlNode money = need(node, "money");
     money_sprite = money.get_string("sprite");
-    money_position = money.get_int_point();
+    money_position = kx_gui_point(money);
     const char* margin_names[4] = {"money_margin", "title_margin", "description_margin", "stat_margin"};
     for (int i = 0; i < 4; ++i) margins[i].read_xml(need(node, margin_names[i]));
     const char* color_names[5] = {"title_color", "description_color", "positive_stat_color", "negative_stat_color",
@@ -784,29 +798,29 @@ void kxGuiInventoryFrameData::read_xml(const kxXmlNode& node) {
     for (int i = 0; i < 4; ++i) grid_boxes[i].read_xml(need(node, grid_names[i]));
     money_header.read_xml(need(node, "money_header"));
     scroll.read_xml(need(node, "scroll"));
-    money_header_position = need(node, "money_header_position").get_int_point();
-    scroll_position = need(node, "scroll_position").get_int_point();
+    money_header_position = kx_gui_point(need(node, "money_header_position"));
+    scroll_position = kx_gui_point(need(node, "scroll_position"));
     box_sprite = need(node, "box").get_string("sprite");
     const char* buttons[CATEGORY_COUNT] = {"food_button", "gear_button", "weapons_button", "misc_button"};
     for (int i = 0; i < CATEGORY_COUNT; ++i) {
         const kxXmlNode b = need(node, buttons[i]);
         category_sprites[i] = b.get_string("sprite");
-        category_positions[i] = b.get_int_point();
+        category_positions[i] = kx_gui_point(b);
     }
     const kxXmlNode frame = need(node, "item_frame");
     item_grid.read_xml(frame);
-    item_grid_position = frame.get_int_point();
+    item_grid_position = kx_gui_point(frame);
     const kxXmlNode box = need(node, "item_box");
     item_box.read_xml(box);
-    item_box_position = box.get_int_point();
-    popup_offset = need(node, "popup_offset").get_int_point();
+    item_box_position = kx_gui_point(box);
+    popup_offset = kx_gui_point(need(node, "popup_offset"));
     popup.read_xml(need(node, "popup"));
     const kxXmlNode money = need(node, "money");
     money_sprite = money.get_string("sprite");
-    money_position = money.get_int_point();
+    money_position = kx_gui_point(money);
     cursor_sprite = need(node, "cursor").get_string("sprite");
-    cursor_category_offset = need(node, "cursor_category_offset").get_int_point();
-    cursor_item_offset = need(node, "cursor_item_offset").get_int_point();
+    cursor_category_offset = kx_gui_point(need(node, "cursor_category_offset"));
+    cursor_item_offset = kx_gui_point(need(node, "cursor_item_offset"));
 }
 
 void kxGuiInventoryFrameData::serialize(kxBinaryFile& f) {
@@ -835,9 +849,9 @@ void kxGuiInventoryFrameData::serialize(kxBinaryFile& f) {
 
 void kxGuiStatusFrameData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiStatusFrameData"};
-    header_position = need(node, "header_position").get_int_point();
+    header_position = kx_gui_point(need(node, "header_position"));
     header.read_xml(need(node, "header"));
-    stat_box_position = need(node, "stat_box_position").get_int_point();
+    stat_box_position = kx_gui_point(need(node, "stat_box_position"));
     stat_box.read_xml(need(node, "stat_box"));
     grid_box.read_xml(need(node, "grid_box"));
     reserved[0] = "";
@@ -851,15 +865,15 @@ void kxGuiStatusFrameData::read_xml(const kxXmlNode& node) {
     karma_good = karma.get_string("good");
     const char* position_names[4] = {"clothes_position", "tool_position", "accessory_position",
                                      "avatar_box_position"};
-    for (int i = 0; i < 4; ++i) positions[i] = need(node, position_names[i]).get_int_point();
+    for (int i = 0; i < 4; ++i) positions[i] = kx_gui_point(need(node, position_names[i]));
     stats_margin.read_xml(need(node, "stats_margin"));
     const char* color_names[8] = {"charisma_text_color", "strength_text_color",  "intelligence_text_color",
                                   "agility_text_color",  "karma_text_color",     "karma_negative_color",
                                   "karma_neutral_color", "karma_positive_color"};
     for (int i = 0; i < 8; ++i) colors[i] = need(node, color_names[i]).get_color();
     const kxXmlNode thresholds = need(node, "karma_thresholds");
-    karma_bad_threshold = thresholds.get_int("bad");
-    karma_good_threshold = thresholds.get_int("good");
+    karma_bad_threshold = kx_gui_int(thresholds, "bad");
+    karma_good_threshold = kx_gui_int(thresholds, "good");
 }
 
 void kxGuiStatusFrameData::serialize(kxBinaryFile& f) {
@@ -878,6 +892,7 @@ void kxGuiStatusFrameData::serialize(kxBinaryFile& f) {
     stats_margin.serialize(f);
     for (kxColor& c : colors) f.serialize_color(c);
     f.serialize_fields(karma_bad_threshold, karma_good_threshold);
+    kx_gui_check_ints(f, karma_bad_threshold, karma_good_threshold);
 }
 
 void kxGuiInventoryData::serialize(kxBinaryFile& f) {
@@ -889,8 +904,8 @@ void kxGuiShopWindowData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiShopWindowData"};
     const kxXmlNode frame = need(node, "item_frame");
     item_grid.read_xml(frame);
-    item_grid_position = frame.get_int_point();
-    frame_size = need(node, "frame_size").get_int_point();
+    item_grid_position = kx_gui_point(frame);
+    frame_size = kx_gui_point(need(node, "frame_size"));
     read_tiles(frame_tiles, need(node, "frame_tiles_top"), need(node, "frame_tiles_middle"),
                need(node, "frame_tiles_bottom"));
     blank_box = need(node, "boxes").get_string("blank");
@@ -898,18 +913,18 @@ void kxGuiShopWindowData::read_xml(const kxXmlNode& node) {
     const kxXmlNode sell = need(node, "sell_button");
     const kxXmlNode exit = need(node, "exit_button");
     buy_sprite = buy.get_string("sprite");
-    buy_position = buy.get_int_point();
+    buy_position = kx_gui_point(buy);
     sell_sprite = sell.get_string("sprite");
-    sell_position = sell.get_int_point();
+    sell_position = kx_gui_point(sell);
     exit_sprite = exit.get_string("sprite");
-    exit_position = exit.get_int_point();
+    exit_position = kx_gui_point(exit);
     const kxXmlNode box = need(node, "item_box");
     item_box.read_xml(box);
-    item_box_position = box.get_int_point();
+    item_box_position = kx_gui_point(box);
     cursor_sprite = need(node, "cursor").get_string("sprite");
-    cursor_header_offset = need(node, "cursor_header_offset").get_int_point();
-    cursor_item_offset = need(node, "cursor_item_offset").get_int_point();
-    popup_offset = need(node, "popup_offset").get_int_point();
+    cursor_header_offset = kx_gui_point(need(node, "cursor_header_offset"));
+    cursor_item_offset = kx_gui_point(need(node, "cursor_item_offset"));
+    popup_offset = kx_gui_point(need(node, "popup_offset"));
     popup.read_xml(need(node, "popup"));
 }
 
@@ -937,50 +952,50 @@ void kxGuiShopWindowData::serialize(kxBinaryFile& f) {
 void kxGuiRelationshipData::read_xml(const kxXmlNode& node) {
     const Need need{"kxGuiRelationshipData"};
     const kxXmlNode frames = need(node, "frames");
-    grid_size = need(frames, "grid_size").get_int_point();
+    grid_size = kx_gui_point(need(frames, "grid_size"));
     read_tiles(frame_tiles, need(frames, "top"), need(frames, "middle"), need(frames, "bottom"));
     const kxXmlNode character = need(node, "character_frame");
     const kxXmlNode meter = need(character, "meter");
     meter_background = meter.get_string("background");
     meter_cursor = meter.get_string("cursor");
-    meter_position = meter.get_int_point();
-    meter_left_offset = meter.get_int("left_offset");
-    meter_right_offset = meter.get_int("right_offset");
+    meter_position = kx_gui_point(meter);
+    meter_left_offset = kx_gui_int(meter, "left_offset");
+    meter_right_offset = kx_gui_int(meter, "right_offset");
     const kxXmlNode sprites = need(character, "sprites");
     character_sprites[0] = sprites.get_string("a");
     character_sprites[1] = sprites.get_string("b");
     const kxXmlNode position = need(character, "position");
-    character_position = position.get_int_point();
-    character_offset = position.get_int("offset");
-    name_position = need(character, "name").get_int_point();
+    character_position = kx_gui_point(position);
+    character_offset = kx_gui_int(position, "offset");
+    name_position = kx_gui_point(need(character, "name"));
     name_text_color.read_xml(need(character, "name_text"));
     const kxXmlNode smiley = need(character, "smiley_icons");
     smiley_good = smiley.get_string("good");
     smiley_neutral = smiley.get_string("neutral");
     smiley_bad = smiley.get_string("bad");
     smiley_special = smiley.get_string("special");
-    smiley_position = need(character, "smiley_position").get_int_point();
+    smiley_position = kx_gui_point(need(character, "smiley_position"));
     const kxXmlNode arrows = need(node, "arrows");
     const kxXmlNode up = need(arrows, "up");
     const kxXmlNode down = need(arrows, "down");
     arrow_up_sprite = up.get_string("sprite");
-    arrow_up_position = up.get_int_point();
+    arrow_up_position = kx_gui_point(up);
     arrow_down_sprite = down.get_string("sprite");
-    arrow_down_position = down.get_int_point();
+    arrow_down_position = kx_gui_point(down);
     const kxXmlNode header = need(node, "header");
     const kxXmlNode header_sprites = need(header, "sprites");
     header_left = header_sprites.get_string("left");
     header_right = header_sprites.get_string("right");
     header_middle = header_sprites.get_string("middle");
     const kxXmlNode header_pos = need(header, "header_position");
-    header_position = header_pos.get_int_point();
-    header_text_position = need(header, "header_text_position").get_int_point();
-    header_total_width = header_pos.get_int("total_width");
+    header_position = kx_gui_point(header_pos);
+    header_text_position = kx_gui_point(need(header, "header_text_position"));
+    header_total_width = kx_gui_int(header_pos, "total_width");
     header_text = header.get_string("text");
     header_text_color.read_xml(need(header, "header_text"));
     const kxXmlNode cut = need(node, "cut");
-    cut_top = cut.get_int("top");
-    cut_bottom = cut.get_int("bottom");
+    cut_top = kx_gui_int(cut, "top");
+    cut_bottom = kx_gui_int(cut, "bottom");
 }
 
 void kxGuiRelationshipData::serialize(kxBinaryFile& f) {
@@ -990,9 +1005,10 @@ void kxGuiRelationshipData::serialize(kxBinaryFile& f) {
     f.serialize_string(meter_cursor);
     pair(f, meter_position);
     f.serialize_fields(meter_left_offset, meter_right_offset);
+    kx_gui_check_ints(f, meter_left_offset, meter_right_offset);
     strings(f, character_sprites, 2);
     pair(f, character_position);
-    f.serialize_int(character_offset);
+    kx_gui_serialize_int(f, character_offset);
     pair(f, name_position);
     name_text_color.serialize(f);
     f.serialize_string(smiley_good);
@@ -1009,8 +1025,9 @@ void kxGuiRelationshipData::serialize(kxBinaryFile& f) {
     f.serialize_string(header_middle);
     pair(f, header_position);
     pair(f, header_text_position);
-    f.serialize_int(header_total_width);
+    kx_gui_serialize_int(f, header_total_width);
     f.serialize_string(header_text);
     header_text_color.serialize(f);
     f.serialize_fields(cut_top, cut_bottom);
+    kx_gui_check_ints(f, cut_top, cut_bottom);
 }

@@ -34,7 +34,7 @@ public:
     kxVector2 get_top_left() const { return kxVector2(float(left), float(top)); }
     kxVector2 get_bottom_right() const { return kxVector2(float(right), float(bottom)); }
     kxVector2 get_inner_size(const kxVector2& size) const {
-        return kxVector2(size.x - float(left + right), size.y - float(top + bottom));
+        return kxVector2(size.x - float(left) - float(right), size.y - float(top) - float(bottom));
     }
     float get_line() const { return float(line); }
 

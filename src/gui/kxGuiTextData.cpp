@@ -4,6 +4,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxXmlNode.h"
+#include "gui/kxGuiFrameData.h"
 
 void kxGuiColorData::read_xml(const kxXmlNode& node) {
     color = node.get_color();
@@ -24,13 +25,13 @@ static kxXmlNode required_child(const kxXmlNode& node, const char* name) {
 
 void kxGuiTextData::read_xml(const kxXmlNode& node) {
     value = node.get_string("value");
-    place = node.get_int("place");
-    box_size = required_child(node, "box_size").get_int_point();
-    offset = required_child(node, "offset").get_int_point();
+    place = kx_gui_int(node, "place");
+    box_size = kx_gui_point(required_child(node, "box_size"));
+    offset = kx_gui_point(required_child(node, "offset"));
     color.read_xml(required_child(node, "color"));
     const kxXmlNode stats = required_child(node, "stats");
-    align = stats.get_int("align");
-    line_offset = stats.get_int("line_offset");
+    align = kx_gui_int(stats, "align");
+    line_offset = kx_gui_int(stats, "line_offset");
     scale = stats.has_attribute("scale") ? stats.get_fixed("scale") : kxFixed::from_int(1);
 }
 
@@ -38,4 +39,5 @@ void kxGuiTextData::serialize(kxBinaryFile& file) {
     file.serialize_string(value);
     color.serialize(file);
     file.serialize_fields(scale, line_offset, place, align, offset.x, offset.y, box_size.x, box_size.y);
+    kx_gui_check_ints(file, line_offset, place, align, offset.x, offset.y, box_size.x, box_size.y);
 }

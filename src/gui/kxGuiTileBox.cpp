@@ -19,8 +19,8 @@ void kxGuiTileBox::init(const kxGuiTileBoxData& d, kxSpriteDataContainer* contai
     if (!d.arrow.is_empty()) arrow.set_sprite(d.arrow.get_chars());
     root.add_child(&arrow);
     arrow.set_hidden(true);
-    set_inner_size(kxVector2(static_cast<float>(d.size.x - d.top_left.x - d.bottom_right.x),
-                             static_cast<float>(d.size.y - d.top_left.y - d.bottom_right.y)));
+    set_inner_size(kxVector2(float(d.size.x) - float(d.top_left.x) - float(d.bottom_right.x),
+                             float(d.size.y) - float(d.top_left.y) - float(d.bottom_right.y)));
 }
 
 void kxGuiTileBox::set_inner_size(const kxVector2& inner) {

@@ -102,11 +102,11 @@ void kxQuestWindow::init(const kxGuiQuestWindowData& d, const kxGuiPageArrowData
     text_box.add_child(&title);
     text_box.add_child(&description);
     style.color = d.colors[COLOR_DESCRIPTION];
-    style.set_size_for_lines(text_box.get_size().x - float(dm.left + dm.right), 1);
+    style.set_size_for_lines(text_box.get_size().x - float(dm.left) - float(dm.right), 1);
     title.set_text_with_style("\"Quest\"", style);
     title.place_in_parent(0, dm.get_top_left());
     const float line = title.get_size().y + float(dm.line);
-    style.box = kxVector2(style.box.x, text_box.get_size().y - float(dm.top + dm.bottom) - line);
+    style.box = kxVector2(style.box.x, text_box.get_size().y - float(dm.top) - float(dm.bottom) - line);
     description.set_text_with_style("Text", style);
     description.place_in_parent_xy(0, float(dm.left), float(dm.top) + line);
     for (kxGuiText* t : {&title, &description}) {
@@ -132,7 +132,7 @@ void kxQuestWindow::init(const kxGuiQuestWindowData& d, const kxGuiPageArrowData
     const kxVector2 cell = rewards[0].picture.get_size();
     const float ox = float(d.item_offset.x), oy = float(d.item_offset.y);
     const float divisor = cell.x + ox;
-    reward_columns = divisor > 0.0f ? int((reward_box.get_size().x - float(rm.left + rm.right) + ox) / divisor) : 1;
+    reward_columns = divisor > 0.0f ? int((reward_box.get_size().x - float(rm.left) - float(rm.right) + ox) / divisor) : 1;
     if (reward_columns < 1) reward_columns = 1;
     for (int i = 0; i < max_rewards; ++i) {
         const int c = i % reward_columns, r = i / reward_columns;

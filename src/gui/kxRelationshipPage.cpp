@@ -72,7 +72,7 @@ void kxRelationshipWindow::init(const kxGuiRelationshipData& d, const kxGuiConte
     header_text.place_in_parent(0, point(d.header_text_position));
 
     const kxVector2 size = root.get_size();
-    view.set_size_and_screen_size(kxVector2(size.x, size.y - float(d.cut_top + d.cut_bottom)), screen_scale);
+    view.set_size_and_screen_size(kxVector2(size.x, size.y - float(d.cut_top) - float(d.cut_bottom)), screen_scale);
     view.place_in_parent_xy(0, 0.0f, float(d.cut_top));
     row_container.set_size(view.get_size());
     row_container.place_in_parent_xy(0, 0.0f, 0.0f);

@@ -41,7 +41,7 @@ void kxYesNoBox::init(const kxGuiYesNoData& d, const kxKeyGlyphTable* keys, cons
     const float line_h = texts[0].get_char_size().y;
     const float gw = glyphs[0].get_size().x;
     const float bx = float(d.button_offset.x), by = float(d.button_offset.y);
-    frame.set_inner_size(kxVector2(w + gw + bx + float(m.left + m.right), 2.0f * line_h + float(m.line + m.top + m.bottom)));
+    frame.set_inner_size(kxVector2(w + gw + bx + float(m.left) + float(m.right), 2.0f * line_h + float(m.line) + float(m.top) + float(m.bottom)));
     for (int i = 0; i < 2; ++i) {
         texts[i].place_in_parent_xy(0, float(m.left) + gw + bx, float(m.top) + (i ? line_h + float(m.line) : 0.0f));
         glyphs[i].set_position(texts[i].get_anchor_point(3, false) + kxVector2(-bx, by), 5);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlDocument.h"
 
 namespace {
@@ -84,6 +86,16 @@ void check_tileset_images(kxTiledSet& set, const char* set_file) {
 
 // Children of one name along the sibling run (null: every child).
 int count_children(const kxXmlNode& node, const char* name) { return node.get_child_count(name); }
+
+// A coordinate or length in map pixels, within what the world holds (a line and the bound
+// otherwise).
+int world_units(const char* what, int v) {
+    return static_cast<int>(kxDataReport::clamp(what, v, -kxWorldLimits::max_units, kxWorldLimits::max_units));
+}
+
+// a + b wrapping at 32 bits: the reader bounds both, this keeps any other caller defined
+int wrapping_sum(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int wrapping_difference(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 
 }  // namespace
 
@@ -283,10 +295,10 @@ void kxTiledObject::load_xml(const kxXmlNode& node) {
         flipped_diagonally = (raw & 0x20000000u) != 0;
         gid = static_cast<int>(raw & 0x1fffffffu);
     }
-    x = node.get_int("x");
-    y = node.get_int("y");
-    width = node.get_int("width");
-    height = node.get_int("height");
+    x = world_units("object x", node.get_int("x"));
+    y = world_units("object y", node.get_int("y"));
+    width = world_units("object width", node.get_int("width"));
+    height = world_units("object height", node.get_int("height"));
     properties.clear();
     kxXmlNode props = node.get_child("properties");
     for (kxXmlNode p = props.get_child("property"); p.is_valid(); p = p.get_next("property"))
@@ -310,7 +322,8 @@ void kxTiledObject::read_points(const char* text) {
                    });
     if (n % 2 == 1 && n < max_numbers) numbers[n++] = 0;
     if (n > 0 && points.get_capacity() < max_points) points.create(max_points);
-    for (int i = 0; i + 1 < n && point_count < max_points; i += 2) points[point_count++] = kxPair(numbers[i], numbers[i + 1]);
+    for (int i = 0; i + 1 < n && point_count < max_points; i += 2)
+        points[point_count++] = kxPair(world_units("object point x", numbers[i]), world_units("object point y", numbers[i + 1]));
 }
 
 kxTiledProperty* kxTiledObject::get_property(const char* name) {
@@ -320,13 +333,13 @@ kxTiledProperty* kxTiledObject::get_property(const char* name) {
 }
 
 kxPair kxTiledObject::get_bottom_left() const {
-    if (point_count == 0) return kxPair(x, y + height);
+    if (point_count == 0) return kxPair(x, wrapping_sum(y, height));
     int min_x = points[0].x, max_y = points[0].y;
     for (int i = 1; i < point_count; ++i) {
         if (points[i].x < min_x) min_x = points[i].x;
         if (points[i].y > max_y) max_y = points[i].y;
     }
-    return kxPair(x + min_x, y + max_y);
+    return kxPair(wrapping_sum(x, min_x), wrapping_sum(y, max_y));
 }
 
 kxPair kxTiledObject::get_size(bool& has_points) const {
@@ -339,7 +352,7 @@ kxPair kxTiledObject::get_size(bool& has_points) const {
         if (points[i].x > hi.x) hi.x = points[i].x;
         if (points[i].y > hi.y) hi.y = points[i].y;
     }
-    return kxPair(hi.x - lo.x, hi.y - lo.y);
+    return kxPair(wrapping_difference(hi.x, lo.x), wrapping_difference(hi.y, lo.y));
 }
 
 void kxTiledObjectGroup::load_xml(const kxXmlNode& node) {
@@ -366,8 +379,8 @@ kxTiledObject* kxTiledObjectGroup::next_object(int& index) {
 
 void kxTiledImageLayer::load_xml(const kxXmlNode& node) {
     name = node.get_string("name");
-    offset_x = node.get_int("offsetx");
-    offset_y = node.get_int("offsety");
+    offset_x = world_units("image layer offsetx", node.get_int("offsetx"));
+    offset_y = world_units("image layer offsety", node.get_int("offsety"));
     image.load_xml(node.get_child("image"));
     property_count = 0;
     kxXmlNode props = node.get_child("properties");
@@ -384,6 +397,7 @@ kxTiledProperty* kxTiledImageLayer::get_property(const char* property_name) {
 // ---------------------------------------------------------------- the map
 
 void kxTiledMap::load(const char* path) {
+    kxDataScope scope(path);
     kxXmlDocument doc;
     if (!doc.read_file(path)) {
         printf("Can't read tiled file: %s\n", path);
@@ -393,6 +407,7 @@ void kxTiledMap::load(const char* path) {
 }
 
 void kxTiledMap::load_text(const char* text, size_t length, const char* path) {
+    kxDataScope scope(path ? path : "");
     kxXmlDocument doc;
     doc.read_text(text, length);
     read_map(doc.get_root("map"), path ? path : "");
@@ -401,8 +416,16 @@ void kxTiledMap::load_text(const char* text, size_t length, const char* path) {
 void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
     width = map.get_int("width");
     height = map.get_int("height");
-    tile_width = map.get_int("tilewidth");
-    tile_height = map.get_int("tileheight");
+    // a map larger than a layer may be cannot be held: no size at all, so nothing sizes from it
+    if (!kxDataReport::check("map width", width, 0, kxWorldLimits::max_map_cells) ||
+        !kxDataReport::check("map height", height, 0, kxWorldLimits::max_map_cells) ||
+        !kxDataReport::check("map cells (width x height)", static_cast<long long>(width) * height, 0,
+                             kxWorldLimits::max_map_cells))
+        width = height = 0;
+    tile_width = static_cast<int>(
+        kxDataReport::clamp("map tilewidth", map.get_int("tilewidth"), 0, kxWorldLimits::max_tile_size));
+    tile_height = static_cast<int>(
+        kxDataReport::clamp("map tileheight", map.get_int("tileheight"), 0, kxWorldLimits::max_tile_size));
 
     tilesets.destroy();
     layers.destroy();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 
@@ -98,11 +99,18 @@ void kxWorldDatabase::set_tile_size(int size) {
     tile_size = size;
 }
 
+void kxWorldDatabase::check_tile_pos() {
+    static const char* const names[3] = {"spawn tile_pos_x", "spawn tile_pos_y", "spawn tile_pos_z"};
+    const int reach = kxWorldLimits::max_cell(tile_size);
+    for (int i = 0; i < 3; ++i) tile_pos[i] = static_cast<int>(kxDataReport::clamp(names[i], tile_pos[i], -reach, reach));
+}
+
 void kxWorldDatabase::build_block_shapes() { block_bases.create_bases(tile_size); }
 
 bool kxWorldDatabase::load_xml() {
     kxString path;
     data_path(path, "world.xml");
+    kxDataScope scope(path.get_chars());
     kxXmlDocument doc;
     kxXmlNode root = doc.read_root(path.get_chars());
     const bool read = root.is_valid();
@@ -119,6 +127,7 @@ bool kxWorldDatabase::load_xml() {
         tile_pos[0] = spawn.get_int("tile_pos_x");
         tile_pos[1] = spawn.get_int("tile_pos_y");
         tile_pos[2] = spawn.get_int("tile_pos_z");
+        check_tile_pos();
 
         kxXmlNode audio = root.get_child("audio");
         sounds.load_folder(audio.get_child("sound").get_string("path"));
@@ -456,10 +465,12 @@ const kxRoomLight& kxWorldDatabase::get_room_light(int id) const {
 void kxWorldDatabase::serialize(kxBinaryFile& file) {
     // a file that stops early still leaves the shapes built
     const bool reading = file.is_reading();
+    kxDataScope scope(reading ? file.get_path() : "");
     int size = tile_size;
     file.serialize_int(size);
     if (file.is_reading()) set_tile_size(size);
     file.serialize_fields(gravity, init_room, init_script, tile_pos);
+    if (reading) check_tile_pos();
     scripts.serialize(file);
     file.serialize_list(shadows, shadow_count, max_shadows, min_stored_shadow);
     dynamics.serialize(file);

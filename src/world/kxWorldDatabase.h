@@ -9,6 +9,7 @@
 #include "engine/kxSoundList.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxString.h"
+#include "foundation/kxWorldLimits.h"
 #include "game/kxLightingData.h"
 #include "game/kxQuestData.h"
 #include "game/kxRelationshipData.h"
@@ -43,8 +44,7 @@ public:
     static const int max_wave_sprites = 8;
     // Used until world.xml gives a tile size: a size of 0 would divide by zero everywhere.
     static const int default_tile_size = 48;
-    // Beyond this the shapes' fixed-point corners (a few tile sizes, times 1000) overflow.
-    static const int max_tile_size = 4096;
+    static const int max_tile_size = kxWorldLimits::max_tile_size;
 
     kxWorldDatabase();
     ~kxWorldDatabase();
@@ -160,6 +160,8 @@ public:
 
 private:
     void set_tile_size(int size);
+    // The start tile within the grid the tile size allows (a line and the nearest cell otherwise).
+    void check_tile_pos();
     // The block shapes for the tile size.
     void build_block_shapes();
 

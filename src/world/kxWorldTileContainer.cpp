@@ -32,9 +32,10 @@ void kxWorldTileContainer::build(const kxCollisionBlockContainer* blocks, kxWate
         for (int x = range.top_left.x; x <= range.bottom_right.x; ++x) build_column(x, graphics, fade);
     }
     const kxPairBox g = get_grid_bounds();
-    bounds = kxFixedBox(kxFixedVector2(kxFixed::from_int(g.top_left.x * tile_size), kxFixed::from_int(g.top_left.y * tile_size)),
-                        kxFixedVector2(kxFixed::from_int((g.bottom_right.x + 1) * tile_size),
-                                       kxFixed::from_int((g.bottom_right.y + 1) * tile_size)));
+    // the grid was bounded by the block reader; 64 bits keep a stray size from overflowing
+    bounds = kxFixedBox(kxFixedVector2(kx_grid_to_world(g.top_left.x, tile_size), kx_grid_to_world(g.top_left.y, tile_size)),
+                        kxFixedVector2(kx_grid_to_world(g.bottom_right.x + 1, tile_size),
+                                       kx_grid_to_world(g.bottom_right.y + 1, tile_size)));
     for (kxWorldTileSlice& s : slices) s.set_water_motion(water_motion);
 }
 
@@ -119,8 +120,8 @@ kxPairBox kxWorldTileContainer::get_grid_bounds() const {
 
 kxFixedVector3 kxWorldTileContainer::get_tile_anchor_point(const kxIntVector3& g, int anchor, int depth_anchor) const {
     const kxFixed ts = kxFixed::from_int(tile_size);
-    const kxFixedVector3 corner(kxFixed::from_int(g.x * tile_size), kxFixed::from_int(g.y * tile_size),
-                                kxFixed::from_int(g.z * tile_size));
+    const kxFixedVector3 corner(kx_grid_to_world(g.x, tile_size), kx_grid_to_world(g.y, tile_size),
+                                kx_grid_to_world(g.z, tile_size));
     const kxFixedCube cube(corner, corner + kxFixedVector3(ts, ts, ts));
     return cube.get_anchor_point(anchor, depth_anchor);
 }

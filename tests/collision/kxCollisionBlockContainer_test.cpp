@@ -647,10 +647,17 @@ TEST_F(BlockFiles, BadInputGivesOneLine) {
         {"<blocks><block type='cube'/></blocks>", false, 0, "ERROR kxCollisionBlockContainer: test has no tile size above 0.\n"},
         {"<blocks tile_size='0'><block type='cube'/></blocks>", false, 0,
          "ERROR kxCollisionBlockContainer: test has no tile size above 0.\n"},
-        {"<blocks tile_size='48'><block type='pyramid'/><block type='cube' x='1'/></blocks>", true, 1,
+        {"<blocks tile_size='64'><block type='pyramid'/><block type='cube' x='1'/></blocks>", true, 1,
          "ERROR kxCollisionBlockContainer: unknown block type \"pyramid\" in test\n"},
-        {"<blocks tile_size='48'><block type='cube' x='2147483647' y='-5'/><block type='cube'/></blocks>", true, 1,
+        {"<blocks tile_size='64'><block type='cube' x='2147483647' y='-5'/><block type='cube'/></blocks>", true, 1,
          "ERROR kxCollisionBlockContainer: block (2147483647, -5, 0) lies outside the world.\n"},
+        // the shapes' tile size wins: a huge or tiny one would let cells reach past what the
+        // shapes' coordinates hold
+        {"<blocks tile_size='2147483647'><block type='cube' x='1'/></blocks>", true, 1,
+         "ERROR kxCollisionBlockContainer: test has tile size 2147483647 but the block shapes are 64; using 64.\n"},
+        {"<blocks tile_size='1'><block type='cube' z='1000000'/><block type='cube' z='-31248'/></blocks>", true, 1,
+         "ERROR kxCollisionBlockContainer: test has tile size 1 but the block shapes are 64; using 64.\n"
+         "ERROR kxCollisionBlockContainer: block (0, 0, 1000000) lies outside the world.\n"},
     };
     for (const Case& k : cases) {
         c->set_tile_size(64);
@@ -670,11 +677,13 @@ TEST_F(BlockFiles, BadBinaryInput) {
         int blocks;
         const char* contains;
     } cases[] = {
-        {words({48, -1}), 0, "count"},
-        {words({48, 1000000, 0, 0, 0, 0}), 0, "count"},
-        {words({48, 2, 0, 0, 0, 99, 1, 0, 0, 0}), 1, "unknown block kind 99"},
-        {words({48, 2, 0, 0, 0, 0, 1, 0}), 0, "count"},  // cut in the middle
+        {words({64, -1}), 0, "count"},
+        {words({64, 1000000, 0, 0, 0, 0}), 0, "count"},
+        {words({64, 2, 0, 0, 0, 99, 1, 0, 0, 0}), 1, "unknown block kind 99"},
+        {words({64, 2, 0, 0, 0, 0, 1, 0}), 0, "count"},  // cut in the middle
         {words({0, 0}), 0, "no tile size above 0"},
+        // a cache's tile size is the shapes' too
+        {words({1, 1, 0, 0, 5, 0}), 1, "has tile size 1 but the block shapes are 64"},
     };
     for (const Case& k : cases) {
         const std::string path = dir.file("bad.bin");

@@ -57,7 +57,8 @@ void kxComputerWindow::init(const kxComputerFrameTheme* f, const kxComputerIconT
     content_text.set_text_with_style("test", style);
 
     close_button.set_sprite(f->close_sprite.get_chars());
-    layout(kxVector2(float(f->frame_size.x - f->left - f->right), float(f->frame_size.y - f->top - f->bottom)));
+    layout(kxVector2(float(f->frame_size.x) - float(f->left) - float(f->right),
+                     float(f->frame_size.y) - float(f->top) - float(f->bottom)));
 }
 
 void kxComputerWindow::layout(const kxVector2& cs) {
@@ -124,7 +125,8 @@ void kxComputerWindow::show_file(const kxComputerFile* f, const kxComputerData* 
     } else {
         content_picture.set_sprite(fr.sprite.get_chars());
         content_picture.set_picture_color(fr.frame_color);
-        cs = kxVector2(float(fr.frame_size.x - fr.left - fr.right), float(fr.frame_size.y - fr.top - fr.bottom));
+        cs = kxVector2(float(fr.frame_size.x) - float(fr.left) - float(fr.right),
+                       float(fr.frame_size.y) - float(fr.top) - float(fr.bottom));
     }
     layout(cs);
 

@@ -5,6 +5,7 @@
 
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlNode.h"
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
@@ -30,6 +31,7 @@ void data_path(kxString& out, const char* first, const char* second = nullptr) {
 bool read_map(const kxSidescrollRoomEntry& entry, kxSidescrollRoomData& data) {
     kxString path;
     data_path(path, entry.file.get_chars());
+    kxDataScope scope(path.get_chars());
     std::unique_ptr<kxTiledMap> map(new kxTiledMap());
     map->load(path.get_chars());
     return data.load_tiled(*map);
@@ -95,6 +97,7 @@ bool kxSidescrollArea::load_room(int room_id, int minigame_id, bool binary, kxSi
     kxString path;
     data_path(path, "Bin", get_cache_name(minigame_id, room_id).get_chars());
     if (!file || !file->open_read(path.get_chars())) return false;
+    kxDataScope scope(path.get_chars());
     data.serialize(*file);
     file->check_end();
     const bool whole = file->is_reading() && !file->has_error();

@@ -1,9 +1,12 @@
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
+#include "foundation/kxWorldLimits.h"
 #include "world/kxTiledMap.h"
 
 namespace {
@@ -153,8 +156,10 @@ bool kxSidescrollRoomData::load_tiled(kxTiledMap& map) {
     p = map.get_property("music");
     music = p ? p->value.get_chars() : "";
 
-    // a map's cells are bounded by its reader, so the product stays in range
-    tiles.reserve(size.x * size.y);
+    check_ranges();
+    if (is_empty()) return false;
+    // bounded above, so the product stays in range
+    tiles.reserve(static_cast<int>(static_cast<int64_t>(map_size.x) * map_size.y));
     int index = 0, number = 0;
     while (kxTiledLayer* layer = map.next_layer(index)) {
         int cell_index = 0;
@@ -212,4 +217,22 @@ void kxSidescrollRoomData::serialize(kxBinaryFile& file) {
     file.serialize_list(placements, 16 + 4 + 1 + 4 + 4 + 16);
     file.serialize_list(portals, 16 + 16);
     file.serialize_list(paths, 8);
+    if (file.is_reading()) check_ranges();
+}
+
+void kxSidescrollRoomData::check_ranges() {
+    const int max_size = kxWorldLimits::max_tile_size;
+    tile_size.x = static_cast<int>(kxDataReport::clamp("side-scroller tile width", tile_size.x, 1, max_size));
+    tile_size.y = static_cast<int>(kxDataReport::clamp("side-scroller tile height", tile_size.y, 1, max_size));
+    const int64_t w = map_size.x, h = map_size.y;
+    if (!kxDataReport::check("side-scroller map width", w, 0, kxWorldLimits::max_map_cells) ||
+        !kxDataReport::check("side-scroller map height", h, 0, kxWorldLimits::max_map_cells) ||
+        !kxDataReport::check("side-scroller map cells", w * h, 0, kxWorldLimits::max_map_cells) ||
+        !kxDataReport::check("side-scroller map width in pixels", w * tile_size.x, 0, kxWorldLimits::max_units) ||
+        !kxDataReport::check("side-scroller map height in pixels", h * tile_size.y, 0, kxWorldLimits::max_units))
+        map_size = kxPair();
+    left_border = static_cast<int>(kxDataReport::clamp("side-scroller left_border", left_border, 0, map_size.x));
+    right_border = static_cast<int>(kxDataReport::clamp("side-scroller right_border", right_border, 0, map_size.x));
+    up_border = static_cast<int>(kxDataReport::clamp("side-scroller up_border", up_border, 0, map_size.y));
+    down_border = static_cast<int>(kxDataReport::clamp("side-scroller down_border", down_border, 0, map_size.y));
 }

@@ -101,5 +101,8 @@ public:
     // Everything empty, id 999.
     void clear();
     void serialize(kxBinaryFile& file);
+    // The sizes and borders within what a room can hold, each fault one line naming the file
+    // being read: a map too large for the grid or the fixed-point play area loses its cells.
+    void check_ranges();
     bool is_empty() const { return map_size.x < 1 || map_size.y < 1; }
 };

@@ -14,6 +14,10 @@ namespace {
 int cells_in(kxFixed v, int cell) {
     return static_cast<int>(static_cast<int64_t>(v.value) / (static_cast<int64_t>(cell) * 1000));
 }
+
+// cells x size in pixels, as a fixed number: wrapping like kxFixed where a room's reader would
+// not have let it come
+kxFixed pixels(int64_t cells, int size) { return kxFixed::from_product(cells, size); }
 }  // namespace
 
 void kxTileCellGrid::init(kxPair size_in_cells, kxPair cell_size_in_pixels) {
@@ -62,7 +66,7 @@ const kxTileCell* kxTileCellGrid::get_cell(kxPair cell) const {
 }
 
 kxFixedVector2 kxTileCellGrid::cell_point(kxPair cell, int anchor) const {
-    const kxFixedVector2 top_left(cell.x * cell_size.x, cell.y * cell_size.y);
+    const kxFixedVector2 top_left(pixels(cell.x, cell_size.x), pixels(cell.y, cell_size.y));
     const kxFixedBox box(top_left, top_left + kxFixedVector2(cell_size.x, cell_size.y));
     return box.get_anchor_point(anchor);
 }
@@ -73,8 +77,9 @@ kxPair kxTileCellGrid::cell_of(const kxFixedVector2& point) const {
 }
 
 kxFixedBox kxTileCellGrid::get_play_area() const {
-    return kxFixedBox(kxFixedVector2(border_left * cell_size.x, border_top * cell_size.y),
-                      kxFixedVector2((size.x - border_right) * cell_size.x, (size.y - border_bottom) * cell_size.y));
+    return kxFixedBox(kxFixedVector2(pixels(border_left, cell_size.x), pixels(border_top, cell_size.y)),
+                      kxFixedVector2(pixels(static_cast<int64_t>(size.x) - border_right, cell_size.x),
+                                     pixels(static_cast<int64_t>(size.y) - border_bottom, cell_size.y)));
 }
 
 void kxTileCellGrid::visible_range(const kxFixedBox& view, int& x0, int& x1, int& y0, int& y1) const {

@@ -1,0 +1,273 @@
+#include "foundation/kxDataReport.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/kxMessageLimit.h"
+
+struct kxDataScope::Kind {
+    const char* format = nullptr;
+    int count = 0;
+    std::string first;
+};
+
+kxDataScope::kxDataScope(const char* name, const char* rest_format)
+    : file(name ? name : ""), rest(rest_format), outer(current) {
+    current = this;
+}
+
+kxDataScope::~kxDataScope() {
+    for (int i = 0; i < kind_count; ++i) {
+        const int held = kinds[i].count - kxDataReport::shown_per_kind;
+        if (held <= 0) continue;
+        if (rest) printf(rest, held);
+        else if (file.empty()) printf("%d more lines like \"%s\" not shown\n", held, kinds[i].first.c_str());
+        else printf("%s: %d more lines like \"%s\" not shown\n", kxDataReport::shown(file.c_str()).c_str(), held,
+                    kinds[i].first.c_str());
+    }
+    // scopes normally close innermost first; one that outlives an inner one is unlinked in place
+    if (current == this) {
+        current = outer;
+        return;
+    }
+    for (kxDataScope* s = current; s; s = s->outer)
+        if (s->outer == this) {
+            s->outer = outer;
+            break;
+        }
+}
+
+bool kxDataScope::count(const char* format, const std::string& line) {
+    if (!kinds) kinds.reset(new Kind[kind_capacity]);
+    Kind* k = nullptr;
+    for (int i = 0; i < kind_count && !k; ++i)
+        if (kinds[i].format == format) k = &kinds[i];
+    if (!k) {
+        // a file with more kinds than the table shares the last entry among the rest
+        k = &kinds[kind_count < kind_capacity ? kind_count++ : kind_capacity - 1];
+        if (k->count == 0) {
+            k->format = format;
+            k->first = line;
+            while (!k->first.empty() && k->first.back() == '\n') k->first.pop_back();
+        }
+    }
+    return ++k->count <= kxDataReport::shown_per_kind;
+}
+
+// ---- formatting ---------------------------------------------------------------------------------
+
+std::string kxDataReport::shown(const char* text, size_t n) {
+    if (!text) return std::string();
+    std::string out(text, n < name_max ? n : name_max);
+    for (char& c : out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t') || u == 0x7F) c = '?';
+    }
+    if (n > name_max) out += "...";
+    return out;
+}
+
+std::string kxDataReport::shown(const char* text) {
+    if (!text) return std::string();
+    return shown(text, strnlen(text, name_max + 1));
+}
+
+namespace {
+
+void append_formatted(std::string& out, const char* spec, ...) __attribute__((format(printf, 2, 3)));
+void append_formatted(std::string& out, const char* spec, ...) {
+    char small[128];
+    va_list args;
+    va_start(args, spec);
+    va_list again;
+    va_copy(again, args);
+    const int n = vsnprintf(small, sizeof(small), spec, args);
+    va_end(args);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof(small)) {
+        out.append(small, static_cast<size_t>(n));
+    } else if (n > 0) {
+        std::string big(static_cast<size_t>(n) + 1, '\0');
+        vsnprintf(&big[0], big.size(), spec, again);
+        out.append(big.c_str(), static_cast<size_t>(n));
+    }
+    va_end(again);
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+std::string kxDataReport::format(const char* format, va_list args) {
+    std::string out;
+    if (!format) return out;
+    va_list ap;
+    va_copy(ap, args);
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            const char* next = strchr(p, '%');
+            const size_t n = next ? static_cast<size_t>(next - p) : strlen(p);
+            out.append(p, n);
+            p += n;
+            continue;
+        }
+        // one conversion: %[flags][width][.precision][length]type
+        const char* start = p++;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        while (*p && strchr("-+ #0", *p)) ++p;
+        bool star_width = false;
+        if (*p == '*') {
+            star_width = true;
+            ++p;
+        }
+        while (*p >= '0' && *p <= '9') ++p;
+        bool star_precision = false;
+        bool has_precision = false;
+        long precision = -1;
+        if (*p == '.') {
+            has_precision = true;
+            ++p;
+            if (*p == '*') {
+                star_precision = true;
+                ++p;
+            } else {
+                precision = strtol(p, nullptr, 10);
+                while (*p >= '0' && *p <= '9') ++p;
+            }
+        }
+        int longs = 0;
+        char size = 0;
+        while (*p && strchr("hlLqjzt", *p)) {
+            if (*p == 'l') ++longs;
+            else size = *p;
+            ++p;
+        }
+        const char type = *p;
+        if (!type) break;
+        ++p;
+        const int width = star_width ? va_arg(ap, int) : 0;
+        if (star_precision) precision = va_arg(ap, int);
+        if (type == 's') {
+            const char* text = va_arg(ap, const char*);
+            if (!text) text = "(null)";
+            const size_t limit = has_precision && precision >= 0 ? static_cast<size_t>(precision) : name_max + 1;
+            const std::string s = shown(text, strnlen(text, limit < name_max + 1 ? limit : name_max + 1));
+            // the width and the '-' flag still apply; the precision was taken above
+            std::string spec(start, static_cast<size_t>(p - start));
+            const size_t dot = spec.find('.');
+            if (dot != std::string::npos) spec = spec.substr(0, dot) + "s";
+            if (star_width) append_formatted(out, spec.c_str(), width, s.c_str());
+            else append_formatted(out, spec.c_str(), s.c_str());
+            continue;
+        }
+        // every other conversion goes back to printf with the arguments taken by its type
+        std::string spec(start, static_cast<size_t>(p - start));
+        auto put = [&](auto value) {
+            if (star_width && star_precision) append_formatted(out, spec.c_str(), width, static_cast<int>(precision), value);
+            else if (star_width) append_formatted(out, spec.c_str(), width, value);
+            else if (star_precision) append_formatted(out, spec.c_str(), static_cast<int>(precision), value);
+            else append_formatted(out, spec.c_str(), value);
+        };
+        switch (type) {
+            case 'd':
+            case 'i':
+                if (size == 'z' || size == 't') put(va_arg(ap, ptrdiff_t));
+                else if (size == 'j') put(va_arg(ap, intmax_t));
+                else if (longs >= 2 || size == 'q') put(va_arg(ap, long long));
+                else if (longs == 1) put(va_arg(ap, long));
+                else put(va_arg(ap, int));
+                break;
+            case 'u':
+            case 'o':
+            case 'x':
+            case 'X':
+                if (size == 'z' || size == 't') put(va_arg(ap, size_t));
+                else if (size == 'j') put(va_arg(ap, uintmax_t));
+                else if (longs >= 2 || size == 'q') put(va_arg(ap, unsigned long long));
+                else if (longs == 1) put(va_arg(ap, unsigned long));
+                else put(va_arg(ap, unsigned int));
+                break;
+            case 'c':
+                put(va_arg(ap, int));
+                break;
+            case 'p':
+                put(va_arg(ap, void*));
+                break;
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
+                if (size == 'L') put(va_arg(ap, long double));
+                else put(va_arg(ap, double));
+                break;
+            default:
+                // not a conversion this layer knows: shown as written, no argument taken
+                out += spec;
+                break;
+        }
+    }
+    va_end(ap);
+    return out;
+}
+#pragma GCC diagnostic pop
+
+// ---- printing -----------------------------------------------------------------------------------
+
+void kxDataReport::vprint(const char* format_text, va_list args) {
+    const std::string line = format(format_text, args);
+    kxDataScope* scope = kxDataScope::get_current();
+    if (scope && !scope->count(format_text, line)) return;
+    fwrite(line.data(), 1, line.size(), stdout);
+}
+
+void kxDataReport::print(const char* format_text, ...) {
+    va_list args;
+    va_start(args, format_text);
+    vprint(format_text, args);
+    va_end(args);
+}
+
+void kxDataReport::print_limited(kxMessageLimit& limit, const char* format_text, ...) {
+    if (!kxDataScope::get_current() && !limit.allow()) return;
+    va_list args;
+    va_start(args, format_text);
+    vprint(format_text, args);
+    va_end(args);
+    if (!kxDataScope::get_current()) limit.report_dropped();
+}
+
+// ---- ranges -------------------------------------------------------------------------------------
+
+namespace {
+void report_range(const char* what, long long value, long long lo, long long hi, const char* outcome) {
+    const char* file = kxDataScope::current_file();
+    if (*file)
+        kxDataReport::print("ERROR %s: %s %lld lies outside %lld to %lld, %s\n", file, what, value, lo, hi, outcome);
+    else
+        kxDataReport::print("ERROR %s %lld lies outside %lld to %lld, %s\n", what, value, lo, hi, outcome);
+}
+}  // namespace
+
+long long kxDataReport::clamp(const char* what, long long value, long long lo, long long hi) {
+    if (value >= lo && value <= hi) return value;
+    const long long bound = value < lo ? lo : hi;
+    char used[32];
+    snprintf(used, sizeof(used), "%lld used", bound);
+    report_range(what, value, lo, hi, used);
+    return bound;
+}
+
+bool kxDataReport::check(const char* what, long long value, long long lo, long long hi) {
+    if (value >= lo && value <= hi) return true;
+    report_range(what, value, lo, hi, "skipped");
+    return false;
+}

@@ -1,0 +1,81 @@
+// Lines about faults in data, kept few and short.
+//
+// A loader opens a kxDataScope for the file it reads. Lines printed through kxDataReport while
+// it is open are counted by kind (their format): the first 20 of a kind print, the rest are only
+// counted, and when the scope closes one line says how many were held back. Scopes nest; the
+// innermost one counts. Outside every scope a line prints; a line that a fault would print every
+// frame goes through print_limited, at most once a second.
+//
+// Every text argument (%s) is shown cut at 256 bytes (with "...") and with its control bytes as
+// '?', so a huge or binary name in a damaged file costs one short line.
+//
+//   kxDataScope scope(path);
+//   for (...) kxDataReport::print("Can't find sprite data: %s\n", name);
+//   x = kxDataReport::clamp("object x", x, -kxWorldLimits::max_units, kxWorldLimits::max_units);
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class kxMessageLimit;
+
+class kxDataScope {
+public:
+    // rest: the format of the closing count line, with one %d for the number held back; null
+    // gives "<file>: <N> more lines like \"<first of them>\" not shown".
+    explicit kxDataScope(const char* file, const char* rest = nullptr);
+    ~kxDataScope();
+    kxDataScope(const kxDataScope&) = delete;
+    kxDataScope& operator=(const kxDataScope&) = delete;
+
+    const char* get_file() const { return file.c_str(); }
+    // The innermost open scope; null when none is.
+    static kxDataScope* get_current() { return current; }
+    // Its file; "" when no scope is open.
+    static const char* current_file() { return current ? current->get_file() : ""; }
+
+private:
+    friend class kxDataReport;
+    struct Kind;
+    static const int kind_capacity = 32;
+
+    // Counts a line of that kind; true while it is among the first 20.
+    bool count(const char* format, const std::string& line);
+
+    std::string file;
+    const char* rest;
+    std::unique_ptr<Kind[]> kinds;  // made on the first line
+    int kind_count = 0;
+    kxDataScope* outer;
+    static inline kxDataScope* current = nullptr;
+};
+
+class kxDataReport {
+public:
+    static const int shown_per_kind = 20;
+    static const size_t name_max = 256;
+
+    // One line, formatted as printf does (flags, width, precision, length modifiers).
+    static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // The same for a fault that repeats every frame: outside a scope at most once a second
+    // through limit, with its count of held-back lines.
+    static void print_limited(kxMessageLimit& limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    static void vprint(const char* format, va_list args);
+
+    // The text as a line shows it: cut at 256 bytes with "...", control bytes (tab aside) and
+    // DEL as '?'.
+    static std::string shown(const char* text, size_t n);
+    static std::string shown(const char* text);
+    // printf into a string, with the text arguments shown as above.
+    static std::string format(const char* format, va_list args);
+
+    // A number from data checked against lo..hi: outside, one line naming the current file,
+    // what and the value, and the nearest bound is used:
+    // "ERROR <file>: <what> <value> lies outside <lo> to <hi>, <bound> used".
+    static long long clamp(const char* what, long long value, long long lo, long long hi);
+    // The same check for a value that cannot be mended: false with
+    // "ERROR <file>: <what> <value> lies outside <lo> to <hi>, skipped".
+    static bool check(const char* what, long long value, long long lo, long long hi);
+};
