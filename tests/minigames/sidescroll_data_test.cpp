@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "minigames/sidescroll/kxSidescrollArea.h"
 #include "minigames/sidescroll/kxSidescrollEventQueue.h"
 #include "minigames/sidescroll/kxSidescrollHud.h"
+#include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
 #include "minigames/sidescroll/kxTileCellGrid.h"
 #include "render/kxBasicBatcher.h"
@@ -28,6 +30,7 @@
 #include "render/kxSpriteDataContainer.h"
 #include "support/kxAtlasColor.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
 
@@ -758,6 +761,69 @@ TEST_F(SidescrollTest, RoomsFromTheirMapsOrCaches) {
     EXPECT_EQ(lines, "loading room from binary\nerror, cant read : " + dir.path() + "/Bin/minigame0_8.bin\n");
     EXPECT_EQ(room->id, 6);
     EXPECT_EQ(room->placements.get_count(), 8);
+}
+
+TEST_F(SidescrollTest, RoomSizesAndBordersStayWithinWhatARoomHolds) {
+    kxFolderControl folders;
+    folders.set_base_folder((dir.path() + "/").c_str());
+    MapText plain;  // 8 x 4 cells of 16
+    plain.properties = prop("id", "6");
+    MapText huge = plain;
+    huge.w = huge.h = 65536;
+    kxtest::write_file(dir.file("plain.tmx"), plain.text());
+    kxtest::write_file(dir.file("huge.tmx"), huge.text());
+    kxSidescrollArea area, cached;
+    load_area(area, area_xml("", room_entry(5, "huge.tmx")), "");
+    load_area(cached, area_xml("", room_entry(6, "plain.tmx")), "");
+
+    // a map of 65536 x 65536 cells is more than a layer holds: no room, one line
+    std::unique_ptr<kxSidescrollRoomData> room(new kxSidescrollRoomData());
+    bool loaded = true;
+    std::string lines = kxtest::capture_stdout([&] { loaded = area.load_room(5, 0, false, *room); });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(lines, "ERROR " + dir.file("huge.tmx") +
+                         ": map cells (width x height) 4294967296 lies outside 0 to 1048576, skipped\n");
+    EXPECT_TRUE(room->is_empty());
+
+    // a cache's sizes and borders: each out of range gives its line and the nearest value
+    int written[4];
+    int count = 0;
+    lines = kxtest::capture_stdout([&] { loaded = cached.build_room_caches(0, written, count, 4); });
+    ASSERT_TRUE(loaded) << lines;
+    const std::string cache = dir.file("Bin/minigame0_6.bin");
+    const std::string good = kxtest::read_file(cache);
+    ASSERT_GT(good.size(), 20u);
+    const size_t sizes_at = 4 + 16 + 4;  // after the id, the borders and the name ""
+    struct Case {
+        size_t at;
+        int value;
+        std::string line;
+        kxFixedBox bounds;  // of the room built from it
+    } cases[] = {
+        {4, INT_MAX, "side-scroller left_border 2147483647 lies outside 0 to 8, 8 used", box(128, 0, 128, 64)},
+        {8, INT_MIN, "side-scroller up_border -2147483648 lies outside 0 to 4, 0 used", box(0, 0, 128, 64)},
+        {16, -5, "side-scroller down_border -5 lies outside 0 to 4, 0 used", box(0, 0, 128, 64)},
+        {sizes_at + 8, INT_MAX, "side-scroller tile width 2147483647 lies outside 1 to 4096, 4096 used",
+         box(0, 0, 32768, 64)},
+    };
+    std::unique_ptr<kxSidescrollData> definition = kxtest::make_sidescroll_data({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string bytes = good;
+        bytes.replace(c.at, 4, le_int(c.value));
+        kxtest::write_file(cache, bytes);
+        lines = kxtest::capture_stdout([&] { loaded = cached.load_room(6, 0, true, *room); });
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(lines, "loading room from binary\nERROR " + cache + ": " + c.line + "\n");
+        std::unique_ptr<kxSidescrollRoom> built(new kxSidescrollRoom());
+        built->data = definition.get();
+        bool ok = false;
+        const std::string printed = kxtest::capture_stdout([&] { ok = built->build(*room); });
+        EXPECT_TRUE(ok) << printed;
+        const kxFixedBox b = built->get_bounds();
+        expect_box(b, c.bounds.left().get_float(), c.bounds.top().get_float(), c.bounds.right().get_float(),
+                   c.bounds.bottom().get_float());
+    }
 }
 
 // ---------------------------------------------------------------- tally

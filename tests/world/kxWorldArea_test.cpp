@@ -511,6 +511,37 @@ TEST_F(AreaFixture, ARoomPastTheBlockLimitGetsItsLineFromTheMapAndTheCache) {
     EXPECT_EQ(pool.get_chunks_made(), chunks);
 }
 
+// The blocks' shapes are built for the world's tile size: a cache written for another one takes
+// the shapes' size, so a block that lay within reach of a tiny size lies outside the world and
+// no level of a slice overflows.
+TEST_F(AreaFixture, ARoomCacheOfAnotherTileSizeTakesTheShapesSize) {
+    load(1, map_file(prop("blocks", "blocks.xml")));
+    bool ok = false;
+    kxtest::capture_stdout([&] { ok = area->save_room_cache(room.get()); });
+    ASSERT_TRUE(ok);
+    std::string bytes = kxtest::read_file(dir.file("Bin/room1.bin"));
+    // id, the name "r1", the tile size, the block count, then the first block's x, y, z, kind
+    const size_t size_at = 4 + 4 + 2, first_at = size_at + 8;
+    ASSERT_EQ(bytes.substr(size_at, 4), int_bytes(48));
+    int x = 0, y = 0;
+    memcpy(&x, &bytes[first_at], 4);
+    memcpy(&y, &bytes[first_at + 4], 4);
+    bytes.replace(size_at, 4, int_bytes(1));
+    bytes.replace(first_at + 8, 4, int_bytes(1000000));
+    kxtest::write_file(dir.file("Bin/room1.bin"), bytes);
+    std::unique_ptr<kxWorldRoom> r(new kxWorldRoom());
+    r->set_world(&world);
+    const std::string out = kxtest::capture_stdout([&] { ok = area->load_room_cache(1, r.get()); });
+    // the room's path grid, stored for every block, no longer matches: the cache is refused
+    EXPECT_FALSE(ok);
+    const std::string path = dir.file("Bin/room1.bin");
+    EXPECT_EQ(out, "ERROR kxCollisionBlockContainer: " + path + " has tile size 1 but the block shapes are 48; using 48.\n" +
+                       "ERROR kxCollisionBlockContainer: block (" + std::to_string(x) + ", " + std::to_string(y) +
+                       ", 1000000) lies outside the world.\n" + "ERROR binary file: bad count 16777216 at byte 383 of " +
+                       path + "\n");
+    EXPECT_EQ(r->get_collision_world().container.get_tile_size(), 48);
+}
+
 TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
     load(1, map_file(prop("blocks", "blocks.xml") + prop("up_border", "2") + prop("enter_script", "7") +
                      prop("bg_color", "1, 2, 3")));

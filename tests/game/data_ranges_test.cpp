@@ -1,0 +1,105 @@
+// Numbers in the game's data beyond what the world can hold, played through the whole game on
+// the fake engine: each damaged sample file gives its lines while it is read, the game starts a
+// new game and the hero walks on, and no sum or product of the number overflows (the sanitizer
+// run would stop at one).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/kxConfig.h"
+#include "foundation/kxFolderControl.h"
+#include "support/kxGameDriver.h"
+#include "support/kxTestUtil.h"
+
+namespace {
+
+struct Edit {
+    const char* file;  // under Data/
+    std::string from;  // replaced once
+    std::string to;
+};
+
+struct DamagedGame {
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+    kxConfig config;
+    kxtest::GameDriver game;
+
+    explicit DamagedGame(const std::vector<Edit>& edits) {
+        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+        for (const Edit& e : edits) {
+            const std::string path = dir.file("Data/") + e.file;
+            std::string text = kxtest::read_file(path);
+            const size_t at = text.find(e.from);
+            EXPECT_NE(at, std::string::npos) << e.file << ": " << e.from;
+            if (at != std::string::npos) text.replace(at, e.from.size(), e.to);
+            kxtest::write_file(path, text);
+        }
+        folders.set_base_folder((dir.file("Data") + "/").c_str());
+    }
+    std::string root() const { return dir.file("Data") + "/"; }
+
+    // The intro is cut short, a new game begins on frame 12, and from frame 80 on the hero
+    // walks right (through the street's east portal into the shop).
+    void play(int frames) {
+        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);
+        game.on_poll = [this](int frame) {
+            if (frame == 12 && game.world()) game.world()->begin_new_game();
+        };
+        game.key_down(80, SDLK_RIGHT);
+        ASSERT_TRUE(game.run(frames));
+    }
+};
+
+}  // namespace
+
+TEST(DataRanges, ANumberBeyondTheWorldGivesOneLineAtLoadAndTheGamePlaysOn) {
+    const std::string max = "2147483647", min = "-2147483648";
+    struct Case {
+        std::vector<Edit> edits;
+        std::vector<std::string> lines;  // after the root
+    } cases[] = {
+        // the start tile: its corner is tile x 48 away
+        {{{"world.xml", "tile_pos_x=\"2\"", "tile_pos_x=\"" + max + "\""}},
+         {"world.xml: spawn tile_pos_x 2147483647 lies outside -41664 to 41664, 41664 used"}},
+        // a portal's bottom is its y plus its height
+        {{{"Maps/street/street.tmx", "<object id=\"5\" x=\"432\" y=\"96\" width=\"48\" height=\"96\">",
+           "<object id=\"5\" x=\"432\" y=\"" + max + "\" width=\"48\" height=\"" + max + "\">"}},
+         {"Maps/street/street.tmx: object y 2147483647 lies outside -2000000 to 2000000, 2000000 used",
+          "Maps/street/street.tmx: object height 2147483647 lies outside -2000000 to 2000000, 2000000 used"}},
+        // the room's bounds are its grid times the tile size
+        {{{"Maps/street/street_blocks.xml", "tile_size=\"48\"", "tile_size=\"" + max + "\""}},
+         {"kxCollisionBlockContainer: ROOTMaps/street/street_blocks.xml has tile size 2147483647 but the block "
+          "shapes are 48; using 48."}},
+        // the dialogue box's inner picture is the box less both insets
+        {{{"Gui/layout_windows.xml", "x_left=\"4\" x_right=\"4\"", "x_left=\"" + max + "\" x_right=\"" + max + "\""}},
+         {"Gui/layout_windows.xml: inner x_left 2147483647 lies outside -16384 to 16384, 16384 used",
+          "Gui/layout_windows.xml: inner x_right 2147483647 lies outside -16384 to 16384, 16384 used"}},
+        // a yes/no box's margins add up to its inner size
+        {{{"Gui/layout_pages.xml", "<margin left=\"0\" top=\"0\" right=\"0\" bottom=\"0\" line=\"3\"/>",
+           "<margin left=\"" + min + "\" top=\"0\" right=\"" + min + "\" bottom=\"0\" line=\"3\"/>"}},
+         {"Gui/layout_pages.xml: margin left -2147483648 lies outside -16384 to 16384, -16384 used",
+          "Gui/layout_pages.xml: margin right -2147483648 lies outside -16384 to 16384, -16384 used"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edits[0].file);
+        DamagedGame g(c.edits);
+        g.play(200);
+        std::string expected;
+        for (std::string line : c.lines) {
+            const size_t at = line.find("ROOT");
+            expected += "ERROR " + (at == std::string::npos ? g.root() + line : line.replace(at, 4, g.root())) + "\n";
+        }
+        // the lines come together, once, while the file is read
+        EXPECT_NE(g.game.out.find(expected), std::string::npos) << g.game.out;
+        EXPECT_EQ(g.game.out.find(expected, g.game.out.find(expected) + 1), std::string::npos) << g.game.out;
+        // the new game runs: the hero stands in a room
+        ASSERT_FALSE(g.game.records.empty());
+        EXPECT_NE(g.game.records.back().room_id, -1);
+    }
+}
