@@ -8,7 +8,9 @@
 
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlDocument.h"
 #include "world/kxParticleData.h"
 #include "world/kxTiledMap.h"
@@ -24,7 +26,9 @@ const char* const room_not_found = "ERROR kxWorldArea: load_room. Can't find roo
 
 // Borders count in tiles of 48 whatever the tile size.
 kxFixed border_of(kxTiledProperty* p, bool negate) {
-    const kxFixed v = kxFixed::from_int(p->get_int() * 48);
+    const int reach = kxWorldLimits::max_cell(48);
+    const int tiles = static_cast<int>(kxDataReport::clamp(p->name.get_chars(), p->get_int(), -reach, reach));
+    const kxFixed v = kxFixed::from_product(tiles, 48);
     return negate ? -v : v;
 }
 
@@ -180,6 +184,8 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
     room->set_area(this);
     kxString map_path;
     get_file_path(map_path, entry->file.get_chars());
+    // the room as one file: lines from its map, blocks, scripts and objects count together
+    kxDataScope scope(map_path.get_chars());
     auto map = std::make_unique<kxTiledMap>();
     map->load(map_path.get_chars());
     kxString folder;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
+#include "foundation/kxWorldLimits.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
@@ -135,8 +137,10 @@ kxPair get_tile_object_point(kxWorldArea& area, const kxTiledTile& tile, const k
         if (offset) {
             kxTiledIntList list;
             offset->get_int_list(list);
-            if (list.count >= 1) dx = list.values[0];
-            if (list.count >= 2) dy = list.values[1];
+            // within the world, so that the sums below stay in range
+            const int reach = kxWorldLimits::max_units;
+            if (list.count >= 1) dx = static_cast<int>(kxDataReport::clamp("object offset x", list.values[0], -reach, reach));
+            if (list.count >= 2) dy = static_cast<int>(kxDataReport::clamp("object offset y", list.values[1], -reach, reach));
         }
         px += dx + object.width / 2;
         py += dy;
