@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace {
 
 struct Edit {
     const char* file;  // under Data/
-    std::string from;  // replaced once
+    std::string from;  // a pattern, its first match replaced (so the sample's other numbers may change)
     std::string to;
 };
 
@@ -34,11 +35,10 @@ struct DamagedGame {
         std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
         for (const Edit& e : edits) {
             const std::string path = dir.file("Data/") + e.file;
-            std::string text = kxtest::read_file(path);
-            const size_t at = text.find(e.from);
-            EXPECT_NE(at, std::string::npos) << e.file << ": " << e.from;
-            if (at != std::string::npos) text.replace(at, e.from.size(), e.to);
-            kxtest::write_file(path, text);
+            const std::string text = kxtest::read_file(path);
+            const std::regex pattern(e.from);
+            EXPECT_TRUE(std::regex_search(text, pattern)) << e.file << ": " << e.from;
+            kxtest::write_file(path, std::regex_replace(text, pattern, e.to, std::regex_constants::format_first_only));
         }
         folders.set_base_folder((dir.file("Data") + "/").c_str());
     }
@@ -65,11 +65,11 @@ TEST(DataRanges, ANumberBeyondTheWorldGivesOneLineAtLoadAndTheGamePlaysOn) {
         std::vector<std::string> lines;  // after the root
     } cases[] = {
         // the start tile: its corner is tile x 48 away
-        {{{"world.xml", "tile_pos_x=\"2\"", "tile_pos_x=\"" + max + "\""}},
+        {{{"world.xml", "tile_pos_x=\"[0-9]+\"", "tile_pos_x=\"" + max + "\""}},
          {"world.xml: spawn tile_pos_x 2147483647 lies outside -41664 to 41664, 41664 used"}},
         // a portal's bottom is its y plus its height
-        {{{"Maps/street/street.tmx", "<object id=\"5\" x=\"432\" y=\"96\" width=\"48\" height=\"96\">",
-           "<object id=\"5\" x=\"432\" y=\"" + max + "\" width=\"48\" height=\"" + max + "\">"}},
+        {{{"Maps/street/street.tmx", "(<object id=\"5\" x=\"[0-9]+\") y=\"[0-9]+\"( width=\"[0-9]+\") height=\"[0-9]+\"",
+           "$1 y=\"" + max + "\"$2 height=\"" + max + "\""}},
          {"Maps/street/street.tmx: object y 2147483647 lies outside -2000000 to 2000000, 2000000 used",
           "Maps/street/street.tmx: object height 2147483647 lies outside -2000000 to 2000000, 2000000 used"}},
         // the room's bounds are its grid times the tile size
@@ -77,12 +77,12 @@ TEST(DataRanges, ANumberBeyondTheWorldGivesOneLineAtLoadAndTheGamePlaysOn) {
          {"kxCollisionBlockContainer: ROOTMaps/street/street_blocks.xml has tile size 2147483647 but the block "
           "shapes are 48; using 48."}},
         // the dialogue box's inner picture is the box less both insets
-        {{{"Gui/layout_windows.xml", "x_left=\"4\" x_right=\"4\"", "x_left=\"" + max + "\" x_right=\"" + max + "\""}},
+        {{{"Gui/layout_windows.xml", "x_left=\"[0-9]+\" x_right=\"[0-9]+\"", "x_left=\"" + max + "\" x_right=\"" + max + "\""}},
          {"Gui/layout_windows.xml: inner x_left 2147483647 lies outside -16384 to 16384, 16384 used",
           "Gui/layout_windows.xml: inner x_right 2147483647 lies outside -16384 to 16384, 16384 used"}},
         // a yes/no box's margins add up to its inner size
-        {{{"Gui/layout_pages.xml", "<margin left=\"0\" top=\"0\" right=\"0\" bottom=\"0\" line=\"3\"/>",
-           "<margin left=\"" + min + "\" top=\"0\" right=\"" + min + "\" bottom=\"0\" line=\"3\"/>"}},
+        {{{"Gui/layout_pages.xml", "<margin left=\"[0-9]+\"( top=\"[0-9]+\") right=\"[0-9]+\"",
+           "<margin left=\"" + min + "\"$1 right=\"" + min + "\""}},
          {"Gui/layout_pages.xml: margin left -2147483648 lies outside -16384 to 16384, -16384 used",
           "Gui/layout_pages.xml: margin right -2147483648 lies outside -16384 to 16384, -16384 used"}},
     };
