@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxMessageLimit.h"
 #include "game/kxWorldRenderObject.h"
 #include "game/kxWorldRenderObjectIso.h"
 #include "render/kxBasicBatcher.h"
@@ -45,11 +46,16 @@ void merge_sort(kxWorldRenderEntry** data, kxWorldRenderEntry** buffer, int n) {
         for (int i = 0; i < n; ++i) data[i] = buffer[i];
     }
 }
+// A full group or pool fails the same way every frame: its line at most once a second.
+kxMessageLimit objects_limit, packs_limit, spare_limit;
 }  // namespace
 
 void kxWorldRenderGroup::add_object(kxWorldRenderObject* object, int layer) {
     if (count >= MAX_ENTRIES) {
-        std::printf("Error kxWorldRenderGroup: no room in objects.\n");
+        if (objects_limit.allow()) {
+            std::printf("Error kxWorldRenderGroup: no room in objects.\n");
+            objects_limit.report_dropped();
+        }
         return;
     }
     kxWorldRenderEntry& e = entries[count++];
@@ -77,7 +83,10 @@ void kxWorldRenderGroup::add_behind_link(kxWorldRenderEntry& entry, kxWorldRende
     if (r->count >= kxWorldRenderLink::CAPACITY) {
         kxWorldRenderLink* more = pool ? pool->take() : nullptr;
         if (!more) {
-            std::printf("not enough packs\n");
+            if (packs_limit.allow()) {
+                std::printf("not enough packs\n");
+                packs_limit.report_dropped();
+            }
             return;
         }
         r->next = more;
@@ -212,8 +221,11 @@ void kxWorldRenderContainer::link(kxWorldRenderEntry& entry, kxWorldRenderEntry*
     while (r->next) r = r->next;
     if (r->count >= kxWorldRenderLink::CAPACITY) {
         if (spare_count >= MAX_SPARE_LINKS) {
-            std::printf("not enough packs\n");
-            std::printf("Error kxWorldRenderContainer: out of packs.\n");
+            if (spare_limit.allow()) {
+                std::printf("not enough packs\n");
+                std::printf("Error kxWorldRenderContainer: out of packs.\n");
+                spare_limit.report_dropped();
+            }
             return;
         }
         kxWorldRenderLink* more = &spare[spare_count++];

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/kxMessageLimit.h"
 #include "kxWorldRenderFixture.h"
 #include "render/kxBasicBatcher.h"
 
 using namespace kxrender_test;
 
 namespace {
+
+int64_t now_ms = 0;
+int64_t fake_clock() { return now_ms; }
 
 struct Groups {
     kxWorldRenderGroup group;
@@ -97,14 +101,15 @@ TEST(WorldRenderGroup, ThreeCyclesLoseTheirWeakestLink) {
 }
 
 TEST(WorldRenderGroup, LimitsPrintAndDrop) {
+    kxMessageLimit::forget_all();
     auto g = std::make_unique<Groups>();
     std::vector<RecordingObject> objects(514, RecordingObject(box(0, 0, 1, 1)));
     for (int i = 0; i < 514; ++i) objects[i].set_rect(box(i * 10, 0, i * 10 + 5, 5));
     const std::string out = kxtest::capture_stdout([&] {
         for (RecordingObject& o : objects) g->group.add_object(&o, 0);
     });
-    EXPECT_EQ(out, std::string("Error kxWorldRenderGroup: no room in objects.\n") +
-                       "Error kxWorldRenderGroup: no room in objects.\n");
+    // the second object too many comes within the same second: held back
+    EXPECT_EQ(out, "Error kxWorldRenderGroup: no room in objects.\n");
     EXPECT_EQ(g->group.get_count(), 512);
     g->group.clear();
 
@@ -125,12 +130,40 @@ TEST(WorldRenderGroup, LimitsPrintAndDrop) {
     g->group.clear();
 
     // an empty pool: the ninth link is lost with one line, and not counted
+    kxMessageLimit::forget_all();
     g->pool.count = kxWorldRenderLinkPool::CAPACITY;
     g->group.add_object(&front, 1);
     for (RecordingObject& b : back) g->group.add_object(&b, 0);
     const std::string lost = kxtest::capture_stdout([&] { g->group.build_links(g->pool); });
     EXPECT_EQ(lost, "not enough packs\n");
     EXPECT_EQ(g->group.get_entry(0).link_count, 8);
+}
+
+// A pile of objects on one spot overflows the link records every frame: the lost links print
+// at most once a second, each time with the number held back since.
+TEST(WorldRenderGroup, LostLinksPrintOnceASecond) {
+    kxMessageLimit::forget_all();
+    kxMessageLimit::set_clock(fake_clock);
+    now_ms = 0;
+    auto g = std::make_unique<Groups>();
+    std::vector<RecordingObject> pile(120, RecordingObject(box(0, 0, 100, 100)));
+    std::string out;
+    int lost = 0;  // a frame's: 120 objects make 7140 links, which the records cannot hold
+    for (int frame = 0; frame < 90; ++frame) {
+        now_ms = frame * 1000 / 60;
+        out += kxtest::capture_stdout([&] {
+            for (RecordingObject& o : pile) g->group.add_object(&o, 0);
+            g->build();
+        });
+        lost = 7140;
+        for (int i = 0; i < g->group.get_count(); ++i) lost -= g->group.get_entry(i).link_count;
+        g->group.clear();
+        g->pool.count = 0;
+    }
+    kxMessageLimit::set_clock(nullptr);
+    ASSERT_GT(lost, 0);
+    EXPECT_EQ(out, "not enough packs\nnot enough packs\n(repeats of the line above not printed: " +
+                       std::to_string(60 * lost - 1) + ")\n");
 }
 
 // A slice that hides the hero: its see-through tile groups in the hero's rows reach every slice.
@@ -202,17 +235,17 @@ TEST(WorldRenderContainer, DrawsBehindFirstInsideTheCamera) {
     EXPECT_EQ(c->get_count(), 0);
 
     // every pair overlaps and none lies behind: entry j links the j before it. Seventeen
-    // objects fill the 8 spare records exactly; the eighteenth loses 9 links, two lines each.
+    // objects fill the 8 spare records exactly; the eighteenth loses 9 links.
     for (int n : {17, 18}) {
         std::vector<DrawnObject> many;
         many.reserve(n);
         for (int i = 0; i < n; ++i) many.emplace_back(box(0, 0, 50, 50), log, 10 + i);
         c->begin(box(0, 0, 100, 100), kxRect(0, 0, 1, 1));
         for (DrawnObject& o : many) c->add_object(&o);
+        kxMessageLimit::forget_all();
         const std::string out = kxtest::capture_stdout([&] { c->flush(); });
-        std::string expected;
-        for (int k = 0; k < (n == 18 ? 9 : 0); ++k) expected += "not enough packs\nError kxWorldRenderContainer: out of packs.\n";
-        EXPECT_EQ(out, expected) << n;
+        // the 9 lost links fail alike: the pair of lines once
+        EXPECT_EQ(out, n == 18 ? "not enough packs\nError kxWorldRenderContainer: out of packs.\n" : "") << n;
     }
 }
 
