@@ -5,6 +5,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxMessageLimit.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 
@@ -446,7 +447,9 @@ void kxWorldDatabase::load_computer_file(const char* path) {
 const kxLightingPack& kxWorldDatabase::get_lighting_pack(int id) const {
     for (int i = 0; i < lighting_pack_count; ++i)
         if (lighting_packs[i].id == id) return lighting_packs[i];
-    printf("ERROR can't find lighting pack with id :%d returning first one.\n", id);
+    // a room's unknown id is asked for every frame: the line at most once a second
+    static kxMessageLimit limit;
+    kxDataReport::print_limited(limit, "ERROR can't find lighting pack with id :%d returning first one.\n", id);
     return lighting_packs[0];
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxMessageLimit.h"
 #include "support/kxTestUtil.h"
 #include "game/kxWorldLighting.h"
 #include "world/kxWorldDatabase.h"
@@ -30,8 +31,15 @@ TEST(WorldDatabaseLighting, ReadsPacksAndRoomLightsWithFirstSlotLookups) {
     EXPECT_EQ(db->get_lighting_pack(12).id, 12);
     EXPECT_EQ(db->get_lighting_pack(12).entries[0].shadow, kxColor(255, 255, 255, 9));
     const kxLightingPack* got = nullptr;
+    kxMessageLimit::forget_all();
     EXPECT_EQ(kxtest::capture_stdout([&] { got = &db->get_lighting_pack(7); }),
               "ERROR can't find lighting pack with id :7 returning first one.\n");
+    EXPECT_EQ(got->id, 10);
+    // asked again every frame: held back within the second
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  for (int frame = 0; frame < 60; ++frame) got = &db->get_lighting_pack(7);
+              }),
+              "");
     EXPECT_EQ(got->id, 10);
     EXPECT_EQ(db->get_room_light(2).id, 2);
     EXPECT_EQ(db->get_room_light(99).id, 1);  // unknown: the first
