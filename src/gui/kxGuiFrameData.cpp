@@ -23,7 +23,8 @@ int kx_gui_int(const kxXmlNode& node, const char* name) {
 kxPair kx_gui_point(const kxXmlNode& node) { return kxPair(kx_gui_int(node, "x"), kx_gui_int(node, "y")); }
 
 void kx_gui_check_int(kxBinaryFile& file, int& value) {
-    if (file.is_reading())
+    // a file cut short after this value closes, but the value was read from it all the same
+    if (!file.is_writing())
         value = static_cast<int>(kxDataReport::clamp("GUI layout number", value, -kx_gui_max_number, kx_gui_max_number));
 }
 

@@ -217,7 +217,8 @@ void kxSidescrollRoomData::serialize(kxBinaryFile& file) {
     file.serialize_list(placements, 16 + 4 + 1 + 4 + 4 + 16);
     file.serialize_list(portals, 16 + 16);
     file.serialize_list(paths, 8);
-    if (file.is_reading()) check_ranges();
+    // also when the file ran short: the numbers read before the cut stay in the room
+    if (!file.is_writing()) check_ranges();
 }
 
 void kxSidescrollRoomData::check_ranges() {
