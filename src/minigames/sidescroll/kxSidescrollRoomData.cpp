@@ -143,7 +143,11 @@ bool kxSidescrollRoomData::load_tiled(kxTiledMap& map) {
     clear();
     const kxPair size = map.get_map_size();
     const kxPair tile = map.get_tile_size();
-    if (size.x < 1 || size.y < 1 || tile.x < 1 || tile.y < 1) return false;
+    if (size.x < 1 || size.y < 1 || tile.x < 1 || tile.y < 1) {
+        // the refused room keeps the smallest tile a cache holds, so that it reads back as written
+        tile_size = kxPair(1, 1);
+        return false;
+    }
     map_size = size;
     tile_size = tile;
     left_border = property_int(map.get_property("left_border"), 0);
