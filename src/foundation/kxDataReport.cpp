@@ -75,20 +75,20 @@ std::string kxDataReport::shown(const char* text) {
 
 namespace {
 
-void append_formatted(std::string& out, const char* spec, ...) __attribute__((format(printf, 2, 3)));
-void append_formatted(std::string& out, const char* spec, ...) {
+void append_formatted(std::string& out, const char* conversion, ...) __attribute__((format(printf, 2, 3)));
+void append_formatted(std::string& out, const char* conversion, ...) {
     char small[128];
     va_list args;
-    va_start(args, spec);
+    va_start(args, conversion);
     va_list again;
     va_copy(again, args);
-    const int n = vsnprintf(small, sizeof(small), spec, args);
+    const int n = vsnprintf(small, sizeof(small), conversion, args);
     va_end(args);
     if (n >= 0 && static_cast<size_t>(n) < sizeof(small)) {
         out.append(small, static_cast<size_t>(n));
     } else if (n > 0) {
         std::string big(static_cast<size_t>(n) + 1, '\0');
-        vsnprintf(&big[0], big.size(), spec, again);
+        vsnprintf(&big[0], big.size(), conversion, again);
         out.append(big.c_str(), static_cast<size_t>(n));
     }
     va_end(again);
@@ -158,20 +158,20 @@ std::string kxDataReport::format(const char* format, va_list args) {
             const size_t limit = has_precision && precision >= 0 ? static_cast<size_t>(precision) : name_max + 1;
             const std::string s = shown(text, strnlen(text, limit < name_max + 1 ? limit : name_max + 1));
             // the width and the '-' flag still apply; the precision was taken above
-            std::string spec(start, static_cast<size_t>(p - start));
-            const size_t dot = spec.find('.');
-            if (dot != std::string::npos) spec = spec.substr(0, dot) + "s";
-            if (star_width) append_formatted(out, spec.c_str(), width, s.c_str());
-            else append_formatted(out, spec.c_str(), s.c_str());
+            std::string conversion(start, static_cast<size_t>(p - start));
+            const size_t dot = conversion.find('.');
+            if (dot != std::string::npos) conversion = conversion.substr(0, dot) + "s";
+            if (star_width) append_formatted(out, conversion.c_str(), width, s.c_str());
+            else append_formatted(out, conversion.c_str(), s.c_str());
             continue;
         }
         // every other conversion goes back to printf with the arguments taken by its type
-        std::string spec(start, static_cast<size_t>(p - start));
+        std::string conversion(start, static_cast<size_t>(p - start));
         auto put = [&](auto value) {
-            if (star_width && star_precision) append_formatted(out, spec.c_str(), width, static_cast<int>(precision), value);
-            else if (star_width) append_formatted(out, spec.c_str(), width, value);
-            else if (star_precision) append_formatted(out, spec.c_str(), static_cast<int>(precision), value);
-            else append_formatted(out, spec.c_str(), value);
+            if (star_width && star_precision) append_formatted(out, conversion.c_str(), width, static_cast<int>(precision), value);
+            else if (star_width) append_formatted(out, conversion.c_str(), width, value);
+            else if (star_precision) append_formatted(out, conversion.c_str(), static_cast<int>(precision), value);
+            else append_formatted(out, conversion.c_str(), value);
         };
         switch (type) {
             case 'd':
@@ -211,7 +211,7 @@ std::string kxDataReport::format(const char* format, va_list args) {
                 break;
             default:
                 // not a conversion this layer knows: shown as written, no argument taken
-                out += spec;
+                out += conversion;
                 break;
         }
     }
