@@ -53,7 +53,10 @@ int piece_int(const char* start, int n) {
 }
 
 // The top three bits of a gid as Tiled writes it: flipped horizontally, vertically, diagonally.
-const uint32_t flip_bits = 0xe0000000u;
+const uint32_t flip_horizontal_bit = 0x80000000u;
+const uint32_t flip_vertical_bit = 0x40000000u;
+const uint32_t flip_diagonal_bit = 0x20000000u;
+const uint32_t flip_bits = flip_horizontal_bit | flip_vertical_bit | flip_diagonal_bit;
 
 // True when the path names a regular file.
 bool is_file(const char* path) {
@@ -290,10 +293,10 @@ void kxTiledObject::load_xml(const kxXmlNode& node) {
     if (node.has_attribute("gid")) {
         // hexadecimal (0x), octal (a leading 0) or decimal
         const uint32_t raw = static_cast<uint32_t>(strtoul(node.get_string("gid"), nullptr, 0));
-        flipped_horizontally = (raw & 0x80000000u) != 0;
-        flipped_vertically = (raw & 0x40000000u) != 0;
-        flipped_diagonally = (raw & 0x20000000u) != 0;
-        gid = static_cast<int>(raw & 0x1fffffffu);
+        flipped_horizontally = (raw & flip_horizontal_bit) != 0;
+        flipped_vertically = (raw & flip_vertical_bit) != 0;
+        flipped_diagonally = (raw & flip_diagonal_bit) != 0;
+        gid = static_cast<int>(raw & ~flip_bits);
     }
     x = world_units("object x", node.get_int("x"));
     y = world_units("object y", node.get_int("y"));
