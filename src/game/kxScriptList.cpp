@@ -23,16 +23,6 @@ bool begins_with_any(const kxString& s, const char* const* prefixes, int n) {
 
 const char* const condition_heads[] = {"if(", "if ", "while(", "while ", "else if(", "else if "};
 
-// A decimal number read up to the first other character; 0 for none.
-int leading_int(const kxString& s) {
-    const char* p = s.get_chars();
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    uint32_t v = 0;
-    while (*p >= '0' && *p <= '9') v = v * 10u + static_cast<uint32_t>(*p++ - '0');
-    return static_cast<int>(negative ? 0u - v : v);
-}
-
 void add_lines(kxScriptLineList& lines, const kxStringList& parts) {
     for (const kxString& p : parts) *lines.alloc() = p;
 }
