@@ -177,12 +177,13 @@ public:
     // Iteration: newest first.
     T* get_first() { return used_head ? &used_head->value : nullptr; }
     const T* get_first() const { return used_head ? &used_head->value : nullptr; }
+    // The value is its node's first member: no look-up (a chunked pool would search its chunks).
     T* get_next(const T* p) {
-        Node* next = nodes.at(static_cast<int>(index_of(p)))->next;
+        Node* next = reinterpret_cast<const Node*>(p)->next;
         return next ? &next->value : nullptr;
     }
     const T* get_next(const T* p) const {
-        const Node* next = nodes.at(static_cast<int>(index_of(p)))->next;
+        const Node* next = reinterpret_cast<const Node*>(p)->next;
         return next ? &next->value : nullptr;
     }
 
