@@ -501,6 +501,7 @@ void kxScript::serialize(kxBinaryFile& file, int& line_budget) {
             --line_budget;
         } else {
             file.serialize_string(dropped);
+            line_budget = -1;  // spent and a line dropped, as apart from spent exactly
         }
     }
 }
@@ -533,7 +534,7 @@ void kxScriptList::serialize(kxBinaryFile& file) {
         int none = 0;
         scratch->serialize(file, none);
     }
-    if (file.is_reading() && (n > keep || line_budget == 0))
+    if (file.is_reading() && (n > keep || line_budget < 0))
         printf("ERROR script: %s holds more than %d scripts or %d script lines, the rest are not kept\n", file.get_path(),
                max_scripts, max_lines);
 }

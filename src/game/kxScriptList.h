@@ -23,7 +23,8 @@ public:
 
     // id, name, line count, lines; reading keeps at most max_lines of them.
     void serialize(kxBinaryFile& file);
-    // The same, reading keeps lines while the budget lasts (it is used up by them).
+    // The same, reading keeps lines while the budget lasts (it is used up by them, and is -1
+    // once a line was read over).
     void serialize(kxBinaryFile& file, int& line_budget);
 };
 

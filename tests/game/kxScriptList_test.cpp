@@ -218,6 +218,21 @@ TEST(ScriptList, AFilePastTheListsCapacityStopsWithALine) {
     EXPECT_EQ(after, 77);
 }
 
+// A cache holding exactly max_lines lines drops nothing, so it reads without a line.
+TEST(ScriptList, ACacheAtTheLineCapacityKeepsEveryLineQuietly) {
+    auto int_bytes = [](int v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::string cache = int_bytes(1) + int_bytes(1) + int_bytes(0) + int_bytes(kxScriptList::max_lines);
+    for (int i = 0; i < kxScriptList::max_lines; ++i) cache += int_bytes(1) + "x";
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("s.bin"), cache));
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_read(dir.file("s.bin").c_str()));
+    std::unique_ptr<kxScriptList> list(new kxScriptList());
+    EXPECT_EQ(kxtest::capture_stdout([&] { list->serialize(file); }), "");
+    ASSERT_EQ(list->get_count(), 1);
+    EXPECT_EQ((*list)[0].lines.get_count(), kxScriptList::max_lines);
+}
+
 TEST(ScriptList, FilesAppendAndLookUpsTakeTheFirst) {
     kxtest::TempDir dir;
     kxtest::write_file(dir.file("a.hpp"), "script one 1 {\na();\n};\nscript two 2 {\n};\n");
