@@ -33,7 +33,7 @@ void kx_gui_serialize_int(kxBinaryFile& file, int& value) {
     kx_gui_check_int(file, value);
 }
 
-static void serialize_pair(kxBinaryFile& file, kxPair& p) {
+void kx_gui_serialize_pair(kxBinaryFile& file, kxPair& p) {
     file.serialize_fields(p.x, p.y);
     kx_gui_check_ints(file, p.x, p.y);
 }
@@ -57,7 +57,7 @@ void kxGuiTileFrameData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiTileFrameData::serialize(kxBinaryFile& file) {
-    serialize_pair(file, size);
+    kx_gui_serialize_pair(file, size);
     sprites.serialize(file);
 }
 
@@ -112,11 +112,11 @@ void kxGuiTileBoxData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiTileBoxData::serialize(kxBinaryFile& file) {
-    serialize_pair(file, size);
+    kx_gui_serialize_pair(file, size);
     for (kxString& b : borders) file.serialize_string(b);
     file.serialize_string(background);
-    serialize_pair(file, top_left);
-    serialize_pair(file, bottom_right);
+    kx_gui_serialize_pair(file, top_left);
+    kx_gui_serialize_pair(file, bottom_right);
     file.serialize_string(arrow);
     file.serialize_color(background_color);
 }
@@ -135,10 +135,10 @@ void kxGuiScrollListData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiScrollListData::serialize(kxBinaryFile& file) {
-    serialize_pair(file, size);
+    kx_gui_serialize_pair(file, size);
     file.serialize_string(arrow_up);
     file.serialize_string(arrow_down);
-    serialize_pair(file, arrow_up_position);
-    serialize_pair(file, arrow_down_position);
+    kx_gui_serialize_pair(file, arrow_up_position);
+    kx_gui_serialize_pair(file, arrow_down_position);
     kx_gui_serialize_int(file, row_height);
 }

@@ -104,6 +104,8 @@ int kx_gui_int(const kxXmlNode& node, const char* name);
 kxPair kx_gui_point(const kxXmlNode& node);
 // An int of a layout record in the binary cache, checked as above when reading.
 void kx_gui_serialize_int(kxBinaryFile& file, int& value);
+// "x" and "y" of a layout record in the binary cache, checked as above when reading.
+void kx_gui_serialize_pair(kxBinaryFile& file, kxPair& p);
 // Ints of a run of fields just read, checked the same way (in their order; nothing when writing),
 // also when the file ran short after them.
 void kx_gui_check_int(kxBinaryFile& file, int& value);

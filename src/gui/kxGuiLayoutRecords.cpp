@@ -16,11 +16,6 @@ struct Need {
     }
 };
 
-void pair(kxBinaryFile& f, kxPair& p) {
-    f.serialize_fields(p.x, p.y);
-    kx_gui_check_ints(f, p.x, p.y);
-}
-
 void strings(kxBinaryFile& f, kxString* s, int n) {
     for (int i = 0; i < n; ++i) f.serialize_string(s[i]);
 }
@@ -104,7 +99,7 @@ void kxGuiYesNoData::serialize(kxBinaryFile& f) {
     frame.serialize(f);
     text_color.serialize(f);
     margins.serialize(f);
-    pair(f, button_offset);
+    kx_gui_serialize_pair(f, button_offset);
     f.serialize_string(positive_button);
     f.serialize_string(negative_button);
     f.serialize_string(positive_key);
@@ -143,7 +138,7 @@ void kxGuiTimeBoxData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiTimeBoxData::serialize(kxBinaryFile& f) {
-    pair(f, position);
+    kx_gui_serialize_pair(f, position);
     kx_gui_serialize_int(f, place);
     f.serialize_string(background);
     day_text.serialize(f);
@@ -211,7 +206,7 @@ void kxGuiDialogueData::serialize(kxBinaryFile& f) {
     name_color.serialize(f);
     f.serialize_fields(shake_offset, shake_velocity, shake_count);
     kx_gui_check_ints(f, shake_count);
-    pair(f, hide_button);
+    kx_gui_serialize_pair(f, hide_button);
     kx_gui_serialize_int(f, hide_button_place);
 }
 
@@ -235,7 +230,7 @@ void kxGuiSelectionFrameData::serialize(kxBinaryFile& f) {
     margins.serialize(f);
     strings(f, buttons, 4);
     strings(f, keys, 4);
-    pair(f, button_offset);
+    kx_gui_serialize_pair(f, button_offset);
 }
 
 void kxGuiSpeechBubbleData::read_xml(const kxXmlNode& node) {
@@ -277,7 +272,7 @@ void kxGuiSpeechBubbleData::serialize(kxBinaryFile& f) {
     text_color.serialize(f);
     f.serialize_fields(margin_left, margin_right, margin_top, margin_bottom);
     kx_gui_check_ints(f, margin_left, margin_right, margin_top, margin_bottom);
-    pair(f, npc_offset);
+    kx_gui_serialize_pair(f, npc_offset);
 }
 
 void kxGuiInfoBoxData::read_xml(const kxXmlNode& node) {
@@ -306,7 +301,7 @@ void kxGuiInfoBoxData::serialize(kxBinaryFile& f) {
     frame.serialize(f);
     text_color.serialize(f);
     kx_gui_serialize_int(f, item_color_id);
-    pair(f, object_offset);
+    kx_gui_serialize_pair(f, object_offset);
     f.serialize_fields(item_margin_left, item_margin_top, item_margin_right, item_margin_bottom);
     kx_gui_check_ints(f, item_margin_left, item_margin_top, item_margin_right, item_margin_bottom);
     f.serialize_string(first_button);
@@ -389,19 +384,19 @@ void kxGuiMainMenuData::read_xml(const kxXmlNode& node) {
 
 void kxGuiMainMenuData::serialize(kxBinaryFile& f) {
     f.serialize_string(title_sprite);
-    pair(f, title_position);
+    kx_gui_serialize_pair(f, title_position);
     link_button.serialize(f);
     f.serialize_string(link_url);
     f.serialize_string(cursor_sprite);
     f.serialize_color(background_color);
     f.serialize_string(background_sprite);
-    pair(f, panel_size);
-    pair(f, entry_size);
+    kx_gui_serialize_pair(f, panel_size);
+    kx_gui_serialize_pair(f, entry_size);
     f.serialize_fixed(entry_text_scale);
-    for (kxPair& p : entry_positions) pair(f, p);
+    for (kxPair& p : entry_positions) kx_gui_serialize_pair(f, p);
     text_color.serialize(f);
     strings(f, entry_texts, ENTRY_COUNT);
-    pair(f, version_position);
+    kx_gui_serialize_pair(f, version_position);
     f.serialize_string(version_text);
     f.serialize_fixed(version_scale);
     cursor_pattern.serialize(f);
@@ -443,25 +438,25 @@ void kxGuiOptionsData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiOptionsData::serialize(kxBinaryFile& f) {
-    pair(f, window_size);
+    kx_gui_serialize_pair(f, window_size);
     f.serialize_color(background_color);
     f.serialize_string(background_sprite);
     f.serialize_string(selection_sprite);
-    pair(f, selection_size);
+    kx_gui_serialize_pair(f, selection_size);
     f.serialize_string(slider_bg);
     f.serialize_string(slider_fg);
     f.serialize_string(slider_active);
     f.serialize_string(slider_inactive);
     for (kxGuiOptionsRow& r : rows) {
-        pair(f, r.label_position);
-        pair(f, r.control_position);
+        kx_gui_serialize_pair(f, r.label_position);
+        kx_gui_serialize_pair(f, r.control_position);
         f.serialize_string(r.text);
     }
-    pair(f, edit_controls_position);
+    kx_gui_serialize_pair(f, edit_controls_position);
     f.serialize_string(edit_controls_keyboard_text);
     f.serialize_string(edit_controls_gamepad_text);
     f.serialize_string(back_text);
-    pair(f, back_position);
+    kx_gui_serialize_pair(f, back_position);
     text_color.serialize(f);
     cursor_pattern.serialize(f);
 }
@@ -521,7 +516,7 @@ void kxGuiCreditsData::serialize(kxBinaryFile& f) {
         }
         if (f.has_error()) break;
     }
-    pair(f, window_size);
+    kx_gui_serialize_pair(f, window_size);
     default_text_color.serialize(f);
     f.serialize_color(background_color);
     f.serialize_string(background_sprite);
@@ -557,21 +552,21 @@ void kxGuiFileWindowData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiFileWindowData::serialize(kxBinaryFile& f) {
-    pair(f, window_size);
+    kx_gui_serialize_pair(f, window_size);
     f.serialize_fields(default_text_color, background_color);
     f.serialize_string(background_sprite);
     f.serialize_string(exit_label);
-    pair(f, exit_position);
-    pair(f, exit_size);
+    kx_gui_serialize_pair(f, exit_position);
+    kx_gui_serialize_pair(f, exit_size);
     f.serialize_string(exit_selection_sprite);
     exit_text_color.serialize(f);
     cursor_pattern.serialize(f);
-    pair(f, slot_size);
+    kx_gui_serialize_pair(f, slot_size);
     f.serialize_string(slot_frame);
     slot_text_color.serialize(f);
-    pair(f, slot_auto_position);
-    pair(f, slot_position);
-    pair(f, slot_offset);
+    kx_gui_serialize_pair(f, slot_auto_position);
+    kx_gui_serialize_pair(f, slot_position);
+    kx_gui_serialize_pair(f, slot_offset);
     f.serialize_fixed(slot_velocity);
     time_margins.serialize(f);
     time_text_color.serialize(f);
@@ -605,19 +600,19 @@ void kxGuiControlsOptionsBase::read_base(const kxXmlNode& node, const char* butt
 void kxGuiControlsOptionsBase::serialize_base(kxBinaryFile& f) {
     text_color.serialize(f);
     kx_gui_serialize_int(f, text_place);
-    pair(f, text_top_left);
-    pair(f, text_size);
-    pair(f, offset);
+    kx_gui_serialize_pair(f, text_top_left);
+    kx_gui_serialize_pair(f, text_size);
+    kx_gui_serialize_pair(f, offset);
     kx_gui_serialize_int(f, button_place);
-    pair(f, button_size);
-    pair(f, button_top_left);
+    kx_gui_serialize_pair(f, button_size);
+    kx_gui_serialize_pair(f, button_top_left);
     f.serialize_string(background_sprite);
     f.serialize_color(background_color);
 }
 
 void kxGuiControlsOptionsBase::serialize_tail(kxBinaryFile& f) {
     f.serialize_string(selection_sprite);
-    pair(f, selection_size);
+    kx_gui_serialize_pair(f, selection_size);
     cursor_pattern.serialize(f);
 }
 
@@ -725,8 +720,8 @@ void kxGuiQuestWindowData::serialize(kxBinaryFile& f) {
     f.serialize_string(arrow_down);
     f.serialize_string(special_sprite);
     for (kxColor& c : colors) f.serialize_color(c);
-    pair(f, left_frame_tiles);
-    pair(f, right_frame_tiles);
+    kx_gui_serialize_pair(f, left_frame_tiles);
+    kx_gui_serialize_pair(f, right_frame_tiles);
     for (kxGuiMargins& m : margins) m.serialize(f);
     f.serialize_fields(quest_element_height, quest_element_margin_y, status_element_height, status_element_margin_y,
                        box_header_margin_x, box_header_margin_y, box_header_height);
@@ -734,10 +729,10 @@ void kxGuiQuestWindowData::serialize(kxBinaryFile& f) {
                       box_header_margin_x, box_header_margin_y, box_header_height);
     for (kxGuiRectData& b : bounds) b.serialize(f);
     f.serialize_string(money_sprite);
-    pair(f, item_count_offset);
+    kx_gui_serialize_pair(f, item_count_offset);
     rewards_margin.serialize(f);
     f.serialize_color(item_count_text_color);
-    pair(f, item_offset);
+    kx_gui_serialize_pair(f, item_offset);
 }
 
 void kxGuiItemGridData::read_xml(const kxXmlNode& node) {
@@ -758,17 +753,17 @@ void kxGuiItemGridData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiItemGridData::serialize(kxBinaryFile& f) {
-    pair(f, reveal_grid_size);
+    kx_gui_serialize_pair(f, reveal_grid_size);
     f.serialize_string(item_sprite);
-    pair(f, item_position);
-    pair(f, item_offset);
-    pair(f, frame_size);
+    kx_gui_serialize_pair(f, item_position);
+    kx_gui_serialize_pair(f, item_offset);
+    kx_gui_serialize_pair(f, frame_size);
     f.serialize_string(arrow_down_sprite);
     f.serialize_string(arrow_up_sprite);
-    pair(f, arrow_up_position);
-    pair(f, arrow_down_position);
+    kx_gui_serialize_pair(f, arrow_up_position);
+    kx_gui_serialize_pair(f, arrow_down_position);
     f.serialize_color(item_count_color);
-    pair(f, item_count_offset);
+    kx_gui_serialize_pair(f, item_count_offset);
 }
 
 void kxGuiItemBoxData::read_xml(const kxXmlNode& node) {
@@ -787,7 +782,7 @@ void kxGuiItemBoxData::read_xml(const kxXmlNode& node) {
 void kxGuiItemBoxData::serialize(kxBinaryFile& f) {
     box.serialize(f);
     f.serialize_string(money_sprite);
-    pair(f, money_position);
+    kx_gui_serialize_pair(f, money_position);
     for (kxGuiMargins& m : margins) m.serialize(f);
     for (kxColor& c : colors) f.serialize_color(c);
 }
@@ -827,24 +822,24 @@ void kxGuiInventoryFrameData::serialize(kxBinaryFile& f) {
     for (kxGuiTileFrameData& g : grid_boxes) g.serialize(f);
     money_header.serialize(f);
     scroll.serialize(f);
-    pair(f, money_header_position);
-    pair(f, scroll_position);
+    kx_gui_serialize_pair(f, money_header_position);
+    kx_gui_serialize_pair(f, scroll_position);
     f.serialize_string(box_sprite);
     for (int i = 0; i < CATEGORY_COUNT; ++i) {
         f.serialize_string(category_sprites[i]);
-        pair(f, category_positions[i]);
+        kx_gui_serialize_pair(f, category_positions[i]);
     }
     item_grid.serialize(f);
-    pair(f, item_grid_position);
+    kx_gui_serialize_pair(f, item_grid_position);
     item_box.serialize(f);
-    pair(f, item_box_position);
-    pair(f, popup_offset);
+    kx_gui_serialize_pair(f, item_box_position);
+    kx_gui_serialize_pair(f, popup_offset);
     popup.serialize(f);
     f.serialize_string(money_sprite);
-    pair(f, money_position);
+    kx_gui_serialize_pair(f, money_position);
     f.serialize_string(cursor_sprite);
-    pair(f, cursor_category_offset);
-    pair(f, cursor_item_offset);
+    kx_gui_serialize_pair(f, cursor_category_offset);
+    kx_gui_serialize_pair(f, cursor_item_offset);
 }
 
 void kxGuiStatusFrameData::read_xml(const kxXmlNode& node) {
@@ -877,9 +872,9 @@ void kxGuiStatusFrameData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiStatusFrameData::serialize(kxBinaryFile& f) {
-    pair(f, header_position);
+    kx_gui_serialize_pair(f, header_position);
     header.serialize(f);
-    pair(f, stat_box_position);
+    kx_gui_serialize_pair(f, stat_box_position);
     stat_box.serialize(f);
     grid_box.serialize(f);
     strings(f, reserved, 2);
@@ -888,7 +883,7 @@ void kxGuiStatusFrameData::serialize(kxBinaryFile& f) {
     f.serialize_string(karma_bad);
     f.serialize_string(karma_neutral);
     f.serialize_string(karma_good);
-    for (kxPair& p : positions) pair(f, p);
+    for (kxPair& p : positions) kx_gui_serialize_pair(f, p);
     stats_margin.serialize(f);
     for (kxColor& c : colors) f.serialize_color(c);
     f.serialize_fields(karma_bad_threshold, karma_good_threshold);
@@ -930,22 +925,22 @@ void kxGuiShopWindowData::read_xml(const kxXmlNode& node) {
 
 void kxGuiShopWindowData::serialize(kxBinaryFile& f) {
     item_grid.serialize(f);
-    pair(f, item_grid_position);
-    pair(f, frame_size);
+    kx_gui_serialize_pair(f, item_grid_position);
+    kx_gui_serialize_pair(f, frame_size);
     strings(f, frame_tiles, 9);
     f.serialize_string(blank_box);
     f.serialize_string(buy_sprite);
-    pair(f, buy_position);
+    kx_gui_serialize_pair(f, buy_position);
     f.serialize_string(sell_sprite);
-    pair(f, sell_position);
+    kx_gui_serialize_pair(f, sell_position);
     f.serialize_string(exit_sprite);
-    pair(f, exit_position);
+    kx_gui_serialize_pair(f, exit_position);
     item_box.serialize(f);
-    pair(f, item_box_position);
+    kx_gui_serialize_pair(f, item_box_position);
     f.serialize_string(cursor_sprite);
-    pair(f, cursor_header_offset);
-    pair(f, cursor_item_offset);
-    pair(f, popup_offset);
+    kx_gui_serialize_pair(f, cursor_header_offset);
+    kx_gui_serialize_pair(f, cursor_item_offset);
+    kx_gui_serialize_pair(f, popup_offset);
     popup.serialize(f);
 }
 
@@ -999,32 +994,32 @@ void kxGuiRelationshipData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiRelationshipData::serialize(kxBinaryFile& f) {
-    pair(f, grid_size);
+    kx_gui_serialize_pair(f, grid_size);
     strings(f, frame_tiles, 9);
     f.serialize_string(meter_background);
     f.serialize_string(meter_cursor);
-    pair(f, meter_position);
+    kx_gui_serialize_pair(f, meter_position);
     f.serialize_fields(meter_left_offset, meter_right_offset);
     kx_gui_check_ints(f, meter_left_offset, meter_right_offset);
     strings(f, character_sprites, 2);
-    pair(f, character_position);
+    kx_gui_serialize_pair(f, character_position);
     kx_gui_serialize_int(f, character_offset);
-    pair(f, name_position);
+    kx_gui_serialize_pair(f, name_position);
     name_text_color.serialize(f);
     f.serialize_string(smiley_good);
     f.serialize_string(smiley_neutral);
     f.serialize_string(smiley_bad);
     f.serialize_string(smiley_special);
-    pair(f, smiley_position);
+    kx_gui_serialize_pair(f, smiley_position);
     f.serialize_string(arrow_up_sprite);
-    pair(f, arrow_up_position);
+    kx_gui_serialize_pair(f, arrow_up_position);
     f.serialize_string(arrow_down_sprite);
-    pair(f, arrow_down_position);
+    kx_gui_serialize_pair(f, arrow_down_position);
     f.serialize_string(header_left);
     f.serialize_string(header_right);
     f.serialize_string(header_middle);
-    pair(f, header_position);
-    pair(f, header_text_position);
+    kx_gui_serialize_pair(f, header_position);
+    kx_gui_serialize_pair(f, header_text_position);
     kx_gui_serialize_int(f, header_total_width);
     f.serialize_string(header_text);
     header_text_color.serialize(f);
