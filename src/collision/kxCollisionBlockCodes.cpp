@@ -240,7 +240,8 @@ void kxCollisionBlockBases::derive_codes(kxCollisionBlockNeighbours& n) {
         if (lower) set_lower(1, c3);
     } else if (mid.contains_name("slope_up")) {
         set_upper(2, c0);
-        set_code(2, kxFixed::from_raw((c3.value + c0.value) / 2));
+        // the middle of two heights always fits; their sum may not
+        set_code(2, kxFixed::from_raw(static_cast<int32_t>((static_cast<int64_t>(c3.value) + c0.value) / 2)));
         if (lower) set_lower(1, c3);
     } else if (mid.contains_name("slope_up_a")) {
         if (n.above.is_not_empty()) {
