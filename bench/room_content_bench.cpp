@@ -6,7 +6,12 @@
 //   object and mover, one gravity step and one floor look-up per particle). Goal: within 5x;
 //   the counter "frame_share" gives the share of a 16.7 ms frame (aim: at most 10 %);
 // - placing a generated map's 2,000 tile objects (the objects step of the room build) against
-//   a bare rapidxml parse of the same map text (the limit); the counter gives the time per object.
+//   a bare rapidxml parse of the same map text (the limit); the counter gives the time per object;
+// - the render budget that placing keeps (what the room's static parts would ask of a frame's
+//   ordering), alone: a full room of 2,500 objects of 8 parts each in rows, every part meeting
+//   its neighbours', all kept; and 2,500 objects on one spot, nearly all refused. Goal: the
+//   budget adds at most a tenth to BM_PlaceMapObjects, and a full room's stays within a few
+//   milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <rapidxml/rapidxml.hpp>
@@ -24,6 +29,7 @@
 #include "world/kxParticleData.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldArea.h"
+#include "world/kxWorldRenderBudget.h"
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldRoom.h"
@@ -293,6 +299,28 @@ void BM_PlaceMapObjectsParseOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlaceMapObjectsParseOnly)->Unit(benchmark::kMicrosecond);
+
+// range 0: 50 x 50 objects, each a row of 8 parts of 24 x 48 set 16 apart, the rows 40
+// apart: a part meets the 2 beside it and 4 of the rows above and below; range 1: every object
+// on one spot.
+void BM_RenderBudget(benchmark::State& state) {
+    const bool pile = state.range(0) == 1;
+    auto budget = std::make_unique<kxWorldRenderBudget>();
+    int kept = 0;
+    for (auto _ : state) {
+        budget->clear();
+        kept = 0;
+        for (int i = 0; i < 2500; ++i) {
+            const int x = pile ? 0 : (i % 50) * 128, y = pile ? 0 : (i / 50) * 40;
+            kxFixedBox parts[8];
+            for (int k = 0; k < 8; ++k)
+                parts[k] = kxFixedBox(kxFixedVector2(x + k * 16, y), kxFixedVector2(x + k * 16 + 24, y + 48));
+            kept += budget->add(parts, 8);
+        }
+    }
+    state.counters["kept"] = kept;
+}
+BENCHMARK(BM_RenderBudget)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -268,6 +268,7 @@ bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room, kxBinaryFile& 
     room->set_area(this);
     room->get_tiles().set_texture(&texture);
     room->take_database_settings();
+    kxDataScope scope(file.get_path());
     return room->serialize(file);
 }
 
@@ -350,6 +351,7 @@ void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map, const ch
 
     // The map's objects (statics, characters, portals, yards, paths, wall lines and beacons).
     load_room_content(*this, room, map, origin, layers, n);
+    room->get_objects().report_refused();
     load_room_waters(room, map, origin, layers, n);
 }
 

@@ -5,6 +5,7 @@
 
 #include "collision/kxCollisionObject.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
@@ -13,6 +14,7 @@
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
 
 kxWorldObjectContainer::kxWorldObjectContainer() { clear(); }
 
@@ -49,6 +51,9 @@ void kxWorldObjectContainer::clear() {
     hero_count = 0;
     combat_count = 0;
     object_count = 0;
+    render_budget.clear();
+    refused_count = 0;
+    first_refused_id = -1;
     for (auto& p : pools)
         if (p) p->reset();
     iso_render_objects.clear();
@@ -78,9 +83,30 @@ kxWorldObject* kxWorldObjectContainer::create_object(const kxObjectPlacement& p)
     }
     object->set_placement(owner, p);
     object->build();
+    if (auto* s = object->is_static_kind() ? dynamic_cast<kxWorldStaticObject*>(object) : nullptr) {
+        kxFixedBox rects[kxWorldStaticObject::part_capacity];
+        if (!render_budget.add(rects, s->get_drawn_part_rects(rects))) {
+            if (refused_count++ == 0) first_refused_id = p.id;
+            s->unbuild();
+            pool->give_back(object);
+            return nullptr;
+        }
+    }
     remove_free_id(p.id);
     objects[object_count++] = object;
     return object;
+}
+
+void kxWorldObjectContainer::report_refused() {
+    if (refused_count == 0) return;
+    const char* file = kxDataScope::current_file();
+    const char* text = "objects overlap more of the room's than a frame can order; not placed (the first: object";
+    if (*file)
+        kxDataReport::print("ERROR %s: %d %s %d)\n", file, refused_count, text, first_refused_id);
+    else
+        kxDataReport::print("ERROR %d %s %d)\n", refused_count, text, first_refused_id);
+    refused_count = 0;
+    first_refused_id = -1;
 }
 
 bool kxWorldObjectContainer::list_object(kxWorldObject* object) {
@@ -282,6 +308,7 @@ void kxWorldObjectContainer::serialize(kxBinaryFile& file) {
             p.serialize(file);
             create_object(p);
         }
+        report_refused();
     } else {
         int count = object_count;
         file.serialize_int(count);

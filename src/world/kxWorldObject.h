@@ -12,6 +12,7 @@
 #include "foundation/kxString.h"
 #include "game/kxWorldRenderObjectIso.h"
 #include "world/kxObjectPlacement.h"
+#include "world/kxWorldRenderBudget.h"
 
 class kxBinaryFile;
 class kxFixedCube;
@@ -104,8 +105,14 @@ public:
 
     // Types 1, 2, 3, 4 and 8 come from their pools (null when a pool is empty or not there);
     // any other type prints "type? <n>". A full object list is checked first: one line, and
-    // the entry goes back to its pool unbuilt.
+    // the entry goes back to its pool unbuilt. A static object whose parts would overlap more
+    // of the room's than a frame can order (kxWorldRenderBudget) is taken apart again, goes
+    // back to its pool and is counted for report_refused.
     kxWorldObject* create_object(const kxObjectPlacement& p);
+    // After a room's objects are placed: when some were refused for the frame's ordering, one
+    // line naming the file being read, their number and the first one's id; the count starts
+    // again.
+    void report_refused();
     // Heroes take the given position and direction; a fifth hero is refused unbuilt.
     bool add_hero(kxWorldObject* hero, const kxFixedVector3& position, int direction);
     void remove_hero(kxWorldObject* hero);
@@ -179,6 +186,9 @@ private:
     int free_id_count = 0;
     kxWorldRoom* owner = nullptr;
     int room_id = -1;
+    kxWorldRenderBudget render_budget;
+    int refused_count = 0;
+    int first_refused_id = -1;
     // static, collectable, pushable, pickable, NPC
     std::unique_ptr<kxWorldObjectPoolBase> pools[5];
     // Entries are built when first taken: pages of a pool never filled cost no memory.

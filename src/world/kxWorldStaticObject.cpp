@@ -680,6 +680,27 @@ void kxWorldStaticObject::take_render_objects() {
     }
 }
 
+int kxWorldStaticObject::get_drawn_part_rects(kxFixedBox (&out)[part_capacity]) const {
+    int n = 0;
+    for (int i = 0; i < part_count; ++i)
+        if (parts[i].object) out[n++] = parts[i].render.get_rect();
+    return n;
+}
+
+void kxWorldStaticObject::unbuild() {
+    kxWorldObjectContainer* objects = owner ? &owner->get_objects() : nullptr;
+    for (int i = 0; i < part_count; ++i) {
+        kxWorldRenderObjectStatic* o = parts[i].object;
+        parts[i].object = nullptr;
+        if (!o || !objects) continue;
+        if (parts[i].render.isometric)
+            objects->free_iso_render_object(static_cast<kxWorldRenderObjectIso*>(o));
+        else
+            objects->free_basic_render_object(static_cast<kxWorldRenderObjectBasic*>(o));
+    }
+    release();
+}
+
 void kxWorldStaticObject::reset_draw() {
     for (int i = 0; i < part_count; ++i) {
         kxWorldRenderObjectStatic* o = parts[i].object;

@@ -212,6 +212,11 @@ public:
     int get_part_count() const { return part_count; }
     kxStaticObjectPart& get_part(int i) { return parts[i]; }
     const kxStaticObjectPart& get_part(int i) const { return parts[i]; }
+    // The view rectangles of the parts a frame may draw (those holding a render object).
+    int get_drawn_part_rects(kxFixedBox (&out)[part_capacity]) const;
+    // Taken apart again before the room listed it: the render objects back to the room's
+    // container, then released.
+    void unbuild();
     int get_projection_count() const { return projection_count; }
     const kxStaticObjectProjection& get_projection(int i) const { return projections[i]; }
     int get_light_count() const { return light_count; }
