@@ -100,11 +100,14 @@ kxWorldObject* kxWorldObjectContainer::create_object(const kxObjectPlacement& p)
 void kxWorldObjectContainer::report_refused() {
     if (refused_count == 0) return;
     const char* file = kxDataScope::current_file();
-    const char* text = "objects overlap more of the room's than a frame can order; not placed (the first: object";
     if (*file)
-        kxDataReport::print("ERROR %s: %d %s %d)\n", file, refused_count, text, first_refused_id);
+        kxDataReport::print("ERROR %s: %d objects overlap more of the room's than a frame can order; not placed (the "
+                            "first: object %d)\n",
+                            file, refused_count, first_refused_id);
     else
-        kxDataReport::print("ERROR %d %s %d)\n", refused_count, text, first_refused_id);
+        kxDataReport::print("ERROR %d objects overlap more of the room's than a frame can order; not placed (the "
+                            "first: object %d)\n",
+                            refused_count, first_refused_id);
     refused_count = 0;
     first_refused_id = -1;
 }

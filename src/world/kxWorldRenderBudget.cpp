@@ -6,12 +6,13 @@ const int64_t cell_raw = 128 * 1000;
 // a rectangle over more buckets than this goes to the wide list
 const int64_t max_cells = 64;
 
-int64_t cell_of(int32_t raw) {
-    const int64_t v = raw;
+int64_t cell_of(int64_t v) {
     return v >= 0 ? v / cell_raw : -((-v + cell_raw - 1) / cell_raw);
 }
 
-int64_t cell_key(int64_t x, int64_t y) { return static_cast<int64_t>(static_cast<uint64_t>(x) << 32 | static_cast<uint32_t>(y)); }
+int64_t cell_key(int64_t x, int64_t y) {
+    return static_cast<int64_t>(static_cast<uint64_t>(x) << 32 | static_cast<uint32_t>(y));
+}
 
 bool is_empty(const kxFixedBox& r) {
     return r.bottom_right.x.value <= r.top_left.x.value || r.bottom_right.y.value <= r.top_left.y.value;
@@ -34,7 +35,8 @@ int kxWorldRenderBudget::records_for(int links) {
 bool kxWorldRenderBudget::cell_span(const kxFixedBox& rect, int& x0, int& y0, int& x1, int& y1) const {
     const int64_t a = cell_of(rect.top_left.x.value), b = cell_of(rect.top_left.y.value);
     // the right and bottom edges are outside the box: a box ending on a bucket's edge stays out
-    const int64_t c = cell_of(rect.bottom_right.x.value - 1), d = cell_of(rect.bottom_right.y.value - 1);
+    const int64_t c = cell_of(int64_t{rect.bottom_right.x.value} - 1),
+                  d = cell_of(int64_t{rect.bottom_right.y.value} - 1);
     x0 = static_cast<int>(a);
     y0 = static_cast<int>(b);
     x1 = static_cast<int>(c);
