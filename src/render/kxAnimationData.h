@@ -21,10 +21,16 @@ public:
     void serialize(kxBinaryFile& file);
 };
 
+// Every member has its initialiser, and the constructors below are user-provided, so that a
+// value-initialised record (new T(), a list's inline room) is not zero-filled first: records of
+// many strings are large.
+
 // Up to 16 frames.
 class kxAnimationData {
 public:
     static const int max_frames = 16;
+
+    kxAnimationData() {}
 
     kxAnimationHeader header;
     kxString frames[max_frames];
@@ -42,6 +48,8 @@ class kxLongAnimationData {
 public:
     static const int max_frames = 512;
 
+    kxLongAnimationData() {}
+
     kxAnimationHeader header;
     kxString frames[max_frames];
     int frame_count = 0;
@@ -56,6 +64,8 @@ class kxAnimationEightWayData {
 public:
     static const int direction_count = 8;
     static const int max_frames = 16;
+
+    kxAnimationEightWayData() {}
 
     kxAnimationHeader header;
     bool flip[direction_count] = {};  // completed from the mirror: drawn flipped

@@ -49,9 +49,11 @@ void data_file(kxString& out, const char* name) {
 }
 
 // The record of that slot, made when first reached; a record once made is reused as it is.
+// Default-initialised (new T): every member has its initialiser, and a value-initialising new
+// would zero the whole record (tens of KiB of strings) before constructing it.
 template <class T>
 T& record(std::unique_ptr<T>& slot) {
-    if (!slot) slot.reset(new T());
+    if (!slot) slot.reset(new T);
     return *slot;
 }
 
@@ -75,7 +77,7 @@ void serialize_pool(kxBinaryFile& file, std::unique_ptr<T> (&pool)[N], int& coun
             record(pool[i]).serialize(file);
             if (file.is_reading()) count = i + 1;
         } else {
-            if (!scratch) scratch.reset(new T());
+            if (!scratch) scratch.reset(new T);
             scratch->serialize(file);
         }
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -317,6 +319,46 @@ TEST(kxAnimationEightWayData, PrefixAndBinaryRoundTrip) {
         EXPECT_EQ(back.flip[d], data.flip[d]) << d;
     }
     EXPECT_STREQ(back.frames[6][0].get_chars(), "hero_b");
+}
+
+// Built over dirty memory without a zero-fill first (as new T and a list's inline room build
+// them), the records still start at their defaults: every member has its initialiser.
+template <class T>
+struct DirtyBuilt {
+    alignas(T) unsigned char room[sizeof(T)];
+    T* record;
+    DirtyBuilt() {
+        memset(room, 0xA5, sizeof(room));
+        record = new (room) T;
+    }
+    ~DirtyBuilt() { record->~T(); }
+};
+
+void expect_default_header(const kxAnimationHeader& h) {
+    const kxAnimationHeader fresh;
+    EXPECT_EQ(h.show_time, fresh.show_time);
+    EXPECT_EQ(h.loop, fresh.loop);
+    EXPECT_EQ(h.reverse, fresh.reverse);
+    EXPECT_EQ(h.id, fresh.id);
+    EXPECT_STREQ(h.name.get_chars(), "");
+}
+
+TEST(kxAnimationData, RecordsBuiltOverDirtyMemoryStartAtTheirDefaults) {
+    DirtyBuilt<kxAnimationData> one;
+    expect_default_header(one.record->header);
+    EXPECT_EQ(one.record->frame_count, 0);
+    for (const kxString& f : one.record->frames) EXPECT_STREQ(f.get_chars(), "");
+    DirtyBuilt<kxLongAnimationData> long_one;
+    expect_default_header(long_one.record->header);
+    EXPECT_EQ(long_one.record->frame_count, 0);
+    DirtyBuilt<kxAnimationEightWayData> eight;
+    expect_default_header(eight.record->header);
+    for (int d = 0; d < kxAnimationEightWayData::direction_count; ++d) {
+        EXPECT_FALSE(eight.record->flip[d]) << d;
+        EXPECT_EQ(eight.record->frame_count[d], 0) << d;
+        EXPECT_EQ(eight.record->draw_order[d], 0) << d;
+        EXPECT_STREQ(eight.record->frames[d][0].get_chars(), "") << d;
+    }
 }
 
 TEST_F(AnimationTest, EightWaySpriteTakesTheDirectionsFlipAndFrame) {
