@@ -10,7 +10,7 @@
 #pragma once
 
 #include "foundation/kxColor.h"
-#include "foundation/kxDataListDynamic.h"
+#include "foundation/kxDataListLazy.h"
 #include "foundation/kxVector2.h"
 #include "gui/kxGuiElement.h"
 #include "render/kxSprite.h"
@@ -126,7 +126,7 @@ private:
     // Index one past the last glyph of the line that starts at glyph first.
     int get_line_end(int first) const;
 
-    kxDataListDynamic<kxGuiGlyph, 32> glyphs;
+    kxDataListLazy<kxGuiGlyph, 32> glyphs;  // built as texts reach them: most texts are short
     int shown_count = 0;
     kxVector2 char_size;
     kxVector2 text_size;
