@@ -189,6 +189,8 @@ public:
 
     int get_count() const { return count; }
     int get_capacity() const { return N; }
+    // Nodes constructed so far: the pool has touched their memory.
+    int get_built() const { return built; }
     bool is_full() const { return free_head == nullptr && fresh >= N; }
     bool is_empty() const { return used_head == nullptr; }
 

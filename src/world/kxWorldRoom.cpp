@@ -269,6 +269,12 @@ kxWorldWater* kxWorldRoom::add_water() {
     return w;
 }
 
+int kxWorldRoom::get_water_slots_made() const {
+    int n = 0;
+    while (n < max_waters && waters[n]) ++n;
+    return n;
+}
+
 kxWorldWater& kxWorldRoom::water_slot(int i) {
     if (!waters[i]) waters[i].reset(new kxWorldWater());
     return *waters[i];

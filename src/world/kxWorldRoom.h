@@ -135,6 +135,8 @@ public:
     kxWorldWater* add_water();
     void build_waters();
     int get_water_count() const { return water_count; }
+    // Water slots made so far (each kept for the room's life).
+    int get_water_slots_made() const;
     kxWorldWater& get_water(int i) { return *waters[i]; }
     // The first water holding the cube, null when none does.
     kxWorldWater* find_water(const kxFixedCube& cube);

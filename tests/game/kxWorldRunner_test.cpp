@@ -32,8 +32,10 @@
 #include "world/kxWorldArea.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldHeroPack.h"
+#include "world/kxWorldObjectPool.h"
 #include "world/kxWorldPortal.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
 
 namespace {
 
@@ -765,6 +767,56 @@ TEST_F(Game, ARoomChangeRefillsItsSlotInPlace) {
     for (const kxCollisionBlock& b : blocks) again.push_back(&b);
     EXPECT_EQ(pond_blocks, again);
     r.reset();
+}
+
+// A game from the caches builds the room slots once, at its first room, to what every room of
+// that area holds: the street to shop to pond walk then refills slots within their built
+// stores (no tile slice, block slice, block chunk, static object or water made anew), so a
+// room change touches no fresh page of them.
+TEST_F(Game, ARoomChangeFromTheCachesBuildsNothingTheSlotsDidNotHoldAtTheFirstRoom) {
+    kxMainMenuState menu;
+    kxtest::capture_stdout([&] { menu.init(nullptr); });
+    bool cached = false;
+    kxtest::capture_stdout([&] { cached = menu.build_caches(); });
+    ASSERT_TRUE(cached);
+    std::unique_ptr<kxWorld> w(new kxWorld());
+    kxtest::capture_stdout([&] {
+        w->load_binary(640, 360, 1, 1, inputs);
+        w->begin_new_game();
+    });
+    kxWorldRunner& r = w->get_runner();
+    ASSERT_EQ(1, r.get_current_room()->get_id());
+    struct Built {
+        int tile_slices, block_slices, block_chunks, statics, waters;
+        bool operator==(const Built& o) const {
+            return tile_slices == o.tile_slices && block_slices == o.block_slices && block_chunks == o.block_chunks &&
+                   statics == o.statics && waters == o.waters;
+        }
+    };
+    auto built = [&](int slot) {
+        kxWorldRoom* room = r.get_room_slot(slot);
+        const kxCollisionBlockContainer& blocks = room->get_collision_world().container;
+        auto* statics = dynamic_cast<kxWorldObjectPool<kxWorldStaticObject, 2048>*>(
+            room->get_objects().get_pool(PLACEMENT_STATIC));
+        return Built{room->get_tiles().get_slice_pool().get_built(), blocks.get_slice_pool().get_built(),
+                     blocks.get_block_pool().get_chunks_made(), statics ? statics->get_list().get_built() : -1,
+                     room->get_water_slots_made()};
+    };
+    Built before[kxWorldRunner::room_slot_count];
+    for (int i = 0; i < kxWorldRunner::room_slot_count; ++i) {
+        before[i] = built(i);
+        // the pond's water and the street's slices are held by every slot
+        EXPECT_GT(before[i].tile_slices, 0) << i;
+        EXPECT_GT(before[i].waters, 0) << i;
+    }
+    kxtest::capture_stdout([&] {
+        r.get_room(2);
+        r.get_room(3);
+    });
+    ASSERT_EQ(2, r.get_room_slot(1)->get_id());
+    ASSERT_EQ(3, r.get_room_slot(2)->get_id());
+    EXPECT_GT(r.get_room_slot(2)->get_water_count(), 0);
+    for (int i = 0; i < kxWorldRunner::room_slot_count; ++i) EXPECT_TRUE(before[i] == built(i)) << i;
 }
 
 TEST_F(Game, AFourthRoomTakesTheLeastRecentlyUsedSlotWithoutHeroes) {
