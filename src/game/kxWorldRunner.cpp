@@ -105,6 +105,27 @@ kxWorldArea* kxWorldRunner::get_area_for_room(int room_id) {
     return area;
 }
 
+// A room's stores build their entries (and so take their memory pages) when first filled. The
+// slots are filled here once with every room of the area, each slot ending with what the
+// largest of them holds: a change between these rooms refills a slot in place. Loading from the
+// maps parses and allocates anyway, so only a game from the caches does this.
+void kxWorldRunner::build_slots(int room_id) {
+    if (slots_built || !binary) return;
+    slots_built = true;
+    kxWorldArea* area = get_area_for_room(room_id);
+    const kxWorldAreaData* data = area ? area->get_data() : nullptr;
+    if (!data) return;
+    for (auto& room : rooms) {
+        for (int i = 0; i < data->room_count; ++i) {
+            room->set_world(this);
+            const bool read = area->load_room_cache(data->rooms[i].id_name.id, room.get());
+            room->clear();
+            // the real load says what is wrong with the cache, once
+            if (!read) return;
+        }
+    }
+}
+
 kxWorldRoom* kxWorldRunner::get_room(int id) {
     for (auto& r : rooms)
         if (r->get_id() == id && id != -1) return r.get();
@@ -112,6 +133,7 @@ kxWorldRoom* kxWorldRunner::get_room(int id) {
         printf("Error: can't find room name for id: %d\n", id);
         return nullptr;
     }
+    build_slots(id);
     int slot = -1;
     for (int i = 0; i < room_slot_count && slot < 0; ++i)
         if (rooms[i]->get_id() == -1) slot = i;

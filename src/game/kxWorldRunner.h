@@ -108,6 +108,9 @@ public:
     kxWorldArea* get_current_area();
     kxWorldRoom* get_current_room() const { return current_room; }
     // The slots are made with the runner; an empty room slot has id -1, an empty area slot no area.
+    // From the caches, the first room loaded first builds every room slot's stores to what the
+    // largest room of its area holds, so that a later change within the area touches no fresh
+    // page.
     kxWorldRoom* get_room_slot(int i) const { return rooms[i].get(); }
     kxWorldArea* get_area_slot(int i) const { return areas[i].get(); }
 
@@ -183,6 +186,9 @@ private:
     bool window_closed(int& answer);
     void begin_room_entry();
     void enable_heroes();
+    // Once, at the first room read from the caches: fills every room slot with each room of
+    // that room's area in turn and empties it again.
+    void build_slots(int room_id);
 
     kxBasicBatcher own_batcher;
     kxWorldRenderContainer render_container;
@@ -223,5 +229,6 @@ private:
     kxString notices[max_notices];
     int notice_count = 0;
     bool binary = false;
+    bool slots_built = false;
     int hero_count = 1;
 };
