@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -19,14 +20,17 @@
 
 #include "engine/BaseResources.h"
 #include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldEventList.h"
 #include "render/kxTextureAtlas.h"
+#include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
 #include "world/kxCharactersData.h"
 #include "world/kxDynamicData.h"
+#include "world/kxTiledMap.h"
 #include "world/kxWorldAreaObjects.h"
 #include "world/kxWorldDatabase.h"
 
@@ -303,5 +307,91 @@ TEST_F(DataFaults, EachReaderGivesOneLineAndANeutralResult) {
             EXPECT_NE(out.find(file), std::string::npos) << out;
             EXPECT_TRUE(row.neutral());
         }
+    }
+}
+
+// One damaged file that repeats a fault, or names something with a huge name, costs few short
+// lines: 20 of a kind, then one line with the count of the rest; a name is cut at 256 bytes.
+TEST_F(DataFaults, ABurstFromOneFileGivesTwentyLinesAndACountOfShortLines) {
+    kxFakeEngine engine;
+    engine.init();
+    kxFolderControl folders;
+    folders.set_base_folder((dir.path() + "/").c_str());
+    std::filesystem::create_directories(dir.file("Quest"));
+    const std::string huge(100 * 1024, 'n');
+    std::unique_ptr<kxWorldDatabase> db;
+    std::unique_ptr<kxTiledMap> map;
+
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    auto world = [&](const std::string& body) { kxtest::write_file(dir.file("world.xml"), "<world>" + body + "</world>"); };
+    // a file of the quest folder, read as the kind of data file world.xml names it
+    auto quest_file = [&](const std::string& list, const std::string& text) {
+        kxtest::write_file(dir.file("Quest/data.xml"), text);
+        if (list == "relationship_data") world("<quest path=\"Quest\"><relationship_data name=\"data.xml\"/></quest>");
+        else world("<quest path=\"Quest\"><" + list + "><data name=\"data.xml\"/></" + list + "></quest>");
+    };
+    std::string priced;
+    for (int i = 1; i <= 300; ++i) priced += "<item id=\"" + n(i) + "\"><price buy=\"-1\"/></item>";
+    const std::string rooms = repeat("<room id=\"1\" name=\"r\"/>", 40);
+
+    struct Burst {
+        const char* fault;
+        std::function<void()> write;
+        bool counted;  // the file repeats one fault past 20 lines
+    };
+    const std::vector<Burst> bursts = {
+        {"areas past their rooms", [&] { world("<areas>" + repeat("<area id=\"1\"><rooms>" + rooms + "</rooms></area>", 120) + "</areas>"); },
+         true},
+        {"item ids used twice", [&] { quest_file("item_datas", "<items>" + repeat("<item id=\"1\"/>", 2000) + "</items>"); }, true},
+        {"item ids below 0", [&] { quest_file("item_datas", "<items>" + repeat("<item id=\"-1\"/>", 2000) + "</items>"); }, true},
+        {"item prices below 0", [&] { quest_file("item_datas", "<items>" + priced + "</items>"); }, true},
+        {"quest status of a huge type",
+         [&] { quest_file("quest_datas", "<q><quest id=\"1\"><statuses><status id=\"1\"><stats type=\"" + huge + "\"/></status></statuses></quest></q>"); },
+         false},
+        {"relationship npc listed again",
+         [&] { quest_file("relationship_data", "<r><stats min_value=\"-10\" max_value=\"10\"/><npcs>" + repeat("<npc name=\"" + huge + "\"/>", 30) + "</npcs></r>"); },
+         true},
+        {"item files of huge names",
+         [&] { world("<quest path=\"Quest\"><item_datas>" + repeat("<data name=\"" + huge + "\"/>", 25) + "</item_datas></quest>"); },
+         true},
+        {"map layers of no size",
+         [&] { kxtest::write_file(dir.file("map.tmx"), "<map width=\"1\" height=\"1\"><layer name=\"" + huge + "\"/>" +
+                                                           repeat("<layer name=\"a\"/>", 500) + "</map>"); },
+         true},
+    };
+    for (const Burst& b : bursts) {
+        SCOPED_TRACE(b.fault);
+        b.write();
+        db.reset(new kxWorldDatabase());
+        map.reset(new kxTiledMap());
+        const std::string out = kxtest::capture_stdout([&] {
+            if (std::filesystem::exists(dir.file("map.tmx"))) map->load(dir.file("map.tmx").c_str());
+            else db->load_xml();
+        });
+        std::filesystem::remove(dir.file("map.tmx"));
+        std::map<std::string, int> seen;
+        int lines = 0;
+        int counts = 0;
+        size_t longest = 0;
+        std::string most;  // the line seen most often
+        for (size_t at = 0, end; at < out.size(); at = end + 1) {
+            end = out.find('\n', at);
+            if (end == std::string::npos) end = out.size();
+            const std::string line = out.substr(at, end - at);
+            ++lines;
+            longest = std::max(longest, line.size());
+            if (line.find(" more lines like \"") != std::string::npos) ++counts;
+            if (++seen[line] > seen[most]) most = line;
+        }
+        EXPECT_LE(seen[most], int(kxDataReport::shown_per_kind)) << most.substr(0, 300);
+        EXPECT_LE(lines, 60) << out.substr(0, 4000);
+        EXPECT_EQ(counts > 0, b.counted) << out.substr(0, 4000);
+        // a line holds at most one cut name and the short path of the test folder; a count line
+        // also quotes the first line of its kind
+        EXPECT_LE(longest, 2 * kxDataReport::name_max + 200) << out.substr(0, 4000);
     }
 }
