@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/kxDataReport.h"
+
 kxCollisionBlockBases::kxCollisionBlockBases() : fade_from(-5), fade_to(10), tile_size(0), count(0) {}
 
 void kxCollisionBlockBases::append(const kxCollisionBlockBase& shape) {
@@ -14,7 +16,7 @@ void kxCollisionBlockBases::create_bases(int size) {
     count = 0;
     if (size <= 0) {
         // every height query divides by the tile size
-        printf("ERROR kxCollisionBlockBases: create_bases() needs a tile size above 0, got %d\n", size);
+        kxDataReport::print("ERROR kxCollisionBlockBases: create_bases() needs a tile size above 0, got %d\n", size);
         return;
     }
     tile_size = size;

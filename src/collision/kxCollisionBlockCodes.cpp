@@ -7,6 +7,7 @@
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxDataReport.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ void kx_get_neighbour_shapes(const kxCollisionBlockContainer& container, const k
     const kxIntVector3& g = block->get_grid_position();
     const kxCollisionBlockSlice* slice = container.get_slice(g.x);
     if (!slice) {
-        printf("Error: no slice in blockcontainer\n");
+        kxDataReport::print("Error: no slice in blockcontainer\n");
         return;
     }
     for (int i = 0; i < slice->get_count(); ++i) {
@@ -185,7 +186,7 @@ int kxCollisionBlockBases::get_block_code(const char* name) {
     if (name)
         for (int i = 0; i < static_cast<int>(sizeof(code_names) / sizeof(code_names[0])); ++i)
             if (strcmp(code_names[i], name) == 0) return i;
-    printf("Error in get block code static for %s\n", name ? name : "");
+    kxDataReport::print("Error in get block code static for %s\n", name ? name : "");
     return -1;
 }
 

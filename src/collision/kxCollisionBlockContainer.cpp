@@ -230,7 +230,7 @@ kxCollisionBlock* const* kxCollisionBlockContainer::get_slice_blocks(int x) cons
 kxCollisionBlock* kxCollisionBlockContainer::add_block_by_name(const kxIntVector3& p, const char* name) {
     const kxCollisionBlockBase* s = shapes ? shapes->get_base_by_name(name) : nullptr;
     if (!s) {
-        printf("ERROR kxCollisionBlockContainer: no block shape named \"%s\"\n", name ? name : "");
+        kxDataReport::print("ERROR kxCollisionBlockContainer: no block shape named \"%s\"\n", name ? name : "");
         return nullptr;
     }
     return place_block(p, s);
@@ -239,7 +239,7 @@ kxCollisionBlock* kxCollisionBlockContainer::add_block_by_name(const kxIntVector
 kxCollisionBlock* kxCollisionBlockContainer::add_block(const kxIntVector3& p, int kind) {
     const kxCollisionBlockBase* s = shapes ? shapes->get_base(kind) : nullptr;
     if (!s) {
-        printf("ERROR kxCollisionBlockContainer: no block shape of kind %d\n", kind);
+        kxDataReport::print("ERROR kxCollisionBlockContainer: no block shape of kind %d\n", kind);
         return nullptr;
     }
     return place_block(p, s);
@@ -247,26 +247,26 @@ kxCollisionBlock* kxCollisionBlockContainer::add_block(const kxIntVector3& p, in
 
 kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, const kxCollisionBlockBase* s) {
     if (tile_size <= 0) {
-        printf("ERROR kxCollisionBlockContainer: no tile size set.\n");
+        kxDataReport::print("ERROR kxCollisionBlockContainer: no tile size set.\n");
         return nullptr;
     }
     if (!kxWorldLimits::holds_cell(p.x, tile_size) || !kxWorldLimits::holds_cell(p.y, tile_size) ||
         !kxWorldLimits::holds_cell(p.z, tile_size)) {
-        printf("ERROR kxCollisionBlockContainer: block (%d, %d, %d) lies outside the world.\n", p.x, p.y, p.z);
+        kxDataReport::print("ERROR kxCollisionBlockContainer: block (%d, %d, %d) lies outside the world.\n", p.x, p.y, p.z);
         return nullptr;
     }
     kxCollisionBlockSlice* slice = get_slice(p.x);
     // every refusal comes before the merge rules remove anything
     if (!slice && slices.is_full()) {
-        printf("ERROR kxCollisionBlockContainer: Not enough slices!!\n");
+        kxDataReport::print("ERROR kxCollisionBlockContainer: Not enough slices!!\n");
         return nullptr;
     }
     if (blocks.is_full()) {
-        printf("ERROR kxCollisionBlockContainer: Out of blocks!\n");
+        kxDataReport::print("ERROR kxCollisionBlockContainer: Out of blocks!\n");
         return nullptr;
     }
     if (slice && slice->is_full()) {
-        printf("ERROR kxCollisionBlockContainer: Slice %d is full!\n", p.x);
+        kxDataReport::print("ERROR kxCollisionBlockContainer: Slice %d is full!\n", p.x);
         return nullptr;
     }
     if (!slice) slice = new_slice(p.x);
@@ -326,7 +326,7 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
 
     kxCollisionBlock* b = blocks.alloc();
     if (!b) {
-        printf("ERROR kxCollisionBlockContainer: Out of blocks!\n");
+        kxDataReport::print("ERROR kxCollisionBlockContainer: Out of blocks!\n");
         return nullptr;
     }
     b->reset();
@@ -535,7 +535,7 @@ kxCollisionVolume* kxCollisionBlockContainer::add_volume(int x, const kxFixedCub
     kxCollisionBlockSlice* s = get_slice(x);
     if (!s) return nullptr;
     if (s->volume_count >= kxCollisionBlockSlice::MAX_VOLUMES) {
-        printf("ERROR kxCollisionBlockContainer: Slice %d has no room for another volume!\n", x);
+        kxDataReport::print("ERROR kxCollisionBlockContainer: Slice %d has no room for another volume!\n", x);
         return nullptr;
     }
     kxCollisionVolume* v = volumes.alloc();
@@ -814,7 +814,7 @@ bool kxCollisionBlockContainer::test_front_and_above(const kxCollisionBlock* b) 
 
 bool kxCollisionBlockContainer::take_file_tile_size(int ts, const char* source) {
     if (ts <= 0) {
-        printf("ERROR kxCollisionBlockContainer: %s has no tile size above 0.\n", source);
+        kxDataReport::print("ERROR kxCollisionBlockContainer: %s has no tile size above 0.\n", source);
         return false;
     }
     // the shapes were built for one tile size: blocks of another would not match them, and
@@ -841,7 +841,7 @@ bool kxCollisionBlockContainer::load_xml(const kxXmlNode& root, const char* sour
         const char* type = n.get_string("type");
         const kxCollisionBlockBase* s = shapes ? shapes->get_base_by_name(type) : nullptr;
         if (!s) {
-            printf("ERROR kxCollisionBlockContainer: unknown block type \"%s\" in %s\n", type, source);
+            kxDataReport::print("ERROR kxCollisionBlockContainer: unknown block type \"%s\" in %s\n", type, source);
             continue;
         }
         place_block(p, s);
@@ -893,7 +893,7 @@ bool kxCollisionBlockContainer::serialize(kxBinaryFile& file) {
         if (file.has_error() || !file.is_reading()) break;
         const kxCollisionBlockBase* s = shapes ? shapes->get_base(kind) : nullptr;
         if (!s) {
-            printf("ERROR kxCollisionBlockContainer: unknown block kind %d in %s\n", kind, file.get_path());
+            kxDataReport::print("ERROR kxCollisionBlockContainer: unknown block kind %d in %s\n", kind, file.get_path());
             continue;
         }
         place_block(kxIntVector3(g[0], g[1], g[2]), s);

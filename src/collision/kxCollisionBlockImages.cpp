@@ -8,6 +8,7 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedEllipse.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxGeometry.h"
@@ -300,7 +301,7 @@ bool kxCollisionBlockBases::write_smooth_spot_flare_b(int n, float inner_degrees
 
 bool kxCollisionBlockBases::write_template_tiles(int s) {
     if (s <= 0 || s > 170) {  // 48 s must stay within an image's side
-        printf("Error kxCollisionBlockBases: template tile size %d\n", s);
+        kxDataReport::print("Error kxCollisionBlockBases: template tile size %d\n", s);
         return false;
     }
     tile_size = s;
@@ -324,7 +325,7 @@ bool kxCollisionBlockBases::write_template_tiles(int s) {
 
 bool kxCollisionBlockBases::write_transparent_tiles(int s) {
     if (s <= 0 || s > 1024) {
-        printf("Error kxCollisionBlockBases: template tile size %d\n", s);
+        kxDataReport::print("Error kxCollisionBlockBases: template tile size %d\n", s);
         return false;
     }
     tile_size = s;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
 
 #include "collision/kxCollisionBlock.h"
@@ -199,8 +200,8 @@ bool kxCollisionPathPlanner::serialize(kxBinaryFile& file, kxCollisionWorld* w) 
         // a zero step never advances a search: keep what the planner had
         kxString step;
         step.set_fixed(grid_step);
-        printf("ERROR kxCollisionPathPlanner: grid step %s or steps per update %d of %s is not above 0\n",
-               step.get_chars(), steps_per_update, file.get_path());
+        kxDataReport::print("ERROR kxCollisionPathPlanner: grid step %s or steps per update %d of %s is not above 0\n",
+                            step.get_chars(), steps_per_update, file.get_path());
         grid_step = old_step;
         steps_per_update = old_steps;
         return false;

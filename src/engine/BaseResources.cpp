@@ -7,6 +7,7 @@
 
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFileCheck.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -70,14 +71,14 @@ void BaseResources::load(const kxXmlNode& root) {
     }
     for (kxXmlNode n = root.get_child("programs").get_child("program"); n.is_valid(); n = n.get_next("program")) {
         if (program_count >= max_programs) {
-            printf("ERROR BaseResources: no room for program %.256s\n", n.get_string("name"));
+            kxDataReport::print("ERROR BaseResources: no room for program %.256s\n", n.get_string("name"));
             break;
         }
         programs[program_count++].load_xml(n);
     }
     for (kxXmlNode n = root.get_child("batchers").get_child("batcher"); n.is_valid(); n = n.get_next("batcher")) {
         if (batcher_count >= max_batchers) {
-            printf("ERROR BaseResources: no room for batcher %.256s\n", n.get_string("name"));
+            kxDataReport::print("ERROR BaseResources: no room for batcher %.256s\n", n.get_string("name"));
             break;
         }
         batchers[batcher_count++].load_xml(n);
@@ -85,7 +86,7 @@ void BaseResources::load(const kxXmlNode& root) {
     for (kxXmlNode n = root.get_child("simple_models").get_child("simple_model"); n.is_valid();
          n = n.get_next("simple_model")) {
         if (simple_model_count >= max_simple_models) {
-            printf("ERROR BaseResources: no room for simple model %.256s\n", n.get_string("name"));
+            kxDataReport::print("ERROR BaseResources: no room for simple model %.256s\n", n.get_string("name"));
             break;
         }
         simple_models[simple_model_count++].load_xml(n);
@@ -93,7 +94,7 @@ void BaseResources::load(const kxXmlNode& root) {
     for (kxXmlNode n = root.get_child("sprite_datas").get_child("sprite_data"); n.is_valid();
          n = n.get_next("sprite_data")) {
         if (atlas_count >= max_atlases) {
-            printf("ERROR BaseResources: no room for sprite data %.256s\n", n.get_string("path"));
+            kxDataReport::print("ERROR BaseResources: no room for sprite data %.256s\n", n.get_string("path"));
             break;
         }
         kxString path;
@@ -107,7 +108,7 @@ void BaseResources::load(const kxXmlNode& root) {
 void BaseResources::read_shader_file(const char* path) {
     std::string text;
     if (kxFileCheck::read_all(path, kxFileCheck::text_cap, text) != kxFileCheck::ok) {
-        printf("ERROR BaseResources: Can't read shader file: %s\n", path);
+        kxDataReport::print("ERROR BaseResources: Can't read shader file: %s\n", path);
         return;
     }
     read_shader_text(text.data(), text.size());
@@ -196,6 +197,7 @@ bool BaseResources::load_startup(bool binary) {
         // the binary file has reported a file it cannot open, or the fault it met inside
         bool ok = file && file->open_read(startup_path.get_chars());
         if (ok) {
+            kxDataScope scope(startup_path.get_chars());
             serialize(*file);
             file->check_end();
             ok = !file->has_error();
@@ -206,6 +208,7 @@ bool BaseResources::load_startup(bool binary) {
     make_data_path(startup_path, "resources.xml");
     kxXmlDocument doc;
     if (!doc.read_file(startup_path.get_chars())) return fail_startup();
+    kxDataScope scope(startup_path.get_chars());
     load(doc.get_root());
     return true;
 }
@@ -217,7 +220,7 @@ bool BaseResources::has_startup_needs(const char* const* batcher_names, int coun
 }
 
 bool BaseResources::fail_startup() const {
-    printf("Can't open file: %s. Going to crash.\n", startup_path.get_chars());
+    kxDataReport::print("Can't open file: %s. Going to crash.\n", startup_path.get_chars());
     fflush(stdout);
     return false;
 }

@@ -10,6 +10,7 @@
 #include "engine/kxSongSDL.h"
 #include "engine/kxSoundSDL.h"
 #include "foundation/kxAtomicFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFileCheck.h"
 #include "foundation/kxString.h"
 #include "render/kxTexture.h"
@@ -36,7 +37,7 @@ bool kxBinaryFileSDL::open_read(const char* path) {
         fclose(in);
     }
     if (!ok) {
-        printf("error, cant read : %s\n", path ? path : "");
+        kxDataReport::print("error, cant read : %s\n", path ? path : "");
         finish();
         return false;
     }
@@ -101,7 +102,7 @@ void kxBinaryFileSDL::write_embedded_file(const char* path) {
         return;
     }
     // the record stays readable: an empty file in its place
-    printf("error, cant read : %s\n", path ? path : "");
+    kxDataReport::print("error, cant read : %s\n", path ? path : "");
     int zero = 0;
     write_bytes(&zero, 4);
 }
@@ -185,7 +186,7 @@ void kxBinaryFileSDL::serialize_image(kxImage& image) {
     if (is_reading()) {
         const size_t n = find_png_length(get_read_cursor(), get_bytes_left());
         if (n == 0) {
-            printf("ERROR binary file: no whole PNG image at byte %zu of %s\n", get_position(), get_path());
+            kxDataReport::print("ERROR binary file: no whole PNG image at byte %zu of %s\n", get_position(), get_path());
             finish();
             return;
         }

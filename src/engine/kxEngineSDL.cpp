@@ -9,6 +9,7 @@
 #include "engine/kxInputDevicesSDL.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxConfig.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "render/kxProgramGL.h"
 #include "render/kxRenderDeviceGL.h"
@@ -196,14 +197,14 @@ kxProgramGL* kxEngineSDL::create_program(const char* name, const char* vertex_sh
         program->link(*vs, *fs);
         return program;
     }
-    printf("ERROR kxEngineSDL: Can't find shader %s\n", vs ? fragment_shader : vertex_shader);
+    kxDataReport::print("ERROR kxEngineSDL: Can't find shader %s\n", vs ? fragment_shader : vertex_shader);
     return nullptr;
 }
 
 kxProgramGL* kxEngineSDL::get_program(const char* name) {
     for (int i = 0; i < programs_handed_out; ++i)
         if (programs[i].is_name(name)) return &programs[i];
-    printf("ERROR kxEngineSDL: Cant find program %s.\n", name ? name : "");
+    kxDataReport::print("ERROR kxEngineSDL: Cant find program %s.\n", name ? name : "");
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/kxAtomicFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFileCheck.h"
 
 // Largest pixel block create accepts (1 GiB).
@@ -115,8 +116,8 @@ bool kxImageSDL::check_image_size(const void* data, size_t size, const char* wha
     const unsigned side = static_cast<unsigned>(max_texture_size);
     if (bytes <= static_cast<unsigned long long>(max_image_bytes) && w <= side && h <= side) return true;
     // decoding alone would take the memory: refused from its header
-    printf("Error kxImageSDL: image %s of %u x %u pixels is over the limits (%lld bytes, %d pixels a side)\n", what,
-           w, h, max_image_bytes, max_texture_size);
+    kxDataReport::print("Error kxImageSDL: image %s of %u x %u pixels is over the limits (%lld bytes, %d pixels a side)\n", what,
+                        w, h, max_image_bytes, max_texture_size);
     return false;
 }
 
@@ -282,12 +283,12 @@ void kxImageSDL::load(const char* path) {
     if (!path) path = "";
     std::string bytes;
     if (kxFileCheck::read_all(path, kxFileCheck::binary_cap, bytes) != kxFileCheck::ok) {
-        printf("Error kxImageSDL: can't open image %s\n", path);
+        kxDataReport::print("Error kxImageSDL: can't open image %s\n", path);
         return;
     }
     if (!check_image_size(bytes.data(), bytes.size(), path)) return;
     if (!take_any(bytes.data(), bytes.size())) {
-        printf("Error kxImageSDL: can't open image %s\n", path);
+        kxDataReport::print("Error kxImageSDL: can't open image %s\n", path);
         return;
     }
     set_source_file(path);
@@ -296,7 +297,7 @@ void kxImageSDL::load(const char* path) {
 void kxImageSDL::load_from_stream(SDL_RWops* stream) {
     free();
     const Decoder decode = stream ? stream_decoder(stream) : nullptr;
-    if (!decode || !take_decoded(decode(stream))) printf("Error kxImageSDL: can't decode image data\n");
+    if (!decode || !take_decoded(decode(stream))) kxDataReport::print("Error kxImageSDL: can't decode image data\n");
 }
 
 void kxImageSDL::load_from_stream_and_close(SDL_RWops* stream) {
@@ -308,7 +309,7 @@ void kxImageSDL::load_from_memory(const void* data, int size) {
     free();
     if (size > 0 && !check_image_size(data, static_cast<size_t>(size), "data")) return;
     if (size <= 0 || !data || !take_any(data, static_cast<size_t>(size)))
-        printf("Error kxImageSDL: can't decode image data\n");
+        kxDataReport::print("Error kxImageSDL: can't decode image data\n");
 }
 
 kxImageSDL::Decoder kxImageSDL::stream_decoder(SDL_RWops* stream) {
@@ -324,8 +325,8 @@ void kxImageSDL::create(int width, int height, int bytes_per_pixel) {
     free();
     const long long bytes = static_cast<long long>(width) * height * bytes_per_pixel;
     if (width <= 0 || height <= 0 || bytes_per_pixel < 1 || bytes_per_pixel > 4 || bytes > max_image_bytes) {
-        printf("Error kxImageSDL: can't create image %d x %d with %d bytes per pixel\n", width, height,
-               bytes_per_pixel);
+        kxDataReport::print("Error kxImageSDL: can't create image %d x %d with %d bytes per pixel\n", width, height,
+                            bytes_per_pixel);
         return;
     }
     // red in the lowest byte of each pixel value, then green, blue and alpha
@@ -372,7 +373,7 @@ int kxImageSDL::save_png(const char* path) {
     int result = stream ? IMG_SavePNG_RW(surface, stream, 0) : -1;
     if (stream && SDL_RWclose(stream) != 0) result = -1;
     if (!kxAtomicFile::commit(path, out && result == 0)) result = -1;
-    if (result != 0) printf("Error kxImageSDL: can't write image %s\n", path ? path : "");
+    if (result != 0) kxDataReport::print("Error kxImageSDL: can't write image %s\n", path ? path : "");
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxSongSDL.h"
 #include "engine/kxSound.h"
+#include "foundation/kxDataReport.h"
 
 static void SDLCALL channel_finished(int) {}
 
@@ -109,7 +110,7 @@ kxSoundInstanceSDL* kxSoundEngineSDL::find_by_name(Pool& pool, const char* name)
 void kxSoundEngineSDL::play_sound(const char* name, float volume) {
     kxSound* sound = find_sound(name);
     if (!sound) {
-        printf("eror, can't find sound: %s\n", name);
+        kxDataReport::print("eror, can't find sound: %s\n", name);
         return;
     }
     if (one_shots.is_full()) return;
@@ -193,7 +194,7 @@ void kxSoundEngineSDL::forget_sound(const kxSound* sound) {
 void kxSoundEngineSDL::play_song(const char* name, int loops) {
     kxSong* song = find_song(name);
     if (!song) {
-        printf("ERror kxSoundEngineSDL, can't find song: %s\n", name);
+        kxDataReport::print("ERror kxSoundEngineSDL, can't find song: %s\n", name);
         return;
     }
     if (song == current_song) {
@@ -214,7 +215,7 @@ void kxSoundEngineSDL::play_song(const char* name, int loops) {
 void kxSoundEngineSDL::play_tune(const char* name, int loops) {
     kxSong* song = find_song(name);
     if (!song) {
-        printf("ERror kxSoundEngineSDL, can't find song for tune: %s\n", name);
+        kxDataReport::print("ERror kxSoundEngineSDL, can't find song for tune: %s\n", name);
         return;
     }
     if (current_song) pause_music();

@@ -7,6 +7,7 @@
 #include "engine/kxSong.h"
 #include "engine/kxSound.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxDataVector.h"
 #include "foundation/kxFolderControl.h"
 
@@ -83,7 +84,7 @@ void kxSoundList::serialize(kxBinaryFile& file) {
             const unsigned char* data = nullptr;
             int size = 0;
             if (sdl_file) sdl_file->read_embedded_file(data, size);
-            if (file.is_reading()) printf("ERROR kxSoundList: no free sound for %s\n", name.get_chars());
+            if (file.is_reading()) kxDataReport::print("ERROR kxSoundList: no free sound for %s\n", name.get_chars());
             continue;
         }
         file.serialize_sound(*sound);

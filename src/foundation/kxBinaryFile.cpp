@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
+
 
 kxBinaryFile::~kxBinaryFile() = default;
 
@@ -47,7 +49,7 @@ bool kxBinaryFile::skip_bytes(size_t n) {
 
 bool kxBinaryFile::check_end() {
     if (mode != MODE_READING || left() == 0) return true;
-    printf("ERROR binary file: %s has %zu bytes after the end of its data\n", path.c_str(), left());
+    kxDataReport::print("ERROR binary file: %s has %zu bytes after the end of its data\n", path.c_str(), left());
     error = true;
     mode = MODE_CLOSED;
     limit = cursor;
@@ -109,7 +111,7 @@ void kxBinaryFile::finish() {
 }
 
 void kxBinaryFile::fail_store() {
-    printf("ERROR binary file: can't write %s\n", path.c_str());
+    kxDataReport::print("ERROR binary file: can't write %s\n", path.c_str());
     error = true;
     finish();
 }
@@ -125,14 +127,14 @@ void kxBinaryFile::grow(size_t needed) {
 }
 
 void kxBinaryFile::fail_short(size_t needed) {
-    printf("ERROR binary file: %s is cut short, %zu bytes needed at byte %zu\n", path.c_str(), needed, get_position());
+    kxDataReport::print("ERROR binary file: %s is cut short, %zu bytes needed at byte %zu\n", path.c_str(), needed, get_position());
     error = true;
     mode = MODE_CLOSED;
     limit = cursor;
 }
 
 void kxBinaryFile::fail_value(const char* what, int n, size_t at) {
-    printf("ERROR binary file: bad %s %d at byte %zu of %s\n", what, n, at, path.c_str());
+    kxDataReport::print("ERROR binary file: bad %s %d at byte %zu of %s\n", what, n, at, path.c_str());
     error = true;
     mode = MODE_CLOSED;
     limit = cursor;

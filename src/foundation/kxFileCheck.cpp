@@ -6,11 +6,13 @@
 
 #include <cerrno>
 
+#include "foundation/kxDataReport.h"
+
 namespace {
 
 kxFileCheck::Result check_stat(const char* path, const struct stat& st, long long cap, long long* size) {
     if (!S_ISREG(st.st_mode)) {
-        printf("%s is not a regular file\n", path);
+        kxDataReport::print("%s is not a regular file\n", path);
         return kxFileCheck::refused;
     }
     if (static_cast<long long>(st.st_size) > cap) {
@@ -24,7 +26,7 @@ kxFileCheck::Result check_stat(const char* path, const struct stat& st, long lon
 }  // namespace
 
 void kxFileCheck::report_too_large(const char* path, long long cap) {
-    printf("%s is larger than %lld bytes\n", path, cap);
+    kxDataReport::print("%s is larger than %lld bytes\n", path, cap);
 }
 
 kxFileCheck::Result kxFileCheck::check(const char* path, long long cap, long long* size) {

@@ -4,6 +4,7 @@
 #include <rapidxml/rapidxml_print.hpp>
 
 #include "foundation/kxAtomicFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFileCheck.h"
 #include "foundation/kxTextScan.h"
 
@@ -24,8 +25,8 @@ static const int PARSE_FLAGS = rapidxml::parse_no_data_nodes | rapidxml::parse_d
 static const char* parsing_path = nullptr;
 
 static void print_and_exit(const char* message) {
-    if (parsing_path) printf("Parse error in %s\n", parsing_path);
-    printf("Parse error: %s\n", message);
+    if (parsing_path) kxDataReport::print("Parse error in %s\n", parsing_path);
+    kxDataReport::print("Parse error: %s\n", message);
     fflush(stdout);
     std::_Exit(EXIT_FAILURE);
 }
@@ -207,7 +208,8 @@ bool kxXmlDocument::read_file(const char* path) {
     long long size = 0;
     FILE* in = kxFileCheck::open(path, kxFileCheck::text_cap, &size);
     if (!in) {
-        printf("ERROR xml: Can't read file: %s|\n", path ? path : "");
+        // counted with the lines of the file that named it
+        kxDataReport::print("ERROR xml: Can't read file: %s|\n", path ? path : "");
         return false;
     }
     ensure_document();
@@ -238,7 +240,7 @@ bool kxXmlDocument::read_file(const char* path) {
         // a file that grew past the cap while it was read is refused like a large one
         if (!failed) kxFileCheck::report_too_large(path, kxFileCheck::text_cap);
         // what came before the fault is no whole file: the tree stays empty
-        printf("ERROR xml: Can't read file: %s|\n", path);
+        kxDataReport::print("ERROR xml: Can't read file: %s|\n", path);
         length = 0;
         buffer[0] = 0;
         return false;
@@ -254,21 +256,21 @@ bool kxXmlDocument::read_file(const char* path) {
 
 bool kx_list_has_room(int count, int capacity, const char* who, const char* element, const char* path) {
     if (count < capacity) return true;
-    printf("ERROR %s: no room for more than %d %s elements, the rest of %.256s is not read\n", who, capacity, element,
-           path ? path : "");
+    kxDataReport::print("ERROR %s: no room for more than %d %s elements, the rest of %.256s is not read\n", who, capacity,
+                        element, path ? path : "");
     return false;
 }
 
 bool kx_record_id_usable(int id, const char* who, const char* kind, const char* path) {
     if (id >= 0) return true;
-    printf("ERROR %s: %s id %d in %.256s is below 0, left out\n", who, kind, id, path ? path : "");
+    kxDataReport::print("ERROR %s: %s id %d in %.256s is below 0, left out\n", who, kind, id, path ? path : "");
     return false;
 }
 
 kxXmlNode kxXmlDocument::read_root(const char* path) {
     if (!read_file(path)) return kxXmlNode();
     const kxXmlNode root = get_root();
-    if (!root.is_valid()) printf("ERROR xml: no root element in %s\n", path);
+    if (!root.is_valid()) kxDataReport::print("ERROR xml: no root element in %s\n", path);
     return root;
 }
 
@@ -298,7 +300,7 @@ bool kxXmlDocument::parse_buffer(const char* source) {
     if (shape.depth > MAX_DEPTH) report_parse_error("elements nested too deeply");
     if (shape.nodes > MAX_NODES) {
         // each node costs the parser a block of its pool: refused before any is made
-        printf("ERROR xml: more than %lld nodes in %s, not read\n", MAX_NODES, source);
+        kxDataReport::print("ERROR xml: more than %lld nodes in %s, not read\n", MAX_NODES, source);
         length = 0;
         buffer[0] = 0;
         return false;
@@ -312,7 +314,7 @@ bool kxXmlDocument::write_file(const char* path) const {
     std::string text;
     print_text(text);
     const bool ok = kxAtomicFile::write(path, text.data(), text.size());
-    if (!ok) printf("Error can't write xml %s to file.\n", path);
+    if (!ok) kxDataReport::print("Error can't write xml %s to file.\n", path);
     return ok;
 }
 

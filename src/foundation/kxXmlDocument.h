@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 
 namespace rapidxml {
@@ -90,3 +91,26 @@ private:
     size_t length = 0;
     rapidxml::xml_document<char>* doc = nullptr;
 };
+
+// Reads the file and gives its first top-level node (invalid for an empty file) to read, inside
+// a kxDataScope for the file: its lines count apart from those of the file that named it, which
+// also counts the line saying it can't be read. False when it can't be read.
+template <class Read>
+bool kx_read_xml_file(const char* path, Read&& read) {
+    kxXmlDocument doc;
+    if (!doc.read_file(path)) return false;
+    kxDataScope scope(path);
+    read(doc.get_root());
+    return true;
+}
+
+// The same for a file that must hold an element: without one, read_root's line and false.
+template <class Read>
+bool kx_read_xml_root(const char* path, Read&& read) {
+    kxXmlDocument doc;
+    const kxXmlNode root = doc.read_root(path);
+    if (!root.is_valid()) return false;
+    kxDataScope scope(path);
+    read(root);
+    return true;
+}

@@ -5,6 +5,7 @@
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxConfig.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxString.h"
 #include "foundation/kxXmlDocument.h"
@@ -18,6 +19,7 @@ void kxEditorResources::load() {
         p_folder_control->get_path(path, editor_cache);
         kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
         if (!file || !file->open_read(path.get_chars())) return;
+        kxDataScope scope(path.get_chars());
         serialize(*file);
         file->check_end();
         file->close();
@@ -29,15 +31,14 @@ void kxEditorResources::load() {
 void kxEditorResources::load_source() {
     kxString path;
     p_folder_control->get_path(path, "editor.xml");
-    kxXmlDocument doc;
     // the XML layer reports a file it cannot read
-    if (doc.read_file(path.get_chars())) load_xml(doc.get_root());
+    kx_read_xml_file(path.get_chars(), [&](const kxXmlNode& root) { load_xml(root); });
 }
 
 void kxEditorResources::load_xml(const kxXmlNode& root) {
     const kxXmlNode graphics = root.get_child("graphics");
     if (!graphics.is_valid()) {
-        printf("ERROR kxEditorResources: no graphics element in editor.xml\n");
+        kxDataReport::print("ERROR kxEditorResources: no graphics element in editor.xml\n");
         return;
     }
     kxString path;
@@ -48,7 +49,7 @@ void kxEditorResources::load_xml(const kxXmlNode& root) {
     sprites.check_image(texture);
     const kxXmlNode font_node = root.get_child("font");
     if (!font_node.is_valid()) {
-        printf("ERROR kxEditorResources: no font element in editor.xml\n");
+        kxDataReport::print("ERROR kxEditorResources: no font element in editor.xml\n");
         return;
     }
     font.load_xml(font_node, sprites);

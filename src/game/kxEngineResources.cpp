@@ -4,6 +4,7 @@
 
 #include "engine/BaseResources.h"
 #include "engine/kxEngine.h"
+#include "foundation/kxDataReport.h"
 
 BaseResources* get_engine_resources() { return p_engine ? &p_engine->get_resources() : nullptr; }
 
@@ -11,6 +12,6 @@ const kxBatcherData* find_engine_batcher_data(const char* name, const char* who)
     BaseResources* resources = get_engine_resources();
     if (!resources) return nullptr;
     const kxBatcherData* data = resources->find_batcher_data(name);
-    if (!data) printf("ERROR %s: Can't find batcher data %s\n", who, name);
+    if (!data) kxDataReport::print("ERROR %s: Can't find batcher data %s\n", who, name);
     return data;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/kxBinaryFileSDL.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxWorldEventList.h"
 #include "world/kxWorldDatabase.h"
@@ -342,6 +343,7 @@ bool kxGameProgress::load_game(int slot) {
     get_save_path(path, slot);
     kxBinaryFileSDL file;
     if (!file.open_read(path.get_chars())) return false;
+    kxDataScope scope(path.get_chars());
     if (!load_scratch) load_scratch.reset(new kxGameProgress());
     kxGameProgress* loaded = load_scratch.get();
     loaded->reset();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlNode.h"
 
@@ -33,13 +34,13 @@ void kxIntroData::load_xml(const kxXmlNode& root) {
         sprites.load(path.get_chars());
         sprites.check_image(texture);
     } else {
-        printf("ERROR kxIntroData: no graphics element in intro_data.xml\n");
+        kxDataReport::print("ERROR kxIntroData: no graphics element in intro_data.xml\n");
     }
 
     for (kxXmlNode s = root.get_child("set"); s.is_valid() && set_count < max_sets; s = s.get_next("set")) {
         kxIntroSet& set = sets[set_count++];
         const kxXmlNode times = s.get_child("times");
-        if (!times.is_valid()) printf("ERROR kxIntroData: a set has no times element\n");
+        if (!times.is_valid()) kxDataReport::print("ERROR kxIntroData: a set has no times element\n");
         set.in = times.get_int("in");
         set.main = times.get_int("main");
         set.out = times.get_int("out");

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxIdName.h"
 #include "foundation/kxXmlNode.h"
 
@@ -22,7 +23,7 @@ void kxLightingEntry::load_xml(const kxXmlNode& node) {
         if (c.is_valid()) {
             *colors[i] = c.get_color();
         } else {
-            printf("Error: lighting entry without %s\n", names[i]);
+            kxDataReport::print("Error: lighting entry without %s\n", names[i]);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/kxMouse.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxConfig.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/PlayState.h"
@@ -57,17 +58,17 @@ void kxMainMenuState::load_intro_data() {
         kxBinaryFile* file = p_engine->get_binary_file();
         // the binary file reports a file it cannot open; the intro is then empty
         if (file && file->open_read(path.get_chars())) {
+            kxDataScope scope(path.get_chars());
             intro.serialize(*file);
             file->check_end();
             file->close();
         }
     } else {
         p_folder_control->get_path(path, "Intro", "intro_data.xml");
-        kxXmlDocument doc;
-        if (doc.read_file(path.get_chars())) intro.load_xml(doc.get_root());
+        kx_read_xml_file(path.get_chars(), [&](const kxXmlNode& root) { intro.load_xml(root); });
     }
     // an intro without a set ends at once: say which file gave none
-    if (intro.set_count == 0) printf("ERROR kxIntroData: no intro set in %s\n", path.get_chars());
+    if (intro.set_count == 0) kxDataReport::print("ERROR kxIntroData: no intro set in %s\n", path.get_chars());
 }
 
 void kxMainMenuState::enter() {
@@ -210,8 +211,7 @@ bool kxMainMenuState::build_caches() {
         std::unique_ptr<kxIntroData> xml(new kxIntroData());
         kxString path;
         p_folder_control->get_path(path, "Intro", "intro_data.xml");
-        kxXmlDocument doc;
-        if (doc.read_file(path.get_chars())) xml->load_xml(doc.get_root());
+        kx_read_xml_file(path.get_chars(), [&](const kxXmlNode& root) { xml->load_xml(root); });
         ok = write_cache("intro.bin", [&](kxBinaryFile& f) { xml->serialize(f); }) && ok;
     }
     {

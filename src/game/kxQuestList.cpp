@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
 #include "gui/kxGuiCut.h"
 #include "render/kxSpriteFont.h"
@@ -15,7 +16,7 @@ void kxQuestList::init(kxGuiCut* p, const char* down_sprite, const char* up_spri
     parent = p;
     if (!parent) return;
     if (!(height >= 1.0f)) {
-        printf("ERROR kxQuestList: row height %g, using 1\n", double(height));
+        kxDataReport::print("ERROR kxQuestList: row height %g, using 1\n", double(height));
         height = 1.0f;
     }
     row_height = height;

@@ -1,6 +1,7 @@
 #include "game/kxSaveHeader.h"
 
 #include "engine/kxBinaryFileSDL.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
 #include "game/kxGameProgress.h"
 
@@ -19,6 +20,7 @@ void kxSaveHeader::load(int slot) {
     kxGameProgress::get_save_path(path, slot);
     kxBinaryFileSDL file;
     if (!file.open_read(path.get_chars())) return;
+    kxDataScope scope(path.get_chars());
     int day = 0;
     int t = timer, room = room_id, h = hearts, time = time_of_day;
     file.serialize_version(kxGameProgress::save_version);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/kxDataReport.h"
+
 int kx_script_leading_int(const char* p) {
     if (!p) return 0;
     bool negative = false;
@@ -90,7 +92,7 @@ kxScriptInt* kxScriptScope::find_int(const char* name) {
 kxScriptObject* kxScriptScope::add_object(const char* name) {
     for (kxScriptObject& o : objects) {
         if (o.name == name) {
-            printf("Script WARNING, Object with name : %s already created.\n", name);
+            kxDataReport::print("Script WARNING, Object with name : %s already created.\n", name);
             return &o;
         }
     }
@@ -103,6 +105,6 @@ kxScriptObject* kxScriptScope::find_object(const char* name) {
     for (kxScriptScope* s = this; s; s = s->parent)
         for (kxScriptObject& o : s->objects)
             if (o.name == name) return &o;
-    printf("Error script: can't find object with name: %s\n", name);
+    kxDataReport::print("Error script: can't find object with name: %s\n", name);
     return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxString.h"
 #include "world/kxDynamicData.h"
@@ -32,7 +33,7 @@ bool kxWorld::load_binary(int w, int h, int scale_, int hero_count, kxInputState
         file->close();
     }
     if (!read) {
-        printf("ERROR kxWorld: can't read the world cache %s; loading world.xml\n", path.get_chars());
+        kxDataReport::print("ERROR kxWorld: can't read the world cache %s; loading world.xml\n", path.get_chars());
         return load_xml(w, h, scale_, hero_count, input_);
     }
     gui.load_binary = true;
@@ -79,7 +80,7 @@ void kxWorld::begin_new_game() {
 
 bool kxWorld::load_game(int slot) {
     if (!runner.load_game(slot, input)) {
-        printf("ERROR kxWorld: save slot %d could not be loaded; the menu stays open\n", slot);
+        kxDataReport::print("ERROR kxWorld: save slot %d could not be loaded; the menu stays open\n", slot);
         dispatcher.reopen_main_menu();
         return false;
     }

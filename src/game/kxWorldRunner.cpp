@@ -4,6 +4,7 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxEngineResources.h"
 #include "game/kxScriptRequest.h"
 #include "gui/kxGameGui.h"
@@ -130,7 +131,7 @@ kxWorldRoom* kxWorldRunner::get_room(int id) {
     for (auto& r : rooms)
         if (r->get_id() == id && id != -1) return r.get();
     if (!database || !database->has_room(id)) {
-        printf("Error: can't find room name for id: %d\n", id);
+        kxDataReport::print("Error: can't find room name for id: %d\n", id);
         return nullptr;
     }
     build_slots(id);
@@ -213,7 +214,7 @@ bool kxWorldRunner::load_game(int slot, kxInputState* input) {
     if (room_id == -1 || !database || !database->has_room(room_id)) {
         // an old or edited save may name a room that no area lists any more: the start room,
         // and the start tile (the saved portal was the lost room's)
-        if (room_id != -1) printf("Error: can't find room name for id: %d\n", room_id);
+        if (room_id != -1) kxDataReport::print("Error: can't find room name for id: %d\n", room_id);
         room_id = database ? database->get_init_room() : -1;
         progress.set_room_id(room_id);
         progress.set_portal_id(-1);
@@ -439,7 +440,7 @@ bool kxWorldRunner::act_on_request(kxScriptRequest* request) {
             const kxScriptPlainRequest& p = *static_cast<kxScriptPlainRequest*>(request);
             kxWorldRoom* room = database && database->has_room(p.first) ? get_room(p.first) : nullptr;
             if (!room) {
-                printf("Error: can't teleport to room %d: no area lists it.\n", p.first);
+                kxDataReport::print("Error: can't teleport to room %d: no area lists it.\n", p.first);
                 end_script();
                 open_notice(actor_input());
                 return false;

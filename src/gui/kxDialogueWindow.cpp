@@ -7,6 +7,7 @@
 #include "engine/BaseResources.h"
 #include "engine/kxEngine.h"
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxScriptRequest.h"
 #include "gui/kxGameGui.h"
 #include "gui/kxGuiContext.h"
@@ -46,7 +47,7 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     overlay_color = record->overlay_color;
     mid_count = record->mid_count;
     if (mid_count < 0 || mid_count > max_mid) {
-        printf("ERROR kxDialogueWindow: mid_count %d is outside 0..%d\n", mid_count, max_mid);
+        kxDataReport::print("ERROR kxDialogueWindow: mid_count %d is outside 0..%d\n", mid_count, max_mid);
         mid_count = mid_count < 0 ? 0 : max_mid;
     }
 
@@ -67,7 +68,7 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
             for (kxGuiPicture& p : groups[i].pictures) p.set_batcher(&groups[i].batcher, false);
         }
     } else {
-        printf("ERROR kxDialogueWindow: Can't find batcher data gui_batcher\n");
+        kxDataReport::print("ERROR kxDialogueWindow: Can't find batcher data gui_batcher\n");
     }
     clear_groups();
 

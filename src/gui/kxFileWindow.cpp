@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxGameProgress.h"
 #include "gui/kxGuiContext.h"
 #include "gui/kxGuiLayoutRecords.h"
@@ -179,7 +180,7 @@ void kxFileWindow::refresh_slot(int i) {
             if (name)
                 v.room_text.set_text(name->get_chars());
             else
-                printf("Error: can't find room name for id: %d\n", h.room_id);
+                kxDataReport::print("Error: can't find room name for id: %d\n", h.room_id);
         }
         v.slot.set_enabled(true);
     } else {

@@ -4,6 +4,7 @@
 
 #include "engine/BaseResources.h"
 #include "engine/kxEngine.h"
+#include "foundation/kxDataReport.h"
 #include "gui/kxGuiData.h"
 #include "render/kxBatcherData.h"
 #include "world/kxDynamicData.h"
@@ -13,7 +14,7 @@ namespace {
 // The definition, or the landed line and null.
 kxBatcherData* find_definition(const char* name) {
     kxBatcherData* d = p_engine ? p_engine->get_resources().find_batcher_data(name) : nullptr;
-    if (!d) printf("ERROR kxGameGui: Can't find batcher data %s\n", name);
+    if (!d) kxDataReport::print("ERROR kxGameGui: Can't find batcher data %s\n", name);
     return d;
 }
 
@@ -142,7 +143,7 @@ kxDynamicSlot& kxGameGui::get_dynamic_set(const char* name) {
     }
     kxDynamicData* record = dynamics ? dynamics->find_by_name(name) : nullptr;
     if (!record) {
-        printf("ERROR kxGameGui: can't find dynamic set: %s\n", name);
+        kxDataReport::print("ERROR kxGameGui: can't find dynamic set: %s\n", name);
         unknown_set.release();
         return unknown_set;
     }

@@ -9,7 +9,7 @@
 
 kxXmlNode kx_gui_required_child(const kxXmlNode& node, const char* name, const char* record) {
     const kxXmlNode child = node.get_child(name);
-    if (!child.is_valid()) printf("ERROR %s: missing element %s in %s\n", record, name, node.get_name());
+    if (!child.is_valid()) kxDataReport::print("ERROR %s: missing element %s in %s\n", record, name, node.get_name());
     return child;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/BaseResources.h"
 #include "engine/kxEngine.h"
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxShopWindow.h"
 #include "gui/kxInventoryWindow.h"
 #include "gui/kxQuestWindow.h"
@@ -26,7 +27,7 @@ void kxMenuPager::init(const kxColor* overlay_color, kxQuestWindow* q, kxInvento
         overlay_batcher.set_view(kxRect(0.0f, 0.0f, 1.0f, 1.0f));
         overlay_set = true;
     } else {
-        printf("ERROR kxMenuPager: Can't find batcher data overlay_batcher\n");
+        kxDataReport::print("ERROR kxMenuPager: Can't find batcher data overlay_batcher\n");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 
 void kxMovePattern::add_point(kxFixed x, kxFixed y) {
@@ -40,7 +41,7 @@ void kxMovePattern::serialize(kxBinaryFile& file) {
     file.serialize_int(n);
     if (n < 0) n = 0;
     if (static_cast<uint64_t>(n) * 8u > file.get_bytes_left()) {
-        printf("ERROR kxMovePattern: %d points are more than %s holds\n", n, file.get_path());
+        kxDataReport::print("ERROR kxMovePattern: %d points are more than %s holds\n", n, file.get_path());
         point_count = 0;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxLineSegment.h"
 
 void kxSimpleBatcher::append(const kxVector2& p, const kxColor& color) {
@@ -53,7 +54,7 @@ void kxSimpleBatcher::add_fill(const kxColor& color) {
 void kxSimpleBatcher::add_line(const kxVector2& a, const kxVector2& b, const kxColor& color) {
     if (primitive != PRIMITIVE_LINE) {
         if (!line_kind_reported) {
-            printf("ERROR kxSimpleBatcher: add_line on %s, which does not draw lines\n", get_name());
+            kxDataReport::print("ERROR kxSimpleBatcher: add_line on %s, which does not draw lines\n", get_name());
             line_kind_reported = true;
         }
         return;

@@ -7,6 +7,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "render/kxTextureImplementation.h"
 
 unsigned kxTexture::get_handle() const { return implementation ? implementation->get_handle() : 0; }
@@ -28,7 +29,7 @@ void kxTexture::load(const char* path) {
     name = path ? path : "";
     kxImage* image = p_engine ? p_engine->new_image() : nullptr;
     if (!image) {
-        printf("ERROR load texture : %s\n", name.get_chars());
+        kxDataReport::print("ERROR load texture : %s\n", name.get_chars());
         return;
     }
     image->load(name.get_chars());
@@ -44,7 +45,7 @@ void kxTexture::create_from_image(kxImage& image) {
     unsigned char* pixels = image.get_pixels();
     if (!pixels || width <= 0 || height <= 0) return;  // a file that could not be read
     if (bpp != 1 && bpp != 4) {
-        printf("ERROR kxTexture: can't upload %d bytes per pixel: %s\n", bpp, name.get_chars());
+        kxDataReport::print("ERROR kxTexture: can't upload %d bytes per pixel: %s\n", bpp, name.get_chars());
         return;
     }
     if (!take_implementation()) return;

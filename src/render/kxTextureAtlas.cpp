@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
 
@@ -15,20 +16,22 @@ void kxTextureAtlas::clear() {
 
 bool kxTextureAtlas::check_size(const char* source) {
     if (width > 0 && height > 0) return true;
-    printf("ERROR kxTextureAtlas: image size (%d, %d) is not usable in %s\n", width, height, source);
+    kxDataReport::print("ERROR kxTextureAtlas: image size (%d, %d) is not usable in %s\n", width, height, source);
     clear();
     return false;
 }
 
 void kxTextureAtlas::load_xml(const char* path) {
     kxXmlDocument doc;
-    if (doc.read_file(path)) read_xml(doc, path);
+    if (!doc.read_file(path)) return;
+    kxDataScope scope(path);
+    read_xml(doc, path);
 }
 
 void kxTextureAtlas::read_xml(const kxXmlDocument& doc, const char* path) {
     kxXmlNode root = doc.get_root("TextureAtlas");
     if (!root.is_valid()) {
-        printf("ERROR kxTextureAtlas: no TextureAtlas element in %s\n", path);
+        kxDataReport::print("ERROR kxTextureAtlas: no TextureAtlas element in %s\n", path);
         clear();
         return;
     }
@@ -56,12 +59,12 @@ void kxTextureAtlas::read_xml(const kxXmlDocument& doc, const char* path) {
         if (inside_image(*e)) continue;
         // the first names itself, the rest are counted: a damaged atlas may hold thousands
         if (outside++ == 0)
-            printf("ERROR kxTextureAtlas: sprite %.256s (%d, %d, %d, %d) lies outside the image (%d, %d) in %.256s, left "
-                   "out\n",
-                   e->get_name(), e->position.x, e->position.y, e->size.x, e->size.y, width, height, path);
+            kxDataReport::print("ERROR kxTextureAtlas: sprite %.256s (%d, %d, %d, %d) lies outside the image (%d, %d) in %.256s, left "
+                                "out\n",
+                                e->get_name(), e->position.x, e->position.y, e->size.x, e->size.y, width, height, path);
         entries.set_count(entries.get_count() - 1);
     }
-    if (outside > 1) printf("ERROR kxTextureAtlas: %d more sprites outside the image in %.256s, left out\n", outside - 1, path);
+    if (outside > 1) kxDataReport::print("ERROR kxTextureAtlas: %d more sprites outside the image in %.256s, left out\n", outside - 1, path);
 }
 
 bool kxTextureAtlas::inside_image(const kxTexturePackerData& e) const {

@@ -1,6 +1,7 @@
 #include "world/kxCharactersData.h"
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "world/kxLayeredAnimation.h"
@@ -9,8 +10,8 @@ namespace {
 
 // A template that names no record (the reader then takes its fallback) costs one line.
 void report_template(const char* kind, int id, int template_id, const char* path) {
-    printf("ERROR kxCharactersData: %s %d in %.256s names template %d, which no %s has\n", kind, id, path, template_id,
-           kind);
+    kxDataReport::print("ERROR kxCharactersData: %s %d in %.256s names template %d, which no %s has\n", kind, id, path, template_id,
+                        kind);
 }
 
 // An outfit's slot is a layer of the drawn character: others are left out, one line each.
@@ -22,8 +23,8 @@ void keep_layer_slots(kxNpcData& record, const char* path) {
             record.outfits[kept++] = record.outfits[i];
             continue;
         }
-        printf("ERROR kxCharactersData: outfit slot %d of %.256s in %.256s is not 0 to %d, left out\n", slot,
-               record.id_name.name.get_chars(), path, kxLayeredAnimationSet::layer_count - 1);
+        kxDataReport::print("ERROR kxCharactersData: outfit slot %d of %.256s in %.256s is not 0 to %d, left out\n", slot,
+                            record.id_name.name.get_chars(), path, kxLayeredAnimationSet::layer_count - 1);
     }
     record.outfit_count = kept;
 }
@@ -289,9 +290,7 @@ void kxCharactersData::load_xml(const kxXmlNode& node) {
 }
 
 void kxCharactersData::load_outfit_file(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) read_outfits(root, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { read_outfits(root, path); });
 }
 
 void kxCharactersData::read_outfits(const kxXmlNode& root, const char* path) {
@@ -317,9 +316,7 @@ void kxCharactersData::read_outfits(const kxXmlNode& root, const char* path) {
 }
 
 void kxCharactersData::load_character_file(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) read_characters(root, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { read_characters(root, path); });
 }
 
 void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) {
@@ -358,9 +355,7 @@ void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) 
 }
 
 void kxCharactersData::load_emotion_file(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) read_emotions(root, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { read_emotions(root, path); });
 }
 
 void kxCharactersData::read_emotions(const kxXmlNode& root, const char* path) {

@@ -5,6 +5,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "render/kxTextureAtlas.h"
 #include "world/kxDynamicData.h"
@@ -70,7 +71,10 @@ void kxDynamicSlot::load_binary(const kxDynamicData* next) {
         check_loaded();
         return;
     }
-    read_cache(*file);
+    {
+        kxDataScope scope(path.get_chars());
+        read_cache(*file);
+    }
     file->close();
     check_loaded();
 }

@@ -5,6 +5,7 @@
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 
 namespace {
@@ -34,7 +35,7 @@ void kxHeroMotionStats::set_defaults() {
 
 void kxHeroMotionStats::check_dash_time() {
     if (dash_time >= 1) return;
-    printf("kxHeroMotionStats: dash time %d is below 1 frame, using 1\n", dash_time);
+    kxDataReport::print("kxHeroMotionStats: dash time %d is below 1 frame, using 1\n", dash_time);
     dash_time = 1;
 }
 

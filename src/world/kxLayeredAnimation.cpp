@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxSortPredicates.h"
 #include "game/kxWorldRenderObject.h"
 #include "world/kxCharactersData.h"
@@ -26,7 +27,7 @@ void kxLayeredAnimations<Outfit, Kinds>::clear() {
 template <class Outfit, int Kinds>
 bool kxLayeredAnimations<Outfit, Kinds>::check_layer(int layer, const char* owner) {
     if (is_layer(layer)) return true;
-    printf("Error %s: outfit slot %d is not 0 to 3, ignored\n", owner, layer);
+    kxDataReport::print("Error %s: outfit slot %d is not 0 to 3, ignored\n", owner, layer);
     return false;
 }
 

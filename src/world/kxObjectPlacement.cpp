@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
 #include "game/kxScriptList.h"
 #include "world/kxTiledMap.h"
@@ -24,7 +25,7 @@ const kxTiledProperty* find_key(const kxTiledObject& object, const kxTiledTile* 
 
 int checked_direction(int direction, int object_id) {
     if (direction >= 0 && direction < 8) return direction;
-    printf("Error kxObjectPlacement: direction %d of object %d is not 0..7, taking 0\n", direction, object_id);
+    kxDataReport::print("Error kxObjectPlacement: direction %d of object %d is not 0..7, taking 0\n", direction, object_id);
     return 0;
 }
 

@@ -83,8 +83,8 @@ void check_tileset_images(kxTiledSet& set, const char* set_file) {
     check(set.image);
     for (int i = 0; i < set.get_tile_count(); ++i) check(set.get_tile_at(i)->get_image());
     if (missing > 0)
-        printf("Error kxTiledSet: tileset %.256s of %.256s misses %d image(s), the first %.256s\n", set.get_name(), set_file,
-               missing, wanted.get_chars());
+        kxDataReport::print("Error kxTiledSet: tileset %.256s of %.256s misses %d image(s), the first %.256s\n", set.get_name(), set_file,
+                            missing, wanted.get_chars());
 }
 
 // Children of one name along the sibling run (null: every child).
@@ -204,7 +204,7 @@ void kxTiledSet::load_xml(const kxXmlNode& node) {
         }
     }
     if (!in_range || tile_count > max_tiles) {
-        printf("Error kxTiledSet: tileset %s has a tile count out of range\n", get_name());
+        kxDataReport::print("Error kxTiledSet: tileset %s has a tile count out of range\n", get_name());
         tile_count = 0;
     } else if (tile_count > 0) {
         tiles.create(tile_count);
@@ -223,7 +223,7 @@ void kxTiledSet::load_xml(const kxXmlNode& node) {
     for (kxXmlNode t = first; t.is_valid(); t = t.get_next()) {
         const int tile_id = t.get_int("id");
         if (tile_id < 0 || tile_id >= tiles.get_count()) {
-            printf("Error kxTiledSet: tile id %d outside tileset %s\n", tile_id, get_name());
+            kxDataReport::print("Error kxTiledSet: tile id %d outside tileset %s\n", tile_id, get_name());
             continue;
         }
         kxTiledTile& tile = tiles[tile_id];
@@ -403,7 +403,7 @@ void kxTiledMap::load(const char* path) {
     kxDataScope scope(path);
     kxXmlDocument doc;
     if (!doc.read_file(path)) {
-        printf("Can't read tiled file: %s\n", path);
+        kxDataReport::print("Can't read tiled file: %s\n", path);
         return;
     }
     read_map(doc.get_root("map"), path);
@@ -447,7 +447,7 @@ void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
     kxXmlNode props = map.get_child("properties");
     for (kxXmlNode p = props.get_child(); p.is_valid(); p = p.get_next()) {
         if (property_count >= max_properties) {
-            printf("Error kxTiledMap: no room for property\n");
+            kxDataReport::print("Error kxTiledMap: no room for property\n");
             continue;
         }
         properties[property_count++].load_xml(p);
@@ -471,9 +471,10 @@ void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
                 kxFolderControl::simplify_path(set_path);
                 kxXmlDocument set_doc;
                 if (!set_doc.read_file(set_path.get_chars())) {
-                    printf("ERROR: can't tileset doc with name: %s\n", set_path.get_chars());
+                    kxDataReport::print("ERROR: can't tileset doc with name: %s\n", set_path.get_chars());
                     continue;
                 }
+                kxDataScope set_scope(set_path.get_chars());
                 set->load_xml(set_doc.get_root());
                 check_tileset_images(*set, set_path.get_chars());
             } else {
@@ -503,9 +504,9 @@ void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
         while (kxTiledObject* object = group.next_object(index)) turned += object->flipped_diagonally;
     }
     if (turned > 0)
-        printf("Error kxTiledMap: %d tile objects of %.256s are flipped diagonally; that is not supported, they keep their "
-               "other flips\n",
-               turned, path);
+        kxDataReport::print("Error kxTiledMap: %d tile objects of %.256s are flipped diagonally; that is not supported, they keep their "
+                            "other flips\n",
+                            turned, path);
 }
 
 void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const char* path) {
@@ -514,13 +515,13 @@ void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const ch
     const int h = node.get_int("height");
     const long long area = static_cast<long long>(w) * h;
     if (w <= 0 || h <= 0 || area > kxTiledSet::max_tiles) {
-        printf("Error kxTiledMap: layer %s of %s has the size %d x %d\n", layer_name, path, w, h);
+        kxDataReport::print("Error kxTiledMap: layer %s of %s has the size %d x %d\n", layer_name, path, w, h);
         layer.setup(layer_name, w, h, 0);
         return;
     }
     kxXmlNode data = node.get_child("data");
     if (data.has_attribute("encoding")) {
-        printf("Error kxTiledMap: layer %s of %s is not in the XML encoding\n", layer_name, path);
+        kxDataReport::print("Error kxTiledMap: layer %s of %s is not in the XML encoding\n", layer_name, path);
         layer.setup(layer_name, w, h, 0);
         return;
     }
@@ -540,8 +541,8 @@ void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const ch
         if (gid != 0) layer.add_cell(i % w, i / w, gid);
     }
     if (flipped > 0)
-        printf("Error kxTiledMap: layer %.256s of %.256s has %d flipped tiles; tiles are not flipped, they are left out\n",
-               layer_name, path, flipped);
+        kxDataReport::print("Error kxTiledMap: layer %.256s of %.256s has %d flipped tiles; tiles are not flipped, they are left out\n",
+                            layer_name, path, flipped);
 }
 
 kxTiledProperty* kxTiledMap::get_property(const char* name) {

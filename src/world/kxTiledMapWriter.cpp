@@ -1,5 +1,6 @@
 #include "world/kxTiledMapWriter.h"
 
+#include "foundation/kxDataReport.h"
 #include "world/kxTiledMap.h"
 
 #include <cstdio>
@@ -43,20 +44,20 @@ int largest_level_count(const kxWorldTileContainer& tiles, const kxPairBox& g) {
 // The tile count of a .tsx file; -1 when it cannot be read.
 int read_tile_count(const char* path) {
     if (!kxFolderControl::file_exists(path)) {
-        printf("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
+        kxDataReport::print("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
         return -1;
     }
     kxXmlDocument doc;
     if (!doc.read_file(path)) return -1;  // the XML layer named it
     kxXmlNode root = doc.get_root("tileset");
     if (!root.is_valid() || !root.has_attribute("tilecount")) {
-        printf("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
+        kxDataReport::print("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
         return -1;
     }
     const int n = root.get_int("tilecount");
     if (n > kxTiledSet::max_tiles) {
         // first gids are summed from the counts: a huge one would overflow them
-        printf("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
+        kxDataReport::print("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
         return -1;
     }
     return n < 0 ? 0 : n;
@@ -143,8 +144,8 @@ bool template_covers(const kxWorldTileContainer& tiles, const kxPairBox& g, int 
                      const char* map) {
     const int largest = largest_tile_id(tiles, g);
     if (largest < tile_count) return true;
-    printf("Error kxTiledMapWriter: tile id %d lies beyond the %d tiles of %s; %s is not written\n", largest, tile_count,
-           tileset, map);
+    kxDataReport::print("Error kxTiledMapWriter: tile id %d lies beyond the %d tiles of %s; %s is not written\n", largest, tile_count,
+                        tileset, map);
     return false;
 }
 
@@ -351,7 +352,7 @@ bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxW
     if (!doc.read_file(path)) return false;
     kxXmlNode map = doc.get_root("map");
     if (!map.is_valid()) {
-        printf("Error kxTiledMapWriter: no map in %s, left as it was\n", path);
+        kxDataReport::print("Error kxTiledMapWriter: no map in %s, left as it was\n", path);
         return false;
     }
     const kxPairBox g = fresh.get_grid_bounds();
@@ -477,11 +478,11 @@ bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxW
 bool kxTiledMapWriter::write_tileset_from_image(const char* folder, const char* image_name, const char* tileset_name,
                                                 int s) {
     if (!folder || !image_name || !image_name[0] || !tileset_name || !tileset_name[0]) {
-        printf("Error kxTiledMapWriter: a tileset needs an image name and a tileset name\n");
+        kxDataReport::print("Error kxTiledMapWriter: a tileset needs an image name and a tileset name\n");
         return false;
     }
     if (s <= 0) {
-        printf("Error kxTiledMapWriter: tile size %d\n", s);
+        kxDataReport::print("Error kxTiledMapWriter: tile size %d\n", s);
         return false;
     }
     const kxString image_path = kxString(folder) + "/" + image_name;
@@ -495,7 +496,7 @@ bool kxTiledMapWriter::write_tileset_from_image(const char* folder, const char* 
     output += "/";
     if (image_base.is_empty() || tileset_base.is_empty() || !inside_data_root(tileset_path.get_chars()) ||
         !inside_data_root(output.get_chars())) {
-        printf("Error kxTiledMapWriter: tileset output outside the data root: %s\n", tileset_path.get_chars());
+        kxDataReport::print("Error kxTiledMapWriter: tileset output outside the data root: %s\n", tileset_path.get_chars());
         return false;
     }
 

@@ -7,6 +7,7 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxString.h"
@@ -19,7 +20,7 @@ const int max_components = 32;
 
 bool valid(const kxWaveSettings& s) {
     if (s.frame_count < 1 || s.height < 1 || s.width < 1 || s.frame_count > 100000 || s.height > 4096) {
-        printf("Error kxWaveGenerator: %d frames of %d x %d can't be made\n", s.frame_count, s.width, s.height);
+        kxDataReport::print("Error kxWaveGenerator: %d frames of %d x %d can't be made\n", s.frame_count, s.width, s.height);
         return false;
     }
     return true;
@@ -28,7 +29,7 @@ bool valid(const kxWaveSettings& s) {
 int clamp_width(int w) {
     if (w < 1 || w > kxWaterSpring::max_columns) {
         const int c = w < 1 ? 1 : kxWaterSpring::max_columns;
-        printf("Error kxWaveGenerator: width %d is not 1 to %d, using %d\n", w, kxWaterSpring::max_columns, c);
+        kxDataReport::print("Error kxWaveGenerator: width %d is not 1 to %d, using %d\n", w, kxWaterSpring::max_columns, c);
         return c;
     }
     return w;

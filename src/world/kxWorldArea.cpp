@@ -61,8 +61,8 @@ void report_uncovered_gids(kxTiledMap& map, const char* path) {
         while (kxTiledObject* object = group->next_object(index)) check(object->gid);
     }
     if (count > 0)
-        printf("ERROR kxWorldArea: the map %.256s places gid %d, which no tileset covers (%d cells in all)\n", path, first,
-               count);
+        kxDataReport::print("ERROR kxWorldArea: the map %.256s places gid %d, which no tileset covers (%d cells in all)\n", path, first,
+                            count);
 }
 
 }  // namespace
@@ -121,6 +121,7 @@ void kxWorldArea::load_cache(const kxWorldAreaData* area_data) {
     kxString path;
     get_area_cache_path(path, data->get_id());
     if (!file->open_read(path.get_chars())) return;
+    kxDataScope scope(path.get_chars());
     read_cache(*file);
     file->close();
 }
@@ -178,7 +179,7 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
     if (!room) return;
     const kxWorldAreaRoom* entry = data ? data->get_room(room_id) : nullptr;
     if (!entry) {
-        printf("%s%d\n", room_not_found, room_id);
+        kxDataReport::print("%s%d\n", room_not_found, room_id);
         return;
     }
     room->set_area(this);
@@ -196,8 +197,8 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
     kxXmlDocument block_doc;
     const std::string block_path = std::string(folder.get_chars()) + (blocks ? blocks->value.get_chars() : "");
     if (!blocks || !block_doc.read_file(block_path.c_str()) || !block_doc.get_root().is_valid()) {
-        printf("ERROR kxWorldArea: the map %s has no readable block file; the room stays empty\n",
-               map_path.get_chars());
+        kxDataReport::print("ERROR kxWorldArea: the map %s has no readable block file; the room stays empty\n",
+                            map_path.get_chars());
         return;
     }
 
@@ -246,7 +247,7 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
 bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
     if (!room) return false;
     if (!data || !data->get_room(room_id)) {
-        printf("%s%d\n", room_not_found, room_id);
+        kxDataReport::print("%s%d\n", room_not_found, room_id);
         return false;
     }
     kxBinaryFile* file = engine_file();
@@ -254,6 +255,7 @@ bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
     kxString path;
     get_room_cache_path(path, room_id);
     if (!file->open_read(path.get_chars())) return false;
+    kxDataScope scope(path.get_chars());
     const bool ok = load_room_cache(room_id, room, *file) && file->check_end();
     file->close();
     return ok;
@@ -262,7 +264,7 @@ bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room) {
 bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room, kxBinaryFile& file) {
     if (!room) return false;
     if (!data || !data->get_room(room_id)) {
-        printf("%s%d\n", room_not_found, room_id);
+        kxDataReport::print("%s%d\n", room_not_found, room_id);
         return false;
     }
     room->set_area(this);
@@ -326,8 +328,8 @@ void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map, const ch
         }
     }
     if (missing > 0)
-        printf("ERROR kxWorldArea: the map %.256s names sprite %.256s, which the atlas %.256s lacks (%d cells in all)\n",
-               map_path ? map_path : "", first_missing->value.get_chars(), sprites.get_name().get_chars(), missing);
+        kxDataReport::print("ERROR kxWorldArea: the map %.256s names sprite %.256s, which the atlas %.256s lacks (%d cells in all)\n",
+                            map_path ? map_path : "", first_missing->value.get_chars(), sprites.get_name().get_chars(), missing);
 
     // see-through groups
     auto groups = std::make_unique<kxTileTransparentGroups>();

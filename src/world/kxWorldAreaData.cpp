@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 
 void kxWorldAreaRoom::serialize(kxBinaryFile& binary) {
@@ -20,7 +21,7 @@ void kxWorldAreaData::load_xml(const kxXmlNode& node) {
     for (kxXmlNode r = node.get_child("rooms").get_child("room"); r.is_valid(); r = r.get_next("room")) {
         if (room_count >= max_rooms) {
             // one line for the area: the rooms past the table are not read
-            printf("ERROR kxWorldArea: Maximum number of rooms reached!\n");
+            kxDataReport::print("ERROR kxWorldArea: Maximum number of rooms reached!\n");
             break;
         }
         kxWorldAreaRoom& room = rooms[room_count++];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
 
@@ -82,11 +83,7 @@ static void read_list(const kxXmlNode& root, const char* name, kxLazyArray<T, N>
 }
 
 bool kxWorldAreaObjects::load_xml(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (!root.is_valid()) return false;
-    read_xml(root, path);
-    return true;
+    return kx_read_xml_root(path, [&](const kxXmlNode& root) { read_xml(root, path); });
 }
 
 void kxWorldAreaObjects::read_xml(const kxXmlNode& root, const char* path) {
@@ -146,7 +143,7 @@ bool kxWorldAreaObjects::serialize(kxBinaryFile& file) {
                     serialize_list(file, pushables, pushable_count, pools);
     // a cut file has said so itself
     if (!ok && !file.has_error())
-        printf("ERROR kxWorldAreaObjects: broken object kinds in the area cache %.256s\n", file.get_path());
+        kxDataReport::print("ERROR kxWorldAreaObjects: broken object kinds in the area cache %.256s\n", file.get_path());
     return ok;
 }
 

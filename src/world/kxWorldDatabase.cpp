@@ -42,7 +42,7 @@ bool check_id(const char* kind, int id, const T* list, int count, const char* pa
     if (!kx_record_id_usable(id, "kxWorldDatabase", kind, path)) return false;
     for (int i = 0; i < count; ++i) {
         if (list[i].get_id() != id) continue;
-        printf("ERROR kxWorldDatabase: %s id %d in %.256s is used twice, the second is left out\n", kind, id, path);
+        kxDataReport::print("ERROR kxWorldDatabase: %s id %d in %.256s is used twice, the second is left out\n", kind, id, path);
         return false;
     }
     return true;
@@ -52,7 +52,7 @@ bool check_id(const char* kind, int id, const T* list, int count, const char* pa
 int keep_in(int value, int lo, int hi, const char* what, const char* path) {
     if (value >= lo && value <= hi) return value;
     const int bound = value < lo ? lo : hi;
-    printf("ERROR kxWorldDatabase: %s %d in %.256s lies outside %d to %d, %d used\n", what, value, path, lo, hi, bound);
+    kxDataReport::print("ERROR kxWorldDatabase: %s %d in %.256s lies outside %d to %d, %d used\n", what, value, path, lo, hi, bound);
     return bound;
 }
 
@@ -94,7 +94,7 @@ kxWorldDatabase::~kxWorldDatabase() {
 
 void kxWorldDatabase::set_tile_size(int size) {
     if (size <= 0 || size > max_tile_size) {
-        printf("Error kxWorldDatabase: tile size %d is not 1 to %d, keeping %d\n", size, max_tile_size, tile_size);
+        kxDataReport::print("Error kxWorldDatabase: tile size %d is not 1 to %d, keeping %d\n", size, max_tile_size, tile_size);
         return;
     }
     tile_size = size;
@@ -215,8 +215,7 @@ bool kxWorldDatabase::load_xml() {
 }
 
 void kxWorldDatabase::load_particle_file(const char* path) {
-    kxXmlDocument doc;
-    if (doc.read_file(path)) read_particles(doc.get_root(), path);
+    kx_read_xml_file(path, [&](const kxXmlNode& root) { read_particles(root, path); });
 }
 
 void kxWorldDatabase::read_particles(const kxXmlNode& root, const char* path) {
@@ -228,14 +227,11 @@ void kxWorldDatabase::read_particles(const kxXmlNode& root, const char* path) {
 }
 
 void kxWorldDatabase::load_dynamics_file(const char* path, const char* folder) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) dynamics.load_xml(root, folder, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { dynamics.load_xml(root, folder, path); });
 }
 
 void kxWorldDatabase::load_water_file(const char* path) {
-    kxXmlDocument doc;
-    if (doc.read_file(path)) read_waters(doc.get_root(), path);
+    kx_read_xml_file(path, [&](const kxXmlNode& root) { read_waters(root, path); });
 }
 
 void kxWorldDatabase::read_waters(const kxXmlNode& root, const char* path) {
@@ -259,9 +255,7 @@ void kxWorldDatabase::read_waters(const kxXmlNode& root, const char* path) {
 }
 
 void kxWorldDatabase::load_item_file(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) read_items(root, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { read_items(root, path); });
 }
 
 void kxWorldDatabase::read_items(const kxXmlNode& root, const char* path) {
@@ -277,9 +271,7 @@ void kxWorldDatabase::read_items(const kxXmlNode& root, const char* path) {
 }
 
 void kxWorldDatabase::load_quest_file(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) read_quests(root, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { read_quests(root, path); });
 }
 
 void kxWorldDatabase::read_quests(const kxXmlNode& root, const char* path) {
@@ -295,8 +287,8 @@ void kxWorldDatabase::read_quests(const kxXmlNode& root, const char* path) {
         int kept = 0;
         for (int i = 0; i < q.reward_count; ++i) {
             if (q.rewards[i].count < 1) {
-                printf("ERROR kxWorldDatabase: quest %d in %.256s rewards %d of item %d, left out\n", q.get_id(), path,
-                       q.rewards[i].count, q.rewards[i].item_id);
+                kxDataReport::print("ERROR kxWorldDatabase: quest %d in %.256s rewards %d of item %d, left out\n", q.get_id(), path,
+                                    q.rewards[i].count, q.rewards[i].item_id);
                 continue;
             }
             q.rewards[kept++] = q.rewards[i];
@@ -307,9 +299,7 @@ void kxWorldDatabase::read_quests(const kxXmlNode& root, const char* path) {
 }
 
 void kxWorldDatabase::load_shop_file(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) read_shops(root, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { read_shops(root, path); });
 }
 
 void kxWorldDatabase::read_shops(const kxXmlNode& root, const char* path) {
@@ -321,8 +311,8 @@ void kxWorldDatabase::read_shops(const kxXmlNode& root, const char* path) {
         int kept = 0;
         for (int i = 0; i < s.item_count; ++i) {
             if (!has_item(s.items[i])) {
-                printf("ERROR kxWorldDatabase: shop %d in %.256s sells item %d, which no item file has; left out\n",
-                       s.get_id(), path, s.items[i]);
+                kxDataReport::print("ERROR kxWorldDatabase: shop %d in %.256s sells item %d, which no item file has; left out\n",
+                                    s.get_id(), path, s.items[i]);
                 continue;
             }
             s.items[kept++] = s.items[i];
@@ -340,17 +330,15 @@ void kxWorldDatabase::read_shops(const kxXmlNode& root, const char* path) {
 }
 
 void kxWorldDatabase::load_relationship_file(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) read_relationships(root, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { read_relationships(root, path); });
 }
 
 void kxWorldDatabase::read_relationships(const kxXmlNode& root, const char* path) {
     kxRelationshipData& r = relationship_data;
     r.load_xml(root);
     if (r.min_value >= r.max_value) {
-        printf("ERROR kxWorldDatabase: relationship range %d to %d in %.256s is empty, -100 to 100 used\n", r.min_value,
-               r.max_value, path);
+        kxDataReport::print("ERROR kxWorldDatabase: relationship range %d to %d in %.256s is empty, -100 to 100 used\n", r.min_value,
+                            r.max_value, path);
         r.min_value = -100;
         r.max_value = 100;
     }
@@ -360,14 +348,14 @@ void kxWorldDatabase::read_relationships(const kxXmlNode& root, const char* path
     for (int i = 0; i < r.entry_count; ++i) {
         kxRelationshipEntry& e = r.entries[i];
         if (e.name.is_empty()) {
-            printf("ERROR kxWorldDatabase: relationship npc without a name in %.256s, left out\n", path);
+            kxDataReport::print("ERROR kxWorldDatabase: relationship npc without a name in %.256s, left out\n", path);
             continue;
         }
         bool twice = false;
         for (int k = 0; k < kept; ++k) twice = twice || r.entries[k].name == e.name;
         if (twice) {
-            printf("ERROR kxWorldDatabase: relationship npc %.256s in %.256s is listed twice, the second is left out\n",
-                   e.name.get_chars(), path);
+            kxDataReport::print("ERROR kxWorldDatabase: relationship npc %.256s in %.256s is listed twice, the second is left out\n",
+                                e.name.get_chars(), path);
             continue;
         }
         e.init_value = keep_in(e.init_value, r.min_value, r.max_value, "relationship init_value", path);
@@ -383,8 +371,8 @@ namespace {
 // day picks one of the pack's entries, and a colour channel is a byte.
 bool check_lighting_entry(kxLightingEntry& e, const kxXmlNode& node, const char* path) {
     if (e.time < 0 || e.time >= kxLightingPack::MAX_ENTRIES) {
-        printf("ERROR kxWorldDatabase: lighting time %d in %.256s is not 0 to %d, left out\n", e.time, path,
-               kxLightingPack::MAX_ENTRIES - 1);
+        kxDataReport::print("ERROR kxWorldDatabase: lighting time %d in %.256s is not 0 to %d, left out\n", e.time, path,
+                            kxLightingPack::MAX_ENTRIES - 1);
         return false;
     }
     static const char* const names[3] = {"ambient_color", "sun_color", "shadow_color"};
@@ -399,9 +387,7 @@ bool check_lighting_entry(kxLightingEntry& e, const kxXmlNode& node, const char*
 }  // namespace
 
 void kxWorldDatabase::load_lighting_file(const char* path) {
-    kxXmlDocument doc;
-    const kxXmlNode root = doc.read_root(path);
-    if (root.is_valid()) read_lighting(root, path);
+    kx_read_xml_root(path, [&](const kxXmlNode& root) { read_lighting(root, path); });
 }
 
 void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
@@ -416,15 +402,15 @@ void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
                       kxLightingEntry& entry = p.entries[i];
                       if (!check_lighting_entry(entry, e, path)) continue;
                       if (p.get_entry(entry.time) != &entry) {
-                          printf("ERROR kxWorldDatabase: lighting pack %d in %.256s has time %d twice, the second is left out\n",
-                                 p.id, path, entry.time);
+                          kxDataReport::print("ERROR kxWorldDatabase: lighting pack %d in %.256s has time %d twice, the second is left out\n",
+                                              p.id, path, entry.time);
                           continue;
                       }
                       p.entries[kept++] = entry;
                   }
                   p.entry_count = kept;
                   if (kept == 0) {
-                      printf("ERROR kxWorldDatabase: lighting pack %d in %.256s has no lighting entry, left out\n", p.id, path);
+                      kxDataReport::print("ERROR kxWorldDatabase: lighting pack %d in %.256s has no lighting entry, left out\n", p.id, path);
                       return false;
                   }
                   return true;
@@ -439,9 +425,7 @@ void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
 }
 
 void kxWorldDatabase::load_computer_file(const char* path) {
-    kxXmlDocument doc;
-    if (!doc.read_file(path)) return;
-    computers.read_xml(doc.get_root());
+    kx_read_xml_file(path, [&](const kxXmlNode& root) { computers.read_xml(root); });
 }
 
 const kxLightingPack& kxWorldDatabase::get_lighting_pack(int id) const {
@@ -527,7 +511,7 @@ bool kxWorldDatabase::has_room(int room_id) const {
 const kxString* kxWorldDatabase::get_room_name(int room_id) const {
     for (int i = 0; i < area_count; ++i)
         if (areas[i].has_room(room_id)) return areas[i].get_room_name(room_id);
-    printf("Error: cant find room name for:%d\n", room_id);
+    kxDataReport::print("Error: cant find room name for:%d\n", room_id);
     return nullptr;
 }
 

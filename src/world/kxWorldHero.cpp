@@ -7,6 +7,7 @@
 #include "collision/kxCollisionSpots.h"
 #include "collision/kxCollisionWorld.h"
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "world/kxCharactersData.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldRoom.h"
@@ -58,7 +59,7 @@ void kxWorldHero::build() {
     kxCollisionWorld* w = get_collision_world();
     if (w) body = w->dynamic_bodies.alloc();
     if (!body) {
-        printf("Error kxWorldHero: no collision body left for hero %d\n", placement.sub);
+        kxDataReport::print("Error kxWorldHero: no collision body left for hero %d\n", placement.sub);
         state = STATE_ABSENT;
         return;
     }
@@ -82,7 +83,7 @@ void kxWorldHero::load_state() {
     turn_timer = 0;
     int d = placement.direction;
     if (d < 0 || d > 7) {
-        printf("Error kxWorldHero: direction %d is not 0 to 7, using 0\n", d);
+        kxDataReport::print("Error kxWorldHero: direction %d is not 0 to 7, using 0\n", d);
         d = 0;
     }
     drawn_direction = target_direction = stored_direction = d;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
 #include "world/kxWorldDatabase.h"
@@ -117,7 +118,7 @@ void kxWorldHeroPack::place_at_spawn(kxWorldRoom* room, const kxWorldPortal* por
         enter_portal(room, *portal);
         return;
     }
-    printf("Error kxWorldHeroPack: place_at_spawn without a portal, using the start tile\n");
+    kxDataReport::print("Error kxWorldHeroPack: place_at_spawn without a portal, using the start tile\n");
     kxWorldDatabase* db = room->get_database();
     const int* tile = db ? db->get_tile_pos() : nullptr;
     place_at_tile(room, tile ? kxIntVector3(tile[0], tile[1], tile[2]) : kxIntVector3(0, 0, 0));

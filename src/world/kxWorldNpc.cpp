@@ -7,6 +7,7 @@
 #include "collision/kxCollisionRay.h"
 #include "collision/kxCollisionShadowCaster.h"
 #include "collision/kxCollisionWorld.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxGeometry.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldRenderer.h"
@@ -21,7 +22,7 @@ namespace {
 // A direction from data outside 0..7 indexes 8-entry tables: it becomes 0 with one line.
 int checked_direction(int d, int id) {
     if (d >= 0 && d < 8) return d;
-    printf("Error kxWorldNpc: direction %d of object %d is not 0 to 7, using 0\n", d, id);
+    kxDataReport::print("Error kxWorldNpc: direction %d of object %d is not 0 to 7, using 0\n", d, id);
     return 0;
 }
 
@@ -87,7 +88,7 @@ void kxWorldNpc::load_state() {
     if (!body && w) body = w->dynamic_bodies.alloc();
     if (!body) {
         // every body of the room is in use: the character stays out
-        printf("Error kxWorldNpc: no collision body left for object %d\n", placement.id);
+        kxDataReport::print("Error kxWorldNpc: no collision body left for object %d\n", placement.id);
         release();
         state = STATE_ABSENT;
         return;

@@ -6,6 +6,7 @@
 
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionWorld.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxScriptRequest.h"
 #include "world/kxCharactersData.h"
 #include "world/kxWorldNpc.h"
@@ -315,7 +316,7 @@ void kxWorldNpc::update_path() {
         const int count = path ? path->get_node_count() : 0;
         if (count == 0) {
             // a path without nodes has nowhere to go
-            printf("Error kxWorldNpc: object %d has a path without nodes, standing still\n", placement.id);
+            kxDataReport::print("Error kxWorldNpc: object %d has a path without nodes, standing still\n", placement.id);
             state = STATE_IDLE;
             return;
         }
@@ -503,7 +504,7 @@ namespace {
 // A direction from a script outside 0..7 indexes 8-entry tables: it becomes 0 with one line.
 int mover_direction(int d) {
     if (d >= 0 && d < 8) return d;
-    printf("Error kxWorldNpc: mover direction %d is not 0 to 7, using 0\n", d);
+    kxDataReport::print("Error kxWorldNpc: mover direction %d is not 0 to 7, using 0\n", d);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
 #include "world/kxObjectPlacement.h"
 #include "world/kxTiledMap.h"
@@ -14,7 +15,7 @@ namespace {
 // -1 keeps the facing; any other value outside 0..7 faces right.
 int checked_wait_direction(int direction) {
     if (direction == -1 || (direction >= 0 && direction < 8)) return direction;
-    printf("Error kxWorldPath: waiting direction %d is not 0..7, taking 0\n", direction);
+    kxDataReport::print("Error kxWorldPath: waiting direction %d is not 0..7, taking 0\n", direction);
     return 0;
 }
 

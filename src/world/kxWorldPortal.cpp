@@ -5,6 +5,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxSoundEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoBox.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "render/kxSimpleBatcher.h"
@@ -110,7 +111,7 @@ const kxWorldPortal* kxWorldPortal::find_target_portal(const kxWorldPortal* port
 const kxWorldPortal* find_portal_by_id(const kxWorldPortal* portals, int count, int id) {
     for (int i = 0; i < count; ++i)
         if (portals[i].id == id) return &portals[i];
-    printf("ERROR: can't find portal with id: %d\n", id);
+    kxDataReport::print("ERROR: can't find portal with id: %d\n", id);
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "collision/kxCollisionShadowCaster.h"
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldRenderer.h"
 #include "render/kxSpriteDataContainer.h"
@@ -213,7 +214,7 @@ void kxWorldRoom::reset_state() {
 kxWorldPath* kxWorldRoom::get_path(int path_id) {
     for (int i = 0; i < path_count; ++i)
         if (paths[i].get_id() == path_id) return &paths[i];
-    printf("ERROR: can't find path with id: %d\n", path_id);
+    kxDataReport::print("ERROR: can't find path with id: %d\n", path_id);
     return &paths[0];
 }
 
@@ -332,7 +333,7 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     // 6 and 7
     if (reading) tiles.build(&collision_world.container, &water_motion, false, false);
     if (!area) {
-        printf("ERROR kxWorldRoom: the room cache needs the room's area for its tile sprites\n");
+        kxDataReport::print("ERROR kxWorldRoom: the room cache needs the room's area for its tile sprites\n");
         return false;
     }
     tiles.serialize(area->get_sprites(), file);

@@ -85,7 +85,7 @@ kxWorldPortal* kxWorldRoomContent::get_portal(int id) {
 kxWorldBeacon* kxWorldRoomContent::get_beacon(int id) {
     for (int i = 0; i < beacon_count; ++i)
         if (beacons[i].id == id) return &beacons[i];
-    printf("ERROR: can't find beacon id: %d\n", id);
+    kxDataReport::print("ERROR: can't find beacon id: %d\n", id);
     return &beacons[0];
 }
 
@@ -191,12 +191,12 @@ void load_tile_object(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, con
     if (!tile) return;
     const kxTiledProperty* type = tile->get_property("type");
     if (!type) {
-        printf("ERROR tiled: Found ghost object without 'type' property. Ignoring object.\n");
+        kxDataReport::print("ERROR tiled: Found ghost object without 'type' property. Ignoring object.\n");
         return;
     }
     const kxTiledProperty* sub = tile->get_property("sub");
     if (!sub) {
-        printf("ERROR tiled: object %d: its tile has no 'sub' property. Ignoring object.\n", object.id);
+        kxDataReport::print("ERROR tiled: object %d: its tile has no 'sub' property. Ignoring object.\n", object.id);
         return;
     }
     placement.type = parse_placement_type(type->value.get_chars());

@@ -8,6 +8,7 @@
 #include "collision/kxCollisionWorld.h"
 #include "engine/kxEngine.h"
 #include "engine/kxSoundEngine.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxGeometry.h"
 #include "foundation/kxMessageLimit.h"
@@ -140,7 +141,7 @@ void kxWorldStaticObject::build_parts() {
         if (b.type == kxStaticObjectBodyData::TYPE_ISOMETRIC) {
             kxCollisionIsometric* iso = w->isometrics.alloc();
             if (!iso) {
-                printf("ERROR StaticObject: no isometric object left for a part of object %d\n", placement.id);
+                kxDataReport::print("ERROR StaticObject: no isometric object left for a part of object %d\n", placement.id);
                 continue;
             }
             r.isometric = true;
@@ -165,7 +166,7 @@ void kxWorldStaticObject::build_parts() {
             if (b.collision) {
                 kxCollisionBody* body = w->static_bodies.alloc();
                 if (!body) {
-                    printf("ERROR StaticObject: no static body left for a part of object %d\n", placement.id);
+                    kxDataReport::print("ERROR StaticObject: no static body left for a part of object %d\n", placement.id);
                     continue;
                 }
                 kxCollisionBodyStats stats;
@@ -351,7 +352,7 @@ void kxWorldStaticObject::set_animation(int id) {
             animation.reset();
         } else {
             animation_id = -1;
-            printf("ERROR StaticObject: Can't find animation data with id: %d\n", id);
+            kxDataReport::print("ERROR StaticObject: Can't find animation data with id: %d\n", id);
         }
     }
     for (int i = 0; i < part_count; ++i) {

@@ -4,6 +4,7 @@
 
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxSortPredicates.h"
 
@@ -89,7 +90,7 @@ void kxWorldTileContainer::build_column(int x, bool graphics, bool fade) {
         }
         kxWorldTileSlice* s = slices.alloc();
         if (!s) {
-            printf("Error kxWorldTileContainer: Not enough room for slices.\n");
+            kxDataReport::print("Error kxWorldTileContainer: Not enough room for slices.\n");
             continue;
         }
         s->set_texture(texture);
@@ -170,14 +171,14 @@ kxIntVector3 kxWorldTileContainer::get_block_position(const kxPair& cell, int le
     SliceList l;
     get_slices_at(cell, l);
     if (l.count == 0) {
-        printf("Error kxWorldTileContainer, no slices found with grid pos: (%d, %d)\n", cell.x, cell.y);
+        kxDataReport::print("Error kxWorldTileContainer, no slices found with grid pos: (%d, %d)\n", cell.x, cell.y);
         return kxIntVector3(0, 0, 0);
     }
     if (level < 0 || level >= l.count) level = l.count - 1;
     const kxCollisionBlock* b = l.items[level]->get_block_for_row(cell.y);
     if (!b) {
-        printf("Error kxWorldTileContainer, can't find any block in slice. (%d, %d)and layer %d\n", cell.x, cell.y,
-               level);
+        kxDataReport::print("Error kxWorldTileContainer, can't find any block in slice. (%d, %d)and layer %d\n", cell.x, cell.y,
+                            level);
         return kxIntVector3(0, 0, 0);
     }
     return b->get_grid_position();
@@ -239,9 +240,9 @@ kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int 
     }
     if (found_count == 0) {
         char xs[16], ys[16];
-        printf("%s: Can't find any blocks for (%s, %s) with layer %d\n",
-               wall ? "ERROR WorldTileContainer wall pos" : "ERROR WorldTileContainer", p.x.get_text(xs, 3),
-               p.y.get_text(ys, 3), level);
+        kxDataReport::print("%s: Can't find any blocks for (%s, %s) with layer %d\n",
+                            wall ? "ERROR WorldTileContainer wall pos" : "ERROR WorldTileContainer", p.x.get_text(xs, 3),
+                            p.y.get_text(ys, 3), level);
         return kxFixedVector3(p.x, p.y, kxFixed::zero);
     }
     Candidate best = found[0];

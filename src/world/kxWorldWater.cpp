@@ -5,6 +5,7 @@
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxRandom.h"
 #include "game/kxWorldRenderer.h"
@@ -83,7 +84,7 @@ void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* b
     sparkle_box = kxFixedBox(kxFixedVector2(), kxFixedVector2(t * kxFixed::from_int(2 * data->sparkle_dist[0]),
                                                                t * kxFixed::from_int(2 * data->sparkle_dist[1])));
     if (point_count < 3) {
-        printf("Error kxWorldWater: an outline of %d points has no surface\n", point_count);
+        kxDataReport::print("Error kxWorldWater: an outline of %d points has no surface\n", point_count);
         bounds = kxFixedCube();
         view_box = kxFixedBox();
         return;
@@ -94,7 +95,7 @@ void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* b
     bounds.bottom_right.z = level + kxFixed::from_int(10) * translucency;
     view_box = kxFixedBox(bounds.top_left.get_view_xy(), kxFixedVector2(bounds.bottom_right.x, bounds.bottom_right.y + level));
     if (t <= kxFixed::zero) {
-        printf("Error kxWorldWater: tile size %d gives no slices\n", t.get_int());
+        kxDataReport::print("Error kxWorldWater: tile size %d gives no slices\n", t.get_int());
         return;
     }
 

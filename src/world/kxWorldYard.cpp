@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldEventList.h"
@@ -47,7 +48,7 @@ void kxWorldYard::resolve() {
     for (int i = 0; i < id_count; ++i) {
         kxWorldPickable* p = room ? find_pickable(room->get_objects(), ids[i]) : nullptr;
         if (!p) {
-            printf("ERROR yard: Can't find pickable with id: %d\n", ids[i]);
+            kxDataReport::print("ERROR yard: Can't find pickable with id: %d\n", ids[i]);
             continue;
         }
         if (pickable_count < capacity) pickables[pickable_count++] = p;

@@ -312,72 +312,78 @@ TEST_F(DataFaults, EachReaderGivesOneLineAndANeutralResult) {
 
 // One damaged file that repeats a fault, or names something with a huge name, costs few short
 // lines: 20 of a kind, then one line with the count of the rest; a name is cut at 256 bytes.
+// Each file counts its own lines, also when world.xml names it.
 TEST_F(DataFaults, ABurstFromOneFileGivesTwentyLinesAndACountOfShortLines) {
     kxFakeEngine engine;
     engine.init();
     kxFolderControl folders;
     folders.set_base_folder((dir.path() + "/").c_str());
-    std::filesystem::create_directories(dir.file("Quest"));
+    const std::string path = dir.file("data.xml");
     const std::string huge(100 * 1024, 'n');
     std::unique_ptr<kxWorldDatabase> db;
-    std::unique_ptr<kxTiledMap> map;
+    std::unique_ptr<kxCharactersData> characters(new kxCharactersData());
+    std::unique_ptr<kxWorldAreaObjects> objects(new kxWorldAreaObjects());
+    std::unique_ptr<kxTiledMap> map(new kxTiledMap());
 
-    auto repeat = [](const std::string& s, int n) {
+    auto repeat = [](const std::string& s, int count) {
         std::string out;
-        for (int i = 0; i < n; ++i) out += s;
+        for (int i = 0; i < count; ++i) out += s;
         return out;
     };
     auto world = [&](const std::string& body) { kxtest::write_file(dir.file("world.xml"), "<world>" + body + "</world>"); };
-    // a file of the quest folder, read as the kind of data file world.xml names it
-    auto quest_file = [&](const std::string& list, const std::string& text) {
-        kxtest::write_file(dir.file("Quest/data.xml"), text);
-        if (list == "relationship_data") world("<quest path=\"Quest\"><relationship_data name=\"data.xml\"/></quest>");
-        else world("<quest path=\"Quest\"><" + list + "><data name=\"data.xml\"/></" + list + "></quest>");
-    };
     std::string priced;
-    for (int i = 1; i <= 300; ++i) priced += "<item id=\"" + n(i) + "\"><price buy=\"-1\"/></item>";
+    for (int i = 1; i <= 256; ++i) priced += "<item id=\"" + n(i) + "\"><price buy=\"-1\"/></item>";
     const std::string rooms = repeat("<room id=\"1\" name=\"r\"/>", 40);
+    auto twice = [&](int id) { return "<items>" + repeat("<item id=\"" + n(id) + "\"/>", 16) + "</items>"; };
 
     struct Burst {
         const char* fault;
-        std::function<void()> write;
-        bool counted;  // the file repeats one fault past 20 lines
+        std::function<void()> write;  // the damaged file(s)
+        std::function<void()> read;
+        int shown;  // lines printed; 21 for 20 of a kind and the count line
     };
+    auto read_world = [&] { db->load_xml(); };
+    auto read_items = [&] { db->load_item_file(path.c_str()); };
     const std::vector<Burst> bursts = {
-        {"areas past their rooms", [&] { world("<areas>" + repeat("<area id=\"1\"><rooms>" + rooms + "</rooms></area>", 120) + "</areas>"); },
-         true},
-        {"item ids used twice", [&] { quest_file("item_datas", "<items>" + repeat("<item id=\"1\"/>", 2000) + "</items>"); }, true},
-        {"item ids below 0", [&] { quest_file("item_datas", "<items>" + repeat("<item id=\"-1\"/>", 2000) + "</items>"); }, true},
-        {"item prices below 0", [&] { quest_file("item_datas", "<items>" + priced + "</items>"); }, true},
+        {"areas past their rooms",
+         [&] { world("<areas>" + repeat("<area id=\"1\"><rooms>" + rooms + "</rooms></area>", 120) + "</areas>"); }, read_world, 21},
+        {"item ids used twice", [&] { kxtest::write_file(path, "<items>" + repeat("<item id=\"1\"/>", 2000) + "</items>"); }, read_items,
+         21},
+        {"item prices below 0", [&] { kxtest::write_file(path, "<items>" + priced + "</items>"); }, read_items, 21},
+        {"outfit ids below 0", [&] { kxtest::write_file(path, "<o>" + repeat("<outfit id=\"-1\"/>", 2000) + "</o>"); },
+         [&] { characters->load_outfit_file(path.c_str()); }, 21},
+        {"area objects of ids below 0", [&] { kxtest::write_file(path, "<a>" + repeat("<static id=\"-1\"/>", 100) + "</a>"); },
+         [&] { objects->load_xml(path.c_str()); }, 21},
         {"quest status of a huge type",
-         [&] { quest_file("quest_datas", "<q><quest id=\"1\"><statuses><status id=\"1\"><stats type=\"" + huge + "\"/></status></statuses></quest></q>"); },
-         false},
-        {"relationship npc listed again",
-         [&] { quest_file("relationship_data", "<r><stats min_value=\"-10\" max_value=\"10\"/><npcs>" + repeat("<npc name=\"" + huge + "\"/>", 30) + "</npcs></r>"); },
-         true},
+         [&] { kxtest::write_file(path, "<q><quest id=\"1\"><statuses><status id=\"1\"><stats type=\"" + huge + "\"/></status></statuses></quest></q>"); },
+         [&] { db->load_quest_file(path.c_str()); }, 1},
+        {"relationship npc of a huge name listed again",
+         [&] { kxtest::write_file(path, "<r><stats min_value=\"-10\" max_value=\"10\"/><npcs>" + repeat("<npc name=\"" + huge + "\"/>", 30) + "</npcs></r>"); },
+         [&] { db->load_relationship_file(path.c_str()); }, 21},
         {"item files of huge names",
-         [&] { world("<quest path=\"Quest\"><item_datas>" + repeat("<data name=\"" + huge + "\"/>", 25) + "</item_datas></quest>"); },
-         true},
+         [&] { world("<quest path=\"Q\"><item_datas>" + repeat("<data name=\"" + huge + "\"/>", 25) + "</item_datas></quest>"); }, read_world,
+         21},
+        {"two item files of 15 faults each",
+         [&] {
+             kxtest::write_file(dir.file("a.xml"), twice(1));
+             kxtest::write_file(dir.file("b.xml"), twice(2));
+             world("<quest><item_datas><data name=\"a.xml\"/><data name=\"b.xml\"/></item_datas></quest>");
+         },
+         read_world, 30},
         {"map layers of no size",
-         [&] { kxtest::write_file(dir.file("map.tmx"), "<map width=\"1\" height=\"1\"><layer name=\"" + huge + "\"/>" +
-                                                           repeat("<layer name=\"a\"/>", 500) + "</map>"); },
-         true},
+         [&] { kxtest::write_file(path, "<map width=\"1\" height=\"1\"><layer name=\"" + huge + "\"/>" + repeat("<layer name=\"a\"/>", 500) + "</map>"); },
+         [&] { map->load(path.c_str()); }, 21},
     };
     for (const Burst& b : bursts) {
         SCOPED_TRACE(b.fault);
         b.write();
         db.reset(new kxWorldDatabase());
-        map.reset(new kxTiledMap());
-        const std::string out = kxtest::capture_stdout([&] {
-            if (std::filesystem::exists(dir.file("map.tmx"))) map->load(dir.file("map.tmx").c_str());
-            else db->load_xml();
-        });
-        std::filesystem::remove(dir.file("map.tmx"));
+        const std::string out = kxtest::capture_stdout(b.read);
         std::map<std::string, int> seen;
+        std::string most;  // the line seen most often
         int lines = 0;
         int counts = 0;
         size_t longest = 0;
-        std::string most;  // the line seen most often
         for (size_t at = 0, end; at < out.size(); at = end + 1) {
             end = out.find('\n', at);
             if (end == std::string::npos) end = out.size();
@@ -388,8 +394,8 @@ TEST_F(DataFaults, ABurstFromOneFileGivesTwentyLinesAndACountOfShortLines) {
             if (++seen[line] > seen[most]) most = line;
         }
         EXPECT_LE(seen[most], int(kxDataReport::shown_per_kind)) << most.substr(0, 300);
-        EXPECT_LE(lines, 60) << out.substr(0, 4000);
-        EXPECT_EQ(counts > 0, b.counted) << out.substr(0, 4000);
+        EXPECT_EQ(lines, b.shown) << out.substr(0, 4000);
+        EXPECT_EQ(counts, b.shown == 21 ? 1 : 0) << out.substr(0, 4000);
         // a line holds at most one cut name and the short path of the test folder; a count line
         // also quotes the first line of its kind
         EXPECT_LE(longest, 2 * kxDataReport::name_max + 200) << out.substr(0, 4000);

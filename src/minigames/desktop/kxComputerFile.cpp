@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 #include "minigames/desktop/kxComputerStore.h"
 
@@ -37,7 +38,7 @@ void kxComputerFile::load_xml(const kxXmlNode& node, kxComputerData& computer, i
     }
     for (kxXmlNode c = node.get_child("file"); c.is_valid(); c = c.get_next("file")) {
         if (depth + 1 > max_depth) {
-            printf("ERROR kxComputerFile: deeper than %d levels, skipped: %s\n", max_depth, c.get_string("name"));
+            kxDataReport::print("ERROR kxComputerFile: deeper than %d levels, skipped: %s\n", max_depth, c.get_string("name"));
             continue;
         }
         // the list may move here: the parent is found again by its index
@@ -65,7 +66,7 @@ bool kxComputerFile::serialize(kxBinaryFile& file, kxComputerData& computer, int
     if (!file.serialize_count(n, min_stored_size)) return false;
     computer.files[index].children.clear();
     if (n > 0 && depth + 1 > max_depth) {
-        printf("ERROR kxComputerFile: cache deeper than %d levels\n", max_depth);
+        kxDataReport::print("ERROR kxComputerFile: cache deeper than %d levels\n", max_depth);
         return false;
     }
     for (int i = 0; i < n; ++i) {

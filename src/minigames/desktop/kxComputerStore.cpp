@@ -4,6 +4,7 @@
 
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
@@ -129,13 +130,14 @@ void kxComputerStore::read_xml(const kxXmlNode& node) {
     if (!node.is_valid()) return;
     kxXmlNode common = node.get_child("common");
     if (!common.is_valid()) {
-        printf("ERROR kxComputerStore: missing element computer/common\n");
+        kxDataReport::print("ERROR kxComputerStore: missing element computer/common\n");
         theme_read = false;
     } else {
         kxString path;
         data_path(path, common.get_string("data"));
         kxXmlDocument doc;
         theme_read = doc.read_file(path.get_chars());
+        kxDataScope scope(path.get_chars());
         if (theme_read) theme.load_xml(doc.get_root());
     }
     for (kxXmlNode u = node.get_child("users").get_child("user"); u.is_valid(); u = u.get_next("user"))
@@ -164,6 +166,7 @@ bool kxComputerStore::read_computer_file(const kxComputerReference& reference) {
     data_path(path, reference.file.get_chars());
     kxXmlDocument doc;
     if (!doc.read_file(path.get_chars())) return false;
+    kxDataScope scope(path.get_chars());
     return data.load_xml(doc.get_root());
 }
 
@@ -183,6 +186,7 @@ bool kxComputerStore::load_computer(int id) {
             fail_load();
             return false;
         }
+        kxDataScope scope(path.get_chars());
         const bool ok = data.serialize(*file) && file->check_end() && file->is_reading();
         file->close();
         if (!ok) {
@@ -203,7 +207,7 @@ bool kxComputerStore::load_computer(int id) {
 const kxComputerReference* kxComputerStore::find_reference(int id) const {
     for (const kxComputerReference& r : references)
         if (r.id == id) return &r;
-    printf("ERROR, can't find computer refer data with id: %d\n", id);
+    kxDataReport::print("ERROR, can't find computer refer data with id: %d\n", id);
     return references.get_count() > 0 ? &references[0] : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 kxXmlNode need(const kxXmlNode& parent, const char* name) {
     kxXmlNode child = parent.get_child(name);
     if (parent.is_valid() && !child.is_valid())
-        printf("ERROR kxComputerTheme: missing element %s/%s\n", parent.get_name(), name);
+        kxDataReport::print("ERROR kxComputerTheme: missing element %s/%s\n", parent.get_name(), name);
     return child;
 }
 

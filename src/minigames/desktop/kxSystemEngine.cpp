@@ -5,6 +5,7 @@
 #include "engine/BaseResources.h"
 #include "engine/kxEngine.h"
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxScriptList.h"
 #include "game/kxScriptRequest.h"
 #include "game/kxScriptRunner.h"
@@ -18,7 +19,7 @@ namespace {
 
 kxBatcherData* find_definition(const char* name) {
     kxBatcherData* d = p_engine ? p_engine->get_resources().find_batcher_data(name) : nullptr;
-    if (!d) printf("ERROR kxSystemEngine: Can't find batcher data %s\n", name);
+    if (!d) kxDataReport::print("ERROR kxSystemEngine: Can't find batcher data %s\n", name);
     return d;
 }
 
@@ -128,7 +129,7 @@ void kxSystemEngine::reset_desktop(kxInputState* in, kxComputerData* data) {
 void kxSystemEngine::start_script(int id) {
     kxScript* script = computer ? computer->scripts.get_script(id) : nullptr;
     if (!script) {
-        printf("ERROR kxSystemEngine: can't find script with id: %d\n", id);
+        kxDataReport::print("ERROR kxSystemEngine: can't find script with id: %d\n", id);
         runner->start(nullptr, nullptr, nullptr);
         state = DESKTOP;
         timer = 0;

@@ -56,6 +56,7 @@ void kxMinigameData::load_xml(const kxXmlNode& root) {
         else file = d.get_string("name");
         kxXmlDocument doc;
         if (!doc.read_file(file.get_chars())) continue;
+        kxDataScope scope(file.get_chars());
         read_menus(doc.get_root());
     }
 }

@@ -91,7 +91,12 @@ void kxMinigameManager::start_kind(int new_kind, const char* path, kxInputState*
         }
         s.cache = file;
     }
-    kxMinigameBase* made = creator(s);
+    kxMinigameBase* made = nullptr;
+    {
+        // what the game reads at its start counts as one file's lines
+        kxDataScope scope(cached ? file->get_path() : path);
+        made = creator(s);
+    }
     if (cached) {
         // a cut or refused cache leaves a half-read record, and one with bytes past its end is
         // not the record it seems: nothing is built from either
@@ -143,6 +148,7 @@ bool kxMinigameManager::build_binary_cache() {
         kxXmlDocument doc;
         // an unreadable file would write an empty definition over a good cache
         if (!doc.read_file(path.get_chars())) return false;
+        kxDataScope scope(path.get_chars());
         data->load_xml(doc.get_root());
     }
     kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitEdge.h"
@@ -13,7 +14,7 @@ namespace {
 
 kxXmlNode child_or_report(const kxXmlNode& node, const char* name) {
     const kxXmlNode c = node.is_valid() ? node.get_child(name) : kxXmlNode();
-    if (!c.is_valid()) printf("ERROR kxCharacterStats: missing element %s\n", name);
+    if (!c.is_valid()) kxDataReport::print("ERROR kxCharacterStats: missing element %s\n", name);
     return c;
 }
 

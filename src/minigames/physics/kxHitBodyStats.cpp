@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 
 void kxHitBodyStats::set_defaults() {
@@ -16,7 +17,7 @@ void kxHitBodyStats::set_defaults() {
 void kxHitBodyStats::read_xml(const kxXmlNode& node) {
     const kxXmlNode stats = node.is_valid() ? node.get_child("stats") : kxXmlNode();
     if (!stats.is_valid()) {
-        printf("ERROR kxHitBodyStats: missing element stats\n");
+        kxDataReport::print("ERROR kxHitBodyStats: missing element stats\n");
         return;
     }
     w = stats.get_fixed("w");

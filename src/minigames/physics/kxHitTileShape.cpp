@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 
 bool kxHitTileShape::read_text(const char* text) {
     const char* t = text ? text : "";
@@ -18,7 +19,7 @@ bool kxHitTileShape::read_text(const char* text) {
         }
     }
     *this = none();
-    printf("ERROR kxHitTileShape: bad shape text \"%.32s\"\n", t);
+    kxDataReport::print("ERROR kxHitTileShape: bad shape text \"%.32s\"\n", t);
     return false;
 }
 
@@ -46,7 +47,7 @@ int kxHitTileShape::get_kind_from_name(const char* name) {
 bool kxHitTileShape::serialize(kxBinaryFile& file) {
     file.serialize_fields(a, b, kind);
     if (!file.is_reading() || is_valid()) return true;
-    printf("ERROR kxHitTileShape: bad shape in binary file: kind %d, anchors %d and %d\n", kind, a, b);
+    kxDataReport::print("ERROR kxHitTileShape: bad shape in binary file: kind %d, anchors %d and %d\n", kind, a, b);
     *this = none();
     return false;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "foundation/kxDataReport.h"
 #include "render/kxSprite.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
@@ -15,7 +16,7 @@ void kxShadowSprite::reset() {
 
 void kxShadowSprite::set_sprite(const char* name) {
     if (!kxSprite::p_container) {
-        printf("Error kxShadowSprite: no sprite container for %s\n", name ? name : "");
+        kxDataReport::print("Error kxShadowSprite: no sprite container for %s\n", name ? name : "");
         sprite_data = nullptr;
         return;
     }

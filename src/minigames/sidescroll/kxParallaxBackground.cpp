@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxSpriteDataContainer.h"
 #include "world/kxTiledMap.h"
@@ -43,7 +44,7 @@ bool kxParallaxLayerData::operator==(const kxParallaxLayerData& o) const {
 
 void kxParallaxData::add_image_layer(const kxTiledImageLayer& image_layer) {
     if (layer_count >= max_layers) {
-        printf("Parallax: more than %d image layers, %s ignored\n", max_layers, image_layer.name.get_chars());
+        kxDataReport::print("Parallax: more than %d image layers, %s ignored\n", max_layers, image_layer.name.get_chars());
         return;
     }
     kxParallaxLayerData& layer = layers[layer_count++];
@@ -59,7 +60,7 @@ void kxParallaxData::add_image_layer(const kxTiledImageLayer& image_layer) {
     // the reader's look-up is not const; it changes nothing
     kxTiledImageLayer& source = const_cast<kxTiledImageLayer&>(image_layer);
     if (const kxTiledProperty* name = source.get_property("sprite")) sprite.sprite = name->value;
-    else printf("Error: No sprite set for Parallax layer.\n");
+    else kxDataReport::print("Error: No sprite set for Parallax layer.\n");
     if (const kxTiledProperty* x = source.get_property("speed_x")) layer.speed.x.parse_text(x->value.get_chars());
     if (const kxTiledProperty* y = source.get_property("speed_y")) layer.speed.y.parse_text(y->value.get_chars());
 }
@@ -81,7 +82,7 @@ void kxParallaxBackground::build(kxSpriteDataContainer& sprites, const kxParalla
     for (int i = 0; i < data.layer_count && layer_count < kxParallaxData::max_layers; ++i) {
         const kxParallaxLayerData& source = data.layers[i];
         if (source.size.x.value < 1000 || source.size.y.value < 1000) {
-            printf("Parallax: layer %d has no size, not built\n", i);
+            kxDataReport::print("Parallax: layer %d has no size, not built\n", i);
             continue;
         }
         kxParallaxLayer& layer = layers[layer_count++];

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
@@ -11,7 +12,7 @@ void kxSidescrollBreakable::spawn() {
     body = nullptr;
     data = room ? room->get_data()->find_breakable(placement.sub) : nullptr;
     if (!data) {
-        printf("ERROR kxSidescrollBreakable: no data with id %d\n", placement.sub);
+        kxDataReport::print("ERROR kxSidescrollBreakable: no data with id %d\n", placement.sub);
         return;
     }
     animation.set_data(data->animation, room->get_sprites());

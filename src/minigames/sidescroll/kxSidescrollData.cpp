@@ -51,6 +51,7 @@ void kxSidescrollData::load_xml(const kxXmlNode& root) {
 void kxSidescrollData::load_objects(const char* file_path) {
     kxXmlDocument doc;
     if (!doc.read_file(file_path)) return;
+    kxDataScope scope(file_path);
     load_object_root(doc.get_root());
 }
 

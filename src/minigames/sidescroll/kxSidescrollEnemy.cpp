@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxColor.h"
+#include "foundation/kxDataReport.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollHero.h"
@@ -28,7 +29,7 @@ bool kxSidescrollEnemy::spawn_body(const kxSidescrollEnemyData* record) {
 }
 
 void kxSidescrollEnemy::report_missing(const char* class_name) const {
-    printf("ERROR %s: no data with id %d\n", class_name, placement.sub);
+    kxDataReport::print("ERROR %s: no data with id %d\n", class_name, placement.sub);
 }
 
 void kxSidescrollEnemy::update_hit_box() {

@@ -4,6 +4,7 @@
 
 #include "engine/kxInputState.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxRect.h"
 #include "game/kxEngineResources.h"
 #include "minigames/layer/kxMinigameManager.h"
@@ -71,7 +72,7 @@ void kxSidescrollGame::restart() {
     area = data.get_first_area();
     if (!area) {
         // nothing to play: only back is answered
-        printf("ERROR kxSidescrollGame: no first area\n");
+        kxDataReport::print("ERROR kxSidescrollGame: no first area\n");
         finished = true;
     }
     score = 0;
@@ -142,7 +143,7 @@ void kxSidescrollGame::update_area_begin() {
     if (!area_player.is_done()) return;
     const int first = area->get_first_room_id();
     if (first == -1 || !enter_room(first)) {
-        printf("ERROR kxSidescrollGame: area %d has no room to enter\n", area->id);
+        kxDataReport::print("ERROR kxSidescrollGame: area %d has no room to enter\n", area->id);
         leave();
         return;
     }
@@ -293,7 +294,7 @@ kxSidescrollRoom* kxSidescrollGame::find_or_load_room(int room_id) {
     room_data->clear();
     const bool loaded = area && area->load_room(room_id, data.id, binary, *room_data);
     if (!loaded || room_data->is_empty() || room_data->tile_size.x < 1 || room_data->tile_size.y < 1) {
-        printf("ERROR kxSidescrollGame: can't enter room %d\n", room_id);
+        kxDataReport::print("ERROR kxSidescrollGame: can't enter room %d\n", room_id);
         return nullptr;
     }
     kxSidescrollRoom* slot;
@@ -325,7 +326,7 @@ bool kxSidescrollGame::enter_room(int room_id) {
         feet = room->spawn_positions[0].get_foot_point();
         flip = room->spawn_positions[0].get_flip();
     } else {
-        printf("ERROR kxSidescrollGame: room %d has no hero spawn\n", room_id);
+        kxDataReport::print("ERROR kxSidescrollGame: room %d has no hero spawn\n", room_id);
         feet = room->get_bounds().get_anchor_point(4);
     }
     hero.enter_room(room, feet, flip);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
@@ -13,7 +14,7 @@ kxSidescrollHero::kxSidescrollHero() { placement.type = "hero"; }
 void kxSidescrollHero::set_data(int id, kxSidescrollData& definition) {
     data = definition.find_hero(id);
     if (!data) {
-        printf("ERROR kxSidescrollHero: no data with id %d\n", id);
+        kxDataReport::print("ERROR kxSidescrollHero: no data with id %d\n", id);
         return;
     }
     kxSpriteDataContainer& sprites = definition.sprites;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollBystander.h"
@@ -12,7 +13,7 @@ void kxSidescrollMerchant::spawn() {
     body = nullptr;
     data = room ? room->get_data()->find_merchant(placement.sub) : nullptr;
     if (!data) {
-        printf("ERROR kxSidescrollMerchant: no data with id %d\n", placement.sub);
+        kxDataReport::print("ERROR kxSidescrollMerchant: no data with id %d\n", placement.sub);
         return;
     }
     idle_animation.set_data(data->idle_animation, room->get_sprites());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
@@ -13,7 +14,7 @@ void kxSidescrollMovingPlatform::spawn() {
     layer_count = 0;
     record = room ? room->get_data()->find_moving_platform(placement.sub) : nullptr;
     if (!record) {
-        printf("ERROR kxSidescrollMovingPlatform: no data with id %d\n", placement.sub);
+        kxDataReport::print("ERROR kxSidescrollMovingPlatform: no data with id %d\n", placement.sub);
         return;
     }
     const int count = record->animation_count < 0 ? 0 : record->animation_count;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollBystander.h"
@@ -13,7 +14,7 @@ void kxSidescrollRescuee::spawn() {
     body = nullptr;
     data = room ? room->get_data()->find_rescuee(placement.sub) : nullptr;
     if (!data) {
-        printf("ERROR kxSidescrollRescuee: no data with id %d\n", placement.sub);
+        kxDataReport::print("ERROR kxSidescrollRescuee: no data with id %d\n", placement.sub);
         return;
     }
     kxSpriteDataContainer& sprites = room->get_sprites();

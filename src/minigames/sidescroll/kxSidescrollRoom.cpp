@@ -5,6 +5,7 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxSoundEngine.h"
+#include "foundation/kxDataReport.h"
 #include "minigames/physics/kxHitEdge.h"
 #include "minigames/physics/kxHitRay.h"
 #include "minigames/sidescroll/kxSidescrollEventQueue.h"
@@ -61,7 +62,7 @@ bool kxSidescrollRoom::build(const kxSidescrollRoomData& room_data) {
     if (!data) return false;
     if (room_data.map_size.x < 1 || room_data.map_size.y < 1 || room_data.tile_size.x < 1 ||
         room_data.tile_size.y < 1) {
-        printf("ERROR kxSidescrollRoom: bad room size\n");
+        kxDataReport::print("ERROR kxSidescrollRoom: bad room size\n");
         return false;
     }
     id = room_data.id;
@@ -100,7 +101,7 @@ bool kxSidescrollRoom::build(const kxSidescrollRoomData& room_data) {
     left_out = 0;
     for (const kxSidescrollPlacement& placement : room_data.placements) add_object(placement);
     kept_bodies = 0;
-    if (left_out > 0) printf("ERROR kxSidescrollRoom: no free body, %d placements left out\n", left_out);
+    if (left_out > 0) kxDataReport::print("ERROR kxSidescrollRoom: no free body, %d placements left out\n", left_out);
 
     for (const kxSidescrollPortal& portal : room_data.portals) {
         kxSidescrollPortal* held = portals.add();

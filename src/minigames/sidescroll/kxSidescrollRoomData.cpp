@@ -185,7 +185,7 @@ bool kxSidescrollRoomData::load_tiled(kxTiledMap& map) {
             if (object->gid != 0) {
                 const kxTiledTile* record = map.get_tile(object->gid);
                 if (!record || !record->get_property("type")) {
-                    printf("Side-scroller room %d: object %d has no tile type, skipped\n", id, object->id);
+                    kxDataReport::print("Side-scroller room %d: object %d has no tile type, skipped\n", id, object->id);
                     continue;
                 }
                 kxSidescrollPlacement& placement = *placements.alloc();

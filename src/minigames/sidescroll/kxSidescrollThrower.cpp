@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/sidescroll/kxSidescrollHero.h"
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
@@ -10,7 +11,7 @@
 
 void kxSidescrollThrower::spawn() {
     data = room ? room->get_data()->find_thrower(placement.sub) : nullptr;
-    if (!data) printf("ERROR: can't find thrower data\n");
+    if (!data) kxDataReport::print("ERROR: can't find thrower data\n");
     if (!spawn_ground(data)) return;
     throw_animation.set_data(data->throw_data.animation, room->get_sprites());
     reset();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/kxColor.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxVector2.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxSimpleBatcher.h"
@@ -25,7 +26,7 @@ void kxTileCellGrid::init(kxPair size_in_cells, kxPair cell_size_in_pixels) {
     border_left = border_right = border_top = border_bottom = 0;
     if (size_in_cells.x < 1 || size_in_cells.y < 1 || cell_size_in_pixels.x < 1 || cell_size_in_pixels.y < 1) return;
     if (static_cast<int64_t>(size_in_cells.x) * size_in_cells.y > (1 << 24)) {
-        printf("kxTileCellGrid: %d x %d cells is too large\n", size_in_cells.x, size_in_cells.y);
+        kxDataReport::print("kxTileCellGrid: %d x %d cells is too large\n", size_in_cells.x, size_in_cells.y);
         return;
     }
     size = size_in_cells;
@@ -42,7 +43,7 @@ void kxTileCellGrid::set_borders(int left, int top, int right, int bottom) {
 
 kxTileCell* kxTileCellGrid::find(kxPair cell, int slot, const char* what) {
     if (cell.x < 0 || cell.y < 0 || cell.x >= size.x || cell.y >= size.y || slot < 0 || slot >= kxTileCell::SLOT_COUNT) {
-        printf("kxTileCellGrid %s: cell (%d, %d) slot %d outside the grid\n", what, cell.x, cell.y, slot);
+        kxDataReport::print("kxTileCellGrid %s: cell (%d, %d) slot %d outside the grid\n", what, cell.x, cell.y, slot);
         return nullptr;
     }
     return &cells[cell.y * size.x + cell.x];

@@ -10,6 +10,7 @@
 #include "engine/kxImage.h"
 #include "engine/kxImageSDL.h"
 #include "foundation/kxAtomicFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 
 namespace kxAssetFiles {
@@ -111,7 +112,7 @@ bool stage_text(const char* path, const char* text, size_t length) {
 
 bool kxAssetOutputs::make_folder(const char* path) {
     if (kxAssetFiles::create_folders(path, &folders)) return true;
-    printf("ERROR %s: can't create folder %s\n", tool.c_str(), path ? path : "");
+    kxDataReport::print("ERROR %s: can't create folder %s\n", tool.c_str(), path ? path : "");
     return false;
 }
 
@@ -123,7 +124,7 @@ bool kxAssetOutputs::check_target(const char* path) const {
 }
 
 void kxAssetOutputs::report(const char* path) const {
-    printf("ERROR %s: can't write %s\n", tool.c_str(), path ? path : "");
+    kxDataReport::print("ERROR %s: can't write %s\n", tool.c_str(), path ? path : "");
 }
 
 void kxAssetOutputs::remember(const char* path) {

@@ -7,6 +7,7 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxString.h"
 #include "tools/asset_tools/kxAssetFiles.h"
@@ -105,7 +106,7 @@ namespace {
 bool get_base_name(const char* tool, const char* file, std::string& base) {
     const size_t n = strlen(file);
     if (n <= 4) {
-        printf("ERROR %s: file name too short for a base name: %s\n", tool, file);
+        kxDataReport::print("ERROR %s: file name too short for a base name: %s\n", tool, file);
         return false;
     }
     base.assign(file, n - 4);
@@ -137,7 +138,7 @@ bool build_pair_boxes(const char* folder, const char* file, const unsigned char*
     std::string base;
     if (!get_base_name("build_pair_boxes", file, base)) return false;
     if (canvas.x <= 0 || canvas.y <= 0) {
-        printf("ERROR build_pair_boxes: canvas size %d x %d\n", canvas.x, canvas.y);
+        kxDataReport::print("ERROR build_pair_boxes: canvas size %d x %d\n", canvas.x, canvas.y);
         return false;
     }
     const std::string sheet_path = std::string(folder) + file;
@@ -225,7 +226,7 @@ bool slice_tiles(const char* folder, const char* file, kxPair tile_size) {
     std::string base;
     if (!get_base_name("slice_tiles", file, base)) return false;
     if (tile_size.x <= 0 || tile_size.y <= 0) {
-        printf("ERROR slice_tiles: tile size %d x %d\n", tile_size.x, tile_size.y);
+        kxDataReport::print("ERROR slice_tiles: tile size %d x %d\n", tile_size.x, tile_size.y);
         return false;
     }
     kxString sheet_path;
@@ -239,15 +240,15 @@ bool slice_tiles(const char* folder, const char* file, kxPair tile_size) {
     const int columns = sheet->get_width() / tile_size.x;
     const int rows = sheet->get_height() / tile_size.y;
     if (columns == 0 || rows == 0) {
-        printf("ERROR slice_tiles: tile %d x %d larger than the sheet %d x %d: %s\n", tile_size.x, tile_size.y,
-               sheet->get_width(), sheet->get_height(), sheet_path.get_chars());
+        kxDataReport::print("ERROR slice_tiles: tile %d x %d larger than the sheet %d x %d: %s\n", tile_size.x, tile_size.y,
+                            sheet->get_width(), sheet->get_height(), sheet_path.get_chars());
         sheet->release();
         return false;
     }
     // every tile is compared with every later one
     static const long long max_tiles = 65536;
     if (static_cast<long long>(columns) * rows > max_tiles) {
-        printf("ERROR slice_tiles: %d x %d tiles, more than %lld\n", columns, rows, max_tiles);
+        kxDataReport::print("ERROR slice_tiles: %d x %d tiles, more than %lld\n", columns, rows, max_tiles);
         sheet->release();
         return false;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFileCheck.h"
 #include "foundation/kxGeometry.h"
 #include "foundation/kxHitcube.h"
@@ -96,18 +97,18 @@ kxPlyData::ReadResult kxPlyData::read_text(const char* source, size_t length, co
         }
     }
     if (!ascii) {
-        printf("ERROR kxPlyData: not an ASCII 1.0 file: %s\n", name);
+        kxDataReport::print("ERROR kxPlyData: not an ASCII 1.0 file: %s\n", name);
         return read_faulty;
     }
     if (vertex_count < 0 || face_count < 0) {
-        printf("ERROR kxPlyData: negative counts %d and %d: %s\n", vertex_count, face_count, name);
+        kxDataReport::print("ERROR kxPlyData: negative counts %d and %d: %s\n", vertex_count, face_count, name);
         return read_faulty;
     }
     // every data line takes at least its line end
     const long long left = static_cast<long long>(end - cursor) + 1;
     const long long declared = static_cast<long long>(vertex_count) + face_count;
     if (declared > left || vertex_count > max_count || face_count > max_count) {
-        printf("ERROR kxPlyData: counts %d and %d larger than the file: %s\n", vertex_count, face_count, name);
+        kxDataReport::print("ERROR kxPlyData: counts %d and %d larger than the file: %s\n", vertex_count, face_count, name);
         return read_faulty;
     }
 
@@ -172,11 +173,11 @@ kxPlyData::ReadResult kxPlyData::read_text(const char* source, size_t length, co
             }
         }
     }
-    if (not_finite) printf("ERROR kxPlyData: values that are not finite numbers read as 0: %s\n", name);
-    if (bad_count) printf("ERROR kxPlyData: faces with an index count outside 1 .. %d left empty: %s\n", max_face_indices, name);
-    if (bad_face) printf("ERROR kxPlyData: faces with bad indices left empty: %s\n", name);
-    if (short_line) printf("ERROR kxPlyData: lines with fewer values than the header declares: %s\n", name);
-    if (short_file) printf("ERROR kxPlyData: file ends before its counts: %s\n", name);
+    if (not_finite) kxDataReport::print("ERROR kxPlyData: values that are not finite numbers read as 0: %s\n", name);
+    if (bad_count) kxDataReport::print("ERROR kxPlyData: faces with an index count outside 1 .. %d left empty: %s\n", max_face_indices, name);
+    if (bad_face) kxDataReport::print("ERROR kxPlyData: faces with bad indices left empty: %s\n", name);
+    if (short_line) kxDataReport::print("ERROR kxPlyData: lines with fewer values than the header declares: %s\n", name);
+    if (short_file) kxDataReport::print("ERROR kxPlyData: file ends before its counts: %s\n", name);
     return not_finite || bad_count || bad_face || short_line || short_file ? read_faulty : read_ok;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxGeometry.h"
 #include "tools/asset_tools/kxAssetFiles.h"
@@ -43,13 +44,13 @@ bool kxProjectionModel::load(const char* folder, const char* model_name, const c
     const kxPlyData::ReadResult read = mesh.read(path.get_chars());
     update_bounds();
     if (read == kxPlyData::read_unopened) {
-        printf("ERROR kxProjectionModel: can't read %s\n", path.get_chars());
+        kxDataReport::print("ERROR kxProjectionModel: can't read %s\n", path.get_chars());
         return false;
     }
     // the reader has named the fault; a partial model is not baked
     if (read != kxPlyData::read_ok) return false;
     if (mesh.get_vertex_count() == 0) {
-        printf("ERROR kxProjectionModel: no vertices in %s\n", path.get_chars());
+        kxDataReport::print("ERROR kxProjectionModel: no vertices in %s\n", path.get_chars());
         return false;
     }
     // the texture is read again by every bake; here it is only checked before anything is written
@@ -92,7 +93,7 @@ void kxProjectionModel::add_triangle(const kxPlyVertex& a, const kxPlyVertex& b,
     if (!(view_direction.get_dot(get_triangle_normal(sheared[0], sheared[1], sheared[2])) < 0.0f)) return;
 
     if (triangles.get_count() >= triangles.get_capacity()) {
-        printf("ERROR kxDataVector: No room when calling alloc for %s\n", "N17kxProjectionModel15kxModelTriangleE");
+        kxDataReport::print("ERROR kxDataVector: No room when calling alloc for %s\n", "N17kxProjectionModel15kxModelTriangleE");
         return;
     }
     kxModelTriangle& t = *triangles.alloc();
@@ -139,7 +140,7 @@ void kxProjectionModel::project() {
 
 bool kxProjectionModel::check_size() const {
     if (width >= 1 && height >= 1 && width <= max_size && height <= max_size) return true;
-    printf("ERROR kxProjectionModel: map size %d x %d outside 1 .. %d\n", width, height, max_size);
+    kxDataReport::print("ERROR kxProjectionModel: map size %d x %d outside 1 .. %d\n", width, height, max_size);
     return false;
 }
 
@@ -162,11 +163,11 @@ int grow_cells(float low, float high, int cell, int& zero_shift) {
 
 bool kxProjectionModel::bake_view(int cell, float view_angle, float scale, float ratio) {
     if (mesh.get_vertex_count() == 0) {
-        printf("ERROR kxProjectionModel: no vertices in %s\n", name.get_chars());
+        kxDataReport::print("ERROR kxProjectionModel: no vertices in %s\n", name.get_chars());
         return false;
     }
     if (cell < 1 || cell > max_size) {
-        printf("ERROR kxProjectionModel: cell size %d\n", cell);
+        kxDataReport::print("ERROR kxProjectionModel: cell size %d\n", cell);
         return false;
     }
     angle = view_angle;
@@ -198,7 +199,7 @@ bool kxProjectionModel::bake_view(int cell, float view_angle, float scale, float
 bool kxProjectionModel::bake_turn(int count, float scale, float ratio) {
     if (count < 1) return true;
     if (mesh.get_vertex_count() == 0) {
-        printf("ERROR kxProjectionModel: no vertices in %s\n", name.get_chars());
+        kxDataReport::print("ERROR kxProjectionModel: no vertices in %s\n", name.get_chars());
         return false;
     }
     set_scale(scale, ratio);
@@ -206,7 +207,7 @@ bool kxProjectionModel::bake_turn(int count, float scale, float ratio) {
     const float half = ceilf(1.5f * reach);
     if (!(half >= 0.5f && half <= static_cast<float>(max_size / 2))) {
         width = height = 0;
-        printf("ERROR kxProjectionModel: map size %.0f x %.0f outside 1 .. %d\n", 2.0f * half, 2.0f * half, max_size);
+        kxDataReport::print("ERROR kxProjectionModel: map size %.0f x %.0f outside 1 .. %d\n", 2.0f * half, 2.0f * half, max_size);
         return false;
     }
     width = height = 2 * static_cast<int>(half);

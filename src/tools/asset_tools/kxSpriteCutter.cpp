@@ -7,6 +7,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxPairBox.h"
 #include "foundation/kxXmlNode.h"
 #include "tools/asset_tools/kxAssetFiles.h"
@@ -57,7 +58,7 @@ bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folde
         kxAssetFiles::use_slashes(relative);
         // a sprite name may hold separators of its own
         if (!kxAssetFiles::is_inside_root(relative.get_chars())) {
-            printf("ERROR kxSpriteCutter: path leaves the data root: %s\n", relative.get_chars());
+            kxDataReport::print("ERROR kxSpriteCutter: path leaves the data root: %s\n", relative.get_chars());
             return false;
         }
         // the copy takes the area's size from the output image
@@ -81,8 +82,8 @@ void kxSpriteCutterModel::serialize(kxBinaryFile& file) {
 bool kxSpriteCutter::load_config(const kxXmlNode& root) {
     const kxXmlNode process = root.get_child("process");
     const kxXmlNode list = root.get_child("models");
-    if (!process.is_valid()) printf("ERROR kxSpriteCutter: missing element process\n");
-    if (!list.is_valid()) printf("ERROR kxSpriteCutter: missing element models\n");
+    if (!process.is_valid()) kxDataReport::print("ERROR kxSpriteCutter: missing element process\n");
+    if (!list.is_valid()) kxDataReport::print("ERROR kxSpriteCutter: missing element models\n");
     if (!process.is_valid() || !list.is_valid()) return false;
 
     base_name = process.get_string("base_name");
@@ -104,13 +105,13 @@ kxSpriteCutterModel* kxSpriteCutter::find_model(int id) {
 bool kxSpriteCutter::cut_model() {
     kxSpriteCutterModel* model = find_model(model_id);
     if (!model) {
-        printf("ERROR kxSpriteCutter: no model with id %d\n", model_id);
+        kxDataReport::print("ERROR kxSpriteCutter: no model with id %d\n", model_id);
         return false;
     }
     const kxString* names[] = {&base_name, &image_path, &result_path};
     for (const kxString* n : names) {
         if (!kxAssetFiles::is_inside_root(n->get_chars())) {
-            printf("ERROR kxSpriteCutter: path leaves the data root: %s\n", n->get_chars());
+            kxDataReport::print("ERROR kxSpriteCutter: path leaves the data root: %s\n", n->get_chars());
             return false;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxAtomicFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "world/kxTiledMapWriter.h"
@@ -26,7 +27,7 @@ bool read_blocks_file(const kxBlockEditorSettings& settings, kxXmlDocument& doc)
     kxString path;
     if (!settings.get_blocks_path(path)) return false;
     if (!doc.read_file(path.get_chars())) {
-        printf("Can't load file: %s\n", path.get_chars());
+        kxDataReport::print("Can't load file: %s\n", path.get_chars());
         return false;
     }
     return true;
@@ -39,7 +40,7 @@ static void write_script_template(const kxBlockEditorSettings& settings) {
     // so the write is tried and its failure reported
     if (kxFolderControl::file_exists(path.get_chars()) && !kxFolderControl::folder_exists(path.get_chars())) return;
     if (!kxAssetFiles::write_text_file(path.get_chars(), script_template, strlen(script_template)))
-        printf("Can't write script file: %s\n", path.get_chars());
+        kxDataReport::print("Can't write script file: %s\n", path.get_chars());
 }
 
 // The room folder (every missing level of it) and the blocks file's path.
@@ -47,7 +48,7 @@ static bool prepare_room_folder(const kxBlockEditorSettings& settings, kxString&
     kxString folder;
     if (!settings.get_folder_path(folder) || !settings.get_blocks_path(blocks_path)) return false;
     if (!kxAssetFiles::create_folders(folder.get_chars())) {
-        printf("Can't create folder: %s\n", folder.get_chars());
+        kxDataReport::print("Can't create folder: %s\n", folder.get_chars());
         return false;
     }
     return true;
@@ -115,7 +116,7 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     blocks_doc.print_text(texts[1]);
     const int failed = kxAtomicFile::write_together(paths, texts, 2);
     if (failed >= 0) {
-        printf("Can't write %s: the map and the blocks are left as they were\n", paths[failed]);
+        kxDataReport::print("Can't write %s: the map and the blocks are left as they were\n", paths[failed]);
         return false;
     }
     printf(rewrite ? "rewrote tiled xml!\n" : "created tiled xml!\n");
@@ -127,7 +128,7 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
 // The tilesets lie in the room's parent folder, beside the room folders.
 static bool get_sets_folder(const kxBlockEditorSettings& settings, kxString& out) {
     if (!kxAssetFiles::is_inside_root(settings.path.get_chars())) {
-        printf("Refused tileset folder outside the data root: %s\n", settings.path.get_chars());
+        kxDataReport::print("Refused tileset folder outside the data root: %s\n", settings.path.get_chars());
         return false;
     }
     kxAssetFiles::get_data_path(out, settings.path.get_chars());
@@ -141,7 +142,7 @@ bool write_tilesets(const kxBlockEditorSettings& settings) {
     bool ok = writer.write_tileset_from_image(folder.get_chars(), settings.main_image.get_chars(),
                                               settings.main_set.get_chars(), settings.tile_size);
     if (!kxAssetFiles::is_inside_root(settings.object_set.get_chars()) || settings.object_set.is_empty()) {
-        printf("Refused object tileset name: %s\n", settings.object_set.get_chars());
+        kxDataReport::print("Refused object tileset name: %s\n", settings.object_set.get_chars());
         return false;
     }
     kxString objects = folder;
@@ -160,11 +161,11 @@ bool build_template_tiles(const kxBlockEditorSettings& settings, kxCollisionBloc
     kxString folder;
     kxAssetFiles::get_data_path(folder, "Maps");
     if (!kxAssetFiles::create_folders(folder.get_chars())) {
-        printf("Can't create folder: %s\n", folder.get_chars());
+        kxDataReport::print("Can't create folder: %s\n", folder.get_chars());
         return false;
     }
     if (!bases.write_template_tiles(settings.tile_size)) {
-        printf("Can't write template tiles with tile size: %d\n", settings.tile_size);
+        kxDataReport::print("Can't write template tiles with tile size: %d\n", settings.tile_size);
         return false;
     }
     printf("Built template tiles with tile size: %d.\n", settings.tile_size);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlNode.h"
 #include "tools/asset_tools/kxAssetFiles.h"
@@ -10,7 +11,7 @@ kxBlockEditorSettings::kxBlockEditorSettings() {}
 
 static kxXmlNode find_element(const kxXmlNode& root, const char* name) {
     kxXmlNode node = root.get_child(name);
-    if (!node.is_valid()) printf("Block editor settings lack the element %s\n", name);
+    if (!node.is_valid()) kxDataReport::print("Block editor settings lack the element %s\n", name);
     return node;
 }
 
@@ -23,7 +24,7 @@ static void read_text(const kxXmlNode& node, const char* key, kxString& out) {
 static void read_size(const kxXmlNode& node, const char* key, int fallback, int& out) {
     const int value = node.get_int(key);
     if (value <= 0) {
-        printf("Block editor settings: %s %d is not positive, using %d\n", key, value, fallback);
+        kxDataReport::print("Block editor settings: %s %d is not positive, using %d\n", key, value, fallback);
         out = fallback;
         return;
     }
@@ -83,11 +84,11 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
 
 bool kxBlockEditorSettings::is_room_safe() const {
     if (name.is_empty()) {
-        printf("Block editor settings give no room name\n");
+        kxDataReport::print("Block editor settings give no room name\n");
         return false;
     }
     if (!kxAssetFiles::is_inside_root(path.get_chars()) || !kxAssetFiles::is_inside_root(name.get_chars())) {
-        printf("Refused room path outside the data root: %s\n", folder.get_chars());
+        kxDataReport::print("Refused room path outside the data root: %s\n", folder.get_chars());
         return false;
     }
     return true;

@@ -5,13 +5,14 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxMouse.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxVector3.h"
 #include "foundation/kxXmlNode.h"
 
 namespace {
 kxXmlNode child_or_report(const kxXmlNode& parent, const char* name) {
     kxXmlNode node = parent.get_child(name);
-    if (!node.is_valid()) printf("Object editor settings lack the element %s\n", name);
+    if (!node.is_valid()) kxDataReport::print("Object editor settings lack the element %s\n", name);
     return node;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
+#include "foundation/kxDataReport.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
 #include "tools/object_editor/kxObjectEditorKeyAxes.h"
@@ -152,7 +153,7 @@ bool measure_isometric_parts(kxStaticObjectData* const* objects, int count, kxSp
     if (!image) return false;
     image->load(texture_path);
     if (!image->is_created() || image->get_width() <= 0 || image->get_height() <= 0) {
-        printf("Can't measure isometric parts without the texture %s\n", texture_path);
+        kxDataReport::print("Can't measure isometric parts without the texture %s\n", texture_path);
         image->release();
         return false;
     }

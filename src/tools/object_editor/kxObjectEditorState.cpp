@@ -8,6 +8,7 @@
 #include "engine/kxKeyNames.h"
 #include "engine/kxKeyboard.h"
 #include "engine/kxMouse.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
@@ -20,7 +21,7 @@ const char* const kind_names[kxObjectEditorState::KIND_COUNT] = {"body", "dark a
 
 kxXmlNode settings_node(const kxXmlNode& root, const char* name) {
     kxXmlNode node = root.get_child(name);
-    if (!node.is_valid()) printf("Object editor settings lack the element %s\n", name);
+    if (!node.is_valid()) kxDataReport::print("Object editor settings lack the element %s\n", name);
     return node;
 }
 
@@ -407,7 +408,7 @@ bool kxObjectEditorState::save() {
     }
     relative += settings.result_name;
     if (settings.result_name.is_empty() || !kxAssetFiles::is_inside_root(relative.get_chars())) {
-        printf("Refused object data path outside the data root: %s\n", relative.get_chars());
+        kxDataReport::print("Refused object data path outside the data root: %s\n", relative.get_chars());
         return false;
     }
     kxString path;
