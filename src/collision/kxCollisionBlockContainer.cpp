@@ -252,7 +252,8 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
     }
     if (!kxWorldLimits::holds_cell(p.x, tile_size) || !kxWorldLimits::holds_cell(p.y, tile_size) ||
         !kxWorldLimits::holds_cell(p.z, tile_size)) {
-        kxDataReport::print("ERROR kxCollisionBlockContainer: block (%d, %d, %d) lies outside the world.\n", p.x, p.y, p.z);
+        kxDataReport::print("ERROR kxCollisionBlockContainer: block (%d, %d, %d) lies outside the world.\n", p.x, p.y,
+                            p.z);
         return nullptr;
     }
     kxCollisionBlockSlice* slice = get_slice(p.x);
@@ -893,7 +894,8 @@ bool kxCollisionBlockContainer::serialize(kxBinaryFile& file) {
         if (file.has_error() || !file.is_reading()) break;
         const kxCollisionBlockBase* s = shapes ? shapes->get_base(kind) : nullptr;
         if (!s) {
-            kxDataReport::print("ERROR kxCollisionBlockContainer: unknown block kind %d in %s\n", kind, file.get_path());
+            kxDataReport::print("ERROR kxCollisionBlockContainer: unknown block kind %d in %s\n", kind,
+                                file.get_path());
             continue;
         }
         place_block(kxIntVector3(g[0], g[1], g[2]), s);

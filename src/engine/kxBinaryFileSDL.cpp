@@ -186,7 +186,8 @@ void kxBinaryFileSDL::serialize_image(kxImage& image) {
     if (is_reading()) {
         const size_t n = find_png_length(get_read_cursor(), get_bytes_left());
         if (n == 0) {
-            kxDataReport::print("ERROR binary file: no whole PNG image at byte %zu of %s\n", get_position(), get_path());
+            kxDataReport::print("ERROR binary file: no whole PNG image at byte %zu of %s\n", get_position(),
+                                get_path());
             finish();
             return;
         }
@@ -261,7 +262,7 @@ void kxBinaryFileSDL::serialize_song(kxSong& song) {
 
 void kxBinaryFileSDL::serialize_texture(kxTexture& texture) {
     if (is_writing()) {
-        printf("writing file: %s\n", texture.get_name());
+        printf("writing file: %.256s\n", texture.get_name());
         write_embedded_file(texture.get_name());
         return;
     }

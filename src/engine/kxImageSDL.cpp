@@ -116,8 +116,9 @@ bool kxImageSDL::check_image_size(const void* data, size_t size, const char* wha
     const unsigned side = static_cast<unsigned>(max_texture_size);
     if (bytes <= static_cast<unsigned long long>(max_image_bytes) && w <= side && h <= side) return true;
     // decoding alone would take the memory: refused from its header
-    kxDataReport::print("Error kxImageSDL: image %s of %u x %u pixels is over the limits (%lld bytes, %d pixels a side)\n", what,
-                        w, h, max_image_bytes, max_texture_size);
+    kxDataReport::print(
+        "Error kxImageSDL: image %s of %u x %u pixels is over the limits (%lld bytes, %d pixels a side)\n", what, w, h,
+        max_image_bytes, max_texture_size);
     return false;
 }
 

@@ -6,7 +6,6 @@
 
 #include "foundation/kxDataReport.h"
 
-
 kxBinaryFile::~kxBinaryFile() = default;
 
 bool kxBinaryFile::exists(const char* file_path) {
@@ -127,7 +126,8 @@ void kxBinaryFile::grow(size_t needed) {
 }
 
 void kxBinaryFile::fail_short(size_t needed) {
-    kxDataReport::print("ERROR binary file: %s is cut short, %zu bytes needed at byte %zu\n", path.c_str(), needed, get_position());
+    kxDataReport::print("ERROR binary file: %s is cut short, %zu bytes needed at byte %zu\n", path.c_str(), needed,
+                        get_position());
     error = true;
     mode = MODE_CLOSED;
     limit = cursor;

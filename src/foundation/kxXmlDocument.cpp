@@ -256,8 +256,8 @@ bool kxXmlDocument::read_file(const char* path) {
 
 bool kx_list_has_room(int count, int capacity, const char* who, const char* element, const char* path) {
     if (count < capacity) return true;
-    kxDataReport::print("ERROR %s: no room for more than %d %s elements, the rest of %.256s is not read\n", who, capacity,
-                        element, path ? path : "");
+    kxDataReport::print("ERROR %s: no room for more than %d %s elements, the rest of %.256s is not read\n", who,
+                        capacity, element, path ? path : "");
     return false;
 }
 

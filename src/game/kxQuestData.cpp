@@ -41,7 +41,8 @@ void kxQuestStatus::load_xml(const kxXmlNode& node) {
         target_id = stats.get_int("id");
         count = int_or(stats, "count", 1);
     } else {
-        if (strcmp(word, "manual") != 0) kxDataReport::print("Error kxQuestStatus: status %d has unknown type \"%s\", read as manual\n", id, word);
+        if (strcmp(word, "manual") != 0)
+            kxDataReport::print("Error kxQuestStatus: status %d has unknown type \"%s\", read as manual\n", id, word);
         type = TYPE_MANUAL;
         room_id = int_or(stats, "room_id", -1);
         target_id = int_or(stats, "id", -1);
@@ -95,7 +96,8 @@ void kxQuestData::drop_unknown_ids(int* list, int& count, const char* where) {
         if (find_status(list[i])) {
             list[kept++] = list[i];
         } else {
-            kxDataReport::print("Error kxQuestData: quest %d: %s open list names no status %d, dropped\n", id_name.id, where, list[i]);
+            kxDataReport::print("Error kxQuestData: quest %d: %s open list names no status %d, dropped\n", id_name.id,
+                                where, list[i]);
         }
     }
     count = kept;

@@ -351,7 +351,9 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
         const char* fault = nullptr;
         if (!closed) fault = waiting ? "never opens with \"{\"" : "is not closed by \"};\"";
         else if (depth != 0) fault = "has unbalanced braces";
-        if (fault) kxDataReport::print("ERROR script: script %.256s %d in %.256s %s, left out\n", script.name.get_chars(), script.id, source, fault);
+        if (fault)
+            kxDataReport::print("ERROR script: script %.256s %d in %.256s %s, left out\n", script.name.get_chars(),
+                                script.id, source, fault);
         if (fault || faulty) {
             lines_held -= script.lines.get_count();
             scripts.set_count(current);
@@ -374,7 +376,8 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             if (!line.begins_with("script") && !line.begins_with("Script")) continue;
             ++headers;
             if (scripts.get_count() >= max_scripts) {
-                kxDataReport::print("ERROR script: %.256s holds more than %d scripts, the rest are not read\n", source, max_scripts);
+                kxDataReport::print("ERROR script: %.256s holds more than %d scripts, the rest are not read\n", source,
+                                    max_scripts);
                 break;
             }
             parts.clear();
@@ -389,8 +392,9 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             depth = 0;
             // no id at all is id 0, as it always was; an id that is there must be one
             if (parts.get_count() > 1 && !read_script_id(parts[1], script->id)) {
-                kxDataReport::print("ERROR script: script %.256s in %.256s has the id %.256s, not one from 0 to %d; left out\n",
-                                    script->name.get_chars(), source, parts[1].get_chars(), INT32_MAX);
+                kxDataReport::print(
+                    "ERROR script: script %.256s in %.256s has the id %.256s, not one from 0 to %d; left out\n",
+                    script->name.get_chars(), source, parts[1].get_chars(), INT32_MAX);
                 faulty = true;
             }
             waiting = !(parts.get_count() > 2 && parts[2] == "{");
@@ -425,7 +429,8 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             split_script_line(line, parts);
         }
         if (lines_held + parts.get_count() > max_lines) {
-            kxDataReport::print("ERROR script: %.256s holds more than %d script lines, the rest are not read\n", source, max_lines);
+            kxDataReport::print("ERROR script: %.256s holds more than %d script lines, the rest are not read\n", source,
+                                max_lines);
             faulty = true;
             end_script(true);
             break;
@@ -434,8 +439,9 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             if (p == "{") ++depth;
             else if (p == "}" && --depth < 0) depth = -(1 << 20);  // a block closed before it opened stays unbalanced
             if (!faulty && has_number_past_int(p)) {
-                kxDataReport::print("ERROR script: script %.256s %d in %.256s holds a number past the range of an int, left out\n",
-                                    script.name.get_chars(), script.id, source);
+                kxDataReport::print(
+                    "ERROR script: script %.256s %d in %.256s holds a number past the range of an int, left out\n",
+                    script.name.get_chars(), script.id, source);
                 faulty = true;
             }
         }
@@ -450,8 +456,9 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
         for (const kxString& l : s.lines) {
             const int id = called_script_id(l);
             if (id >= 0 && !get_script(id)) {
-                kxDataReport::print("ERROR script: script %.256s %d in %.256s calls do_script(%d), which is no script of its list\n",
-                                    s.name.get_chars(), s.id, source, id);
+                kxDataReport::print(
+                    "ERROR script: script %.256s %d in %.256s calls do_script(%d), which is no script of its list\n",
+                    s.name.get_chars(), s.id, source, id);
                 break;
             }
         }
@@ -537,8 +544,8 @@ void kxScriptList::serialize(kxBinaryFile& file) {
         scratch->serialize(file, none);
     }
     if (file.is_reading() && (n > keep || line_budget < 0))
-        kxDataReport::print("ERROR script: %s holds more than %d scripts or %d script lines, the rest are not kept\n", file.get_path(),
-                            max_scripts, max_lines);
+        kxDataReport::print("ERROR script: %s holds more than %d scripts or %d script lines, the rest are not kept\n",
+                            file.get_path(), max_scripts, max_lines);
 }
 
 void kxScriptList::print() const {

@@ -38,8 +38,8 @@ void kxGuiTileFrame::init(const kxGuiTileFrameData& data, kxSpriteDataContainer*
     if (static_cast<long long>(columns) * rows > max_cells) {
         const int c = columns > max_cells ? max_cells : columns;
         const int r = max_cells / c;
-        kxDataReport::print("ERROR kxGuiTileFrame: %d x %d cells are more than %d, keeping %d x %d\n", columns, rows, max_cells, c,
-                            r < rows ? r : rows);
+        kxDataReport::print("ERROR kxGuiTileFrame: %d x %d cells are more than %d, keeping %d x %d\n", columns, rows,
+                            max_cells, c, r < rows ? r : rows);
         columns = c;
         if (r < rows) rows = r;
     }

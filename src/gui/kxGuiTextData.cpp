@@ -20,7 +20,8 @@ void kxGuiColorData::serialize(kxBinaryFile& file) {
 // The child, or a line naming it when the record lacks it (the null handle then reads defaults).
 static kxXmlNode required_child(const kxXmlNode& node, const char* name) {
     const kxXmlNode child = node.get_child(name);
-    if (!child.is_valid()) kxDataReport::print("ERROR kxGuiTextData: missing element %s in %s\n", name, node.get_name());
+    if (!child.is_valid())
+        kxDataReport::print("ERROR kxGuiTextData: missing element %s in %s\n", name, node.get_name());
     return child;
 }
 

@@ -16,7 +16,8 @@ void kxItemGrid::init(const kxGuiItemGridData& d, const kxSpriteFont* font, kxSp
     columns = d.reveal_grid_size.x;
     visible_rows = d.reveal_grid_size.y;
     if (columns < 1 || columns > max_cells || visible_rows < 1) {
-        kxDataReport::print("ERROR kxItemGrid: grid size %d x %d, using columns 1 to 64 and at least one row\n", columns, visible_rows);
+        kxDataReport::print("ERROR kxItemGrid: grid size %d x %d, using columns 1 to 64 and at least one row\n",
+                            columns, visible_rows);
         columns = columns < 1 ? 1 : (columns > max_cells ? max_cells : columns);
         if (visible_rows < 1) visible_rows = 1;
     }

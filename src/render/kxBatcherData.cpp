@@ -14,8 +14,8 @@ namespace {
 int bound_count(int value, int bound, const char* who, const char* field, const char* what, const kxString& name) {
     if (value >= 0 && value <= bound) return value;
     const int used = value < 0 ? 0 : bound;
-    kxDataReport::print("ERROR %s: %s %d of %s %s is outside 0..%d, %d is used\n", who, field, value, what, name.get_chars(), bound,
-                        used);
+    kxDataReport::print("ERROR %s: %s %d of %s %s is outside 0..%d, %d is used\n", who, field, value, what,
+                        name.get_chars(), bound, used);
     return used;
 }
 

@@ -74,7 +74,7 @@ void kxShaderGL::check_compile() {
     GLint status = GL_FALSE;
     glGetShaderiv(handle, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
-        printf("shader : %s glitch\n", get_name());
+        printf("shader : %.256s glitch\n", get_name());
         fflush(stdout);
         exit(1);
     }

@@ -57,8 +57,10 @@ bool kxSpriteDataContainer::check_image(const kxTexture& texture) const {
     const kxPair size = texture.get_size();
     if (size.x <= 0 || size.y <= 0) return false;
     if (size.x >= reach.x && size.y >= reach.y) return true;
-    kxDataReport::print("ERROR kxSpriteDataContainer: the image %.256s is %d x %d, smaller than the %d x %d the sprites of %.256s reach\n",
-                        texture.get_name(), size.x, size.y, reach.x, reach.y, name.get_chars());
+    kxDataReport::print(
+        "ERROR kxSpriteDataContainer: the image %.256s is %d x %d, smaller than the %d x %d the sprites of %.256s "
+        "reach\n",
+        texture.get_name(), size.x, size.y, reach.x, reach.y, name.get_chars());
     return false;
 }
 

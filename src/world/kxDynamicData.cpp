@@ -60,7 +60,8 @@ void kxDynamicList::serialize(kxBinaryFile& file) {
         if (!file.is_reading()) list.set_count(list.get_count() - 1);
     }
     if (file.is_reading() && n > capacity)
-        kxDataReport::print("ERROR kxDynamicList: %s holds %d dynamic sets, the first %d are kept\n", file.get_path(), n, capacity);
+        kxDataReport::print("ERROR kxDynamicList: %s holds %d dynamic sets, the first %d are kept\n", file.get_path(),
+                            n, capacity);
 }
 
 kxDynamicData* kxDynamicList::find(int id) {

@@ -25,7 +25,8 @@ const kxTiledProperty* find_key(const kxTiledObject& object, const kxTiledTile* 
 
 int checked_direction(int direction, int object_id) {
     if (direction >= 0 && direction < 8) return direction;
-    kxDataReport::print("Error kxObjectPlacement: direction %d of object %d is not 0..7, taking 0\n", direction, object_id);
+    kxDataReport::print("Error kxObjectPlacement: direction %d of object %d is not 0..7, taking 0\n", direction,
+                        object_id);
     return 0;
 }
 

@@ -83,8 +83,8 @@ void check_tileset_images(kxTiledSet& set, const char* set_file) {
     check(set.image);
     for (int i = 0; i < set.get_tile_count(); ++i) check(set.get_tile_at(i)->get_image());
     if (missing > 0)
-        kxDataReport::print("Error kxTiledSet: tileset %.256s of %.256s misses %d image(s), the first %.256s\n", set.get_name(), set_file,
-                            missing, wanted.get_chars());
+        kxDataReport::print("Error kxTiledSet: tileset %.256s of %.256s misses %d image(s), the first %.256s\n",
+                            set.get_name(), set_file, missing, wanted.get_chars());
 }
 
 // Children of one name along the sibling run (null: every child).
@@ -504,9 +504,11 @@ void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
         while (kxTiledObject* object = group.next_object(index)) turned += object->flipped_diagonally;
     }
     if (turned > 0)
-        kxDataReport::print("Error kxTiledMap: %d tile objects of %.256s are flipped diagonally; that is not supported, they keep their "
-                            "other flips\n",
-                            turned, path);
+        kxDataReport::print(
+            "Error kxTiledMap: %d tile objects of %.256s are flipped diagonally; that is not supported, they keep "
+            "their "
+            "other flips\n",
+            turned, path);
 }
 
 void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const char* path) {
@@ -541,8 +543,9 @@ void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const ch
         if (gid != 0) layer.add_cell(i % w, i / w, gid);
     }
     if (flipped > 0)
-        kxDataReport::print("Error kxTiledMap: layer %.256s of %.256s has %d flipped tiles; tiles are not flipped, they are left out\n",
-                            layer_name, path, flipped);
+        kxDataReport::print(
+            "Error kxTiledMap: layer %.256s of %.256s has %d flipped tiles; tiles are not flipped, they are left out\n",
+            layer_name, path, flipped);
 }
 
 kxTiledProperty* kxTiledMap::get_property(const char* name) {

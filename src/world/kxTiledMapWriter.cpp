@@ -144,8 +144,8 @@ bool template_covers(const kxWorldTileContainer& tiles, const kxPairBox& g, int 
                      const char* map) {
     const int largest = largest_tile_id(tiles, g);
     if (largest < tile_count) return true;
-    kxDataReport::print("Error kxTiledMapWriter: tile id %d lies beyond the %d tiles of %s; %s is not written\n", largest, tile_count,
-                        tileset, map);
+    kxDataReport::print("Error kxTiledMapWriter: tile id %d lies beyond the %d tiles of %s; %s is not written\n",
+                        largest, tile_count, tileset, map);
     return false;
 }
 
@@ -496,7 +496,8 @@ bool kxTiledMapWriter::write_tileset_from_image(const char* folder, const char* 
     output += "/";
     if (image_base.is_empty() || tileset_base.is_empty() || !inside_data_root(tileset_path.get_chars()) ||
         !inside_data_root(output.get_chars())) {
-        kxDataReport::print("Error kxTiledMapWriter: tileset output outside the data root: %s\n", tileset_path.get_chars());
+        kxDataReport::print("Error kxTiledMapWriter: tileset output outside the data root: %s\n",
+                            tileset_path.get_chars());
         return false;
     }
 
@@ -562,7 +563,7 @@ bool kxTiledMapWriter::write_tileset_from_image(const char* folder, const char* 
 
     // Only this sheet's own tiles are deleted: other files in the folder are the designer's.
     if (kxFolderControl::folder_exists(output.get_chars())) {
-        printf("Clearing contents in folder %s\n", output.get_chars());
+        printf("Clearing contents in folder %.256s\n", output.get_chars());
         kxDataVector<kxString> files;
         kxFolderControl::list_files(output.get_chars(), files);
         for (int i = 0; i < files.get_count(); ++i)

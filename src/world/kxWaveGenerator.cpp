@@ -20,7 +20,8 @@ const int max_components = 32;
 
 bool valid(const kxWaveSettings& s) {
     if (s.frame_count < 1 || s.height < 1 || s.width < 1 || s.frame_count > 100000 || s.height > 4096) {
-        kxDataReport::print("Error kxWaveGenerator: %d frames of %d x %d can't be made\n", s.frame_count, s.width, s.height);
+        kxDataReport::print("Error kxWaveGenerator: %d frames of %d x %d can't be made\n", s.frame_count, s.width,
+                            s.height);
         return false;
     }
     return true;
@@ -29,7 +30,8 @@ bool valid(const kxWaveSettings& s) {
 int clamp_width(int w) {
     if (w < 1 || w > kxWaterSpring::max_columns) {
         const int c = w < 1 ? 1 : kxWaterSpring::max_columns;
-        kxDataReport::print("Error kxWaveGenerator: width %d is not 1 to %d, using %d\n", w, kxWaterSpring::max_columns, c);
+        kxDataReport::print("Error kxWaveGenerator: width %d is not 1 to %d, using %d\n", w, kxWaterSpring::max_columns,
+                            c);
         return c;
     }
     return w;

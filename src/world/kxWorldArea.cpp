@@ -61,8 +61,9 @@ void report_uncovered_gids(kxTiledMap& map, const char* path) {
         while (kxTiledObject* object = group->next_object(index)) check(object->gid);
     }
     if (count > 0)
-        kxDataReport::print("ERROR kxWorldArea: the map %.256s places gid %d, which no tileset covers (%d cells in all)\n", path, first,
-                            count);
+        kxDataReport::print(
+            "ERROR kxWorldArea: the map %.256s places gid %d, which no tileset covers (%d cells in all)\n", path, first,
+            count);
 }
 
 }  // namespace
@@ -328,8 +329,9 @@ void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map, const ch
         }
     }
     if (missing > 0)
-        kxDataReport::print("ERROR kxWorldArea: the map %.256s names sprite %.256s, which the atlas %.256s lacks (%d cells in all)\n",
-                            map_path ? map_path : "", first_missing->value.get_chars(), sprites.get_name().get_chars(), missing);
+        kxDataReport::print(
+            "ERROR kxWorldArea: the map %.256s names sprite %.256s, which the atlas %.256s lacks (%d cells in all)\n",
+            map_path ? map_path : "", first_missing->value.get_chars(), sprites.get_name().get_chars(), missing);
 
     // see-through groups
     auto groups = std::make_unique<kxTileTransparentGroups>();

@@ -141,7 +141,8 @@ void kxWorldStaticObject::build_parts() {
         if (b.type == kxStaticObjectBodyData::TYPE_ISOMETRIC) {
             kxCollisionIsometric* iso = w->isometrics.alloc();
             if (!iso) {
-                kxDataReport::print("ERROR StaticObject: no isometric object left for a part of object %d\n", placement.id);
+                kxDataReport::print("ERROR StaticObject: no isometric object left for a part of object %d\n",
+                                    placement.id);
                 continue;
             }
             r.isometric = true;
@@ -166,7 +167,8 @@ void kxWorldStaticObject::build_parts() {
             if (b.collision) {
                 kxCollisionBody* body = w->static_bodies.alloc();
                 if (!body) {
-                    kxDataReport::print("ERROR StaticObject: no static body left for a part of object %d\n", placement.id);
+                    kxDataReport::print("ERROR StaticObject: no static body left for a part of object %d\n",
+                                        placement.id);
                     continue;
                 }
                 kxCollisionBodyStats stats;

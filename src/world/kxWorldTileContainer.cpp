@@ -177,8 +177,8 @@ kxIntVector3 kxWorldTileContainer::get_block_position(const kxPair& cell, int le
     if (level < 0 || level >= l.count) level = l.count - 1;
     const kxCollisionBlock* b = l.items[level]->get_block_for_row(cell.y);
     if (!b) {
-        kxDataReport::print("Error kxWorldTileContainer, can't find any block in slice. (%d, %d)and layer %d\n", cell.x, cell.y,
-                            level);
+        kxDataReport::print("Error kxWorldTileContainer, can't find any block in slice. (%d, %d)and layer %d\n", cell.x,
+                            cell.y, level);
         return kxIntVector3(0, 0, 0);
     }
     return b->get_grid_position();
@@ -241,8 +241,8 @@ kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int 
     if (found_count == 0) {
         char xs[16], ys[16];
         kxDataReport::print("%s: Can't find any blocks for (%s, %s) with layer %d\n",
-                            wall ? "ERROR WorldTileContainer wall pos" : "ERROR WorldTileContainer", p.x.get_text(xs, 3),
-                            p.y.get_text(ys, 3), level);
+                            wall ? "ERROR WorldTileContainer wall pos" : "ERROR WorldTileContainer",
+                            p.x.get_text(xs, 3), p.y.get_text(ys, 3), level);
         return kxFixedVector3(p.x, p.y, kxFixed::zero);
     }
     Candidate best = found[0];

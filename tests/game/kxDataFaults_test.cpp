@@ -330,7 +330,9 @@ TEST_F(DataFaults, ABurstFromOneFileGivesTwentyLinesAndACountOfShortLines) {
         for (int i = 0; i < count; ++i) out += s;
         return out;
     };
-    auto world = [&](const std::string& body) { kxtest::write_file(dir.file("world.xml"), "<world>" + body + "</world>"); };
+    auto world = [&](const std::string& body) {
+        kxtest::write_file(dir.file("world.xml"), "<world>" + body + "</world>");
+    };
     std::string priced;
     for (int i = 1; i <= 256; ++i) priced += "<item id=\"" + n(i) + "\"><price buy=\"-1\"/></item>";
     const std::string rooms = repeat("<room id=\"1\" name=\"r\"/>", 40);
@@ -346,23 +348,34 @@ TEST_F(DataFaults, ABurstFromOneFileGivesTwentyLinesAndACountOfShortLines) {
     auto read_items = [&] { db->load_item_file(path.c_str()); };
     const std::vector<Burst> bursts = {
         {"areas past their rooms",
-         [&] { world("<areas>" + repeat("<area id=\"1\"><rooms>" + rooms + "</rooms></area>", 120) + "</areas>"); }, read_world, 21},
-        {"item ids used twice", [&] { kxtest::write_file(path, "<items>" + repeat("<item id=\"1\"/>", 2000) + "</items>"); }, read_items,
-         21},
+         [&] { world("<areas>" + repeat("<area id=\"1\"><rooms>" + rooms + "</rooms></area>", 120) + "</areas>"); },
+         read_world, 21},
+        {"item ids used twice",
+         [&] { kxtest::write_file(path, "<items>" + repeat("<item id=\"1\"/>", 2000) + "</items>"); }, read_items, 21},
         {"item prices below 0", [&] { kxtest::write_file(path, "<items>" + priced + "</items>"); }, read_items, 21},
         {"outfit ids below 0", [&] { kxtest::write_file(path, "<o>" + repeat("<outfit id=\"-1\"/>", 2000) + "</o>"); },
          [&] { characters->load_outfit_file(path.c_str()); }, 21},
-        {"area objects of ids below 0", [&] { kxtest::write_file(path, "<a>" + repeat("<static id=\"-1\"/>", 100) + "</a>"); },
+        {"area objects of ids below 0",
+         [&] { kxtest::write_file(path, "<a>" + repeat("<static id=\"-1\"/>", 100) + "</a>"); },
          [&] { objects->load_xml(path.c_str()); }, 21},
         {"quest status of a huge type",
-         [&] { kxtest::write_file(path, "<q><quest id=\"1\"><statuses><status id=\"1\"><stats type=\"" + huge + "\"/></status></statuses></quest></q>"); },
+         [&] {
+             kxtest::write_file(path, "<q><quest id=\"1\"><statuses><status id=\"1\"><stats type=\"" + huge +
+                                          "\"/></status></statuses></quest></q>");
+         },
          [&] { db->load_quest_file(path.c_str()); }, 1},
         {"relationship npc of a huge name listed again",
-         [&] { kxtest::write_file(path, "<r><stats min_value=\"-10\" max_value=\"10\"/><npcs>" + repeat("<npc name=\"" + huge + "\"/>", 30) + "</npcs></r>"); },
+         [&] {
+             kxtest::write_file(path, "<r><stats min_value=\"-10\" max_value=\"10\"/><npcs>" +
+                                          repeat("<npc name=\"" + huge + "\"/>", 30) + "</npcs></r>");
+         },
          [&] { db->load_relationship_file(path.c_str()); }, 21},
         {"item files of huge names",
-         [&] { world("<quest path=\"Q\"><item_datas>" + repeat("<data name=\"" + huge + "\"/>", 25) + "</item_datas></quest>"); }, read_world,
-         21},
+         [&] {
+             world("<quest path=\"Q\"><item_datas>" + repeat("<data name=\"" + huge + "\"/>", 25) +
+                   "</item_datas></quest>");
+         },
+         read_world, 21},
         {"two item files of 15 faults each",
          [&] {
              kxtest::write_file(dir.file("a.xml"), twice(1));
@@ -371,7 +384,10 @@ TEST_F(DataFaults, ABurstFromOneFileGivesTwentyLinesAndACountOfShortLines) {
          },
          read_world, 30},
         {"map layers of no size",
-         [&] { kxtest::write_file(path, "<map width=\"1\" height=\"1\"><layer name=\"" + huge + "\"/>" + repeat("<layer name=\"a\"/>", 500) + "</map>"); },
+         [&] {
+             kxtest::write_file(path, "<map width=\"1\" height=\"1\"><layer name=\"" + huge + "\"/>" +
+                                          repeat("<layer name=\"a\"/>", 500) + "</map>");
+         },
          [&] { map->load(path.c_str()); }, 21},
     };
     for (const Burst& b : bursts) {

@@ -38,7 +38,8 @@ void kxComputerFile::load_xml(const kxXmlNode& node, kxComputerData& computer, i
     }
     for (kxXmlNode c = node.get_child("file"); c.is_valid(); c = c.get_next("file")) {
         if (depth + 1 > max_depth) {
-            kxDataReport::print("ERROR kxComputerFile: deeper than %d levels, skipped: %s\n", max_depth, c.get_string("name"));
+            kxDataReport::print("ERROR kxComputerFile: deeper than %d levels, skipped: %s\n", max_depth,
+                                c.get_string("name"));
             continue;
         }
         // the list may move here: the parent is found again by its index

@@ -64,8 +64,9 @@ void kxComputerBackground::layout(const kxVector2& size, int pixel_snap) {
                 for (int c = 0; c < columns; ++c) {
                     kxGuiPicture* p = take_picture();
                     if (!p) {
-                        kxDataReport::print("ERROR kxComputerBackground: more than %d wallpaper pictures, the rest left empty\n",
-                                            max_pictures);
+                        kxDataReport::print(
+                            "ERROR kxComputerBackground: more than %d wallpaper pictures, the rest left empty\n",
+                            max_pictures);
                         full = true;
                         break;
                     }
@@ -234,7 +235,8 @@ void kxComputerToolbar::build(const kxComputerToolbarTheme* t, const kxComputerG
     style.align = 4;
     style.color = t->bg_color;
     const int texts = t->buttons.get_count();
-    if (texts > max_texts) kxDataReport::print("ERROR kxComputerToolbar: %d button texts, the first %d kept\n", texts, max_texts);
+    if (texts > max_texts)
+        kxDataReport::print("ERROR kxComputerToolbar: %d button texts, the first %d kept\n", texts, max_texts);
     for (int i = 0; i < texts && i < max_texts; ++i) {
         Button& b = buttons[count++];
         b.element.add_child(&b.base);

@@ -77,8 +77,8 @@ bool kxHitTileGeometry::init(const kxPair& grid, const kxPair& tile) {
     const int64_t room_h = static_cast<int64_t>(grid.y) * tile.y;
     if (grid.x < 1 || grid.y < 1 || tile.x < 1 || tile.y < 1 || cells > MAX_CELLS || room_w > 2147483 ||
         room_h > 2147483) {
-        kxDataReport::print("ERROR kxHitTileGeometry init: bad size, %d x %d tiles of %d x %d pixels\n", grid.x, grid.y, tile.x,
-                            tile.y);
+        kxDataReport::print("ERROR kxHitTileGeometry init: bad size, %d x %d tiles of %d x %d pixels\n", grid.x, grid.y,
+                            tile.x, tile.y);
         tile_w = tile_h = 0;
         tile_size.set_zero();
         return false;
@@ -104,7 +104,8 @@ void kxHitTileGeometry::clear() {
 
 bool kxHitTileGeometry::check_cell(const kxPair& cell) const {
     if (is_inside(cell)) return true;
-    kxDataReport::print("ERROR kxHitTileGeometry: cell (%d, %d) is off the %d x %d grid\n", cell.x, cell.y, width, height);
+    kxDataReport::print("ERROR kxHitTileGeometry: cell (%d, %d) is off the %d x %d grid\n", cell.x, cell.y, width,
+                        height);
     return false;
 }
 

@@ -44,7 +44,8 @@ bool kxParallaxLayerData::operator==(const kxParallaxLayerData& o) const {
 
 void kxParallaxData::add_image_layer(const kxTiledImageLayer& image_layer) {
     if (layer_count >= max_layers) {
-        kxDataReport::print("Parallax: more than %d image layers, %s ignored\n", max_layers, image_layer.name.get_chars());
+        kxDataReport::print("Parallax: more than %d image layers, %s ignored\n", max_layers,
+                            image_layer.name.get_chars());
         return;
     }
     kxParallaxLayerData& layer = layers[layer_count++];
@@ -60,7 +61,8 @@ void kxParallaxData::add_image_layer(const kxTiledImageLayer& image_layer) {
     // the reader's look-up is not const; it changes nothing
     kxTiledImageLayer& source = const_cast<kxTiledImageLayer&>(image_layer);
     if (const kxTiledProperty* name = source.get_property("sprite")) sprite.sprite = name->value;
-    else kxDataReport::print("Error: No sprite set for Parallax layer.\n");
+    else
+        kxDataReport::print("Error: No sprite set for Parallax layer.\n");
     if (const kxTiledProperty* x = source.get_property("speed_x")) layer.speed.x.parse_text(x->value.get_chars());
     if (const kxTiledProperty* y = source.get_property("speed_y")) layer.speed.y.parse_text(y->value.get_chars());
 }

@@ -117,11 +117,13 @@ bool kxSidescrollArea::build_room_caches(int minigame_id, int* written_ids, int&
         bool seen = false;
         for (int k = 0; k < written_count; ++k) seen = seen || written_ids[k] == entry.id;
         if (seen) {
-            kxDataReport::print("Side-scroller room %d is listed again in area %d, its cache is written once\n", entry.id, id);
+            kxDataReport::print("Side-scroller room %d is listed again in area %d, its cache is written once\n",
+                                entry.id, id);
             continue;
         }
         if (!read_map(entry, *data)) {
-            kxDataReport::print("Side-scroller room %d: no room in %s, no cache written\n", entry.id, entry.file.get_chars());
+            kxDataReport::print("Side-scroller room %d: no room in %s, no cache written\n", entry.id,
+                                entry.file.get_chars());
             all = false;
             continue;
         }

@@ -240,8 +240,8 @@ bool slice_tiles(const char* folder, const char* file, kxPair tile_size) {
     const int columns = sheet->get_width() / tile_size.x;
     const int rows = sheet->get_height() / tile_size.y;
     if (columns == 0 || rows == 0) {
-        kxDataReport::print("ERROR slice_tiles: tile %d x %d larger than the sheet %d x %d: %s\n", tile_size.x, tile_size.y,
-                            sheet->get_width(), sheet->get_height(), sheet_path.get_chars());
+        kxDataReport::print("ERROR slice_tiles: tile %d x %d larger than the sheet %d x %d: %s\n", tile_size.x,
+                            tile_size.y, sheet->get_width(), sheet->get_height(), sheet_path.get_chars());
         sheet->release();
         return false;
     }

@@ -108,7 +108,8 @@ kxPlyData::ReadResult kxPlyData::read_text(const char* source, size_t length, co
     const long long left = static_cast<long long>(end - cursor) + 1;
     const long long declared = static_cast<long long>(vertex_count) + face_count;
     if (declared > left || vertex_count > max_count || face_count > max_count) {
-        kxDataReport::print("ERROR kxPlyData: counts %d and %d larger than the file: %s\n", vertex_count, face_count, name);
+        kxDataReport::print("ERROR kxPlyData: counts %d and %d larger than the file: %s\n", vertex_count, face_count,
+                            name);
         return read_faulty;
     }
 
@@ -174,9 +175,12 @@ kxPlyData::ReadResult kxPlyData::read_text(const char* source, size_t length, co
         }
     }
     if (not_finite) kxDataReport::print("ERROR kxPlyData: values that are not finite numbers read as 0: %s\n", name);
-    if (bad_count) kxDataReport::print("ERROR kxPlyData: faces with an index count outside 1 .. %d left empty: %s\n", max_face_indices, name);
+    if (bad_count)
+        kxDataReport::print("ERROR kxPlyData: faces with an index count outside 1 .. %d left empty: %s\n",
+                            max_face_indices, name);
     if (bad_face) kxDataReport::print("ERROR kxPlyData: faces with bad indices left empty: %s\n", name);
-    if (short_line) kxDataReport::print("ERROR kxPlyData: lines with fewer values than the header declares: %s\n", name);
+    if (short_line)
+        kxDataReport::print("ERROR kxPlyData: lines with fewer values than the header declares: %s\n", name);
     if (short_file) kxDataReport::print("ERROR kxPlyData: file ends before its counts: %s\n", name);
     return not_finite || bad_count || bad_face || short_line || short_file ? read_faulty : read_ok;
 }

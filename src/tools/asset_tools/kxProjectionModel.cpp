@@ -93,7 +93,8 @@ void kxProjectionModel::add_triangle(const kxPlyVertex& a, const kxPlyVertex& b,
     if (!(view_direction.get_dot(get_triangle_normal(sheared[0], sheared[1], sheared[2])) < 0.0f)) return;
 
     if (triangles.get_count() >= triangles.get_capacity()) {
-        kxDataReport::print("ERROR kxDataVector: No room when calling alloc for %s\n", "N17kxProjectionModel15kxModelTriangleE");
+        kxDataReport::print("ERROR kxDataVector: No room when calling alloc for %s\n",
+                            "N17kxProjectionModel15kxModelTriangleE");
         return;
     }
     kxModelTriangle& t = *triangles.alloc();
@@ -207,7 +208,8 @@ bool kxProjectionModel::bake_turn(int count, float scale, float ratio) {
     const float half = ceilf(1.5f * reach);
     if (!(half >= 0.5f && half <= static_cast<float>(max_size / 2))) {
         width = height = 0;
-        kxDataReport::print("ERROR kxProjectionModel: map size %.0f x %.0f outside 1 .. %d\n", 2.0f * half, 2.0f * half, max_size);
+        kxDataReport::print("ERROR kxProjectionModel: map size %.0f x %.0f outside 1 .. %d\n", 2.0f * half, 2.0f * half,
+                            max_size);
         return false;
     }
     width = height = 2 * static_cast<int>(half);
