@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "collision/kxCollisionBlockBases.h"
@@ -10,6 +11,7 @@
 #include "game/kxWorldLight.h"
 #include "game/kxWorldRenderer.h"
 #include "kxWorldRenderFixture.h"
+#include "render/kxVertexTypes.h"
 #include "world/kxLightData.h"
 #include "world/kxWaterMotion.h"
 #include "world/kxWorldTileContainer.h"
@@ -153,6 +155,133 @@ TEST_F(SeeThroughWall, TheWallFadesItsGroupWhileItHidesTheViewerAndOnlyThen) {
 
     frame(true, opaque, transparent);
     EXPECT_GT(transparent, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The street's way of drawing slices (render objects handed out by the renderer every frame)
+// with a point and a spot light and a viewer that moves about the floor: the batchers of a frame
+// drawn after others must hold the bytes a renderer that draws only that frame gives them, what
+// ever changed since the frame before.
+class SliceFrames : public SeeThroughWall {
+protected:
+    struct Scene {
+        const char* name;
+        int camera_x, camera_y;
+        kxFixedVector3 point, spot;
+        int point_color;  // index into point_data
+        kxColor sun;
+        kxFixedCube viewer;
+    };
+    struct Drawn {
+        int type, layer, count;
+        std::vector<unsigned char> bytes;
+        bool operator==(const Drawn& o) const {
+            return type == o.type && layer == o.layer && count == o.count && bytes == o.bytes;
+        }
+    };
+
+    void SetUp() override {
+        SeeThroughWall::SetUp();
+        point_data[0] = point_light_data(120, kxColor(120, 90, 60, 255));
+        point_data[1] = point_light_data(120, kxColor(40, 110, 160, 255));
+        spot_data = point_light_data(160, kxColor(90, 90, 140, 255));
+        spot_data.type = kxLightData::TYPE_SPOT;
+        spot_data.direction = kxFixedVector3(0, 1, 2);
+        spot_data.inner = kxFixed::from_int(40);
+        spot_data.outer = kxFixed::from_int(80);
+    }
+
+    // One frame of the scene; the batchers it handed the engine, emptied as presenting does.
+    std::vector<Drawn> draw(kxWorldRenderer& r, const Scene& s) {
+        kxWorldLight point, spot;
+        point.init(&point_data[s.point_color], nullptr);
+        point.place_at(s.point);
+        spot.init(&spot_data, nullptr);
+        spot.place_at(s.spot);
+        viewer.set_bounds(s.viewer);
+        const kxFixedBox rect = s.viewer.get_projected_box();
+        viewer.set_rect(rect);
+        viewer.set_cover_rect(rect);
+        r.begin_frame(box(s.camera_x, s.camera_y, s.camera_x + 640, s.camera_y + 360), kxFixed::from_int(48),
+                      kxRect(0, 0, 1, 1));
+        r.set_light_colors(s.sun, kxColor(30, 30, 30, 255));
+        r.add_light(&point);
+        r.add_light(&spot);
+        for (kxWorldTileSlice& t : tiles->get_slice_pool()) {
+            t.set_light_color(kxColor(200, 190, 180, 255));
+            kxWorldRenderTileSlice* o = r.new_tile_slice();
+            o->set_slice(&t);
+            r.add_tile_slice(o);
+        }
+        r.add_object(&viewer, 1);
+        r.draw();
+        std::vector<Drawn> out;
+        for (kxBaseBatcher* b : engine.batchers) {
+            const unsigned char* p = static_cast<const unsigned char*>(b->get_vertex_bytes());
+            const size_t n = static_cast<size_t>(b->get_count()) * get_vertex_size(b->get_vertex_type());
+            out.push_back({b->get_vertex_type(), b->get_render_layer(), b->get_count(),
+                           std::vector<unsigned char>(p, p + n)});
+            b->clear();
+        }
+        engine.present();
+        return out;
+    }
+
+    kxLightData point_data[2];
+    kxLightData spot_data;
+};
+
+TEST_F(SliceFrames, EveryFrameHasTheBytesOfAFirstFrame) {
+    const kxFixedVector3 p0(96, 96, -10), s0(150, 60, -80);
+    const kxColor sun(50, 50, 50, 255);
+    const kxFixedCube aside = cube(150, 60, -40, 174, 76, 0), behind = cube(60, 100, -40, 84, 116, 0),
+                      back = cube(100, 8, -40, 124, 24, 0);
+    // each step changes what its name says against the step before
+    const Scene steps[] = {
+        {"first", -100, -200, p0, s0, 0, sun, aside},
+        {"nothing changed", -100, -200, p0, s0, 0, sun, aside},
+        {"nothing changed again", -100, -200, p0, s0, 0, sun, aside},
+        {"camera moved", -93, -197, p0, s0, 0, sun, aside},
+        {"point light moved", -93, -197, kxFixedVector3(110, 80, -10), s0, 0, sun, aside},
+        {"point light coloured", -93, -197, kxFixedVector3(110, 80, -10), s0, 1, sun, aside},
+        {"spot light moved", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1, sun, aside},
+        {"frame colours", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
+         kxColor(200, 170, 150, 255), aside},
+        {"wall see-through", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
+         kxColor(200, 170, 150, 255), behind},
+        {"wall see-through still", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
+         kxColor(200, 170, 150, 255), behind},
+        {"wall solid again", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
+         kxColor(200, 170, 150, 255), aside},
+        {"viewer moved to the back", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
+         kxColor(200, 170, 150, 255), back},
+    };
+    auto kept = std::make_unique<kxWorldRenderer>();
+    kept->init(nullptr, kxVector2(640, 360));
+    std::vector<Drawn> before;
+    for (const Scene& s : steps) {
+        const std::vector<Drawn> drawn = draw(*kept, s);
+        auto fresh = std::make_unique<kxWorldRenderer>();
+        fresh->init(nullptr, kxVector2(640, 360));
+        const std::vector<Drawn> first = draw(*fresh, s);
+        EXPECT_TRUE(drawn == first) << s.name;
+        // both lights reach the slices, and the wall is set aside while it hides the viewer
+        int lit[VERTEX_TYPE_COUNT] = {};
+        for (const Drawn& d : drawn) lit[d.type] += d.count;
+        EXPECT_GT(lit[VERTEX_SHORT], 0) << s.name;
+        EXPECT_GT(lit[VERTEX_SPOT], 0) << s.name;
+        EXPECT_EQ(s.viewer == behind, kept->get_transparent_packs_in_use() > 0) << s.name;
+        // the step changed the frame, or it did not
+        const bool same = std::string(s.name).find("still") != std::string::npos ||
+                          std::string(s.name).find("nothing") != std::string::npos;
+        if (!before.empty()) {
+            EXPECT_EQ(same, drawn == before) << s.name;
+        }
+        before = drawn;
+    }
 }
 
 }  // namespace
