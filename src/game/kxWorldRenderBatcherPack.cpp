@@ -90,20 +90,26 @@ void kxWorldRenderBatcherPackOpaque::add_light_projection(const kxDoubleSprite& 
     light_projection.add_triple_sprite(polygon, depth);
 }
 
+int kxWorldRenderBatcherPackOpaque::find_spot(const kxWorldLight& light) const {
+    for (int i = 0; i < spots_in_use; ++i)
+        if (spots[i].light->is_same(light)) return i;
+    return -1;
+}
+
+int kxWorldRenderBatcherPackOpaque::take_spot(const kxWorldLight& light) {
+    const int found = find_spot(light);
+    if (found >= 0 || spots_in_use >= MAX_SPOTS) return found;
+    SpotSlot& s = spots[spots_in_use];
+    s.light = &light;
+    light.set_uniforms(*s.batcher.get_uniforms());
+    return spots_in_use++;
+}
+
 void kxWorldRenderBatcherPackOpaque::add_light(const kxWorldLight& light, const kxShortSprite& polygon, float depth) {
     if (light.is_point()) {
         point_light.add_short_sprite(polygon, depth);
         return;
     }
-    for (int i = 0; i < spots_in_use; ++i) {
-        if (spots[i].light->is_same(light)) {
-            spots[i].batcher.add_spot_sprite(polygon, depth);
-            return;
-        }
-    }
-    if (spots_in_use >= MAX_SPOTS) return;
-    SpotSlot& s = spots[spots_in_use++];
-    s.light = &light;
-    light.set_uniforms(*s.batcher.get_uniforms());
-    s.batcher.add_spot_sprite(polygon, depth);
+    const int i = take_spot(light);
+    if (i >= 0) spots[i].batcher.add_spot_sprite(polygon, depth);
 }

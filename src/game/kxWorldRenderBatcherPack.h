@@ -15,6 +15,7 @@ class kxSprite;
 class kxSubSprite;
 class kxTexture;
 class kxWorldLight;
+class kxWorldRenderBatcherPackOpaque;
 
 class kxWorldRenderBatcherPack {
 public:
@@ -31,6 +32,8 @@ public:
     virtual void add_light(const kxWorldLight&, const kxShortSprite&, float) {}
     // False for packs whose overlay and light slots do nothing: callers skip preparing polygons.
     virtual bool has_overlays() const { return false; }
+    // The pack with light batchers, or null.
+    virtual kxWorldRenderBatcherPackOpaque* get_opaque() { return nullptr; }
 
     void add_world_polygon(const kxSubSprite& polygon, float depth) { world.add_sub_sprite(polygon, depth); }
     void add_world_sprite(const kxSprite& sprite, float depth) { world.add_sprite(sprite, depth); }
@@ -68,7 +71,12 @@ public:
     void add_light_projection(const kxDoubleSprite& polygon, float depth) override;
     void add_light(const kxWorldLight& light, const kxShortSprite& polygon, float depth) override;
     bool has_overlays() const override { return true; }
+    kxWorldRenderBatcherPackOpaque* get_opaque() override { return this; }
 
+    // The spot slot drawing the light (one the same as it), or -1.
+    int find_spot(const kxWorldLight& light) const;
+    // find_spot, else a new slot with the light's uniforms; -1 when all are taken.
+    int take_spot(const kxWorldLight& light);
     int get_spots_in_use() const { return spots_in_use; }
     kxTripleBatcher& get_reflect_batcher() { return reflect; }
     kxTripleBatcher& get_shadow_batcher() { return shadow; }

@@ -17,6 +17,9 @@ void kxWorldRenderState::clear() {
     water_world_batcher = nullptr;
     frame_light_count = 0;
     selected_count = 0;
+    slice_cache = nullptr;
+    noting_spots = false;
+    noted_spot_count = 0;
 }
 
 void kxWorldRenderState::add_frame_light(const kxWorldLight* light) {
@@ -47,6 +50,7 @@ void kxWorldRenderState::add_lit_quad(const kxSubSprite& polygon) {
             c.r = std::min<int>(c.r, 255 - sum.r);
             c.g = std::min<int>(c.g, 255 - sum.g);
             c.b = std::min<int>(c.b, 255 - sum.b);
+            if (noting_spots && !light.point) note_spot(light.light);
             pack->add_light(*light.light, light_polygon, depth1);
         }
     }

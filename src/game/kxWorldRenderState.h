@@ -13,6 +13,7 @@ class kxSimpleBatcher;
 class kxSubSprite;
 class kxTileGeometry;
 class kxWorldRenderBatcherPack;
+class kxWorldSliceCache;
 class kxWorldWaterRenderPack;
 
 class kxWorldRenderState {
@@ -39,6 +40,12 @@ public:
     int get_selected_count() const { return selected_count; }
     const kxWorldLight* get_selected(int i) const { return selected[i]; }
     float get_tile_size() const;
+    // Spot lights noted in the order they first light a quad (while noting_spots is on).
+    void note_spot(const kxWorldLight* light) {
+        for (int i = 0; i < noted_spot_count; ++i)
+            if (noted_spots[i] == light) return;
+        if (noted_spot_count < MAX_LIGHTS) noted_spots[noted_spot_count++] = light;
+    }
 
     kxFixedBox camera;
     kxWorldRenderBatcherPack* pack = nullptr;
@@ -58,4 +65,9 @@ public:
     kxColor sun = kxColor(0, 0, 0, 0);
     kxColor ambient = kxColor(0, 0, 0, 0);
     kxColor sum = kxColor(0, 0, 0, 0);
+    // The renderer's kept slice vertices; null draws every slice anew.
+    kxWorldSliceCache* slice_cache = nullptr;
+    bool noting_spots = false;
+    const kxWorldLight* noted_spots[MAX_LIGHTS] = {};
+    int noted_spot_count = 0;
 };

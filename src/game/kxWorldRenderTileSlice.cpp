@@ -3,6 +3,7 @@
 #include "game/kxWorldRenderBatcherPack.h"
 #include "game/kxWorldRenderState.h"
 #include "game/kxWorldRenderWater.h"
+#include "game/kxWorldSliceCache.h"
 #include "world/kxTileGeometry.h"
 #include "game/kxWorldWaterRenderPack.h"
 #include "world/kxTileSliceWater.h"
@@ -87,20 +88,28 @@ void kxWorldRenderTileSlice::render_rows(kxWorldRenderState& state, int begin, i
         lit = state.light_color_at(get_center());
         state.clear_selected_lights();
     }
+    // a slice drawn as in the last frame copies what it wrote then
+    kxWorldSliceCache* cache = cache_slot >= 0 ? state.slice_cache : nullptr;
+    if (cache) cache->begin_slice();
     kxTilePolygonList list;
+    kxSubSprite faded;
     for (int row = begin; row < end; ++row) {
         list.clear();
         slice->build_row_quads(*state.face_normals, row, list, fade);
         for (int i = 0; i < list.get_count(); ++i) {
-            if (!fade) {
-                state.add_lit_quad(list[i]);
-                continue;
+            const kxSubSprite* quad = &list[i];
+            if (fade) {
+                faded = list[i];
+                kx_add_sprite_rgb(faded.color, lit);
+                quad = &faded;
             }
-            kxSubSprite quad = list[i];
-            kx_add_sprite_rgb(quad.color, lit);
-            state.add_lit_quad(quad);
+            if (cache)
+                cache->add_quad(state, *quad);
+            else
+                state.add_lit_quad(*quad);
         }
     }
+    if (cache) cache->draw_slice(state, cache_slot);
     // every received shadow and light projection falls on the rows it covers
     if (state.pack && state.pack->has_overlays()) {
         PackShadows pack_shadows(state);

@@ -3,6 +3,8 @@
 // clipper's list.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/kxDataVector.h"
 #include "render/kxBaseBatcher.h"
 #include "render/kxBatcherData.h"
@@ -33,6 +35,23 @@ public:
         vertices.create(data.init_count > most ? most : data.init_count);
     }
     void free_vertices() { vertices.destroy(); }
+
+    // Appends n vertices copied from bytes (kept earlier from a store of this type); a store
+    // without room grows (or reports) one vertex at a time as emit does. The number appended.
+    int append_bytes(const void* bytes, int n) {
+        if (n <= 0) return 0;
+        if (T* run = take_run(n)) {
+            memcpy(static_cast<void*>(run), bytes, sizeof(T) * static_cast<size_t>(n));
+            return n;
+        }
+        int added = 0;
+        for (int k = 0; k < n; ++k)
+            if (T* v = vertices.alloc_resize()) {
+                memcpy(static_cast<void*>(v), static_cast<const unsigned char*>(bytes) + sizeof(T) * k, sizeof(T));
+                ++added;
+            }
+        return added;
+    }
 
 protected:
     // Vertices per primitive of the batcher's kind: 4 quad, 3 triangle, 2 line, else 0.

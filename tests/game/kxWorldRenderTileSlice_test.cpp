@@ -280,6 +280,11 @@ TEST_F(SliceFrames, EveryFrameHasTheBytesOfAFirstFrame) {
         if (!before.empty()) {
             EXPECT_EQ(same, drawn == before) << s.name;
         }
+        // a frame like the last copies every slice
+        if (same) {
+            EXPECT_GT(kept->get_slice_cache().get_copied(), 0) << s.name;
+            EXPECT_EQ(0, kept->get_slice_cache().get_drawn()) << s.name;
+        }
         before = drawn;
     }
 }
