@@ -320,7 +320,7 @@ void kxWorldRenderObjectBasic::render(kxWorldRenderState& state) {
         state.clear_selected_lights();
     else
         state.select_lights(bounds);
-    for (int i = 0; i < list.count; ++i) state.add_lit_quad(list.polygons[i]);
+    state.add_lit_quads(list.polygons, list.count, this);
     render_overlays(state, false);
 
     if (water && in_water && crossing && list.count > 0 && kxWorldRenderWater::reaches_ripple_band(bounds, water->get_level()))
@@ -484,7 +484,7 @@ void kxWorldRenderObjectMulti::render(kxWorldRenderState& state) {
         state.clear_selected_lights();
     else
         state.select_lights(bounds);
-    for (int i = 0; i < list.count; ++i) state.add_lit_quad(list.polygons[i]);
+    state.add_lit_quads(list.polygons, list.count, this);
     if (water && in_water) add_ripples(state, list);
     end_water_pass();
 }

@@ -299,7 +299,7 @@ void kxWorldRenderObjectIso::render(kxWorldRenderState& state) {
         state.clear_selected_lights();
     else
         state.select_lights(bounds);
-    for (int i = 0; i < list.count; ++i) state.add_lit_quad(list.polygons[i]);
+    state.add_lit_quads(list.polygons, list.count, this);
 
     if (state.pack) {
         for (int i = 0; i < overlay_count; ++i) {

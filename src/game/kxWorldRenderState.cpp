@@ -4,6 +4,7 @@
 
 #include "game/kxWorldLight.h"
 #include "game/kxWorldLightArea.h"
+#include "game/kxWorldLitQuadCache.h"
 #include "game/kxWorldRenderBatcherPack.h"
 #include "render/kxShortSprite.h"
 #include "render/kxSubSprite.h"
@@ -17,7 +18,7 @@ void kxWorldRenderState::clear() {
     water_world_batcher = nullptr;
     frame_light_count = 0;
     selected_count = 0;
-    slice_cache = nullptr;
+    lit_cache = nullptr;
     noting_spots = false;
     noted_spot_count = 0;
 }
@@ -55,6 +56,16 @@ void kxWorldRenderState::add_lit_quad(const kxSubSprite& polygon) {
         }
     }
     pack->add_world_polygon(polygon, depth0);
+}
+
+void kxWorldRenderState::add_lit_quads(const kxSubSprite* polygons, int count, const void* owner) {
+    if (!lit_cache) {
+        for (int i = 0; i < count; ++i) add_lit_quad(polygons[i]);
+        return;
+    }
+    lit_cache->begin_run();
+    for (int i = 0; i < count; ++i) lit_cache->add_quad(*this, polygons[i]);
+    lit_cache->draw_run(*this, owner);
 }
 
 kxColor kxWorldRenderState::light_color_at(const kxFixedVector3& p) const {

@@ -13,7 +13,7 @@ class kxSimpleBatcher;
 class kxSubSprite;
 class kxTileGeometry;
 class kxWorldRenderBatcherPack;
-class kxWorldSliceCache;
+class kxWorldLitQuadCache;
 class kxWorldWaterRenderPack;
 
 class kxWorldRenderState {
@@ -29,6 +29,9 @@ public:
     // Light polygons of the selected lights (limited to 255 minus the sum colour) at depth 1,
     // then the polygon at depth 0.
     void add_lit_quad(const kxSubSprite& polygon);
+    // add_lit_quad of each; with the renderer's cache, a run its owner drew alike in the last
+    // frame is copied.
+    void add_lit_quads(const kxSubSprite* polygons, int count, const void* owner);
     // Opaque black plus every frame light whose bounds strictly hold the point, saturating.
     kxColor light_color_at(const kxFixedVector3& p) const;
     float get_overlay_depth_front(int i) const { return depth0 - (i + 1) * (depth0 - depth1) / 5.0f; }
@@ -65,8 +68,8 @@ public:
     kxColor sun = kxColor(0, 0, 0, 0);
     kxColor ambient = kxColor(0, 0, 0, 0);
     kxColor sum = kxColor(0, 0, 0, 0);
-    // The renderer's kept slice vertices; null draws every slice anew.
-    kxWorldSliceCache* slice_cache = nullptr;
+    // The renderer's runs of lit quads kept from the last frame; null draws every run anew.
+    kxWorldLitQuadCache* lit_cache = nullptr;
     bool noting_spots = false;
     const kxWorldLight* noted_spots[MAX_LIGHTS] = {};
     int noted_spot_count = 0;

@@ -3,7 +3,7 @@
 #include "game/kxWorldRenderBatcherPack.h"
 #include "game/kxWorldRenderState.h"
 #include "game/kxWorldRenderWater.h"
-#include "game/kxWorldSliceCache.h"
+#include "game/kxWorldLitQuadCache.h"
 #include "world/kxTileGeometry.h"
 #include "game/kxWorldWaterRenderPack.h"
 #include "world/kxTileSliceWater.h"
@@ -88,9 +88,9 @@ void kxWorldRenderTileSlice::render_rows(kxWorldRenderState& state, int begin, i
         lit = state.light_color_at(get_center());
         state.clear_selected_lights();
     }
-    // a slice drawn as in the last frame copies what it wrote then
-    kxWorldSliceCache* cache = cache_slot >= 0 ? state.slice_cache : nullptr;
-    if (cache) cache->begin_slice();
+    // rows drawn as in the last frame copy what they wrote then
+    kxWorldLitQuadCache* cache = state.lit_cache;
+    if (cache) cache->begin_run();
     kxTilePolygonList list;
     kxSubSprite faded;
     for (int row = begin; row < end; ++row) {
@@ -109,7 +109,7 @@ void kxWorldRenderTileSlice::render_rows(kxWorldRenderState& state, int begin, i
                 state.add_lit_quad(*quad);
         }
     }
-    if (cache) cache->draw_slice(state, cache_slot);
+    if (cache) cache->draw_run(state, slice);
     // every received shadow and light projection falls on the rows it covers
     if (state.pack && state.pack->has_overlays()) {
         PackShadows pack_shadows(state);

@@ -13,8 +13,6 @@ public:
     // Takes the slice's world cube, screen rectangle and texture.
     void set_slice(kxWorldTileSlice* s);
     kxWorldTileSlice* get_slice() const { return slice; }
-    // The renderer's slot of its slice cache; -1 (objects not handed out by it) draws anew.
-    void set_cache_slot(int s) { cache_slot = s; }
 
     void render(kxWorldRenderState& state) override;
     bool is_behind(const kxWorldRenderObject& other) const override;
@@ -31,5 +29,4 @@ private:
     void add_water_edge(kxWorldRenderState& state, int begin, int end);
 
     kxWorldTileSlice* slice = nullptr;
-    int cache_slot = -1;
 };

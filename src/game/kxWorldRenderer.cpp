@@ -22,7 +22,7 @@ void kxWorldRenderer::init(kxTexture* water, const kxVector2& size) {
     first_transparent_layer = next_transparent_layer = counter;
     for (kxWorldRenderBatcherPackTransparent& p : transparent) p.bind_batchers(counter);
     water_pack.init(counter, water);
-    slice_cache.init(SLICE_CACHE_BYTES);
+    lit_quad_cache.init(LIT_CACHE_BYTES);
     const kxBatcherData* lines = p_engine ? p_engine->get_resources().find_batcher_data("line_batcher") : nullptr;
     if (lines) {
         kxBatcherData copy = *lines;
@@ -42,7 +42,7 @@ void kxWorldRenderer::begin_frame(const kxFixedBox& camera, kxFixed margin, cons
                             kxFixedVector2(camera.right() + half, camera.bottom()));
     reflection_count = 0;
     frame_slice_count = frame_small_count = 0;
-    slice_cache.begin_frame();
+    lit_quad_cache.begin_frame();
     light_count = 0;
     opaque_count = 0;
     transparent_count = 0;
@@ -149,12 +149,7 @@ T* take_fresh(T (&pool)[N], int& count) {
 
 }  // namespace
 
-kxWorldRenderTileSlice* kxWorldRenderer::new_tile_slice() {
-    kxWorldRenderTileSlice* s = take_fresh(frame_slices, frame_slice_count);
-    static_assert(int(MAX_FRAME_SLICES) <= int(kxWorldSliceCache::MAX_SLOTS), "a cache slot for every slice");
-    if (s) s->set_cache_slot(frame_slice_count - 1);
-    return s;
-}
+kxWorldRenderTileSlice* kxWorldRenderer::new_tile_slice() { return take_fresh(frame_slices, frame_slice_count); }
 kxWorldRenderObjectSmall* kxWorldRenderer::new_small_object() { return take_fresh(frame_small, frame_small_count); }
 
 kxWorldReflection* kxWorldRenderer::new_reflection() {
@@ -194,7 +189,7 @@ void kxWorldRenderer::prepare_state(kxWorldRenderState& s) {
     s.debug_lines = &debug_lines;
     s.face_normals = &face_normals;
     s.water_pack = &water_pack;
-    s.slice_cache = slice_cache.is_ready() ? &slice_cache : nullptr;
+    s.lit_cache = lit_quad_cache.is_ready() ? &lit_quad_cache : nullptr;
     for (int i = 0; i < light_count; ++i) s.add_frame_light(lights[i]);
     s.sun = sun;
     s.ambient = ambient;

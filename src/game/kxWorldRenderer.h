@@ -12,7 +12,7 @@
 #include "game/kxWorldRenderObjectIso.h"
 #include "game/kxWorldRenderState.h"
 #include "game/kxWorldRenderTileSlice.h"
-#include "game/kxWorldSliceCache.h"
+#include "game/kxWorldLitQuadCache.h"
 #include "game/kxWorldWaterRenderPack.h"
 #include "render/kxSimpleBatcher.h"
 #include "world/kxTileGeometry.h"
@@ -38,8 +38,8 @@ public:
         // render objects handed out per frame to the room's tile slices and particles
         MAX_FRAME_SLICES = 256,
         MAX_FRAME_SMALL = 256,
-        // the slice cache's store a frame, taken from the system as it fills
-        SLICE_CACHE_BYTES = 4 << 20
+        // the lit quad cache's store a frame, taken from the system as it fills
+        LIT_CACHE_BYTES = 4 << 20
     };
 
     kxWorldRenderer();
@@ -99,7 +99,7 @@ public:
     const kxTileGeometry& get_face_normals() const { return face_normals; }
     kxTexture* get_water_texture() const { return water_texture; }
     int get_links_in_use_peak() const { return link_peak; }
-    const kxWorldSliceCache& get_slice_cache() const { return slice_cache; }
+    const kxWorldLitQuadCache& get_lit_quad_cache() const { return lit_quad_cache; }
 
     // The pack of an opaque texture (4 per frame) or null.
     kxWorldRenderBatcherPack* get_opaque_pack_for(kxTexture* texture);
@@ -123,8 +123,6 @@ private:
     int reflection_count = 0;
     kxWorldRenderTileSlice frame_slices[MAX_FRAME_SLICES];
     int frame_slice_count = 0;
-    // what frame_slices[i] drew last frame, by i
-    kxWorldSliceCache slice_cache;
     kxWorldRenderObjectSmall frame_small[MAX_FRAME_SMALL];
     int frame_small_count = 0;
     kxWorldRenderGroup under_water_group;
@@ -146,6 +144,7 @@ private:
     kxWorldLight* lights[MAX_LIGHTS] = {};
     int light_count = 0;
     kxWorldRenderState state;
+    kxWorldLitQuadCache lit_quad_cache;
     kxTexture* water_texture = nullptr;
     kxWorldWaterSlice* water_surfaces[MAX_WATER_SURFACES] = {};
     int water_surface_count = 0;

@@ -162,9 +162,9 @@ TEST_F(SeeThroughWall, TheWallFadesItsGroupWhileItHidesTheViewerAndOnlyThen) {
 namespace {
 
 // The street's way of drawing slices (render objects handed out by the renderer every frame)
-// with a point and a spot light and a viewer that moves about the floor: the batchers of a frame
-// drawn after others must hold the bytes a renderer that draws only that frame gives them, what
-// ever changed since the frame before.
+// with a point and a spot light, a lit sprite walking and a viewer that moves about the floor:
+// the batchers of a frame drawn after others must hold the bytes a renderer that draws only that
+// frame gives them, whatever changed since the frame before.
 class SliceFrames : public SeeThroughWall {
 protected:
     struct Scene {
@@ -174,6 +174,8 @@ protected:
         int point_color;  // index into point_data
         kxColor sun;
         kxFixedCube viewer;
+        kxFixedCube walker;
+        kxColor room = kxColor(200, 190, 180, 255);  // the tiles' light colour
     };
     struct Drawn {
         int type, layer, count;
@@ -192,6 +194,8 @@ protected:
         spot_data.direction = kxFixedVector3(0, 1, 2);
         spot_data.inner = kxFixed::from_int(40);
         spot_data.outer = kxFixed::from_int(80);
+        walker_picture = sprite_data(16, 24);
+        walker.get_sprite().sprite_data = &walker_picture;
     }
 
     // One frame of the scene; the batchers it handed the engine, emptied as presenting does.
@@ -211,12 +215,15 @@ protected:
         r.add_light(&point);
         r.add_light(&spot);
         for (kxWorldTileSlice& t : tiles->get_slice_pool()) {
-            t.set_light_color(kxColor(200, 190, 180, 255));
+            t.set_light_color(s.room);
             kxWorldRenderTileSlice* o = r.new_tile_slice();
             o->set_slice(&t);
             r.add_tile_slice(o);
         }
         r.add_object(&viewer, 1);
+        walker.set_bounds(s.walker);
+        walker.set_sprite_position(s.walker.get_projected_box().get_anchor_point(7), 7);
+        r.add_object(&walker, 0);
         r.draw();
         std::vector<Drawn> out;
         for (kxBaseBatcher* b : engine.batchers) {
@@ -232,6 +239,8 @@ protected:
 
     kxLightData point_data[2];
     kxLightData spot_data;
+    kxSpriteData walker_picture;
+    kxWorldRenderObjectBasic walker;
 };
 
 TEST_F(SliceFrames, EveryFrameHasTheBytesOfAFirstFrame) {
@@ -239,25 +248,32 @@ TEST_F(SliceFrames, EveryFrameHasTheBytesOfAFirstFrame) {
     const kxColor sun(50, 50, 50, 255);
     const kxFixedCube aside = cube(150, 60, -40, 174, 76, 0), behind = cube(60, 100, -40, 84, 116, 0),
                       back = cube(100, 8, -40, 124, 24, 0);
+    const kxFixedCube w0 = cube(200, 100, -24, 216, 108, 0), w1 = cube(120, 130, -24, 136, 138, 0);
     // each step changes what its name says against the step before
     const Scene steps[] = {
-        {"first", -100, -200, p0, s0, 0, sun, aside},
-        {"nothing changed", -100, -200, p0, s0, 0, sun, aside},
-        {"nothing changed again", -100, -200, p0, s0, 0, sun, aside},
-        {"camera moved", -93, -197, p0, s0, 0, sun, aside},
-        {"point light moved", -93, -197, kxFixedVector3(110, 80, -10), s0, 0, sun, aside},
-        {"point light coloured", -93, -197, kxFixedVector3(110, 80, -10), s0, 1, sun, aside},
-        {"spot light moved", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1, sun, aside},
+        {"first", -100, -200, p0, s0, 0, sun, aside, w0},
+        {"nothing changed", -100, -200, p0, s0, 0, sun, aside, w0},
+        {"nothing changed again", -100, -200, p0, s0, 0, sun, aside, w0},
+        {"camera moved", -93, -197, p0, s0, 0, sun, aside, w0},
+        {"point light moved", -93, -197, kxFixedVector3(110, 80, -10), s0, 0, sun, aside, w0},
+        {"point light coloured", -93, -197, kxFixedVector3(110, 80, -10), s0, 1, sun, aside, w0},
+        {"spot light moved", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1, sun, aside, w0},
         {"frame colours", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
-         kxColor(200, 170, 150, 255), aside},
+         kxColor(200, 170, 150, 255), aside, w0},
         {"wall see-through", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
-         kxColor(200, 170, 150, 255), behind},
+         kxColor(200, 170, 150, 255), behind, w0},
         {"wall see-through still", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
-         kxColor(200, 170, 150, 255), behind},
+         kxColor(200, 170, 150, 255), behind, w0},
         {"wall solid again", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
-         kxColor(200, 170, 150, 255), aside},
+         kxColor(200, 170, 150, 255), aside, w0},
         {"viewer moved to the back", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
-         kxColor(200, 170, 150, 255), back},
+         kxColor(200, 170, 150, 255), back, w0},
+        {"walker moved", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
+         kxColor(200, 170, 150, 255), back, w1},
+        {"nothing changed after all", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
+         kxColor(200, 170, 150, 255), back, w1},
+        {"room light colour", -93, -197, kxFixedVector3(110, 80, -10), kxFixedVector3(40, 100, -80), 1,
+         kxColor(200, 170, 150, 255), back, w1, kxColor(150, 160, 170, 255)},
     };
     auto kept = std::make_unique<kxWorldRenderer>();
     kept->init(nullptr, kxVector2(640, 360));
@@ -280,10 +296,10 @@ TEST_F(SliceFrames, EveryFrameHasTheBytesOfAFirstFrame) {
         if (!before.empty()) {
             EXPECT_EQ(same, drawn == before) << s.name;
         }
-        // a frame like the last copies every slice
+        // a frame like the last copies every run
         if (same) {
-            EXPECT_GT(kept->get_slice_cache().get_copied(), 0) << s.name;
-            EXPECT_EQ(0, kept->get_slice_cache().get_drawn()) << s.name;
+            EXPECT_GT(kept->get_lit_quad_cache().get_copied(), 0) << s.name;
+            EXPECT_EQ(0, kept->get_lit_quad_cache().get_drawn()) << s.name;
         }
         before = drawn;
     }

@@ -1,5 +1,6 @@
-#include "game/kxWorldSliceCache.h"
+#include "game/kxWorldLitQuadCache.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "game/kxWorldLight.h"
@@ -28,22 +29,41 @@ uint32_t color_bits(const kxColor& c) {
 
 }  // namespace
 
-void kxWorldSliceCache::init(int bytes_per_frame) {
+void kxWorldLitQuadCache::init(int bytes_per_frame) {
     quads.create(MAX_QUADS);
-    entries.create(2 * MAX_SLOTS);
+    entries.create(2 * MAX_RUNS);
     for (kxDataVector<unsigned char>& s : stores) s.create(bytes_per_frame);
     now = 0;
 }
 
-void kxWorldSliceCache::begin_frame() {
+void kxWorldLitQuadCache::begin_frame() {
     if (!is_ready()) return;
     now = 1 - now;
     stores[now].clear();
-    for (int i = 0; i < MAX_SLOTS; ++i) entry(now, i).used = 0;
-    copied = drawn = 0;
+    for (int i = 0; i < MAX_RUNS; ++i) entry(now, i).used = 0;
+    kept_runs = copied = drawn = 0;
 }
 
-kxWorldSliceCache::Cut kxWorldSliceCache::get_cut(kxBaseBatcher& b) {
+int kxWorldLitQuadCache::first_slot(const void* owner) {
+    const uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner)) >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<int>(h >> 54);  // 10 bits: MAX_RUNS
+}
+
+kxWorldLitQuadCache::Entry* kxWorldLitQuadCache::new_entry(const void* owner) {
+    if (kept_runs >= MAX_RUNS / 4 * 3) return nullptr;
+    for (int i = first_slot(owner);; i = (i + 1) % MAX_RUNS) {
+        Entry& e = entry(now, i);
+        if (e.used) continue;
+        ++kept_runs;
+        // taken even when nothing is kept in it, so that lookups probe past it
+        e.used = 1;
+        e.owner = owner;
+        e.offset = -1;
+        return &e;
+    }
+}
+
+kxWorldLitQuadCache::Cut kxWorldLitQuadCache::get_cut(kxBaseBatcher& b) {
     Cut c;
     memset(static_cast<void*>(&c), 0, sizeof(c));
     const kxQuadClipper& q = b.get_clipper();
@@ -54,7 +74,7 @@ kxWorldSliceCache::Cut kxWorldSliceCache::get_cut(kxBaseBatcher& b) {
     return c;
 }
 
-kxWorldSliceCache::LightKey kxWorldSliceCache::get_key(const kxWorldRenderState& state, int i) {
+kxWorldLitQuadCache::LightKey kxWorldLitQuadCache::get_key(const kxWorldRenderState& state, int i) {
     LightKey k;
     memset(static_cast<void*>(&k), 0, sizeof(k));
     const kxWorldLight::Reach& r = *state.selected_reach[i];
@@ -69,7 +89,7 @@ kxWorldSliceCache::LightKey kxWorldSliceCache::get_key(const kxWorldRenderState&
     return k;
 }
 
-void kxWorldSliceCache::add_quad(kxWorldRenderState& state, const kxSubSprite& quad) {
+void kxWorldLitQuadCache::add_quad(kxWorldRenderState& state, const kxSubSprite& quad) {
     if (quad_count >= quads.get_capacity()) {
         // more than a slice can hold: drawn as they come
         draw_all(state);
@@ -79,33 +99,38 @@ void kxWorldSliceCache::add_quad(kxWorldRenderState& state, const kxSubSprite& q
     quads.get_data()[quad_count++] = quad;
 }
 
-void kxWorldSliceCache::draw_all(kxWorldRenderState& state) {
+void kxWorldLitQuadCache::draw_all(kxWorldRenderState& state) {
     const kxSubSprite* q = quads.get_data();
     for (int i = 0; i < quad_count; ++i) state.add_lit_quad(q[i]);
 }
 
-void kxWorldSliceCache::draw_slice(kxWorldRenderState& state, int slot) {
+void kxWorldLitQuadCache::draw_run(kxWorldRenderState& state, const void* owner) {
     kxWorldRenderBatcherPack* pack = state.pack;
     if (!pack) return;
     kxWorldRenderBatcherPackOpaque* opaque = pack->get_opaque();
     const bool overlays = pack->has_overlays();
-    if (!keepable || slot < 0 || slot >= MAX_SLOTS || !is_ready() || (overlays && !opaque)) {
+    Entry* kept = keepable && is_ready() && (!overlays || opaque) ? new_entry(owner) : nullptr;
+    if (!kept) {
         draw_all(state);
         return;
     }
     const bool lit = overlays && state.selected_count > 0;
-    const Entry& last = entry(1 - now, slot);
-    if (matches(last, state, lit) && copy(last, state, opaque)) {
-        keep_copy(last, slot);
+    // the owner's runs of the last frame lie from its first slot to the next free one
+    for (int i = first_slot(owner);; i = (i + 1) % MAX_RUNS) {
+        const Entry& last = entry(1 - now, i);
+        if (!last.used) break;
+        if (last.owner != owner || !matches(last, state, lit)) continue;
+        if (!copy(last, state, opaque)) break;
+        keep_copy(last, kept);
         ++copied;
         return;
     }
-    draw_and_keep(state, slot, opaque, lit);
+    draw_and_keep(state, kept, opaque, lit);
     ++drawn;
 }
 
-bool kxWorldSliceCache::matches(const Entry& e, kxWorldRenderState& state, bool lit) const {
-    if (!e.used || e.quads != quad_count || e.overlays != (state.pack->has_overlays() ? 1 : 0) ||
+bool kxWorldLitQuadCache::matches(const Entry& e, kxWorldRenderState& state, bool lit) const {
+    if (e.offset < 0 || e.quads != quad_count || e.overlays != (state.pack->has_overlays() ? 1 : 0) ||
         e.lights != (lit ? state.selected_count : 0) || e.sum != color_bits(state.sum))
         return false;
     const Cut world_cut = get_cut(state.pack->get_world_batcher());
@@ -124,7 +149,7 @@ bool kxWorldSliceCache::matches(const Entry& e, kxWorldRenderState& state, bool 
     return true;
 }
 
-bool kxWorldSliceCache::copy(const Entry& e, kxWorldRenderState& state, kxWorldRenderBatcherPackOpaque* opaque) {
+bool kxWorldLitQuadCache::copy(const Entry& e, kxWorldRenderState& state, kxWorldRenderBatcherPackOpaque* opaque) {
     const unsigned char* b = stores[1 - now].get_data() + e.offset + sizeof(kxSubSprite) * e.quads +
                              sizeof(LightKey) * e.lights;
     const unsigned char* world = b;
@@ -155,20 +180,18 @@ bool kxWorldSliceCache::copy(const Entry& e, kxWorldRenderState& state, kxWorldR
     return true;
 }
 
-void kxWorldSliceCache::keep_copy(const Entry& e, int slot) {
+void kxWorldLitQuadCache::keep_copy(const Entry& e, Entry* kept) {
     kxDataVector<unsigned char>& store = stores[now];
-    Entry& kept = entry(now, slot);
-    kept.used = 0;
     const int top = store.get_count();
     if (e.bytes > store.get_capacity() - top) return;
     memcpy(store.get_data() + top, stores[1 - now].get_data() + e.offset, e.bytes);
     store.set_count(top + e.bytes);
-    kept = e;
-    kept.offset = top;
+    *kept = e;
+    kept->offset = top;
 }
 
-void kxWorldSliceCache::draw_and_keep(kxWorldRenderState& state, int slot, kxWorldRenderBatcherPackOpaque* opaque,
-                                      bool lit) {
+void kxWorldLitQuadCache::draw_and_keep(kxWorldRenderState& state, Entry* kept,
+                                        kxWorldRenderBatcherPackOpaque* opaque, bool lit) {
     kxDoubleBatcher& world = state.pack->get_world_batcher();
     const int world_before = world.get_count();
     int points_before = 0;
@@ -183,12 +206,11 @@ void kxWorldSliceCache::draw_and_keep(kxWorldRenderState& state, int slot, kxWor
     draw_all(state);
     state.noting_spots = false;
 
-    Entry& kept = entry(now, slot);
-    kept.used = 0;
     // what was dropped for want of a store, or went to a spot slot shared or taken, is drawn anew
     if (world.get_capacity() == 0) return;
     Entry e;
     memset(static_cast<void*>(&e), 0, sizeof(e));
+    e.owner = kept->owner;
     e.quads = quad_count;
     e.lights = lit ? state.selected_count : 0;
     e.world = world.get_count() - world_before;
@@ -243,5 +265,5 @@ void kxWorldSliceCache::draw_and_keep(kxWorldRenderState& state, int slot, kxWor
     e.offset = top;
     e.bytes = static_cast<int>(bytes);
     store.set_count(top + e.bytes);
-    kept = e;
+    *kept = e;
 }
