@@ -1,8 +1,9 @@
 // Lines about faults in data, kept few and short.
 //
-// A loader opens a kxDataScope for the file it reads. Lines printed through kxDataReport while
-// it is open are counted by kind (their format): the first 20 of a kind print, the rest are only
-// counted, and when the scope closes one line says how many were held back. Scopes nest; the
+// A loader opens a kxDataScope for the file it reads (kx_read_xml_file and kx_read_xml_root of
+// kxXmlDocument.h do for an XML file, once it could be read). Lines printed through kxDataReport
+// while it is open are counted by kind (their format): the first 20 of a kind print, the rest are
+// only counted, and when the scope closes one line says how many were held back. Scopes nest; the
 // innermost one counts. Outside every scope a line prints; a line that a fault would print every
 // frame goes through print_limited, at most once a second.
 //

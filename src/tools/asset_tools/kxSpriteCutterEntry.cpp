@@ -13,6 +13,9 @@ bool kxMainMenuState::run_sprite_cutter() {
     kxXmlDocument doc;
     if (!doc.read_file(path.get_chars())) return false;
     std::unique_ptr<kxSpriteCutter> cutter(new kxSpriteCutter());
-    if (!cutter->load_config(doc.get_root())) return false;
+    {
+        kxDataScope scope(path.get_chars());
+        if (!cutter->load_config(doc.get_root())) return false;
+    }
     return cutter->cut_model();
 }

@@ -71,6 +71,7 @@ static std::unique_ptr<kxWorldTileContainer> build_tiles(const kxXmlNode& root, 
     std::unique_ptr<kxCollisionBlockContainer> loaded(new kxCollisionBlockContainer());
     loaded->set_shapes(&bases);
     loaded->set_tile_size(tile_size);
+    kxDataScope scope(source);
     if (root.is_valid()) loaded->load_xml(root, source);
     std::unique_ptr<kxWorldTileContainer> tiles(new kxWorldTileContainer());
     tiles->build(loaded.get(), nullptr, true, true);

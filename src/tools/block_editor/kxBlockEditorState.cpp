@@ -77,9 +77,8 @@ void kxBlockEditorState::enter() {
     kxString path;
     p_folder_control->get_path(path, "block_editor.xml");
     {
-        kxXmlDocument doc;
-        if (kxFolderControl::file_exists(path.get_chars()) && doc.read_file(path.get_chars()))
-            settings.load_xml(doc.get_root());
+        if (kxFolderControl::file_exists(path.get_chars()))
+            kx_read_xml_file(path.get_chars(), [&](const kxXmlNode& root) { settings.load_xml(root); });
     }
     block_bases.create_bases(settings.tile_size);
     block_bases.fade_from = settings.min_z;
@@ -148,7 +147,10 @@ bool kxBlockEditorState::load_blocks() {
     reset_blocks();
     kxString path;
     settings.get_blocks_path(path);
-    get_world().container.load_xml(doc.get_root(), path.get_chars());
+    {
+        kxDataScope scope(path.get_chars());
+        get_world().container.load_xml(doc.get_root(), path.get_chars());
+    }
     tile_models.rebuild();
     clear_history();
     printf("loaded!\n");

@@ -89,10 +89,8 @@ bool kxObjectEditorState::load_settings() {
     if (!p_folder_control) return false;
     kxString path;
     p_folder_control->get_path(path, "object_editor.xml");
-    kxXmlDocument doc;
-    if (!kxFolderControl::file_exists(path.get_chars()) || !doc.read_file(path.get_chars())) return false;
-    settings.load_xml(doc.get_root());
-    return true;
+    if (!kxFolderControl::file_exists(path.get_chars())) return false;
+    return kx_read_xml_file(path.get_chars(), [&](const kxXmlNode& root) { settings.load_xml(root); });
 }
 
 void kxObjectEditorSettings::load_xml(const kxXmlNode& root) {
