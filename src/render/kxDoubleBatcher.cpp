@@ -22,7 +22,16 @@ void kxDoubleBatcher::add_sprite(const kxSprite& sprite, float u) {
 
 void kxDoubleBatcher::add_sub_sprite(const kxSubSprite& sprite, float u) {
     const kxColor color = sprite.color;
-    clipper.set_input_count(polygon_count(sprite.count));
+    const int n = polygon_count(sprite.count);
+    const uint16_t depth = kxTexCoord::from_float(u);
+    if (emit_inside(sprite.positions, n, [&sprite, depth, color](kxDoubleVertex& v, int i, const kxVector2& p) {
+            v.position = p;
+            v.uv = sprite.uvs[i];
+            v.uv1.set(depth, kxTexCoord::from_float(sprite.sub[i]));
+            v.color = color;
+        }))
+        return;
+    clipper.set_input_count(n);
     emit(clipper.clip_with_values_uv(sprite.positions, sprite.sub, sprite.uvs), [this, u, color](kxDoubleVertex& v, int i) {
         v.position = clipper.get_position(i);
         v.uv = clipper.get_uv(i);

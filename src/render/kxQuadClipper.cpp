@@ -130,17 +130,8 @@ int kxQuadClipper::clip(const kxVector2* positions, const float* values, const f
     }
     const int t = vertices_per_primitive;
 
-    // edges into locals: the output arrays could alias the rectangle for all the compiler knows
-    const float left = clip_rect.x, top = clip_rect.y;
-    const float right = clip_rect.x + clip_rect.w, bottom = clip_rect.y + clip_rect.h;
-    int inside = 0;
-    for (int i = 0; i < n; ++i) {
-        const kxVector2& p = positions[i];
-        inside += (left <= p.x) & (p.x <= right) & (top <= p.y) & (p.y <= bottom);
-    }
-
     int primitives = 0;
-    if (inside == n) {
+    if (is_inside(positions, n)) {
         // The usual case: copied through without interpolation. Three points on quads repeat
         // the third as a fourth.
         const int m = n == 3 && t == 4 ? 4 : n;

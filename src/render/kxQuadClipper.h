@@ -72,6 +72,18 @@ public:
         return clip(positions, nullptr, nullptr, uvs, uvs1, colors);
     }
 
+    // Whether all n points lie in the clip rectangle, edges included: clip copies them through.
+    bool is_inside(const kxVector2* positions, int n) const {
+        const float left = clip_rect.x, top = clip_rect.y;
+        const float right = clip_rect.x + clip_rect.w, bottom = clip_rect.y + clip_rect.h;
+        int inside = 0;
+        for (int i = 0; i < n; ++i) {
+            const kxVector2& p = positions[i];
+            inside += (left <= p.x) & (p.x <= right) & (top <= p.y) & (p.y <= bottom);
+        }
+        return inside == n;
+    }
+
     // From the clip rectangle to the target rectangle: the offset from the clip rectangle's corner
     // times the size ratio, which is kept up to date by the two rectangle setters.
     kxVector2 map_point(const kxVector2& p) const {

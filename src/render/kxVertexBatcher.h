@@ -82,6 +82,28 @@ protected:
             if (T* v = vertices.alloc_resize()) write(*v, index[k]);
     }
 
+    // The usual polygon of 3 or 4 points inside the view, written as clip would hand it over
+    // uncut and mapped, without its copies: write(vertex, input index, mapped position). False
+    // (nothing written) for a polygon to cut or any other case, which goes through the clipper.
+    template <class F>
+    bool emit_inside(const kxVector2* positions, int n, F write) {
+        static const int quad4[4] = {0, 1, 2, 3}, quad3[4] = {0, 1, 2, 2};
+        static const int triangles4[6] = {0, 1, 2, 0, 2, 3}, triangle3[3] = {0, 1, 2};
+        const int t = clipper.get_vertices_per_primitive();
+        if ((n != 3 && n != 4) || (t != 3 && t != 4) || !clipper.get_map() || !clipper.is_inside(positions, n))
+            return false;
+        // three points on quads repeat the third; four on triangles make two
+        const int* index = t == 4 ? (n == 4 ? quad4 : quad3) : (n == 4 ? triangles4 : triangle3);
+        const int m = t == 4 ? 4 : (n == 4 ? 6 : 3);
+        if (T* run = take_run(m)) {
+            for (int k = 0; k < m; ++k) write(run[k], index[k], clipper.map_point(positions[index[k]]));
+            return true;
+        }
+        for (int k = 0; k < m; ++k)
+            if (T* v = vertices.alloc_resize()) write(*v, index[k], clipper.map_point(positions[index[k]]));
+        return true;
+    }
+
     // One vertex slot, growing or reporting like the store does.
     T* alloc_vertex() { return vertices.alloc_resize(); }
 

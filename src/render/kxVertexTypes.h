@@ -37,7 +37,8 @@ enum kxVertexTypeNumber {
 inline int16_t to_normalized_short(float v) {
     if (!(v >= -1.0f)) return v < -1.0f ? int16_t(-32768) : int16_t(0);  // NaN gives 0
     if (v > 1.0f) return 32767;
-    return static_cast<int16_t>(round_float(v < 0.0f ? v * 32768.0f : v * 32767.0f));
+    // round_float within -32768..32767, where truncating the moved value is its floor or ceiling
+    return static_cast<int16_t>(v < 0.0f ? static_cast<int>(v * 32768.0f - 0.5f) : static_cast<int>(v * 32767.0f + 0.5f));
 }
 
 struct kxSimpleVertex {

@@ -393,3 +393,83 @@ TEST(kxBatchers, SpriteShortcutMatchesTheClipperBitForBit) {
         }
     }
 }
+
+// Lit polygons of 3 and 4 points inside, on the edge of and across the view, on quad and
+// triangle batchers: every vertex as the clipper's outputs give it.
+TEST(kxBatchers, LitPolygonsMatchTheClipperBitForBit) {
+    const kxRect view(3.5f, -7, 130, 90), viewport(0.1f, 0.2f, 0.7f, 0.6f);
+    for (int primitive : {PRIMITIVE_QUAD, PRIMITIVE_TRIANGLE}) {
+        kxDoubleBatcher world;
+        kxShortBatcher point;
+        kxSpotBatcher spot;
+        world.set_data(definition("w", primitive, 4096));
+        point.set_data(definition("p", primitive, 4096));
+        spot.set_data(definition("s", primitive, 4096));
+        for (kxBaseBatcher* b : {static_cast<kxBaseBatcher*>(&world), static_cast<kxBaseBatcher*>(&point),
+                                 static_cast<kxBaseBatcher*>(&spot)})
+            b->set_view_and_viewport(view, viewport);
+        kxQuadClipper reference;
+        reference.set_clip_rect(view);
+        reference.set_target_rect(viewport);
+        reference.set_vertices_per_primitive(primitive == PRIMITIVE_QUAD ? 4 : 3);
+        for (int k = 0; k < 96; ++k) {
+            // from well inside across the right and bottom edges, the corners on them on the way
+            const float x = 3.5f + 1.37f * k, y = -7.0f + 0.93f * k;
+            kxShortSprite s;
+            s.count = 3 + k % 2;
+            const kxVector2 corners[4] = {{x, y}, {x, y + 11.5f}, {x + 9.25f, y + 11.5f}, {x + 9.25f, y}};
+            for (int i = 0; i < 4; ++i) {
+                s.positions[i] = corners[i];
+                s.uvs[i] = kxTexCoord(static_cast<uint16_t>(1000 * i + k), static_cast<uint16_t>(60000 - 999 * i));
+                s.sub[i] = 0.3f + 0.17f * i - 0.002f * k;
+                s.shorts[i] = kxVector3(0.1f * i - 0.35f, 0.37f - 0.01f * k, 0.5f / (1 + i));
+            }
+            s.radius = 0.61f;
+            s.color = kxColor(10, 20, 30, 40);
+            kxSubSprite sub;
+            sub.count = s.count;
+            sub.color = s.color;
+            for (int i = 0; i < 4; ++i) {
+                sub.positions[i] = s.positions[i];
+                sub.uvs[i] = s.uvs[i];
+                sub.sub[i] = s.sub[i];
+            }
+            const int w0 = world.get_count(), p0 = point.get_count(), s0 = spot.get_count();
+            world.add_sub_sprite(sub, 0.375f);
+            point.add_short_sprite(s, 0.625f);
+            spot.add_spot_sprite(s, 0.125f);
+            reference.set_input_count(s.count);
+            const int n = reference.clip_with_values_uv_extra(s.positions, s.sub, s.uvs, s.shorts) *
+                          reference.get_vertices_per_primitive();
+            ASSERT_EQ(world.get_count(), w0 + n) << k;
+            ASSERT_EQ(point.get_count(), p0 + n) << k;
+            ASSERT_EQ(spot.get_count(), s0 + n) << k;
+            for (int j = 0; j < n; ++j) {
+                const int i = reference.get_indices()[j];
+                const kxDoubleVertex& w = world.get_vertices()[w0 + j];
+                const kxShortVertex& p = point.get_vertices()[p0 + j];
+                const kxSpotVertex& o = spot.get_vertices()[s0 + j];
+                kxTexCoord second;
+                second.set_floats(0.375f, reference.get_value(i));
+                EXPECT_EQ(w.position, reference.get_position(i)) << primitive << " " << k << " " << j;
+                EXPECT_EQ(w.uv, reference.get_uv(i));
+                EXPECT_EQ(w.uv1, second);
+                EXPECT_EQ(w.color, s.color);
+                second.set_floats(0.625f, reference.get_value(i));
+                kxShortVertex q;
+                q.set_normalized_shorts(reference.get_extra(i));
+                EXPECT_EQ(p.position, reference.get_position(i)) << primitive << " " << k << " " << j;
+                EXPECT_EQ(p.uv, reference.get_uv(i));
+                EXPECT_EQ(p.uv1, second);
+                EXPECT_EQ(p.color, s.color);
+                for (int c = 0; c < 3; ++c) EXPECT_EQ(p.shorts[c], q.shorts[c]);
+                EXPECT_EQ(p.shorts[3], to_normalized_short(0.61f));
+                second.set_floats(0.125f, reference.get_value(i));
+                EXPECT_EQ(o.position, reference.get_position(i)) << primitive << " " << k << " " << j;
+                EXPECT_EQ(o.position_3d, reference.get_extra(i));
+                EXPECT_EQ(o.uv, reference.get_uv(i));
+                EXPECT_EQ(o.uv1, second);
+            }
+        }
+    }
+}

@@ -103,6 +103,25 @@ TEST(VertexTypes, NormalizedShorts) {
     EXPECT_EQ(to_normalized_short(0.0f), 0);
     EXPECT_EQ(to_normalized_short(3.0f), 32767);
     EXPECT_EQ(to_normalized_short(-3.0f), -32768);
+    // halves away from zero as round_float takes them, the float sum's own rounding included
+    // (0.49999997 + 0.5 is 1 in floats)
+    for (int i = -70000; i <= 70000; ++i) {
+        for (float v : {i / 70000.0f, (i + 0.5f) / 32767.0f, (i + 0.5f) / 32768.0f,
+                        std::nextafter((i + 0.5f) / 32767.0f, 2.0f), std::nextafter((i + 0.5f) / 32768.0f, -2.0f)}) {
+            if (!(v >= -1.0f && v <= 1.0f)) continue;
+            const int16_t expected = static_cast<int16_t>(round_float(v < 0.0f ? v * 32768.0f : v * 32767.0f));
+            ASSERT_EQ(to_normalized_short(v), expected) << v;
+        }
+    }
+    // just below a half before the scale: the sum rounds up to the next whole number
+    for (float v : {0.5f / 32767.0f, -0.5f / 32768.0f}) {
+        for (int step = 0; step < 8; ++step, v = std::nextafter(v, 0.0f)) {
+            const float x = v < 0.0f ? v * 32768.0f : v * 32767.0f;
+            EXPECT_EQ(to_normalized_short(v), static_cast<int16_t>(round_float(x))) << v;
+            if (std::fabs(x) < 0.5f && std::fabs(x) + 0.5f == 1.0f) EXPECT_NE(0, to_normalized_short(v)) << v;
+        }
+    }
+    EXPECT_EQ(to_normalized_short(-0.0f), 0);
     kxShortVertex v;
     v.set_normalized_shorts(kxVector3(1.0f, -1.0f, 0.5f));
     v.set_normalized_short(3, 0.25f);
