@@ -4,7 +4,8 @@
 // - one 640 x 360 frame (begin_frame to draw) of about 2,000 quads: tile rows, 150 sprites,
 //   50 blocks carrying 100 shadow parts, 20 bodies asking their colour under 32 areas, lit by
 //   6 point and 2 spot lights, against the same frame unlit; the counter "batchers" is what
-//   the frame hands the engine;
+//   the frame hands the engine; the lit frame again with the camera a unit further every frame,
+//   so that no object draws as in the frame before and none copies its kept vertices;
 // - build_links + build_order of 128, 256 and 512 entries, spread (at most 8 overlaps each) and
 //   all overlapping, against the bare pair walk with the strict rectangle test;
 // - the lit frame with two waters, 128 sparkles and 40 objects standing through the surface
@@ -192,6 +193,7 @@ struct Frame {
     kxLightAreaData area_data[32];
     kxWorldLightArea areas[32];
     int batchers = 0;
+    int pan = 0;  // the camera's x
 
     Frame() {
         engine();
@@ -277,8 +279,8 @@ struct Frame {
                 lighting->add_dark_area(&areas[i]);
         }
         for (kxWorldRenderObjectMulti& m : bodies) m.set_rgb(lighting->get_color_at_cylinder(m.get_bounds(), &m));
-        renderer->begin_frame(kxFixedBox(kxFixedVector2(0, 0), kxFixedVector2(640, 360)), kxFixed::from_int(48),
-                              kxRect(0, 0, 1, 1));
+        renderer->begin_frame(kxFixedBox(kxFixedVector2(pan, 0), kxFixedVector2(pan + 640, 360)),
+                              kxFixed::from_int(48), kxRect(0, 0, 1, 1));
         lighting->add_to_renderer(*renderer);
         for (TileColumn& c : columns) renderer->add_tile_slice(&c);
         for (kxWorldRenderObjectBasic& s : sprites) renderer->add_object(&s, 0);
@@ -300,6 +302,15 @@ void BM_FrameLit(benchmark::State& bs) { frame_bench(bs, true); }
 void BM_FrameUnlit(benchmark::State& bs) { frame_bench(bs, false); }
 BENCHMARK(BM_FrameLit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUnlit)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameLitPanning(benchmark::State& bs) {
+    auto f = std::make_unique<Frame>();
+    for (auto _ : bs) {
+        f->pan = (f->pan + 1) % 8;
+        f->run(true);
+    }
+}
+BENCHMARK(BM_FrameLitPanning)->Unit(benchmark::kMicrosecond);
 
 // ---- water in the frame ----
 
