@@ -292,4 +292,34 @@ void kxWorldRenderer::draw() {
     if (w > 0) draw_water_group(total, a);
     draw_group(main_group, total, a + w + WATER_GAP);
     flush_packs();
+    if (warm_up_pending && opaque_count > 0) warm_up();
+}
+
+void kxWorldRenderer::warm_up() {
+    warm_up_pending = false;
+    // any picture of the area's kind: the driver's set-up depends on the texture's format and
+    // sampling, not on the texture
+    kxWorldRenderBatcherPackOpaque& pack = opaque[0];
+    kxTexture* picture = pack.get_texture();
+    if (water_pack.get_group().get_count() == 0)
+        water_pack.prepare(next_transparent_layer, camera_rect.get_rect(), viewport);
+    kxWaveBatcher* wave = water_pack.get_wave_batcher(picture);
+    kxWaveBatcher* wave_light = water_pack.get_wave_light_batcher(picture);
+    if (pack.get_reflect_batcher().is_empty()) pack.get_reflect_batcher().set_texture(picture, 1);
+    auto warm = [](auto* b) {
+        // a batcher without a definition has no store, and draws nothing anyway
+        if (!b || !b->is_empty() || b->get_capacity() == 0) return;
+        b->add_empty_primitive();
+        b->draw();
+    };
+    warm(wave);
+    warm(wave_light);
+    warm(&water_pack.get_world_batcher());
+    warm(&water_pack.get_point_light_batcher());
+    warm(&water_pack.get_spot_light_batcher());
+    warm(&pack.get_reflect_batcher());
+    warm(&pack.get_shadow_batcher());
+    warm(&pack.get_light_projection_batcher());
+    warm(&pack.get_point_light_batcher());
+    warm(&pack.get_spot_batcher(0));
 }

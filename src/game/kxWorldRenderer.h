@@ -76,6 +76,11 @@ public:
     kxFixedBox get_view_rect() const { return view_rect; }
     kxFixedBox get_outer_rect() const { return outer_rect; }
     void draw();
+    // The next frame with an opaque pack also draws the batchers of the water pack and of that
+    // pack's overlays that it left empty, each with one primitive of no area: the GL driver sets
+    // a program up for its state on first use, and a room with water should not pay for that in
+    // the frame that loads it.
+    void request_warm_up() { warm_up_pending = true; }
 
     // The runner's scale, kept as the rounding divisor of positions.
     void set_scale(float s) { scale = s; }
@@ -113,6 +118,7 @@ private:
     void prepare_state(kxWorldRenderState& state);
     void set_depths(kxWorldRenderState& state, int total, int start, int index) const;
     void flush_packs();
+    void warm_up();
 
     kxFixedBox camera_rect;
     kxRect viewport;
@@ -153,4 +159,5 @@ private:
     kxWorldWaterRenderPack water_pack;
     kxVector2 view_size;
     float scale = 1.0f;
+    bool warm_up_pending = false;
 };

@@ -111,8 +111,10 @@ kxWorldArea* kxWorldRunner::get_area_for_room(int room_id) {
 // largest of them holds: a change between these rooms refills a slot in place. Loading from the
 // maps parses and allocates anyway, so only a game from the caches does this.
 void kxWorldRunner::build_slots(int room_id) {
-    if (slots_built || !binary) return;
+    if (slots_built) return;
     slots_built = true;
+    renderer.request_warm_up();
+    if (!binary) return;
     kxWorldArea* area = get_area_for_room(room_id);
     const kxWorldAreaData* data = area ? area->get_data() : nullptr;
     if (!data) return;

@@ -110,7 +110,7 @@ public:
     // The slots are made with the runner; an empty room slot has id -1, an empty area slot no area.
     // From the caches, the first room loaded first builds every room slot's stores to what the
     // largest room of its area holds, so that a later change within the area touches no fresh
-    // page.
+    // page; the first frame drawn then sets up every program a room may need (water included).
     kxWorldRoom* get_room_slot(int i) const { return rooms[i].get(); }
     kxWorldArea* get_area_slot(int i) const { return areas[i].get(); }
 
@@ -186,8 +186,9 @@ private:
     bool window_closed(int& answer);
     void begin_room_entry();
     void enable_heroes();
-    // Once, at the first room read from the caches: fills every room slot with each room of
-    // that room's area in turn and empties it again.
+    // Once, at the first room: the renderer warms the GL programs up in its next frame and,
+    // from the caches, every room slot is filled with each room of that room's area in turn and
+    // emptied again.
     void build_slots(int room_id);
 
     kxBasicBatcher own_batcher;

@@ -35,6 +35,12 @@ public:
         vertices.create(data.init_count > most ? most : data.init_count);
     }
     void free_vertices() { vertices.destroy(); }
+    // One primitive of zeroed vertices: it covers no pixel, but drawing it has the driver set
+    // the program up for the batcher's state.
+    void add_empty_primitive() {
+        for (int k = get_primitive_size(); k > 0; --k)
+            if (T* v = alloc_vertex()) *v = T();
+    }
 
     // Appends n vertices copied from bytes (kept earlier from a store of this type); a store
     // without room grows (or reports) one vertex at a time as emit does. The number appended.

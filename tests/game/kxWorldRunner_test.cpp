@@ -457,6 +457,37 @@ struct Game : ::testing::Test {
     kxInputState inputs[4];
 };
 
+// The street has no water, yet the first frame of the first room hands the water pack's
+// batchers to the engine, each with one primitive of no area, so that the GL driver sets their
+// programs up before a room with water loads. The frames after hand only what they hold.
+TEST_F(Game, TheFirstRoomsFirstFrameDrawsTheWaterBatchersOnceWithAPrimitiveOfNoArea) {
+    std::unique_ptr<kxWorld> w = new_world();
+    kxtest::capture_stdout([&] { w->begin_new_game(); });
+    kxWorldRunner& runner = w->get_runner();
+    kxWorldWaterRenderPack& water = runner.get_renderer().get_water_pack();
+    auto handed = [&](const kxBaseBatcher* b) {
+        return std::find(engine.batchers.begin(), engine.batchers.end(), b) != engine.batchers.end();
+    };
+    engine.batchers.clear();
+    step(*w);
+    ASSERT_EQ(0, runner.get_renderer().get_water_count());
+    kxSpecialBatcher& lights = water.get_point_light_batcher();
+    kxDoubleBatcher& surfaces = water.get_world_batcher();
+    for (kxBaseBatcher* b : {static_cast<kxBaseBatcher*>(&lights), static_cast<kxBaseBatcher*>(&surfaces)}) {
+        EXPECT_TRUE(handed(b));
+        EXPECT_EQ(4, b->get_count());
+    }
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(0, std::memcmp(&lights.get_vertices()[0], &lights.get_vertices()[i], sizeof(kxSpecialVertex))) << i;
+        EXPECT_EQ(0, std::memcmp(&surfaces.get_vertices()[0], &surfaces.get_vertices()[i], sizeof(kxDoubleVertex))) << i;
+    }
+    for (kxBaseBatcher* b : engine.batchers) b->clear();  // as the render device does
+    engine.present();
+    step(*w);
+    EXPECT_FALSE(handed(&lights));
+    EXPECT_FALSE(handed(&surfaces));
+}
+
 TEST_F(Game, ThePlayStateChoosesTheDeviceThatGaveInputLast) {
     PlayState state;
     state.init(nullptr);
