@@ -8,6 +8,7 @@
 #include "engine/kxSoundEngineSDL.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "render/kxRenderDeviceGL.h"
 
 // ---- recording sound engine ----
 
@@ -63,6 +64,10 @@ static const char fake_batchers[] =
     "</batchers></resources>";
 
 kxFakeEngine::kxFakeEngine(kxPair window) {
+    // the render device's frame lists hold 128 batchers and 64 models: registering a frame's
+    // worth allocates nothing here either
+    batchers.reserve(kxRenderDeviceGL::MAX_BATCHERS);
+    models.reserve(kxRenderDeviceGL::MAX_MODELS);
     desktop_size = window;
     window_size = window;
     kxXmlDocument doc;
