@@ -120,8 +120,11 @@ void kxWorldRunner::build_slots(int room_id) {
     if (!data) return;
     for (auto& room : rooms) {
         for (int i = 0; i < data->room_count; ++i) {
+            const int id = data->rooms[i].id_name.id;
+            // the first slot takes the room itself right after (every slot is empty)
+            if (room == rooms[0] && id == room_id) continue;
             room->set_world(this);
-            const bool read = area->load_room_cache(data->rooms[i].id_name.id, room.get());
+            const bool read = area->load_room_cache(id, room.get());
             room->clear();
             // the real load says what is wrong with the cache, once
             if (!read) return;
