@@ -15,8 +15,8 @@
   group) and their scripts files street_scripts.hpp and shop_scripts.hpp.
 - Data/Sounds/*.wav: four short tones; Data/Music/README.txt keeps the empty music folder.
 - Data/Maps/town.png, town.xml (the area atlas of the town's sprites, drawn by wktown: textured
-  ground, walls, doors and objects; below them the block editor's template tiles in the shades
-  a room's levels give them) and town_tiles.tsx with town_tiles.png (the tile art for the map
+  ground, walls, doors and objects; around and below them the block editor's template tiles in
+  the shades a room's levels give them, packed so that the atlas has no empty rows) and town_tiles.tsx with town_tiles.png (the tile art for the map
   editor; tiles 0-5 and 15-34 name their sprite, 6-12, 14, 35 and 36 are object tiles, 13 marks
   see-through cells) (make_town_tiles).
 - Data/Portraits: the dialogue portrait sets of the baker (baker.png, its atlas baker.xml with
@@ -640,8 +640,10 @@ TOWN_TRIMMED = [
     ("lamp_shadow", 336, 96, 32, 16, 0, 48, 32, 64),
     ("mirror_glass", 192, 96, 80, 56, 8, 24, 96, 96),
 ]
-# The town atlas: its art in the top 1024 x 256, then 21 template tiles a row.
-ATLAS_WIDTH, ATLAS_HEIGHT = 1024, 1312
+# The town atlas, 1024 wide: its art at the top, the template tiles in the 48 x 48 cells of a
+# grid of 21 columns that the art leaves free, then in rows below it; the atlas ends with its last
+# row of tiles (every row of pixels costs its decoding at each area load).
+ATLAS_WIDTH = 1024
 # Tiles of town_tiles.tsx: id -> properties (at most 4 each). Ground tiles name their sprite;
 # tiles 0-5 and 15 on are ground, 6-12 and 14 are objects, 13 marks see-through cells.
 GROUND_TILE_IDS = list(range(6)) + list(range(15, 15 + 20))
@@ -765,9 +767,37 @@ def template_tiles():
     return tiles
 
 
-def add_template_sprites(atlas, top, columns):
-    """Packs the template tiles of the levels' shade rows into the atlas from row top on, columns
-    a row, each picture once; gives the atlas lines that name them and the height used."""
+# Clear pixels kept between the art and the template tiles: drawing samples a sprite's
+# neighbours at its edges (a reflection in water reaches a texel or two past them).
+TEMPLATE_MARGIN = 4
+
+
+def template_cells(taken, columns, count):
+    """The top-left corners of count template cells: the grid's cells that come no nearer than
+    the margin to any of the taken rectangles (x, y, w, h), row by row, then whole rows from the
+    margin below the lowest of them."""
+    s, m = TEMPLATE_SIZE, TEMPLATE_MARGIN
+    bottom = max(y + h for _, y, _, h in taken)
+
+    def near(x, y, tx, ty, tw, th):
+        return x < tx + tw + m and tx < x + s + m and y < ty + th + m and ty < y + s + m
+
+    cells = []
+    for y in range(0, bottom, s):
+        for x in range(0, columns * s, s):
+            if not any(near(x, y, *t) for t in taken):
+                cells.append((x, y))
+    top = bottom + m
+    n = 0
+    while len(cells) < count:
+        cells.append(((n % columns) * s, top + (n // columns) * s))
+        n += 1
+    return cells[:count]
+
+
+def add_template_sprites(taken, columns):
+    """The template tiles of the levels' shade rows, each picture once, in the cells that
+    template_cells gives: (the atlas lines that name them, [(picture, x, y)])."""
     s = TEMPLATE_SIZE
     tiles = template_tiles()
     first = {}
@@ -776,20 +806,19 @@ def add_template_sprites(atlas, top, columns):
     f0, f1 = TEMPLATE_FADE
     rows = sorted({template_shade_row(level) for level in range(f0 - 1, f1 + 2)})
     used = [row * 48 + code for row in rows for code in range(len(TEMPLATE_PICTURES))]
-    places = {}
-    for i in used:
-        if tiles[i] in places:
-            continue
-        n = len(places)
-        x, y = (n % columns) * s, top + (n // columns) * s
-        places[tiles[i]] = (x, y)
-        for py in range(s):
-            row = tiles[i][py * s * 4:(py + 1) * s * 4]
-            atlas.px[(y + py) * atlas.w + x:(y + py) * atlas.w + x + s] = [tuple(row[j:j + 4]) for j in range(0, s * 4, 4)]
+    distinct = list(dict.fromkeys(tiles[i] for i in used))
+    places = dict(zip(distinct, template_cells(taken, columns, len(distinct))))
     names = sorted(set(used) | {first[tiles[i]] for i in used})
     lines = ['\t<sprite n="template_tiles_%d" x="%d" y="%d" w="%d" h="%d"/>' % ((i,) + places[tiles[i]] + (s, s))
              for i in names]
-    return lines, ((len(places) + columns - 1) // columns) * s
+    return lines, [(pixels,) + places[pixels] for pixels in distinct]
+
+
+def paste_template(atlas, pixels, x, y):
+    s = TEMPLATE_SIZE
+    for py in range(s):
+        row = pixels[py * s * 4:(py + 1) * s * 4]
+        atlas.px[(y + py) * atlas.w + x:(y + py) * atlas.w + x + s] = [tuple(row[j:j + 4]) for j in range(0, s * 4, 4)]
 
 
 def ground_gid(name):
@@ -818,27 +847,35 @@ def make_town_tiles():
     from wkimage import Image
     import wktown
 
-    # the town's art in the top 1024 x 256, the template tiles below it
-    atlas = Image(ATLAS_WIDTH, ATLAS_HEIGHT, (0, 0, 0, 0))
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<TextureAtlas imagePath="town.png" width="%d" height="%d">' % (ATLAS_WIDTH, ATLAS_HEIGHT)]
-    ground = {}
+    # the town's art at the top, the template tiles in the cells it leaves free and below it
+    pictures = []
     for i, (name, _) in enumerate(wktown.GROUND):
         x, y = (i % 21) * 48, (i // 21) * 48
-        ground[name] = wktown.ground_tile(name)
-        atlas.paste(ground[name], x, y)
-        lines.append('\t<sprite n="%s" x="%d" y="%d" w="48" h="48"/>' % (name, x, y))
+        pictures.append((name, x, y, wktown.ground_tile(name)))
     for name, x, y, painter in TOWN_OBJECTS:
         picture = getattr(wktown, painter)()
         assert (picture.w, picture.h) == TOWN_OBJECT_SIZES[name], name
+        pictures.append((name, x, y, picture))
+    taken = [(x, y, p.w, p.h) for _, x, y, p in pictures]
+    taken += [(x, y, w, h) for _, x, y, w, h in TOWN_PLAIN]
+    taken += [entry[1:5] for entry in TOWN_TRIMMED]
+    templates, cells = add_template_sprites(taken, ATLAS_WIDTH // TEMPLATE_SIZE)
+    height = max(y + TEMPLATE_SIZE for _, _, y in cells)
+    atlas = Image(ATLAS_WIDTH, height, (0, 0, 0, 0))
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<TextureAtlas imagePath="town.png" width="%d" height="%d">' % (ATLAS_WIDTH, height)]
+    ground = {}
+    for name, x, y, picture in pictures:
         atlas.paste(picture, x, y)
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, picture.w, picture.h))
+        if name in dict(wktown.GROUND):
+            ground[name] = picture
     plain = dict((name, (x, y)) for name, x, y, _, _ in TOWN_PLAIN)
     atlas.fill(*plain["blank_white"], 8, 8, (255, 255, 255, 255))
     atlas.paste(wktown.halo(), *plain["lamp_halo"])
     atlas.paste(wktown.mirror_glass(), *TOWN_TRIMMED[1][1:3])
-    templates, height = add_template_sprites(atlas, 256, ATLAS_WIDTH // TEMPLATE_SIZE)
-    assert 256 + height <= ATLAS_HEIGHT
+    for pixels, x, y in cells:
+        paste_template(atlas, pixels, x, y)
     for name, x, y, w, h in TOWN_PLAIN:
         lines.append('\t<sprite n="%s" x="%d" y="%d" w="%d" h="%d"/>' % (name, x, y, w, h))
     for entry in TOWN_TRIMMED:

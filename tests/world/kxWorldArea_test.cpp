@@ -415,7 +415,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
         EXPECT_TRUE(area->save_room_cache(street.get()));
         EXPECT_TRUE(area->save_room_cache(shop.get()));
     });
-    EXPECT_EQ(out, "writing image: town.png size : (1024, 1312)\n");
+    EXPECT_EQ(out, "writing image: town.png size : (1024, 1204)\n");
     const std::string street_bin = kxtest::read_file(dir.file("Bin/room1.bin"));
     ASSERT_FALSE(street_bin.empty());
 
@@ -427,7 +427,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
         EXPECT_TRUE(cached->load_room_cache(1, street2.get()));
         EXPECT_TRUE(cached->load_room_cache(2, shop2.get()));
     });
-    EXPECT_EQ(out, "reading image: town.png size : (1024, 1312)\n");
+    EXPECT_EQ(out, "reading image: town.png size : (1024, 1204)\n");
     // the area cache embeds the atlas and the image: compared by content
     EXPECT_EQ(cached->get_sprites().get_count(), area->get_sprites().get_count());
     EXPECT_EQ(cached->get_texture().get_size(), area->get_texture().get_size());
