@@ -192,7 +192,39 @@ private:
     static size_t block_bytes(int n) { return (n > 0 ? static_cast<size_t>(n) : 1) * sizeof(T); }
     static bool is_mapped(int n) { return can_map && block_bytes(n) >= mapped_bytes; }
 
+    // Plain bytes with a default other than zeros (a vertex's white): one element is built and
+    // copied over the block, doubling up to a run of about 2 KiB that is then repeated, instead
+    // of a constructor call per element.
+    static bool fill_by_copy() {
+        if constexpr (std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value &&
+                      alignof(T) <= alignof(std::max_align_t)) {
+            return !zero_is_default();
+        } else {
+            return false;
+        }
+    }
+
+    static constexpr size_t fill_run_bytes = 2048;
+
     static T* new_block(int n) {
+        if (fill_by_copy()) {
+            T* p = static_cast<T*>(malloc(block_bytes(n)));
+            if (!p) throw std::bad_alloc();
+            if (n <= 0) return p;
+            new (p) T();
+            const size_t total = static_cast<size_t>(n);
+            constexpr size_t most = sizeof(T) < fill_run_bytes ? fill_run_bytes / sizeof(T) : 1;
+            size_t done = 1;
+            for (; done < total && done < most; done *= 2) {
+                const size_t run = done < total - done ? done : total - done;
+                memcpy(static_cast<void*>(p + done), static_cast<const void*>(p), run * sizeof(T));
+            }
+            // whole runs of a fixed size, then the rest
+            for (; done + most <= total; done += most)
+                memcpy(static_cast<void*>(p + done), static_cast<const void*>(p), most * sizeof(T));
+            if (done < total) memcpy(static_cast<void*>(p + done), static_cast<const void*>(p), (total - done) * sizeof(T));
+            return p;
+        }
         if (!zero_is_default()) return new T[n]();
         if (is_mapped(n)) {
             void* p = mmap(nullptr, block_bytes(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -206,7 +238,9 @@ private:
     // n: the capacity the block was made with.
     static void free_block(T* p, int n) {
         if (!p) return;
-        if (!zero_is_default())
+        if (fill_by_copy())
+            free(p);
+        else if (!zero_is_default())
             delete[] p;
         else if (is_mapped(n))
             munmap(p, block_bytes(n));

@@ -255,6 +255,18 @@ TEST(kxDataVector, FreshSlotsHoldTheDefaultValue) {
     EXPECT_EQ(lite_copy[150000].position.x, 0.0f);
     lite.destroy();
     EXPECT_EQ(lite.get_data(), nullptr);
+
+    // blocks of small sizes, sizes about the 2 KiB run it is copied in, and odd large ones: each
+    // element, the last too, is the default
+    const int run = static_cast<int>(2048 / sizeof(kxBasicVertex));
+    for (int n : {0, 1, 2, 3, 5, 8, 33, run - 1, run, run + 1, 2 * run + 1, 1000, 65537}) {
+        kxDataVector<kxBasicVertex> block;
+        block.create(n);
+        ASSERT_NE(block.get_data(), nullptr) << n;
+        int wrong = 0;
+        for (int i = 0; i < n; ++i) wrong += !(block[i].color == kxBasicVertex().color) || block[i].position.x != 0.0f;
+        EXPECT_EQ(wrong, 0) << n;
+    }
 }
 
 namespace {
