@@ -1141,8 +1141,9 @@ def add_room_objects():
     write(world, text)
 
 
-# The characters' atlas: every outfit frame (16 x 48, wkchars) in rows of 64, then the
-# menu icon, the bubbles and the prompt's glyphs in a row below them.
+# The characters' atlas: every outfit frame (16 x 48, wkchars) in rows of 64, a picture that
+# several frames share once (their sprites name the same place), then the menu icon, the bubbles
+# and the prompt's glyphs in a row below them.
 ATLAS_W = 1024
 FRAME_COLUMNS = ATLAS_W // 16
 
@@ -1191,7 +1192,10 @@ def make_characters():
     folder = os.path.join(ROOT, "Characters")
     os.makedirs(folder, exist_ok=True)
     frames = wkchars.frames_of(wkchars.OUTFITS + wkchars.HERO_OUTFITS)
-    rows = (len(frames) + FRAME_COLUMNS - 1) // FRAME_COLUMNS
+    cells = {}
+    for _, picture in frames:
+        cells.setdefault(tuple(picture.px), len(cells))
+    rows = (len(cells) + FRAME_COLUMNS - 1) // FRAME_COLUMNS
     extras_y = rows * 48
     extras = wkchars.extras()
     glyphs = prompt_glyphs()
@@ -1200,7 +1204,8 @@ def make_characters():
     image = Image(ATLAS_W, height, (0, 0, 0, 0))
     atlas = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<TextureAtlas imagePath="chars.png" width="%d" height="%d">' % (ATLAS_W, height)]
-    for i, (name, picture) in enumerate(frames):
+    for name, picture in frames:
+        i = cells[tuple(picture.px)]
         x, y = (i % FRAME_COLUMNS) * 16, (i // FRAME_COLUMNS) * 48
         image.paste(picture, x, y)
         atlas.append('\t<sprite n="%s" x="%d" y="%d" w="16" h="48"/>' % (name, x, y))
