@@ -1388,7 +1388,9 @@ TEST_F(Scenario, MissingWorldDataStopsTheGameWithAFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(world);
-        if (c.present) ASSERT_TRUE(kxtest::write_file(world, c.bytes));
+        if (c.present) {
+            ASSERT_TRUE(kxtest::write_file(world, c.bytes));
+        }
         kxtest::GameDriver driver;
         if (c.binary) {
             // the engine's and the intro's caches are written; without world data the rest fails
