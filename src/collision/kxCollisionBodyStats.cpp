@@ -1,6 +1,8 @@
 #include "collision/kxCollisionBodyStats.h"
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 
 kxCollisionBodyStats::kxCollisionBodyStats()
@@ -47,3 +49,25 @@ void kxCollisionShadowShape::load_xml(const kxXmlNode& node) {
 void kxCollisionShadowShape::serialize(kxBinaryFile& file) {
     file.serialize_fields(id, size.x, size.y, offset.x, offset.y);
 }
+
+void kxCollisionBodyStats::check_ranges(const kxDataRange& owner) {
+    const int part = kxWorldLimits::max_part;
+    const kxDataRange body = owner.part("body");
+    body.clamp("w", size.x, 0, part);
+    body.clamp("h", size.y, 0, part);
+    body.clamp("d", size.z, 0, part);
+    body.clamp("mass", mass, 0, kxWorldLimits::max_mass);
+    body.clamp("step_threshold", step_threshold, 0, part);
+    body.clamp("ghost w", ghost_size.x, 0, part);
+    body.clamp("ghost h", ghost_size.y, 0, part);
+}
+
+void kxCollisionShadowShape::check_ranges(const kxDataRange& owner) {
+    const int part = kxWorldLimits::max_part;
+    const kxDataRange shadow = owner.part("shadow");
+    shadow.clamp("w", size.x, 0, part);
+    shadow.clamp("h", size.y, 0, part);
+    shadow.clamp("o_x", offset.x, -part, part);
+    shadow.clamp("o_y", offset.y, -part, part);
+}
+

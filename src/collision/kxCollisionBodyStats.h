@@ -8,6 +8,7 @@
 #include "foundation/kxFixedVector3.h"
 
 class kxBinaryFile;
+class kxDataRange;
 class kxXmlNode;
 
 class kxCollisionBodyStats {
@@ -21,6 +22,9 @@ public:
     void load_xml(const kxXmlNode& node);
     // Nine 32-bit words: w, h, d, mass, step threshold, ghost w, ghost h, type, flags.
     void serialize(kxBinaryFile& file);
+    // Sizes and step threshold 0 to kxWorldLimits::max_part, mass 0 to max_mass: one line and
+    // the nearest bound for each number outside.
+    void check_ranges(const kxDataRange& owner);
 
     kxFixedVector3 size;
     kxFixed mass;
@@ -34,6 +38,8 @@ class kxCollisionShadowShape {
 public:
     void load_xml(const kxXmlNode& node);
     void serialize(kxBinaryFile& file);
+    // Size 0 to kxWorldLimits::max_part, offset within it either way.
+    void check_ranges(const kxDataRange& owner);
 
     int id = 0;
     kxFixedVector2 size;

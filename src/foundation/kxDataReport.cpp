@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/kxFixed.h"
 #include "foundation/kxMessageLimit.h"
 
 struct kxDataScope::Kind {
@@ -248,12 +249,34 @@ void kxDataReport::print_limited(kxMessageLimit& limit, const char* format_text,
 // ---- ranges -------------------------------------------------------------------------------------
 
 namespace {
-void report_range(const char* what, long long value, long long lo, long long hi, const char* outcome) {
+void report_range(const char* what, const char* value, long long lo, long long hi, const char* outcome) {
     const char* file = kxDataScope::current_file();
     if (*file)
-        kxDataReport::print("ERROR %s: %s %lld lies outside %lld to %lld, %s\n", file, what, value, lo, hi, outcome);
+        kxDataReport::print("ERROR %s: %s %s lies outside %lld to %lld, %s\n", file, what, value, lo, hi, outcome);
     else
-        kxDataReport::print("ERROR %s %lld lies outside %lld to %lld, %s\n", what, value, lo, hi, outcome);
+        kxDataReport::print("ERROR %s %s lies outside %lld to %lld, %s\n", what, value, lo, hi, outcome);
+}
+
+void report_range(const char* what, long long value, long long lo, long long hi, const char* outcome) {
+    char text[32];
+    snprintf(text, sizeof(text), "%lld", value);
+    report_range(what, text, lo, hi, outcome);
+}
+
+// The number as data would write it: the whole part, then the fraction without its trailing
+// zeros.
+void fixed_text(char (&out)[32], kxFixed f) {
+    const long long raw = f.value;
+    const long long whole = raw / 1000;
+    long long fraction = raw % 1000 < 0 ? -(raw % 1000) : raw % 1000;
+    int n = snprintf(out, sizeof(out), "%s%lld", raw < 0 && whole == 0 ? "-" : "", whole);
+    if (fraction == 0) return;
+    int digits = 3;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    snprintf(out + n, sizeof(out) - static_cast<size_t>(n), ".%0*lld", digits, fraction);
 }
 }  // namespace
 
@@ -271,3 +294,25 @@ bool kxDataReport::check(const char* what, long long value, long long lo, long l
     report_range(what, value, lo, hi, "skipped");
     return false;
 }
+
+kxFixed kxDataReport::clamp(const char* what, kxFixed value, int lo, int hi) {
+    const kxFixed low = kxFixed::from_int(lo), high = kxFixed::from_int(hi);
+    if (value >= low && value <= high) return value;
+    char shown_value[32];
+    fixed_text(shown_value, value);
+    char used[32];
+    snprintf(used, sizeof(used), "%d used", value < low ? lo : hi);
+    report_range(what, shown_value, lo, hi, used);
+    return value < low ? low : high;
+}
+
+// ---- records --------------------------------------------------------------------------------
+
+void kxDataRange::clamp(const char* field, kxFixed& value, int lo, int hi) const {
+    value = kxDataReport::clamp((record + " " + field).c_str(), value, lo, hi);
+}
+
+void kxDataRange::clamp(const char* field, int& value, int lo, int hi) const {
+    value = static_cast<int>(kxDataReport::clamp((record + " " + field).c_str(), value, lo, hi));
+}
+

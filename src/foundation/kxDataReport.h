@@ -19,7 +19,9 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
+class kxFixed;
 class kxMessageLimit;
 
 class kxDataScope {
@@ -79,4 +81,25 @@ public:
     // The same check for a value that cannot be mended: false with
     // "ERROR <file>: <what> <value> lies outside <lo> to <hi>, skipped".
     static bool check(const char* what, long long value, long long lo, long long hi);
+    // The clamp of a kxFixed against whole numbers lo..hi, the value shown as a decimal
+    // ("2000000", "-0.5").
+    static kxFixed clamp(const char* what, kxFixed value, int lo, int hi);
 };
+
+// The numbers of one record of data, each checked with kxDataReport::clamp and named
+// "<record> <field>":
+//
+//   kxDataRange hero("hero 1");
+//   hero.clamp("body d", size.z, 0, kxWorldLimits::max_part);
+class kxDataRange {
+public:
+    explicit kxDataRange(std::string record_name) : record(std::move(record_name)) {}
+    // The record's part, its fields named "<record> <part> <field>".
+    kxDataRange part(const char* name) const { return kxDataRange(record + " " + name); }
+    void clamp(const char* field, kxFixed& value, int lo, int hi) const;
+    void clamp(const char* field, int& value, int lo, int hi) const;
+
+private:
+    std::string record;
+};
+

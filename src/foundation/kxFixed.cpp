@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
+
+#include "foundation/kxMessageLimit.h"
 
 namespace {
 
@@ -46,10 +49,33 @@ kxFixed atan_poly(kxFixed z) {
 
 void kxFixed::report(const char* message) { fputs(message, stdout); }
 
+namespace {
+// A number from data that overflows a product overflows it again every frame: each overflow
+// line prints at most once a second, with the count of those held back.
+void report_overflow(const char* message) {
+    struct Entry {
+        const char* message;
+        kxMessageLimit limit;
+    };
+    static Entry entries[8];  // the two spellings of the four operators
+    static int count = 0;
+    Entry* e = nullptr;
+    for (int i = 0; i < count && !e; ++i)
+        if (strcmp(entries[i].message, message) == 0) e = &entries[i];
+    if (!e) {
+        e = &entries[count < 8 ? count++ : 7];
+        e->message = message;
+    }
+    if (!e->limit.allow()) return;
+    fputs(message, stdout);
+    e->limit.report_dropped();
+}
+}  // namespace
+
 void kxFixed::report_wrap(int64_t q, int32_t r, const char* same, const char* opposite) {
     // A wrap that lands on the right sign (or on 0) passes silently.
-    if (q > 0 && r < 0) fputs(same, stdout);
-    else if (q < 0 && r > 0) fputs(opposite, stdout);
+    if (q > 0 && r < 0) report_overflow(same);
+    else if (q < 0 && r > 0) report_overflow(opposite);
 }
 
 kxFixed kxFixed::divide_by_zero(const char* message, int64_t dividend) {

@@ -121,7 +121,8 @@ public:
     // Out-of-line reporting, kept off the hot paths.
     [[gnu::cold, gnu::noinline]] static void report(const char* message);
     // A product or quotient q left 32 bits and r was kept: reports when r's sign is wrong
-    // (same when q > 0, that is operands of the same sign; opposite otherwise).
+    // (same when q > 0, that is operands of the same sign; opposite otherwise), each message at
+    // most once a second (kxMessageLimit).
     [[gnu::cold, gnu::noinline]] static void report_wrap(int64_t q, int32_t r, const char* same, const char* opposite);
     // Message for a zero divisor; answers min, max or 0 by the sign of the dividend.
     static kxFixed divide_by_zero(const char* message, int64_t dividend);

@@ -15,6 +15,16 @@ public:
     static const int max_tile_size = 4096;
     // Cells of one Tiled layer (width x height).
     static const int max_map_cells = 1048576;
+    // Lengths and offsets of a character's or an object's parts (body, bounds, shadows, light
+    // and dark areas), in whole units: a product of two stays within kxFixed (1024 x 1024 is
+    // below its 2147483), which areas and squared distances need.
+    static const int max_part = 1024;
+    // Speeds, accelerations, jump powers and gravity, in units a frame: a speed times a part
+    // length, or a speed squared, stays within kxFixed; a speed beyond a few tiles a frame
+    // would pass through walls anyway.
+    static const int max_speed = 256;
+    // A character's mass: mass times a speed (a splash, a push) stays within kxFixed.
+    static const int max_mass = 1000;
 
     // Largest |cell| of a grid of that tile size: the cell and the ones beside it stay within
     // max_units. Negative (no cell fits) for a tile size of 0 or less or a huge one.

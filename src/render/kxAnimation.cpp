@@ -10,7 +10,7 @@ void kxAnimation::set_data(const kxAnimationData& data, kxSpriteDataContainer& c
     reverse = data.header.reverse;
     set_show_time(data.header.show_time);
     const int n = data.frame_count < max_frames ? data.frame_count : max_frames;
-    for (int i = 0; i < n; ++i) frames[frame_count++] = container.get_sprite_data(data.frames[i].get_chars());
+    for (int i = 0; i < n; ++i) frames[frame_count++] = container.get_sprite_data_limited(data.frames[i].get_chars());
 }
 
 bool kxAnimation::add_frame(const kxSpriteData* frame) {

@@ -15,8 +15,9 @@ public:
 
     int get_frame_count() const override { return frame_count; }
 
-    // Replaces the frames (a missing name gives the fallback sprite data) and takes loop,
-    // reverse and show time; the current frame and timer stay until reset.
+    // Replaces the frames (a missing name gives the fallback sprite data, its line at most once
+    // a second: animations are set up again as play changes them) and takes loop, reverse and
+    // show time; the current frame and timer stay until reset.
     void set_data(const kxAnimationData& data, kxSpriteDataContainer& container);
     // Appends one frame; false when the list is full.
     bool add_frame(const kxSpriteData* frame);

@@ -13,7 +13,7 @@ void kxAnimationEightWay::set_data(const kxAnimationEightWayData& data, kxSprite
         flip[d] = data.flip[d];
         draw_order[d] = data.draw_order[d];
         const int n = data.frame_count[d] < max_frames ? data.frame_count[d] : max_frames;
-        for (int i = 0; i < n; ++i) frames[d][frame_count[d]++] = container.get_sprite_data(data.frames[d][i].get_chars());
+        for (int i = 0; i < n; ++i) frames[d][frame_count[d]++] = container.get_sprite_data_limited(data.frames[d][i].get_chars());
     }
 }
 

@@ -20,7 +20,9 @@ public:
     int get_frame_count() const override { return frame_count[direction]; }
     int get_count() const { return frame_count[direction]; }
 
-    // Replaces all eight frame lists and takes flips, draw orders, loop, reverse, show time.
+    // Replaces all eight frame lists and takes flips, draw orders, loop, reverse, show time; a
+    // missing frame is the fallback sprite data, its line at most once a second (a character's
+    // animation is set up again at each change).
     void set_data(const kxAnimationEightWayData& data, kxSpriteDataContainer& container);
     void clear_frames();
 

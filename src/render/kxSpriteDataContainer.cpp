@@ -6,6 +6,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxMessageLimit.h"
 #include "render/kxTexture.h"
 #include "render/kxTextureAtlas.h"
 
@@ -107,12 +108,38 @@ kxSpriteData* kxSpriteDataContainer::find_sprite_data(const char* sprite_name) {
     return nullptr;
 }
 
-kxSpriteData* kxSpriteDataContainer::get_sprite_data(const char* sprite_name) {
-    if (kxSpriteData* d = find_sprite_data(sprite_name)) return d;
-    printf("Error kxSpriteDataContainer: Can't find sprite data: %.256s\n", sprite_name ? sprite_name : "");
-    kxSpriteData* fallback = get_fallback();
+namespace {
+const char* const sprite_missing = "Error kxSpriteDataContainer: Can't find sprite data: %.256s\n";
+
+kxSpriteData* rebuilt_fallback() {
+    kxSpriteData* fallback = kxSpriteDataContainer::get_fallback();
     fallback->set_whole_image("engine_error_sprite", 256, 256, 1.0f);
     return fallback;
+}
+}  // namespace
+
+kxSpriteData* kxSpriteDataContainer::get_sprite_data(const char* sprite_name) {
+    if (kxSpriteData* d = find_sprite_data(sprite_name)) return d;
+    kxDataReport::print(sprite_missing, sprite_name ? sprite_name : "");
+    return rebuilt_fallback();
+}
+
+kxSpriteData* kxSpriteDataContainer::get_sprite_data_limited(const char* sprite_name) {
+    if (kxSpriteData* d = find_sprite_data(sprite_name)) return d;
+    // limited inside a file's scope too: a room that places characters sets their animations up
+    // as they would change in play, and the loader has named the missing frames once already
+    static kxMessageLimit limit;
+    if (limit.allow()) {
+        kxDataReport::print(sprite_missing, sprite_name ? sprite_name : "");
+        limit.report_dropped();
+    }
+    return rebuilt_fallback();
+}
+
+bool kxSpriteDataContainer::check_sprite_data(const char* sprite_name) {
+    if (find_sprite_data(sprite_name)) return true;
+    kxDataReport::print(sprite_missing, sprite_name ? sprite_name : "");
+    return false;
 }
 
 void kxSpriteDataContainer::serialize(kxBinaryFile& file) {

@@ -41,8 +41,16 @@ public:
     // the sprites of <atlas> reach"); the sprites then show what the image has there. An image
     // that could not be read has said so itself.
     bool check_image(const kxTexture& texture) const;
-    // The first sprite data of that name; otherwise one line and the fallback.
+    // The first sprite data of that name; otherwise one line and the fallback:
+    // "Error kxSpriteDataContainer: Can't find sprite data: <name>" (name cut at 256 bytes),
+    // counted by the open kxDataScope.
     kxSpriteData* get_sprite_data(const char* sprite_name);
+    // The same for a look-up that play repeats (an animation set up again at each change): the
+    // line prints at most once a second, with the count of those held back.
+    kxSpriteData* get_sprite_data_limited(const char* sprite_name);
+    // Whether a sprite data of that name is held; when not, the line above (once per name is
+    // the caller's choice), for data that checks its names as it is loaded.
+    bool check_sprite_data(const char* sprite_name);
     // The first sprite data of that name, or null; prints nothing.
     kxSpriteData* find_sprite_data(const char* sprite_name);
     // Reading: one atlas record becomes the list. Writing: the atlas XML named by the container's

@@ -25,7 +25,7 @@ void kxSpriteEffect::begin() {
     if (!data || !sprites) return;
     state = data->has_begin ? STATE_BEGIN : STATE_MAIN;
     const kxAnimationData& a = state == STATE_BEGIN ? data->begin_animation : data->main_animation;
-    const kxSpriteData* first = a.frame_count > 0 ? sprites->get_sprite_data(a.frames[0].get_chars())
+    const kxSpriteData* first = a.frame_count > 0 ? sprites->get_sprite_data_limited(a.frames[0].get_chars())
                                                   : kxSpriteDataContainer::get_fallback();
     render.get_sprite().sprite_data = first;
     set_box_height(first);

@@ -1,8 +1,12 @@
 #include "world/kxCharactersData.h"
 
+#include <set>
+#include <string>
+
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlDocument.h"
 #include "world/kxLayeredAnimation.h"
 
@@ -137,6 +141,21 @@ void kxNpcData::serialize(kxBinaryFile& file) {
     file.serialize_list(outfits, outfit_count, max_outfits, 8);
 }
 
+void kxNpcData::check_ranges(const char* kind) {
+    const int part = kxWorldLimits::max_part;
+    const kxDataRange record(std::string(kind) + " " + std::to_string(id_name.id));
+    record.clamp("speed", speed, 0, kxWorldLimits::max_speed);
+    record.clamp("talk_bounds w", talk_bounds.x, 0, part);
+    record.clamp("talk_bounds h", talk_bounds.y, 0, part);
+    record.clamp("talk_bounds d", talk_bounds.z, 0, part);
+    body.check_ranges(record);
+    shadows[0].check_ranges(record);
+    shadows[1].check_ranges(record);
+    record.clamp("sprite_offset x", sprite_offset.x, -part, part);
+    record.clamp("sprite_offset y", sprite_offset.y, -part, part);
+    walk_step.check_ranges(record.part("walk_step"));
+}
+
 void kxCharacterIconData::load_xml(const kxXmlNode& node) {
     name = node.get_string("name");
     text_color = node.get_child("text_color").get_color();
@@ -160,6 +179,14 @@ void kxHeroData::load_xml(const kxXmlNode& node) {
     const kxXmlNode sounds = node.get_child("sounds");
     run_step.load_xml(sounds.get_child("run_step"));
     jump.load_xml(sounds.get_child("jump"));
+}
+
+void kxHeroData::check_ranges() {
+    kxNpcData::check_ranges("hero");
+    const kxDataRange record("hero " + std::to_string(id_name.id));
+    motion.check_ranges(record);
+    run_step.check_ranges(record.part("run_step"));
+    jump.check_ranges(record.part("jump"));
 }
 
 void kxHeroData::serialize(kxBinaryFile& file) {
@@ -274,9 +301,13 @@ void kxCharactersData::load_xml(const kxXmlNode& node) {
         sprites.load(path.get_chars());
     }
     sprites.check_image(texture);
+    // with an atlas named, every frame is looked up once here rather than at each change in play
+    const bool named_atlas = graphics.has_attribute("sprite");
     for (kxXmlNode d = node.get_child("outfit_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
         data_file(path, d.get_string("name"));
+        const int first = outfit_count, first_hero = hero_outfit_count;
         load_outfit_file(path.get_chars());
+        if (named_atlas) check_frames(path.get_chars(), first, first_hero, false);
     }
     for (kxXmlNode d = node.get_child("object_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
         data_file(path, d.get_string("name"));
@@ -286,7 +317,43 @@ void kxCharactersData::load_xml(const kxXmlNode& node) {
     if (emotion.has_attribute("name")) {
         data_file(path, emotion.get_string("name"));
         load_emotion_file(path.get_chars());
+        if (named_atlas) check_frames(path.get_chars(), outfit_count, hero_outfit_count, true);
     }
+}
+
+void kxCharactersData::check_frames(const char* path, int first_outfit, int first_hero_outfit, bool with_emotions) {
+    kxDataScope scope(path);
+    std::set<std::string> seen;  // a name shared by several animations costs one line
+    auto check = [&](const kxString& name) {
+        if (seen.insert(name.get_chars()).second) sprites.check_sprite_data(name.get_chars());
+    };
+    auto check_eight_way = [&](const kxAnimationEightWayData& a) {
+        for (int d = 0; d < kxAnimationEightWayData::direction_count; ++d)
+            for (int i = 0; i < a.frame_count[d] && i < kxAnimationEightWayData::max_frames; ++i) check(a.frames[d][i]);
+    };
+    auto check_outfit = [&](const kxOutfitData& o) {
+        check_eight_way(o.idle_animation);
+        check_eight_way(o.walk_animation);
+        for (int i = 0; i < o.custom_animations.get_count(); ++i) check_eight_way(o.custom_animations[i]);
+    };
+    auto check_animation = [&](const kxAnimationData& a) {
+        for (int i = 0; i < a.frame_count && i < kxAnimationData::max_frames; ++i) check(a.frames[i]);
+    };
+    auto check_emotion = [&](const kxEmotionData& e) {
+        if (e.has_begin) check_animation(e.begin_animation);
+        check_animation(e.main_animation);
+    };
+    for (int i = first_outfit; i < outfit_count; ++i) check_outfit(*outfits[i]);
+    for (int i = first_hero_outfit; i < hero_outfit_count; ++i) {
+        const kxHeroOutfitData& o = *hero_outfits[i];
+        check_outfit(o);
+        for (const kxAnimationEightWayData* a : {&o.jump_animation, &o.fall_animation, &o.dash_animation, &o.run_animation})
+            check_eight_way(*a);
+    }
+    if (!with_emotions) return;
+    for (int i = 0; i < emotion_count; ++i) check_emotion(emotions[i]);
+    check_emotion(quest);
+    check_emotion(prompt);
 }
 
 void kxCharactersData::load_outfit_file(const char* path) {
@@ -320,6 +387,7 @@ void kxCharactersData::load_character_file(const char* path) {
 }
 
 void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) {
+    kxDataScope scope(path);
     for (kxXmlNode n = root.get_child("npc"); n.is_valid(); n = n.get_next("npc")) {
         if (!kx_list_has_room(character_count, max_characters, "kxCharactersData", "npc", path)) break;
         kxNpcData& record = characters[character_count];
@@ -342,6 +410,7 @@ void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) 
         }
         if (!kx_record_id_usable(record.get_id(), "kxCharactersData", "npc", path)) continue;
         keep_layer_slots(record, path);
+        record.check_ranges("npc");
         ++character_count;
     }
     for (kxXmlNode n = root.get_child("hero"); n.is_valid(); n = n.get_next("hero")) {
@@ -350,6 +419,7 @@ void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) 
         hero.load_xml(n);
         if (!kx_record_id_usable(hero.get_id(), "kxCharactersData", "hero", path)) continue;
         keep_layer_slots(hero, path);
+        hero.check_ranges();
         ++hero_count;
     }
 }
@@ -389,11 +459,18 @@ void kxCharactersData::serialize(kxBinaryFile& file) {
     }
     file.serialize_list(heroes, hero_count, max_heroes, min_stored_hero);
     file.serialize_list(characters, character_count, max_characters, min_stored_character);
+    if (file.is_reading()) {
+        for (int i = 0; i < hero_count; ++i) heroes[i].check_ranges();
+        for (int i = 0; i < character_count; ++i) characters[i].check_ranges("npc");
+    }
     file.serialize_list(emotions, emotion_count, max_emotions, min_stored_emotion);
     serialize_pool(file, outfits, outfit_count, min_stored_outfit);
     serialize_pool(file, hero_outfits, hero_outfit_count, min_stored_hero_outfit);
     quest.serialize(file);
     prompt.serialize(file);
+    // the atlas the cache carries is checked as the XML's is (under the cache's scope)
+    if (has_graphics && file.is_reading() && sprites.get_count() > 0)
+        check_frames(kxDataScope::current_file(), 0, 0, true);
 }
 
 // ---- look-ups ----

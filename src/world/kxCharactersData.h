@@ -55,6 +55,9 @@ public:
     // Everything of the template, then the element's id and name, then its outfits appended.
     void load_xml(const kxXmlNode& node, const kxNpcData& from);
     void serialize(kxBinaryFile& file);
+    // Every number of the record within what play can compute with (kxWorldLimits): one line
+    // naming the record, the field and the value, and the nearest bound, for each outside.
+    void check_ranges(const char* kind);
 
 protected:
     // The element's "outfit" children after the pairs held, while there is room.
@@ -83,6 +86,8 @@ public:
 
     void load_xml(const kxXmlNode& node);
     void serialize(kxBinaryFile& file);
+    // The character's numbers, then the motion's and the sounds'.
+    void check_ranges();
 };
 
 // An emotion bubble: a begin animation (when it has one), then the main animation for main
@@ -190,6 +195,11 @@ public:
     const kxSpriteDataContainer& get_sprites() const { return sprites; }
 
 private:
+    // The frame names of the outfits and hero outfits from those places on (and, with
+    // with_emotions, of the emotions, the quest marker and the prompt) looked up in the atlas once:
+    // one line for each name it lacks, under a scope of the file they came from.
+    void check_frames(const char* path, int first_outfit, int first_hero_outfit, bool with_emotions);
+
     kxTexture texture;
     kxSpriteDataContainer sprites;
     kxHeroData heroes[max_heroes];

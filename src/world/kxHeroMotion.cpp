@@ -6,6 +6,7 @@
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 
 namespace {
@@ -73,6 +74,21 @@ void kxHeroMotionStats::serialize(kxBinaryFile& file) {
     dash.serialize(file);
     file.serialize_fields(dash_time, has_double_jump, has_dash);
     if (file.is_reading()) check_dash_time();
+}
+
+void kxHeroMotionStats::check_ranges(const kxDataRange& owner) {
+    const int speed = kxWorldLimits::max_speed;
+    owner.clamp("walk", walk, 0, speed);
+    owner.clamp("run", run, 0, speed);
+    owner.clamp("acceleration", acceleration, 0, speed);
+    owner.clamp("ground friction", ground, 0, 1);
+    owner.clamp("air friction", air, 0, 1);
+    owner.clamp("gravity", gravity, 0, speed);
+    owner.clamp("base_power", base_power, -speed, speed);
+    owner.clamp("double_power", double_power, -speed, speed);
+    owner.clamp("dash begin_speed", dash.begin_speed, 0, speed);
+    owner.clamp("dash end_speed", dash.end_speed, 0, speed);
+    owner.clamp("dash exp", dash.exponent, 0, 16);
 }
 
 // ---- controller -------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "foundation/kxSpeedCurve.h"
 
 class kxBinaryFile;
+class kxDataRange;
 class kxCollisionBody;
 class kxCollisionWorld;
 class kxXmlNode;
@@ -36,6 +37,10 @@ public:
     void set_defaults();
     void read_xml(const kxXmlNode& node);
     void serialize(kxBinaryFile& file);
+    // Speeds, acceleration, gravity and dash speeds 0 to kxWorldLimits::max_speed, jump powers
+    // within it either way, frictions 0 to 1 (the share of the speed kept each frame), the dash
+    // exponent 0 to 16: one line and the nearest bound for each number outside.
+    void check_ranges(const kxDataRange& owner);
 
 private:
     // A dash shorter than one frame would never end.

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 
 namespace {
@@ -187,4 +189,16 @@ void kxLightAreaData::save_xml(const kxXmlNode& node) const {
 void kxLightAreaData::serialize(kxBinaryFile& file) {
     file.serialize_fields(type, shape.top_left.x, shape.top_left.y, shape.top_left.z, shape.bottom_right.x,
                           shape.bottom_right.y, shape.bottom_right.z, color, light, ambient_radius, ambient_color);
+}
+
+void kxLightAreaData::check_ranges(const kxDataRange& owner) {
+    const int part = kxWorldLimits::max_part / 2;
+    const kxDataRange area = owner.part(light ? "light_area" : "dark_area");
+    area.clamp("type", type, TYPE_ISOMETRIC, TYPE_CONE);
+    area.clamp("x", shape.top_left.x, -part, part);
+    area.clamp("y", shape.top_left.y, -part, part);
+    area.clamp("z", shape.top_left.z, -part, part);
+    area.clamp("right", shape.bottom_right.x, -part, part);
+    area.clamp("bottom", shape.bottom_right.y, -part, part);
+    area.clamp("far z", shape.bottom_right.z, -part, part);
 }

@@ -8,6 +8,7 @@
 #include "foundation/kxFixedVector3.h"
 
 class kxBinaryFile;
+class kxDataRange;
 class kxXmlNode;
 
 class kxLightData {
@@ -60,4 +61,8 @@ public:
     void save_xml(const kxXmlNode& node) const;
     // type, shape, colour, light, ambient radius, ambient colour: 41 bytes
     void serialize(kxBinaryFile& file);
+    // Type one of the four, the shape's corners within half of kxWorldLimits::max_part of the
+    // owner, so that its sides stay within max_part (the share of a receiver in it is worked out
+    // from areas of two sides): one line and the nearest bound for each number outside.
+    void check_ranges(const kxDataRange& owner);
 };

@@ -7,7 +7,9 @@
 #include "engine/kxSoundEngine.h"
 #include "engine/kxSoundInstance.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxSortPredicates.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 
 static kxSoundEngine* sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
@@ -55,6 +57,19 @@ kxFixedCube kxSoundEmitterData::get_hearing_bounds() const {
     kxFixedCube cube(kxFixedVector3(edge, edge, edge));
     cube.set_anchored_position(bounds.get_anchor_point(4, 1), 4, 1);
     return cube;
+}
+
+void kxSoundEmitterData::check_ranges(const kxDataRange& owner) {
+    const int part = kxWorldLimits::max_part / 2;
+    owner.clamp("max_dist", max_dist, 0, kxWorldLimits::max_units / 2);
+    owner.clamp("exp", exponent, 0, 16);
+    const kxDataRange b = owner.part("bounds");
+    b.clamp("x", bounds.top_left.x, -part, part);
+    b.clamp("y", bounds.top_left.y, -part, part);
+    b.clamp("z", bounds.top_left.z, -part, part);
+    b.clamp("right", bounds.bottom_right.x, -part, part);
+    b.clamp("bottom", bounds.bottom_right.y, -part, part);
+    b.clamp("far z", bounds.bottom_right.z, -part, part);
 }
 
 // ---- source ----

@@ -10,6 +10,7 @@
 #include "foundation/kxString.h"
 
 class kxBinaryFile;
+class kxDataRange;
 class kxSoundInstance;
 class kxXmlNode;
 
@@ -33,6 +34,10 @@ public:
     void clear() { name = ""; }
     // Edge 2 x max dist on every axis, centred (anchor 4, z anchor 1) on the bounds' centre.
     kxFixedCube get_hearing_bounds() const;
+    // Max dist 0 to half the world (the hearing cube's edge is twice it), exponent 0 to 16
+    // (a volume power), bounds within half of kxWorldLimits::max_part either way: one line and the nearest bound
+    // for each number outside.
+    void check_ranges(const kxDataRange& owner);
 };
 
 class kxSoundSource {

@@ -1,8 +1,10 @@
 #include "world/kxStaticObjectData.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxXmlNode.h"
 #include "render/kxSpriteData.h"
@@ -219,6 +221,13 @@ void kxStaticObjectData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools
     kxXmlNode e = node.get_child("particle_emitter");
     if (e.is_valid()) particle_emitter.load_xml(e);
     else particle_emitter.clear();
+    check_ranges();
+}
+
+void kxStaticObjectData::check_ranges() {
+    const kxDataRange record("object " + std::to_string(id_name.id));
+    for (int i = 0; i < area_count; ++i) areas[i].check_ranges(record);
+    if (sound.has_name()) sound.check_ranges(record.part("sound"));
 }
 
 void kxStaticObjectData::save_xml(const kxXmlNode& node) const {
@@ -333,7 +342,10 @@ bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& 
 
     sound.serialize(file);
     if (!particle_emitter.serialize(file)) return false;
-    return reading ? file.is_reading() : !file.has_error();
+    if (!reading) return !file.has_error();
+    if (!file.is_reading()) return false;
+    check_ranges();
+    return true;
 }
 
 const kxAnimationData* kxStaticObjectData::find_animation(int id) const {

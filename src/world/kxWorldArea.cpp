@@ -128,6 +128,7 @@ void kxWorldArea::load_cache(const kxWorldAreaData* area_data) {
 }
 
 void kxWorldArea::read_cache(kxBinaryFile& file) {
+    kxDataScope scope(file.get_path());
     if (!objects.serialize(file)) return;
     sprites.serialize(file);
     texture.serialize(file);
@@ -208,6 +209,7 @@ void kxWorldArea::load_room(int room_id, kxWorldRoom* room) {
     room->background = p ? p->get_color() : kxColor(0, 0, 0, 255);
     p = map->get_property("lighting");
     room->lighting_pack = p ? p->get_int() : 0;
+    room->resolve_lighting_pack();
     if ((p = map->get_property("up_border"))) room->up_border = border_of(p, false);
     if ((p = map->get_property("down_border"))) room->down_border = border_of(p, true);
     if ((p = map->get_property("left_border"))) room->left_border = border_of(p, false);

@@ -437,12 +437,29 @@ void kxWorldDatabase::load_computer_file(const char* path) {
     kx_read_xml_file(path, [&](const kxXmlNode& root) { computers.read_xml(root); });
 }
 
-const kxLightingPack& kxWorldDatabase::get_lighting_pack(int id) const {
+namespace {
+const char* const lighting_pack_missing = "ERROR can't find lighting pack with id :%d returning first one.\n";
+}  // namespace
+
+int kxWorldDatabase::find_lighting_pack(int id) const {
     for (int i = 0; i < lighting_pack_count; ++i)
-        if (lighting_packs[i].id == id) return lighting_packs[i];
-    // a room's unknown id is asked for every frame: the line at most once a second
+        if (lighting_packs[i].id == id) return i;
+    return -1;
+}
+
+int kxWorldDatabase::resolve_lighting_pack(int id) const {
+    const int i = find_lighting_pack(id);
+    if (i >= 0) return i;
+    kxDataReport::print(lighting_pack_missing, id);
+    return 0;
+}
+
+const kxLightingPack& kxWorldDatabase::get_lighting_pack(int id) const {
+    const int i = find_lighting_pack(id);
+    if (i >= 0) return lighting_packs[i];
+    // asked again and again, the line prints at most once a second
     static kxMessageLimit limit;
-    kxDataReport::print_limited(limit, "ERROR can't find lighting pack with id :%d returning first one.\n", id);
+    kxDataReport::print_limited(limit, lighting_pack_missing, id);
     return lighting_packs[0];
 }
 

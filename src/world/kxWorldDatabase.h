@@ -108,8 +108,14 @@ public:
     kxItemData& get_item_data_by_name(const char* name);
     kxQuestData& get_quest_data(int id);
     kxShopData& get_shop_data(int id);
-    // "ERROR can't find lighting pack with id :<id> returning first one." when missing.
+    // "ERROR can't find lighting pack with id :<id> returning first one." when missing (at
+    // most once a second).
     const kxLightingPack& get_lighting_pack(int id) const;
+    // The place of the pack with that id in the list; -1 when none has it.
+    int find_lighting_pack(int id) const;
+    // The same for a room's id, checked once as the room is read: a missing pack prints the
+    // line above once and gives 0, the first pack.
+    int resolve_lighting_pack(int id) const;
     const kxRoomLight& get_room_light(int id) const;
     // The water kind with that id; the first slot when none has it.
     const kxWaterData& get_water_data(int id) const;

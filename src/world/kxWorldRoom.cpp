@@ -76,6 +76,11 @@ void kxWorldRoom::take_database_settings() {
     collision_world.container.set_shapes(&db->get_block_bases());
 }
 
+void kxWorldRoom::resolve_lighting_pack() {
+    kxWorldDatabase* db = get_database();
+    lighting_index = db && db->get_lighting_pack_count() > 0 ? db->resolve_lighting_pack(lighting_pack) : 0;
+}
+
 // ---- per frame ----
 
 void kxWorldRoom::update() {
@@ -163,8 +168,8 @@ kxColor kxWorldRoom::begin_draw(const kxFixedBox& camera) {
     view_box = camera;
     kxWorldDatabase* db = get_database();
     kxGameProgress* progress = get_progress();
-    if (db && db->get_lighting_pack_count() > 0)
-        lighting.set_day_colors_from(db->get_lighting_pack(lighting_pack), progress ? progress->get_time() : 0);
+    if (db && lighting_index < db->get_lighting_pack_count())
+        lighting.set_day_colors_from(db->get_lighting_pack_at(lighting_index), progress ? progress->get_time() : 0);
     // Back to this frame's day colours before the static objects' glow at the view's centre
     // is added, so the glow never builds up from frame to frame.
     lighting.recompute();
@@ -355,5 +360,6 @@ bool kxWorldRoom::serialize(kxBinaryFile& file) {
     }
     // 15 to 18
     file.serialize_fields(left_border, up_border, right_border, down_border, background, enter_script, lighting_pack);
+    if (reading) resolve_lighting_pack();
     return !file.has_error();
 }

@@ -155,10 +155,14 @@ public:
     void set_id_name(int room_id, const char* room_name);
     // The database's gravity and block shapes for the collision world (nothing without one).
     void take_database_settings();
+    // The lighting pack of lighting_pack, looked up once as the room is read and kept: a pack
+    // the database lacks costs one line and the first pack is used.
+    void resolve_lighting_pack();
     // Left and up as value x 48, right and down as -(value x 48): every border narrows the room.
     kxFixed left_border, up_border, right_border, down_border;
     kxColor background = kxColor(0, 0, 0, 255);
     int lighting_pack = 0;
+    int lighting_index = 0;  // its place in the database's packs (resolve_lighting_pack)
     int enter_script = -1;
     int use_stamp = 0;  // written and compared by the world only
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/kxFixed.h"
 #include "foundation/kxMessageLimit.h"
 #include "support/kxTestUtil.h"
 
@@ -136,5 +137,30 @@ TEST(kxDataReport, ANumberOutsideItsRangeIsNamedWithTheFileAndClampedOrRefused) 
             EXPECT_EQ(refused, "ERROR a.tmx: object y " + std::to_string(c.value) + " lies outside -41664 to 41664, skipped\n");
         else
             EXPECT_EQ(refused, "");
+    }
+}
+
+TEST(kxDataReport, AFixedPointNumberOutsideWholeBoundsIsShownAsTheDataWroteIt) {
+    const struct {
+        int32_t raw;
+        int32_t clamped;
+        std::string line;
+    } cases[] = {
+        {2000000000, 1024000, "ERROR characters.xml: body d 2000000 lies outside 0 to 1024, 1024 used\n"},
+        {-1500, 0, "ERROR characters.xml: body d -1.5 lies outside 0 to 1024, 0 used\n"},
+        {-250, 0, "ERROR characters.xml: body d -0.25 lies outside 0 to 1024, 0 used\n"},
+        {1024001, 1024000, "ERROR characters.xml: body d 1024.001 lies outside 0 to 1024, 1024 used\n"},
+        {INT_MIN, 0, "ERROR characters.xml: body d -2147483.648 lies outside 0 to 1024, 0 used\n"},
+        {1024000, 1024000, ""},
+        {0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        kxFixed got;
+        const std::string out = printed([&] {
+            kxDataScope scope("characters.xml");
+            got = kxDataReport::clamp("body d", kxFixed::from_raw(c.raw), 0, 1024);
+        });
+        EXPECT_EQ(got.value, c.clamped) << c.raw;
+        EXPECT_EQ(out, c.line) << c.raw;
     }
 }

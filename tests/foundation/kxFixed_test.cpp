@@ -8,13 +8,17 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/kxMessageLimit.h"
+
 namespace {
 
 kxFixed raw(int32_t v) { return kxFixed::from_raw(v); }
 
-// Runs f and returns everything it wrote to stdout.
+// Runs f and returns everything it wrote to stdout; each overflow line prints afresh (they
+// are held to one a second).
 template <class F>
 std::string captured(F f) {
+    kxMessageLimit::forget_all();
     testing::internal::CaptureStdout();
     f();
     fflush(stdout);
@@ -255,6 +259,29 @@ TEST(kxFixed, OverflowMessages) {
     EXPECT_EQ(r.value, 704);
     // get_square reports as the product.
     EXPECT_EQ(captured([&] { r = kxFixed::from_int(2000).get_square(); }), "Overflow *\n");
+}
+
+// A product that overflows every frame (a number from data) prints its line once a second,
+// then how many times it was held back.
+int64_t now_ms = 0;
+int64_t test_clock() { return now_ms; }
+
+TEST(kxFixed, AnOverflowRepeatedEveryFramePrintsOnceASecond) {
+    kxMessageLimit::set_clock(test_clock);
+    const kxFixed big = kxFixed::from_int(3000), thousand = kxFixed::from_int(1000);
+    kxFixed r;
+    const std::string out = captured([&] {
+        for (int frame = 0; frame < 120; ++frame) {
+            now_ms = frame * 1000 / 60;
+            r = big * thousand;
+            r = -big * thousand;
+        }
+    });
+    kxMessageLimit::set_clock(nullptr);
+    EXPECT_EQ(r.value, 1294967296);  // the wrapped value is kept
+    // frames 0 and 60 print; the second print counts the 59 held back between
+    EXPECT_EQ(out, "Overflow *\nOVerflow *\nOverflow *\n(repeats of the line above not printed: 59)\n"
+                   "OVerflow *\n(repeats of the line above not printed: 59)\n");
 }
 
 TEST(kxFixed, DivisionByZeroIsReportedNotTrapped) {

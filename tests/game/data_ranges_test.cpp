@@ -4,58 +4,14 @@
 // run would stop at one).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstring>
-#include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "foundation/kxConfig.h"
-#include "foundation/kxFolderControl.h"
-#include "support/kxGameDriver.h"
-#include "support/kxTestUtil.h"
+#include "support/kxDamagedGame.h"
 
 namespace {
-
-struct Edit {
-    const char* file;  // under Data/
-    std::string from;  // a pattern, its first match replaced (so the sample's other numbers may change)
-    std::string to;
-};
-
-struct DamagedGame {
-    kxtest::TempDir dir;
-    kxFolderControl folders;
-    kxConfig config;
-    kxtest::GameDriver game;
-
-    explicit DamagedGame(const std::vector<Edit>& edits) {
-        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
-        for (const Edit& e : edits) {
-            const std::string path = dir.file("Data/") + e.file;
-            const std::string text = kxtest::read_file(path);
-            const std::regex pattern(e.from);
-            EXPECT_TRUE(std::regex_search(text, pattern)) << e.file << ": " << e.from;
-            kxtest::write_file(path, std::regex_replace(text, pattern, e.to, std::regex_constants::format_first_only));
-        }
-        folders.set_base_folder((dir.file("Data") + "/").c_str());
-    }
-    std::string root() const { return dir.file("Data") + "/"; }
-
-    // The intro is cut short, a new game begins on frame 12, and from frame 80 on the hero
-    // walks right (through the street's east portal into the shop).
-    void play(int frames) {
-        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);
-        game.on_poll = [this](int frame) {
-            if (frame == 12 && game.world()) game.world()->begin_new_game();
-        };
-        game.key_down(80, SDLK_RIGHT);
-        ASSERT_TRUE(game.run(frames));
-    }
-};
-
+using kxtest::DamagedGame;
+using kxtest::Edit;
 }  // namespace
 
 TEST(DataRanges, ANumberBeyondTheWorldGivesOneLineAtLoadAndTheGamePlaysOn) {

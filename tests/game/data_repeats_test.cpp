@@ -1,0 +1,151 @@
+// A bad value in the game's data that play would meet every frame, played through the whole game
+// on the fake engine at 60 frames a second (the line limits' clock follows the frames): the value
+// is checked once as its file is read, with one line, and play goes on with a neutral stand-in
+// (the first lighting pack, a clamped number, the blank fallback sprite) without the line again.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "render/kxSpriteDataContainer.h"
+#include "support/kxDamagedGame.h"
+#include "world/kxCharactersData.h"
+#include "world/kxLayeredAnimation.h"
+#include "world/kxWorldDatabase.h"
+
+namespace {
+
+using kxtest::DamagedGame;
+using kxtest::Edit;
+
+kxWorldRoom* current_room(DamagedGame& g) {
+    kxWorld* w = g.game.world();
+    return w ? w->get_runner().get_current_room() : nullptr;
+}
+
+// Replaces the first run of these 32-bit words in the file; false when none is there.
+bool replace_words(const std::string& path, const std::vector<int32_t>& from, const std::vector<int32_t>& to) {
+    std::string bytes = kxtest::read_file(path);
+    const std::string pattern(reinterpret_cast<const char*>(from.data()), from.size() * 4);
+    const size_t at = bytes.find(pattern);
+    if (at == std::string::npos) return false;
+    memcpy(&bytes[at], to.data(), to.size() * 4);
+    return kxtest::write_file(path, bytes);
+}
+
+}  // namespace
+
+TEST(DataRepeats, ARoomsUnknownLightingPackIsNamedOnceAsTheRoomIsReadAndTheFirstPackLightsIt) {
+    const std::string line = "ERROR can't find lighting pack with id :77 returning first one.";
+    const struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        bool caches;
+        std::string line;
+    } cases[] = {
+        {"the map's property", {{"Maps/street/street.tmx", "name=\"lighting\" value=\"0\"", "name=\"lighting\" value=\"77\""}},
+         false, line},
+        {"the room cache", {{"Maps/street/street.tmx", "name=\"lighting\" value=\"0\"", "name=\"lighting\" value=\"77\""}},
+         true, line},
+        // the town's only pack has another id: every room's 0 names nothing
+        {"lighting.xml", {{"Quest/lighting.xml", "<lighting_pack id=\"0\"", "<lighting_pack id=\"5\""}}, false,
+         "ERROR can't find lighting pack with id :0 returning first one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedGame g(c.edits);
+        if (c.caches) g.use_caches();
+        g.play(120, 0);
+        EXPECT_EQ(g.count(c.line), 1) << g.game.out;
+        kxWorldRoom* room = current_room(g);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->get_id(), 1);
+        EXPECT_EQ(room->lighting_index, 0);
+    }
+}
+
+TEST(DataRepeats, AHugeNumberOfTheCharactersOrTheAreaCacheIsClampedAtLoadAndNoProductOverflowsInPlay) {
+    const std::string max = "2000000", min = "-2000000";
+    const struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        std::function<void(DamagedGame&)> damage_caches;  // null: the XML files are read
+        std::string line;                                 // after "ERROR " and the root
+        std::function<bool(const kxWorldDatabase&)> neutral;
+    } cases[] = {
+        // the body's depth is squared as it moves
+        {"body depth",
+         {{"Characters/characters.xml", "(<hero id=\"1\"[\\s\\S]*?<body><stats [^>]*?) d=\"[0-9]+\"", "$1 d=\"" + max + "\""}},
+         nullptr, "Characters/characters.xml: hero 1 body d 2000000 lies outside 0 to 1024, 1024 used",
+         [](const kxWorldDatabase& db) { return db.get_characters().get_hero(1).body.size.z == kxFixed::from_int(1024); }},
+        // a speed below zero has no root of its square
+        {"walking speed",
+         {{"Characters/characters.xml", "(<npc id=\"12\"[\\s\\S]*?<stats) speed=\"[0-9.]+\"", "$1 speed=\"" + min + "\""}},
+         nullptr, "Characters/characters.xml: npc 12 speed -2000000 lies outside 0 to 256, 0 used",
+         [](const kxWorldDatabase& db) { return db.get_characters().get_character(12).speed == kxFixed::zero; }},
+        // gravity pulls up and the fall speed grows without end
+        {"gravity", {{"Characters/characters.xml", "gravity=\"[0-9.]+\"", "gravity=\"" + min + "\""}}, nullptr,
+         "Characters/characters.xml: hero 1 gravity -2000000 lies outside 0 to 256, 0 used",
+         [](const kxWorldDatabase& db) { return db.get_characters().get_hero(1).motion.gravity == kxFixed::zero; }},
+        // the bush's dark area (a cylinder from -8, -8, -40 to 40, 24, 0) some 8000 units wide:
+        // a receiver's share of it multiplies two of its lengths
+        {"dark area",
+         {},
+         [](DamagedGame& g) {
+             EXPECT_TRUE(replace_words(g.path("Bin/area1.bin"), {2, -8000, -8000, -40000, 40000, 24000, 0},
+                                       {2, -8000, -8000, -40000, 8388607}));
+         },
+         "Bin/area1.bin: object 3 dark_area right 8388.607 lies outside -512 to 512, 512 used", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedGame g(c.edits);
+        if (c.damage_caches) g.use_caches([&](const std::string&) { c.damage_caches(g); });
+        g.play(140);
+        EXPECT_EQ(g.count("ERROR " + g.root() + c.line), 1) << g.game.out;
+        for (const char* overflow : {"Overflow *", "OVerflow *", "Overflow *=", "Overflow /", "OVerflow /"})
+            EXPECT_EQ(g.count(overflow), 0) << overflow << "\n" << g.game.out;
+        ASSERT_NE(current_room(g), nullptr);
+        if (c.neutral) {
+            EXPECT_TRUE(c.neutral(g.game.world()->get_database()));
+        }
+    }
+}
+
+TEST(DataRepeats, ACharacterFrameTheAtlasLacksIsNamedOnceAtLoadAndAtMostOnceASecondAsAnimationsChange) {
+    const std::string line = "Error kxSpriteDataContainer: Can't find sprite data: kid_body_idle_d_0";
+    const struct Case {
+        const char* what;
+        bool caches;
+    } cases[] = {{"the atlas XML", false}, {"the world cache", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedGame g({{"Characters/chars.xml", "n=\"kid_body_idle_d_0\"", "n=\"lost_0\""}});
+        if (c.caches) g.use_caches();
+        // the hero is dressed again every fifth frame: each time its animations are set up anew
+        int changes = 0;
+        g.on_frame = [&](int frame) {
+            kxWorldHero* hero = g.game.world() ? g.game.world()->get_runner().get_first_hero() : nullptr;
+            if (frame % 5 != 0 || !hero || !hero->get_room()) return;
+            hero->set_outfit(8, 0);
+            ++changes;
+        };
+        const int frames = 120;
+        g.play(frames, 0);
+        EXPECT_GT(changes, 15);
+        // once as outfits.xml (or the cache) is read, then at most once a second of play
+        const int seconds = frames / 60 + 1;
+        EXPECT_GE(g.count(line), 1) << g.game.out;
+        EXPECT_LE(g.count(line), 1 + seconds) << g.game.out;
+        EXPECT_LE(g.count_containing("Can't find sprite data"), 1 + seconds) << g.game.out;
+        // the lost frame is the blank fallback; the others are found
+        kxWorldHero* hero = g.game.world()->get_runner().get_first_hero();
+        ASSERT_NE(hero, nullptr);
+        kxAnimationEightWay& idle = hero->get_animations().get_animation(0, kxLayeredAnimationSet::KIND_IDLE);
+        EXPECT_EQ(idle.get_frame(2, 0), kxSpriteDataContainer::get_fallback());
+        EXPECT_NE(idle.get_frame(2, 1), kxSpriteDataContainer::get_fallback());
+    }
+}
