@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/kxFixed.h"
+#include "foundation/kxFixedCube.h"
 #include "foundation/kxMessageLimit.h"
 
 struct kxDataScope::Kind {
@@ -314,5 +315,14 @@ void kxDataRange::clamp(const char* field, kxFixed& value, int lo, int hi) const
 
 void kxDataRange::clamp(const char* field, int& value, int lo, int hi) const {
     value = static_cast<int>(kxDataReport::clamp((record + " " + field).c_str(), value, lo, hi));
+}
+
+void kxDataRange::clamp_corners(kxFixedCube& cube, int reach) const {
+    clamp("x", cube.top_left.x, -reach, reach);
+    clamp("y", cube.top_left.y, -reach, reach);
+    clamp("z", cube.top_left.z, -reach, reach);
+    clamp("right", cube.bottom_right.x, -reach, reach);
+    clamp("bottom", cube.bottom_right.y, -reach, reach);
+    clamp("far z", cube.bottom_right.z, -reach, reach);
 }
 

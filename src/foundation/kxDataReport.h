@@ -22,6 +22,7 @@
 #include <utility>
 
 class kxFixed;
+class kxFixedCube;
 class kxMessageLimit;
 
 class kxDataScope {
@@ -98,6 +99,9 @@ public:
     kxDataRange part(const char* name) const { return kxDataRange(record + " " + name); }
     void clamp(const char* field, kxFixed& value, int lo, int hi) const;
     void clamp(const char* field, int& value, int lo, int hi) const;
+    // Both corners of a cube within reach of 0 on every axis: "x", "y", "z" of the first,
+    // "right", "bottom", "far z" of the second.
+    void clamp_corners(kxFixedCube& cube, int reach) const;
 
 private:
     std::string record;

@@ -19,10 +19,11 @@ public:
     // and dark areas), in whole units: a product of two stays within kxFixed (1024 x 1024 is
     // below its 2147483), which areas and squared distances need.
     static const int max_part = 1024;
-    // Speeds, accelerations, jump powers and gravity, in units a frame: a speed times a part
-    // length, or a speed squared, stays within kxFixed; a speed beyond a few tiles a frame
-    // would pass through walls anyway.
-    static const int max_speed = 256;
+    // Speeds, accelerations, jump powers and gravity, in units a frame: below a tile (48 units)
+    // a frame, so that a walker does not step past the block its path leads through (at a few
+    // tiles a frame it stops and retries every frame), and a speed times a part length or a
+    // speed squared stays well within kxFixed.
+    static const int max_speed = 32;
     // A character's mass: mass times a speed (a splash, a push) stays within kxFixed.
     static const int max_mass = 1000;
 

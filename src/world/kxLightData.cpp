@@ -192,13 +192,7 @@ void kxLightAreaData::serialize(kxBinaryFile& file) {
 }
 
 void kxLightAreaData::check_ranges(const kxDataRange& owner) {
-    const int part = kxWorldLimits::max_part / 2;
     const kxDataRange area = owner.part(light ? "light_area" : "dark_area");
     area.clamp("type", type, TYPE_ISOMETRIC, TYPE_CONE);
-    area.clamp("x", shape.top_left.x, -part, part);
-    area.clamp("y", shape.top_left.y, -part, part);
-    area.clamp("z", shape.top_left.z, -part, part);
-    area.clamp("right", shape.bottom_right.x, -part, part);
-    area.clamp("bottom", shape.bottom_right.y, -part, part);
-    area.clamp("far z", shape.bottom_right.z, -part, part);
+    area.clamp_corners(shape, kxWorldLimits::max_part / 2);
 }

@@ -60,16 +60,9 @@ kxFixedCube kxSoundEmitterData::get_hearing_bounds() const {
 }
 
 void kxSoundEmitterData::check_ranges(const kxDataRange& owner) {
-    const int part = kxWorldLimits::max_part / 2;
     owner.clamp("max_dist", max_dist, 0, kxWorldLimits::max_units / 2);
     owner.clamp("exp", exponent, 0, 16);
-    const kxDataRange b = owner.part("bounds");
-    b.clamp("x", bounds.top_left.x, -part, part);
-    b.clamp("y", bounds.top_left.y, -part, part);
-    b.clamp("z", bounds.top_left.z, -part, part);
-    b.clamp("right", bounds.bottom_right.x, -part, part);
-    b.clamp("bottom", bounds.bottom_right.y, -part, part);
-    b.clamp("far z", bounds.bottom_right.z, -part, part);
+    owner.part("bounds").clamp_corners(bounds, kxWorldLimits::max_part / 2);
 }
 
 // ---- source ----

@@ -84,11 +84,11 @@ TEST(DataRepeats, AHugeNumberOfTheCharactersOrTheAreaCacheIsClampedAtLoadAndNoPr
         // a speed below zero has no root of its square
         {"walking speed",
          {{"Characters/characters.xml", "(<npc id=\"12\"[\\s\\S]*?<stats) speed=\"[0-9.]+\"", "$1 speed=\"" + min + "\""}},
-         nullptr, "Characters/characters.xml: npc 12 speed -2000000 lies outside 0 to 256, 0 used",
+         nullptr, "Characters/characters.xml: npc 12 speed -2000000 lies outside 0 to 32, 0 used",
          [](const kxWorldDatabase& db) { return db.get_characters().get_character(12).speed == kxFixed::zero; }},
         // gravity pulls up and the fall speed grows without end
         {"gravity", {{"Characters/characters.xml", "gravity=\"[0-9.]+\"", "gravity=\"" + min + "\""}}, nullptr,
-         "Characters/characters.xml: hero 1 gravity -2000000 lies outside 0 to 256, 0 used",
+         "Characters/characters.xml: hero 1 gravity -2000000 lies outside 0 to 32, 0 used",
          [](const kxWorldDatabase& db) { return db.get_characters().get_hero(1).motion.gravity == kxFixed::zero; }},
         // the bush's dark area (a cylinder from -8, -8, -40 to 40, 24, 0) some 8000 units wide:
         // a receiver's share of it multiplies two of its lengths
