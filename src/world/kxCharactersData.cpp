@@ -387,7 +387,6 @@ void kxCharactersData::load_character_file(const char* path) {
 }
 
 void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) {
-    kxDataScope scope(path);
     for (kxXmlNode n = root.get_child("npc"); n.is_valid(); n = n.get_next("npc")) {
         if (!kx_list_has_room(character_count, max_characters, "kxCharactersData", "npc", path)) break;
         kxNpcData& record = characters[character_count];

@@ -128,7 +128,6 @@ void kxWorldArea::load_cache(const kxWorldAreaData* area_data) {
 }
 
 void kxWorldArea::read_cache(kxBinaryFile& file) {
-    kxDataScope scope(file.get_path());
     if (!objects.serialize(file)) return;
     sprites.serialize(file);
     texture.serialize(file);

@@ -87,7 +87,6 @@ bool kxWorldAreaObjects::load_xml(const char* path) {
 }
 
 void kxWorldAreaObjects::read_xml(const kxXmlNode& root, const char* path) {
-    kxDataScope scope(path);
     pools.clear();
     read_list(root, "static", statics, static_capacity, static_count, pools, path);
     read_list(root, "collectable", collectables, collectable_capacity, collectable_count, pools, path);

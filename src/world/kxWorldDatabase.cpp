@@ -450,6 +450,9 @@ int kxWorldDatabase::find_lighting_pack(int id) const {
 int kxWorldDatabase::resolve_lighting_pack(int id) const {
     const int i = find_lighting_pack(id);
     if (i >= 0) return i;
+    for (int k = 0; k < missing_lighting_pack_count; ++k)
+        if (missing_lighting_packs[k] == id) return 0;
+    if (missing_lighting_pack_count < max_missing_lighting_packs) missing_lighting_packs[missing_lighting_pack_count++] = id;
     kxDataReport::print(lighting_pack_missing, id);
     return 0;
 }

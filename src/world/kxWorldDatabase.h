@@ -113,8 +113,9 @@ public:
     const kxLightingPack& get_lighting_pack(int id) const;
     // The place of the pack with that id in the list; -1 when none has it.
     int find_lighting_pack(int id) const;
-    // The same for a room's id, checked once as the room is read: a missing pack prints the
-    // line above once and gives 0, the first pack.
+    // The same for a room's id, checked once as the room is read: a missing pack gives 0, the
+    // first pack, and prints the line above the first time that id is missing (a room read
+    // again, or into several slots, names it once).
     int resolve_lighting_pack(int id) const;
     const kxRoomLight& get_room_light(int id) const;
     // The water kind with that id; the first slot when none has it.
@@ -194,6 +195,10 @@ private:
     kxRelationshipData relationship_data;
     kxLightingPack lighting_packs[max_lighting_packs];
     int lighting_pack_count = 0;
+    // pack ids rooms named that no pack has, each named once (beyond the first 16, each time)
+    static const int max_missing_lighting_packs = 16;
+    mutable int missing_lighting_packs[max_missing_lighting_packs] = {};
+    mutable int missing_lighting_pack_count = 0;
     kxRoomLight room_lights[max_room_lights];
     int room_light_count = 0;
     kxTexture water_texture;
