@@ -20,7 +20,7 @@ kxDataScope::kxDataScope(const char* name, const char* rest_format)
 }
 
 kxDataScope::~kxDataScope() {
-    for (int i = 0; i < kind_count; ++i) {
+    for (int i = 0; i < kind_count && !kxDataQuiet::is_on(); ++i) {
         const int held = kinds[i].count - kxDataReport::shown_per_kind;
         if (held <= 0) continue;
         if (rest) printf(rest, held);
@@ -228,6 +228,7 @@ void kxDataReport::vprint(const char* format_text, va_list args) {
     const std::string line = format(format_text, args);
     kxDataScope* scope = kxDataScope::get_current();
     if (scope && !scope->count(format_text, line)) return;
+    if (kxDataQuiet::is_on()) return;
     fwrite(line.data(), 1, line.size(), stdout);
 }
 

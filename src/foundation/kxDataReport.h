@@ -107,3 +107,17 @@ private:
     std::string record;
 };
 
+
+// While one lives, data lines print nothing (scopes still count, and their count lines are held
+// back too): for a file read again only to warm stores up, whose faults its real read reports.
+class kxDataQuiet {
+public:
+    kxDataQuiet() { ++depth; }
+    ~kxDataQuiet() { --depth; }
+    kxDataQuiet(const kxDataQuiet&) = delete;
+    kxDataQuiet& operator=(const kxDataQuiet&) = delete;
+    static bool is_on() { return depth > 0; }
+
+private:
+    static inline int depth = 0;
+};

@@ -118,6 +118,8 @@ void kxWorldRunner::build_slots(int room_id) {
     kxWorldArea* area = get_area_for_room(room_id);
     const kxWorldAreaData* data = area ? area->get_data() : nullptr;
     if (!data) return;
+    // the real loads report what is wrong with a cache, each once
+    kxDataQuiet quiet;
     for (auto& room : rooms) {
         for (int i = 0; i < data->room_count; ++i) {
             const int id = data->rooms[i].id_name.id;

@@ -452,6 +452,8 @@ int kxWorldDatabase::resolve_lighting_pack(int id) const {
     if (i >= 0) return i;
     for (int k = 0; k < missing_lighting_pack_count; ++k)
         if (missing_lighting_packs[k] == id) return 0;
+    // a read that prints nothing names nothing: the real read of the room still does
+    if (kxDataQuiet::is_on()) return 0;
     if (missing_lighting_pack_count < max_missing_lighting_packs) missing_lighting_packs[missing_lighting_pack_count++] = id;
     kxDataReport::print(lighting_pack_missing, id);
     return 0;

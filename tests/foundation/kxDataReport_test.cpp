@@ -66,6 +66,22 @@ TEST(kxDataReport, WithinAFileTwentyLinesOfAKindPrintThenOneLineCountsTheRest) {
               all);
 }
 
+// A file read again only to warm stores up prints nothing, count lines included; the next
+// line outside the quiet stretch prints as ever.
+TEST(kxDataReport, AQuietReadPrintsNoLineOfAFileNorItsCount) {
+    const std::string out = printed([] {
+        {
+            kxDataQuiet quiet;
+            kxDataScope scope("Bin/room1.bin");
+            for (int i = 0; i < 25; ++i) kxDataReport::print("ERROR tile size %d\n", 24);
+            kxDataReport::print("loose\n");
+        }
+        kxDataReport::print("after\n");
+    });
+    EXPECT_EQ(out, "after\n");
+    EXPECT_FALSE(kxDataQuiet::is_on());
+}
+
 TEST(kxDataReport, ScopesNestAndTheInnerFileCountsItsOwnLines) {
     std::string expected;
     const std::string out = printed([] {

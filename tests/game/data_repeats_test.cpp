@@ -149,3 +149,23 @@ TEST(DataRepeats, ACharacterFrameTheAtlasLacksIsNamedOnceAtLoadAndAtMostOnceASec
         EXPECT_NE(idle.get_frame(2, 1), kxSpriteDataContainer::get_fallback());
     }
 }
+
+// The runner reads the first room's area into every slot before the real load, to size the
+// slots' stores: a damaged room cache is still named once, by the real load.
+TEST(DataRepeats, ADamagedRoomCacheIsNamedOnceThoughTheSlotsAreFilledWithItFirst) {
+    DamagedGame g({});
+    g.use_caches([](const std::string& bin) {
+        // the street's cache: its name, then the blocks' tile size
+        std::string bytes = kxtest::read_file(bin + "room1.bin");
+        const std::string tile(reinterpret_cast<const char*>(std::vector<int32_t>{48}.data()), 4);
+        const size_t at = bytes.find("street" + tile);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 6] = 24;
+        ASSERT_TRUE(kxtest::write_file(bin + "room1.bin", bytes));
+    });
+    g.play(120, 0);
+    EXPECT_EQ(g.count_containing("room1.bin has tile size 24 but the block shapes are 48; using 48."), 1) << g.game.out;
+    kxWorldRoom* room = current_room(g);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->get_id(), 1);
+}
