@@ -47,7 +47,7 @@ struct Row {
     std::function<void(const std::string&)> read;  // reads the file at the path
     std::function<bool()> neutral;                 // what the reader kept is usable
     std::vector<Damage> damages;
-    std::string file;  // where the damaged bytes go, when not the common path
+    std::string file = {};  // where the damaged bytes go, when not the common path
 };
 
 std::string with_int(std::string bytes, size_t at, int value) {

@@ -118,7 +118,9 @@ TEST(VertexTypes, NormalizedShorts) {
         for (int step = 0; step < 8; ++step, v = std::nextafter(v, 0.0f)) {
             const float x = v < 0.0f ? v * 32768.0f : v * 32767.0f;
             EXPECT_EQ(to_normalized_short(v), static_cast<int16_t>(round_float(x))) << v;
-            if (std::fabs(x) < 0.5f && std::fabs(x) + 0.5f == 1.0f) EXPECT_NE(0, to_normalized_short(v)) << v;
+            if (std::fabs(x) < 0.5f && std::fabs(x) + 0.5f == 1.0f) {
+                EXPECT_NE(0, to_normalized_short(v)) << v;
+            }
         }
     }
     EXPECT_EQ(to_normalized_short(-0.0f), 0);

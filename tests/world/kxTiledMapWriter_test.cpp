@@ -356,8 +356,9 @@ TEST_F(Writer, TheSampleStreetRoundTripsThroughTheReader) {
                 if (map.get_layer(name)->get_gid(x, y) != 0) ++levels;
             const std::vector<int> ids = r.ids(x - 1, y - 3);
             EXPECT_EQ(static_cast<size_t>(levels), ids.size()) << x << "," << y;
-            if (!ids.empty())
+            if (!ids.empty()) {
                 EXPECT_EQ(map.get_tileset_for_gid(map.get_layer("layer_0")->get_gid(x, y)), map.get_tileset("x"));
+            }
         }
 
     // a room of an area loads from the written map, its block and script files beside it
