@@ -106,6 +106,13 @@ void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* b
 
     const int c0 = (bounds.top_left.x / t).get_int(), c1 = (bounds.bottom_right.x / t).get_int();
     const int r0 = (bounds.top_left.y / t).get_int(), r1 = (bounds.bottom_right.y / t).get_int();
+    // a small file can draw a box of billions of cells around a few points
+    const int64_t columns = static_cast<int64_t>(c1) - c0 + 1, rows = static_cast<int64_t>(r1) - r0 + 1;
+    if (columns * rows > max_cells) {
+        kxDataReport::print("Error kxWorldWater: an outline over %lld x %lld cells is more than a water holds (%d); it stays dry\n",
+                            static_cast<long long>(columns), static_cast<long long>(rows), max_cells);
+        return;
+    }
     const float tf = t.get_float();
     const kxSpriteData* blank = database.get_water_sprites().get_sprite_data("blank_white");
     auto code_at = [&](int cx, int cy) {
@@ -115,7 +122,7 @@ void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* b
         return a && b ? kxWorldWaterSlice::CODE_FULL
                       : (a ? kxWorldWaterSlice::CODE_UPPER_LEFT : (b ? kxWorldWaterSlice::CODE_LOWER_RIGHT : 0));
     };
-    for (int cx = c0; cx <= c1; ++cx) {
+    for (int cx = c0; cx <= c1 && slice_count < max_slices; ++cx) {
         int start = -1, start_code = 0;
         for (int cy = r0; cy <= r1; ++cy) {
             const int code = code_at(cx, cy);

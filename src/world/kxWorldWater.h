@@ -36,6 +36,9 @@ class kxWorldWater {
 public:
     static const int max_points = 256;
     static const int max_slices = 256;
+    // The cells an outline's box may cover: each is tested against the outline, and a water of
+    // 256 column slices needs no more than 256 x 256 of them.
+    static const int max_cells = 65536;
     static const int splash_droplets = 20;
     static const int max_sparkles = 128;
 

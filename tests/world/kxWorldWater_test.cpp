@@ -395,6 +395,14 @@ TEST_F(Water, AtMost256SlicesAndCacheRoundTrip) {
     for (auto p : {v3(0, 0, 0), v3(48 * 300, 0, 0), v3(48 * 300, 96, 0), v3(0, 96, 0)}) big->add_outline_point(p);
     big->build(*db, nullptr, fx(48));
     EXPECT_EQ(big->get_slice_count(), 256);
+    // an outline whose box covers billions of cells (three points from a damaged room cache) is
+    // refused with one line instead of testing every cell
+    std::unique_ptr<kxWorldWater> huge(new kxWorldWater());
+    huge->init(kxColor::blue, fx(1), fx(5), 0);
+    for (auto p : {v3(0, 0, 0), v3(1000000, 0, 0), v3(0, 1000000, 0)}) huge->add_outline_point(p);
+    const std::string out = kxtest::capture_stdout([&] { huge->build(*db, nullptr, fx(48)); });
+    EXPECT_EQ(out, "Error kxWorldWater: an outline over 20834 x 20834 cells is more than a water holds (65536); it stays dry\n");
+    EXPECT_EQ(huge->get_slice_count(), 0);
 
     kxWorldWater w;
     make(w, {{96, 96}, {288, 96}, {288, 240}, {96, 240}}, 0, 5);
