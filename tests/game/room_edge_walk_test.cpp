@@ -226,7 +226,9 @@ protected:
             else
                 EXPECT_TRUE(results[i] == "inside" || results[i] == "portal")
                     << "room " << room.id << ", " << walks[i].name << ": " << results[i];
-            if (walks[i].jumps) EXPECT_LT(peaks[i], -48) << "room " << room.id << ", " << walks[i].name;
+            if (walks[i].jumps) {
+                EXPECT_LT(peaks[i], -48) << "room " << room.id << ", " << walks[i].name;
+            }
         }
     }
 
@@ -310,7 +312,9 @@ TEST_F(RoomEdges, TheCharactersKeepWalkingOnTheirFloors) {
         const std::vector<int> longest = watch_characters(r.room, 4000);
         ASSERT_EQ(longest.size(), r.walking.size()) << "room " << r.room.id;
         for (size_t k = 0; k < longest.size(); ++k)
-            if (r.walking[k]) EXPECT_LT(longest[k], 700) << "room " << r.room.id << ", character " << k;
+            if (r.walking[k]) {
+                EXPECT_LT(longest[k], 700) << "room " << r.room.id << ", character " << k;
+            }
     }
 }
 
