@@ -173,7 +173,9 @@ TEST(ScriptList, DamagedScriptsAreLeftOutWithALine) {
         const std::string out = kxtest::capture_stdout([&] { list->load_text(c.text.data(), c.text.size(), "s.hpp"); });
         EXPECT_EQ(out, "ERROR script: " + c.line + "\n");
         EXPECT_EQ(list->get_count(), c.kept);
-        if (c.kept > 0) EXPECT_EQ(lines_of((*list)[0]), Lines({"print(\"ok\")"}));
+        if (c.kept > 0) {
+            EXPECT_EQ(lines_of((*list)[0]), Lines({"print(\"ok\")"}));
+        }
     }
     // the limits of a number pass
     std::unique_ptr<kxScriptList> list = parse("script n 2147483647 {\nset_money(2147483647);\nint a = -2147483648;\nb2147483648 = 1;\n};\n");

@@ -750,7 +750,9 @@ TEST_F(ScriptWindows, PopupStripSpansItsTextAtEveryGuiSize) {
             EXPECT_FLOAT_EQ(strip.get_right(), screen.x);
             EXPECT_FLOAT_EQ(strip.y, 0.0f);
             EXPECT_EQ(strip.h > 20.0f, c.wrapped);
-            if (c.wrapped) EXPECT_GT(strip.w, screen.x - 40.0f);
+            if (c.wrapped) {
+                EXPECT_GT(strip.w, screen.x - 40.0f);
+            }
             EXPECT_GE(text.x, strip.x);
             EXPECT_LE(text.get_right(), strip.get_right());
             EXPECT_GE(text.y, strip.y);
