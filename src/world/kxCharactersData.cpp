@@ -323,9 +323,11 @@ void kxCharactersData::load_xml(const kxXmlNode& node) {
 
 void kxCharactersData::check_frames(const char* path, int first_outfit, int first_hero_outfit, bool with_emotions) {
     kxDataScope scope(path);
-    std::set<std::string> seen;  // a name shared by several animations costs one line
+    // a missing name shared by several animations costs one line; names found need no record
+    std::set<std::string> missing;
     auto check = [&](const kxString& name) {
-        if (seen.insert(name.get_chars()).second) sprites.check_sprite_data(name.get_chars());
+        if (sprites.find_sprite_data(name.get_chars()) || !missing.insert(name.get_chars()).second) return;
+        sprites.check_sprite_data(name.get_chars());
     };
     auto check_eight_way = [&](const kxAnimationEightWayData& a) {
         for (int d = 0; d < kxAnimationEightWayData::direction_count; ++d)
