@@ -150,6 +150,9 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
     const kxtest::Probe panel[] = {{1045, 265, 40, 70, 130}};
     std::string missing = "no press";
     for (int i = 0; i < 9 && !missing.empty(); ++i) {
+        // the step is right Shift alone: a left Shift the program still thinks held turns it into
+        // a Shift command, so that one is let go first
+        kxtest::run_tool({"xdotool", "keyup", "--window", window, "Shift_L"});
         kxtest::run_tool({"xdotool", "key", "--window", window, "Shift_R"});
         missing = kxtest::wait_for_probes(window, shot, panel, 1, std::chrono::seconds(3));
     }
