@@ -2,6 +2,7 @@
 
 #include "engine/BaseResources.h"
 #include "engine/kxEngine.h"
+#include "game/kxWorldKeptFrame.h"
 #include "game/kxWorldLight.h"
 
 namespace {
@@ -10,9 +11,6 @@ void begin_batcher(kxBaseBatcher& b, const kxRect& view, const kxRect& viewport,
     b.set_texture(texture, 0);
 }
 
-void flush_batcher(kxBaseBatcher& b) {
-    if (!b.is_empty()) b.draw();
-}
 }  // namespace
 
 template <class B>
@@ -28,7 +26,7 @@ void kxWorldRenderBatcherPack::begin(const kxRect& view, const kxRect& viewport,
     begin_batcher(world, view, viewport, texture);
 }
 
-void kxWorldRenderBatcherPack::flush() { flush_batcher(world); }
+void kxWorldRenderBatcherPack::flush(kxWorldKeptFrame& frame) { frame.flush(world); }
 
 void kxWorldRenderBatcherPackTransparent::bind_batchers(int& counter) {
     bind(world, "world_batcher", counter);
@@ -68,13 +66,13 @@ void kxWorldRenderBatcherPackOpaque::begin(const kxRect& view, const kxRect& vie
     spots_in_use = 0;
 }
 
-void kxWorldRenderBatcherPackOpaque::flush() {
-    kxWorldRenderBatcherPack::flush();
-    flush_batcher(reflect);
-    flush_batcher(shadow);
-    flush_batcher(light_projection);
-    flush_batcher(point_light);
-    for (int i = 0; i < spots_in_use; ++i) flush_batcher(spots[i].batcher);
+void kxWorldRenderBatcherPackOpaque::flush(kxWorldKeptFrame& frame) {
+    kxWorldRenderBatcherPack::flush(frame);
+    frame.flush(reflect);
+    frame.flush(shadow);
+    frame.flush(light_projection);
+    frame.flush(point_light);
+    for (int i = 0; i < spots_in_use; ++i) frame.flush(spots[i].batcher);
 }
 
 void kxWorldRenderBatcherPackOpaque::add_reflection(kxTexture* texture, const kxDoubleSprite& polygon, float depth) {

@@ -15,6 +15,7 @@ class kxSprite;
 class kxSubSprite;
 class kxTexture;
 class kxWorldLight;
+class kxWorldKeptFrame;
 class kxWorldRenderBatcherPackOpaque;
 
 class kxWorldRenderBatcherPack {
@@ -25,7 +26,8 @@ public:
     kxWorldRenderBatcherPack& operator=(const kxWorldRenderBatcherPack&) = delete;
 
     virtual void begin(const kxRect& view, const kxRect& viewport, kxTexture* texture);
-    virtual void flush();
+    // Every batcher holding vertices goes to the engine, noted by the frame.
+    virtual void flush(kxWorldKeptFrame& frame);
     virtual void add_reflection(kxTexture*, const kxDoubleSprite&, float) {}
     virtual void add_shadow(const kxDoubleSprite&, float) {}
     virtual void add_light_projection(const kxDoubleSprite&, float) {}
@@ -65,7 +67,7 @@ public:
 
     void bind_batchers(int& counter);
     void begin(const kxRect& view, const kxRect& viewport, kxTexture* texture) override;
-    void flush() override;
+    void flush(kxWorldKeptFrame& frame) override;
     void add_reflection(kxTexture* texture, const kxDoubleSprite& polygon, float depth) override;
     void add_shadow(const kxDoubleSprite& polygon, float depth) override;
     void add_light_projection(const kxDoubleSprite& polygon, float depth) override;

@@ -23,6 +23,7 @@ void kxWorldRenderer::init(kxTexture* water, const kxVector2& size) {
     for (kxWorldRenderBatcherPackTransparent& p : transparent) p.bind_batchers(counter);
     water_pack.init(counter, water);
     lit_quad_cache.init(LIT_CACHE_BYTES);
+    kept_frame.init(KEPT_FRAME_BYTES);
     const kxBatcherData* lines = p_engine ? p_engine->get_resources().find_batcher_data("line_batcher") : nullptr;
     if (lines) {
         kxBatcherData copy = *lines;
@@ -43,6 +44,7 @@ void kxWorldRenderer::begin_frame(const kxFixedBox& camera, kxFixed margin, cons
     reflection_count = 0;
     frame_slice_count = frame_small_count = 0;
     lit_quad_cache.begin_frame();
+    kept_frame.begin();
     light_count = 0;
     opaque_count = 0;
     transparent_count = 0;
@@ -272,10 +274,10 @@ void kxWorldRenderer::draw_water_group(int total, int start) {
 }
 
 void kxWorldRenderer::flush_packs() {
-    for (int i = 0; i < opaque_count; ++i) opaque[i].flush();
-    for (int i = 0; i < transparent_count; ++i) transparent[i].flush();
-    water_pack.flush();
-    if (!debug_lines.is_empty()) debug_lines.draw();
+    for (int i = 0; i < opaque_count; ++i) opaque[i].flush(kept_frame);
+    for (int i = 0; i < transparent_count; ++i) transparent[i].flush(kept_frame);
+    water_pack.flush(kept_frame);
+    kept_frame.flush(debug_lines);
 }
 
 void kxWorldRenderer::draw() {

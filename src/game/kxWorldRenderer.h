@@ -12,6 +12,7 @@
 #include "game/kxWorldRenderObjectIso.h"
 #include "game/kxWorldRenderState.h"
 #include "game/kxWorldRenderTileSlice.h"
+#include "game/kxWorldKeptFrame.h"
 #include "game/kxWorldLitQuadCache.h"
 #include "game/kxWorldWaterRenderPack.h"
 #include "render/kxSimpleBatcher.h"
@@ -39,7 +40,9 @@ public:
         MAX_FRAME_SLICES = 256,
         MAX_FRAME_SMALL = 256,
         // the lit quad cache's store a frame, taken from the system as it fills
-        LIT_CACHE_BYTES = 4 << 20
+        LIT_CACHE_BYTES = 4 << 20,
+        // the vertices of a kept frame, taken from the system as it fills
+        KEPT_FRAME_BYTES = 2 << 20
     };
 
     kxWorldRenderer();
@@ -81,6 +84,13 @@ public:
     // a program up for its state on first use, and a room with water should not pay for that in
     // the frame that loads it.
     void request_warm_up() { warm_up_pending = true; }
+    // The frame just drawn is kept whole; while nothing in the room or the view changes the
+    // caller replays it (the same vertices to the same batchers) instead of drawing the room.
+    // False when the frame is not kept (too large) or nothing is kept to replay.
+    bool keep_frame() { return kept_frame.keep(); }
+    void forget_frame() { kept_frame.forget(); }
+    bool replay_frame() { return kept_frame.replay(); }
+    const kxWorldKeptFrame& get_kept_frame() const { return kept_frame; }
 
     // The runner's scale, kept as the rounding divisor of positions.
     void set_scale(float s) { scale = s; }
@@ -151,6 +161,7 @@ private:
     int light_count = 0;
     kxWorldRenderState state;
     kxWorldLitQuadCache lit_quad_cache;
+    kxWorldKeptFrame kept_frame;
     kxTexture* water_texture = nullptr;
     kxWorldWaterSlice* water_surfaces[MAX_WATER_SURFACES] = {};
     int water_surface_count = 0;

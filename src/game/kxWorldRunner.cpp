@@ -183,6 +183,8 @@ void kxWorldRunner::stamp_current() {
 void kxWorldRunner::set_current_room(kxWorldRoom* room) {
     if (room != current_room) empty_ring();
     current_room = room;
+    still = false;
+    renderer.forget_frame();
     script_room.set_room(room);
     if (gui) gui->world_console.set_room(room);
 }
@@ -564,6 +566,7 @@ bool kxWorldRunner::window_closed(int& answer) {
 }
 
 void kxWorldRunner::update() {
+    still = false;
     debug_lines.reset();
     menu_request = computer_request = minigame_request = pages_request = shop_request = nullptr;
     notice_count = 0;
@@ -580,6 +583,8 @@ void kxWorldRunner::update() {
     update_mode();
     prompts.update();
     progress.update();
+    // an event may change what an object shows
+    if (events.get_notice_count() > 0 || events.get_object_event_count() > 0) still = false;
     handle_world_events();
     events.clear();
     camera.update();
@@ -594,6 +599,7 @@ void kxWorldRunner::update_mode() {
     kxWorldRoom* room = current_room;
     switch (mode) {
         case MODE_NOTICE: {
+            still = counter != 0;
             if (counter == 0) {
                 if (room) room->stop();
                 counter = 1;
@@ -601,19 +607,24 @@ void kxWorldRunner::update_mode() {
             if (room) room->update();
             int answer = 0;
             if (window_closed(answer)) {
+                still = false;
                 hero_pack->reset_actions();
                 set_mode(MODE_FREE_PLAY);
             }
             break;
         }
         case MODE_DIALOGUE: {
+            still = counter != 0;
             if (counter == 0) {
                 if (room) room->freeze();
                 counter = 1;
             }
             if (room) room->update();
             int answer = -1;
-            if (window_closed(answer)) run_script_request(answer);
+            if (window_closed(answer)) {
+                still = false;
+                run_script_request(answer);
+            }
             break;
         }
         case MODE_AWAY:
@@ -631,10 +642,12 @@ void kxWorldRunner::update_mode() {
                     break;
                 }
             }
+            still = counter != 0;
             ++counter;
             if (room) room->update();
             fade_alpha = fade_value(fade_frames - counter, fade_frames);
             if (counter >= fade_frames) {
+                still = false;
                 set_mode(MODE_FREE_PLAY);
                 fade_alpha = 0;
             }
@@ -650,12 +663,18 @@ void kxWorldRunner::update_mode() {
             run_next_action_request();
             break;
         case MODE_PORTAL:
+            // the room is not updated while the heroes walk out
+            still = counter != 0;
             if (counter == 0 && context.portal) context.portal->play_sound();
             ++counter;
             fade_alpha = fade_value(counter, fade_frames);
-            if (counter >= fade_frames) walk_through_portal();
+            if (counter >= fade_frames) {
+                still = false;
+                walk_through_portal();
+            }
             break;
         case MODE_INFO_BOX: {
+            still = counter != 0;
             if (counter == 0) {
                 if (room) room->freeze();
                 counter = 1;
@@ -663,6 +682,7 @@ void kxWorldRunner::update_mode() {
             if (room) room->update();
             int answer = 0;
             if (window_closed(answer)) {
+                still = false;
                 if (context.script)
                     run_script_request(answer);
                 else
@@ -671,13 +691,17 @@ void kxWorldRunner::update_mode() {
             break;
         }
         case MODE_SPEECH_BUBBLE: {
+            still = counter != 0;
             if (counter == 0) {
                 if (room) room->freeze();
                 counter = 1;
             }
             if (room) room->update();
             int answer = 0;
-            if (window_closed(answer)) run_script_request(0);
+            if (window_closed(answer)) {
+                still = false;
+                run_script_request(0);
+            }
             break;
         }
         case MODE_MOVEMENT: {
@@ -709,6 +733,7 @@ void kxWorldRunner::update_mode() {
         case MODE_FADE_IN:
         case MODE_FADE_OUT: {
             const bool in = mode == MODE_FADE_IN;
+            still = counter != 0;
             if (counter == 0) {
                 fade_alpha = in ? 255 : 0;
                 if (room) room->freeze();
@@ -718,6 +743,7 @@ void kxWorldRunner::update_mode() {
             if (counter < fade_duration) {
                 fade_alpha = in ? fade_value(fade_duration - counter, fade_duration) : fade_value(counter, fade_duration);
             } else {
+                still = false;
                 fade_alpha = in ? 0 : 255;
                 if (context.script)
                     run_script_request(0);
@@ -729,6 +755,25 @@ void kxWorldRunner::update_mode() {
         default:
             break;
     }
+}
+
+kxWorldRunner::StillKey kxWorldRunner::get_still_key(const kxFixedBox& rect) {
+    StillKey k;
+    memset(static_cast<void*>(&k), 0, sizeof(k));
+    k.room = current_room;
+    k.rect = rect;
+    k.viewport = viewport;
+    k.view_w = view_w;
+    k.view_h = view_h;
+    k.scale = scale;
+    if (current_room) {
+        const kxWorldLighting& l = current_room->get_lighting();
+        k.light = l.get_light_color();
+        k.ambient = l.get_current().ambient;
+        k.sun = l.get_current().sun;
+        k.shadow = l.get_current().shadow;
+    }
+    return k;
 }
 
 void kxWorldRunner::begin_room_entry() {
@@ -793,13 +838,31 @@ void kxWorldRunner::draw() {
     }
     const kxFixedBox rect = camera.get_rect();
     render_container.begin(rect, viewport);
+    bool replayed = false;
+    StillKey key = StillKey();
+    // only the frame right after a still update may replay (a world drawn under a menu is not
+    // updated, and may change without an update, as when a game is loaded)
+    const bool may_replay = still;
+    still = false;
     if (current_room) {
         current_room->begin_draw(rect);
-        current_room->draw(renderer, viewport);
-        if (mode == MODE_FREE_PLAY) prompts.draw(renderer);
+        key = get_still_key(rect);
+        replayed = may_replay && still_frames && key == kept_key && renderer.replay_frame();
+        if (!replayed) {
+            current_room->draw(renderer, viewport);
+            if (mode == MODE_FREE_PLAY) prompts.draw(renderer);
+        }
     }
     render_container.flush();
-    if (current_room) renderer.draw();
+    if (current_room && !replayed) {
+        renderer.draw();
+        // a frame of a mode that may leave the room still is kept for the next ones
+        const bool keep = mode != MODE_FREE_PLAY && mode != MODE_MOVEMENT && mode != MODE_AWAY && mode != MODE_SHOP;
+        if (keep && still_frames && renderer.keep_frame())
+            kept_key = key;
+        else
+            renderer.forget_frame();
+    }
     if (fade_alpha != 0 && gui) gui->draw_overlay_shape(kxColor(0, 0, 0, static_cast<uint8_t>(fade_alpha)));
     if (current_room) current_room->draw_debug(&debug_lines);
     debug_lines.draw();

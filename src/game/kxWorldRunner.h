@@ -7,6 +7,7 @@
 // Several megabytes (the script runner and the progress alone): heap only.
 #pragma once
 
+#include <cstring>
 #include <memory>
 
 #include "foundation/kxFixedBox.h"
@@ -141,6 +142,8 @@ public:
     kxWorldHeroPack& get_heroes() { return *hero_pack; }
     kxWorldCamera& get_camera() { return camera; }
     kxWorldRenderer& get_renderer() { return renderer; }
+    // Off: every frame draws the room anew, still or not (to compare the two).
+    void set_still_frames(bool on) { still_frames = on; }
     kxScriptRunner& get_script_runner() { return script_runner; }
     kxWorldDatabase* get_world_database() const { return database; }
     kxGameProgress& get_game_progress() { return progress; }
@@ -185,6 +188,21 @@ private:
     // True when no window of that kind exists or it has closed; answer is its result.
     bool window_closed(int& answer);
     void begin_room_entry();
+    // What a still frame must share with the kept one to replay it: the room, the view and
+    // the lighting's colours. Compared as bytes.
+    struct StillKey {
+        const kxWorldRoom* room;
+        kxFixedBox rect;
+        kxRect viewport;
+        int view_w, view_h, scale;
+        kxColor light, ambient, sun, shadow;
+        int pad;  // no padding byte: copies carry every compared byte
+        bool operator==(const StillKey& o) const { return memcmp(this, &o, sizeof(StillKey)) == 0; }
+    };
+    static_assert(sizeof(StillKey) == sizeof(void*) + sizeof(kxFixedBox) + sizeof(kxRect) + 4 * sizeof(int) +
+                      4 * sizeof(kxColor),
+                  "a still key has no padding");
+    StillKey get_still_key(const kxFixedBox& rect);
     void enable_heroes();
     // Once, at the first room: the renderer warms the GL programs up in its next frame and,
     // from the caches, every room slot is filled with each room of that room's area in turn and
@@ -231,5 +249,10 @@ private:
     int notice_count = 0;
     bool binary = false;
     bool slots_built = false;
+    // Set by an update that changed nothing the room's picture shows (a fade's or a window's
+    // later frames): its frame replays the kept one when the key is the same.
+    bool still = false;
+    bool still_frames = true;
+    StillKey kept_key = StillKey();
     int hero_count = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/BaseResources.h"
 #include "engine/kxEngine.h"
+#include "game/kxWorldKeptFrame.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ void bind_to(B& batcher, const char* name, int& counter) {
     }
     data->render_layer = counter++;
     batcher.set_data(*data);
-}
-
-void flush_one(kxBaseBatcher& b) {
-    if (!b.is_empty()) b.draw();
 }
 
 }  // namespace
@@ -74,13 +71,13 @@ kxWaveBatcher* kxWorldWaterRenderPack::get_wave_light_batcher(kxTexture* picture
     return take_wave(wave_lights, wave_lights_used, picture);
 }
 
-void kxWorldWaterRenderPack::flush() {
-    for (int i = 0; i < waves_used; ++i) flush_one(waves[i]);
+void kxWorldWaterRenderPack::flush(kxWorldKeptFrame& frame) {
+    for (int i = 0; i < waves_used; ++i) frame.flush(waves[i]);
     waves_used = 0;
-    for (int i = 0; i < wave_lights_used; ++i) flush_one(wave_lights[i]);
+    for (int i = 0; i < wave_lights_used; ++i) frame.flush(wave_lights[i]);
     wave_lights_used = 0;
-    flush_one(world);
-    flush_one(point_light);
-    flush_one(spot_light);
-    flush_one(sparkle);
+    frame.flush(world);
+    frame.flush(point_light);
+    frame.flush(spot_light);
+    frame.flush(sparkle);
 }

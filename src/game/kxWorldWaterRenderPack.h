@@ -12,6 +12,7 @@
 #include "world/kxWorldWaterRipple.h"
 
 class kxTexture;
+class kxWorldKeptFrame;
 
 class kxWorldWaterRenderPack {
 public:
@@ -26,8 +27,8 @@ public:
     // Every batcher takes the camera and the next layers from counter; no wave batcher in use.
     void prepare(int& counter, const kxRect& camera, const kxRect& viewport);
     void clear();
-    // Every batcher holding vertices goes to the engine.
-    void flush();
+    // Every batcher holding vertices goes to the engine, noted by the frame.
+    void flush(kxWorldKeptFrame& frame);
 
     kxWorldRenderGroup& get_group() { return group; }
     // The next ripple of the frame, null once 96 are taken.

@@ -35,6 +35,9 @@ public:
     virtual void clear() = 0;
     // The queued vertices as one block of get_count() vertices of the batcher's type.
     virtual const void* get_vertex_bytes() const = 0;
+    // Appends n vertices of the batcher's type copied from bytes (as get_vertex_bytes gave
+    // them); the number appended. A batcher without a typed store takes none.
+    virtual int append_vertex_bytes(const void*, int) { return 0; }
 
     // Layer, kind, name, program (kept when the definition names none), blend, depth, culling
     // and colour writes from the definition; the clipper's primitive size from the kind; the

@@ -1,3 +1,4 @@
+#include "game/kxWorldKeptFrame.h"
 #include "game/kxWorldRenderBatcherPack.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,12 @@ TEST_F(PackTest, BindingNumbersLayersInOrder) {
 }
 
 TEST_F(PackTest, SpotsShareBatchersUpToSixteenAndFlushHandsOnlyFilled) {
+    kxWorldKeptFrame frame;
     auto pack = std::make_unique<kxWorldRenderBatcherPackOpaque>();
     int counter = 0;
     pack->bind_batchers(counter);
     pack->begin(view, view, nullptr);
-    pack->flush();
+    pack->flush(frame);
     EXPECT_TRUE(engine.batchers.empty());  // nothing written: nothing handed over
 
     kxLightData datas[18];
@@ -95,7 +97,7 @@ TEST_F(PackTest, SpotsShareBatchersUpToSixteenAndFlushHandsOnlyFilled) {
     EXPECT_EQ(pack->get_spot_batcher(15).get_count(), 4);  // light 16; light 17 is dropped
 
     pack->add_world_polygon(quad(), 0.25f);
-    pack->flush();
+    pack->flush(frame);
     EXPECT_EQ(engine.batchers.size(), 17u);  // the world batcher and 16 spot batchers
     kxtest::capture_stdout([&] { engine.present(); });
 

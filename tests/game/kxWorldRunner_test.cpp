@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/BaseResources.h"
@@ -27,6 +28,7 @@
 #include "gui/kxGuiText.h"
 #include "gui/kxInfoBox.h"
 #include "render/kxSpriteFont.h"
+#include "render/kxVertexTypes.h"
 #include "support/kxWorldFixture.h"
 #include "world/kxActivationPrompts.h"
 #include "world/kxWorldArea.h"
@@ -1162,6 +1164,65 @@ TEST_F(Scenario, HoldingRightWalksThroughThePortalAndBackToAWelcome) {
     const kxGameProgress& p = game.world()->get_runner().get_game_progress();
     EXPECT_EQ(1, p.get_room_id());
     EXPECT_EQ(5, p.get_portal_id());
+}
+
+// Frames of a still room (the new game's fade-in, the walk through a portal, the shop's
+// fade-in and the baker's welcome) hand the kept frame's vertices over again: every frame of the
+// walk gives the engine the bytes a full draw gives.
+TEST_F(Scenario, StillFramesHandOverTheBytesOfAFullDraw) {
+    struct Drawn {
+        int type, layer, count;
+        size_t bytes;
+        bool operator==(const Drawn& o) const {
+            return type == o.type && layer == o.layer && count == o.count && bytes == o.bytes;
+        }
+    };
+    struct Run : Scenario {
+        void TestBody() override {}
+        std::vector<std::vector<Drawn>> frames;
+        int replays = 0;
+        void play(bool still) {
+            SetUp();
+            int stage = 0;
+            to_the_shop_and_back(stage);
+            auto walk = game.on_poll;
+            game.on_poll = [this, walk, still](int frame) {
+                walk(frame);
+                if (kxWorld* w = game.world()) w->get_runner().set_still_frames(still);
+            };
+            game.on_present = [this] {
+                std::vector<Drawn> drawn;
+                for (kxBaseBatcher* b : game.batchers) {
+                    const size_t n = static_cast<size_t>(b->get_count()) * get_vertex_size(b->get_vertex_type());
+                    const std::string_view v(static_cast<const char*>(b->get_vertex_bytes()), n);
+                    drawn.push_back({b->get_vertex_type(), b->get_render_layer(), b->get_count(),
+                                     std::hash<std::string_view>()(v)});
+                    b->clear();  // as the render device does
+                }
+                frames.push_back(drawn);
+            };
+            ASSERT_TRUE(game.run(600));
+            EXPECT_EQ(4, stage);
+            replays = game.world()->get_runner().get_renderer().get_kept_frame().get_replays();
+        }
+    };
+    // one game at a time: the folders and the engine are the last made
+    std::vector<std::vector<Drawn>> full_frames;
+    {
+        Run full;
+        full.play(false);
+        EXPECT_EQ(0, full.replays);
+        full_frames = std::move(full.frames);
+    }
+    Run still;
+    still.play(true);
+    // at least the two fade-ins and the two walks, each about 60 frames
+    EXPECT_GT(still.replays, 200);
+    ASSERT_EQ(full_frames.size(), still.frames.size());
+    for (size_t i = 0; i < full_frames.size(); ++i)
+        ASSERT_TRUE(full_frames[i] == still.frames[i])
+            << "frame " << i + 1 << ", runner mode " << still.at(static_cast<int>(i) + 1).runner_mode << ", counter "
+            << still.at(static_cast<int>(i) + 1).counter;
 }
 
 TEST_F(Scenario, ANewGameThroughStreetAndShopPrintsNoDebugLines) {

@@ -1,3 +1,4 @@
+#include "game/kxWorldKeptFrame.h"
 #include "game/kxWorldWaterRenderPack.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ protected:
 }  // namespace
 
 TEST_F(WaterPack, TwelveLayersAfterTheSeeThroughPacksAndFourWaveTextures) {
+    kxWorldKeptFrame frame;
     int counter = 7;
     pack->init(counter, &water);
     EXPECT_EQ(counter, 19);
@@ -57,7 +59,7 @@ TEST_F(WaterPack, TwelveLayersAfterTheSeeThroughPacksAndFourWaveTextures) {
     EXPECT_EQ(pack->get_wave_light_batcher(&pictures[4])->get_render_layer(), 44);
 
     // a dry frame hands no batcher to the engine; a filled wave batcher goes
-    pack->flush();
+    pack->flush(frame);
     EXPECT_EQ(engine.batchers.size(), 0u);
     next = 40;
     pack->prepare(next, kxRect(0, 0, 640, 360), kxRect(0, 0, 640, 360));
@@ -66,7 +68,7 @@ TEST_F(WaterPack, TwelveLayersAfterTheSeeThroughPacksAndFourWaveTextures) {
     for (int i = 0; i < 4; ++i) q.positions[i] = p[i];
     const kxColor c[4];
     pack->get_wave_batcher(&pictures[2])->add_wave_sprite(q, c, 0.5f);
-    pack->flush();
+    pack->flush(frame);
     EXPECT_EQ(engine.batchers.size(), 1u);
 }
 

@@ -110,7 +110,10 @@ public:
         if (frame >= limit) this->quit();
         if (on_poll) on_poll(frame);
     }
+    // Runs before each present, while the frame's batchers are still registered.
+    std::function<void()> on_present;
     void present() override {
+        if (on_present) on_present();
         Engine::present();
         GameRecord r;
         r.frame = frame;
