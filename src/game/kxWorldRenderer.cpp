@@ -23,7 +23,6 @@ void kxWorldRenderer::init(kxTexture* water, const kxVector2& size) {
     for (kxWorldRenderBatcherPackTransparent& p : transparent) p.bind_batchers(counter);
     water_pack.init(counter, water);
     lit_quad_cache.init(LIT_CACHE_BYTES);
-    kept_frame.init(KEPT_FRAME_BYTES);
     const kxBatcherData* lines = p_engine ? p_engine->get_resources().find_batcher_data("line_batcher") : nullptr;
     if (lines) {
         kxBatcherData copy = *lines;

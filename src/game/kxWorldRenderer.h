@@ -40,9 +40,7 @@ public:
         MAX_FRAME_SLICES = 256,
         MAX_FRAME_SMALL = 256,
         // the lit quad cache's store a frame, taken from the system as it fills
-        LIT_CACHE_BYTES = 4 << 20,
-        // the vertices of a kept frame, taken from the system as it fills
-        KEPT_FRAME_BYTES = 2 << 20
+        LIT_CACHE_BYTES = 4 << 20
     };
 
     kxWorldRenderer();
@@ -86,7 +84,7 @@ public:
     void request_warm_up() { warm_up_pending = true; }
     // The frame just drawn is kept whole; while nothing in the room or the view changes the
     // caller replays it (the same vertices to the same batchers) instead of drawing the room.
-    // False when the frame is not kept (too large) or nothing is kept to replay.
+    // False when the frame is not kept or nothing is kept to replay.
     bool keep_frame() { return kept_frame.keep(); }
     void forget_frame() { kept_frame.forget(); }
     bool replay_frame() { return kept_frame.replay(); }

@@ -35,9 +35,9 @@ public:
     virtual void clear() = 0;
     // The queued vertices as one block of get_count() vertices of the batcher's type.
     virtual const void* get_vertex_bytes() const = 0;
-    // Appends n vertices of the batcher's type copied from bytes (as get_vertex_bytes gave
-    // them); the number appended. A batcher without a typed store takes none.
-    virtual int append_vertex_bytes(const void*, int) { return 0; }
+    // The count back to n (at most the store's room) after a clear: the store still holds the
+    // vertices written before it, for a caller that wrote none since.
+    virtual void restore_count(int) {}
 
     // Layer, kind, name, program (kept when the definition names none), blend, depth, culling
     // and colour writes from the definition; the clipper's primitive size from the kind; the

@@ -22,7 +22,7 @@ public:
     // The store keeps its room for the next frame.
     void clear() override { vertices.clear(); }
     const void* get_vertex_bytes() const override { return vertices.get_data(); }
-    int append_vertex_bytes(const void* bytes, int n) override { return append_bytes(bytes, n); }
+    void restore_count(int n) override { vertices.set_count(n); }
 
     T* get_vertices() { return vertices.get_data(); }
     const T* get_vertices() const { return vertices.get_data(); }
