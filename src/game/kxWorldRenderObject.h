@@ -220,10 +220,7 @@ public:
 private:
     uint8_t bend = 0;
     float bend_angle = 0.0f;
-    float second = 0.0f;
     uint8_t bend_cached = 0;
-    int owner_a = 0;
-    int owner_b = -1;
 };
 
 // A body of up to four sprite layers on one spot (kind 3).

@@ -14,7 +14,7 @@ class kxQuestWindow;
 class kxRelationshipPage;
 class kxShopController;
 class kxShopData;
-struct kxColor;
+class kxColor;
 
 class kxMenuPager {
 public:
