@@ -5,6 +5,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxStoreSizes.h"
 #include "foundation/kxString.h"
 #include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
@@ -136,6 +137,13 @@ void kxCollisionBlockContainer::clear() {
     slice_index_count = 0;
     blocks.clear();
     walls.clear();
+}
+
+void kxCollisionBlockContainer::store_sizes(kxStoreSizes& sizes) {
+    sizes.pool(blocks);
+    sizes.pool(volumes);
+    sizes.pool(slices);
+    sizes.pool(walls);
 }
 
 int kxCollisionBlockContainer::to_grid(kxFixed v) const {

@@ -21,6 +21,7 @@
 #include "foundation/kxPair.h"
 
 class kxBinaryFile;
+class kxStoreSizes;
 class kxRenderer3d;
 class kxSimpleBatcher;
 class kxSimpleBatcher3d;
@@ -157,6 +158,8 @@ public:
     void set_tile_size(int ts);
     int get_tile_size() const { return tile_size; }
     void clear();
+    // The blocks, volumes, slices and walls built (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
 
     // ---- blocks ----
     kxCollisionBlock* add_block(const kxIntVector3& p, int kind);

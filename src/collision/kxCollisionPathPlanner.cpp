@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/kxDataReport.h"
+#include "foundation/kxStoreSizes.h"
 #include "foundation/kxString.h"
 
 #include "collision/kxCollisionBlock.h"
@@ -213,6 +214,8 @@ bool kxCollisionPathPlanner::serialize(kxBinaryFile& file, kxCollisionWorld* w) 
     }
     return !file.has_error();
 }
+
+void kxCollisionPathPlanner::store_sizes(kxStoreSizes& sizes) { sizes.pool(occupants); }
 
 kxCollisionOccupant* kxCollisionPathPlanner::take_occupant() {
     kxCollisionOccupant* o = occupants.alloc();

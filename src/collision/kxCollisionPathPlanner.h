@@ -17,6 +17,7 @@ class kxBinaryFile;
 class kxCollisionBody;
 class kxCollisionWorld;
 class kxSimpleBatcher;
+class kxStoreSizes;
 
 // Lines meant for the game's debug console. Collision does not link the interface, so the
 // console hands in its log function when it is built; until then the lines are dropped.
@@ -121,6 +122,8 @@ public:
     // Occupants come from the planner's pool and go back to it, so that its table knows them.
     // Null when the pool is full.
     kxCollisionOccupant* take_occupant();
+    // The occupants built (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
     // One that is not of the pool prints the pool's line.
     void give_occupant(kxCollisionOccupant* occupant);
     const kxDataListFixed<kxCollisionOccupant, MAX_OCCUPANTS>& get_occupants() const { return occupants; }

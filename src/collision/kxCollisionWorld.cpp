@@ -2,6 +2,7 @@
 
 #include "collision/kxCollisionBlock.h"
 
+#include "foundation/kxStoreSizes.h"
 #include "foundation/kxVector3.h"
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher.h"
@@ -15,6 +16,13 @@ void kxCollisionWorld::clear() {
     dynamic_bodies.clear();
     shadow_polygon_count = 0;
     container.clear();
+}
+
+void kxCollisionWorld::store_sizes(kxStoreSizes& sizes) {
+    sizes.pool(static_bodies);
+    sizes.pool(isometrics);
+    sizes.pool(dynamic_bodies);
+    container.store_sizes(sizes);
 }
 
 kxFixedVector3 kxCollisionWorld::get_tile_center(int x, int y, int z) const {

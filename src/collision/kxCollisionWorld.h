@@ -12,6 +12,7 @@
 #include "foundation/kxLazyArray.h"
 
 class kxRenderer3d;
+class kxStoreSizes;
 class kxSpriteData;
 class kxSimpleBatcher;
 class kxSimpleBatcher3d;
@@ -43,6 +44,8 @@ public:
     void set_tile_size(int ts) { container.set_tile_size(ts); }
     kxFixed get_tile_size() const { return kxFixed::from_int(container.get_tile_size()); }
     void clear();
+    // The bodies, isometrics and the block container's stores (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
 
     kxFixedVector3 get_tile_center(int x, int y, int z) const;
     kxFixedVector3 get_tile_cube(const kxIntVector3& grid, int anchor, int z_anchor) const;

@@ -49,6 +49,18 @@ public:
         if (count > n) count = n;
     }
 
+    // A heap block of at least n elements, the elements in use moved into it; nothing when the
+    // storage holds that many already.
+    void reserve(int n) {
+        if (n <= get_room()) return;
+        T* block = new T[n]();
+        for (int i = 0; i < count; ++i) block[i] = data[i];
+        if (heap) delete[] heap;
+        heap = block;
+        capacity = n;
+        data = heap;
+    }
+
     // Frees the heap block and goes back to the inline array.
     void release_heap() {
         if (heap) delete[] heap;
@@ -79,6 +91,7 @@ public:
     // Elements the present storage holds: N while inline, else the heap capacity.
     int get_room() const { return capacity ? capacity : N; }
     int get_capacity() const { return capacity; }
+    static constexpr int get_inline_room() { return N; }
     bool is_inline() const { return capacity == 0; }
 
     T& operator[](int i) { return data[i]; }
@@ -92,15 +105,7 @@ public:
     const T* end() const { return data + count; }
 
 private:
-    void grow() {
-        int n = capacity ? capacity * 2 : N * 2;
-        T* block = new T[n]();
-        for (int i = 0; i < count; ++i) block[i] = data[i];
-        if (heap) delete[] heap;
-        heap = block;
-        capacity = n;
-        data = heap;
-    }
+    void grow() { reserve(capacity ? capacity * 2 : N * 2); }
 
     T inline_data[N]{};
     T* heap = nullptr;

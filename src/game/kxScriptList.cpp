@@ -9,6 +9,7 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFileCheck.h"
+#include "foundation/kxStoreSizes.h"
 
 namespace {
 
@@ -546,6 +547,12 @@ void kxScriptList::serialize(kxBinaryFile& file) {
     if (file.is_reading() && (n > keep || line_budget < 0))
         kxDataReport::print("ERROR script: %s holds more than %d scripts or %d script lines, the rest are not kept\n",
                             file.get_path(), max_scripts, max_lines);
+}
+
+void kxScriptList::store_sizes(kxStoreSizes& sizes) {
+    const int n = sizes.list(scripts);
+    kxScript* s = scripts.get_data();
+    for (int i = 0; i < n; ++i) sizes.list(s[i].lines);
 }
 
 void kxScriptList::print() const {

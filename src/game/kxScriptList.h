@@ -10,6 +10,7 @@
 #include "foundation/kxString.h"
 
 class kxBinaryFile;
+class kxStoreSizes;
 
 class kxScript {
 public:
@@ -36,6 +37,8 @@ public:
 
     // The count goes to 0; the storage stays for later appends.
     void clear() { scripts.clear(); }
+    // The list's block and every script's line list (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
     // A list holds at most this many scripts and lines in all: a file past either gets one line
     // and the rest of it is not read.
     static constexpr int max_scripts = 4096;

@@ -5,6 +5,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxStoreSizes.h"
 #include "game/kxEngineResources.h"
 #include "game/kxScriptRequest.h"
 #include "gui/kxGameGui.h"
@@ -106,10 +107,12 @@ kxWorldArea* kxWorldRunner::get_area_for_room(int room_id) {
     return area;
 }
 
-// A room's stores build their entries (and so take their memory pages) when first filled. The
-// slots are filled here once with every room of the area, each slot ending with what the
-// largest of them holds: a change between these rooms refills a slot in place. Loading from the
-// maps parses and allocates anyway, so only a game from the caches does this.
+// A room's stores build their entries (and so take their memory pages) when first filled. Every
+// slot is made here once to hold what the largest room of the area needs in each store: a change
+// between these rooms refills a slot in place. The first slot reads every other room of the
+// area and is emptied again; the room itself follows as its real load, and then the other slots
+// take the first one's store sizes without reading anything (size_slots). Loading from the maps
+// parses and allocates anyway, so only a game from the caches does this.
 void kxWorldRunner::build_slots(int room_id) {
     if (slots_built) return;
     slots_built = true;
@@ -118,19 +121,29 @@ void kxWorldRunner::build_slots(int room_id) {
     kxWorldArea* area = get_area_for_room(room_id);
     const kxWorldAreaData* data = area ? area->get_data() : nullptr;
     if (!data) return;
+    slots_to_size = true;
     // the real loads report what is wrong with a cache, each once
     kxDataQuiet quiet;
+    kxWorldRoom* first = rooms[0].get();  // every slot is empty: the room itself goes there next
+    for (int i = 0; i < data->room_count; ++i) {
+        const int id = data->rooms[i].id_name.id;
+        if (id == room_id) continue;
+        first->set_world(this);
+        const bool read = area->load_room_cache(id, first);
+        first->clear();
+        if (!read) return;
+    }
+}
+
+void kxWorldRunner::size_slots(kxWorldRoom* full) {
+    slots_to_size = false;
+    kxStoreSizes sizes;
+    sizes.start_noting();
+    full->store_sizes(sizes);
     for (auto& room : rooms) {
-        for (int i = 0; i < data->room_count; ++i) {
-            const int id = data->rooms[i].id_name.id;
-            // the first slot takes the room itself right after (every slot is empty)
-            if (room == rooms[0] && id == room_id) continue;
-            room->set_world(this);
-            const bool read = area->load_room_cache(id, room.get());
-            room->clear();
-            // the real load says what is wrong with the cache, once
-            if (!read) return;
-        }
+        if (room.get() == full) continue;
+        sizes.start_reserving();
+        room->store_sizes(sizes);
     }
 }
 
@@ -162,6 +175,7 @@ kxWorldRoom* kxWorldRunner::get_room(int id) {
         area->load_room_cache(id, room);
     else
         area->load_room(id, room);
+    if (slots_to_size) size_slots(room);
     for (int i = 0; i < area_slot_count; ++i)
         if (areas[i].get() == area) area_stamps[i] = use_counter;
     room->use_stamp = use_counter;

@@ -205,9 +205,12 @@ private:
     StillKey get_still_key(const kxFixedBox& rect);
     void enable_heroes();
     // Once, at the first room: the renderer warms the GL programs up in its next frame and,
-    // from the caches, every room slot is filled with each room of that room's area in turn and
-    // emptied again.
+    // from the caches, the first room slot is filled with each other room of that room's area in
+    // turn and emptied again.
     void build_slots(int room_id);
+    // After the first room's load into the slot that read the others: every other slot takes
+    // that slot's store sizes.
+    void size_slots(kxWorldRoom* full);
 
     kxBasicBatcher own_batcher;
     kxWorldRenderContainer render_container;
@@ -249,6 +252,7 @@ private:
     int notice_count = 0;
     bool binary = false;
     bool slots_built = false;
+    bool slots_to_size = false;
     // Set by an update that changed nothing the room's picture shows (a fade's or a window's
     // later frames): its frame replays the kept one when the key is the same.
     bool still = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/kxStoreSizes.h"
 #include "foundation/kxVector3.h"
 #include "render/kxDoubleSprite.h"
 #include "render/kxSpriteData.h"
@@ -49,6 +50,10 @@ void kxWaterMotion::load(kxWorldDatabase& database) {
     set_count = 0;
     for (int i = 0; i < database.get_water_count() && set_count < max_sets; ++i)
         sets[set_count++].load(database.get_water_sprites(), database.get_water(i));
+}
+
+void kxWaterMotion::store_sizes(kxStoreSizes& sizes) {
+    for (kxWaterAnimationSet& set : sets) sizes.list(set.frames);
 }
 
 void kxWaterMotion::tick() {

@@ -9,6 +9,7 @@
 class kxDoubleSprite;
 class kxSpriteData;
 class kxSpriteDataContainer;
+class kxStoreSizes;
 class kxSubSprite;
 class kxVector3;
 class kxWaterData;
@@ -40,6 +41,8 @@ public:
 
     // One set per water kind of the database.
     void load(kxWorldDatabase& database);
+    // Every set's frame list (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
     void tick();
     int get_frame_count() const { return second_counter; }
 

@@ -8,6 +8,7 @@
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxMessageLimit.h"
+#include "foundation/kxStoreSizes.h"
 #include "game/kxGameProgress.h"
 #include "game/kxQuestData.h"
 #include "world/kxWorldCombat.h"
@@ -61,6 +62,16 @@ void kxWorldObjectContainer::clear() {
     reset_ids();
 }
 
+void kxWorldObjectContainer::store_sizes(kxStoreSizes& sizes) {
+    for (auto& p : pools)
+        if (p) p->store_sizes(sizes);
+    sizes.pool(iso_render_objects);
+    sizes.pool(basic_render_objects);
+    render_budget.store_sizes(sizes);
+    const int n = sizes.take(most_objects);
+    for (; most_objects < n; ++most_objects) objects[most_objects] = nullptr;
+}
+
 void kxWorldObjectContainer::reset_ids() {
     free_id_count = object_capacity;
     for (int i = 0; i < object_capacity; ++i) free_ids[i] = object_capacity - 1 - i;
@@ -94,6 +105,7 @@ kxWorldObject* kxWorldObjectContainer::create_object(const kxObjectPlacement& p)
     }
     remove_free_id(p.id);
     objects[object_count++] = object;
+    if (object_count > most_objects) most_objects = object_count;
     return object;
 }
 
@@ -116,6 +128,7 @@ bool kxWorldObjectContainer::list_object(kxWorldObject* object) {
     if (!object || object_count >= object_capacity) return false;
     remove_free_id(object->get_id());
     objects[object_count++] = object;
+    if (object_count > most_objects) most_objects = object_count;
     return true;
 }
 

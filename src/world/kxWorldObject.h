@@ -17,6 +17,7 @@
 class kxBinaryFile;
 class kxFixedCube;
 class kxFixedIsoCube;
+class kxStoreSizes;
 class kxWorldCombatObject;
 class kxWorldDebugDrawer;
 class kxWorldNpc;
@@ -102,6 +103,8 @@ public:
     // object operation.
     void clear();
     void reset_ids();
+    // The kinds' pools, render objects, render budget and object list (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
 
     // Types 1, 2, 3, 4 and 8 come from their pools (null when a pool is empty or not there);
     // any other type prints "type? <n>". A full object list is checked first: one line, and
@@ -182,6 +185,7 @@ private:
     int combat_count = 0;
     kxWorldObject* objects[object_capacity];
     int object_count = 0;
+    int most_objects = 0;  // the list's entries written so far
     int free_ids[object_capacity];  // top at the end
     int free_id_count = 0;
     kxWorldRoom* owner = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "foundation/kxDataListFixed.h"
+#include "foundation/kxStoreSizes.h"
 #include "world/kxWorldObject.h"
 
 class kxWorldObjectPoolBase {
@@ -27,6 +28,8 @@ public:
     virtual kxWorldObject* get_next(kxWorldObject* object) = 0;
     virtual int get_count() const = 0;
     virtual int get_capacity() const = 0;
+    // The entries built (see kxStoreSizes).
+    virtual void store_sizes(kxStoreSizes& sizes) = 0;
 };
 
 template <class T, int N>
@@ -52,6 +55,7 @@ public:
     }
     int get_count() const override { return list.get_count(); }
     int get_capacity() const override { return N; }
+    void store_sizes(kxStoreSizes& sizes) override { sizes.pool(list); }
 
     // The typed entries, for the kind's own look-ups.
     kxDataListFixed<T, N>& get_list() { return list; }

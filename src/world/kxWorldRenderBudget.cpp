@@ -1,5 +1,7 @@
 #include "world/kxWorldRenderBudget.h"
 
+#include "foundation/kxStoreSizes.h"
+
 namespace {
 // 128 units: a part's sprite lies in one to four buckets
 const int64_t cell_raw = 128 * 1000;
@@ -25,6 +27,13 @@ void kxWorldRenderBudget::clear() {
     wide.clear();
     touched.clear();
     records = 0;
+}
+
+void kxWorldRenderBudget::store_sizes(kxStoreSizes& sizes) {
+    sizes.vector(parts);
+    sizes.map(cells);
+    sizes.vector(wide);
+    sizes.vector(touched);
 }
 
 int kxWorldRenderBudget::records_for(int links) {

@@ -23,11 +23,15 @@
 #include "foundation/kxFixedBox.h"
 #include "game/kxWorldRenderGroup.h"
 
+class kxStoreSizes;
+
 class kxWorldRenderBudget {
 public:
     static constexpr int record_budget = kxWorldRenderLinkPool::CAPACITY / 2;
 
     void clear();
+    // The lists' and the grid's room (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
     // The rectangles of one object's parts: counted when the room's parts then need at most
     // record_budget records; otherwise false, and nothing is counted.
     bool add(const kxFixedBox* rects, int n);

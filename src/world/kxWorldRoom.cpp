@@ -7,6 +7,7 @@
 #include "engine/kxEngine.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxStoreSizes.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldRenderer.h"
 #include "render/kxSpriteDataContainer.h"
@@ -52,6 +53,19 @@ void kxWorldRoom::clear() {
     collision_world.clear();
     id = -1;
     objects.set_room_id(-1);
+}
+
+void kxWorldRoom::store_sizes(kxStoreSizes& sizes) {
+    collision_world.store_sizes(sizes);
+    planner.store_sizes(sizes);
+    objects.store_sizes(sizes);
+    scripts.store_sizes(sizes);
+    tiles.store_sizes(sizes);
+    sizes.lazy(paths);
+    const int n = sizes.take(get_water_slots_made());
+    for (int i = 0; i < n; ++i) water_slot(i).store_sizes(sizes);
+    water_motion.store_sizes(sizes);
+    content.store_sizes(sizes);
 }
 
 void kxWorldRoom::set_id_name(int room_id, const char* room_name) {

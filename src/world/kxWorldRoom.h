@@ -35,6 +35,7 @@
 
 class kxBinaryFile;
 class kxGameProgress;
+class kxStoreSizes;
 class kxWaterDroplet;
 class kxWorldArea;
 class kxWorldDatabase;
@@ -63,6 +64,9 @@ public:
     // Empties the room for the next load (id -1). Background colour, lighting pack, enter
     // script and update mode stay until the next load sets them.
     void clear();
+    // Every store a load fills, noted or reserved (see kxStoreSizes): a room reserved by the
+    // sizes of a room that held several others' loads takes any of them without building.
+    void store_sizes(kxStoreSizes& sizes);
 
     // ---- per frame ----
     // By update mode: full, frozen, or (stopped) the sources paused once.

@@ -5,6 +5,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxStoreSizes.h"
 #include "foundation/kxWorldLimits.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldArea.h"
@@ -21,6 +22,8 @@ void kxWorldRoomContent::clear() {
     portal_count = wall_count = yard_count = beacon_count = 0;
     particles.clear();
 }
+
+void kxWorldRoomContent::store_sizes(kxStoreSizes& sizes) { sizes.lazy(walls); }
 
 void kxWorldRoomContent::reset_state() {
     particles.release_all();

@@ -11,6 +11,7 @@
 #include "world/kxWorldWall.h"
 #include "world/kxWorldYard.h"
 
+class kxStoreSizes;
 class kxWorldDebugDrawer;
 class kxWorldObjectContainer;
 class kxWorldRoom;
@@ -28,6 +29,8 @@ public:
 
     // Counts to 0 and the particle pool emptied without releasing (the room's clear).
     void clear();
+    // The wall lines built (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
     // Live particles released, yards reset (the room's reset of state).
     void reset_state();
     // Particles step (before the objects); yards step (after them).

@@ -7,6 +7,7 @@
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxSortPredicates.h"
+#include "foundation/kxStoreSizes.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ int abs_int(int v) { return v < 0 ? -v : v; }
 }  // namespace
 
 void kxWorldTileContainer::clear() { slices.clear(); }
+
+void kxWorldTileContainer::store_sizes(kxStoreSizes& sizes) { sizes.pool(slices); }
 
 void kxWorldTileContainer::build(const kxCollisionBlockContainer* blocks, kxWaterMotion* water_motion, bool graphics,
                                  bool fade) {

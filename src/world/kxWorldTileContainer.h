@@ -21,6 +21,7 @@ class kxBinaryFile;
 class kxCollisionBlockContainer;
 class kxSpriteData;
 class kxSpriteDataContainer;
+class kxStoreSizes;
 class kxTexture;
 class kxWaterMotion;
 
@@ -39,6 +40,8 @@ public:
     kxWorldTileContainer& operator=(const kxWorldTileContainer&) = delete;
 
     void clear();
+    // The slices built (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
     // A null water motion is valid: it only matters where a slice meets a water surface.
     void build(const kxCollisionBlockContainer* blocks, kxWaterMotion* water_motion, bool graphics, bool fade);
     void build_column(int x, bool graphics, bool fade);

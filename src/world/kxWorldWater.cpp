@@ -8,6 +8,7 @@
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxRandom.h"
+#include "foundation/kxStoreSizes.h"
 #include "game/kxWorldRenderer.h"
 #include "render/kxSimpleBatcher.h"
 #include "render/kxTriangulate.h"
@@ -52,6 +53,8 @@ void kxWorldWater::clear() {
     point_count = 0;
     sparkles.clear();
 }
+
+void kxWorldWater::store_sizes(kxStoreSizes& sizes) { sizes.lazy(slices); }
 
 void kxWorldWater::init(const kxColor& color, kxFixed offset_, kxFixed translucency_, int water_type_) {
     base_color = color;

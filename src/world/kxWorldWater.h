@@ -19,6 +19,7 @@ class kxFixedIsoCube;
 class kxRandom;
 class kxSimpleBatcher;
 class kxSpriteDataContainer;
+class kxStoreSizes;
 class kxWaterData;
 class kxWorldDatabase;
 class kxWorldRenderer;
@@ -49,6 +50,8 @@ public:
 
     // Releases every slice's liquid volume, then empties outline and slices.
     void clear();
+    // The slices built (see kxStoreSizes).
+    void store_sizes(kxStoreSizes& sizes);
     // Colour, offset, translucency (below 1 becomes 1) and water type; empties the outline.
     void init(const kxColor& color, kxFixed offset, kxFixed translucency, int water_type);
     // Later points are brought to the first point's z, their drawn position kept. A point on the
