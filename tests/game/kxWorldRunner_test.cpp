@@ -17,6 +17,7 @@
 #include "engine/BaseResources.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxConfig.h"
+#include "foundation/kxStoreSizes.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
@@ -805,7 +806,9 @@ TEST_F(Game, ARoomChangeRefillsItsSlotInPlace) {
 // A game from the caches builds the room slots once, at its first room, to what every room of
 // that area holds: the street to shop to pond walk then refills slots within their built
 // stores (no tile slice, block slice, block chunk, static object or water made anew), so a
-// room change touches no fresh page of them.
+// room change touches no fresh page of them. Only the first slot reads the rooms; the others
+// take its store sizes, and every store of every slot stays at its size whichever room of the
+// area it then takes.
 TEST_F(Game, ARoomChangeFromTheCachesBuildsNothingTheSlotsDidNotHoldAtTheFirstRoom) {
     kxMainMenuState menu;
     kxtest::capture_stdout([&] { menu.init(nullptr); });
@@ -835,13 +838,23 @@ TEST_F(Game, ARoomChangeFromTheCachesBuildsNothingTheSlotsDidNotHoldAtTheFirstRo
                      blocks.get_block_pool().get_chunks_made(), statics ? statics->get_list().get_built() : -1,
                      room->get_water_slots_made()};
     };
+    auto sizes = [&](int slot) {
+        kxStoreSizes s;
+        s.start_noting();
+        r.get_room_slot(slot)->store_sizes(s);
+        return s.get_sizes();
+    };
     Built before[kxWorldRunner::room_slot_count];
+    std::vector<int> sizes_before[kxWorldRunner::room_slot_count];
     for (int i = 0; i < kxWorldRunner::room_slot_count; ++i) {
         before[i] = built(i);
+        sizes_before[i] = sizes(i);
         // the pond's water and the street's slices are held by every slot
         EXPECT_GT(before[i].tile_slices, 0) << i;
         EXPECT_GT(before[i].waters, 0) << i;
     }
+    // the slots that read nothing took the same sizes (the first slot holds the heroes too)
+    for (int i = 2; i < kxWorldRunner::room_slot_count; ++i) EXPECT_EQ(sizes_before[1], sizes_before[i]) << i;
     kxtest::capture_stdout([&] {
         r.get_room(2);
         r.get_room(3);
@@ -849,7 +862,23 @@ TEST_F(Game, ARoomChangeFromTheCachesBuildsNothingTheSlotsDidNotHoldAtTheFirstRo
     ASSERT_EQ(2, r.get_room_slot(1)->get_id());
     ASSERT_EQ(3, r.get_room_slot(2)->get_id());
     EXPECT_GT(r.get_room_slot(2)->get_water_count(), 0);
-    for (int i = 0; i < kxWorldRunner::room_slot_count; ++i) EXPECT_TRUE(before[i] == built(i)) << i;
+    for (int i = 0; i < kxWorldRunner::room_slot_count; ++i) {
+        EXPECT_TRUE(before[i] == built(i)) << i;
+        EXPECT_EQ(sizes_before[i], sizes(i)) << i;
+    }
+    // every room of the area in each slot that only took the sizes
+    kxWorldArea* area = r.get_current_area();
+    ASSERT_NE(nullptr, area);
+    for (int slot = 1; slot < kxWorldRunner::room_slot_count; ++slot) {
+        for (int id = 1; id <= 3; ++id) {
+            kxWorldRoom* room = r.get_room_slot(slot);
+            room->clear();
+            kxtest::capture_stdout([&] { EXPECT_TRUE(area->load_room_cache(id, room)) << id; });
+            EXPECT_EQ(id, room->get_id());
+            EXPECT_TRUE(before[slot] == built(slot)) << slot << " " << id;
+            EXPECT_EQ(sizes_before[slot], sizes(slot)) << slot << " " << id;
+        }
+    }
 }
 
 TEST_F(Game, AFourthRoomTakesTheLeastRecentlyUsedSlotWithoutHeroes) {
