@@ -277,6 +277,7 @@ void kxShopController::init(const kxGuiShopWindowData& shop_data, const kxGuiInv
 }
 
 void kxShopController::resize(const kxVector2& screen, int pixel_snap) {
+    if (!is_built()) return;
     screen_size = screen;
     // centred on the screen: no layout record holds a centre point
     root.set_position(screen * 0.5f, 4);
@@ -289,6 +290,7 @@ void kxShopController::resize(const kxVector2& screen, int pixel_snap) {
 }
 
 void kxShopController::open(kxGameProgress* p, const kxShopData* s, kxInputState* in) {
+    ensure_built();
     progress = p;
     shop = s;
     input = in;
@@ -302,6 +304,7 @@ void kxShopController::open(kxGameProgress* p, const kxShopData* s, kxInputState
 }
 
 void kxShopController::update() {
+    ensure_built();
     switch (mode) {
     case BUYING:
         if (!entered) {
@@ -344,6 +347,7 @@ void kxShopController::update() {
 }
 
 void kxShopController::draw() {
+    ensure_built();
     if (batcher) batcher->set_view(kxRect(0.0f, 0.0f, screen_size.x, screen_size.y));
     root.draw();
 }

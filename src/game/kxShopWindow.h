@@ -11,6 +11,7 @@
 #include "gui/kxGuiPicture.h"
 #include "gui/kxInventoryPages.h"
 #include "gui/kxItemGrid.h"
+#include "gui/kxLateBuild.h"
 #include "gui/kxYesNoBox.h"
 #include "world/kxItemInfoPanel.h"
 
@@ -88,7 +89,7 @@ private:
     const kxItemData* last_bought = nullptr;
 };
 
-class kxShopController {
+class kxShopController : public kxLateBuild {
 public:
     enum { BUYING, SELLING, CLOSED };
 
@@ -101,13 +102,13 @@ public:
     void resize(const kxVector2& screen, int pixel_snap);
     void open(kxGameProgress* progress, const kxShopData* shop, kxInputState* input);
     void update();
-    bool is_closed() const { return mode == CLOSED; }
+    bool is_closed() const { return ensure_built(), mode == CLOSED; }
     void draw();
 
-    int get_mode() const { return mode; }
-    kxShopWindow& get_window() { return window; }
-    kxInventoryPages& get_pages() { return pages; }
-    kxGuiElement& get_root() { return root; }
+    int get_mode() const { return ensure_built(), mode; }
+    kxShopWindow& get_window() { return ensure_built(), window; }
+    kxInventoryPages& get_pages() { return ensure_built(), pages; }
+    kxGuiElement& get_root() { return ensure_built(), root; }
 
 private:
     void set_mode(int m) {

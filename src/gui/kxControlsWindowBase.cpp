@@ -114,6 +114,7 @@ void kxControlsWindowBase::build(const kxGuiControlsOptionsBase& layout, const k
 }
 
 void kxControlsWindowBase::resize(const kxVector2& size, int pixel_snap) {
+    if (!is_built()) return;
     scale = size;
     navigator.set_pointer_scale(kxPair(int(size.x), int(size.y)));
     root.reset_to_size(size);
@@ -161,6 +162,7 @@ void kxControlsWindowBase::end_waiting() {
 }
 
 void kxControlsWindowBase::update() {
+    ensure_built();
     if (input && input->back.pressed && state != STATE_WAITING) {
         state = leaving_state;
         counter = 0;

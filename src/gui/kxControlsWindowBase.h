@@ -10,13 +10,14 @@
 #include "gui/kxGuiNavigator.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
+#include "gui/kxLateBuild.h"
 #include "gui/kxMovePattern.h"
 
 class kxGuiControlsOptionsBase;
 class kxInputState;
 struct kxGuiContext;
 
-class kxControlsWindowBase {
+class kxControlsWindowBase : public kxLateBuild {
 public:
     static const int max_rows = 16;
     static const int max_extras = 2;
@@ -31,34 +32,39 @@ public:
 
     void resize(const kxVector2& size, int pixel_snap);
     void update();
-    void draw() { root.draw(); }
-    bool is_closed() const { return state == closed_state; }
+    void draw() {
+        ensure_built();
+        root.draw();
+    }
+    bool is_closed() const { return ensure_built(), state == closed_state; }
 
     // The few accessors and setters the game itself does not call.
-    const kxInputState* get_input() const { return input; }
+    const kxInputState* get_input() const { return ensure_built(), input; }
     void set_choosing() {
+        ensure_built();
         state = STATE_CHOOSING;
         counter = 0;
     }
     void step_leaving() {
+        ensure_built();
         state = leaving_state;
         counter = 0;
     }
 
-    int get_state() const { return state; }
-    int get_counter() const { return counter; }
-    int get_selected_row() const { return selected_row; }
-    const kxGuiNavigator& get_navigator() const { return navigator; }
-    const kxGuiElement& get_box(int row) const { return rows[row].box; }
-    const kxGuiPicture& get_glyph(int row) const { return rows[row].glyph; }
-    const kxGuiText& get_label(int row) const { return rows[row].label; }
-    const kxGuiElement& get_back_box() const { return back_box; }
-    const kxGuiElement& get_defaults_box() const { return defaults_box; }
-    const kxGuiText& get_defaults_text() const { return defaults_text; }
-    const kxGuiText& get_prompt() const { return prompt; }
+    int get_state() const { return ensure_built(), state; }
+    int get_counter() const { return ensure_built(), counter; }
+    int get_selected_row() const { return ensure_built(), selected_row; }
+    const kxGuiNavigator& get_navigator() const { return ensure_built(), navigator; }
+    const kxGuiElement& get_box(int row) const { return ensure_built(), rows[row].box; }
+    const kxGuiPicture& get_glyph(int row) const { return ensure_built(), rows[row].glyph; }
+    const kxGuiText& get_label(int row) const { return ensure_built(), rows[row].label; }
+    const kxGuiElement& get_back_box() const { return ensure_built(), back_box; }
+    const kxGuiElement& get_defaults_box() const { return ensure_built(), defaults_box; }
+    const kxGuiText& get_defaults_text() const { return ensure_built(), defaults_text; }
+    const kxGuiText& get_prompt() const { return ensure_built(), prompt; }
     // Shown from a refused press until a key is bound or the wait ends.
-    const kxGuiText& get_refusal() const { return refusal; }
-    const kxGuiPicture& get_highlight() const { return highlight; }
+    const kxGuiText& get_refusal() const { return ensure_built(), refusal; }
+    const kxGuiPicture& get_highlight() const { return ensure_built(), highlight; }
 
 protected:
     kxControlsWindowBase(int leaving, int closed) : leaving_state(leaving), closed_state(closed) {}

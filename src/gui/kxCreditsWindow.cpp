@@ -65,6 +65,7 @@ void kxCreditsWindow::init(const kxGuiCreditsData* r, kxSpriteDataContainer* spr
 }
 
 void kxCreditsWindow::resize(const kxVector2& size, int pixel_snap) {
+    if (!is_built()) return;
     screen_size = size;
     window.set_pixel_snap(pixel_snap, true);
     window.reset_to_size(screen_size);
@@ -73,6 +74,7 @@ void kxCreditsWindow::resize(const kxVector2& size, int pixel_snap) {
 }
 
 void kxCreditsWindow::open(const kxInputState* state_in) {
+    ensure_built();
     scroll = 0.0f;
     input = state_in;
     apply_scroll();
@@ -88,6 +90,7 @@ void kxCreditsWindow::apply_scroll() {
 }
 
 void kxCreditsWindow::update() {
+    ensure_built();
     if (state == 1) {
         close_acknowledged = true;
         return;

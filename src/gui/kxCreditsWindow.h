@@ -6,6 +6,7 @@
 #include "foundation/kxVector2.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
+#include "gui/kxLateBuild.h"
 
 class kxBasicBatcher;
 class kxGuiCreditsData;
@@ -13,7 +14,7 @@ class kxInputState;
 class kxSpriteDataContainer;
 class kxSpriteFont;
 
-class kxCreditsWindow {
+class kxCreditsWindow : public kxLateBuild {
 public:
     static const int max_texts = 128;
     static const int max_pictures = 32;
@@ -28,17 +29,20 @@ public:
     void open(const kxInputState* state);
     void update();
     // The owner closes the window in the frame whose update made this true.
-    bool is_closing() const { return state == 1; }
-    bool is_close_acknowledged() const { return close_acknowledged; }
-    void draw() { window.draw(); }
+    bool is_closing() const { return ensure_built(), state == 1; }
+    bool is_close_acknowledged() const { return ensure_built(), close_acknowledged; }
+    void draw() {
+        ensure_built();
+        window.draw();
+    }
 
-    float get_scroll() const { return scroll; }
-    float get_end() const { return end; }
-    int get_text_count() const { return text_count; }
-    int get_picture_count() const { return picture_count; }
-    const kxGuiElement& get_content() const { return content; }
-    const kxGuiText& get_text(int i) const { return texts[i]; }
-    const kxGuiPicture& get_picture(int i) const { return pictures[i]; }
+    float get_scroll() const { return ensure_built(), scroll; }
+    float get_end() const { return ensure_built(), end; }
+    int get_text_count() const { return ensure_built(), text_count; }
+    int get_picture_count() const { return ensure_built(), picture_count; }
+    const kxGuiElement& get_content() const { return ensure_built(), content; }
+    const kxGuiText& get_text(int i) const { return ensure_built(), texts[i]; }
+    const kxGuiPicture& get_picture(int i) const { return ensure_built(), pictures[i]; }
 
 private:
     void apply_scroll();

@@ -114,6 +114,7 @@ void kxFileWindow::place_strip() {
 void kxFileWindow::set_slot_list(kxGameProgress* p) { progress = p; }
 
 void kxFileWindow::resize(const kxVector2& size, int pixel_snap) {
+    if (!is_built()) return;
     screen_size = size;
     screen_root.reset_to_size(size);
     screen_root.set_pixel_snap(pixel_snap, true);
@@ -128,6 +129,7 @@ void kxFileWindow::resize(const kxVector2& size, int pixel_snap) {
 }
 
 void kxFileWindow::open(bool load, const kxInputState* in) {
+    ensure_built();
     load_mode = load;
     if (!slot_list.loaded) slot_list.load();
     refresh_slots();
@@ -162,6 +164,7 @@ void kxFileWindow::refresh_slots() {
 }
 
 void kxFileWindow::refresh_slot(int i) {
+    ensure_built();
     if (i < 0 || i >= slot_count) return;
     SlotView& v = slots[i];
     const kxSaveHeader& h = slot_list.headers[i];
@@ -194,6 +197,7 @@ void kxFileWindow::refresh_slot(int i) {
 }
 
 void kxFileWindow::save_to_slot(int slot) {
+    ensure_built();
     if (!progress || slot < 0 || slot >= slot_count) return;
     // a failed save keeps the slot's old header: nothing may look saved that is not on disk
     if (!progress->save_game(slot)) return;
@@ -233,6 +237,7 @@ kxVector2 kxFileWindow::get_pointer() const {
 }
 
 void kxFileWindow::update() {
+    ensure_built();
     pattern.update();
     const kxFixedVector2& p = pattern.get_position();
     cursor.set_position(kxVector2(p.x.get_float(), p.y.get_float()), 4);

@@ -9,6 +9,7 @@
 #include "game/kxSaveHeader.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
+#include "gui/kxLateBuild.h"
 #include "gui/kxMovePattern.h"
 #include "gui/kxTimeOfDayPanel.h"
 
@@ -17,7 +18,7 @@ class kxGuiFileWindowData;
 class kxInputState;
 struct kxGuiContext;
 
-class kxFileWindow {
+class kxFileWindow : public kxLateBuild {
 public:
     static const int slot_count = kxSaveSlotList::slot_count;
     enum { FOCUS_EXIT, FOCUS_STRIP, FOCUS_SLOT_0 };
@@ -27,14 +28,19 @@ public:
     kxFileWindow& operator=(const kxFileWindow&) = delete;
 
     void init(const kxGuiFileWindowData* record, const kxGuiContext& context);
+    // set_slot_list, get_selected_slot, clear_selection and refresh_slots touch no element: the
+    // world calls them while the window is still unbuilt, and they leave it so.
     // The progress that save mode writes and whose autosaved flag refreshes slot 0.
     void set_slot_list(kxGameProgress* progress);
     void open(bool load_mode, const kxInputState* input);
     void update();
-    void draw() { screen_root.draw(); }
+    void draw() {
+        ensure_built();
+        screen_root.draw();
+    }
     void resize(const kxVector2& size, int pixel_snap);
 
-    bool is_closing() const { return closing == 1; }
+    bool is_closing() const { return ensure_built(), closing == 1; }
     // The slot chosen in load mode, -1 for none.
     int get_selected_slot() const { return chosen_slot; }
     void clear_selection() { chosen_slot = -1; }
@@ -46,23 +52,23 @@ public:
     void save_to_slot(int slot);
 
     // ---- for tests and benchmarks ----
-    kxSaveSlotList& get_slot_list() { return slot_list; }
-    bool is_load_mode() const { return load_mode; }
-    bool is_mouse_mode() const { return mouse_mode; }
-    int get_focus() const { return focus; }
-    int get_strip_selection() const { return selected; }
-    float get_strip_x() const { return strip_x; }
+    kxSaveSlotList& get_slot_list() { return ensure_built(), slot_list; }
+    bool is_load_mode() const { return ensure_built(), load_mode; }
+    bool is_mouse_mode() const { return ensure_built(), mouse_mode; }
+    int get_focus() const { return ensure_built(), focus; }
+    int get_strip_selection() const { return ensure_built(), selected; }
+    float get_strip_x() const { return ensure_built(), strip_x; }
     // The slot the strip rests on, -1 while it moves.
-    int get_resting_slot() const { return resting_slot; }
-    int get_closing_counter() const { return closing_counter; }
-    const kxGuiElement& get_slot(int i) const { return slots[i].slot; }
-    const kxGuiText& get_time_text(int i) const { return slots[i].time_text; }
-    const kxGuiText& get_free_text(int i) const { return slots[i].free_text; }
-    const kxGuiText& get_room_text(int i) const { return slots[i].room_text; }
-    kxTimeOfDayPanel& get_panel(int i) { return slots[i].panel; }
-    const kxGuiElement& get_exit_button() const { return exit_button; }
-    const kxGuiElement& get_strip_frame() const { return strip_frame; }
-    const kxGuiPicture& get_cursor() const { return cursor; }
+    int get_resting_slot() const { return ensure_built(), resting_slot; }
+    int get_closing_counter() const { return ensure_built(), closing_counter; }
+    const kxGuiElement& get_slot(int i) const { return ensure_built(), slots[i].slot; }
+    const kxGuiText& get_time_text(int i) const { return ensure_built(), slots[i].time_text; }
+    const kxGuiText& get_free_text(int i) const { return ensure_built(), slots[i].free_text; }
+    const kxGuiText& get_room_text(int i) const { return ensure_built(), slots[i].room_text; }
+    kxTimeOfDayPanel& get_panel(int i) { return ensure_built(), slots[i].panel; }
+    const kxGuiElement& get_exit_button() const { return ensure_built(), exit_button; }
+    const kxGuiElement& get_strip_frame() const { return ensure_built(), strip_frame; }
+    const kxGuiPicture& get_cursor() const { return ensure_built(), cursor; }
 
 private:
     struct SlotView {

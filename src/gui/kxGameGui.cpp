@@ -57,20 +57,51 @@ void kxGameGui::init(int w, int h, int snap, kxGuiData* d, kxDynamicList* dyn) {
     popup_text_box.init(&data->overlay_box, &engine_world_gui_batcher, &data->sprites, &data->font, context.screen_size, snap);
     speech_bubble.init(&data->speech_bubble, &data->sprites, &data->font, &game_gui_batcher, context.screen_size, snap);
     info_box.init(&data->info_box, &data->key_glyphs, &data->button_glyphs, context);
-    quest_window.init(data->quest_window, data->page_arrow, &data->key_glyphs, &data->button_glyphs, context);
-    inventory_window.init(data->inventory, data->page_arrow, &data->key_glyphs, &data->button_glyphs, context);
-    shop.init(data->shop_window, data->inventory, &data->key_glyphs, &data->button_glyphs, context);
-    inventory_window.set_dialogue_window(&dialogue_window);
-    relationship_page.init(data->relationship, data->page_arrow, &data->key_glyphs, &data->button_glyphs, context);
+    // the menu pages, the shop and the title menu's other windows build on their first use
+    const kxGuiContext start = context;
+    build_later(quest_window, [this, start] {
+        quest_window.init(data->quest_window, data->page_arrow, &data->key_glyphs, &data->button_glyphs, start);
+    });
+    build_later(inventory_window, [this, start] {
+        inventory_window.init(data->inventory, data->page_arrow, &data->key_glyphs, &data->button_glyphs, start);
+        inventory_window.set_dialogue_window(&dialogue_window);
+    });
+    build_later(shop, [this, start] {
+        shop.init(data->shop_window, data->inventory, &data->key_glyphs, &data->button_glyphs, start);
+    });
+    build_later(relationship_page, [this, start] {
+        relationship_page.init(data->relationship, data->page_arrow, &data->key_glyphs, &data->button_glyphs, start);
+    });
     main_menu.init(&data->main_menu, &data->sprites, &data->font, &engine_world_gui_batcher, context.screen_size, snap);
-    options.init(&data->options, &data->sprites, &data->font, &engine_world_gui_batcher, context.screen_size, snap);
-    credits.init(&data->credits, &data->sprites, &engine_world_gui_batcher, &data->font, context.screen_size, snap);
-    file_window.init(&data->file_window, context);
-    keyboard_controls.init(&data->keyboard_options, &data->key_glyphs, context);
-    gamepad_options.init(&data->gamepad_options, &data->button_glyphs, context);
+    options.apply_configuration();
+    build_later(options, [this, start] {
+        options.build(&data->options, &data->sprites, &data->font, &engine_world_gui_batcher, start.screen_size,
+                      start.pixel_snap);
+    });
+    build_later(credits, [this, start] {
+        credits.init(&data->credits, &data->sprites, &engine_world_gui_batcher, &data->font, start.screen_size,
+                     start.pixel_snap);
+    });
+    build_later(file_window, [this, start] { file_window.init(&data->file_window, start); });
+    build_later(keyboard_controls,
+                [this, start] { keyboard_controls.init(&data->keyboard_options, &data->key_glyphs, start); });
+    build_later(gamepad_options,
+                [this, start] { gamepad_options.init(&data->gamepad_options, &data->button_glyphs, start); });
     world_console.get_console().init(data->console, context, &data->font);
     time_box.init(&data->time_box, context);
     cursor.init(data->cursor_sprite.get_chars(), context);
+}
+
+void kxGameGui::build_windows() {
+    quest_window.ensure_built();
+    inventory_window.ensure_built();
+    shop.ensure_built();
+    relationship_page.ensure_built();
+    options.ensure_built();
+    credits.ensure_built();
+    file_window.ensure_built();
+    keyboard_controls.ensure_built();
+    gamepad_options.ensure_built();
 }
 
 void kxGameGui::set_views() {

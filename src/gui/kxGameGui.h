@@ -37,8 +37,12 @@ public:
     kxGameGui(const kxGameGui&) = delete;
     kxGameGui& operator=(const kxGameGui&) = delete;
 
-    // Builds the batchers from the engine's definitions and lays out every window.
+    // Builds the batchers from the engine's definitions and lays out the windows a new game
+    // shows; the others (menu pages, shop, options, controls, credits, save slots) build on
+    // their first use, laid out as if built here and resized since.
     void init(int w, int h, int pixel_snap, kxGuiData* data, kxDynamicList* dynamics);
+    // Builds every window not built yet.
+    void build_windows();
     // Window size check (and resize of every window), the console and the cursor; counts frames.
     void update();
     // The size check's second half: a differing size or divisor is stored, printed as
@@ -89,6 +93,15 @@ public:
     int get_set_loads() const { return set_loads; }
 
 private:
+    // The window's build, held until its first use. One used after a resize catches up with
+    // the size of that moment, as the windows built at start did through resize_windows.
+    template <class Window, class Build>
+    void build_later(Window& window, Build build) {
+        window.build_later([this, &window, build] {
+            build();
+            if (resize_count > 0) window.resize(kxVector2(float(width), float(height)), pixel_snap);
+        });
+    }
     void set_views();
     void resize_windows();
 

@@ -45,6 +45,7 @@ void kxGamepadOptionsWindow::init(const kxGuiGamepadOptionsData* l, const kxButt
 }
 
 void kxGamepadOptionsWindow::open(const kxInputState* in) {
+    ensure_built();
     for (int i = 0; i < row_total; ++i) rows[i].glyph.set_hidden(false);
     prompt.remove_from_parent();
     set_axis_text();
@@ -57,12 +58,14 @@ void kxGamepadOptionsWindow::open(const kxInputState* in) {
 }
 
 void kxGamepadOptionsWindow::refresh_glyphs() {
+    ensure_built();
     if (!p_config || !glyphs) return;
     for (int i = 0; i < row_total; ++i)
         show_glyph(i, glyphs->get_sprite_name(p_config->gamepad_bindings.get_button(i)));
 }
 
 void kxGamepadOptionsWindow::restore_defaults() {
+    ensure_built();
     if (p_config) p_config->gamepad_bindings.set_defaults();
     refresh_glyphs();
     if (p_config) slider.set_value(p_config->gamepad_bindings.axis_dead_zone.get_float());
@@ -70,11 +73,13 @@ void kxGamepadOptionsWindow::restore_defaults() {
 }
 
 void kxGamepadOptionsWindow::set_axis_text() {
+    ensure_built();
     axis_text.set_text(p_config && p_config->gamepad_bindings.axis_switch_xy ? "on" : "off");
     axis_text.update_transform();
 }
 
 void kxGamepadOptionsWindow::apply_dead_zone() {
+    ensure_built();
     if (!p_config) return;
     // truncated to thousandths, past the float's own error (0.25 + 10 x 0.05 stays 0.75)
     p_config->gamepad_bindings.axis_dead_zone = kxFixed::from_raw(int(slider.get_value() * 1000.0f + 0.001f));

@@ -26,10 +26,10 @@ public:
     void set_axis_text();
     void apply_dead_zone();
 
-    const kxGuiSlider& get_slider() const { return slider; }
-    const kxGuiText& get_axis_text() const { return axis_text; }
-    const kxGuiElement& get_slider_box() const { return extras[0].box; }
-    const kxGuiElement& get_axis_box() const { return extras[1].box; }
+    const kxGuiSlider& get_slider() const { return ensure_built(), slider; }
+    const kxGuiText& get_axis_text() const { return ensure_built(), axis_text; }
+    const kxGuiElement& get_slider_box() const { return ensure_built(), extras[0].box; }
+    const kxGuiElement& get_axis_box() const { return ensure_built(), extras[1].box; }
 
 private:
     int read_pressed(bool& disconnected) override;

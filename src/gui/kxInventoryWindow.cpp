@@ -37,6 +37,7 @@ void kxInventoryWindow::init(const kxGuiInventoryData& d, const kxGuiPageArrowDa
 }
 
 void kxInventoryWindow::resize(const kxVector2& screen, int pixel_snap) {
+    if (!is_built()) return;
     screen_size = screen;
     root.set_pixel_snap(pixel_snap, true);
     root.reset_to_size(screen);
@@ -48,6 +49,7 @@ void kxInventoryWindow::resize(const kxVector2& screen, int pixel_snap) {
 }
 
 void kxInventoryWindow::open(kxGameProgress* p, const kxHeroData* hero, kxInputState* in) {
+    ensure_built();
     progress = p;
     input = in;
     pages.open(p, in, nullptr);
@@ -63,6 +65,7 @@ bool kxInventoryWindow::arrow_clicked(const kxPageArrow& arrow) const {
 }
 
 void kxInventoryWindow::update() {
+    ensure_built();
     stats.update();
     if (input) {
         left_arrow.set_glyph_sprite(kx_gui_glyph_name(input, key_glyphs, button_glyphs, KX_KEY_ACTION_L, KX_PAD_ACTION_L));
@@ -93,6 +96,7 @@ void kxInventoryWindow::update() {
 }
 
 void kxInventoryWindow::draw() {
+    ensure_built();
     if (batcher) batcher->set_view(kxRect(0.0f, 0.0f, screen_size.x, screen_size.y));
     if (pages.is_running_script())
         pages.draw_dialogue();

@@ -5,6 +5,7 @@
 
 #include "gui/kxGuiElement.h"
 #include "gui/kxInventoryPages.h"
+#include "gui/kxLateBuild.h"
 #include "gui/kxPageArrow.h"
 #include "gui/kxStatsPage.h"
 
@@ -12,7 +13,7 @@ class kxGuiInventoryData;
 class kxGuiPageArrowData;
 class kxHeroData;
 
-class kxInventoryWindow {
+class kxInventoryWindow : public kxLateBuild {
 public:
     enum { OPENING, SHOWN, CLOSING, CLOSED };
 
@@ -22,22 +23,25 @@ public:
 
     void init(const kxGuiInventoryData& data, const kxGuiPageArrowData& arrow, const kxKeyGlyphTable* keys,
               const kxButtonGlyphTable* buttons, const kxGuiContext& context);
-    void set_dialogue_window(kxDialogueWindow* window) { pages.set_dialogue_window(window); }
+    void set_dialogue_window(kxDialogueWindow* window) {
+        ensure_built();
+        pages.set_dialogue_window(window);
+    }
     void resize(const kxVector2& screen, int pixel_snap);
     void open(kxGameProgress* progress, const kxHeroData* hero, kxInputState* input);
     void update();
     void draw();
-    bool is_closed() const { return state == CLOSED; }
-    bool is_running_script() const { return pages.is_running_script(); }
-    bool left_arrow_clicked() const { return arrow_clicked(left_arrow); }
-    bool right_arrow_clicked() const { return arrow_clicked(right_arrow); }
+    bool is_closed() const { return ensure_built(), state == CLOSED; }
+    bool is_running_script() const { return ensure_built(), pages.is_running_script(); }
+    bool left_arrow_clicked() const { return ensure_built(), arrow_clicked(left_arrow); }
+    bool right_arrow_clicked() const { return ensure_built(), arrow_clicked(right_arrow); }
 
-    kxPageArrow& get_left_arrow() { return left_arrow; }
-    kxPageArrow& get_right_arrow() { return right_arrow; }
-    kxInventoryPages& get_pages() { return pages; }
-    kxStatsPage& get_stats() { return stats; }
-    kxGuiElement& get_root() { return root; }
-    int get_state() const { return state; }
+    kxPageArrow& get_left_arrow() { return ensure_built(), left_arrow; }
+    kxPageArrow& get_right_arrow() { return ensure_built(), right_arrow; }
+    kxInventoryPages& get_pages() { return ensure_built(), pages; }
+    kxStatsPage& get_stats() { return ensure_built(), stats; }
+    kxGuiElement& get_root() { return ensure_built(), root; }
+    int get_state() const { return ensure_built(), state; }
 
 private:
     bool arrow_clicked(const kxPageArrow& arrow) const;

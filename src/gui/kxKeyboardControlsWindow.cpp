@@ -28,11 +28,13 @@ void kxKeyboardControlsWindow::init(const kxGuiKeyboardOptionsData* l, const kxK
 }
 
 void kxKeyboardControlsWindow::refresh_glyphs() {
+    ensure_built();
     if (!p_config || !glyphs) return;
     for (int i = 0; i < row_total; ++i) show_glyph(i, glyphs->get_sprite_name(p_config->key_bindings.get_key(i)));
 }
 
 void kxKeyboardControlsWindow::restore_defaults() {
+    ensure_built();
     if (p_config) p_config->key_bindings.set_defaults();
     refresh_glyphs();
 }

@@ -16,7 +16,10 @@ public:
 
     // Built closed.
     void init(const kxGuiKeyboardOptionsData* layout, const kxKeyGlyphTable* glyphs, const kxGuiContext& context);
-    void open(const kxInputState* input) { open_base(input); }
+    void open(const kxInputState* input) {
+        ensure_built();
+        open_base(input);
+    }
     void refresh_glyphs() override;
     void restore_defaults() override;
 

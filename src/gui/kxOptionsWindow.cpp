@@ -18,6 +18,47 @@ kxVector2 point_of(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); 
 
 void kxOptionsWindow::init(const kxGuiOptionsData* l, kxSpriteDataContainer* sprites, const kxSpriteFont* font,
                            kxBasicBatcher* b, const kxVector2& s, int pixel_snap) {
+    apply_configuration();
+    build(l, sprites, font, b, s, pixel_snap);
+}
+
+void kxOptionsWindow::apply_configuration() {
+    // windowed sizes strictly smaller than the desktop: 16:9 and 4:3 steps, then the configured one
+    resolution_count = 0;
+    selected_resolution = 0;
+    add_resolution(640, 360);
+    add_resolution(534, 400);
+    const kxPair desktop = p_engine ? p_engine->get_desktop_size() : kxPair();
+    for (int j = 2; j <= 7; ++j) {
+        const long long raw = 533333LL * j;  // 1600 / 3 in thousandths, times j
+        int w = int((raw + 999) / 1000);
+        if (w % 2 != 0) ++w;
+        const int h = 400 * j;
+        if (w < desktop.x && h < desktop.y) add_resolution(w, h);
+        if (640 * j < desktop.x && 360 * j < desktop.y) add_resolution(640 * j, 360 * j);
+    }
+    if (p_config) {
+        bool found = false;
+        for (int i = 0; i < resolution_count; ++i) {
+            if (resolutions[i].x == p_config->window_w && resolutions[i].y == p_config->window_h) {
+                selected_resolution = i;
+                found = true;
+            }
+        }
+        if (!found && resolution_count < max_resolutions) {
+            selected_resolution = resolution_count;
+            add_resolution(p_config->window_w, p_config->window_h);
+        }
+        screen_mode = p_config->is_fullscreen() ? MODE_FULLSCREEN : p_config->is_borderless() ? MODE_BORDERLESS : MODE_WINDOWED;
+        send_screen_mode();
+    } else {
+        // without a configuration there is no mode to apply
+        screen_mode = MODE_WINDOWED;
+    }
+}
+
+void kxOptionsWindow::build(const kxGuiOptionsData* l, kxSpriteDataContainer* sprites, const kxSpriteFont* font,
+                            kxBasicBatcher* b, const kxVector2& s, int pixel_snap) {
     layout = l;
     batcher = b;
     keyboard = true;
@@ -71,43 +112,14 @@ void kxOptionsWindow::init(const kxGuiOptionsData* l, kxSpriteDataContainer* spr
             value_texts[i].place_in_parent(4, point_of(layout->rows[kxGuiOptionsData::SCREEN + i].control_position));
     }
 
-    // windowed sizes strictly smaller than the desktop: 16:9 and 4:3 steps, then the configured one
-    resolution_count = 0;
-    selected_resolution = 0;
-    add_resolution(640, 360);
-    add_resolution(534, 400);
-    const kxPair desktop = p_engine ? p_engine->get_desktop_size() : kxPair();
-    for (int j = 2; j <= 7; ++j) {
-        const long long raw = 533333LL * j;  // 1600 / 3 in thousandths, times j
-        int w = int((raw + 999) / 1000);
-        if (w % 2 != 0) ++w;
-        const int h = 400 * j;
-        if (w < desktop.x && h < desktop.y) add_resolution(w, h);
-        if (640 * j < desktop.x && 360 * j < desktop.y) add_resolution(640 * j, 360 * j);
-    }
     if (p_config) {
-        bool found = false;
-        for (int i = 0; i < resolution_count; ++i) {
-            if (resolutions[i].x == p_config->window_w && resolutions[i].y == p_config->window_h) {
-                selected_resolution = i;
-                found = true;
-            }
-        }
-        if (!found && resolution_count < max_resolutions) {
-            selected_resolution = resolution_count;
-            add_resolution(p_config->window_w, p_config->window_h);
-        }
         sound_slider.set_value(p_config->sound.get_float());
         music_slider.set_value(p_config->music.get_float());
-        screen_mode = p_config->is_fullscreen() ? MODE_FULLSCREEN : p_config->is_borderless() ? MODE_BORDERLESS : MODE_WINDOWED;
-    } else {
-        screen_mode = MODE_WINDOWED;
     }
     root.set_pixel_snap(pixel_snap, true);
     selection.set_pixel_snap(pixel_snap, true);
     root.update_transform();
-    // without a configuration there is no mode to apply: the texts only
-    apply_screen_mode(p_config != nullptr);
+    show_screen_mode();
 }
 
 void kxOptionsWindow::set_slider_sprites(kxGuiSlider& slider, const kxString& pressed_handle, const kxString& handle,
@@ -123,6 +135,7 @@ void kxOptionsWindow::add_resolution(int w, int h) {
 }
 
 void kxOptionsWindow::resize(const kxVector2& s, int pixel_snap) {
+    if (!is_built()) return;
     size = s;
     root.reset_to_size(size);
     container.scale_to_size(size);
@@ -137,35 +150,47 @@ void kxOptionsWindow::set_text(kxGuiText& text, const char* value) {
     text.update_transform();
 }
 
-void kxOptionsWindow::apply_screen_mode(bool to_engine) {
-    kxEngine* engine = to_engine ? p_engine : nullptr;
-    const kxPair r = resolution_count > 0 ? resolutions[selected_resolution] : kxPair(640, 360);
-    kxGuiText& resolution = value_texts[1];
+kxPair kxOptionsWindow::get_chosen_resolution() const {
+    return resolution_count > 0 ? resolutions[selected_resolution] : kxPair(640, 360);
+}
+
+void kxOptionsWindow::send_screen_mode() {
+    const kxPair r = get_chosen_resolution();
     if (screen_mode == MODE_FULLSCREEN) {
-        if (engine) engine->set_fullscreen();
-        set_text(value_texts[0], "Fullscreen");
-        resolution.set_enabled(false);
-        set_text(resolution, "Disabled");
+        if (p_engine) p_engine->set_fullscreen();
         if (p_config) p_config->set_fullscreen();
     } else if (screen_mode == MODE_BORDERLESS) {
-        if (engine) engine->set_borderless();
-        set_text(value_texts[0], "Borderless");
-        resolution.set_enabled(false);
-        set_text(resolution, "Disabled");
+        if (p_engine) p_engine->set_borderless();
         if (p_config) p_config->set_borderless();
     } else {
-        if (engine) engine->set_windowed(r);
-        set_text(value_texts[0], "Windowed");
-        char text[40];
-        snprintf(text, sizeof(text), "%d x %d", r.x, r.y);
-        resolution.set_enabled(true);
-        set_text(resolution, text);
+        if (p_engine) p_engine->set_windowed(r);
         if (p_config) p_config->set_windowed();
     }
     if (p_config) {
         p_config->window_w = r.x;
         p_config->window_h = r.y;
     }
+}
+
+void kxOptionsWindow::show_screen_mode() {
+    kxGuiText& resolution = value_texts[1];
+    if (screen_mode == MODE_WINDOWED) {
+        const kxPair r = get_chosen_resolution();
+        set_text(value_texts[0], "Windowed");
+        char text[40];
+        snprintf(text, sizeof(text), "%d x %d", r.x, r.y);
+        resolution.set_enabled(true);
+        set_text(resolution, text);
+    } else {
+        set_text(value_texts[0], screen_mode == MODE_FULLSCREEN ? "Fullscreen" : "Borderless");
+        resolution.set_enabled(false);
+        set_text(resolution, "Disabled");
+    }
+}
+
+void kxOptionsWindow::apply_screen_mode() {
+    send_screen_mode();
+    show_screen_mode();
 }
 
 void kxOptionsWindow::next_screen_mode() {
@@ -179,6 +204,7 @@ void kxOptionsWindow::prev_screen_mode() {
 }
 
 void kxOptionsWindow::set_windowed_mode() {
+    ensure_built();
     if (screen_mode == MODE_WINDOWED) return;
     screen_mode = MODE_WINDOWED;
     apply_screen_mode();
@@ -218,6 +244,7 @@ void kxOptionsWindow::place_selection() {
 }
 
 void kxOptionsWindow::open(const kxInputState* in, bool from_controls) {
+    ensure_built();
     result = RESULT_BACK;
     input = in;
     selected_row = from_controls ? ROW_EDIT_CONTROLS : ROW_BACK;
@@ -243,6 +270,7 @@ void kxOptionsWindow::leave(int r) {
 }
 
 void kxOptionsWindow::step() {
+    ensure_built();
     if (!input) return;
     if (input->back.pressed) {
         // leaves through back from any state, the result as it stands
@@ -374,6 +402,7 @@ void kxOptionsWindow::update() {
 }
 
 void kxOptionsWindow::draw() {
+    ensure_built();
     if (batcher) batcher->set_view(kxRect(0.0f, 0.0f, size.x, size.y));
     root.draw();
 }

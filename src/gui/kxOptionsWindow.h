@@ -10,6 +10,7 @@
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiSlider.h"
 #include "gui/kxGuiText.h"
+#include "gui/kxLateBuild.h"
 #include "gui/kxMovePattern.h"
 
 class kxBasicBatcher;
@@ -18,7 +19,7 @@ class kxInputState;
 class kxSpriteDataContainer;
 class kxSpriteFont;
 
-class kxOptionsWindow {
+class kxOptionsWindow : public kxLateBuild {
 public:
     enum { ROW_SOUND, ROW_MUSIC, ROW_SCREEN, ROW_RESOLUTION, ROW_CONTROLS, ROW_EDIT_CONTROLS, ROW_BACK, ROW_COUNT };
     enum { MODE_FULLSCREEN, MODE_BORDERLESS, MODE_WINDOWED };
@@ -31,19 +32,24 @@ public:
     kxOptionsWindow(const kxOptionsWindow&) = delete;
     kxOptionsWindow& operator=(const kxOptionsWindow&) = delete;
 
-    // Builds the tree and the resolution list (from the desktop size), then applies the
-    // configured screen mode through the engine.
+    // apply_configuration, then build.
     void init(const kxGuiOptionsData* layout, kxSpriteDataContainer* sprites, const kxSpriteFont* font,
               kxBasicBatcher* batcher, const kxVector2& size, int pixel_snap);
+    // The resolution list (from the desktop size) and the configured screen mode, applied
+    // through the engine: done at start even when the window is built later.
+    void apply_configuration();
+    // The tree, with the volumes and the screen mode's texts from the configuration.
+    void build(const kxGuiOptionsData* layout, kxSpriteDataContainer* sprites, const kxSpriteFont* font,
+               kxBasicBatcher* batcher, const kxVector2& size, int pixel_snap);
     void resize(const kxVector2& size, int pixel_snap);
     void open(const kxInputState* input, bool from_controls);
     // One frame: back leaves at once in any state; otherwise the state's step.
     void step();
     void draw();
 
-    bool is_leaving_back() const { return state == STATE_LEAVING && result == RESULT_BACK; }
-    bool is_leaving_for_keyboard() const { return state == STATE_LEAVING && result == RESULT_KEYBOARD; }
-    bool is_leaving_for_gamepad() const { return state == STATE_LEAVING && result == RESULT_GAMEPAD; }
+    bool is_leaving_back() const { return ensure_built(), state == STATE_LEAVING && result == RESULT_BACK; }
+    bool is_leaving_for_keyboard() const { return ensure_built(), state == STATE_LEAVING && result == RESULT_KEYBOARD; }
+    bool is_leaving_for_gamepad() const { return ensure_built(), state == STATE_LEAVING && result == RESULT_GAMEPAD; }
     // Nothing when already windowed.
     void set_windowed_mode();
     // The four slider sprites by name (pressed handle, handle, bar, fill); names the layout
@@ -52,29 +58,33 @@ public:
                                    const kxString& bar, const kxString& fill);
 
     // ---- for tests ----
-    int get_state() const { return state; }
-    int get_result() const { return result; }
-    int get_selected_row() const { return selected_row; }
-    int get_screen_mode() const { return screen_mode; }
-    bool is_keyboard() const { return keyboard; }
-    bool is_mouse_mode() const { return mouse_mode; }
-    int get_resolution_count() const { return resolution_count; }
-    const kxPair& get_resolution(int i) const { return resolutions[i]; }
-    int get_selected_resolution() const { return selected_resolution; }
-    const kxGuiSlider& get_sound_slider() const { return sound_slider; }
-    const kxGuiSlider& get_music_slider() const { return music_slider; }
-    const kxGuiText& get_screen_text() const { return value_texts[0]; }
-    const kxGuiText& get_resolution_text() const { return value_texts[1]; }
-    const kxGuiText& get_controls_text() const { return value_texts[2]; }
-    const kxGuiText& get_edit_controls_text() const { return edit_text; }
-    const kxGuiElement& get_row(int i) const { return rows[i]; }
-    const kxGuiPicture& get_selection() const { return selection; }
+    int get_state() const { return ensure_built(), state; }
+    int get_result() const { return ensure_built(), result; }
+    int get_selected_row() const { return ensure_built(), selected_row; }
+    int get_screen_mode() const { return ensure_built(), screen_mode; }
+    bool is_keyboard() const { return ensure_built(), keyboard; }
+    bool is_mouse_mode() const { return ensure_built(), mouse_mode; }
+    int get_resolution_count() const { return ensure_built(), resolution_count; }
+    const kxPair& get_resolution(int i) const { return ensure_built(), resolutions[i]; }
+    int get_selected_resolution() const { return ensure_built(), selected_resolution; }
+    const kxGuiSlider& get_sound_slider() const { return ensure_built(), sound_slider; }
+    const kxGuiSlider& get_music_slider() const { return ensure_built(), music_slider; }
+    const kxGuiText& get_screen_text() const { return ensure_built(), value_texts[0]; }
+    const kxGuiText& get_resolution_text() const { return ensure_built(), value_texts[1]; }
+    const kxGuiText& get_controls_text() const { return ensure_built(), value_texts[2]; }
+    const kxGuiText& get_edit_controls_text() const { return ensure_built(), edit_text; }
+    const kxGuiElement& get_row(int i) const { return ensure_built(), rows[i]; }
+    const kxGuiPicture& get_selection() const { return ensure_built(), selection; }
 
 private:
     void update_opening();
     void update();
     void step_leaving();
-    void apply_screen_mode(bool to_engine = true);
+    kxPair get_chosen_resolution() const;
+    // The screen mode into the engine and the configuration, and into the texts.
+    void send_screen_mode();
+    void show_screen_mode();
+    void apply_screen_mode();
     void next_screen_mode();
     void prev_screen_mode();
     void next_resolution(int direction);

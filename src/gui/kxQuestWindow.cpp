@@ -148,6 +148,7 @@ void kxQuestWindow::init(const kxGuiQuestWindowData& d, const kxGuiPageArrowData
 }
 
 void kxQuestWindow::resize(const kxVector2& screen, int pixel_snap) {
+    if (!is_built()) return;
     screen_size = screen;
     root.reset_to_size(screen);
     root.set_pixel_snap(pixel_snap, true);
@@ -166,6 +167,7 @@ void kxQuestWindow::fill_list(kxQuestList& list, int quest_id, bool completed) {
 }
 
 void kxQuestWindow::open(kxGameProgress* p, const kxInputState* in) {
+    ensure_built();
     page_state = OPENING;
     page_counter = 0;
     progress = p;
@@ -216,6 +218,7 @@ void kxQuestWindow::add_reward(const char* sprite, int count, bool always_text) 
 }
 
 void kxQuestWindow::show_quest(int id) {
+    ensure_built();
     for (int i = 0; i < reward_count; ++i) rewards[i].picture.remove_from_parent();
     reward_count = 0;
     shown_quest = id;
@@ -273,6 +276,7 @@ kxVector2 kxQuestWindow::get_pointer() const {
 }
 
 bool kxQuestWindow::is_glyph_clicked() const {
+    ensure_built();
     return input && input->mouse_left.released && glyph_cell.contains(get_pointer());
 }
 
@@ -335,6 +339,7 @@ void kxQuestWindow::follow_mouse(const int* before) {
 }
 
 void kxQuestWindow::update() {
+    ensure_built();
     glyph_cell.set_glyph_sprite(kx_gui_glyph_name(input, key_glyphs, button_glyphs, KX_KEY_ACTION_L, KX_PAD_ACTION_L));
     switch (page_state) {
     case OPENING:
@@ -366,6 +371,7 @@ void kxQuestWindow::update() {
 }
 
 void kxQuestWindow::draw() {
+    ensure_built();
     if (batcher) batcher->set_view(kxRect(0.0f, 0.0f, screen_size.x, screen_size.y));
     root.draw();
 }

@@ -12,6 +12,7 @@
 #include "gui/kxGuiFrames.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
+#include "gui/kxLateBuild.h"
 #include "gui/kxPageArrow.h"
 
 class kxBasicBatcher;
@@ -23,7 +24,7 @@ class kxInputState;
 class kxKeyGlyphTable;
 struct kxGuiContext;
 
-class kxQuestWindow {
+class kxQuestWindow : public kxLateBuild {
 public:
     enum { OPENING, OPEN, CLOSING, CLOSED };
     enum { FOCUS_NONE, FOCUS_MAIN, FOCUS_SIDE, FOCUS_STATUS };
@@ -42,27 +43,27 @@ public:
     void open(kxGameProgress* progress, const kxInputState* input);
     void update();
     void draw();
-    bool is_closed() const { return page_state == CLOSED; }
+    bool is_closed() const { return ensure_built(), page_state == CLOSED; }
     bool is_glyph_clicked() const;
     // -1 shows no quest.
     void show_quest(int quest_id);
 
-    kxPageArrow& get_glyph_cell() { return glyph_cell; }
-    int get_page_state() const { return page_state; }
-    int get_focus() const { return focus; }
-    int get_shown_quest() const { return shown_quest; }
-    int get_reward_columns() const { return reward_columns; }
-    kxQuestList& get_main_list() { return lists[0]; }
-    kxQuestList& get_side_list() { return lists[1]; }
-    kxQuestList& get_status_list() { return lists[2]; }
-    kxGuiText& get_title() { return title; }
-    kxGuiText& get_description() { return description; }
+    kxPageArrow& get_glyph_cell() { return ensure_built(), glyph_cell; }
+    int get_page_state() const { return ensure_built(), page_state; }
+    int get_focus() const { return ensure_built(), focus; }
+    int get_shown_quest() const { return ensure_built(), shown_quest; }
+    int get_reward_columns() const { return ensure_built(), reward_columns; }
+    kxQuestList& get_main_list() { return ensure_built(), lists[0]; }
+    kxQuestList& get_side_list() { return ensure_built(), lists[1]; }
+    kxQuestList& get_status_list() { return ensure_built(), lists[2]; }
+    kxGuiText& get_title() { return ensure_built(), title; }
+    kxGuiText& get_description() { return ensure_built(), description; }
     // Cells attached for the shown quest, in order.
-    int get_reward_count() const { return reward_count; }
-    kxGuiPicture& get_reward_picture(int i) { return rewards[i].picture; }
-    kxGuiText& get_reward_text(int i) { return rewards[i].text; }
-    kxGuiElement& get_root() { return root; }
-    kxGuiCut& get_box_body(int box) { return boxes[box].body; }
+    int get_reward_count() const { return ensure_built(), reward_count; }
+    kxGuiPicture& get_reward_picture(int i) { return ensure_built(), rewards[i].picture; }
+    kxGuiText& get_reward_text(int i) { return ensure_built(), rewards[i].text; }
+    kxGuiElement& get_root() { return ensure_built(), root; }
+    kxGuiCut& get_box_body(int box) { return ensure_built(), boxes[box].body; }
 
 private:
     struct Box {

@@ -256,6 +256,7 @@ void kxRelationshipPage::init(const kxGuiRelationshipData& d, const kxGuiPageArr
 }
 
 void kxRelationshipPage::resize(const kxVector2& screen, int pixel_snap) {
+    if (!is_built()) return;
     screen_size = screen;
     root.reset_to_size(screen);
     window.resize(screen, pixel_snap);
@@ -270,6 +271,7 @@ void kxRelationshipPage::refresh_glyph() {
 }
 
 void kxRelationshipPage::open(kxGameProgress* progress, const kxInputState* in) {
+    ensure_built();
     input = in;
     static const kxRelationshipData none;
     const kxWorldDatabase* db = progress ? progress->get_world_database() : nullptr;
@@ -279,18 +281,21 @@ void kxRelationshipPage::open(kxGameProgress* progress, const kxInputState* in) 
 }
 
 void kxRelationshipPage::update() {
+    ensure_built();
     window.update();
     refresh_glyph();
     if (input && (input->start.pressed || input->back.pressed)) page_state = CLOSING;
 }
 
 bool kxRelationshipPage::is_glyph_clicked() const {
+    ensure_built();
     if (!input || !input->mouse_left.released) return false;
     const kxVector2 m = input->mouse_position.get_vector2();
     return glyph_cell.contains(kxVector2(m.x * screen_size.x, m.y * screen_size.y));
 }
 
 void kxRelationshipPage::draw() {
+    ensure_built();
     if (batcher) batcher->set_view(kxRect(0.0f, 0.0f, screen_size.x, screen_size.y));
     root.draw();
 }

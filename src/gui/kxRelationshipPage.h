@@ -11,6 +11,7 @@
 #include "gui/kxGuiFrames.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
+#include "gui/kxLateBuild.h"
 #include "gui/kxPageArrow.h"
 
 class kxBasicBatcher;
@@ -97,7 +98,7 @@ private:
     int mouse_state = IDLE;
 };
 
-class kxRelationshipPage {
+class kxRelationshipPage : public kxLateBuild {
 public:
     enum { OPEN, CLOSING };
 
@@ -111,13 +112,13 @@ public:
     // The relationship data is the progress's world database's.
     void open(kxGameProgress* progress, const kxInputState* input);
     void update();
-    bool is_closing() const { return page_state == CLOSING; }
+    bool is_closing() const { return ensure_built(), page_state == CLOSING; }
     bool is_glyph_clicked() const;
     void draw();
 
-    kxPageArrow& get_glyph_cell() { return glyph_cell; }
-    kxRelationshipWindow& get_window() { return window; }
-    kxGuiElement& get_root() { return root; }
+    kxPageArrow& get_glyph_cell() { return ensure_built(), glyph_cell; }
+    kxRelationshipWindow& get_window() { return ensure_built(), window; }
+    kxGuiElement& get_root() { return ensure_built(), root; }
 
 private:
     void refresh_glyph();
