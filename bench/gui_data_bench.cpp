@@ -141,6 +141,7 @@ struct Manager {
     Manager() {
         data->load(setup().gui_doc.get_root());
         gui->init(640, 360, 2, data.get(), &dynamics);
+        gui->build_windows();  // as in a game whose every window has been opened
     }
 };
 
