@@ -361,60 +361,36 @@ bool kxCollisionBlockBase::get_nearest_top_point(const kxFixedBox& b, kxFixedVec
 
 // ---- sides ----------------------------------------------------------------------------------
 
-bool kxCollisionBlockBase::has_side(int side, int d) {
-    switch (side) {
-        case 0: return d == -1 || d == 0 || d == 3;
-        case 1: return d == -1 || d == 0 || d == 1;
-        case 2: return d == -1 || d == 1 || d == 2;
-        case 3: return d == -1 || d == 2 || d == 3;
-        default: return false;
-    }
-}
-
-void kxCollisionBlockBase::get_side_anchors(int side, int d, int& out_a, int& out_b) {
-    // [side][direction + 1]
-    static const int anchors[4][5][2] = {
-        {{2, 8}, {2, 8}, {0, 8}, {2, 6}, {2, 8}},
-        {{6, 8}, {6, 8}, {6, 8}, {6, 2}, {0, 8}},
-        {{6, 0}, {6, 2}, {6, 0}, {6, 0}, {0, 8}},
-        {{0, 2}, {6, 2}, {0, 8}, {0, 2}, {0, 2}},
-    };
-    if (side < 0 || side > 3 || d < -1 || d > 3) return;
-    out_a = anchors[side][d + 1][0];
-    out_b = anchors[side][d + 1][1];
-}
-
 int kxCollisionBlockBase::get_shared_sides(const kxFixedVector3& position, const kxCollisionBlockBase& other,
                                            const kxFixedVector3& other_position, int* out_sides) const {
-    kxFixedVector3 p[4], q[4];
-    // the box's corners (anchors 0, 2, 8 and 6) without the anchor lookup: this runs for
-    // every pair of neighbours a placed block meets
+    // Corners 0 to 3 of each footprint: (x0, y0), (x1, y0), (x1, y1), (x0, y1), each with its
+    // top height. This runs for every pair of neighbours a placed block meets, and most pairs
+    // share no edge in plan: the plan is compared first, the heights only for a shared edge.
     const kxFixedBox own = box.get_box_xy();
     const kxFixedBox theirs = other.box.get_box_xy();
-    const kxFixed ox[4] = {own.top_left.x, own.bottom_right.x, own.bottom_right.x, own.top_left.x};
-    const kxFixed oy[4] = {own.top_left.y, own.top_left.y, own.bottom_right.y, own.bottom_right.y};
-    const kxFixed tx[4] = {theirs.top_left.x, theirs.bottom_right.x, theirs.bottom_right.x, theirs.top_left.x};
-    const kxFixed ty[4] = {theirs.top_left.y, theirs.top_left.y, theirs.bottom_right.y, theirs.bottom_right.y};
-    for (int i = 0; i < 4; ++i) {
-        p[i] = kxFixedVector3(ox[i] + position.x, oy[i] + position.y, position.z + corners[i]);
-        q[i] = kxFixedVector3(tx[i] + other_position.x, ty[i] + other_position.y, other_position.z + other.corners[i]);
-    }
+    const kxFixed ax0 = own.top_left.x + position.x, ax1 = own.bottom_right.x + position.x;
+    const kxFixed ay0 = own.top_left.y + position.y, ay1 = own.bottom_right.y + position.y;
+    const kxFixed bx0 = theirs.top_left.x + other_position.x, bx1 = theirs.bottom_right.x + other_position.x;
+    const kxFixed by0 = theirs.top_left.y + other_position.y, by1 = theirs.bottom_right.y + other_position.y;
+    auto pz = [&](int i) { return position.z + corners[i]; };
+    auto qz = [&](int i) { return other_position.z + other.corners[i]; };
     const int s = direction, t = other.direction;
     int n = 0;
-    if (p[1] == q[0] && p[2] == q[3]) {
+    if (ax1 == bx0 && ay0 == by0 && ay1 == by1 && pz(1) == qz(0) && pz(2) == qz(3)) {
         if (s != 1 && s != 2 && t != 0 && t != 3) out_sides[n++] = 0;
     }
-    if (p[3] == q[0] && p[2] == q[1]) {
+    if (ay1 == by0 && ax0 == bx0 && ax1 == bx1 && pz(3) == qz(0) && pz(2) == qz(1)) {
         if (s != 2 && s != 3 && t != 0 && t != 1) out_sides[n++] = 1;
     }
-    if (p[0] == q[1] && p[3] == q[2]) {
+    if (ax0 == bx1 && ay0 == by0 && ay1 == by1 && pz(0) == qz(1) && pz(3) == qz(2)) {
         if (s != 0 && s != 3 && t != 1 && t != 2) out_sides[n++] = 2;
     }
-    if (p[0] == q[3] && p[1] == q[2]) {
+    if (ay0 == by1 && ax0 == bx0 && ax1 == bx1 && pz(0) == qz(3) && pz(1) == qz(2)) {
         if (s != 0 && s != 1 && t != 2 && t != 3) out_sides[n++] = 3;
     }
+    const bool same_plan = ax0 == bx0 && ay0 == by0 && ax1 == bx1 && ay1 == by1;
     // two halves of one square meeting along their diagonal
-    if (n <= 2 && p[0] == q[0] && p[2] == q[2]) {
+    if (n <= 2 && same_plan && pz(0) == qz(0) && pz(2) == qz(2)) {
         if (s == 1 && t == 3) {
             out_sides[n++] = 3;
             out_sides[n++] = 0;
@@ -423,7 +399,7 @@ int kxCollisionBlockBase::get_shared_sides(const kxFixedVector3& position, const
             out_sides[n++] = 2;
         }
     }
-    if (n <= 2 && p[1] == q[1] && p[3] == q[3]) {
+    if (n <= 2 && same_plan && pz(1) == qz(1) && pz(3) == qz(3)) {
         if (s == 0 && t == 2) {
             out_sides[n++] = 3;
             out_sides[n++] = 2;

@@ -150,10 +150,31 @@ public:
 
     // ---- sides ----
     // Whether a triangle of that direction keeps the full side (direction -1 keeps all).
-    static bool has_side(int side, int d);
+    // Inline, as the next one: every block placement asks them for its sides.
+    static bool has_side(int side, int d) {
+        switch (side) {
+            case 0: return d == -1 || d == 0 || d == 3;
+            case 1: return d == -1 || d == 0 || d == 1;
+            case 2: return d == -1 || d == 1 || d == 2;
+            case 3: return d == -1 || d == 2 || d == 3;
+            default: return false;
+        }
+    }
     // The two box anchors of the face shown toward the side (the hypotenuse where the side is
-    // missing); a direction outside -1..3 leaves the outputs untouched.
-    static void get_side_anchors(int side, int d, int& out_a, int& out_b);
+    // missing); a direction outside -1..3 leaves the outputs untouched. Always corners: 0, 2, 6
+    // or 8.
+    static void get_side_anchors(int side, int d, int& out_a, int& out_b) {
+        // [side][direction + 1]
+        static constexpr int anchors[4][5][2] = {
+            {{2, 8}, {2, 8}, {0, 8}, {2, 6}, {2, 8}},
+            {{6, 8}, {6, 8}, {6, 8}, {6, 2}, {0, 8}},
+            {{6, 0}, {6, 2}, {6, 0}, {6, 0}, {0, 8}},
+            {{0, 2}, {6, 2}, {0, 8}, {0, 2}, {0, 2}},
+        };
+        if (side < 0 || side > 3 || d < -1 || d > 3) return;
+        out_a = anchors[side][d + 1][0];
+        out_b = anchors[side][d + 1][1];
+    }
     // Sides (0..3) on which this placed shape meets the other with matching top corners;
     // appended to out (room for 4), the count returned.
     int get_shared_sides(const kxFixedVector3& position, const kxCollisionBlockBase& other,

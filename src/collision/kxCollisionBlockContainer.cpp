@@ -135,6 +135,7 @@ void kxCollisionBlockContainer::clear() {
     for (kxCollisionBlockSlice& s : slices) s.clear();
     slices.clear();
     slice_index_count = 0;
+    ++slice_stamp;
     blocks.clear();
     walls.clear();
 }
@@ -200,6 +201,7 @@ kxCollisionBlockSlice* kxCollisionBlockContainer::new_slice(int x) {
     for (int j = slice_index_count; j > i; --j) slice_index[j] = slice_index[j - 1];
     slice_index[i] = SliceEntry{x, s};
     ++slice_index_count;
+    ++slice_stamp;
     return s;
 }
 
@@ -209,6 +211,7 @@ void kxCollisionBlockContainer::free_slice(kxCollisionBlockSlice* s) {
         for (int j = i + 1; j < slice_index_count; ++j) slice_index[j - 1] = slice_index[j];
         --slice_index_count;
     }
+    ++slice_stamp;
     s->clear();
     slices.remove(s);
 }
@@ -358,13 +361,22 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
 }
 
 kxCollisionBlockContainer::Columns kxCollisionBlockContainer::get_columns(int x) const {
-    return Columns{get_slice(x), get_slice(x - 1), get_slice(x + 1)};
+    // a room's blocks come column by column: the last look-up is kept until the slices change
+    if (kept_columns_stamp != slice_stamp || kept_columns_x != x) {
+        kept_columns = Columns{get_slice(x), get_slice(x - 1), get_slice(x + 1)};
+        kept_columns_x = x;
+        kept_columns_stamp = slice_stamp;
+    }
+    return kept_columns;
 }
 
 void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& columns) {
     const kxIntVector3& g = b->get_grid_position();
     const kxCollisionBlockSlice* own = columns.own;
     const kxCollisionBlockSlice* visit[3] = {own, columns.left, columns.right};
+    // the first blocks of the own column one level up and one down, met on the way
+    kxCollisionBlock* up = nullptr;
+    kxCollisionBlock* down = nullptr;
     for (const kxCollisionBlockSlice* s : visit) {
         if (!s) continue;
         int begin = 0, end = 0;
@@ -375,6 +387,10 @@ void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& c
             const kxIntVector3& o = c->get_grid_position();
             const int dy = o.y - g.y, dz = o.z - g.z;
             if (dy < -1 || dy > 1 || dz < -1 || dz > 1) continue;
+            if (s == own && dy == 0) {
+                if (dz == -1 && !up) up = c;
+                else if (dz == 1 && !down) down = c;
+            }
             int sides[4];
             const int n = b->get_shape()->get_shared_sides(b->get_position(), *c->get_shape(), c->get_position(), sides);
             for (int k = 0; k < n; ++k) {
@@ -383,10 +399,7 @@ void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& c
             }
         }
     }
-    b->set_above(nullptr);
-    kxCollisionBlock* up = find_in(own, kxIntVector3(g.x, g.y, g.z - 1));
-    if (up) b->set_above(up);
-    kxCollisionBlock* down = find_in(own, kxIntVector3(g.x, g.y, g.z + 1));
+    b->set_above(up);
     if (down) down->set_above(b);
 }
 
@@ -469,6 +482,33 @@ kxFixedCube kxCollisionBlockContainer::get_bounds() const {
 
 int kxCollisionBlockContainer::get_column_direction(int x, int y, const kxCollisionBlock* excluded) const {
     return column_direction(get_slice(x), y, excluded);
+}
+
+void kxCollisionBlockContainer::column_directions(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded,
+                                                  int& with, int& without) const {
+    with = -2;
+    without = -2;
+    if (!s) return;
+    // column_direction twice in one walk: with every block, and without the excluded one
+    bool with_done = false, without_done = false;
+    auto step = [](int& result, bool& done, int d) {
+        if (done) return;
+        if (d == -1 || (result != -2 && result != d)) {
+            result = -1;
+            done = true;
+        } else {
+            result = d;
+        }
+    };
+    int begin = 0, end = 0;
+    rows_of(s, y, y, begin, end);
+    for (int i = begin; i < end && !(with_done && without_done); ++i) {
+        const kxCollisionBlock* b = s->blocks[i];
+        if (b->get_grid_position().y != y) continue;
+        const int d = b->get_slope_direction();
+        step(with, with_done, d);
+        if (b != excluded) step(without, without_done, d);
+    }
 }
 
 int kxCollisionBlockContainer::column_direction(const kxCollisionBlockSlice* s, int y,

@@ -271,6 +271,8 @@ private:
     void link_block(kxCollisionBlock* b, const Columns& columns);
     void update_walls(kxCollisionBlock* block, bool adding, const Columns& columns);
     int column_direction(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded) const;
+    void column_directions(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded, int& with,
+                           int& without) const;
     void free_slice_if_empty(kxCollisionBlockSlice* slice, bool keep_slice);
     void remove_from_slice(kxCollisionBlock* b, kxCollisionBlockSlice* slice);
     void collect_block_for_move(kxCollisionBlock* b, const kxCollisionBody* mover, const kxFixedCube& cube,
@@ -293,6 +295,11 @@ private:
     };
     SliceEntry slice_index[MAX_SLICES] = {};
     int slice_index_count = 0;
+    // Grows whenever a slice is made or freed; get_columns keeps its last answer until it does.
+    uint32_t slice_stamp = 0;
+    mutable uint32_t kept_columns_stamp = ~0u;
+    mutable int kept_columns_x = 0;
+    mutable Columns kept_columns = {};
     kxDataListFixed<kxCollisionWall, MAX_WALLS> walls;
     int tile_size = 0;
     bool neighbour_shaping = true;

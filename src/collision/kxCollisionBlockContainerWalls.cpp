@@ -138,11 +138,24 @@ void kxCollisionBlockContainer::remove_wall_segment(const kxFixedVector2& p, con
     }
 }
 
+namespace {
+// get_anchor_point for the corner anchors the sides use, without the call.
+kxFixedVector2 corner_of(const kxFixedBox& box, int anchor) {
+    switch (anchor) {
+        case 0: return box.top_left;
+        case 2: return kxFixedVector2(box.bottom_right.x, box.top_left.y);
+        case 6: return kxFixedVector2(box.top_left.x, box.bottom_right.y);
+        case 8: return box.bottom_right;
+        default: return box.get_anchor_point(anchor);
+    }
+}
+}  // namespace
+
 void kxCollisionBlockContainer::add_segment_of(int side, int direction, const kxFixedBox& box, bool add) {
     int a = 0, b = 0;
     kxCollisionBlockBase::get_side_anchors(side, direction, a, b);
-    if (add) add_wall_segment(box.get_anchor_point(a), box.get_anchor_point(b));
-    else remove_wall_segment(box.get_anchor_point(a), box.get_anchor_point(b));
+    if (add) add_wall_segment(corner_of(box, a), corner_of(box, b));
+    else remove_wall_segment(corner_of(box, a), corner_of(box, b));
 }
 
 void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding) {
@@ -151,8 +164,8 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
 
 void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding, const Columns& columns) {
     const kxIntVector3& g = block->get_grid_position();
-    const int with = column_direction(columns.own, g.y, nullptr);
-    const int without = column_direction(columns.own, g.y, block);
+    int with = -2, without = -2;
+    column_directions(columns.own, g.y, block, with, without);
     const int before = adding ? without : with;
     const int after = adding ? with : without;
     if (before == after) return;
@@ -198,8 +211,8 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
         }
     }
     if (adding && after == -1 && before != -1) {
-        remove_wall_segment(own.get_anchor_point(0), own.get_anchor_point(8));
-        remove_wall_segment(own.get_anchor_point(2), own.get_anchor_point(6));
+        remove_wall_segment(corner_of(own, 0), corner_of(own, 8));
+        remove_wall_segment(corner_of(own, 2), corner_of(own, 6));
     }
 }
 

@@ -46,23 +46,6 @@ kxFixed free_offset_stepping(kxFixed a, kxFixed b, kxFixed h, int step) {
 }
 }  // namespace
 
-void kxCollisionWall::set(const kxFixedVector2& p0, const kxFixedVector2& q0) {
-    const kxFixedVector2 p(p0.x.get_round(), p0.y.get_round());
-    const kxFixedVector2 q(q0.x.get_round(), q0.y.get_round());
-    box = kxFixedBox(kxFixedVector2(fmin(p.x, q.x), fmin(p.y, q.y)), kxFixedVector2(fmax(p.x, q.x), fmax(p.y, q.y)));
-    if (p.y == q.y) {
-        type = 0;
-    } else if (p.x == q.x) {
-        type = 1;
-    } else {
-        const kxFixed dy = p.y - q.y;
-        const kxFixed dx = p.x - q.x;
-        const bool rising = (dy > kxFixed::zero) == (dx > kxFixed::zero);
-        if (dy.get_abs() == dx.get_abs()) type = rising ? 2 : 3;
-        else type = rising ? 4 : 5;
-    }
-}
-
 void kxCollisionWall::get_points(kxFixedVector2& out_a, kxFixedVector2& out_b) const {
     if (type == 3 || type == 5) {
         out_a = kxFixedVector2(box.top_left.x, box.bottom_right.y);
@@ -397,22 +380,6 @@ void kxCollisionWall::add_to_batcher3d(kxSimpleBatcher3d& batcher, const kxColor
     batcher.add_quad(a0, a1, b1, b0, color);
 }
 
-bool kxCollisionWall::on_same_line(const kxCollisionWall& w) const {
-    if (type == 2) return box.top_left.y == w.box.top_left.y + box.top_left.x - w.box.top_left.x;
-    if (type == 3) return box.bottom_right.y == w.box.bottom_right.y + w.box.top_left.x - box.top_left.x;
-    if (type == 0) return box.top_left.y == w.box.top_left.y;
-    if (type == 1) return box.top_left.x == w.box.top_left.x;
-    return false;
-}
-
-bool kxCollisionWall::can_merge(const kxCollisionWall& w) const {
-    if (w.type != type) return false;
-    if (box == w.box) return true;
-    if (type == 0 || type == 1) return box.touches(w.box);
-    if (type == 2 || type == 3) return on_same_line(w) && box.touches(w.box);
-    return false;
-}
-
 void kxCollisionWall::merge(kxCollisionWall& w) {
     box = kxFixedBox::get_union(box, w.box);
     // w made zero length: its first end point set to its second
@@ -421,8 +388,3 @@ void kxCollisionWall::merge(kxCollisionWall& w) {
     w.box = kxFixedBox(b, b);
 }
 
-bool kxCollisionWall::holds(const kxCollisionWall& w) const {
-    if (w.type != type || !on_same_line(w)) return false;
-    if (type == 1) return box.top_left.y <= w.box.top_left.y && w.box.bottom_right.y <= box.bottom_right.y;
-    return box.top_left.x <= w.box.top_left.x && w.box.bottom_right.x <= box.bottom_right.x;
-}

@@ -6,6 +6,8 @@
 // (x0, y1)-(x1, y0); 4 and 5 the same two ways at any other slope.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/kxColor.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedBox.h"
@@ -21,8 +23,27 @@ public:
     // How far a box may already lie past a wall and still be stopped by it.
     static constexpr kxFixed tolerance = kxFixed::from_raw(100);
 
-    // Rounds both points to whole units first.
-    void set(const kxFixedVector2& p, const kxFixedVector2& q);
+    // Rounds both points to whole units first. Inline on raw values: every block placement
+    // makes its segments with it.
+    void set(const kxFixedVector2& p, const kxFixedVector2& q) {
+        const int32_t px = round_raw(p.x.value), py = round_raw(p.y.value);
+        const int32_t qx = round_raw(q.x.value), qy = round_raw(q.y.value);
+        box.top_left.x.value = px < qx ? px : qx;
+        box.top_left.y.value = py < qy ? py : qy;
+        box.bottom_right.x.value = px < qx ? qx : px;
+        box.bottom_right.y.value = py < qy ? qy : py;
+        if (py == qy) {
+            type = 0;
+        } else if (px == qx) {
+            type = 1;
+        } else {
+            const kxFixed dy = kxFixed::from_raw(py) - kxFixed::from_raw(qy);
+            const kxFixed dx = kxFixed::from_raw(px) - kxFixed::from_raw(qx);
+            const bool rising = (dy > kxFixed::zero) == (dx > kxFixed::zero);
+            if (dy.get_abs() == dx.get_abs()) type = rising ? 2 : 3;
+            else type = rising ? 4 : 5;
+        }
+    }
     bool is_zero_length() const { return box.top_left == box.bottom_right; }
     void get_points(kxFixedVector2& out_a, kxFixedVector2& out_b) const;
     const kxFixedBox& get_box() const { return box; }
@@ -57,13 +78,39 @@ public:
     void add_to_batcher3d(kxSimpleBatcher3d& batcher, const kxColor& color) const;
 
     // Block-derived walls (types 0 to 3): whether this wall can take w in, and growing it.
-    bool can_merge(const kxCollisionWall& w) const;
+    // Inline: every block placement walks the walls with these.
+    bool can_merge(const kxCollisionWall& w) const {
+        if (w.type != type) return false;
+        if (box == w.box) return true;
+        if (type == 0 || type == 1) return box.touches(w.box);
+        if (type == 2 || type == 3) return on_same_line(w) && box.touches(w.box);
+        return false;
+    }
     void merge(kxCollisionWall& w);
     // Whether this wall holds the segment w (same type and line, w within it).
-    bool holds(const kxCollisionWall& w) const;
-    bool on_same_line(const kxCollisionWall& w) const;
+    bool holds(const kxCollisionWall& w) const {
+        if (w.type != type || !on_same_line(w)) return false;
+        if (type == 1) return box.top_left.y <= w.box.top_left.y && w.box.bottom_right.y <= box.bottom_right.y;
+        return box.top_left.x <= w.box.top_left.x && w.box.bottom_right.x <= box.bottom_right.x;
+    }
+    bool on_same_line(const kxCollisionWall& w) const {
+        if (type == 2) return box.top_left.y == w.box.top_left.y + box.top_left.x - w.box.top_left.x;
+        if (type == 3) return box.bottom_right.y == w.box.bottom_right.y + w.box.top_left.x - box.top_left.x;
+        if (type == 0) return box.top_left.y == w.box.top_left.y;
+        if (type == 1) return box.top_left.x == w.box.top_left.x;
+        return false;
+    }
 
 private:
+    // kxFixed::get_round on the raw value: v less its remainder, one unit more or less from
+    // half a unit on, wrapping as from_int does.
+    static int32_t round_raw(int32_t v) {
+        const int32_t r = v % 1000;
+        const uint32_t down = static_cast<uint32_t>(v) - static_cast<uint32_t>(r);
+        const uint32_t step = r >= 500 ? 1000u : (r <= -500 ? 0u - 1000u : 0u);
+        return static_cast<int32_t>(down + step);
+    }
+
     kxFixedBox box;
     int type = 0;
 };
