@@ -11,11 +11,22 @@
 #include "render/kxTextureAtlas.h"
 
 namespace {
-// FNV-1a over the bytes of the name.
+// Eight bytes a step, then the tail: every frame of a character's animations is looked up by
+// its name (tens of characters) whenever a room places the character.
 uint32_t hash_name(const char* text, size_t length) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    return h;
+    const uint64_t mul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = length * mul;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w = 0;
+        memcpy(&w, text + i, 8);
+        h = (h ^ w) * mul;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    for (int shift = 0; i < length; ++i, shift += 8) tail |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << shift;
+    h = (h ^ tail) * mul;
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 }  // namespace
 

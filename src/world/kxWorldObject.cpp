@@ -203,12 +203,17 @@ void kxWorldObjectContainer::free_id(int id) {
 }
 
 void kxWorldObjectContainer::remove_free_id(int id) {
-    for (int i = 0; i < free_id_count; ++i) {
-        if (free_ids[i] != id) continue;
-        for (int j = i + 1; j < free_id_count; ++j) free_ids[j - 1] = free_ids[j];
-        --free_id_count;
-        return;
+    // the stack is sorted (highest at the bottom): the first entry not above id is searched,
+    // not walked to, as every placed object of a room takes its id out
+    int lo = 0, hi = free_id_count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (free_ids[mid] > id) lo = mid + 1;
+        else hi = mid;
     }
+    if (lo >= free_id_count || free_ids[lo] != id) return;
+    for (int j = lo + 1; j < free_id_count; ++j) free_ids[j - 1] = free_ids[j];
+    --free_id_count;
 }
 
 void kxWorldObjectContainer::make_item_name(kxString& out, int n) const {

@@ -880,3 +880,58 @@ TEST_F(RowScans, RandomPlacementsAndRemovals) {
 }
 
 }  // namespace
+
+// ---- what placement leaves behind, against the placement before it was made cheaper ----------
+
+uint64_t digest_of(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
+    return h;
+}
+
+// The state_of digests of the sample rooms read from their cache form and of a seeded run of
+// placements and removals, as the placement gave them while every block rebuilt its walls,
+// links and directions by the plain walks. A cheaper placement must leave every wall (in pool
+// order), link, above link, wall listing and slice exactly as that one did.
+TEST_F(RowScans, PlacementLeavesWhatThePlainWalksLeft) {
+    kxtest::TempDir dir;
+    std::string digests;
+    for (const std::string& room : kxtest::sample_block_rooms()) {
+        ASSERT_TRUE(kxtest::load_sample_blocks(*rows, room)) << room;
+        const std::string bin = dir.file("room.bin");
+        {
+            kxBinaryFileStd f;
+            ASSERT_TRUE(f.open_write(bin.c_str()));
+            ASSERT_TRUE(rows->serialize(f));
+            ASSERT_TRUE(f.close());
+        }
+        kxBinaryFileStd f;
+        ASSERT_TRUE(f.open_read(bin.c_str()));
+        ASSERT_TRUE(rows->serialize(f));
+        digests += room + " " + std::to_string(digest_of(state_of(*rows))) + "\n";
+    }
+    std::mt19937 rng(11);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    rows->clear();
+    for (int step = 0; step < 600; ++step) {
+        const int x = pick(-2, 4), y = pick(-1, 8), z = pick(-3, 0);
+        const kxIntVector3 p(x, y, z);
+        const int action = pick(0, 9);
+        const int kind = pick(0, BLOCK_SHAPE_KIND_COUNT - 1);
+        if (action == 0) rows->remove_blocks_at(p, pick(0, 1) == 1);
+        else if (action == 1) rows->remove_block(p, kind, false);
+        else rows->add_block(p, kind);
+        if (step % 100 == 99) digests += "step " + std::to_string(step) + " " + std::to_string(digest_of(state_of(*rows))) + "\n";
+    }
+    EXPECT_EQ(digests,
+              "street/street 185458410491049031\n"
+              "shop/shop 12872407399455687223\n"
+              "pond/pond 619073598509698819\n"
+              "workshop/workshop 10025605386057198672\n"
+              "step 99 17621878964773732232\n"
+              "step 199 16041513220256579013\n"
+              "step 299 10205437732701831308\n"
+              "step 399 15857889383361942431\n"
+              "step 499 9646345182521502340\n"
+              "step 599 2755083959596295167\n");
+}

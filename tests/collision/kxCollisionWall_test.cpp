@@ -108,6 +108,25 @@ TEST_F(Walls, SetFindsTheType) {
     EXPECT_EQ(b, pt(10, 0));
 }
 
+// set rounds each coordinate as kxFixed::get_round does, halves away from zero and wrapping at
+// the ends of the range.
+TEST(WallSet, RoundsAsTheNumbersDo) {
+    const int32_t values[] = {0,     1,      499,         500,         501,          999,       -1,
+                              -499,  -500,   -501,        1500,        -1500,        2147483647, -2147483647 - 1,
+                              2147483499, 2147483500, -2147483500, -2147483501};
+    for (int32_t v : values) {
+        kxCollisionWall w;
+        w.set(kxFixedVector2(kxFixed::from_raw(v), kxFixed::from_raw(v)), kxFixedVector2(kxFixed::zero, kxFixed::zero));
+        const kxFixed r = kxFixed::from_raw(v).get_round();
+        const kxFixedBox& b = w.get_box();
+        const int32_t lo = r.value < 0 ? r.value : 0, hi = r.value < 0 ? 0 : r.value;
+        EXPECT_EQ(b.top_left.x.value, lo) << v;
+        EXPECT_EQ(b.top_left.y.value, lo) << v;
+        EXPECT_EQ(b.bottom_right.x.value, hi) << v;
+        EXPECT_EQ(b.bottom_right.y.value, hi) << v;
+    }
+}
+
 TEST(WallClip, MovesAlongX) {
     const kxCollisionWall w = wall(10, -50, 10, 50);  // type 1 ten units ahead of x1 = 0
     struct Case {

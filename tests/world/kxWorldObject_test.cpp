@@ -70,6 +70,23 @@ TEST(WorldObjectContainer, IdsStackLowestOnTop) {
     EXPECT_EQ(out, "Error kxWorldObjectContainer: Out of ids!\n");
 }
 
+// Listed objects take their ids out of the stack wherever they stand; ids the stack does not
+// hold (taken already, negative, past the capacity) leave it as it is.
+TEST(WorldObjectContainer, ListedIdsLeaveTheStack) {
+    std::vector<std::unique_ptr<Probe>> listed;  // outlives the container
+    std::unique_ptr<kxWorldObjectContainer> c(new kxWorldObjectContainer());
+    const int last = kxWorldObjectContainer::object_capacity - 1;
+    for (int id : {7, 3, last, 3, -4, last + 2, 0}) {
+        listed.emplace_back(new Probe("p", id));
+        ASSERT_TRUE(c->list_object(listed.back().get()));
+    }
+    EXPECT_EQ(c->get_free_id_count(), last + 1 - 4);
+    for (int expected : {1, 2, 4, 5, 6, 8}) EXPECT_EQ(c->new_id(), expected);
+    c->free_id(3);
+    EXPECT_EQ(c->new_id(), 3);
+    EXPECT_EQ(c->new_id(), 9);
+}
+
 TEST(WorldObjectContainer, CreateRefusesTypesWithoutPools) {
     std::unique_ptr<kxWorldObjectContainer> c(new kxWorldObjectContainer());
     struct Case {
