@@ -162,7 +162,10 @@ void kx_get_neighbour_shapes(const kxCollisionBlockContainer& container, const k
         kxDataReport::print("Error: no slice in blockcontainer\n");
         return;
     }
-    for (int i = 0; i < slice->get_count(); ++i) {
+    // only rows y - 1 to y + 1 hold neighbours, and the slice keeps its rows together in order
+    int begin = 0, end = 0;
+    slice->get_rows(g.y - 1, g.y + 1, begin, end);
+    for (int i = begin; i < end; ++i) {
         const kxCollisionBlock* b = slice->get_block(i);
         if (!b) break;
         if (b == block) continue;

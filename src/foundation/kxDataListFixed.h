@@ -241,7 +241,15 @@ private:
     void build_to(int index) const {
         for (; built <= index && built < N; ++built) {
             nodes.make(built);
-            new (nodes.at(built)) Node{};
+            // member by member: Node{} had the compiler clear the whole node before the value's
+            // constructor ran, twice the writes for a large value with a constructor of its own
+            Node* node = nodes.at(built);
+            new (&node->value) T{};
+            node->next = nullptr;
+            node->prev = nullptr;
+#ifndef NDEBUG
+            node->in_use = false;
+#endif
         }
     }
     size_t index_of(const T* p) const { return nodes.index_of(p); }
