@@ -484,30 +484,35 @@ int kxCollisionBlockContainer::get_column_direction(int x, int y, const kxCollis
     return column_direction(get_slice(x), y, excluded);
 }
 
-void kxCollisionBlockContainer::column_directions(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded,
-                                                  int& with, int& without) const {
-    with = -2;
-    without = -2;
+void kxCollisionBlockContainer::row_directions(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded,
+                                               RowDirections& out) const {
+    out = RowDirections{-2, -2, -2, -2};
     if (!s) return;
-    // column_direction twice in one walk: with every block, and without the excluded one
-    bool with_done = false, without_done = false;
-    auto step = [](int& result, bool& done, int d) {
-        if (done) return;
+    // column_direction of the three rows in one walk, row y once more without the excluded block
+    bool done[4] = {};
+    auto step = [&done](int& result, int k, int d) {
+        if (done[k]) return;
         if (d == -1 || (result != -2 && result != d)) {
             result = -1;
-            done = true;
+            done[k] = true;
         } else {
             result = d;
         }
     };
     int begin = 0, end = 0;
-    rows_of(s, y, y, begin, end);
-    for (int i = begin; i < end && !(with_done && without_done); ++i) {
+    rows_of(s, y - 1, y + 1, begin, end);
+    for (int i = begin; i < end; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
-        if (b->get_grid_position().y != y) continue;
+        const int by = b->get_grid_position().y;
         const int d = b->get_slope_direction();
-        step(with, with_done, d);
-        if (b != excluded) step(without, without_done, d);
+        if (by == y - 1) {
+            step(out.previous, 0, d);
+        } else if (by == y) {
+            step(out.with, 1, d);
+            if (b != excluded) step(out.without, 2, d);
+        } else if (by == y + 1) {
+            step(out.next, 3, d);
+        }
     }
 }
 

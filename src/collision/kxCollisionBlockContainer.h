@@ -271,8 +271,12 @@ private:
     void link_block(kxCollisionBlock* b, const Columns& columns);
     void update_walls(kxCollisionBlock* block, bool adding, const Columns& columns);
     int column_direction(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded) const;
-    void column_directions(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded, int& with,
-                           int& without) const;
+    // column_direction of rows y - 1, y and y + 1 of a column, and of row y without `excluded`.
+    struct RowDirections {
+        int previous, with, without, next;
+    };
+    void row_directions(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded,
+                        RowDirections& out) const;
     void free_slice_if_empty(kxCollisionBlockSlice* slice, bool keep_slice);
     void remove_from_slice(kxCollisionBlock* b, kxCollisionBlockSlice* slice);
     void collect_block_for_move(kxCollisionBlock* b, const kxCollisionBody* mover, const kxFixedCube& cube,
@@ -281,7 +285,11 @@ private:
     // Candidate search of find_floor_block and its relatives.
     kxCollisionBlock* find_floor(const kxFixedCube& cube, kxFixed tolerance, bool reach_step,
                                  FloorIsometricList* isometrics) const;
-    void add_segment_of(int side, int direction, const kxFixedBox& box, bool add);
+    // whole: the box lies on whole units (no rounding of its corners).
+    void add_segment_of(int side, int direction, const kxFixedBox& box, bool add, bool whole);
+    // add_wall_segment and remove_wall_segment of a segment already made.
+    void merge_in_segment(kxCollisionWall w);
+    void cut_out_segment(const kxCollisionWall& w);
     kxFixedBox get_wall_pool_box() const;
 
     const kxCollisionBlockBases* shapes = nullptr;

@@ -55,6 +55,10 @@ void kxCollisionBlockContainer::register_all_walls() {
 void kxCollisionBlockContainer::add_wall_segment(const kxFixedVector2& p, const kxFixedVector2& q) {
     kxCollisionWall w;
     w.set(p, q);
+    merge_in_segment(w);
+}
+
+void kxCollisionBlockContainer::merge_in_segment(kxCollisionWall w) {
     for (kxCollisionWall& c : walls) {
         if (!c.can_merge(w)) continue;
         c.merge(w);
@@ -82,6 +86,10 @@ kxFixedBox make_box(kxFixed x0, kxFixed y0, kxFixed x1, kxFixed y1) {
 void kxCollisionBlockContainer::remove_wall_segment(const kxFixedVector2& p, const kxFixedVector2& q) {
     kxCollisionWall w;
     w.set(p, q);
+    cut_out_segment(w);
+}
+
+void kxCollisionBlockContainer::cut_out_segment(const kxCollisionWall& w) {
     const int type = w.get_type();
     kxCollisionWall* c = walls.get_first();
     while (c) {
@@ -149,13 +157,28 @@ kxFixedVector2 corner_of(const kxFixedBox& box, int anchor) {
         default: return box.get_anchor_point(anchor);
     }
 }
+
+
+// The box's corners on whole units: its segments need no rounding.
+bool is_whole(const kxFixedBox& box) {
+    return box.top_left.x.value % 1000 == 0 && box.top_left.y.value % 1000 == 0 &&
+           box.bottom_right.x.value % 1000 == 0 && box.bottom_right.y.value % 1000 == 0;
+}
+
+kxCollisionWall segment_of(const kxFixedBox& box, int a, int b, bool whole) {
+    kxCollisionWall w;
+    if (whole) w.set_whole(corner_of(box, a), corner_of(box, b));
+    else w.set(corner_of(box, a), corner_of(box, b));
+    return w;
+}
 }  // namespace
 
-void kxCollisionBlockContainer::add_segment_of(int side, int direction, const kxFixedBox& box, bool add) {
+void kxCollisionBlockContainer::add_segment_of(int side, int direction, const kxFixedBox& box, bool add, bool whole) {
     int a = 0, b = 0;
     kxCollisionBlockBase::get_side_anchors(side, direction, a, b);
-    if (add) add_wall_segment(corner_of(box, a), corner_of(box, b));
-    else remove_wall_segment(corner_of(box, a), corner_of(box, b));
+    const kxCollisionWall w = segment_of(box, a, b, whole);
+    if (add) merge_in_segment(w);
+    else cut_out_segment(w);
 }
 
 void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding) {
@@ -164,16 +187,18 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
 
 void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding, const Columns& columns) {
     const kxIntVector3& g = block->get_grid_position();
-    int with = -2, without = -2;
-    column_directions(columns.own, g.y, block, with, without);
-    const int before = adding ? without : with;
-    const int after = adding ? with : without;
+    RowDirections rows;
+    row_directions(columns.own, g.y, block, rows);
+    const int before = adding ? rows.without : rows.with;
+    const int after = adding ? rows.with : rows.without;
     if (before == after) return;
 
     static const int dx[4] = {1, 0, -1, 0};
     static const int dy[4] = {0, 1, 0, -1};
-    const kxCollisionBlockSlice* beside[4] = {columns.right, columns.own, columns.left, columns.own};
+    const int beside[4] = {column_direction(columns.right, g.y, nullptr), rows.next,
+                           column_direction(columns.left, g.y, nullptr), rows.previous};
     const kxFixedBox own = block->get_box_xy();
+    const bool whole = is_whole(own);
     auto covers = [](int d, int side) { return d != -2 && kxCollisionBlockBase::has_side(side, d); };
     auto same_segment = [](int side, int d0, int d1) {
         int a0 = 0, b0 = 0, a1 = 0, b1 = 0;
@@ -183,7 +208,7 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
     };
     for (int i = 0; i < 4; ++i) {
         const int nx = g.x + dx[i], ny = g.y + dy[i];
-        const int n = column_direction(beside[i], ny, nullptr);
+        const int n = beside[i];
         const kxFixedBox nbox = get_cell_box(nx, ny);
         const int opposite = (i + 2) & 3;
         const bool facing = covers(n, opposite);
@@ -192,27 +217,27 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
         if (adding) {
             if (!facing || !own_after) {
                 if (before == -2) {
-                    add_segment_of(i, after, own, true);
+                    add_segment_of(i, after, own, true, whole);
                 } else if (!same_segment(i, before, after)) {
-                    add_segment_of(i, before, own, false);
-                    add_segment_of(i, after, own, true);
+                    add_segment_of(i, before, own, false, whole);
+                    add_segment_of(i, after, own, true, whole);
                 }
             } else {
-                add_segment_of(opposite, n, nbox, false);
+                add_segment_of(opposite, n, nbox, false, false);
             }
         } else {
             if (after == -2) {
-                add_segment_of(i, before, own, false);
+                add_segment_of(i, before, own, false, whole);
             } else if (!same_segment(i, before, after)) {
-                add_segment_of(i, before, own, false);
-                add_segment_of(i, after, own, true);
+                add_segment_of(i, before, own, false, whole);
+                add_segment_of(i, after, own, true, whole);
             }
-            if (facing && own_before && !own_after) add_segment_of(opposite, n, nbox, true);
+            if (facing && own_before && !own_after) add_segment_of(opposite, n, nbox, true, false);
         }
     }
     if (adding && after == -1 && before != -1) {
-        remove_wall_segment(corner_of(own, 0), corner_of(own, 8));
-        remove_wall_segment(corner_of(own, 2), corner_of(own, 6));
+        cut_out_segment(segment_of(own, 0, 8, whole));
+        cut_out_segment(segment_of(own, 2, 6, whole));
     }
 }
 

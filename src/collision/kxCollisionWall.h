@@ -26,8 +26,12 @@ public:
     // Rounds both points to whole units first. Inline on raw values: every block placement
     // makes its segments with it.
     void set(const kxFixedVector2& p, const kxFixedVector2& q) {
-        const int32_t px = round_raw(p.x.value), py = round_raw(p.y.value);
-        const int32_t qx = round_raw(q.x.value), qy = round_raw(q.y.value);
+        set_whole(kxFixedVector2(kxFixed::from_raw(round_raw(p.x.value)), kxFixed::from_raw(round_raw(p.y.value))),
+                  kxFixedVector2(kxFixed::from_raw(round_raw(q.x.value)), kxFixed::from_raw(round_raw(q.y.value))));
+    }
+    // set for points already on whole units.
+    void set_whole(const kxFixedVector2& p, const kxFixedVector2& q) {
+        const int32_t px = p.x.value, py = p.y.value, qx = q.x.value, qy = q.y.value;
         box.top_left.x.value = px < qx ? px : qx;
         box.top_left.y.value = py < qy ? py : qy;
         box.bottom_right.x.value = px < qx ? qx : px;
