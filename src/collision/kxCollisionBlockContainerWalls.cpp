@@ -147,17 +147,12 @@ void kxCollisionBlockContainer::cut_out_segment(const kxCollisionWall& w) {
 }
 
 namespace {
-// get_anchor_point for the corner anchors the sides use, without the call.
-kxFixedVector2 corner_of(const kxFixedBox& box, int anchor) {
-    switch (anchor) {
-        case 0: return box.top_left;
-        case 2: return kxFixedVector2(box.bottom_right.x, box.top_left.y);
-        case 6: return kxFixedVector2(box.top_left.x, box.bottom_right.y);
-        case 8: return box.bottom_right;
-        default: return box.get_anchor_point(anchor);
-    }
+// get_anchor_point of a corner anchor (0, 2, 6 or 8: the only ones the sides use), without the
+// call.
+inline kxFixedVector2 corner_of(const kxFixedBox& box, int anchor) {
+    return kxFixedVector2(anchor == 0 || anchor == 6 ? box.top_left.x : box.bottom_right.x,
+                          anchor < 3 ? box.top_left.y : box.bottom_right.y);
 }
-
 
 // The box's corners on whole units: its segments need no rounding.
 bool is_whole(const kxFixedBox& box) {
