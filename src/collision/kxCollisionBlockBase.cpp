@@ -372,23 +372,26 @@ int kxCollisionBlockBase::get_shared_sides(const kxFixedVector3& position, const
     const kxFixed ay0 = own.top_left.y + position.y, ay1 = own.bottom_right.y + position.y;
     const kxFixed bx0 = theirs.top_left.x + other_position.x, bx1 = theirs.bottom_right.x + other_position.x;
     const kxFixed by0 = theirs.top_left.y + other_position.y, by1 = theirs.bottom_right.y + other_position.y;
+    // every side needs the same x extent or the same y extent
+    const bool same_x = ax0 == bx0 && ax1 == bx1, same_y = ay0 == by0 && ay1 == by1;
+    if (!same_x && !same_y) return 0;
     auto pz = [&](int i) { return position.z + corners[i]; };
     auto qz = [&](int i) { return other_position.z + other.corners[i]; };
     const int s = direction, t = other.direction;
     int n = 0;
-    if (ax1 == bx0 && ay0 == by0 && ay1 == by1 && pz(1) == qz(0) && pz(2) == qz(3)) {
+    if (ax1 == bx0 && same_y && pz(1) == qz(0) && pz(2) == qz(3)) {
         if (s != 1 && s != 2 && t != 0 && t != 3) out_sides[n++] = 0;
     }
-    if (ay1 == by0 && ax0 == bx0 && ax1 == bx1 && pz(3) == qz(0) && pz(2) == qz(1)) {
+    if (ay1 == by0 && same_x && pz(3) == qz(0) && pz(2) == qz(1)) {
         if (s != 2 && s != 3 && t != 0 && t != 1) out_sides[n++] = 1;
     }
-    if (ax0 == bx1 && ay0 == by0 && ay1 == by1 && pz(0) == qz(1) && pz(3) == qz(2)) {
+    if (ax0 == bx1 && same_y && pz(0) == qz(1) && pz(3) == qz(2)) {
         if (s != 0 && s != 3 && t != 1 && t != 2) out_sides[n++] = 2;
     }
-    if (ay0 == by1 && ax0 == bx0 && ax1 == bx1 && pz(0) == qz(3) && pz(1) == qz(2)) {
+    if (ay0 == by1 && same_x && pz(0) == qz(3) && pz(1) == qz(2)) {
         if (s != 0 && s != 1 && t != 2 && t != 3) out_sides[n++] = 3;
     }
-    const bool same_plan = ax0 == bx0 && ay0 == by0 && ax1 == bx1 && ay1 == by1;
+    const bool same_plan = same_x && same_y;
     // two halves of one square meeting along their diagonal
     if (n <= 2 && same_plan && pz(0) == qz(0) && pz(2) == qz(2)) {
         if (s == 1 && t == 3) {

@@ -826,7 +826,10 @@ bool kxCollisionBlockContainer::has_shape_above(const kxCollisionBlock* block) c
 }
 
 bool kxCollisionBlockContainer::test_front_and_above(const kxCollisionBlock* b) const {
-    const kxCollisionBlockSlice* s = get_slice(b->get_grid_position().x);
+    return test_front_and_above(b, get_slice(b->get_grid_position().x));
+}
+
+bool kxCollisionBlockContainer::test_front_and_above(const kxCollisionBlock* b, const kxCollisionBlockSlice* s) const {
     if (!s) return false;
     const kxIntVector3& g = b->get_grid_position();
     const kxCollisionBlockBase* above[2];

@@ -219,6 +219,8 @@ public:
     bool find_surface_block(const kxIntVector3& p, kxIntVector3& out) const;
     bool has_shape_above(const kxCollisionBlock* block) const;
     bool test_front_and_above(const kxCollisionBlock* block) const;
+    // The same with the block's slice at hand.
+    bool test_front_and_above(const kxCollisionBlock* block, const kxCollisionBlockSlice* slice) const;
 
     // ---- walls ----
     kxCollisionWall* add_wall(const kxFixedVector2& p, const kxFixedVector2& q);

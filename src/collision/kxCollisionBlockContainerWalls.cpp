@@ -218,7 +218,7 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
                     add_segment_of(i, after, own, true, whole);
                 }
             } else {
-                add_segment_of(opposite, n, nbox, false, false);
+                add_segment_of(opposite, n, nbox, false, is_whole(nbox));
             }
         } else {
             if (after == -2) {
@@ -227,7 +227,7 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
                 add_segment_of(i, before, own, false, whole);
                 add_segment_of(i, after, own, true, whole);
             }
-            if (facing && own_before && !own_after) add_segment_of(opposite, n, nbox, true, false);
+            if (facing && own_before && !own_after) add_segment_of(opposite, n, nbox, true, is_whole(nbox));
         }
     }
     if (adding && after == -1 && before != -1) {

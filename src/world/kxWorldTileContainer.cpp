@@ -63,7 +63,7 @@ void kxWorldTileContainer::build_column(int x, bool graphics, bool fade) {
     int made_count = 0;
     for (int i = 0; i < count; ++i) {
         kxCollisionBlock* b = order[i];
-        if (block_container->test_front_and_above(b)) continue;
+        if (block_container->test_front_and_above(b, column)) continue;
         kxWorldTileSlice* taker = nullptr;
         for (int k = 0; k < open_count && !taker; ++k)
             if (open[k]->can_add(b)) taker = open[k];
