@@ -74,7 +74,8 @@ void kxWorldObjectContainer::store_sizes(kxStoreSizes& sizes) {
 
 void kxWorldObjectContainer::reset_ids() {
     free_id_count = object_capacity;
-    for (int i = 0; i < object_capacity; ++i) free_ids[i] = object_capacity - 1 - i;
+    for (int i = ids_changed_from; i < object_capacity; ++i) free_ids[i] = object_capacity - 1 - i;
+    ids_changed_from = object_capacity;
 }
 
 kxWorldObject* kxWorldObjectContainer::create_object(const kxObjectPlacement& p) {
@@ -200,6 +201,7 @@ void kxWorldObjectContainer::free_id(int id) {
         --i;
     }
     free_ids[i] = id;
+    if (i < ids_changed_from) ids_changed_from = i;
 }
 
 void kxWorldObjectContainer::remove_free_id(int id) {
@@ -214,6 +216,7 @@ void kxWorldObjectContainer::remove_free_id(int id) {
     if (lo >= free_id_count || free_ids[lo] != id) return;
     for (int j = lo + 1; j < free_id_count; ++j) free_ids[j - 1] = free_ids[j];
     --free_id_count;
+    if (lo < ids_changed_from) ids_changed_from = lo;
 }
 
 void kxWorldObjectContainer::make_item_name(kxString& out, int n) const {

@@ -188,6 +188,9 @@ private:
     int most_objects = 0;  // the list's entries written so far
     int free_ids[object_capacity];  // top at the end
     int free_id_count = 0;
+    // Entries from here on may differ from the full stack's: a reset writes only those (a
+    // room's objects take a few ids off the top, not 2,500 entries).
+    int ids_changed_from = 0;
     kxWorldRoom* owner = nullptr;
     int room_id = -1;
     kxWorldRenderBudget render_budget;

@@ -85,6 +85,11 @@ TEST(WorldObjectContainer, ListedIdsLeaveTheStack) {
     c->free_id(3);
     EXPECT_EQ(c->new_id(), 3);
     EXPECT_EQ(c->new_id(), 9);
+    // a clear gives the whole stack back, the entries the removals and frees moved included
+    c->free_id(last);
+    c->clear();
+    EXPECT_EQ(c->get_free_id_count(), last + 1);
+    for (int expected = 0; expected < 12; ++expected) EXPECT_EQ(c->new_id(), expected);
 }
 
 TEST(WorldObjectContainer, CreateRefusesTypesWithoutPools) {
