@@ -11,8 +11,9 @@
 #include "render/kxTextureAtlas.h"
 
 namespace {
-// Eight bytes a step, then the tail: every frame of a character's animations is looked up by
-// its name (tens of characters) whenever a room places the character.
+// Eight bytes a step, the last (partial) step on the name's last eight bytes, then every bit
+// of the sum folded into the low ones the index keeps: every frame of a character's animations
+// is looked up by its name (tens of characters) whenever a room places the character.
 uint32_t hash_name(const char* text, size_t length) {
     const uint64_t mul = 0x9E3779B97F4A7C15ull;
     uint64_t h = length * mul;
@@ -23,10 +24,20 @@ uint32_t hash_name(const char* text, size_t length) {
         h = (h ^ w) * mul;
         h ^= h >> 29;
     }
-    uint64_t tail = 0;
-    for (int shift = 0; i < length; ++i, shift += 8) tail |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << shift;
-    h = (h ^ tail) * mul;
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    if (i < length) {
+        uint64_t w = 0;
+        if (length >= 8) {
+            memcpy(&w, text + length - 8, 8);
+        } else {
+            for (int shift = 0; i < length; ++i, shift += 8)
+                w |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << shift;
+        }
+        h = (h ^ w) * mul;
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
 }
 }  // namespace
 
