@@ -355,8 +355,9 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
     }
     slice->insert_block(b, whole_columns);
     const Columns columns = get_columns(p.x);
-    link_block(b, columns);
-    update_walls(b, true, columns);
+    const OwnRows rows = own_rows(columns, p.y);
+    link_block(b, columns, rows);
+    update_walls(b, true, columns, rows);
     return b;
 }
 
@@ -370,7 +371,13 @@ kxCollisionBlockContainer::Columns kxCollisionBlockContainer::get_columns(int x)
     return kept_columns;
 }
 
-void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& columns) {
+kxCollisionBlockContainer::OwnRows kxCollisionBlockContainer::own_rows(const Columns& columns, int y) const {
+    OwnRows rows{0, 0};
+    if (columns.own) rows_of(columns.own, y - 1, y + 1, rows.begin, rows.end);
+    return rows;
+}
+
+void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& columns, const OwnRows& rows) {
     const kxIntVector3& g = b->get_grid_position();
     const kxCollisionBlockSlice* own = columns.own;
     const kxCollisionBlockSlice* visit[3] = {own, columns.left, columns.right};
@@ -379,8 +386,8 @@ void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& c
     kxCollisionBlock* down = nullptr;
     for (const kxCollisionBlockSlice* s : visit) {
         if (!s) continue;
-        int begin = 0, end = 0;
-        rows_of(s, g.y - 1, g.y + 1, begin, end);
+        int begin = rows.begin, end = rows.end;
+        if (s != own) rows_of(s, g.y - 1, g.y + 1, begin, end);
         for (int i = begin; i < end; ++i) {
             kxCollisionBlock* c = s->blocks[i];
             if (c == b) continue;
@@ -484,8 +491,8 @@ int kxCollisionBlockContainer::get_column_direction(int x, int y, const kxCollis
     return column_direction(get_slice(x), y, excluded);
 }
 
-void kxCollisionBlockContainer::row_directions(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded,
-                                               RowDirections& out) const {
+void kxCollisionBlockContainer::row_directions(const kxCollisionBlockSlice* s, const OwnRows& rows, int y,
+                                               const kxCollisionBlock* excluded, RowDirections& out) const {
     out = RowDirections{-2, -2, -2, -2};
     if (!s) return;
     // column_direction of the three rows in one walk, row y once more without the excluded block
@@ -499,9 +506,7 @@ void kxCollisionBlockContainer::row_directions(const kxCollisionBlockSlice* s, i
             result = d;
         }
     };
-    int begin = 0, end = 0;
-    rows_of(s, y - 1, y + 1, begin, end);
-    for (int i = begin; i < end; ++i) {
+    for (int i = rows.begin; i < rows.end; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
         const int by = b->get_grid_position().y;
         const int d = b->get_slope_direction();

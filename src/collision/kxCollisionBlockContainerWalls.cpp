@@ -177,13 +177,15 @@ void kxCollisionBlockContainer::add_segment_of(int side, int direction, const kx
 }
 
 void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding) {
-    update_walls(block, adding, get_columns(block->get_grid_position().x));
+    const Columns columns = get_columns(block->get_grid_position().x);
+    update_walls(block, adding, columns, own_rows(columns, block->get_grid_position().y));
 }
 
-void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding, const Columns& columns) {
+void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding, const Columns& columns,
+                                             const OwnRows& around) {
     const kxIntVector3& g = block->get_grid_position();
     RowDirections rows;
-    row_directions(columns.own, g.y, block, rows);
+    row_directions(columns.own, around, g.y, block, rows);
     const int before = adding ? rows.without : rows.with;
     const int after = adding ? rows.with : rows.without;
     if (before == after) return;
