@@ -206,6 +206,8 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
     for (int i = 0; i < 4; ++i) {
         const int nx = g.x + dx[i], ny = g.y + dy[i];
         const int n = beside[i];
+        // a placed cell and the cells beside it lie within the world's limits (holds_cell), so
+        // this box's corners are whole units
         const kxFixedBox nbox = get_cell_box(nx, ny);
         const int opposite = (i + 2) & 3;
         const bool facing = covers(n, opposite);
@@ -220,7 +222,7 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
                     add_segment_of(i, after, own, true, whole);
                 }
             } else {
-                add_segment_of(opposite, n, nbox, false, is_whole(nbox));
+                add_segment_of(opposite, n, nbox, false, true);
             }
         } else {
             if (after == -2) {
@@ -229,7 +231,7 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
                 add_segment_of(i, before, own, false, whole);
                 add_segment_of(i, after, own, true, whole);
             }
-            if (facing && own_before && !own_after) add_segment_of(opposite, n, nbox, true, is_whole(nbox));
+            if (facing && own_before && !own_after) add_segment_of(opposite, n, nbox, true, true);
         }
     }
     if (adding && after == -1 && before != -1) {
