@@ -386,8 +386,10 @@ void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& c
     kxCollisionBlock* down = nullptr;
     for (const kxCollisionBlockSlice* s : visit) {
         if (!s) continue;
+        // beside the column only the same row can share a side: every shape's footprint starts at
+        // its cell's corner, so a block a row off there shares neither extent with b's
         int begin = rows.begin, end = rows.end;
-        if (s != own) rows_of(s, g.y - 1, g.y + 1, begin, end);
+        if (s != own) rows_of(s, g.y, g.y, begin, end);
         for (int i = begin; i < end; ++i) {
             kxCollisionBlock* c = s->blocks[i];
             if (c == b) continue;
