@@ -355,7 +355,7 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
     }
     slice->insert_block(b, whole_columns);
     const Columns columns = get_columns(p.x);
-    const OwnRows rows = own_rows(columns, p.y);
+    const RowRanges rows = row_ranges(columns, p.y);
     link_block(b, columns, rows);
     update_walls(b, true, columns, rows);
     return b;
@@ -371,26 +371,29 @@ kxCollisionBlockContainer::Columns kxCollisionBlockContainer::get_columns(int x)
     return kept_columns;
 }
 
-kxCollisionBlockContainer::OwnRows kxCollisionBlockContainer::own_rows(const Columns& columns, int y) const {
-    OwnRows rows{0, 0};
-    if (columns.own) rows_of(columns.own, y - 1, y + 1, rows.begin, rows.end);
+kxCollisionBlockContainer::RowRanges kxCollisionBlockContainer::row_ranges(const Columns& columns, int y) const {
+    RowRanges rows{0, 0, 0, 0, 0, 0};
+    if (columns.own) rows_of(columns.own, y - 1, y + 1, rows.own_begin, rows.own_end);
+    if (columns.left) rows_of(columns.left, y, y, rows.left_begin, rows.left_end);
+    if (columns.right) rows_of(columns.right, y, y, rows.right_begin, rows.right_end);
     return rows;
 }
 
-void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& columns, const OwnRows& rows) {
+void kxCollisionBlockContainer::link_block(kxCollisionBlock* b, const Columns& columns, const RowRanges& rows) {
     const kxIntVector3& g = b->get_grid_position();
     const kxCollisionBlockSlice* own = columns.own;
     const kxCollisionBlockSlice* visit[3] = {own, columns.left, columns.right};
+    // beside the column only the same row can share a side: every shape's footprint starts at
+    // its cell's corner, so a block a row off there shares neither extent with b's
+    const int begins[3] = {rows.own_begin, rows.left_begin, rows.right_begin};
+    const int ends[3] = {rows.own_end, rows.left_end, rows.right_end};
     // the first blocks of the own column one level up and one down, met on the way
     kxCollisionBlock* up = nullptr;
     kxCollisionBlock* down = nullptr;
-    for (const kxCollisionBlockSlice* s : visit) {
+    for (int v = 0; v < 3; ++v) {
+        const kxCollisionBlockSlice* s = visit[v];
         if (!s) continue;
-        // beside the column only the same row can share a side: every shape's footprint starts at
-        // its cell's corner, so a block a row off there shares neither extent with b's
-        int begin = rows.begin, end = rows.end;
-        if (s != own) rows_of(s, g.y, g.y, begin, end);
-        for (int i = begin; i < end; ++i) {
+        for (int i = begins[v]; i < ends[v]; ++i) {
             kxCollisionBlock* c = s->blocks[i];
             if (c == b) continue;
             const kxIntVector3& o = c->get_grid_position();
@@ -493,7 +496,7 @@ int kxCollisionBlockContainer::get_column_direction(int x, int y, const kxCollis
     return column_direction(get_slice(x), y, excluded);
 }
 
-void kxCollisionBlockContainer::row_directions(const kxCollisionBlockSlice* s, const OwnRows& rows, int y,
+void kxCollisionBlockContainer::row_directions(const kxCollisionBlockSlice* s, const RowRanges& rows, int y,
                                                const kxCollisionBlock* excluded, RowDirections& out) const {
     out = RowDirections{-2, -2, -2, -2};
     if (!s) return;
@@ -508,7 +511,7 @@ void kxCollisionBlockContainer::row_directions(const kxCollisionBlockSlice* s, c
             result = d;
         }
     };
-    for (int i = rows.begin; i < rows.end; ++i) {
+    for (int i = rows.own_begin; i < rows.own_end; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
         const int by = b->get_grid_position().y;
         const int d = b->get_slope_direction();
@@ -526,9 +529,15 @@ void kxCollisionBlockContainer::row_directions(const kxCollisionBlockSlice* s, c
 int kxCollisionBlockContainer::column_direction(const kxCollisionBlockSlice* s, int y,
                                                 const kxCollisionBlock* excluded) const {
     if (!s) return -2;
-    int result = -2;
     int begin = 0, end = 0;
     rows_of(s, y, y, begin, end);
+    return column_direction(s, begin, end, y, excluded);
+}
+
+int kxCollisionBlockContainer::column_direction(const kxCollisionBlockSlice* s, int begin, int end, int y,
+                                                const kxCollisionBlock* excluded) const {
+    if (!s) return -2;
+    int result = -2;
     for (int i = begin; i < end; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
         if (b == excluded || b->get_grid_position().y != y) continue;

@@ -270,20 +270,23 @@ private:
         const kxCollisionBlockSlice* right;
     };
     Columns get_columns(int x) const;
-    // [begin, end) of the own column's blocks in rows y - 1 to y + 1 around a block: found once
-    // for its linking and its walls.
-    struct OwnRows {
-        int begin, end;
+    // [begin, end) of the blocks around a block at row y: the own column's rows y - 1 to y + 1
+    // and row y of the columns beside it, found once for its linking and its walls.
+    struct RowRanges {
+        int own_begin, own_end, left_begin, left_end, right_begin, right_end;
     };
-    OwnRows own_rows(const Columns& columns, int y) const;
-    void link_block(kxCollisionBlock* b, const Columns& columns, const OwnRows& rows);
-    void update_walls(kxCollisionBlock* block, bool adding, const Columns& columns, const OwnRows& rows);
+    RowRanges row_ranges(const Columns& columns, int y) const;
+    void link_block(kxCollisionBlock* b, const Columns& columns, const RowRanges& rows);
+    void update_walls(kxCollisionBlock* block, bool adding, const Columns& columns, const RowRanges& rows);
     int column_direction(const kxCollisionBlockSlice* s, int y, const kxCollisionBlock* excluded) const;
+    // column_direction over [begin, end) of the slice's blocks, row y among them.
+    int column_direction(const kxCollisionBlockSlice* s, int begin, int end, int y,
+                         const kxCollisionBlock* excluded) const;
     // column_direction of rows y - 1, y and y + 1 of a column, and of row y without `excluded`.
     struct RowDirections {
         int previous, with, without, next;
     };
-    void row_directions(const kxCollisionBlockSlice* s, const OwnRows& rows, int y, const kxCollisionBlock* excluded,
+    void row_directions(const kxCollisionBlockSlice* s, const RowRanges& rows, int y, const kxCollisionBlock* excluded,
                         RowDirections& out) const;
     void free_slice_if_empty(kxCollisionBlockSlice* slice, bool keep_slice);
     void remove_from_slice(kxCollisionBlock* b, kxCollisionBlockSlice* slice);

@@ -178,11 +178,11 @@ void kxCollisionBlockContainer::add_segment_of(int side, int direction, const kx
 
 void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding) {
     const Columns columns = get_columns(block->get_grid_position().x);
-    update_walls(block, adding, columns, own_rows(columns, block->get_grid_position().y));
+    update_walls(block, adding, columns, row_ranges(columns, block->get_grid_position().y));
 }
 
 void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool adding, const Columns& columns,
-                                             const OwnRows& around) {
+                                             const RowRanges& around) {
     const kxIntVector3& g = block->get_grid_position();
     RowDirections rows;
     row_directions(columns.own, around, g.y, block, rows);
@@ -192,8 +192,10 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
 
     static const int dx[4] = {1, 0, -1, 0};
     static const int dy[4] = {0, 1, 0, -1};
-    const int beside[4] = {column_direction(columns.right, g.y, nullptr), rows.next,
-                           column_direction(columns.left, g.y, nullptr), rows.previous};
+    const int beside[4] = {column_direction(columns.right, around.right_begin, around.right_end, g.y, nullptr),
+                           rows.next,
+                           column_direction(columns.left, around.left_begin, around.left_end, g.y, nullptr),
+                           rows.previous};
     const kxFixedBox own = block->get_box_xy();
     const bool whole = is_whole(own);
     auto covers = [](int d, int side) { return d != -2 && kxCollisionBlockBase::has_side(side, d); };
