@@ -380,11 +380,3 @@ void kxCollisionWall::add_to_batcher3d(kxSimpleBatcher3d& batcher, const kxColor
     batcher.add_quad(a0, a1, b1, b0, color);
 }
 
-void kxCollisionWall::merge(kxCollisionWall& w) {
-    box = kxFixedBox::get_union(box, w.box);
-    // w made zero length: its first end point set to its second
-    kxFixedVector2 a, b;
-    w.get_points(a, b);
-    w.box = kxFixedBox(b, b);
-}
-

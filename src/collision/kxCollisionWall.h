@@ -90,7 +90,19 @@ public:
         if (type == 2 || type == 3) return on_same_line(w) && box.touches(w.box);
         return false;
     }
-    void merge(kxCollisionWall& w);
+    void merge(kxCollisionWall& w) {
+        const kxFixedBox& o = w.box;
+        box.top_left.x.value = o.top_left.x.value < box.top_left.x.value ? o.top_left.x.value : box.top_left.x.value;
+        box.top_left.y.value = o.top_left.y.value < box.top_left.y.value ? o.top_left.y.value : box.top_left.y.value;
+        box.bottom_right.x.value =
+            o.bottom_right.x.value > box.bottom_right.x.value ? o.bottom_right.x.value : box.bottom_right.x.value;
+        box.bottom_right.y.value =
+            o.bottom_right.y.value > box.bottom_right.y.value ? o.bottom_right.y.value : box.bottom_right.y.value;
+        // w made zero length: its first end point set to its second (get_points' second)
+        const kxFixedVector2 end = w.type == 3 || w.type == 5 ? kxFixedVector2(o.bottom_right.x, o.top_left.y)
+                                                              : o.bottom_right;
+        w.box = kxFixedBox(end, end);
+    }
     // Whether this wall holds the segment w (same type and line, w within it).
     bool holds(const kxCollisionWall& w) const {
         if (w.type != type || !on_same_line(w)) return false;
