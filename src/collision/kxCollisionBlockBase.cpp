@@ -45,6 +45,7 @@ void kxCollisionBlockBase::set_corners(kxFixed size, kxFixed depth, const kxFixe
         lowest = min_of(lowest, c[i]);
     }
     box = kxFixedCube(kxFixedVector3(kxFixed::zero, kxFixed::zero, lowest), kxFixedVector3(size, size, depth));
+    whole_footprint = size.value % 1000 == 0;
     sloped = (c[0] == c[1] && c[1] == c[2] && c[2] == c[3]) ? 0 : 1;
     set_slopes();
 }
@@ -55,6 +56,7 @@ void kxCollisionBlockBase::set_triangle_slope(kxFixed size, kxFixed depth, kxFix
     sloped = diagonal_height != corner_height ? 1 : 0;
     box = kxFixedCube(kxFixedVector3(kxFixed::zero, kxFixed::zero, min_of(corner_height, diagonal_height)),
                       kxFixedVector3(size, size, depth));
+    whole_footprint = size.value % 1000 == 0;
     for (int i = 0; i < 4; ++i) corners[i] = diagonal_height;
     corners[(direction + 2) % 4] = corner_height;
     corners[direction] = diagonal_height + diagonal_height - corner_height;

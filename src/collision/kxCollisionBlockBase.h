@@ -95,6 +95,8 @@ public:
     int get_x_sign() const { return x_sign; }
     int get_y_sign() const { return y_sign; }
     bool is_sloped() const { return sloped == 1; }
+    // Whether the footprint's size is whole units: placed on a cell, its corners are then too.
+    bool has_whole_footprint() const { return whole_footprint; }
     const kxFixed* get_corner_heights() const { return corners; }
     kxFixed get_corner_height(int i) const { return corners[i & 3]; }
     kxFixed get_edge_factor(int edge) const { return edge_factors[edge & 3]; }
@@ -227,6 +229,7 @@ private:
     kxFixedCube box;
     kxFixed corners[4];
     int sloped;
+    bool whole_footprint = true;
     int direction;
     int x_sign;
     int y_sign;

@@ -154,12 +154,6 @@ inline kxFixedVector2 corner_of(const kxFixedBox& box, int anchor) {
                           anchor < 3 ? box.top_left.y : box.bottom_right.y);
 }
 
-// The box's corners on whole units: its segments need no rounding.
-bool is_whole(const kxFixedBox& box) {
-    return box.top_left.x.value % 1000 == 0 && box.top_left.y.value % 1000 == 0 &&
-           box.bottom_right.x.value % 1000 == 0 && box.bottom_right.y.value % 1000 == 0;
-}
-
 kxCollisionWall segment_of(const kxFixedBox& box, int a, int b, bool whole) {
     kxCollisionWall w;
     if (whole) w.set_whole(corner_of(box, a), corner_of(box, b));
@@ -197,7 +191,9 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
                            column_direction(columns.left, around.left_begin, around.left_end, g.y, nullptr),
                            rows.previous};
     const kxFixedBox own = block->get_box_xy();
-    const bool whole = is_whole(own);
+    // a placed block stands on a cell within the world's limits, on whole units: its box is
+    // whole when its shape's footprint is
+    const bool whole = block->get_shape()->has_whole_footprint();
     auto covers = [](int d, int side) { return d != -2 && kxCollisionBlockBase::has_side(side, d); };
     auto same_segment = [](int side, int d0, int d1) {
         int a0 = 0, b0 = 0, a1 = 0, b1 = 0;
