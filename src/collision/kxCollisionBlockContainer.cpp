@@ -267,7 +267,7 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
                             p.z);
         return nullptr;
     }
-    kxCollisionBlockSlice* slice = get_slice(p.x);
+    kxCollisionBlockSlice* slice = get_columns(p.x).own;
     // every refusal comes before the merge rules remove anything
     if (!slice && slices.is_full()) {
         kxDataReport::print("ERROR kxCollisionBlockContainer: Not enough slices!!\n");

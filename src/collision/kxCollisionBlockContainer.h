@@ -265,7 +265,7 @@ private:
     kxCollisionBlock* place_block(const kxIntVector3& p, const kxCollisionBlockBase* shape);
     // The columns of a block and beside it: its own, x - 1 and x + 1 (null where there is none).
     struct Columns {
-        const kxCollisionBlockSlice* own;
+        kxCollisionBlockSlice* own;
         const kxCollisionBlockSlice* left;
         const kxCollisionBlockSlice* right;
     };

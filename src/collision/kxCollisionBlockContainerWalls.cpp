@@ -39,9 +39,11 @@ void kxCollisionBlockContainer::register_wall(kxCollisionWall* wall, bool remove
             kxCollisionBlock* b = s->blocks[i];
             const kxFixedBox bb = b->get_box_xy();
             if (!bb.touches(box)) continue;
+            // a wall along x or y that touches the block's box crosses it grown by a unit: only
+            // the slanted ones need the line test
             const kxFixedBox grown(kxFixedVector2(bb.top_left.x - one, bb.top_left.y - one),
                                    kxFixedVector2(bb.bottom_right.x + one, bb.bottom_right.y + one));
-            if (!wall->crosses_box(grown)) continue;
+            if (wall->get_type() > 1 && !wall->crosses_box(grown)) continue;
             if (remove) b->get_walls().remove(wall);
             else b->get_walls().push_back(wall);
         }
