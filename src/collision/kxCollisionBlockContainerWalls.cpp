@@ -235,8 +235,19 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
         }
     }
     if (adding && after == -1 && before != -1) {
-        cut_out_segment(segment_of(own, 0, 8, whole));
-        cut_out_segment(segment_of(own, 2, 6, whole));
+        // the diagonals of a square box on whole units are segments of types 2 and 3, which only
+        // walls of those types hold: mostly there are none, and nothing is made or walked
+        bool rising = true, falling = true;
+        const kxFixed side = own.get_width();
+        if (whole && side > kxFixed::zero && side == own.get_height()) {
+            rising = falling = false;
+            for (const kxCollisionWall& c : walls) {
+                rising = rising || c.get_type() == 2;
+                falling = falling || c.get_type() == 3;
+            }
+        }
+        if (rising) cut_out_segment(segment_of(own, 0, 8, whole));
+        if (falling) cut_out_segment(segment_of(own, 2, 6, whole));
     }
 }
 
