@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "collision/kxCollisionBlockCodes.h"
 #include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionObject.h"
 #include "foundation/kxBinaryFileStd.h"
@@ -883,16 +884,31 @@ TEST_F(RowScans, RandomPlacementsAndRemovals) {
 
 // ---- what placement leaves behind, against the placement before it was made cheaper ----------
 
+// The derived codes of every block, in pool order: what the tile slices are drawn from.
+std::string codes_of(const kxCollisionBlockContainer& c) {
+    std::string out;
+    for (const kxCollisionBlock& b : c.get_block_pool()) {
+        kxCollisionBlockNeighbours n;
+        kx_get_neighbour_shapes(c, &b, n);
+        kxCollisionBlockBases::derive_codes(n);
+        out += std::to_string(n.upper_code) + " " + std::to_string(n.code) + " " + std::to_string(n.lower_code) + " " +
+               std::to_string(n.upper_height.value) + " " + std::to_string(n.height.value) + " " +
+               std::to_string(n.lower_height.value) + " " + std::to_string(n.enabled) + "\n";
+    }
+    return out;
+}
+
 uint64_t digest_of(const std::string& text) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
     return h;
 }
 
-// The state_of digests of the sample rooms read from their cache form and of a seeded run of
-// placements and removals, as the placement gave them while every block rebuilt its walls,
-// links and directions by the plain walks. A cheaper placement must leave every wall (in pool
-// order), link, above link, wall listing and slice exactly as that one did.
+// The digests of state_of and the derived codes of the sample rooms read from their cache form
+// and of a seeded run of placements and removals, as the placement gave them while every block
+// rebuilt its walls, links and directions by the plain walks. A cheaper placement must leave
+// every wall (in pool order), link, above link, wall listing, slice and code exactly as that
+// one did.
 TEST_F(RowScans, PlacementLeavesWhatThePlainWalksLeft) {
     kxtest::TempDir dir;
     std::string digests;
@@ -908,7 +924,7 @@ TEST_F(RowScans, PlacementLeavesWhatThePlainWalksLeft) {
         kxBinaryFileStd f;
         ASSERT_TRUE(f.open_read(bin.c_str()));
         ASSERT_TRUE(rows->serialize(f));
-        digests += room + " " + std::to_string(digest_of(state_of(*rows))) + "\n";
+        digests += room + " " + std::to_string(digest_of(state_of(*rows) + codes_of(*rows))) + "\n";
     }
     std::mt19937 rng(11);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -921,17 +937,18 @@ TEST_F(RowScans, PlacementLeavesWhatThePlainWalksLeft) {
         if (action == 0) rows->remove_blocks_at(p, pick(0, 1) == 1);
         else if (action == 1) rows->remove_block(p, kind, false);
         else rows->add_block(p, kind);
-        if (step % 100 == 99) digests += "step " + std::to_string(step) + " " + std::to_string(digest_of(state_of(*rows))) + "\n";
+        if (step % 100 == 99)
+            digests += "step " + std::to_string(step) + " " + std::to_string(digest_of(state_of(*rows) + codes_of(*rows))) + "\n";
     }
     EXPECT_EQ(digests,
-              "street/street 185458410491049031\n"
-              "shop/shop 12872407399455687223\n"
-              "pond/pond 619073598509698819\n"
-              "workshop/workshop 10025605386057198672\n"
-              "step 99 17621878964773732232\n"
-              "step 199 16041513220256579013\n"
-              "step 299 10205437732701831308\n"
-              "step 399 15857889383361942431\n"
-              "step 499 9646345182521502340\n"
-              "step 599 2755083959596295167\n");
+              "street/street 6883904108107610951\n"
+              "shop/shop 18002801637063513475\n"
+              "pond/pond 260763009057217503\n"
+              "workshop/workshop 9757901593966221862\n"
+              "step 99 8206802910124591860\n"
+              "step 199 10967267598814740553\n"
+              "step 299 12788742826963270121\n"
+              "step 399 95666819676301777\n"
+              "step 499 137479414987108148\n"
+              "step 599 12897106923954346810\n");
 }
