@@ -450,9 +450,9 @@ void kxCharactersData::serialize(kxBinaryFile& file) {
     // an empty atlas has no image to embed: a flag says whether the graphics follow
     // (written only with a picture to draw them from: sprites without one read back as none)
     bool has_graphics = sprites.get_count() > 0 && texture.get_size().x > 0 && texture.get_size().y > 0;
+    const bool reading = file.is_reading();
     file.serialize_bool(has_graphics);
     if (has_graphics) {
-        const bool reading = file.is_reading();
         sprites.serialize(file);
         file.serialize_texture(texture);
         // graphics cut short are dropped whole, so what is written again reads back the same
@@ -460,7 +460,8 @@ void kxCharactersData::serialize(kxBinaryFile& file) {
     }
     file.serialize_list(heroes, hero_count, max_heroes, min_stored_hero);
     file.serialize_list(characters, character_count, max_characters, min_stored_character);
-    if (file.is_reading()) {
+    // records kept from a file cut after them are checked too: they are written again as read
+    if (reading) {
         for (int i = 0; i < hero_count; ++i) heroes[i].check_ranges();
         for (int i = 0; i < character_count; ++i) characters[i].check_ranges("npc");
     }

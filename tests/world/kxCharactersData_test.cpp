@@ -9,6 +9,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
@@ -258,6 +259,52 @@ TEST_F(CharactersData, CacheSectionRoundTripsAndACutFileStopsCleanly) {
         });
         EXPECT_LE(part->get_outfit_count(), data->get_outfit_count()) << cut;
     }
+}
+
+// A cache cut inside the characters' list keeps the heroes read before the cut: they are held
+// to their ranges as a whole file's are, so that what is written again reads back the same.
+TEST_F(CharactersData, RecordsKeptFromACutCacheAreHeldToTheirRanges) {
+    auto data = std::make_unique<kxCharactersData>();
+    load(*data);
+    const std::string path = dir.file("chars.bin");
+    kxBinaryFile* file = p_engine->get_binary_file();
+    ASSERT_TRUE(file->open_write(path.c_str()));
+    data->serialize(*file);
+    ASSERT_TRUE(file->close());
+
+    // the hero's speed (after its id and name) far past the limit; the cut inside the baker's record
+    std::string bytes = kxtest::read_file(path);
+    const size_t kid = bytes.find(std::string("\x03\0\0\0Kid", 7));
+    const size_t baker = bytes.find("Baker");
+    ASSERT_NE(std::string::npos, kid);
+    ASSERT_NE(std::string::npos, baker);
+    ASSERT_LT(kid, baker);
+    const int huge = 0x40000000;
+    bytes.replace(kid + 7, 4, reinterpret_cast<const char*>(&huge), 4);
+    kxtest::write_file(path, bytes.substr(0, baker + 2));
+
+    auto part = std::make_unique<kxCharactersData>();
+    const std::string out = kxtest::capture_stdout([&] {
+        ASSERT_TRUE(file->open_read(path.c_str()));
+        part->serialize(*file);
+        file->close();
+    });
+    ASSERT_EQ(1, part->get_hero_count());
+    EXPECT_EQ(kxFixed::from_int(kxWorldLimits::max_speed), part->get_hero_at(0).speed);
+    EXPECT_NE(std::string::npos, out.find("hero 1 speed")) << out;
+
+    ASSERT_TRUE(file->open_write(path.c_str()));
+    part->serialize(*file);
+    ASSERT_TRUE(file->close());
+    const std::string written = kxtest::read_file(path);
+    auto again = std::make_unique<kxCharactersData>();
+    ASSERT_TRUE(file->open_read(path.c_str()));
+    again->serialize(*file);
+    file->close();
+    ASSERT_TRUE(file->open_write(path.c_str()));
+    again->serialize(*file);
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(written, kxtest::read_file(path));
 }
 
 TEST_F(CharactersData, WorldDatabaseReadsTheCharactersElementAndCachesIt) {
