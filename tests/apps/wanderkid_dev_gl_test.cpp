@@ -150,10 +150,12 @@ TEST_F(WanderkidDev, ObjectEditorShowsTheLampAndItsLightPanelSavesOnShiftSAndEnd
     const kxtest::Probe panel[] = {{1045, 265, 40, 70, 130}};
     std::string missing = "no press";
     for (int i = 0; i < 9 && !missing.empty(); ++i) {
-        // the step is right Shift alone: a left Shift the program still thinks held turns it into
-        // a Shift command, so that one is let go first
-        kxtest::run_tool({"xdotool", "keyup", "--window", window, "Shift_L"});
-        kxtest::run_tool({"xdotool", "key", "--window", window, "Shift_R"});
+        // The step is right Shift alone: with left Shift held it is a Shift command. xdotool wraps
+        // a modifier's keysym in the modifier's first key (Shift_R comes as Shift_L down, Shift_R
+        // down, Shift_L up, Shift_R up), and when a busy machine splits those over two frames the
+        // program sees both Shifts held. The keycode (62 in the X server's standard keymap) is
+        // sent bare; the keysym is kept as a last resort for a server mapped otherwise.
+        kxtest::run_tool({"xdotool", "key", "--window", window, i < 6 ? "62" : "Shift_R"});
         missing = kxtest::wait_for_probes(window, shot, panel, 1, std::chrono::seconds(3));
     }
     EXPECT_EQ(missing, "") << program.state();
