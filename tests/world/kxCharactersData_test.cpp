@@ -95,6 +95,27 @@ protected:
         data.load_xml(doc.get_root());
     }
 
+    // The data's cache section, written to a file and read back.
+    std::string written(kxCharactersData& data) {
+        const std::string path = dir.file("section.bin");
+        kxBinaryFile* file = p_engine->get_binary_file();
+        EXPECT_TRUE(file->open_write(path.c_str()));
+        data.serialize(*file);
+        EXPECT_TRUE(file->close());
+        return kxtest::read_file(path);
+    }
+    // Reads the bytes into data; what it printed.
+    std::string read(kxCharactersData& data, const std::string& bytes) {
+        const std::string path = dir.file("section.bin");
+        kxtest::write_file(path, bytes);
+        kxBinaryFile* file = p_engine->get_binary_file();
+        return kxtest::capture_stdout([&] {
+            if (!file->open_read(path.c_str())) return;
+            data.serialize(*file);
+            file->close();
+        });
+    }
+
     kxFakeEngine engine;
     kxFolderControl folders;
     kxtest::TempDir dir;
@@ -266,14 +287,8 @@ TEST_F(CharactersData, CacheSectionRoundTripsAndACutFileStopsCleanly) {
 TEST_F(CharactersData, RecordsKeptFromACutCacheAreHeldToTheirRanges) {
     auto data = std::make_unique<kxCharactersData>();
     load(*data);
-    const std::string path = dir.file("chars.bin");
-    kxBinaryFile* file = p_engine->get_binary_file();
-    ASSERT_TRUE(file->open_write(path.c_str()));
-    data->serialize(*file);
-    ASSERT_TRUE(file->close());
-
     // the hero's speed (after its id and name) far past the limit; the cut inside the baker's record
-    std::string bytes = kxtest::read_file(path);
+    std::string bytes = written(*data);
     const size_t kid = bytes.find(std::string("\x03\0\0\0Kid", 7));
     const size_t baker = bytes.find("Baker");
     ASSERT_NE(std::string::npos, kid);
@@ -281,30 +296,17 @@ TEST_F(CharactersData, RecordsKeptFromACutCacheAreHeldToTheirRanges) {
     ASSERT_LT(kid, baker);
     const int huge = 0x40000000;
     bytes.replace(kid + 7, 4, reinterpret_cast<const char*>(&huge), 4);
-    kxtest::write_file(path, bytes.substr(0, baker + 2));
 
     auto part = std::make_unique<kxCharactersData>();
-    const std::string out = kxtest::capture_stdout([&] {
-        ASSERT_TRUE(file->open_read(path.c_str()));
-        part->serialize(*file);
-        file->close();
-    });
+    const std::string out = read(*part, bytes.substr(0, baker + 2));
     ASSERT_EQ(1, part->get_hero_count());
     EXPECT_EQ(kxFixed::from_int(kxWorldLimits::max_speed), part->get_hero_at(0).speed);
     EXPECT_NE(std::string::npos, out.find("hero 1 speed")) << out;
 
-    ASSERT_TRUE(file->open_write(path.c_str()));
-    part->serialize(*file);
-    ASSERT_TRUE(file->close());
-    const std::string written = kxtest::read_file(path);
+    const std::string kept = written(*part);
     auto again = std::make_unique<kxCharactersData>();
-    ASSERT_TRUE(file->open_read(path.c_str()));
-    again->serialize(*file);
-    file->close();
-    ASSERT_TRUE(file->open_write(path.c_str()));
-    again->serialize(*file);
-    ASSERT_TRUE(file->close());
-    EXPECT_EQ(written, kxtest::read_file(path));
+    read(*again, kept);
+    EXPECT_EQ(kept, written(*again));
 }
 
 TEST_F(CharactersData, WorldDatabaseReadsTheCharactersElementAndCachesIt) {
