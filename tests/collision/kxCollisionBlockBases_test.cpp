@@ -165,7 +165,8 @@ TEST(kxCollisionBlockBases, TwistedCornersReportWithoutLineEnds) {
 // Every block type the sample data names is a shape of the table.
 TEST(kxCollisionBlockBases, BlockFilesNameOnlyKnownShapes) {
     const std::filesystem::path data = std::filesystem::path(kxtest::source_dir()) / "Data";
-    if (!std::filesystem::exists(data)) GTEST_SKIP() << "no Data folder";
+    // Data/ ships with the repository: a missing folder is a fault, not a reason to skip
+    ASSERT_TRUE(std::filesystem::is_directory(data)) << data;
     kxCollisionBlockBases bases;
     bases.create_bases(48);
     std::vector<std::string> files;

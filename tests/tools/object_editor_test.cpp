@@ -1267,7 +1267,8 @@ TEST_F(ObjectEditorStateTest, SettingsFileAndItsMissingNodes) {
 
 TEST_F(ObjectEditorStateTest, SampleSettingsReadWhole) {
     const std::string sample = kxtest::source_dir() + "/Data/object_editor.xml";
-    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample settings";
+    // Data/ ships with the repository: a missing sample is a fault, not a reason to skip
+    ASSERT_TRUE(std::filesystem::is_regular_file(sample)) << sample;
     std::filesystem::copy_file(sample, temp.file("object_editor.xml"));
     EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(state->load_settings()); }), "");
     EXPECT_EQ(std::string(state->settings.path_name.get_chars()), "Maps");
