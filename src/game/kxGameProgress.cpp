@@ -38,6 +38,8 @@ kxGameProgress::kxGameProgress() {
     random.seed_from_time();
 }
 
+kxGameProgress::~kxGameProgress() = default;
+
 void kxGameProgress::attach(kxWorldDatabase* database, kxWorldEventList* events) {
     world_database = database;
     event_list = events;
@@ -331,7 +333,8 @@ bool kxGameProgress::save_game(int slot) {
     kxFolderControl::get_folder_part(folder, path.get_chars());
     if (folder.get_length() > 1) folder.set_length(folder.get_length() - 1);  // without the last '/'
     kxFolderControl::create_folder(folder.get_chars());
-    kxBinaryFileSDL file;
+    if (!save_file) save_file.reset(new kxBinaryFileSDL());
+    kxBinaryFileSDL& file = *save_file;
     if (!file.open_write(path.get_chars())) return false;
     serialize(file);
     const bool stored = !file.has_error();

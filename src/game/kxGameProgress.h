@@ -16,6 +16,7 @@
 #include "world/kxObjectPlacement.h"
 
 class kxBinaryFile;
+class kxBinaryFileSDL;
 class kxItemData;
 class kxScript;
 class kxWorldDatabase;
@@ -45,6 +46,7 @@ public:
 
     // Every field as reset leaves it, the stats 0; the generator reset, then seeded from the clock.
     kxGameProgress();
+    ~kxGameProgress();
     kxGameProgress(const kxGameProgress&) = delete;
     kxGameProgress& operator=(const kxGameProgress&) = delete;
 
@@ -209,4 +211,7 @@ private:
     // What load_game reads into, made at the first load and kept: building 140 KB anew
     // costs more than reading a full save.
     std::unique_ptr<kxGameProgress> load_scratch;
+    // What save_game writes through, made at the first save and kept with its buffer: a
+    // buffer grown anew for every save moved the heap top up and back each time.
+    std::unique_ptr<kxBinaryFileSDL> save_file;
 };

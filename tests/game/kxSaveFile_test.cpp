@@ -172,6 +172,21 @@ TEST_F(SaveFile, SaveThenLoadRestoresEveryFieldInOrder) {
     EXPECT_EQ(loaded->get_quest(4), 1);  // the other state still waits
 }
 
+// Saves reuse one buffer: a short save after a long one holds its own bytes only, and a
+// failed save leaves the next one whole.
+TEST_F(SaveFile, EachSaveOfOneProgressHoldsOnlyItsOwnBytes) {
+    fill(*progress);
+    const std::string full = saved(*progress, 1);
+    EXPECT_EQ(in_memory(*progress), full);
+    progress->reset();
+    progress->set_room_id(1);
+    EXPECT_EQ(saved(*progress, 2), head().ints({0, 0, 0, 0, 0, 0}).text);
+    std::filesystem::create_directories(dir.file("Savedata/save_5.bin/x"));  // a folder in the way
+    kxtest::capture_stdout([&] { EXPECT_FALSE(progress->save_game(5)); });
+    fill(*progress);
+    EXPECT_EQ(saved(*progress, 1), full);
+}
+
 TEST_F(SaveFile, MissingSlotChangesNothing) {
     fill(*progress);
     const std::string before = saved(*progress);
