@@ -10,7 +10,7 @@
   after make_world_data.py);
 - the pond room (room 3 of the town, Maps/pond): a rim of cubes around a basin one tile down,
   a sprite on every cell level, a "water" polygon over the basin (surface z 12, bottom 108), a
-  lit lamp standing on the basin floor through the surface, and portal 7 on the last floor row
+  closed "wall" line along the basin's edge (the hero keeps to the rim), a lit lamp standing on the basin floor through the surface, and portal 7 on the last floor row
   back to the street's portal 6; around the floor the edge blocks of wkedges, with their map
   cells and borders.
 
@@ -219,6 +219,14 @@ def make_pond():
               '    <property name="translucency" value="96"/>',
               '    <property name="water_type" value="0"/>',
               '   </properties>', '   <polygon points="0,0 192,0 192,96 0,96"/>', '  </object>',
+              # the basin's edge, closed: its floor lies a level down, out of sight behind the rim's
+              # front row, so the hero keeps to the rim. A point is placed on what the map shows
+              # there: the right side is drawn a unit in, off the corner where the rim meets the
+              # front edge's hedge
+              '  <object id="3" x="96" y="96">', '   <properties>',
+              '    <property name="type" value="wall"/>',
+              '    <property name="close" value="true"/>',
+              '   </properties>', '   <polyline points="0,0 191,0 191,96 0,96"/>', '  </object>',
               '  <object id="2" gid="7" x="144" y="192" width="48" height="48">', '   <properties>',
               '    <property name="light" value="true"/>',
               '   </properties>', '  </object>',

@@ -134,6 +134,7 @@ protected:
     std::vector<std::string> run(const Room& room, const std::vector<Walk>& walks) {
         std::vector<std::string> results(walks.size(), "not walked");
         peaks.assign(walks.size(), 0);
+        lows.assign(walks.size(), -1000);
         size_t next = 0;
         while (next < walks.size()) {
             kxtest::GameDriver game;
@@ -174,6 +175,7 @@ protected:
                 }
                 const kxFixedCube& c = hero->get_body()->cube;
                 peaks[i] = std::min(peaks[i], c.bottom_right.z.get_int());
+                lows[i] = std::max(lows[i], c.bottom_right.z.get_int());
                 if (c.top_left.x < kxFixed() || c.top_left.y < kxFixed() || c.bottom_right.x > kxFixed::from_int(room.w) ||
                     c.bottom_right.y > kxFixed::from_int(room.h) || c.bottom_right.z > kxFixed::from_int(48)) {
                     const kxFixedVector3 p = c.get_anchor_point(4, 2);
@@ -287,7 +289,7 @@ protected:
     kxtest::TempDir dir;
     kxFolderControl folders;
     kxConfig config;
-    std::vector<int> peaks;
+    std::vector<int> peaks, lows;
 };
 
 TEST_F(RoomEdges, TheStreetKeepsTheHeroOnItsFloor) {
@@ -297,6 +299,33 @@ TEST_F(RoomEdges, TheStreetKeepsTheHeroOnItsFloor) {
 TEST_F(RoomEdges, TheShopKeepsTheHeroOnItsFloor) { check({2, 288, 240, {{'w', 96, 192}}}); }
 
 TEST_F(RoomEdges, ThePondKeepsTheHeroOnItsFloor) { check({3, 384, 288, {{'s', 144, 240}}}); }
+
+// The pond's water lies in a basin a level below its rim, out of sight behind the rim's front
+// row: the hero walks up to it and round it from every side, jumps at it, and takes the walk
+// of the player who sank out of sight (up from the door into the water, left, down in steps),
+// and his feet stay on the rim.
+TEST_F(RoomEdges, ThePondKeepsTheHeroOutOfItsBasin) {
+    const Room pond{3, 384, 288, {}};
+    open(pond);
+    std::vector<Walk> walks = {
+        {"up from the front", 192, 230, {{{SDLK_UP}, 120}}},
+        {"down from the back", 192, 40, {{{SDLK_DOWN}, 120}}},
+        {"right from the left", 40, 144, {{{SDLK_RIGHT}, 120}}},
+        {"left from the right", 340, 144, {{{SDLK_LEFT}, 120}}},
+        {"up and left along the front", 300, 215, {{{SDLK_UP, SDLK_LEFT}, 200}}},
+        {"down and right from the back corner", 70, 70, {{{SDLK_DOWN, SDLK_RIGHT}, 200}}},
+        jump_walk("up from the front, jumping", 192, 230, SDLK_UP),
+        jump_walk("left from the right, jumping", 340, 144, SDLK_LEFT),
+        {"up from the door into the water, left, down in steps", 192, 232,
+         {{{SDLK_UP}, 48}, {{SDLK_LEFT}, 60}, {{SDLK_DOWN}, 15}, {{}, 10}, {{SDLK_DOWN}, 15}, {{}, 10},
+          {{SDLK_DOWN}, 15}, {{}, 10}, {{SDLK_DOWN}, 15}, {{}, 10}, {{SDLK_DOWN}, 15}, {{}, 10}, {{SDLK_UP}, 60}}},
+    };
+    const std::vector<std::string> results = run(pond, walks);
+    for (size_t i = 0; i < walks.size(); ++i) {
+        EXPECT_EQ("inside", results[i]) << walks[i].name;
+        EXPECT_LE(lows[i], 0) << walks[i].name << ": the hero's feet went down into the basin";
+    }
+}
 
 // The characters keep walking within the edge (the street's baker wandering, the girl and the
 // gardener on their paths), also the one whose goal the hero holds: it waits
