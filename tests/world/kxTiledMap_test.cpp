@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/kxTestUtil.h"
@@ -307,6 +308,29 @@ TEST(TiledMap, ExternalTilesetsAreReadBesideTheMap) {
     EXPECT_NE(printed.find("Can't read tiled file: " + missing + "\n"), std::string::npos);
     EXPECT_EQ(none.get_layer_count(), 0);
     EXPECT_EQ(none.get_property("bg_color"), nullptr);
+}
+
+// A map named without a folder lies in the current one, and so do the files it names: its
+// external tileset is read and its tilesets' images are looked for there, not at the root.
+TEST(TiledMap, AMapGivenByItsBareNameFindsItsFilesInTheCurrentFolder) {
+    kxtest::TempDir dir;
+    kxtest::write_file(dir.file("side.png"), "png");
+    kxtest::write_file(dir.file("ext.tsx"),
+                       "<tileset name=\"ext\" tilecount=\"2\" columns=\"2\"><image source=\"side.png\"/></tileset>");
+    kxtest::write_file(dir.file("map.tmx"), map_text("<tileset firstgid=\"1\" source=\"ext.tsx\"/>"
+                                                     "<tileset firstgid=\"3\" name=\"in\" tilecount=\"1\" columns=\"1\">"
+                                                     "<image source=\"side.png\"/></tileset>"
+                                                     "<tileset firstgid=\"4\" name=\"gone\" tilecount=\"1\" columns=\"1\">"
+                                                     "<image source=\"gone.png\"/></tileset>"));
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    kxTiledMap map;
+    const std::string out = kxtest::capture_stdout([&] { map.load("map.tmx"); });
+    std::filesystem::current_path(was);
+    EXPECT_EQ(out, "Error kxTiledSet: tileset gone of map.tmx misses 1 image(s), the first gone.png\n");
+    ASSERT_NE(map.get_tileset("ext"), nullptr);
+    EXPECT_EQ(map.get_tileset("ext")->get_tile_count(), 2);
+    EXPECT_NE(map.get_tile(2), nullptr);
 }
 
 TEST(TiledMap, BadMapsCostOneLineAndNoCells) {
