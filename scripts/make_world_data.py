@@ -8,7 +8,7 @@
   (the atlas of Data/Gui and its four layout files, made by make_gui_data.py) and the
   town area with its two rooms; Data/Quest/items.xml, Data/Quest/shops.xml, Data/Quest/global_scripts.hpp,
   Data/Quest/quests.xml (the apple for the baker), Data/Quest/relationships.xml and
-  Data/Quest/lighting.xml (the town's day-time colours and a red alarm light). No
+  Data/Quest/lighting.xml (the town's day-time colours, the indoor light and a red alarm light). No
   Savedata folder: the first save creates it.
 - Data/Maps/street/street.tmx, Data/Maps/shop/shop.tmx and Data/Maps/shop/shop_blocks.xml:
   the two rooms' maps (properties, the town tileset, tile layers and the street's empty object
@@ -286,15 +286,22 @@ def lighting_colors(indent, ambient, sun, shadow):
     return "\n".join(out)
 
 
+# Rooms indoors keep their lamps' warm light at every time of day: the street's night stays outside.
+INDOOR_LIGHTING = ((96, 90, 84, 255), (110, 100, 86, 255), (0, 0, 0, 90))
+
+
 def make_lighting():
-    """Data/Quest/lighting.xml: the town's day-time pack (times 0-9) and the alarm room light."""
-    lines = ['<?xml version="1.0" encoding="utf-8"?>', "<lighting>", '\t<lighting_pack id="0" name="town">']
-    for time in range(10):
-        _, ambient, sun, shadow = DAY_LIGHTING[min(time, 3)]
-        lines.append('\t\t<lighting time="%d">' % time)
-        lines.append(lighting_colors("\t\t\t", ambient, sun, shadow))
-        lines.append("\t\t</lighting>")
-    lines.append("\t</lighting_pack>")
+    """Data/Quest/lighting.xml: the town's day-time pack and the indoor pack (times 0-9 each),
+    and the alarm room light."""
+    lines = ['<?xml version="1.0" encoding="utf-8"?>', "<lighting>"]
+    for pack_id, name, colors in ((0, "town", lambda t: DAY_LIGHTING[min(t, 3)][1:]),
+                                  (1, "indoor", lambda t: INDOOR_LIGHTING)):
+        lines.append('\t<lighting_pack id="%d" name="%s">' % (pack_id, name))
+        for time in range(10):
+            lines.append('\t\t<lighting time="%d">' % time)
+            lines.append(lighting_colors("\t\t\t", *colors(time)))
+            lines.append("\t\t</lighting>")
+        lines.append("\t</lighting_pack>")
     lines.append('\t<room_light id="1" name="alarm">')
     lines.append(lighting_colors("\t\t", (90, 0, 0, 0), (0, 0, 0, 0), (0, 0, 0, 0)))
     lines.append("\t</room_light>")
@@ -504,7 +511,7 @@ def make_room_maps():
     shop_floor = tile_layer("layer_0", 6, 6, lambda x, y: 6 if y == 5 else 5)
     write(os.path.join(MAPS, "shop", "shop.tmx"),
           room_map(6, 6, [("blocks", "shop_blocks.xml"), ("scripts", "shop_scripts.hpp"),
-                          ("enter_script", "1"), ("bg_color", "16, 12, 8"), ("lighting", "0")],
+                          ("enter_script", "1"), ("bg_color", "16, 12, 8"), ("lighting", "1")],
                    [shop_floor]))
     write(os.path.join(MAPS, "shop", "shop_scripts.hpp"), SHOP_SCRIPTS)
     write(os.path.join(MAPS, "shop", "shop_blocks.xml"), blocks_xml(floor(6, 4)))

@@ -1509,3 +1509,24 @@ TEST_F(Scenario, MissingWorldDataStopsTheGameWithAFailure) {
 }
 
 }  // namespace
+
+// The street darkens with the time of day; the shop, a room indoors, keeps its own light: at
+// night it is lit as by day, and far brighter than the street.
+TEST_F(Game, TheShopKeepsItsLightWhenTheStreetTurnsToNight) {
+    std::unique_ptr<kxWorld> w = new_world();
+    kxtest::capture_stdout([&] { w->begin_new_game(); });
+    step(*w);
+    kxWorldRunner& runner = w->get_runner();
+    auto light_at = [&](int room_id, int time) {
+        runner.get_game_progress().set_time(time);
+        kxWorldRoom* room = runner.get_room(room_id);
+        EXPECT_NE(room, nullptr);
+        const kxColor c = room ? room->begin_draw(room->get_bounds()) : kxColor();
+        return int(c.r) + c.g + c.b;
+    };
+    const int street_day = light_at(1, 1), street_night = light_at(1, 3);
+    const int shop_day = light_at(2, 1), shop_night = light_at(2, 3);
+    EXPECT_LT(street_night, street_day / 2);
+    EXPECT_EQ(shop_night, shop_day);
+    EXPECT_GT(shop_night, 2 * street_night);
+}
