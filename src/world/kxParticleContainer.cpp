@@ -7,6 +7,7 @@
 #include "collision/kxCollisionShadowCaster.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxXmlNode.h"
@@ -190,9 +191,11 @@ void kxParticleEmitterData::emit(const kxFixedVector3& position, kxRandom& rng, 
 
 // ---- particle ----
 
-void kxWorldParticle::start(const kxParticleData* k, kxWorldRoom* r, kxCollisionWorld* w, bool flipped,
-                            const kxFixedVector3& point, const kxFixedVector3& velocity, int anchor, int z_anchor) {
+void kxWorldParticle::start(const kxParticleData* k, const kxSpriteData* s, kxWorldRoom* r, kxCollisionWorld* w,
+                            bool flipped, const kxFixedVector3& point, const kxFixedVector3& velocity, int anchor,
+                            int z_anchor) {
     kind = k;
+    sprite = s;
     room = r;
     world = w;
     flip = flipped;
@@ -266,23 +269,24 @@ void kxWorldParticle::draw(kxWorldRenderer& renderer) {
     if (body) cube = body->cube;
     kxWorldArea* area = room ? room->get_area() : nullptr;
     if (is_dead() || !kind || !area) return;
-    kxSpriteDataContainer& sprites = area->get_sprites();
-    const kxSpriteData* sprite = sprites.get_sprite_data(kind->sprite.get_chars());
-    const int n = renderer.get_scale() < 1.0f ? 1 : static_cast<int>(renderer.get_scale());
-    kxWorldRenderObjectSmall probe;
-    kxSprite& s = probe.get_sprite();
-    s.sprite_data = sprite;
-    s.flip = flip;
-    probe.set_bounds(cube);
-    probe.set_sprite_position(get_draw_point(static_cast<int>(sprite->size.x), static_cast<int>(sprite->size.y), n), 0);
     kxWorldLighting& lighting = room->get_lighting();
-    if (renderer.is_in_view(probe)) {
-        if (kxWorldRenderObjectSmall* o = renderer.new_small_object()) {
-            const kxColor lit = lighting.get_color_at_box(cube, this);
-            s.color = kxColor(lit.r, lit.g, lit.b, color.a);
-            probe.set_partly_transparent(blended);
-            *o = probe;
-            renderer.add_object(o, get_draw_layer());
+    if (sprite) {
+        const int n = renderer.get_scale() < 1.0f ? 1 : static_cast<int>(renderer.get_scale());
+        kxWorldRenderObjectSmall probe;
+        kxSprite& s = probe.get_sprite();
+        s.sprite_data = sprite;
+        s.flip = flip;
+        probe.set_bounds(cube);
+        probe.set_sprite_position(
+            get_draw_point(static_cast<int>(sprite->size.x), static_cast<int>(sprite->size.y), n), 0);
+        if (renderer.is_in_view(probe)) {
+            if (kxWorldRenderObjectSmall* o = renderer.new_small_object()) {
+                const kxColor lit = lighting.get_color_at_box(cube, this);
+                s.color = kxColor(lit.r, lit.g, lit.b, color.a);
+                probe.set_partly_transparent(blended);
+                *o = probe;
+                renderer.add_object(o, get_draw_layer());
+            }
         }
     }
     if (!casts_shadow()) return;
@@ -325,6 +329,25 @@ bool kxWorldParticle::fill_shadow_caster(kxCollisionShadowCaster& caster, const 
 
 // ---- container ----
 
+void kxParticleContainer::set_kinds(const kxParticleData* list, int count) {
+    kinds = list;
+    kind_count = list ? count : 0;
+    missing_sprite_lines.assign(kind_count > 0 ? static_cast<size_t>(kind_count) : 0, kxMessageLimit());
+}
+
+const kxSpriteData* kxParticleContainer::find_sprite(const kxParticleData& kind) {
+    kxWorldArea* area = room ? room->get_area() : nullptr;
+    if (!area) return nullptr;
+    const kxSpriteData* sprite = area->get_sprites().find_sprite_data(kind.sprite.get_chars());
+    if (sprite) return sprite;
+    const size_t i = static_cast<size_t>(&kind - kinds);
+    if (i < missing_sprite_lines.size() && missing_sprite_lines[i].allow()) {
+        kxDataReport::print("Error kxSpriteDataContainer: Can't find sprite data: %.256s\n", kind.sprite.get_chars());
+        missing_sprite_lines[i].report_dropped();
+    }
+    return nullptr;
+}
+
 const kxParticleData* kxParticleContainer::find_kind(int type) const {
     if (!kinds || kind_count <= 0) return nullptr;
     for (int i = 0; i < kind_count; ++i)
@@ -343,7 +366,7 @@ void kxParticleContainer::spawn(int type, const kxFixedVector3& point, const kxF
     if (!kind) return;
     kxWorldParticle* p = particles.alloc();
     if (!p) return;
-    p->start(kind, room, world, flip, point, velocity, anchor, z_anchor);
+    p->start(kind, find_sprite(*kind), room, world, flip, point, velocity, anchor, z_anchor);
 }
 
 void kxParticleContainer::update() {

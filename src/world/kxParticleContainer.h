@@ -3,11 +3,14 @@
 // keeps one container of 256; bodies come from the collision world's dynamic pool.
 #pragma once
 
+#include <vector>
+
 #include "collision/kxFallingObject.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxDataListFixed.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxFixedVector2.h"
+#include "foundation/kxMessageLimit.h"
 #include "foundation/kxRandom.h"
 #include "world/kxParticleEmitter.h"
 
@@ -29,13 +32,14 @@ public:
     static constexpr int fade_frames = 60;
 
     // Dead at once when the dynamic pool is empty; its cube is then where the body would have
-    // stood. The room (may be null) gives the sprites, lighting and shadows it is drawn with.
-    void start(const kxParticleData* kind, kxWorldRoom* room, kxCollisionWorld* world, bool flip,
-               const kxFixedVector3& point, const kxFixedVector3& velocity, int anchor, int z_anchor);
+    // stood. The room (may be null) gives the lighting and shadows it is drawn with; the sprite
+    // is the kind's, taken from the room's atlas (null: the particle shows no sprite).
+    void start(const kxParticleData* kind, const kxSpriteData* sprite, kxWorldRoom* room, kxCollisionWorld* world,
+               bool flip, const kxFixedVector3& point, const kxFixedVector3& velocity, int anchor, int z_anchor);
     // False once dead.
     bool update();
     void release();
-    // Unless dead: the sprite at its draw point, queued lit in layer 2 when in view, and the
+    // Unless dead: the sprite (when it has one) at its draw point, queued lit in layer 2 when in view, and the
     // shadow of an alive particle with a shadow id cast onto the room.
     void draw(kxWorldRenderer& renderer);
     // The cube in grey when the particle has no body (the collision view shows the others).
@@ -68,6 +72,7 @@ private:
     void update_fading();
 
     const kxParticleData* kind = nullptr;
+    const kxSpriteData* sprite = nullptr;
     kxWorldRoom* room = nullptr;
     kxCollisionWorld* world = nullptr;
     kxCollisionBody* body = nullptr;
@@ -94,10 +99,7 @@ public:
     // A collision world without a room (nothing is drawn), and the world's particle kinds
     // (unknown ids take the first).
     void set_world(kxCollisionWorld* w) { world = w; }
-    void set_kinds(const kxParticleData* list, int count) {
-        kinds = list;
-        kind_count = count;
-    }
+    void set_kinds(const kxParticleData* list, int count);
 
     // Nothing (and no line) when no particle is free or there is no kind.
     void spawn(int type, const kxFixedVector3& point, const kxFixedVector3& velocity, bool flip, int anchor,
@@ -114,9 +116,14 @@ public:
     const kxParticleData* find_kind(int type) const;
 
 private:
+    // The kind's sprite from the room's atlas; a missing one is named once for the kind, then at
+    // most once a second. Null when missing or without a room.
+    const kxSpriteData* find_sprite(const kxParticleData& kind);
+
     kxDataListFixed<kxWorldParticle, capacity> particles;
     kxWorldRoom* room = nullptr;
     kxCollisionWorld* world = nullptr;
     const kxParticleData* kinds = nullptr;
     int kind_count = 0;
+    std::vector<kxMessageLimit> missing_sprite_lines;  // one a kind
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/BaseResources.h"
+#include "foundation/kxMessageLimit.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxWorldRenderer.h"
 #include "support/kxWorldFixture.h"
@@ -215,6 +216,53 @@ TEST_F(StreetDraw, LiveParticlesInViewAreLitSmallObjectsOfLayerTwo) {
         }
     }
     EXPECT_EQ(1, queued);  // the far one is out of view
+}
+
+// Kinds whose sprite the street's atlas lacks: each is named once when its first particle
+// starts, however many particles and frames follow, and again at most once a second (with the
+// count held back); those particles queue no sprite. A kind the atlas has draws as before.
+int64_t particle_clock_ms = 0;
+TEST_F(StreetDraw, AParticleKindWithoutItsSpriteIsNamedOnceAndNotDrawn) {
+    world.progress.set_time(1);
+    kxParticleContainer& particles = street->get_content().get_particles();
+    ASSERT_GT(database->get_particle_count(), 0);
+    kxParticleData kinds[3] = {database->get_particle(0), database->get_particle(0), database->get_particle(0)};
+    kinds[0].id_name.id = 100, kinds[0].sprite = "no_such_leaf";
+    kinds[1].id_name.id = 101, kinds[1].sprite = "no_such_twig";
+    kinds[2].id_name.id = 102;
+    particles.set_kinds(kinds, 3);
+    kxMessageLimit::forget_all();
+    kxMessageLimit::set_clock([] { return particle_clock_ms; });
+    const auto spawn = [&](int kind, int n) {
+        for (int i = 0; i < n; ++i)
+            particles.spawn(kind, kxFixedVector3(160 + 40 * (kind - 100), 200 + 8 * i, -40), kxFixedVector3::zero, false,
+                            4, 1);
+    };
+    std::string out = kxtest::capture_stdout([&] {
+        spawn(100, 5);
+        spawn(101, 2);
+        spawn(102, 1);
+        for (int frame = 0; frame < 10; ++frame) draw_frame();
+    });
+    EXPECT_EQ("Error kxSpriteDataContainer: Can't find sprite data: no_such_leaf\n"
+              "Error kxSpriteDataContainer: Can't find sprite data: no_such_twig\n",
+              out);
+    kxWorldRenderGroup& g = renderer->get_main_group();
+    for (kxWorldParticle& p : particles.get_particles()) {
+        int queued = 0;
+        for (int i = 0; i < g.get_count(); ++i) queued += g.get_entry(i).object->get_bounds() == p.get_cube();
+        EXPECT_EQ(p.get_kind() == &kinds[2] ? 1 : 0, queued) << p.get_kind()->sprite.get_chars();
+    }
+
+    out = kxtest::capture_stdout([&] { spawn(100, 3); });
+    EXPECT_EQ("", out);
+    particle_clock_ms += 1000;
+    out = kxtest::capture_stdout([&] { spawn(100, 2); });
+    EXPECT_EQ("Error kxSpriteDataContainer: Can't find sprite data: no_such_leaf\n"
+              "(repeats of the line above not printed: 7)\n",
+              out);
+    kxMessageLimit::set_clock(nullptr);
+    particles.release_all();
 }
 
 // Under the collision switch the room's debug view shows a particle that got no body as a
