@@ -57,17 +57,13 @@ void kxWorldReflection::draw_sorted(float depth, kxWorldRenderBatcherPack& pack)
 void kxWorldReflection::emit(int i, float depth, kxWorldRenderBatcherPack& pack) {
     Item& item = items[i];
     item.emitted = 1;
-    // the layers of one character share its cube and were added in drawing order: the ones
-    // before this go first, the ones after it wait their turn (each later layer covers the
-    // earlier ones at the same depth)
-    for (int j = 0; j < i; ++j)
-        if (!items[j].emitted && items[j].cube == item.cube) emit(j, depth, pack);
     for (int j = 0; j < count; ++j) {
-        if (j == i || items[j].emitted || items[j].cube == item.cube) continue;
+        if (j == i || items[j].emitted) continue;
         if (items[j].screen_box.collides(item.screen_box) && !item.cube.compare_draw_order(items[j].cube))
             emit(j, depth, pack);
     }
-    pack.add_reflection(texture, item.polygon, depth);
+    // each later layer covers the earlier ones at the same depth
+    for (int l = 0; l < item.layer_count; ++l) pack.add_reflection(texture, item.layers[l], depth);
 }
 
 // ---- block ----

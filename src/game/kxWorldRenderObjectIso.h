@@ -9,15 +9,20 @@
 
 class kxWorldRenderBatcherPack;
 
-// What one reflective overlay shows: up to 8 polygons, emitted back to front.
+// What one reflective overlay shows: up to 8 images, one a character with all its layers,
+// emitted back to front.
 class kxWorldReflection {
 public:
-    enum { MAX_ITEMS = 8 };
+    enum { MAX_ITEMS = 8, MAX_LAYERS = kxWorldRenderObjectMulti::MAX_LAYERS };
     struct Item {
-        kxDoubleSprite polygon;
+        kxDoubleSprite layers[MAX_LAYERS];  // in the character's layer order
+        int layer_count = 0;
         kxFixedCube cube;
-        kxFixedBox screen_box;
+        kxFixedBox screen_box;  // what its layers cover
         uint8_t emitted = 0;
+
+        // The next layer; null when all are held.
+        kxDoubleSprite* add_layer() { return layer_count < MAX_LAYERS ? &layers[layer_count++] : nullptr; }
     };
 
     void clear() { count = 0; }
@@ -26,6 +31,10 @@ public:
         if (count >= MAX_ITEMS) return nullptr;
         items[count] = Item();
         return &items[count++];
+    }
+    // Takes back the last item added (one that got no layer).
+    void drop_last() {
+        if (count > 0) --count;
     }
     int get_count() const { return count; }
     Item& get_item(int i) { return items[i]; }

@@ -628,17 +628,21 @@ bool kxWorldStaticObject::add_mirror_images(kxWorldRenderer& renderer, int i, kx
             reflection->texture = image.get_texture();
             reflection->owner_texture = parts[i].object->get_texture();
         }
+        // one image a character: all its layers, in its layer order
+        kxWorldReflection::Item* item = reflection->add_item();
+        if (!item) return true;  // the slot is full: the rest are not shown
+        item->cube = image.get_bounds();
         for (int l = 0; l < image.get_layer_count(); ++l) {
             const kxSprite& layer = image.get_layer(l);
             const kxFixedBox clipped = kxFixedBox::get_intersection(layer.get_bounds_unscaled().get_fixed_box(), glass);
             if (clipped.get_width() <= kxFixed::zero || clipped.get_height() <= kxFixed::zero) continue;
-            kxWorldReflection::Item* item = reflection->add_item();
-            if (!item) return true;  // the slot is full: the rest are not shown
-            item->polygon.set_rect(clipped.get_rect(), layer, glass_sprite);
-            item->polygon.color = color;
-            item->cube = image.get_bounds();
-            item->screen_box = clipped;
+            kxDoubleSprite* polygon = item->add_layer();
+            if (!polygon) break;
+            polygon->set_rect(clipped.get_rect(), layer, glass_sprite);
+            polygon->color = color;
+            item->screen_box = item->layer_count == 1 ? clipped : kxFixedBox::get_union(item->screen_box, clipped);
         }
+        if (item->layer_count == 0) reflection->drop_last();
     }
     return true;
 }

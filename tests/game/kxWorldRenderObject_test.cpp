@@ -240,8 +240,9 @@ TEST_F(RenderPackTest, ReflectionItemsEmitBehindFirst) {
     kxWorldReflection r;
     auto add = [&](float x, const kxFixedCube& c, const kxFixedBox& b) {
         kxWorldReflection::Item* item = r.add_item();
-        item->polygon.count = 4;
-        for (int i = 0; i < 4; ++i) item->polygon.positions[i] = kxVector2(x, 0.0f);
+        kxDoubleSprite* polygon = item->add_layer();
+        polygon->count = 4;
+        for (int i = 0; i < 4; ++i) polygon->positions[i] = kxVector2(x, 0.0f);
         item->cube = c;
         item->screen_box = b;
     };
@@ -266,21 +267,23 @@ TEST_F(RenderPackTest, ReflectionItemsEmitBehindFirst) {
     EXPECT_EQ(opaque->get_reflect_batcher().get_count(), n);
 }
 
-// A layered character fills one item per layer, all with its cube: they go out in their order
-// (body, clothes, hair), so that each layer is drawn over the one before, also when another
-// character's image comes between them in the emission.
+// A layered character fills one item with a layer each: they go out in their order (body,
+// clothes, hair), so that each layer is drawn over the one before, after the images in front.
 TEST_F(RenderPackTest, ReflectionLayersOfOneCharacterKeepTheirOrder) {
     kxWorldReflection r;
-    auto add = [&](float x, const kxFixedCube& c) {
+    auto add = [&](std::initializer_list<float> xs, const kxFixedCube& c) {
         kxWorldReflection::Item* item = r.add_item();
-        item->polygon.count = 4;
-        for (int i = 0; i < 4; ++i) item->polygon.positions[i] = kxVector2(x, 0.0f);
+        for (float x : xs) {
+            kxDoubleSprite* polygon = item->add_layer();
+            polygon->count = 4;
+            for (int i = 0; i < 4; ++i) polygon->positions[i] = kxVector2(x, 0.0f);
+        }
         item->cube = c;
         item->screen_box = box(0, 0, 10, 10);
     };
-    const kxFixedCube behind = cube(0, 20, 0, 10, 30, 10), front = cube(0, 40, 0, 10, 50, 10);
-    for (float x : {1.0f, 2.0f, 3.0f}) add(x, behind);
-    for (float x : {4.0f, 5.0f}) add(x, front);
+    add({1.0f, 2.0f, 3.0f}, cube(0, 20, 0, 10, 30, 10));
+    add({4.0f, 5.0f}, cube(0, 40, 0, 10, 50, 10));
+    EXPECT_EQ(2, r.get_count());
     r.draw_sorted(0.5f, *opaque);
     const auto* v = static_cast<const kxTripleVertex*>(opaque->get_reflect_batcher().get_vertex_bytes());
     const int n = opaque->get_reflect_batcher().get_count();

@@ -74,6 +74,34 @@ struct Shop : testing::Test {
         kxtest::capture_stdout([&] { shop->update(); });
         return hero;
     }
+    // A copy of the keeper with its own id, standing that far from him.
+    kxWorldNpc* add_npc(int id, const kxFixedVector3& offset) {
+        kxObjectPlacement p = keeper()->get_placement();
+        p.id = id;
+        p.position = p.position + offset;
+        return dynamic_cast<kxWorldNpc*>(shop->get_objects().create_object(p));
+    }
+    // The item shows the character whole: its cube, and every layer of its mirror pose in its
+    // order, each layer's picture from that layer's frame.
+    void expect_whole(kxWorldReflection::Item& item, kxWorldNpc& character) {
+        kxWorldRenderObjectMulti pose;
+        character.draw_body(pose, renderer->get_rounding_divisor());
+        ASSERT_GT(pose.get_layer_count(), 0);
+        EXPECT_EQ(character.get_body()->cube, item.cube);
+        ASSERT_EQ(pose.get_layer_count(), item.layer_count);
+        for (int l = 0; l < item.layer_count; ++l) {
+            const kxSpriteData* frame = pose.get_layer(l).sprite_data;
+            ASSERT_NE(nullptr, frame);
+            uint16_t u_min = 65535, u_max = 0, v_min = 65535, v_max = 0;
+            for (const kxTexCoord& t : frame->uvs) {
+                u_min = std::min(u_min, t.u), u_max = std::max(u_max, t.u);
+                v_min = std::min(v_min, t.v), v_max = std::max(v_max, t.v);
+            }
+            for (const kxTexCoord& t : item.layers[l].texa) {
+                EXPECT_TRUE(t.u >= u_min && t.u <= u_max && t.v >= v_min && t.v <= v_max) << frame->get_name() << " " << l;
+            }
+        }
+    }
     std::string draw_frame() {
         return kxtest::capture_stdout([&] {
             const kxFixedVector2 corner = mirror()->get_bounds().top_left.get_xy() - kxFixedVector2(148, 132);
@@ -99,11 +127,13 @@ TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     const kxStaticObjectOverlay& overlay = m->get_part(0).overlays[0];
     ASSERT_NE(nullptr, overlay.layer.reflection);
     kxWorldReflection& r = *overlay.layer.reflection;
-    // the keeper's body, clothes and hair (the NPCs come first), then the hero's four layers
+    // an image of the keeper (the NPCs come first) with his body, clothes and hair, then one of
+    // the hero with his four layers
     const int keeper_layers = keeper()->get_body_render().get_layer_count();
     ASSERT_EQ(3, keeper_layers);
-    ASSERT_EQ(keeper_layers + 4, r.get_count());
-    for (int k = 0; k < keeper_layers; ++k) EXPECT_EQ(keeper()->get_body()->cube, r.get_item(k).cube) << k;
+    ASSERT_EQ(2, r.get_count());
+    EXPECT_EQ(keeper()->get_body()->cube, r.get_item(0).cube);
+    EXPECT_EQ(keeper_layers, r.get_item(0).layer_count);
     const kxFixedCube body = hero.get_body()->cube;
     kxCharactersData& characters = database->get_characters();
     EXPECT_EQ(&characters.get_texture(), r.texture);
@@ -120,22 +150,27 @@ TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     // his front, flipped: each layer's u runs right to left over its down frame's columns; the
     // backpack, behind him when he faces the camera, comes first
     const char* front[] = {"kid_pack_idle_d_0", "kid_body_idle_d_0", "kid_idle_d_0", "kid_hair_idle_d_0"};
+    const kxWorldReflection::Item& item = r.get_item(1);
+    EXPECT_EQ(body, item.cube);
+    ASSERT_EQ(4, item.layer_count);
+    EXPECT_EQ(kxFixedBox::get_intersection(image, glass_box), item.screen_box);
     for (int l = 0; l < 4; ++l) {
-        const kxWorldReflection::Item& item = r.get_item(keeper_layers + l);
-        EXPECT_EQ(body, item.cube);
+        const kxDoubleSprite& polygon = item.layers[l];
         const kxSpriteData* frame = characters.get_sprites().get_sprite_data(front[l]);
         uint16_t u_min = 65535, u_max = 0;
         for (const kxTexCoord& t : frame->uvs) {
             u_min = std::min(u_min, t.u);
             u_max = std::max(u_max, t.u);
         }
-        for (const kxTexCoord& t : item.polygon.texa) {
+        for (const kxTexCoord& t : polygon.texa) {
             EXPECT_GE(t.u, u_min) << front[l];
             EXPECT_LE(t.u, u_max) << front[l];
         }
-        EXPECT_GT(item.polygon.texa[0].u, item.polygon.texa[3].u) << front[l];
-        EXPECT_EQ(m->get_part(0).object->get_sprite().color, item.polygon.color);
-        EXPECT_EQ(kxFixedBox::get_intersection(image, glass_box), item.screen_box) << front[l];
+        EXPECT_GT(polygon.texa[0].u, polygon.texa[3].u) << front[l];
+        EXPECT_EQ(m->get_part(0).object->get_sprite().color, polygon.color);
+        // each layer cut to the glass where the picture lies
+        const kxFixedBox cut = kxFixedBox::get_intersection(image, glass_box);
+        EXPECT_EQ(cut.top_left.get_vector2(), polygon.positions[0]) << front[l];
         EXPECT_TRUE(glass_box.contains(item.screen_box.top_left) && glass_box.contains(item.screen_box.bottom_right));
     }
 
@@ -150,7 +185,55 @@ TEST_F(Shop, AHeroInFrontFillsOneReflectionWithHisMirrorPose) {
     kxtest::capture_stdout([&] { shop->update(); });
     draw_frame();
     ASSERT_NE(nullptr, overlay.layer.reflection);
-    EXPECT_EQ(keeper_layers, overlay.layer.reflection->get_count());
+    ASSERT_EQ(1, overlay.layer.reflection->get_count());
+    EXPECT_EQ(keeper_layers, overlay.layer.reflection->get_item(0).layer_count);
+}
+
+// Four characters before the glass, the hero among them: each gets one image of the slot
+// holding all of its layers (13 layers in all, more than the slot's 8 images).
+TEST_F(Shop, FourCharactersBeforeTheGlassAreEachMirroredWhole) {
+    ASSERT_NE(nullptr, mirror());
+    ASSERT_NE(nullptr, keeper());
+    kxWorldNpc* second = add_npc(200, kxFixedVector3(-16, 32, 0));
+    kxWorldNpc* third = add_npc(201, kxFixedVector3(-48, 32, 0));
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(nullptr, third);
+    kxWorldHero& hero = enter(beside_keeper(), 6);
+    EXPECT_EQ("", draw_frame());
+    kxWorldReflection* r = mirror()->get_part(0).overlays[0].layer.reflection;
+    ASSERT_NE(nullptr, r);
+    kxWorldCharacterList found;
+    shop->get_objects().find_characters_in(mirror()->get_mirror_volume(0, mirror()->get_placed_overlay(0, 0)), found);
+    ASSERT_EQ(4, found.count);
+    EXPECT_EQ(&hero, found.characters[3]);
+    ASSERT_EQ(4, r->get_count());
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        expect_whole(r->get_item(c), *found.characters[c]);
+    }
+}
+
+// Two heroes and the keeper: the second hero shows all four of his layers too.
+TEST_F(Shop, TwoHeroesAndTheKeeperAreEachMirroredWhole) {
+    ASSERT_NE(nullptr, mirror());
+    ASSERT_NE(nullptr, keeper());
+    pack.enable_hero(1, 1);
+    kxWorldHero& first = enter(beside_keeper(), 6);
+    kxWorldHero& second = pack.get_hero(1);
+    ASSERT_NE(nullptr, second.get_body());
+    second.get_motion().place(keeper_foot() + kxFixedVector3(-16, 32, 0), 6);
+    kxtest::capture_stdout([&] { shop->update(); });
+    EXPECT_EQ("", draw_frame());
+    kxWorldReflection* r = mirror()->get_part(0).overlays[0].layer.reflection;
+    ASSERT_NE(nullptr, r);
+    ASSERT_EQ(3, r->get_count());
+    expect_whole(r->get_item(0), *keeper());
+    kxWorldHero* heroes[2] = {&first, &second};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(4, r->get_item(1 + k).layer_count);
+        expect_whole(r->get_item(1 + k), *heroes[k]);
+    }
 }
 
 // Sixteen more mirrors on the sample one's spot: sixteen take the frame's slots, the last one

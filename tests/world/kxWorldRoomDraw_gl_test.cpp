@@ -180,11 +180,11 @@ TEST_F(SampleRoomGl, TheHeroInFrontOfTheShopMirror) {
     };
     const std::vector<unsigned char> with_hero = frame(keeper - kxFixedVector3(32, 0, 0));
     kxtest::GlContext::keep_png("screenshots/shop_mirror.png", W, H);
-    // the middle of his image behind the glass (the keeper's three layers come first, then his
-    // four), on the screen
+    // the middle of his image behind the glass (the keeper's comes first, then his), on the
+    // screen
     kxWorldReflection* reflection = mirror->get_part(0).overlays[0].layer.reflection;
     ASSERT_NE(nullptr, reflection);
-    ASSERT_EQ(3 + 4, reflection->get_count());
+    ASSERT_EQ(2, reflection->get_count());
     const kxFixedBox shown = reflection->get_item(reflection->get_count() - 1).screen_box;
     const kxFixedVector2 centre = shown.get_anchor_point(4) - camera.top_left;
     const std::vector<unsigned char> without = frame(keeper + kxFixedVector3(184, 96, 0));
@@ -194,6 +194,18 @@ TEST_F(SampleRoomGl, TheHeroInFrontOfTheShopMirror) {
     // the kid's blue against the pale glass
     EXPECT_GT(his.b, his.r + 40) << int(his.r) << " " << int(his.g) << " " << int(his.b);
     EXPECT_GT(glass.r, his.r + 60) << int(glass.r) << " " << int(his.r);
+
+    // two more like the keeper, nearer the glass's left edge: four characters, each one image
+    kxObjectPlacement p = shop->get_objects().get_npc(22)->get_placement();
+    for (int k = 0; k < 2; ++k) {
+        p.id = 200 + k;
+        p.position = shop->get_objects().get_npc(22)->get_placement().position + kxFixedVector3(-16 - 32 * k, 32, 0);
+        ASSERT_NE(nullptr, shop->get_objects().create_object(p));
+    }
+    const std::vector<unsigned char> four = frame(keeper - kxFixedVector3(32, 0, 0));
+    kxtest::GlContext::keep_png("screenshots/shop_mirror_four.png", W, H);
+    ASSERT_EQ(4, mirror->get_part(0).overlays[0].layer.reflection->get_count());
+    EXPECT_NE(with_hero, four);
     pack.remove_all();
 }
 
