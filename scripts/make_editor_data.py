@@ -3,7 +3,8 @@
 committed, change this script and run it again instead of editing them):
 
 - Data/block_editor.xml: the block editor's settings: the workshop room (an 8 x 6 plane of 48
-  pixel tiles) under Maps/, its surface picture, tilesets and the town's tileset;
+  pixel tiles) under Maps/, its surface picture, tilesets and the town's tileset, and the fade
+  range the town atlas carries template tiles for (wkblocks.FADE_RANGE);
 - Data/Maps/workshop/workshop_blocks.xml: the 8 x 6 floor at level 0 and, one level up
   (z -1), one block of each of the 13 shapes: kinds 0-7 on row 1, kinds 8-12 on row 3;
 - Data/Maps/workshop_surface.png (384 x 288, a grid over the plane) and its one-sprite atlas
@@ -29,6 +30,7 @@ Standard library only (and scripts/wkimage.py).
 
 import os
 
+from wkblocks import FADE_RANGE
 from wkimage import Image
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Data")
@@ -54,7 +56,7 @@ BLOCK_EDITOR = """<?xml version="1.0" encoding="UTF-8"?>
 <block_editor>
 	<surface image="Maps/workshop_surface.png" sprite="Maps/workshop_surface.xml" picture="workshop_surface"/>
 	<plane w="%d" h="%d"/>
-	<stats mouse_speed="-3.0" move_speed="25.0" tile_size="%d" min_z="-6" max_z="11"/>
+	<stats mouse_speed="-3.0" move_speed="25.0" tile_size="%d" min_z="%d" max_z="%d"/>
 	<file path="Maps" name="workshop"/>
 	<main_set image="workshop_tiles.png" set="workshop_tiles.tsx"/>
 	<object_set set="basic_objects.tsx"/>
@@ -64,7 +66,7 @@ BLOCK_EDITOR = """<?xml version="1.0" encoding="UTF-8"?>
 		<set name="town_tiles.tsx"/>
 	</sets>
 </block_editor>
-""" % (PLANE_W, PLANE_H, TILE)
+""" % ((PLANE_W, PLANE_H, TILE) + FADE_RANGE)
 
 
 def make_block_editor():

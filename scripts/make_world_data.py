@@ -41,6 +41,7 @@ import sys
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wkblocks  # noqa: E402
 import wkedges  # noqa: E402
 from wkedges import edge_blocks, tile_layer  # noqa: E402
 
@@ -676,11 +677,11 @@ OBJECT_TILE_MARKS = {6: (90, 90, 200), 7: (200, 40, 30), 8: (230, 200, 60), 9: (
 # paint by k / 47. Its tileset names tile i's sprite "template_tiles_" + the index of the first
 # tile with the same pixels, and the maps the editor writes give blocks these tiles, so the town
 # atlas carries them: the rows of the levels a room can have (the shade row of a level runs over
-# the fade range -5 to 10 of the block shapes and stops at its ends), every code of each, under
-# every name those tiles can have. The pixels follow the editor's drawing exactly (a collision
-# test compares them), so that tiles it finds identical are identical here too.
+# the block editor's fade range, wkblocks.FADE_RANGE, and stops at its ends), every code of each,
+# under every name those tiles can have. The pixels follow the editor's drawing exactly (a
+# collision test compares them), so that tiles it finds identical are identical here too.
 TEMPLATE_SIZE = 48
-TEMPLATE_FADE = (-5, 10)
+TEMPLATE_FADE = wkblocks.FADE_RANGE
 NONE, GROUND, WALL, HILL, SIDE, MARK = range(6)
 TEMPLATE_PAINTS = [(0, 0, 0, 0), (0, 255, 0, 255), (131, 41, 53, 255), (0, 127, 0, 255), (98, 30, 39, 255),
                    (0, 0, 127, 255)]

@@ -800,14 +800,18 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
 #include "game/kxGameStateManager.h"
 #include "game/kxMainMenuState.h"
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "support/kxBlockSet.h"
+#include "support/kxGameDriver.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestInput.h"
 #include "tools/block_editor/kxBlockEditorState.h"
 #include "world/kxTiledMap.h"
+#include "world/kxWorldTileContainer.h"
 
 namespace {
 
@@ -1094,6 +1098,131 @@ TEST_F(StreetShiftS, TheMapAndTheBlocksAreWrittenTogetherOrNotAtAll) {
         EXPECT_FALSE(std::filesystem::exists(map_fails ? blocks_path() + ".tmp" : map_path() + ".tmp"));
         std::filesystem::remove_all(temp.file("Maps"));
     }
+}
+
+// With the shipped editor settings, a cube at every level they allow (and one past each end,
+// where the shade stops) on the street, saved with Shift+S over the template tiles: the game
+// loads the street without a "lacks" line, and every template cell draws the atlas sprite
+// whose pixels are the editor's tile of that cell, in the shade row of each cube's level.
+TEST(BlockEditorShippedLevels, EveryLevelDrawsAsItselfInTheGame) {
+    namespace fs = std::filesystem;
+    kxtest::TempDir dir;
+    fs::copy(kxtest::source_dir() + "/Data", dir.file("Data"), fs::copy_options::recursive);
+    kxFolderControl folders;
+    folders.set_base_folder((dir.file("Data") + "/").c_str());
+    const std::string maps = dir.file("Data/Maps/");
+
+    // the shipped settings, pointed at the street
+    std::string text = kxtest::read_file(kxtest::source_dir() + "/Data/block_editor.xml");
+    const std::string name = "name=\"workshop\"";
+    ASSERT_NE(text.find(name), std::string::npos);
+    text.replace(text.find(name), name.size(), "name=\"street\"");
+    ASSERT_TRUE(kxtest::write_file(dir.file("Data/block_editor.xml"), text));
+
+    std::vector<int> levels;
+    std::set<int> rows;  // the shade rows the levels give
+    {
+        kxFakeEngine engine;
+        engine.init();
+        std::unique_ptr<kxBlockEditorState> state(new kxBlockEditorState());
+        kxtest::capture_stdout([&] { state->init(nullptr); });
+        EXPECT_NE(kxtest::capture_stdout([&] { state->enter(); }).find("loaded!\n"), std::string::npos);
+        const kxBlockEditorSettings& s = state->settings;
+        ASSERT_LT(s.min_z, s.max_z);
+        for (int z = s.min_z - 1; z <= s.max_z + 1; ++z) {
+            levels.push_back(z);
+            rows.insert(state->get_bases().get_shade_row_offset(z) / 48);
+            // each in a column of its own, right of the street
+            state->tools.place_block(kxIntVector3(12 + z - s.min_z, 3, z), 0, true);
+            ASSERT_EQ(state->get_world().container.get_block_types(kxIntVector3(12 + z - s.min_z, 3, z)).x, 0);
+        }
+        // the template tiles' pixels as the editor draws them, and their tileset
+        ASSERT_TRUE(state->get_bases().write_template_tiles(48));
+        std::string tsx = "<tileset name=\"template_tiles\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2304\" "
+                          "columns=\"48\"><image source=\"template_tiles.png\" width=\"2304\" height=\"2304\"/>";
+        for (int i = 0; i < 2304; ++i)
+            tsx += "<tile id=\"" + std::to_string(i) + "\"><properties><property name=\"sprite\" value=\"template_tiles_" +
+                   std::to_string(i) + "\"/></properties></tile>";
+        ASSERT_TRUE(kxtest::write_file(maps + "template_tiles.tsx", tsx + "</tileset>"));
+        EXPECT_EQ(kxtest::capture_stdout([&] {
+                      kxBlockEditorFiles::save_map(state->settings, state->get_world().container, state->get_bases());
+                  }),
+                  "rewrote tiled xml!\nsaved blocks xml!\n");
+        state.reset();
+    }
+
+    kxTiledMap map;
+    kxtest::capture_stdout([&] { map.load((maps + "street/street.tmx").c_str()); });
+    kxTiledSet* templates = map.get_tileset("template_tiles");
+    ASSERT_NE(templates, nullptr);
+    const int first = templates->get_first_gid();
+
+    kxImageSDL town, tiles;
+    town.load((maps + "town.png").c_str());
+    tiles.load((maps + "template_tiles.png").c_str());
+    ASSERT_TRUE(town.is_created() && tiles.is_created());
+    kxXmlDocument atlas;
+    ASSERT_TRUE(atlas.read_file((maps + "town.xml").c_str()));
+    // a 48 x 48 picture's pixels, clear ones as clear black
+    const auto picture = [](kxImage& image, int left, int top) {
+        std::string out(48 * 48 * 4, '\0');
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                unsigned char p[4] = {};
+                image.get_pixel(p, left + x, top + y);
+                if (p[3] != 0) memcpy(&out[static_cast<size_t>(y * 48 + x) * 4], p, 4);
+            }
+        return out;
+    };
+    const auto atlas_picture = [&](const char* sprite) {
+        for (kxXmlNode n = atlas.get_root().get_child("sprite"); n.is_valid(); n = n.get_next("sprite"))
+            if (strcmp(n.get_string("n"), sprite) == 0) return picture(town, n.get_int("x"), n.get_int("y"));
+        return std::string("no sprite");
+    };
+
+    kxtest::GameDriver game;
+    for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);
+    int checked = 0;
+    std::set<int> drawn_rows;
+    game.on_poll = [&](int frame) {
+        kxWorld* w = game.world();
+        if (!w) return;
+        if (!w->is_game_running()) {
+            if (frame % 8 <= 1) game.queue_event(kxtest::key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
+            return;
+        }
+        kxWorldRoom* room = w->get_runner().get_current_room();
+        if (!room || room->get_id() != 1 || checked > 0) return;
+        const kxPair origin = room->get_tiles().get_grid_bounds().top_left;
+        for (int level = 0;; ++level) {
+            kxTiledLayer* layer = map.get_layer(("layer_" + std::to_string(level)).c_str());
+            if (!layer) break;
+            int index = 0;
+            while (kxTiledCell* cell = layer->next_cell(index)) {
+                if (cell->gid < first) continue;
+                const int id = cell->gid - first;
+                SCOPED_TRACE("tile " + std::to_string(id) + " at " + std::to_string(cell->x) + ", " +
+                             std::to_string(cell->y) + " on " + std::to_string(level));
+                kxWorldTileContainer::SliceList l;
+                room->get_tiles().get_slices_at(kxPair(origin.x + cell->x, origin.y + cell->y), l);
+                ASSERT_GT(l.count, level);
+                const kxWorldTileSlice* s = l.items[level];
+                const kxSpriteData* sprite = s->get_row(origin.y + cell->y - s->get_first_row()).sprite;
+                ASSERT_NE(sprite, nullptr);
+                EXPECT_TRUE(atlas_picture(sprite->get_name()) == picture(tiles, id % 48 * 48, id / 48 * 48))
+                    << sprite->get_name();
+                drawn_rows.insert(id / 48);
+                ++checked;
+            }
+        }
+        game.quit();
+    };
+    ASSERT_TRUE(game.run(2000));
+    EXPECT_EQ(game.out.find("lacks"), std::string::npos) << game.out.substr(0, 3000);
+    EXPECT_EQ(game.out.find("names sprite"), std::string::npos) << game.out.substr(0, 3000);
+    // every cube's top and front
+    EXPECT_GE(checked, 2 * static_cast<int>(levels.size())) << game.out.substr(0, 3000);
+    for (int row : rows) EXPECT_EQ(drawn_rows.count(row), 1u) << "row " << row;
 }
 
 TEST_F(BlockEditorStateTest, ShiftCommandsRunInTableOrderAndLoadRestoresTheFile) {
