@@ -216,6 +216,34 @@ void BM_Place_SortAfterAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_Place_SortAfterAppend)->Unit(benchmark::kMicrosecond);
 
+// ---- placing rooms with many walls ----
+
+// Pillars one cell wide on a 3-cell pitch, 16 levels high, each outlined by its own walls:
+// side 5 gives 400 blocks and 100 walls, side 16 4,096 blocks and 1,024 walls (the pool's
+// capacity). Every placement merges its sides into the walls of its pillar; the cost per
+// block should not grow with the walls the room already has.
+void BM_PlacePillars(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    kxCollisionBlockBases bases;
+    bases.create_bases(k_tile);
+    std::unique_ptr<kxCollisionBlockContainer> c(new kxCollisionBlockContainer);
+    c->set_shapes(&bases);
+    int blocks = 0;
+    for (auto _ : state) {
+        c->set_tile_size(k_tile);
+        for (int z = 0; z > -16; --z)
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) c->add_block(kxIntVector3(x * 3, y * 3, z), BLOCK_SHAPE_CUBE);
+        blocks = c->get_block_pool().get_count();
+    }
+    state.counters["blocks"] = blocks;
+    state.counters["walls"] = c->get_wall_count();
+    state.counters["per_block"] =
+        benchmark::Counter(static_cast<double>(blocks) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlacePillars)->Arg(5)->Arg(16)->Unit(benchmark::kMillisecond);
+
 // ---- free points of sloped walls ----
 
 // 10,000 walls 1,000 units long, half along x rising 1..r units over their 1,000, half along y

@@ -137,7 +137,7 @@ void kxCollisionBlockContainer::clear() {
     slice_index_count = 0;
     ++slice_stamp;
     blocks.clear();
-    walls.clear();
+    clear_walls();
 }
 
 void kxCollisionBlockContainer::store_sizes(kxStoreSizes& sizes) {
@@ -921,7 +921,7 @@ bool kxCollisionBlockContainer::load_xml(const kxXmlNode& root, const char* sour
     }
     kxCollisionWall* w = walls.get_first();
     while (w) {
-        if (w->is_zero_length()) w = walls.remove(w);
+        if (w->is_zero_length()) w = delete_wall(w);
         else w = walls.get_next(w);
     }
     register_all_walls();

@@ -301,6 +301,14 @@ private:
     // add_wall_segment and remove_wall_segment of a segment already made.
     void merge_in_segment(kxCollisionWall w);
     void cut_out_segment(const kxCollisionWall& w);
+    // The wall pool through its line index: every wall is added and removed with these.
+    kxCollisionWall* new_wall(const kxCollisionWall& value);
+    kxCollisionWall* delete_wall(kxCollisionWall* wall);
+    void clear_walls();
+    // Of the walls of types 0 to 3 on w's line (and any sharing its bucket), the first in the
+    // pool's list order (the newest) that `take` accepts, among those born before `before`.
+    template <class Take>
+    kxCollisionWall* first_on_line(const kxCollisionWall& w, uint32_t before, Take take);
     kxFixedBox get_wall_pool_box() const;
 
     const kxCollisionBlockBases* shapes = nullptr;
@@ -320,6 +328,16 @@ private:
     mutable int kept_columns_x = 0;
     mutable Columns kept_columns = {};
     kxDataListFixed<kxCollisionWall, MAX_WALLS> walls;
+    // The walls of types 0 to 3 by their line (a merge or a cut only meets walls on its line):
+    // chains of pool index + 1, 0 ending them. A wall's birth number orders it as
+    // the pool's list does (a new wall goes first), so a look-up answers what a walk of the
+    // whole list would.
+    enum { WALL_BUCKETS = 1024 };
+    int wall_bucket_head[WALL_BUCKETS] = {};
+    int wall_bucket_next[MAX_WALLS] = {};
+    uint32_t wall_born[MAX_WALLS] = {};
+    uint32_t wall_births = 0;
+    int diagonal_walls[2] = {0, 0};  // of types 2 and 3
     int tile_size = 0;
     bool neighbour_shaping = true;
     bool whole_columns = false;

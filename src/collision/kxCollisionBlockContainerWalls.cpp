@@ -6,13 +6,85 @@
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher3d.h"
 
-kxCollisionWall* kxCollisionBlockContainer::add_wall(const kxFixedVector2& p, const kxFixedVector2& q) {
+namespace {
+// The line a wall of types 0 to 3 lies on, as one number (unsigned: wraps, never overflows).
+uint32_t line_of(const kxCollisionWall& w) {
+    const kxFixedBox& b = w.get_box();
+    const uint32_t x0 = static_cast<uint32_t>(b.top_left.x.value), y0 = static_cast<uint32_t>(b.top_left.y.value);
+    switch (w.get_type()) {
+    case 0: return y0;
+    case 1: return x0;
+    case 2: return y0 - x0;
+    default: return static_cast<uint32_t>(b.bottom_right.y.value) + x0;
+    }
+}
+
+int bucket_of(const kxCollisionWall& w, int buckets) {
+    const uint32_t h = (line_of(w) * 2654435761u) ^ static_cast<uint32_t>(w.get_type());
+    return static_cast<int>((h ^ (h >> 16)) & static_cast<uint32_t>(buckets - 1));
+}
+}  // namespace
+
+kxCollisionWall* kxCollisionBlockContainer::new_wall(const kxCollisionWall& value) {
     kxCollisionWall* w = walls.alloc();
+    if (!w) return nullptr;
+    *w = value;
+    const int i = walls.get_index(w);
+    wall_born[i] = ++wall_births;
+    const int type = w->get_type();
+    if (type <= 3) {
+        int& head = wall_bucket_head[bucket_of(*w, WALL_BUCKETS)];
+        wall_bucket_next[i] = head;
+        head = i + 1;
+        if (type >= 2) ++diagonal_walls[type - 2];
+    }
+    return w;
+}
+
+kxCollisionWall* kxCollisionBlockContainer::delete_wall(kxCollisionWall* wall) {
+    const int i = walls.get_index(wall);
+    const int type = wall->get_type();
+    if (i >= 0 && type <= 3) {
+        int* link = &wall_bucket_head[bucket_of(*wall, WALL_BUCKETS)];
+        while (*link && *link != i + 1) link = &wall_bucket_next[*link - 1];
+        if (*link) {
+            *link = wall_bucket_next[i];
+            if (type >= 2) --diagonal_walls[type - 2];
+        }
+    }
+    return walls.remove(wall);
+}
+
+void kxCollisionBlockContainer::clear_walls() {
+    walls.clear();
+    for (int& h : wall_bucket_head) h = 0;
+    wall_births = 0;
+    diagonal_walls[0] = diagonal_walls[1] = 0;
+}
+
+template <class Take>
+kxCollisionWall* kxCollisionBlockContainer::first_on_line(const kxCollisionWall& w, uint32_t before, Take take) {
+    kxCollisionWall* best = nullptr;
+    uint32_t best_born = 0;
+    for (int k = wall_bucket_head[bucket_of(w, WALL_BUCKETS)]; k; k = wall_bucket_next[k - 1]) {
+        const uint32_t born = wall_born[k - 1];
+        if (born >= before || (best && born <= best_born)) continue;
+        kxCollisionWall* c = walls.get_at_index(k - 1);
+        if (!take(*c)) continue;
+        best = c;
+        best_born = born;
+    }
+    return best;
+}
+
+kxCollisionWall* kxCollisionBlockContainer::add_wall(const kxFixedVector2& p, const kxFixedVector2& q) {
+    kxCollisionWall value;
+    value.set(p, q);
+    kxCollisionWall* w = new_wall(value);
     if (!w) {
         printf("ERROR: not enough walls.\n");
         return nullptr;
     }
-    w->set(p, q);
     register_wall(w, false);
     return w;
 }
@@ -23,7 +95,7 @@ void kxCollisionBlockContainer::remove_wall(kxCollisionWall* wall) {
         return;
     }
     register_wall(wall, true);
-    walls.remove(wall);
+    delete_wall(wall);
 }
 
 void kxCollisionBlockContainer::register_wall(kxCollisionWall* wall, bool remove) {
@@ -61,14 +133,26 @@ void kxCollisionBlockContainer::add_wall_segment(const kxFixedVector2& p, const 
 }
 
 void kxCollisionBlockContainer::merge_in_segment(kxCollisionWall w) {
-    for (kxCollisionWall& c : walls) {
-        if (!c.can_merge(w)) continue;
-        c.merge(w);
-        for (kxCollisionWall* o = walls.get_first(); o; o = walls.get_next(o)) {
-            if (o == &c || !c.can_merge(*o)) continue;
-            c.merge(*o);
-            walls.remove(o);
-            break;
+    if (w.get_type() > 3) {
+        // another slope merges only with copies of itself, which no line index holds
+        for (kxCollisionWall& c : walls) {
+            if (!c.can_merge(w)) continue;
+            c.merge(w);
+            for (kxCollisionWall* o = walls.get_first(); o; o = walls.get_next(o)) {
+                if (o == &c || !c.can_merge(*o)) continue;
+                c.merge(*o);
+                delete_wall(o);
+                break;
+            }
+            return;
+        }
+    } else if (kxCollisionWall* c = first_on_line(w, ~0u, [&](const kxCollisionWall& x) { return x.can_merge(w); })) {
+        c->merge(w);
+        // the grown wall may now reach the next one along its line
+        kxCollisionWall* o = first_on_line(*c, ~0u, [&](const kxCollisionWall& x) { return &x != c && c->can_merge(x); });
+        if (o) {
+            c->merge(*o);
+            delete_wall(o);
         }
         return;
     }
@@ -76,7 +160,7 @@ void kxCollisionBlockContainer::merge_in_segment(kxCollisionWall w) {
         printf("WHOAH: error: kxCollisionBlockContainer: not enough walls.\n");
         return;
     }
-    *walls.alloc() = w;
+    new_wall(w);
 }
 
 namespace {
@@ -93,16 +177,15 @@ void kxCollisionBlockContainer::remove_wall_segment(const kxFixedVector2& p, con
 
 void kxCollisionBlockContainer::cut_out_segment(const kxCollisionWall& w) {
     const int type = w.get_type();
-    kxCollisionWall* c = walls.get_first();
-    while (c) {
-        if (!c->holds(w)) {
-            c = walls.get_next(c);
-            continue;
-        }
+    if (type > 3) return;  // no wall holds a segment of another slope
+    // the walls that hold w, in list order: a cut changes only the wall it cuts
+    uint32_t before = ~0u;
+    while (kxCollisionWall* c = first_on_line(w, before, [&](const kxCollisionWall& x) { return x.holds(w); })) {
+        before = wall_born[walls.get_index(c)];
         const kxFixedBox cb = c->get_box();
         const kxFixedBox wb = w.get_box();
         if (cb == wb) {
-            walls.remove(c);
+            delete_wall(c);
             return;
         }
         // type 1 runs along y; every other type is cut along x
@@ -141,10 +224,11 @@ void kxCollisionBlockContainer::cut_out_segment(const kxCollisionWall& w) {
                 printf("WHOAH: error: kxCollisionBlockContainer: not enough walls.\n");
                 return;
             }
-            walls.alloc()->set_box(rest, type);
+            kxCollisionWall part;
+            part.set_box(rest, type);
+            new_wall(part);
             return;
         }
-        c = walls.get_next(c);
     }
 }
 
@@ -240,11 +324,8 @@ void kxCollisionBlockContainer::update_walls(kxCollisionBlock* block, bool addin
         bool rising = true, falling = true;
         const kxFixed side = own.get_width();
         if (whole && side > kxFixed::zero && side == own.get_height()) {
-            rising = falling = false;
-            for (const kxCollisionWall& c : walls) {
-                rising = rising || c.get_type() == 2;
-                falling = falling || c.get_type() == 3;
-            }
+            rising = diagonal_walls[0] > 0;
+            falling = diagonal_walls[1] > 0;
         }
         if (rising) cut_out_segment(segment_of(own, 0, 8, whole));
         if (falling) cut_out_segment(segment_of(own, 2, 6, whole));
