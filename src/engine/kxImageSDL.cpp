@@ -15,11 +15,21 @@
 
 // Largest pixel block create accepts (1 GiB).
 static const long long max_image_bytes = 1LL << 30;
+// Largest image a file may hold: the game's atlases are far smaller, and no file under a
+// megabyte then costs more than a few hundred megabytes or a second to decode.
+static const int max_loaded_side = 8192;
+static const long long max_loaded_bytes = 64LL << 20;  // of R, G, B, A pixels
+// The most a format can pack into a byte, at its best: deflate's longest match (258 bytes) in
+// two bits; a QOI run byte of 62 pixels; a JPEG block of 64 pixels in one bit of its first
+// Huffman-coded scan.
+static const unsigned long long deflate_bytes_per_byte = 1032;
+static const unsigned long long qoi_pixels_per_byte = 62;
+static const unsigned long long jpeg_pixels_per_byte = 512;
 
-int kxImageSDL::max_texture_size = 16384;
+int kxImageSDL::max_texture_size = max_loaded_side;
 
 void kxImageSDL::set_max_texture_size(int size) {
-    if (size > 0) max_texture_size = size;
+    if (size > 0) max_texture_size = size < max_loaded_side ? size : max_loaded_side;
 }
 
 bool kxImageSDL::read_png_size(const void* data, size_t size, unsigned& width, unsigned& height) {
@@ -38,7 +48,9 @@ static unsigned read_le32(const unsigned char* p) { return read_le16(p) | (read_
 static unsigned read_be32(const unsigned char* p) { return (read_be16(p) << 16) | read_be16(p + 2); }
 
 // Walks a JPEG's segments to its first frame header; false when it lies past the bytes given.
-static bool read_jpeg_size(const unsigned char* p, size_t size, unsigned& width, unsigned& height) {
+// The frame's marker tells how it is coded.
+static bool read_jpeg_frame(const unsigned char* p, size_t size, unsigned& width, unsigned& height,
+                            unsigned char& frame_marker) {
     size_t at = 2;
     while (at + 4 <= size) {
         if (p[at] != 0xFF) return false;
@@ -58,6 +70,7 @@ static bool read_jpeg_size(const unsigned char* p, size_t size, unsigned& width,
             if (at + 9 > size || length < 7) return false;
             height = read_be16(p + at + 5);
             width = read_be16(p + at + 7);
+            frame_marker = marker;
             return true;
         }
         if (length < 2) return false;
@@ -92,8 +105,38 @@ bool kxImageSDL::read_image_size(const void* data, size_t size, unsigned& width,
         height = read_be32(p + 8);
         return true;
     }
-    if (size >= 4 && p[0] == 0xFF && p[1] == 0xD8) return read_jpeg_size(p, size, width, height);
+    unsigned char frame = 0;
+    if (size >= 4 && p[0] == 0xFF && p[1] == 0xD8) return read_jpeg_frame(p, size, width, height, frame);
     return false;
+}
+
+// Whether total bytes can hold a picture of w x h as the header at p (size bytes of it) codes
+// it. Without a sound bound (a BMP's run-length codes, an arithmetic-coded JPEG, GIF) it can.
+static bool fits_in_bytes(const unsigned char* p, size_t size, size_t total, unsigned w, unsigned h) {
+    const unsigned long long pixels = 1ULL * w * h, bytes = total;
+    if (size >= 26 && p[0] == 137 && p[1] == 'P') {
+        static const unsigned channels[7] = {1, 1, 3, 1, 2, 1, 4};  // by colour type
+        const unsigned depth = p[24] ? p[24] : 1, bits = depth * (p[25] < 7 ? channels[p[25]] : 1);
+        return pixels * bits / 8 <= deflate_bytes_per_byte * bytes;
+    }
+    if (p[0] == 'B') {
+        const bool core = read_le32(p + 14) == 12;
+        unsigned bpp = core ? read_le16(p + 24) : (size >= 30 ? read_le16(p + 28) : 1);
+        const unsigned compression = core || size < 34 ? 0 : read_le32(p + 30);
+        if (compression != 0 && compression != 3 && compression != 6) return true;  // coded rows
+        if (bpp == 0) bpp = 1;
+        // the rows, each padded to four bytes, from the pixel data's offset on
+        const unsigned long long row = (1ULL * w * bpp + 31) / 32 * 4;
+        return read_le32(p + 10) + row * h <= bytes;
+    }
+    if (p[0] == 'q') return bytes >= 22 && pixels <= qoi_pixels_per_byte * (bytes - 22);  // 14-byte header, 8-byte end
+    unsigned jw = 0, jh = 0;
+    unsigned char frame = 0;
+    if (p[0] == 0xFF && read_jpeg_frame(p, size, jw, jh, frame)) {
+        const bool arithmetic = frame >= 0xC9;
+        return arithmetic || pixels <= jpeg_pixels_per_byte * bytes;
+    }
+    return true;
 }
 
 // The SDL_image decoder of the data: formats whose sizes read_image_size reads, but GIF, whose
@@ -108,17 +151,24 @@ static kxImageSDL::Decoder sdl_image_decoder(const unsigned char* p, size_t size
     return IMG_LoadJPG_RW;
 }
 
-bool kxImageSDL::check_image_size(const void* data, size_t size, const char* what) {
+bool kxImageSDL::check_image_size(const void* data, size_t size, const char* what, size_t total) {
     unsigned w = 0, h = 0;
     // formats without a header read here (or a header past the bytes given) are not decoded at all
     if (!read_image_size(data, size, w, h)) return true;
+    if (total < size) total = size;
     const unsigned long long bytes = 4ULL * w * h;
     const unsigned side = static_cast<unsigned>(max_texture_size);
-    if (bytes <= static_cast<unsigned long long>(max_image_bytes) && w <= side && h <= side) return true;
-    // decoding alone would take the memory: refused from its header
-    kxDataReport::print(
-        "Error kxImageSDL: image %s of %u x %u pixels is over the limits (%lld bytes, %d pixels a side)\n", what, w, h,
-        max_image_bytes, max_texture_size);
+    if (bytes > static_cast<unsigned long long>(max_loaded_bytes) || w > side || h > side) {
+        // decoding alone would take the memory: refused from its header
+        kxDataReport::print(
+            "Error kxImageSDL: image %s of %u x %u pixels is over the limits (%lld bytes, %d pixels a side)\n", what, w,
+            h, max_loaded_bytes, max_texture_size);
+        return false;
+    }
+    if (fits_in_bytes(static_cast<const unsigned char*>(data), size, total, w, h)) return true;
+    // the decoder would make up the rest of the picture from nothing
+    kxDataReport::print("Error kxImageSDL: image %s of %u x %u pixels is more than its %zu bytes can hold\n", what, w,
+                        h, total);
     return false;
 }
 
@@ -185,6 +235,12 @@ static bool take_plain_png(const unsigned char* p, size_t size, unsigned char*& 
     // as libspng is told to skip it
     if (z[0] != 0x78 || (z[1] & 0x20) != 0 || ((unsigned(z[0]) << 8) | z[1]) % 31 != 0) return false;
     const size_t row = 4ULL * w, filtered = (row + 1) * h;
+    // sized from a header checked against the limits and against what the IDATs can inflate to
+    if (w > static_cast<unsigned>(kxImageSDL::get_max_texture_size()) ||
+        h > static_cast<unsigned>(kxImageSDL::get_max_texture_size()) ||
+        4ULL * w * h > static_cast<unsigned long long>(max_loaded_bytes) ||
+        filtered > deflate_bytes_per_byte * idat_bytes)
+        return false;
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (!inflater) return false;
     unsigned char* out = new unsigned char[filtered];
@@ -242,10 +298,12 @@ bool kxImageSDL::take_png(const void* data, size_t size) {
         if (!ctx) return false;
         // as libpng: a damaged critical chunk fails, a damaged ancillary one is skipped
         spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+        spng_set_image_limits(ctx, static_cast<uint32_t>(max_texture_size), static_cast<uint32_t>(max_texture_size));
         size_t bytes = 0;
         spng_ihdr header;
         ok = spng_set_png_buffer(ctx, data, size) == 0 && spng_get_ihdr(ctx, &header) == 0 &&
-             spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes) == 0 && bytes == 4ULL * header.width * header.height;
+             spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes) == 0 && bytes == 4ULL * header.width * header.height &&
+             bytes <= static_cast<size_t>(max_loaded_bytes);
         if (ok) {
             own_pixels = new unsigned char[bytes];
             // the chunks after the image too, up to the end: a damaged IDAT's checksum is read there
@@ -317,7 +375,11 @@ kxImageSDL::Decoder kxImageSDL::stream_decoder(SDL_RWops* stream) {
     unsigned char head[4096];  // room for a JPEG's frame header after its usual segments
     const Sint64 at = SDL_RWtell(stream);
     const size_t got = SDL_RWread(stream, head, 1, sizeof head);
-    if (at < 0 || SDL_RWseek(stream, at, RW_SEEK_SET) < 0 || !check_image_size(head, got, "data")) return nullptr;
+    // the bytes the image may take: up to the stream's end (what was peeked at when unknown)
+    const Sint64 end = SDL_RWsize(stream);
+    const size_t total = end > at ? static_cast<size_t>(end - at) : got;
+    if (at < 0 || SDL_RWseek(stream, at, RW_SEEK_SET) < 0 || !check_image_size(head, got, "data", total))
+        return nullptr;
     unsigned w = 0, h = 0;
     return read_png_size(head, got, w, h) ? IMG_LoadPNG_RW : sdl_image_decoder(head, got);
 }

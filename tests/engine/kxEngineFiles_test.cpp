@@ -163,19 +163,21 @@ TEST_F(EngineFilesTest, PngSizeFromTheHeaderAgainstTheImageAndTextureLimits) {
         int max_side;
         bool allowed;
     } cases[] = {
-        {16384, 16384, 16384, true},  // exactly 1 GiB of RGBA
-        {16385, 1, 16384, false},     {1, 16385, 16384, false},
-        {30000, 30000, 16384, false}, {30000, 30000, 32768, false},  // 3.4 GiB
-        {20000, 100, 32768, true},    {8193, 1, 8192, false},
-        {8192, 1, 8192, true},        {0xFFFFFFFFu, 0xFFFFFFFFu, 16384, false},
+        {8192, 2048, 16384, true},    // exactly 64 MiB of RGBA; a larger GL limit is held to 8192
+        {8192, 2049, 16384, false},   {2049, 8192, 16384, false},
+        {8193, 1, 16384, false},      {1, 8193, 16384, false},
+        {30000, 30000, 16384, false}, {30000, 30000, 32768, false},
+        {4096, 1, 4096, true},        {4097, 1, 4096, false},  // a smaller GL limit holds
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 16384, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", side " + std::to_string(c.max_side));
         kxImageSDL::set_max_texture_size(c.max_side);
         const std::string png = png_header_of_size(c.w, c.h);
         bool allowed = false;
-        const std::string out =
-            kxtest::capture_stdout([&] { allowed = kxImageSDL::check_image_size(png.data(), png.size(), "x"); });
+        // as if the file were large enough to hold its picture
+        const std::string out = kxtest::capture_stdout(
+            [&] { allowed = kxImageSDL::check_image_size(png.data(), png.size(), "x", size_t(1) << 30); });
         EXPECT_EQ(allowed, c.allowed);
         EXPECT_EQ(out.empty(), c.allowed);
     }
@@ -204,6 +206,7 @@ TEST_F(EngineFilesTest, OtherFormatsAreCheckedFromTheirHeadersToo) {
     const std::string gif_big = std::string("GIF89a") + char(0xFF) + char(0xFF) + char(0xFF) + char(0xFF);
     const std::string gif_small = std::string("GIF87a") + char(16) + char(0) + char(8) + char(0);
     const std::string qoi_big = std::string("qoif") + std::string{0, 1, 0, 0} + std::string{0, 1, 0, 0};
+    // each header at the start of a file of a megabyte
     const struct {
         const char* name;
         std::string data;
@@ -223,7 +226,7 @@ TEST_F(EngineFilesTest, OtherFormatsAreCheckedFromTheirHeadersToo) {
         SCOPED_TRACE(c.name);
         bool allowed = false;
         const std::string out = kxtest::capture_stdout(
-            [&] { allowed = kxImageSDL::check_image_size(c.data.data(), c.data.size(), "x"); });
+            [&] { allowed = kxImageSDL::check_image_size(c.data.data(), c.data.size(), "x", size_t(1) << 20); });
         EXPECT_EQ(allowed, c.allowed);
         EXPECT_EQ(out.empty(), c.allowed);
     }
@@ -233,7 +236,7 @@ TEST_F(EngineFilesTest, OtherFormatsAreCheckedFromTheirHeadersToo) {
     kxImageSDL image;
     EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }),
               "Error kxImageSDL: image " + path +
-                  " of 30000 x 30000 pixels is over the limits (1073741824 bytes, 16384 pixels a side)\n");
+                  " of 30000 x 30000 pixels is over the limits (67108864 bytes, 8192 pixels a side)\n");
     EXPECT_FALSE(image.is_created());
 }
 
@@ -267,11 +270,75 @@ TEST_F(EngineFilesTest, OnlyFormatsWithACheckedHeaderAreDecoded) {
     EXPECT_FALSE(image.is_created());
 }
 
+// Files of a few bytes whose headers claim pictures their bytes cannot hold, put where the
+// game's character atlas lies: each is refused from its header with one line, from a file and
+// from a stream; honest small files of the same formats still decode.
+static std::string le32(unsigned v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+static std::string bmp_file(int w, int h, size_t total) {
+    std::string b = "BM" + le32(static_cast<unsigned>(total)) + le32(0) + le32(54);
+    b += le32(40) + le32(static_cast<unsigned>(w)) + le32(static_cast<unsigned>(h)) + std::string{1, 0, 24, 0};
+    b += le32(0) + le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    return b + std::string(total - b.size(), '\x40');
+}
+static std::string qoi_file(unsigned w, unsigned h, size_t total) {
+    std::string q = "qoif" + be32(w) + be32(h) + std::string{4, 0};
+    q += std::string{char(0xFF), 10, 20, 30, char(0xFF)};  // one RGBA pixel, then runs
+    const std::string end = std::string(7, '\0') + '\x01';
+    while (q.size() + end.size() < total) q += char(0xC0 | 61);
+    return q + end;
+}
+static std::string jpeg_file(unsigned w, unsigned h, size_t total) {
+    std::string j = jpeg_header(w, h, true);
+    j += std::string{3, 1, 0x22, 0, 2, 0x11, 0, 3, 0x11, 0};  // the frame's three components
+    j += std::string(total - j.size() - 2, '\0');
+    return j + std::string{char(0xFF), char(0xD9)};
+}
+
+TEST_F(EngineFilesTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedBeforeDecoding) {
+    const std::string over = " pixels is over the limits (67108864 bytes, 8192 pixels a side)\n";
+    const struct {
+        const char* name;
+        std::string data;
+        std::string line;  // after "Error kxImageSDL: image <what> of "
+    } cases[] = {
+        {"qoi 16384 x 16384", qoi_file(16384, 16384, 72), "16384 x 16384" + over},
+        {"qoi 2048 x 2048", qoi_file(2048, 2048, 72), "2048 x 2048 pixels is more than its 72 bytes can hold\n"},
+        {"jpeg 16384 x 16384", jpeg_file(16384, 16384, 340), "16384 x 16384" + over},
+        {"jpeg 4096 x 4096", jpeg_file(4096, 4096, 340), "4096 x 4096 pixels is more than its 340 bytes can hold\n"},
+        {"bmp 16384 x -16384", bmp_file(16384, -16384, 118), "16384 x 16384" + over},
+        {"bmp 1024 x -1024", bmp_file(1024, -1024, 118), "1024 x 1024 pixels is more than its 118 bytes can hold\n"},
+        {"bmp 4 x 4 cut", bmp_file(4, 4, 101), "4 x 4 pixels is more than its 101 bytes can hold\n"},
+        {"png 16384 x 16384", png_header_of_size(16384, 16384), "16384 x 16384" + over},
+        {"png 4096 x 4096", png_header_of_size(4096, 4096), "4096 x 4096 pixels is more than its 128 bytes can hold\n"},
+    };
+    mkdir(dir.file("Characters").c_str(), 0700);
+    const std::string path = dir.file("Characters/chars.png");
+    kxImageSDL image;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kxtest::write_file(path, c.data));
+        EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }),
+                  "Error kxImageSDL: image " + path + " of " + c.line);
+        EXPECT_FALSE(image.is_created());
+        SDL_RWops* stream = SDL_RWFromConstMem(c.data.data(), static_cast<int>(c.data.size()));
+        EXPECT_EQ(kxtest::capture_stdout([&] { image.load_from_stream_and_close(stream); }),
+                  "Error kxImageSDL: image data of " + c.line + "Error kxImageSDL: can't decode image data\n");
+        EXPECT_FALSE(image.is_created());
+    }
+
+    // honest files: a 4 x 4 BMP whose rows are all there, a 4 x 4 QOI of one run
+    for (const std::string& data : {bmp_file(4, -4, 54 + 4 * 12), qoi_file(4, 4, 14 + 5 + 1 + 8)}) {
+        ASSERT_TRUE(kxtest::write_file(path, data));
+        EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }), "");
+        EXPECT_EQ(image.get_size(), kxPair(4, 4));
+    }
+}
+
 TEST_F(EngineFilesTest, HugePngIsRefusedBeforeDecodingFromAFileAndFromACache) {
     const std::string png = png_header_of_size(30000, 30000);
     const std::string path = dir.file("huge.png");
     ASSERT_TRUE(kxtest::write_file(path, png));
-    const std::string limits = " of 30000 x 30000 pixels is over the limits (1073741824 bytes, 16384 pixels a side)\n";
+    const std::string limits = " of 30000 x 30000 pixels is over the limits (67108864 bytes, 8192 pixels a side)\n";
 
     kxImageSDL image;
     EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }), "Error kxImageSDL: image " + path + limits);
