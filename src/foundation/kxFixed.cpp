@@ -57,13 +57,14 @@ void report_overflow(const char* message) {
         const char* message;
         kxMessageLimit limit;
     };
-    static Entry entries[8];  // the two spellings of the four operators
+    static const int capacity = 9;  // the two spellings of the four operators, and the root
+    static Entry entries[capacity];
     static int count = 0;
     Entry* e = nullptr;
     for (int i = 0; i < count && !e; ++i)
         if (strcmp(entries[i].message, message) == 0) e = &entries[i];
     if (!e) {
-        e = &entries[count < 8 ? count++ : 7];
+        e = &entries[count < capacity ? count++ : capacity - 1];
         e->message = message;
     }
     if (!e->limit.allow()) return;
@@ -279,7 +280,7 @@ kxFixed kxFixed::get_sqrt() const {
     const int32_t v = value;
     if (v <= 1000) {
         if (v > 0) return from_raw(k_small_roots.root[v]);
-        if (v < 0) fputs("ERROR: kxFixed::get_sqrt, calling below zero\n", stdout);
+        if (v < 0) report_overflow("ERROR: kxFixed::get_sqrt, calling below zero\n");
         return zero;
     }
     // The largest r with r x r / 1000 <= v, i.e. r x r <= 1000 v + 999.

@@ -246,8 +246,15 @@ void kxHeroMotion::step_ground() {
     if (stair) {
         stair = 0;
     } else if (is_airborne() && !jumped) {
-        velocity.z += stats.gravity;
+        fall();
     }
+}
+
+// Gravity adds to the fall up to the top speed: a hero held in the air for long (a body too wide
+// for any floor) would otherwise fall ever faster, until its speed's square left kxFixed.
+void kxHeroMotion::fall() {
+    const kxFixed top = kxFixed::from_int(kxWorldLimits::max_speed);
+    velocity.z = velocity.z < top - stats.gravity ? velocity.z + stats.gravity : top;
 }
 
 void kxHeroMotion::step_dash() {
@@ -270,7 +277,7 @@ void kxHeroMotion::step_action() {
     const kxFixed f = get_friction();
     velocity.x = snapped(velocity.x * f);
     velocity.y = snapped(velocity.y * f);
-    if (is_airborne() && !jumped) velocity.z += stats.gravity;
+    if (is_airborne() && !jumped) fall();
     if (timer == pending_duration) {
         state = STATE_GROUND;
         timer = 0;

@@ -91,6 +91,7 @@ public:
 private:
     bool try_jump();
     bool try_dash();
+    void fall();
     void step_ground();
     void step_dash();
     void step_action();

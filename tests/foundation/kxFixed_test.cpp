@@ -266,22 +266,26 @@ TEST(kxFixed, OverflowMessages) {
 int64_t now_ms = 0;
 int64_t test_clock() { return now_ms; }
 
-TEST(kxFixed, AnOverflowRepeatedEveryFramePrintsOnceASecond) {
+TEST(kxFixed, AnOverflowOrARootBelowZeroRepeatedEveryFramePrintsOnceASecond) {
     kxMessageLimit::set_clock(test_clock);
     const kxFixed big = kxFixed::from_int(3000), thousand = kxFixed::from_int(1000);
-    kxFixed r;
+    kxFixed r, root;
     const std::string out = captured([&] {
         for (int frame = 0; frame < 120; ++frame) {
             now_ms = frame * 1000 / 60;
             r = big * thousand;
+            root = (-big).get_sqrt();
             r = -big * thousand;
         }
     });
     kxMessageLimit::set_clock(nullptr);
     EXPECT_EQ(r.value, 1294967296);  // the wrapped value is kept
-    // frames 0 and 60 print; the second print counts the 59 held back between
-    EXPECT_EQ(out, "Overflow *\nOVerflow *\nOverflow *\n(repeats of the line above not printed: 59)\n"
-                   "OVerflow *\n(repeats of the line above not printed: 59)\n");
+    EXPECT_EQ(root.value, 0);
+    // frames 0 and 60 print; the second print counts the 59 held back between (each line its own)
+    const std::string root_line = "ERROR: kxFixed::get_sqrt, calling below zero\n";
+    const std::string again = "(repeats of the line above not printed: 59)\n";
+    EXPECT_EQ(out, "Overflow *\n" + root_line + "OVerflow *\n" + "Overflow *\n" + again + root_line + again +
+                       "OVerflow *\n" + again);
 }
 
 TEST(kxFixed, DivisionByZeroIsReportedNotTrapped) {

@@ -169,3 +169,18 @@ TEST(DataRepeats, ADamagedRoomCacheIsNamedOnceThoughTheSlotsAreFilledWithItFirst
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->get_id(), 1);
 }
+
+// Each number is clamped with its line; what the clamped hero does in play (the widest body at the
+// top speed, falling at the top gravity) must not take a root of a negative length.
+TEST(DataRepeats, AHeroAtEveryLimitAtOnceTakesNoRootBelowZeroInPlay) {
+    const std::string big = "2147483647";
+    DamagedGame g({{"Characters/characters.xml", "(<hero id=\"1\"[\\s\\S]*?<body><stats [^>]*?) w=\"[0-9]+\"", "$1 w=\"" + big + "\""},
+                   {"Characters/characters.xml", "(<hero id=\"1\"[\\s\\S]*?<speed) walk=\"[0-9.]+\"", "$1 walk=\"" + big + "\""},
+                   {"Characters/characters.xml", "(<hero id=\"1\"[\\s\\S]*?<jump) gravity=\"[0-9.]+\"", "$1 gravity=\"" + big + "\""}});
+    g.play(700);
+    EXPECT_EQ(g.count("ERROR: kxFixed::get_sqrt, calling below zero"), 0) << g.game.out;
+    for (const char* overflow : {"Overflow *", "OVerflow *", "Overflow *=", "Overflow /", "OVerflow /"})
+        EXPECT_EQ(g.count(overflow), 0) << overflow;
+    EXPECT_EQ(g.count_containing("hero 1 body w 2147483"), 1) << g.game.out;
+    EXPECT_NE(current_room(g), nullptr);
+}
