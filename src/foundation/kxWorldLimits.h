@@ -26,6 +26,9 @@ public:
     static const int max_speed = 32;
     // A character's mass: mass times a speed (a splash, a push) stays within kxFixed.
     static const int max_mass = 1000;
+    // A light's reach, in whole units: a few rooms across; its box around a position stays
+    // within the world.
+    static const int max_light_radius = 8192;
 
     // Largest |cell| of a grid of that tile size: the cell and the ones beside it stay within
     // max_units. Negative (no cell fits) for a tile size of 0 or less or a huge one.

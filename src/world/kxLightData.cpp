@@ -62,7 +62,9 @@ void kxLightData::set_type(const char* text) {
     else if (strcmp(text, "point") == 0) type = TYPE_POINT;
 }
 
-void kxLightData::load_xml(const kxXmlNode& node) {
+void kxLightData::load_xml(const kxXmlNode& node) { load_xml(node, kxDataRange("light")); }
+
+void kxLightData::load_xml(const kxXmlNode& node, const kxDataRange& light) {
     if (node.has_attribute("type")) set_type(node.get_string("type"));
     radius = node.get_child("intensity").get_fixed("radius");
     color = node.get_child("color").get_color();
@@ -72,14 +74,27 @@ void kxLightData::load_xml(const kxXmlNode& node) {
     kxXmlNode dir = node.get_child("direction");
     if (dir.is_valid()) {
         direction = kxFixedVector3(dir.get_fixed("x"), dir.get_fixed("y"), dir.get_fixed("z"));
-        if (!is_unit_as_written(direction)) direction.normalize();
     } else {
         direction = kxFixedVector3(1, 1, 1);
     }
-    // whole degrees: a written fraction is cut
+    // whole degrees: a written fraction is cut; checked before they become kxFixed
     kxXmlNode angle = node.get_child("angle");
-    inner = kxFixed::from_int(angle.get_int("inner"));
-    outer = kxFixed::from_int(angle.get_int("outer"));
+    int degrees[2] = {angle.get_int("inner"), angle.get_int("outer")};
+    light.clamp("inner", degrees[0], 0, 360);
+    light.clamp("outer", degrees[1], 0, 360);
+    inner = kxFixed::from_int(degrees[0]);
+    outer = kxFixed::from_int(degrees[1]);
+    check_ranges(light);
+    if (dir.is_valid() && !is_unit_as_written(direction)) direction.normalize();
+}
+
+void kxLightData::check_ranges(const kxDataRange& light) {
+    light.clamp("direction x", direction.x, -max_direction, max_direction);
+    light.clamp("direction y", direction.y, -max_direction, max_direction);
+    light.clamp("direction z", direction.z, -max_direction, max_direction);
+    light.clamp("radius", radius, 0, kxWorldLimits::max_light_radius);
+    light.clamp("inner", inner, 0, 360);
+    light.clamp("outer", outer, 0, 360);
 }
 
 void kxLightData::save_xml(const kxXmlNode& node) const {

@@ -31,7 +31,9 @@ public:
     // A direction read is normalised unless its two decimals already make a unit vector; a
     // missing one is (1, 1, 1). Angles are read as whole degrees. The direction is written
     // normalised and the angles as their nearest whole degrees, so that saving what was read
-    // from a saved file gives the same bytes.
+    // from a saved file gives the same bytes. The numbers are checked as check_ranges does
+    // before the direction is normalised; record names the light in their lines.
+    void load_xml(const kxXmlNode& node, const kxDataRange& record);
     void load_xml(const kxXmlNode& node);
     void save_xml(const kxXmlNode& node) const;
     // colour, direction, bounds, isometric, outer, inner, radius, type: 57 bytes
@@ -42,6 +44,11 @@ public:
     void copy_placed(const kxLightData& source, const kxFixedVector3& offset);
     // (cos p cos y, cos p sin y, sin p), normalised; angles in radians.
     void set_direction(kxFixed yaw, kxFixed pitch);
+    // Direction components within max_direction (its square sums stay within kxFixed), radius
+    // 0 to kxWorldLimits::max_light_radius, angles 0 to 360 degrees: one line and the nearest
+    // bound for each number outside, named "<record> <field>".
+    void check_ranges(const kxDataRange& record);
+    static const int max_direction = 100;
 };
 
 class kxLightAreaData {

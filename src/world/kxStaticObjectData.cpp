@@ -5,6 +5,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxXmlNode.h"
 #include "render/kxSpriteData.h"
@@ -211,7 +212,7 @@ void kxStaticObjectData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools
         kxLightData* record = pools.lights.alloc();
         if (!record) continue;
         *record = kxLightData();
-        record->load_xml(n);
+        record->load_xml(n, kxDataRange("object " + std::to_string(id_name.id) + " light"));
         if (light_count < light_capacity) lights[light_count++] = record;
     }
     kxXmlNode s = node.get_child("sound");
@@ -226,7 +227,12 @@ void kxStaticObjectData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools
 
 void kxStaticObjectData::check_ranges() {
     const kxDataRange record("object " + std::to_string(id_name.id));
+    // like the areas, a body's sides stay within max_part: play multiplies two of them
+    const int reach = kxWorldLimits::max_part / 2;
+    for (int i = 0; i < body_count; ++i) record.part("body").clamp_corners(bodies[i].bounds, reach);
+    if (activation != ACTIVATION_NONE) record.part("activation").clamp_corners(activation_bounds, reach);
     for (int i = 0; i < area_count; ++i) areas[i].check_ranges(record);
+    for (int i = 0; i < light_count; ++i) lights[i]->check_ranges(record.part("light"));
     if (sound.has_name()) sound.check_ranges(record.part("sound"));
 }
 

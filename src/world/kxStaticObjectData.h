@@ -121,8 +121,8 @@ public:
     void save_xml(const kxXmlNode& node) const;
     // False when the file is cut short or a count cannot fit the bytes left.
     bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
-    // The light and dark areas and the sound within what play computes with, one line for each
-    // number outside (both readers call it).
+    // The bodies, the activation bounds, the lights, the light and dark areas and the sound within
+    // what play computes with, one line for each number outside (both readers call it).
     void check_ranges();
     const kxAnimationData* find_animation(int id) const;
     // Whole-pixel offsets the room loader adds to a Tiled object's point, from the first

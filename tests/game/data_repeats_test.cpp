@@ -184,3 +184,58 @@ TEST(DataRepeats, AHeroAtEveryLimitAtOnceTakesNoRootBelowZeroInPlay) {
     EXPECT_EQ(g.count_containing("hero 1 body w 2147483"), 1) << g.game.out;
     EXPECT_NE(current_room(g), nullptr);
 }
+
+// A number of an object kind that play multiplies or squares (a body's corner, a light's
+// direction or radius), out of range in the area cache or in the XML file: one line naming the
+// file as it is read, the nearest bound, and no overflow in play.
+TEST(DataRepeats, AnObjectKindsBodyOrLightOutOfRangeIsClampedAtLoad) {
+    const auto word_at = [](int32_t value) {
+        return [value](DamagedGame& g) {
+            std::string bytes = kxtest::read_file(g.path("Bin/area1.bin"));
+            ASSERT_GT(bytes.size(), 68u);
+            memcpy(&bytes[64], &value, 4);  // the lamp's first body: the top of its y, most of its z
+            ASSERT_TRUE(kxtest::write_file(g.path("Bin/area1.bin"), bytes));
+        };
+    };
+    const std::string big = "2147483";
+    const struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        std::function<void(DamagedGame&)> damage_caches;  // null: the XML files are read
+        std::vector<std::string> lines;                   // after "ERROR " and the root
+    } cases[] = {
+        {"a body's corner as the largest word",
+         {},
+         word_at(INT32_MAX),
+         {"Bin/area1.bin: object 1 body y -16729.216 lies outside -512 to 512, -512 used",
+          "Bin/area1.bin: object 1 body z -8388.609 lies outside -512 to 512, -512 used"}},
+        {"a body's corner as -1",
+         {},
+         word_at(-1),
+         {"Bin/area1.bin: object 1 body y -16729.216 lies outside -512 to 512, -512 used"}},
+        {"a light's direction",
+         {{"Maps/town_objects.xml", "<direction x=\"0\" y=\"1\" z=\"2\"/>",
+           "<direction x=\"" + big + "\" y=\"" + big + "\" z=\"" + big + "\"/>"}},
+         nullptr,
+         {"Maps/town_objects.xml: object 1 light direction x 2147483 lies outside -100 to 100, 100 used",
+          "Maps/town_objects.xml: object 1 light direction y 2147483 lies outside -100 to 100, 100 used",
+          "Maps/town_objects.xml: object 1 light direction z 2147483 lies outside -100 to 100, 100 used"}},
+        {"a light's radius and angles",
+         {{"Maps/town_objects.xml", "<intensity radius=\"150\"/>", "<intensity radius=\"-" + big + "\"/>"},
+          {"Maps/town_objects.xml", "<angle inner=\"30\" outer=\"60\"/>", "<angle inner=\"-1\" outer=\"2147483647\"/>"}},
+         nullptr,
+         {"Maps/town_objects.xml: object 1 light radius -2147483 lies outside 0 to 8192, 0 used",
+          "Maps/town_objects.xml: object 1 light inner -1 lies outside 0 to 360, 0 used",
+          "Maps/town_objects.xml: object 1 light outer 2147483647 lies outside 0 to 360, 360 used"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedGame g(c.edits);
+        if (c.damage_caches) g.use_caches([&](const std::string&) { c.damage_caches(g); });
+        g.play(140);
+        for (const std::string& line : c.lines) EXPECT_EQ(g.count("ERROR " + g.root() + line), 1) << line << "\n" << g.game.out;
+        for (const char* overflow : {"Overflow *", "OVerflow *", "Overflow *=", "Overflow /", "OVerflow /"})
+            EXPECT_EQ(g.count(overflow), 0) << overflow << "\n" << g.game.out;
+        EXPECT_NE(current_room(g), nullptr);
+    }
+}
