@@ -89,6 +89,18 @@ inline void check_resources(const BaseResources& r) {
           "resource lists past capacity");
 }
 
+// Runs load; false when a file it named (an atlas) had a syntax error, where the game prints
+// "Parse error" and ends with status 1: no finding, the input simply ends there.
+template <class Load>
+bool load_named_files(Load load) {
+    try {
+        load();
+        return true;
+    } catch (const ParseError&) {
+        return false;
+    }
+}
+
 inline int startup_data_entry(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const int kind = data[0] % 6;
@@ -104,7 +116,7 @@ inline int startup_data_entry(const uint8_t* data, size_t size) {
             check_intro(*intro);
             return 0;
         }
-        intro->load_xml(doc.get_root());
+        if (!load_named_files([&] { intro->load_xml(doc.get_root()); })) return 0;
         check_intro(*intro);
         check_startup_round_trip(*intro, [](kxIntroData& a, kxIntroData& b) {
             if (a.set_count != b.set_count || a.sprites.get_count() != b.sprites.get_count()) return false;
@@ -120,7 +132,7 @@ inline int startup_data_entry(const uint8_t* data, size_t size) {
             read_startup_cache(*editor, data + 1, size - 1, true);
             return 0;
         }
-        editor->load_xml(doc.get_root());
+        if (!load_named_files([&] { editor->load_xml(doc.get_root()); })) return 0;
         check_startup_round_trip(*editor, [](kxEditorResources& a, kxEditorResources& b) {
             return a.get_sprites().get_count() == b.get_sprites().get_count() &&
                    a.get_font().get_glyph_count() == b.get_font().get_glyph_count() &&
@@ -131,7 +143,7 @@ inline int startup_data_entry(const uint8_t* data, size_t size) {
     std::unique_ptr<BaseResources> resources(new BaseResources());
     bool whole = true;
     if (cache) whole = read_startup_cache(*resources, data + 1, size - 1, false);
-    else resources->load(doc.get_root());
+    else if (!load_named_files([&] { resources->load(doc.get_root()); })) return 0;
     check_resources(*resources);
     if (whole)
         check_startup_round_trip(*resources, [](BaseResources& a, BaseResources& b) {
