@@ -2,6 +2,7 @@
 // rules, the sprite measure, the preview views and the editor state on the fake engine.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -1186,6 +1187,56 @@ TEST_F(ObjectEditorStateTest, SaveWritesEveryHeldRecordAndSaysSoOnlyAfterTheWrit
     state->settings.result_name = "../../out.xml";
     failed = kxtest::capture_stdout([&] { EXPECT_FALSE(state->save()); });
     EXPECT_EQ(failed, "Refused object data path outside the data root: Maps/../../out.xml\n");
+}
+
+TEST_F(ObjectEditorStateTest, ASourceThatWasNotReadIsNeverSavedOverTheResult) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;  // what happens to the source before the second enter
+    };
+    const std::string source = temp.file("Maps/objs.xml");
+    const Case cases[] = {
+        {"missing", [&] { std::filesystem::remove(source); }},
+        {"a folder", [&] {
+             std::filesystem::remove(source);
+             std::filesystem::create_directories(source);
+         }},
+        {"empty", [&] { kxtest::write_file(source, ""); }},
+        {"no element", [&] { kxtest::write_file(source, "<?xml version=\"1.0\"?>\n<!-- none -->\n"); }},
+    };
+    const std::string result = temp.file("Maps/objs_edited.xml");
+    const std::string kept = "<area_objects><static id=\"1\" name=\"earlier edits\"/></area_objects>\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(source);
+        write_sample();
+        kxtest::write_file(result, kept);
+        // a first enter read the source; the second could not, and keeps what the first read
+        enter();
+        ASSERT_GT(state->get_object_count(), 0);
+        c.spoil();
+        enter();
+        frame({SDLK_LSHIFT});
+        EXPECT_EQ(tap(SDLK_s), "Nothing saved: the objects file " + source + " was not read\n");
+        frame({}, {SDLK_LSHIFT});
+        EXPECT_EQ(kxtest::read_file(result), kept);
+        // and a settings file naming no source at all
+        state.reset(new kxObjectEditorState());
+        kxtest::capture_stdout([&] { state->init(nullptr); });
+        std::filesystem::remove(temp.file("object_editor.xml"));
+        enter();
+        state->settings.result_name = "objs_edited.xml";
+        state->settings.path_name = "Maps";
+        const std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(state->save()); });
+        EXPECT_EQ(out.rfind("Nothing saved: the objects file ", 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(kxtest::read_file(result), kept);
+    }
+    // once the source reads again, saving works
+    write_sample();
+    enter();
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(state->save()); }), "Saved object data as " + result + "\n");
+    EXPECT_NE(kxtest::read_file(result), kept);
 }
 
 TEST_F(ObjectEditorStateTest, SavingAFileTheEditorWroteGivesTheSameBytes) {

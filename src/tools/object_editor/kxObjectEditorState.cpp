@@ -112,7 +112,9 @@ void kxObjectEditorState::enter() {
     kxString path;
     folder_path(path, settings.path_name, settings.objects_file);
     kxWorldAreaObjects& area = get_area_objects();
-    area.load_xml(path.get_chars());
+    // a list kept from before is not this file's: save refuses to write it over anything
+    source_read = area.load_xml(path.get_chars());
+    source_path = path;
 
     object_count = 0;
     for (int i = 0; i < area.static_count && object_count < list_capacity; ++i) objects[object_count++] = &area.statics[i];
@@ -399,6 +401,10 @@ void kxObjectEditorState::paste_box() {
 // ---- files ----
 
 bool kxObjectEditorState::save() {
+    if (!source_read) {
+        printf("Nothing saved: the objects file %.256s was not read\n", source_path.get_chars());
+        return false;
+    }
     kxString relative;
     if (!settings.path_name.is_empty()) {
         relative = settings.path_name;

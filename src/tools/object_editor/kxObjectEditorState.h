@@ -77,7 +77,8 @@ public:
     void previous_light();
     void copy_box();
     void paste_box();
-    // Folder + result name; the line only after the writer succeeded.
+    // Folder + result name; the line only after the writer succeeded. Refused (one line) when
+    // the last enter could not read the objects file.
     bool save();
     bool measure_isometric_parts();
     void apply_zoom();
@@ -158,4 +159,6 @@ private:
     int zoom = 1;
     kxFixed pan_step = kxFixed::from_int(3);
     bool overlays = true;
+    bool source_read = false;
+    kxString source_path;  // the objects file the last enter read or tried
 };
