@@ -718,7 +718,9 @@ def inventory_frame():
             '\t\t\t<weapons_button sprite="cat_weapons" x="102" y="10"/>',
             '\t\t\t<misc_button sprite="cat_misc" x="148" y="10"/>']
     out += item_grid(3, 10, 30) + item_box(3, 10, 140)
-    out += ['\t\t\t<popup_offset x="0" y="-6"/>'] + popup(3, "Sell")
+    # the question's left edge over its cell's (80 wide over 28): the first cell lies at the
+    # window's left edge in the narrowest GUI
+    out += ['\t\t\t<popup_offset x="26" y="-6"/>'] + popup(3, "Sell")
     out += ['\t\t\t<money sprite="money" x="254" y="11"/>', '\t\t\t<cursor sprite="cursor"/>',
             '\t\t\t<cursor_category_offset x="-8" y="-8"/>', '\t\t\t<cursor_item_offset x="-6" y="-6"/>',
             "\t\t</inventory_frame>"]
@@ -1051,8 +1053,9 @@ def menu_window_element(name, indent):
                '%s<selection_text scale="1"/>' % u]
         for i, (key, text) in enumerate(entries):
             out.append('%s<%s x="260" y="%d" text="%s"/>' % (u, key, 96 + 20 * i, text))
+        # the 640-wide panel is centred: in the narrowest GUI (533 wide) 54 of it lie off each side
         out += ["%s<text_color %s/>" % (u, text_colour),
-                '%s<version x="8" y="344" text="v0.1" scale="1"/>' % u]
+                '%s<version x="62" y="344" text="v0.1" scale="1"/>' % u]
         out += step_lines(u, [(-70, 0), (-67, -1), (-64, 0), (-67, 1)], "0.5")
         return out + ["%s</main_menu>" % t]
     if name == "options":

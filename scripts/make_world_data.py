@@ -547,7 +547,8 @@ def add_edge_cells():
             text = f.read()
         gids = tuple(ground_gid(wall + part) for part in ("_top", "_upper", "_lower"))
         cells = {cell: ground_gid(name) for cell, name in openings.items()}
-        write(path, wkedges.add_edge_cells(text, TILE_SIZE, gids, cells))
+        # both rooms have a door in a side wall: no side borders
+        write(path, wkedges.add_edge_cells(text, TILE_SIZE, gids, cells, side_borders=False))
 
 
 def tone(path, frequency, seconds=0.1, rate=8000):

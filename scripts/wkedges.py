@@ -7,7 +7,8 @@ walker at the floor's border is the ring's sides. A map may draw the ring behind
 floor as a wall (its cap on top, two rows of front below the cap behind the floor, the side walls
 seen from above as caps down to their fronts at the floor's front row); the ring in front of the
 floor takes no tile, so it never hides the floor. The side borders keep the side walls out of
-the camera's bounds where the room is wider than the view; the wall behind stays in them. Doors
+the camera's bounds where the room is wider than the view (unless a side wall holds a door); the
+wall behind stays in them. Doors
 lie on the floor's border cells, inside the ring, and stay open; a map draws them in its wall.
 
 Standard library only.
@@ -51,10 +52,11 @@ def wall_gid(x, y, width, height, wall, openings):
     return (top, upper, lower)[y] if y < EDGE_ROWS else 0
 
 
-def add_edge_cells(text, tile_size, wall=None, openings=None):
+def add_edge_cells(text, tile_size, wall=None, openings=None, side_borders=True):
     """A map written for its floor alone, given the ring's cells: empty tiles in every layer (in
     layer_0 the wall's, when the wall's gids are given), the map's size, every object moved
-    along with the floor, and the left and right borders."""
+    along with the floor, and the left and right borders (none for a map whose side walls hold
+    doors: the camera must reach a door in a view narrower than the room)."""
     def layer(m):
         name, width, height = m.group(1), int(m.group(2)), int(m.group(3))
         gids = [int(g) for g in re.findall(r'<tile gid="(\d+)"/>', m.group(4))]
@@ -77,6 +79,8 @@ def add_edge_cells(text, tile_size, wall=None, openings=None):
     text = re.sub(r'(<object [^>]*?\bx=")(\d+)(" y=")(\d+)"',
                   lambda m: '%s%d%s%d"' % (m.group(1), int(m.group(2)) + dx, m.group(3), int(m.group(4)) + dy),
                   text)
+    if not side_borders:
+        return text
     borders = "".join('  <property name="%s" value="%d"/>\n' % (name, value) for name, value in
                       (("left_border", EDGE_COLUMNS), ("right_border", EDGE_COLUMNS)))
     return text.replace(" </properties>", borders + " </properties>", 1)

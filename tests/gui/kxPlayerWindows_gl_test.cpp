@@ -10,7 +10,11 @@
 
 #include "engine/kxActionBindings.h"
 #include "gui/kxGameGui.h"
+#include "game/kxShopWindow.h"
 #include "gui/kxMainMenuWindow.h"
+#include "gui/kxYesNoBox.h"
+#include "world/kxWorldHero.h"
+#include "world/kxWorldRoom.h"
 #include "support/kxGlGameDriver.h"
 #include "support/kxTestUtil.h"
 
@@ -395,3 +399,120 @@ TEST_F(ControlsWindow, ALetterKeyBindsAndAnUnnamedKeyIsRefused) {
 }
 
 }  // namespace
+
+// ---- every window fits the window sizes the options offer ----
+
+// The GUI sizes those give: 640 x 360 (and its multiples), 534 x 400 (and 1068 x 800) and
+// 533 x 400 (1600 x 1200 at three times).
+class WindowsFit : public kxtest::GlGameTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    WindowsFit() : GlGameTest(GetParam().w, GetParam().h) {}
+    std::string name(const char* what) const { return std::string(what) + "_" + std::to_string(W) + "x" + std::to_string(H) + ".png"; }
+};
+
+bool within(const kxRect& box, const kxVector2& gui) {
+    return box.x >= 0.0f && box.y >= 0.0f && box.get_right() <= gui.x && box.get_bottom() <= gui.y;
+}
+
+// The title menu with its version label; the shop's "Sell" question over the first apple; the
+// street with the hero at the shop's door, whose picture the view holds whole. Each is kept as
+// fit_<what>_<w>x<h>.png.
+TEST_P(WindowsFit, TitleMenuShopQuestionAndStreetDoor) {
+    enum { TITLE, STREET, SHOP, SALE, DOOR, WALKED, DONE };
+    int stage = TITLE, since = 0;
+    kxVector2 gui;
+    kxRect version, question;
+    int version_ink = 0, question_ink = 0;
+    kxFixedBox view, tiles;
+    game->on_poll = [&](int frame) {
+        kxWorld* w = world();
+        if (!w) return;
+        switch (stage) {
+            case STREET:
+                if (!started() || !free_play()) break;
+                run_script("\tset_item(1, 2);\n\tdo_shop(1);\n");
+                stage = SHOP;
+                since = 0;
+                break;
+            case SHOP: {
+                if (w->get_mode() != kxWorld::MODE_PAGES) break;
+                if (since == 0) since = frame;
+                // sell, the food, the first apple, and c: the question
+                const int keys[] = {SDLK_RIGHT, SDLK_c, SDLK_LEFT, SDLK_DOWN, SDLK_c};
+                const int k = (frame - since - 20) / 10, t = (frame - since - 20) % 10;
+                if (k >= 0 && k < 5 && t == 0) key(SDL_KEYDOWN, keys[k]);
+                if (k >= 0 && k < 5 && t == 1) key(SDL_KEYUP, keys[k]);
+                if (k == 6) stage = SALE;
+                break;
+            }
+            case DOOR: {
+                // c answers yes; then x, one step back at a time, until play goes on
+                const int t = frame - since;
+                if (t == 5) key(SDL_KEYDOWN, SDLK_c);
+                if (t == 6) key(SDL_KEYUP, SDLK_c);
+                if (t >= 30 && w->get_mode() == kxWorld::MODE_PAGES && t % 15 == 0) key(SDL_KEYDOWN, SDLK_x);
+                if (t >= 30 && t % 15 == 1) key(SDL_KEYUP, SDLK_x);
+                if (w->get_mode() == kxWorld::MODE_PLAY && free_play() && t > 30) {
+                    runner().get_first_hero()->get_motion().place(
+                        kxFixedVector3(kxFixed::from_int(400), kxFixed::from_int(150), kxFixed()), 0);
+                    stage = WALKED;
+                    since = frame;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    };
+    game->on_drawn = [&](int frame) {
+        kxWorld* w = world();
+        if (!w) return;
+        kxGameGui& g = w->get_gui();
+        gui = kxVector2(float(g.get_width()), float(g.get_height()));
+        const int s = g.get_pixel_snap();
+        auto ink = [&](const kxtest::GlFrame& f, const kxRect& r, const kxColor& c) {
+            const PixelBox p{std::max(0, int(r.x * s)), std::max(0, int(r.y * s)), std::min(W, int(r.get_right() * s)),
+                             std::min(H, int(r.get_bottom() * s))};
+            return p.x1 > p.x0 && p.y1 > p.y0 ? f.count(p, c, 10) : 0;
+        };
+        if (stage == TITLE && w->get_mode() == kxWorld::MODE_MAIN_MENU &&
+            g.main_menu.get_state() == kxMainMenuWindow::STATE_OPEN) {
+            const kxtest::GlFrame f = this->frame();
+            f.keep_png(name("fit_title"));
+            version = g.main_menu.get_version_text().get_box();
+            version_ink = ink(f, version, menu_text);
+            stage = STREET;
+        } else if (stage == SALE) {
+            kxYesNoBox& box = g.shop.get_pages().get_yes_no();
+            if (box.get_root().get_parent() == nullptr) return;
+            const kxtest::GlFrame f = this->frame();
+            f.keep_png(name("fit_shop_question"));
+            question = box.get_root().get_box();
+            question_ink = ink(f, box.get_text(0).get_box(), kxColor(40, 40, 60, 255));
+            stage = DOOR;
+            since = frame;
+        } else if (stage == WALKED && frame == since + 90) {
+            this->frame().keep_png(name("fit_street_door"));
+            view = runner().get_camera().get_rect();
+            tiles = runner().get_current_room()->get_tiles().get_bounds();
+            stage = DONE;
+        }
+    };
+    ASSERT_TRUE(game->run(900));
+    ASSERT_EQ(stage, DONE) << game->out.substr(0, 2000);
+    SCOPED_TRACE(std::to_string(int(gui.x)) + "x" + std::to_string(int(gui.y)));
+    // the version label on the screen, drawn
+    EXPECT_TRUE(within(kxRect(version.x, version.y, 1, version.h), gui)) << version.x << " " << version.y;
+    EXPECT_GT(version_ink, 10);
+    // the question whole on the screen, its text drawn
+    EXPECT_TRUE(within(question, gui)) << question.x << " " << question.get_right();
+    EXPECT_GT(question_ink, 10);
+    // the view reaches the street's right wall, where the shop's door is
+    EXPECT_GE(view.bottom_right.x.get_int(), tiles.bottom_right.x.get_int()) << view.bottom_right.x.get_int();
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionSizes, WindowsFit,
+                         ::testing::Values(WindowSize{640, 360}, WindowSize{534, 400}, WindowSize{1600, 1200}),
+                         [](const ::testing::TestParamInfo<WindowSize>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
