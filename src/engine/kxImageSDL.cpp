@@ -18,7 +18,7 @@ static const long long max_image_bytes = 1LL << 30;
 // Largest image a file may hold: the game's atlases are far smaller, and no file under a
 // megabyte then costs more than a few hundred megabytes or a second to decode.
 static const int max_loaded_side = 8192;
-static const long long max_loaded_bytes = 64LL << 20;  // of R, G, B, A pixels
+static const long long max_loaded_bytes = 32LL << 20;  // of R, G, B, A pixels
 // The most a format can pack into a byte, at its best: deflate's longest match (258 bytes) in
 // two bits; a QOI run byte of 62 pixels; a JPEG block of 64 pixels in one bit of its first
 // Huffman-coded scan.

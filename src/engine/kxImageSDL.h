@@ -48,7 +48,7 @@ public:
     // Width and height from the header of a PNG, BMP, GIF, QOI or JPEG; false for other data.
     static bool read_image_size(const void* data, size_t size, unsigned& width, unsigned& height);
     // True unless data is an image whose header gives sides over the limits (8192 a side or
-    // the GL limit when lower, 64 MiB of R, G, B, A pixels), or more pixels than the image's
+    // the GL limit when lower, 32 MiB of R, G, B, A pixels), or more pixels than the image's
     // bytes can hold as its format codes them; that prints one line naming what. Total is the
     // bytes the image may take from data on (0: size).
     static bool check_image_size(const void* data, size_t size, const char* what, size_t total = 0);

@@ -163,8 +163,8 @@ TEST_F(EngineFilesTest, PngSizeFromTheHeaderAgainstTheImageAndTextureLimits) {
         int max_side;
         bool allowed;
     } cases[] = {
-        {8192, 2048, 16384, true},    // exactly 64 MiB of RGBA; a larger GL limit is held to 8192
-        {8192, 2049, 16384, false},   {2049, 8192, 16384, false},
+        {8192, 1024, 16384, true},    // exactly 32 MiB of RGBA; a larger GL limit is held to 8192
+        {8192, 1025, 16384, false},   {1025, 8192, 16384, false},
         {8193, 1, 16384, false},      {1, 8193, 16384, false},
         {30000, 30000, 16384, false}, {30000, 30000, 32768, false},
         {4096, 1, 4096, true},        {4097, 1, 4096, false},  // a smaller GL limit holds
@@ -236,7 +236,7 @@ TEST_F(EngineFilesTest, OtherFormatsAreCheckedFromTheirHeadersToo) {
     kxImageSDL image;
     EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }),
               "Error kxImageSDL: image " + path +
-                  " of 30000 x 30000 pixels is over the limits (67108864 bytes, 8192 pixels a side)\n");
+                  " of 30000 x 30000 pixels is over the limits (33554432 bytes, 8192 pixels a side)\n");
     EXPECT_FALSE(image.is_created());
 }
 
@@ -295,7 +295,7 @@ static std::string jpeg_file(unsigned w, unsigned h, size_t total) {
 }
 
 TEST_F(EngineFilesTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedBeforeDecoding) {
-    const std::string over = " pixels is over the limits (67108864 bytes, 8192 pixels a side)\n";
+    const std::string over = " pixels is over the limits (33554432 bytes, 8192 pixels a side)\n";
     const struct {
         const char* name;
         std::string data;
@@ -304,12 +304,12 @@ TEST_F(EngineFilesTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedBeforeDeco
         {"qoi 16384 x 16384", qoi_file(16384, 16384, 72), "16384 x 16384" + over},
         {"qoi 2048 x 2048", qoi_file(2048, 2048, 72), "2048 x 2048 pixels is more than its 72 bytes can hold\n"},
         {"jpeg 16384 x 16384", jpeg_file(16384, 16384, 340), "16384 x 16384" + over},
-        {"jpeg 4096 x 4096", jpeg_file(4096, 4096, 340), "4096 x 4096 pixels is more than its 340 bytes can hold\n"},
+        {"jpeg 2048 x 2048", jpeg_file(2048, 2048, 340), "2048 x 2048 pixels is more than its 340 bytes can hold\n"},
         {"bmp 16384 x -16384", bmp_file(16384, -16384, 118), "16384 x 16384" + over},
         {"bmp 1024 x -1024", bmp_file(1024, -1024, 118), "1024 x 1024 pixels is more than its 118 bytes can hold\n"},
         {"bmp 4 x 4 cut", bmp_file(4, 4, 101), "4 x 4 pixels is more than its 101 bytes can hold\n"},
         {"png 16384 x 16384", png_header_of_size(16384, 16384), "16384 x 16384" + over},
-        {"png 4096 x 4096", png_header_of_size(4096, 4096), "4096 x 4096 pixels is more than its 128 bytes can hold\n"},
+        {"png 2048 x 2048", png_header_of_size(2048, 2048), "2048 x 2048 pixels is more than its 128 bytes can hold\n"},
     };
     mkdir(dir.file("Characters").c_str(), 0700);
     const std::string path = dir.file("Characters/chars.png");
@@ -338,7 +338,7 @@ TEST_F(EngineFilesTest, HugePngIsRefusedBeforeDecodingFromAFileAndFromACache) {
     const std::string png = png_header_of_size(30000, 30000);
     const std::string path = dir.file("huge.png");
     ASSERT_TRUE(kxtest::write_file(path, png));
-    const std::string limits = " of 30000 x 30000 pixels is over the limits (67108864 bytes, 8192 pixels a side)\n";
+    const std::string limits = " of 30000 x 30000 pixels is over the limits (33554432 bytes, 8192 pixels a side)\n";
 
     kxImageSDL image;
     EXPECT_EQ(kxtest::capture_stdout([&] { image.load(path.c_str()); }), "Error kxImageSDL: image " + path + limits);
