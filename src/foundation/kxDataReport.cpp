@@ -7,6 +7,7 @@
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxMessageLimit.h"
+#include "foundation/kxString.h"
 
 struct kxDataScope::Kind {
     const char* format = nullptr;
@@ -327,3 +328,18 @@ void kxDataRange::clamp_corners(kxFixedCube& cube, int reach) const {
     clamp("far z", cube.bottom_right.z, -reach, reach);
 }
 
+
+void kxDataReport::cut_name(const char* what, kxString& name) {
+    const int n = name.get_length();
+    if (n <= static_cast<int>(name_max)) return;
+    const char* text = name.get_chars();
+    int keep = static_cast<int>(name_max);
+    // a UTF-8 character whose first byte would go stays out whole
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    const char* file = kxDataScope::current_file();
+    if (*file) print("ERROR %s: %s of %d bytes cut at %d\n", file, what, n, static_cast<int>(name_max));
+    else print("ERROR %s of %d bytes cut at %d\n", what, n, static_cast<int>(name_max));
+    kxString kept;
+    kept.set_chars(text, keep);
+    name = kept;
+}

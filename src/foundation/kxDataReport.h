@@ -24,6 +24,7 @@
 class kxFixed;
 class kxFixedCube;
 class kxMessageLimit;
+class kxString;
 
 class kxDataScope {
 public:
@@ -85,6 +86,11 @@ public:
     // The clamp of a kxFixed against whole numbers lo..hi, the value shown as a decimal
     // ("2000000", "-0.5").
     static kxFixed clamp(const char* what, kxFixed value, int lo, int hi);
+
+    // A name from data kept to name_max bytes, what a window or a line shows of it (laid out
+    // every frame, a longer one only costs): cut before a character that would be split, with
+    // "ERROR <file>: <what> of <n> bytes cut at 256".
+    static void cut_name(const char* what, kxString& name);
 };
 
 // The numbers of one record of data, each checked with kxDataReport::clamp and named

@@ -13,6 +13,7 @@
 
 #include "engine/kxInputState.h"
 #include "foundation/kxConfig.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxWorld.h"
 #include "game/kxWorldRunner.h"
 #include "world/kxWorldPortal.h"
@@ -370,6 +371,70 @@ TEST_F(DesktopTest, SampleComputerLoadsFromXmlOnceByItsId) {
     data->enter_script = 42;
     EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_EQ(store->find_computer(3), data); }), "");
     EXPECT_EQ(data->enter_script, 42);
+}
+
+// A name a window lays out every frame is kept to 256 bytes as the computer is read, from its XML
+// file or its cache, with one line each; a text's content is not a name and stays whole.
+TEST_F(DesktopTest, NamesLongerThan256BytesAreCutAsTheComputerIsRead) {
+    const std::string long_name(100000, 'n'), long_text(100000, 't');
+    // a two-byte character across byte 256 goes whole
+    const std::string accented = std::string(255, 'a') + "\xc3\xa9" + std::string(99000, 'b');
+    std::string home = kxtest::read_file(dir.file("Computers/home.xml"));
+    const struct Edit {
+        std::string from, to;
+    } edits[] = {{"<file name=\"home\">", "<file name=\"" + long_name + "\">"},
+                 {"name=\"readme\"", "name=\"" + accented + "\""},
+                 {"data=\"Hello from the home computer.", "data=\"" + long_text},
+                 {"data=\"pc_photo\"", "data=\"" + long_name + "\""},
+                 {"sprite=\"pc_wallpaper\"", "sprite=\"" + long_name + "\""},
+                 {"<computer id=\"3\" name=\"home\"", "<computer id=\"3\" name=\"" + long_name + "\""}};
+    for (const Edit& e : edits) {
+        const size_t at = home.find(e.from);
+        ASSERT_NE(at, std::string::npos) << e.from;
+        home.replace(at, e.from.size(), e.to);
+    }
+    ASSERT_TRUE(kxtest::write_file(dir.file("Computers/home.xml"), home));
+    const std::string file = dir.path() + "/Computers/home.xml";
+    const std::string lines = "ERROR " + file + ": computer name of 100000 bytes cut at 256\n" +
+                              "ERROR " + file + ": file name of 100000 bytes cut at 256\n" +
+                              "ERROR " + file + ": file name of 99257 bytes cut at 256\n" +
+                              "ERROR " + file + ": picture name of 100000 bytes cut at 256\n" +
+                              "ERROR " + file + ": background picture of 100000 bytes cut at 256\n";
+
+    const auto check = [&](const kxComputerData& data) {
+        EXPECT_EQ(data.id_name.name.get_chars(), long_name.substr(0, 256));
+        const kxComputerFile* root = data.get_root_folder();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->name.get_chars(), long_name.substr(0, 256));
+        const kxComputerFile* readme = data.get_file(root->children[0]);
+        const kxComputerFile* photo = data.get_file(root->children[1]);
+        ASSERT_TRUE(readme && photo);
+        EXPECT_EQ(readme->name.get_chars(), std::string(255, 'a'));
+        EXPECT_GT(readme->data.get_length(), static_cast<int>(long_text.size()));
+        EXPECT_EQ(photo->data.get_chars(), long_name.substr(0, 256));
+        EXPECT_EQ(data.background.sprite.get_chars(), long_name.substr(0, 256));
+    };
+    auto store = sample_store();
+    kxComputerData* data = nullptr;
+    EXPECT_EQ(kxtest::capture_stdout([&] { data = store->find_computer(3); }), lines);
+    ASSERT_NE(data, nullptr);
+    check(*data);
+
+    // a cache written with the long names (as an older build would have) is cut as it is read
+    data->id_name.name = long_name.c_str();
+    data->files[data->root].name = long_name.c_str();
+    data->files[data->get_root_folder()->children[0]].name = accented.c_str();
+    data->files[data->get_root_folder()->children[1]].data = long_name.c_str();
+    data->background.sprite = long_name.c_str();
+    const std::string bytes = write_bytes([&](kxBinaryFile& f) { EXPECT_TRUE(data->serialize(f)); });
+    std::unique_ptr<kxComputerData> back(new kxComputerData());
+    std::string out;
+    {
+        kxDataScope scope(file.c_str());
+        out = kxtest::capture_stdout([&] { EXPECT_TRUE(read_bytes(bytes, [&](kxBinaryFile& f) { back->serialize(f); })); });
+    }
+    EXPECT_NE(out.find(lines), std::string::npos) << out;
+    check(*back);
 }
 
 TEST_F(DesktopTest, WallpaperColourIsOpaqueWhiteWithoutAColourOrItsChannels) {

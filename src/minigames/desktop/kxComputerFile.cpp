@@ -27,6 +27,12 @@ void kxComputerFile::reset() {
     children.clear();
 }
 
+void kxComputerFile::cut_names() {
+    kxDataReport::cut_name("file name", name);
+    // a picture's data names its sprite; a text's is its content
+    if (type == IMAGE) kxDataReport::cut_name("picture name", data);
+}
+
 void kxComputerFile::load_xml(const kxXmlNode& node, kxComputerData& computer, int index, int depth) {
     {
         kxComputerFile& f = computer.files[index];
@@ -35,6 +41,7 @@ void kxComputerFile::load_xml(const kxXmlNode& node, kxComputerData& computer, i
         f.name = node.get_string("name");
         f.data = node.get_string("data");
         f.script_id = node.has_attribute("script") ? node.get_int("script") : -1;
+        f.cut_names();
     }
     for (kxXmlNode c = node.get_child("file"); c.is_valid(); c = c.get_next("file")) {
         if (depth + 1 > max_depth) {
@@ -55,6 +62,7 @@ bool kxComputerFile::serialize(kxBinaryFile& file, kxComputerData& computer, int
         file.serialize_string(f.name);
         file.serialize_string(f.data);
         file.serialize_fields(f.type, f.data_id, f.script_id);
+        if (file.is_reading()) f.cut_names();
     }
     if (file.is_writing()) {
         int n = computer.files[index].children.get_count();

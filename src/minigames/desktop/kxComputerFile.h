@@ -44,4 +44,6 @@ public:
     void print(int depth, const kxComputerData& computer) const;
 
     void reset();
+    // The name, and a picture's sprite name, kept to what a window shows (kxDataReport::cut_name).
+    void cut_names();
 };

@@ -50,11 +50,13 @@ void kxComputerBackgroundData::load_xml(const kxXmlNode& node) {
     stretch = picture.get_bool("stretch");
     tile = picture.get_bool("tile");
     sprite = picture.get_string("sprite");
+    kxDataReport::cut_name("background picture", sprite);
 }
 
 void kxComputerBackgroundData::serialize(kxBinaryFile& file) {
     file.serialize_color(color);
     file.serialize_string(sprite);
+    if (file.is_reading()) kxDataReport::cut_name("background picture", sprite);
     file.serialize_fields(stretch, tile);
 }
 
@@ -77,6 +79,7 @@ void kxComputerData::clear_tree() {
 bool kxComputerData::load_xml(const kxXmlNode& node) {
     id_name.id = node.get_int("id");
     id_name.name = node.get_string("name");
+    kxDataReport::cut_name("computer name", id_name.name);
     enter_script = -1;
     kxXmlNode stats = node.get_child("stats");
     if (stats.has_attribute("enter_script")) enter_script = stats.get_int("enter_script");
@@ -102,6 +105,7 @@ bool kxComputerData::load_xml(const kxXmlNode& node) {
 bool kxComputerData::serialize(kxBinaryFile& file) {
     file.serialize_int(id_name.id);
     file.serialize_string(id_name.name);
+    if (file.is_reading()) kxDataReport::cut_name("computer name", id_name.name);
     file.serialize_int(enter_script);
     if (file.is_reading()) {
         files.clear();
