@@ -811,6 +811,7 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
 #include "support/kxTestInput.h"
 #include "tools/block_editor/kxBlockEditorState.h"
 #include "world/kxTiledMap.h"
+#include "world/kxTiledMapWriter.h"
 #include "world/kxWorldTileContainer.h"
 
 namespace {
@@ -1097,6 +1098,104 @@ TEST_F(StreetShiftS, TheMapAndTheBlocksAreWrittenTogetherOrNotAtAll) {
         EXPECT_EQ(kxtest::read_file(blocks_path()), blocks);
         EXPECT_FALSE(std::filesystem::exists(map_fails ? blocks_path() + ".tmp" : map_path() + ".tmp"));
         std::filesystem::remove_all(temp.file("Maps"));
+    }
+}
+
+// Shift+S on every sample room, and on the street holding each thin and sloped shape: the map
+// written is the one the writer gives for a fresh load of the saved blocks (over the room's
+// own map where it has one, given the blocks it was saved with).
+class ShiftSMapOfSavedBlocks : public BlockEditorStateTest {
+protected:
+    // The tilesets a room's map names, beside the room folders; the template tiles' and the
+    // editor's own as their tile counts only.
+    void write_tilesets() {
+        namespace fs = std::filesystem;
+        const std::string data = kxtest::source_dir() + "/Data/";
+        fs::create_directories(temp.file("Maps"));
+        for (const char* name : {"Maps/town_tiles.tsx", "Maps/town_tiles.png", "Maps/transparent_tiles.tsx",
+                                 "Maps/transparent_tiles.png"})
+            fs::copy_file(data + name, temp.file(name), fs::copy_options::overwrite_existing);
+        const struct {
+            const char* name;
+            int count;
+        } sets[] = {{"template_tiles", 2304}, {"workshop_tiles", 8}, {"basic_objects", 0}};
+        for (const auto& s : sets)
+            ASSERT_TRUE(kxtest::write_file(temp.file(std::string("Maps/") + s.name + ".tsx"),
+                                           std::string("<tileset name=\"") + s.name +
+                                               "\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"" +
+                                               std::to_string(s.count) + "\" columns=\"48\"/>"));
+    }
+    // The blocks of a file as a room loads them, and their tiles; the tiles point into the blocks.
+    struct LoadedTiles {
+        std::unique_ptr<kxCollisionBlockContainer> blocks{new kxCollisionBlockContainer()};
+        std::unique_ptr<kxWorldTileContainer> tiles{new kxWorldTileContainer()};
+    };
+    void load_tiles(const std::string& path, LoadedTiles& out) {
+        out.blocks->set_shapes(&state->get_bases());
+        out.blocks->set_tile_size(48);
+        kxXmlDocument doc;
+        if (doc.read_file(path.c_str())) out.blocks->load_xml(doc.get_root(), path.c_str());
+        out.tiles->build(out.blocks.get(), nullptr, true, true);
+    }
+    // The map for the saved blocks: a new one, or the room's map (copied aside before the
+    // save) updated given the blocks it was saved with.
+    std::string expected_map(const std::string& room, const std::string& old_map, const std::string& old_blocks) {
+        LoadedTiles fresh;
+        load_tiles(temp.file(blocks_file(room)), fresh);
+        kxTiledMapWriter writer;
+        kxXmlDocument doc;
+        bool built;
+        if (old_map.empty()) {
+            const kxBlockEditorSettings& s = state->settings;
+            const char* const sets[4] = {s.template_set.get_chars(), s.transparent_set.get_chars(),
+                                         s.main_set.get_chars(), s.object_set.get_chars()};
+            const char* extra[kxBlockEditorSettings::max_sets];
+            for (int i = 0; i < s.set_count; ++i) extra[i] = s.sets[i].get_chars();
+            built = writer.build_map(*fresh.tiles, temp.file("Maps/" + room + "/" + room + ".tmx").c_str(), sets, extra,
+                                     s.set_count, doc);
+        } else {
+            LoadedTiles old;
+            load_tiles(old_blocks, old);
+            built = writer.build_update(*fresh.tiles, *old.tiles, old_map.c_str(), "template_tiles.tsx", doc);
+        }
+        std::string text;
+        if (built) doc.print_text(text);
+        return text;
+    }
+};
+
+TEST_F(ShiftSMapOfSavedBlocks, EverySampleRoomAndEveryShape) {
+    const struct {
+        const char* room;
+        bool every_shape;  // the 13 shapes placed in a row on the floor
+    } cases[] = {{"workshop", false}, {"street", false}, {"shop", false}, {"pond", false}, {"street", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room) + (c.every_shape ? " with every shape" : ""));
+        namespace fs = std::filesystem;
+        write_tilesets();
+        write_room_settings(c.room, 8, 6);
+        const std::string map = temp.file("Maps/" + std::string(c.room) + "/" + c.room + ".tmx");
+        const std::string source_map = kxtest::source_dir() + "/Data/Maps/" + c.room + "/" + c.room + ".tmx";
+        const bool has_map = fs::exists(source_map);
+        std::string old_map, old_blocks;
+        if (has_map) {
+            fs::copy_file(source_map, map);
+            old_map = temp.file("Maps/" + std::string(c.room) + "/before.tmx");
+            old_blocks = temp.file("Maps/" + std::string(c.room) + "/before_blocks.xml");
+            fs::copy_file(source_map, old_map);
+            fs::copy_file(sample_blocks_path(c.room), old_blocks);
+        }
+        EXPECT_NE(enter().find("loaded!\n"), std::string::npos);
+        if (c.every_shape)
+            for (int kind = 0; kind < 13; ++kind) state->tools.place_block(kxIntVector3(kind % 10, 1 + kind / 10 * 2, -1), kind, true);
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s),
+                  std::string(has_map ? "rewrote tiled xml!\n" : "created tiled xml!\n") + "saved blocks xml!\n");
+        EXPECT_EQ(kxtest::read_block_set(temp.file(blocks_file(c.room))),
+                  kxtest::block_set_of(state->get_world().container));
+        const std::string expected = expected_map(c.room, old_map, old_blocks);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(kxtest::read_file(map) == expected);
+        fs::remove_all(temp.file("Maps"));
     }
 }
 

@@ -65,17 +65,21 @@ bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockCo
     return true;
 }
 
-// The tiles of a blocks document as a room builds them when it loads the file.
-static std::unique_ptr<kxWorldTileContainer> build_tiles(const kxXmlNode& root, const char* source,
-                                                        kxCollisionBlockBases& bases, int tile_size) {
-    std::unique_ptr<kxCollisionBlockContainer> loaded(new kxCollisionBlockContainer());
-    loaded->set_shapes(&bases);
-    loaded->set_tile_size(tile_size);
+// The tiles of a blocks document as a room builds them when it loads the file, together with
+// those blocks: the tiles and their slices point into the blocks, so both live and go together
+// (blocks declared first, destroyed last).
+struct BuiltTiles {
+    std::unique_ptr<kxCollisionBlockContainer> blocks{new kxCollisionBlockContainer()};
+    std::unique_ptr<kxWorldTileContainer> tiles{new kxWorldTileContainer()};
+};
+
+static void build_tiles(const kxXmlNode& root, const char* source, kxCollisionBlockBases& bases, int tile_size,
+                        BuiltTiles& out) {
+    out.blocks->set_shapes(&bases);
+    out.blocks->set_tile_size(tile_size);
     kxDataScope scope(source);
-    if (root.is_valid()) loaded->load_xml(root, source);
-    std::unique_ptr<kxWorldTileContainer> tiles(new kxWorldTileContainer());
-    tiles->build(loaded.get(), nullptr, true, true);
-    return tiles;
+    if (root.is_valid()) out.blocks->load_xml(root, source);
+    out.tiles->build(out.blocks.get(), nullptr, true, true);
 }
 
 bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks,
@@ -87,8 +91,8 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     blocks.write_xml(blocks_doc.create("blocks"));
     // The map's levels follow the blocks as a room loads them from the file about to be saved
     // (halves derived under slopes included), not the editor's grid of placed blocks.
-    const std::unique_ptr<kxWorldTileContainer> fresh =
-        build_tiles(blocks_doc.get_root(), blocks_path.get_chars(), bases, settings.tile_size);
+    BuiltTiles fresh;
+    build_tiles(blocks_doc.get_root(), blocks_path.get_chars(), bases, settings.tile_size, fresh);
     kxTiledMapWriter writer;
     kxXmlDocument map_doc;
     const bool rewrite = kxFolderControl::file_exists(map_path.get_chars());
@@ -97,15 +101,16 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
         // the blocks of the last save tell the writer which tiles the designer has not touched
         kxXmlDocument old_doc;
         if (kxFolderControl::file_exists(blocks_path.get_chars())) old_doc.read_file(blocks_path.get_chars());
-        const std::unique_ptr<kxWorldTileContainer> old_tiles =
-            build_tiles(old_doc.get_root(), blocks_path.get_chars(), bases, settings.tile_size);
-        built = writer.build_update(*fresh, *old_tiles, map_path.get_chars(), settings.template_set.get_chars(), map_doc);
+        BuiltTiles old_tiles;
+        build_tiles(old_doc.get_root(), blocks_path.get_chars(), bases, settings.tile_size, old_tiles);
+        built = writer.build_update(*fresh.tiles, *old_tiles.tiles, map_path.get_chars(),
+                                    settings.template_set.get_chars(), map_doc);
     } else {
         const char* const tilesets[4] = {settings.template_set.get_chars(), settings.transparent_set.get_chars(),
                                          settings.main_set.get_chars(), settings.object_set.get_chars()};
         const char* extra[kxBlockEditorSettings::max_sets];
         for (int i = 0; i < settings.set_count; ++i) extra[i] = settings.sets[i].get_chars();
-        built = writer.build_map(*fresh, map_path.get_chars(), tilesets, extra, settings.set_count, map_doc);
+        built = writer.build_map(*fresh.tiles, map_path.get_chars(), tilesets, extra, settings.set_count, map_doc);
     }
     // the writer has said why; the map and the blocks stay as they were
     if (!built) return false;
