@@ -41,26 +41,31 @@ int largest_level_count(const kxWorldTileContainer& tiles, const kxPairBox& g) {
     return m;
 }
 
-// The tile count of a .tsx file; -1 when it cannot be read.
-int read_tile_count(const char* path) {
-    if (!kxFolderControl::file_exists(path)) {
-        kxDataReport::print("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
+// The tile count of a .tsx file; -1 when it cannot be read. The line ends with the hint, when
+// there is one, in brackets.
+int read_tile_count(const char* path, const char* hint = nullptr) {
+    const auto cannot = [&] {
+        if (hint)
+            kxDataReport::print("Error kxTiledMapWriter: can't read tileset %s for its tile count (%s)\n", path, hint);
+        else
+            kxDataReport::print("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
         return -1;
-    }
+    };
+    if (!kxFolderControl::file_exists(path)) return cannot();
     kxXmlDocument doc;
     if (!doc.read_file(path)) return -1;  // the XML layer named it
     kxXmlNode root = doc.get_root("tileset");
-    if (!root.is_valid() || !root.has_attribute("tilecount")) {
-        kxDataReport::print("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
-        return -1;
-    }
+    if (!root.is_valid() || !root.has_attribute("tilecount")) return cannot();
     const int n = root.get_int("tilecount");
-    if (n > kxTiledSet::max_tiles) {
-        // first gids are summed from the counts: a huge one would overflow them
-        kxDataReport::print("Error kxTiledMapWriter: can't read tileset %s for its tile count\n", path);
-        return -1;
-    }
+    // first gids are summed from the counts: a huge one would overflow them
+    if (n > kxTiledSet::max_tiles) return cannot();
     return n < 0 ? 0 : n;
+}
+
+// The part of a path after its last separator.
+const char* file_part(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
 }
 
 // A simplified path strictly inside the data root (without a root: no ".." part, not absolute).
@@ -207,6 +212,19 @@ bool kxTiledMapWriter::write_map(const kxWorldTileContainer& tiles, const char* 
     return build_map(tiles, path, tilesets, extra_tilesets, extra_count, doc) && doc.write_file(path);
 }
 
+void kxTiledMapWriter::add_missing_hint(const char* tileset_name, const char* hint) {
+    if (!tileset_name || !tileset_name[0] || !hint || hint_count >= max_hints) return;
+    hint_names[hint_count] = tileset_name;
+    hint_texts[hint_count] = hint;
+    ++hint_count;
+}
+
+const char* kxTiledMapWriter::hint_for(const char* path) const {
+    for (int i = 0; i < hint_count; ++i)
+        if (strcmp(file_part(path), file_part(hint_names[i])) == 0) return hint_texts[i];
+    return nullptr;
+}
+
 bool kxTiledMapWriter::build_map(const kxWorldTileContainer& tiles, const char* path, const char* const tilesets[4],
                                  const char* const* extra_tilesets, int extra_count, kxXmlDocument& doc) {
     if (!path || !tilesets) return false;
@@ -230,7 +248,7 @@ bool kxTiledMapWriter::build_map(const kxWorldTileContainer& tiles, const char* 
     first_gids[0] = 1;
     for (int i = 1; i < set_count; ++i) {
         const kxString tsx = map_folder + "../" + names[i - 1];
-        const int count = read_tile_count(tsx.get_chars());
+        const int count = read_tile_count(tsx.get_chars(), hint_for(tsx.get_chars()));
         if (count < 0) return false;
         if (i == 1) {
             kxString named = tsx;
@@ -311,7 +329,7 @@ bool kxTiledMapWriter::update_map(const kxWorldTileContainer& fresh, const kxWor
 }
 
 bool kxTiledMapWriter::use_template_tileset(const kxXmlNode& map, const char* path, const char* template_tileset,
-                                           const kxWorldTileContainer& fresh, int& first_gid) {
+                                           const kxWorldTileContainer& fresh, int& first_gid) const {
     kxString map_folder;
     kxFolderControl::get_folder_part(map_folder, path);
     const kxString reference = kxString("../") + (template_tileset ? template_tileset : "");
@@ -322,7 +340,7 @@ bool kxTiledMapWriter::use_template_tileset(const kxXmlNode& map, const char* pa
         last_set = set;
         const int first = set.has_attribute("firstgid") ? set.get_int("firstgid") : 1;
         if (set.has_attribute("source") && beside(map_folder, set.get_string("source")) == wanted) {
-            const int count = read_tile_count(wanted.get_chars());
+            const int count = read_tile_count(wanted.get_chars(), hint_for(wanted.get_chars()));
             if (count < 0 || !template_covers(fresh, fresh.get_grid_bounds(), count, wanted.get_chars(), path))
                 return false;
             first_gid = first;
@@ -335,7 +353,7 @@ bool kxTiledMapWriter::use_template_tileset(const kxXmlNode& map, const char* pa
     }
     // The map does not list the template tiles (a room drawn in Tiled first): they join it
     // after its own tilesets, whose gids stay as they are.
-    const int count = read_tile_count(wanted.get_chars());
+    const int count = read_tile_count(wanted.get_chars(), hint_for(wanted.get_chars()));
     if (count < 0 || !template_covers(fresh, fresh.get_grid_bounds(), count, wanted.get_chars(), path)) return false;
     kxXmlNode set = last_set.is_valid() ? map.insert_child_after(last_set, "tileset")
                                         : map.insert_child_after(map.get_child("properties"), "tileset");
@@ -548,7 +566,8 @@ bool kxTiledMapWriter::write_tileset_from_image(const char* folder, const char* 
     root.set_int("tilecount", columns * rows);
     root.set_int("columns", columns);
     kxXmlNode image = root.add_child("image");
-    image.set_string("source", image_base.get_chars());
+    // the image file itself, beside the tileset, so that Tiled and the game's check find it
+    image.set_string("source", image_name);
     image.set_int("width", sheet_w);
     image.set_int("height", sheet_h);
     for (size_t i = 0; i < tiles.size(); ++i) {

@@ -72,9 +72,20 @@ public:
     // i * 255 / (n - 1), or 255 minus that; 0 when n < 2.
     static int get_ramp_value(int i, int n, bool inverted);
 
+    // What makes a tileset of that file name (a tool's key, say): the line that says it cannot
+    // be read ends with it. At most max_hints; the texts are kept as pointers, not copied.
+    static const int max_hints = 4;
+    void add_missing_hint(const char* tileset_name, const char* hint);
+
 private:
     // The first gid of the template tileset in the map, added after the map's tilesets when it
     // is missing; false after one line when it cannot be read or does not cover the ids.
-    static bool use_template_tileset(const kxXmlNode& map, const char* path, const char* template_tileset,
-                                     const kxWorldTileContainer& fresh, int& first_gid);
+    bool use_template_tileset(const kxXmlNode& map, const char* path, const char* template_tileset,
+                              const kxWorldTileContainer& fresh, int& first_gid) const;
+    // The hint for a tileset's path; null when none was given.
+    const char* hint_for(const char* path) const;
+
+    const char* hint_names[max_hints] = {};
+    const char* hint_texts[max_hints] = {};
+    int hint_count = 0;
 };

@@ -89,6 +89,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "tools/block_editor/kxBlockEditTools.h"
 #include "tools/block_editor/kxBlockEditorFiles.h"
 #include "tools/block_editor/kxBlockEditorSettings.h"
+#include "world/kxTiledMap.h"
 
 namespace {
 
@@ -369,6 +370,58 @@ TEST_F(BlockEditorFilesTest, TilesetsTemplateTilesAndMap) {
     printed = kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
     EXPECT_NE(printed.find("rewrote tiled xml!\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("created tiled xml!"), std::string::npos);
+
+    // the game reads the map and the tilesets the editor wrote without a line: each tileset's
+    // image lies where its source says
+    kxTiledMap map;
+    EXPECT_EQ(kxtest::capture_stdout([&] { map.load(root("Maps/house/house.tmx").c_str()); }), "");
+    EXPECT_NE(map.get_tileset("template_tiles"), nullptr);
+    EXPECT_NE(map.get_tileset("house_tiles"), nullptr);
+}
+
+// A first Shift+S on a room without its template tiles or its own tileset: the line that says
+// which tileset could not be read names the key that builds it, and nothing is written.
+TEST_F(BlockEditorFilesTest, MissingTilesetsNameTheKeyThatBuildsThem) {
+    use_tilesets();
+    settings.transparent_set = "transparent_tiles.tsx";
+    std::filesystem::create_directories(root("Maps"));
+    ASSERT_TRUE(kxtest::write_file(root("Maps/transparent_tiles.tsx"), "<tileset name=\"t\" tilecount=\"6\"/>"));
+    const struct {
+        const char* present;  // written before the save, as a tileset of 2304 tiles
+        const char* missing;
+        const char* key;
+    } cases[] = {{nullptr, "template_tiles.tsx", "Shift+X builds the template tiles"},
+                 {"template_tiles.tsx", "house_tiles.tsx", "Shift+T builds the room's tilesets"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        if (c.present) {
+            ASSERT_TRUE(kxtest::write_file(root(std::string("Maps/") + c.present),
+                                           "<tileset name=\"s\" tilecount=\"2304\"/>"));
+        }
+        const std::string printed =
+            kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
+        EXPECT_EQ(printed, "Error kxTiledMapWriter: can't read tileset " + root(std::string("Maps/house/../") + c.missing) +
+                               " for its tile count (" + c.key + ")\n");
+        EXPECT_FALSE(std::filesystem::exists(root("Maps/house/house.tmx")));
+    }
+}
+
+// Shift+X says its work is done only once the tileset and its tiles are written, and not at
+// all when they could not be.
+TEST_F(BlockEditorFilesTest, TemplateTilesSayTheyAreBuiltWhenTheWorkIsDone) {
+    settings.tile_size = 8;
+    // tiles of an earlier run are there to be cleared: the tileset's writer says so first
+    std::filesystem::create_directories(root("Maps/template_tiles"));
+    const std::string built = "Built template tiles with tile size: 8.\n";
+    std::string printed =
+        kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::build_template_tiles(settings, bases)); });
+    ASSERT_GE(printed.size(), built.size());
+    EXPECT_EQ(printed.substr(printed.size() - built.size()), built) << printed;
+
+    std::filesystem::remove(root("Maps/template_tiles.tsx"));
+    std::filesystem::create_directories(root("Maps/template_tiles.tsx"));
+    printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::build_template_tiles(settings, bases)); });
+    EXPECT_EQ(printed.find("Built template tiles"), std::string::npos) << printed;
 }
 
 // An engine whose images have run out, that notes what standard output still held back when

@@ -418,7 +418,8 @@ TEST_F(Writer, ASheetWithIdenticalHalvesGivesOneSprite) {
     const std::string tsx = dir.file("Sheets/props.tsx");
     const std::string text = kxtest::read_file(tsx);
     EXPECT_EQ(attributes(text, "tileset"), "<tileset name=\"props\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2\" columns=\"2\">");
-    EXPECT_EQ(attributes(text, "image"), "<image source=\"props\" width=\"96\" height=\"48\"/>");
+    // the image file itself, which the game's tileset check finds beside the tileset
+    EXPECT_EQ(attributes(text, "image"), "<image source=\"props.png\" width=\"96\" height=\"48\"/>");
     kxXmlDocument doc;
     ASSERT_TRUE(doc.read_file(tsx.c_str()));
     std::vector<std::string> sprites;

@@ -82,6 +82,13 @@ static void build_tiles(const kxXmlNode& root, const char* source, kxCollisionBl
     out.tiles->build(out.blocks.get(), nullptr, true, true);
 }
 
+// Tells the map writer which key makes each tileset the editor makes itself.
+static void add_key_hints(const kxBlockEditorSettings& settings, kxTiledMapWriter& writer) {
+    writer.add_missing_hint(settings.template_set.get_chars(), "Shift+X builds the template tiles");
+    writer.add_missing_hint(settings.main_set.get_chars(), "Shift+T builds the room's tilesets");
+    writer.add_missing_hint(settings.object_set.get_chars(), "Shift+T builds the room's tilesets");
+}
+
 bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks,
               kxCollisionBlockBases& bases) {
     kxString map_path;
@@ -94,6 +101,7 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     BuiltTiles fresh;
     build_tiles(blocks_doc.get_root(), blocks_path.get_chars(), bases, settings.tile_size, fresh);
     kxTiledMapWriter writer;
+    add_key_hints(settings, writer);
     kxXmlDocument map_doc;
     const bool rewrite = kxFolderControl::file_exists(map_path.get_chars());
     bool built = false;
@@ -174,10 +182,13 @@ bool build_template_tiles(const kxBlockEditorSettings& settings, kxCollisionBloc
         kxDataReport::print("Can't write template tiles with tile size: %d\n", settings.tile_size);
         return false;
     }
-    printf("Built template tiles with tile size: %d.\n", settings.tile_size);
     kxTiledMapWriter writer;
-    return writer.write_tileset_from_image(folder.get_chars(), "template_tiles.png", "template_tiles.tsx",
-                                           settings.tile_size);
+    if (!writer.write_tileset_from_image(folder.get_chars(), "template_tiles.png", "template_tiles.tsx",
+                                         settings.tile_size))
+        return false;
+    // only now is the work done: the tileset and its tiles take the longer part of it
+    printf("Built template tiles with tile size: %d.\n", settings.tile_size);
+    return true;
 }
 
 }  // namespace kxBlockEditorFiles
