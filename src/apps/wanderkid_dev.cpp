@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "apps/kxGameProgram.h"
+#include "foundation/kxStopSignal.h"
 #include "game/kxMainMenuState.h"
 #include "tools/block_editor/kxBlockEditorState.h"
 #include "tools/object_editor/kxObjectEditorState.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     kxGameProgram program;
     kxGameStateManager* manager = program.manager;
     kxGameState* first = first_state(entry, *manager);
+    // the editors end on SIGTERM as on Escape (after the engine, whose handler this replaces)
+    if (first) kxStopSignal::install();
     bool ok = manager->open(program.engine, first);
     if (ok) {
         if (entry == ENTRY_BUILD_CACHES)

@@ -7,6 +7,7 @@
 #include "engine/kxGameState.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxStopSignal.h"
 #include "foundation/kxConfig.h"
 #include "foundation/kxString.h"
 #include "foundation/kxXmlDocument.h"
@@ -75,6 +76,11 @@ void kxGameStateManager::run() {
     for (;;) {
         engine->start_frame_timer();
         engine->poll_events();
+        // a stop from outside ends the program as Escape does, before this frame's work
+        if (kxStopSignal::is_raised()) {
+            engine->quit();
+            return;
+        }
         update_states();
         // the frame in which the stop is seen ends here: no sound, no draw, no present
         if (!engine->is_running()) return;

@@ -6,6 +6,7 @@
 // an error line, the same under the binary flag; without an entry it prints its usage. Needs
 // Xvfb, xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -200,6 +201,39 @@ TEST_F(WanderkidDev, BuildCachesWritesTheCachesOrFailsWithStatusOne) {
     fs::remove_all(dir.file("Data/Bin"));
     ASSERT_TRUE(kxtest::write_file(dir.file("Data/Bin"), "not a folder"));
     EXPECT_EQ(run({"build-caches"}), 1) << out();
+}
+
+// A plane larger than the blocks can hold is refused with one line and the editor opens on the
+// room; each editor ends on SIGTERM as on Escape (status 0, its output flushed).
+TEST_F(WanderkidDev, HugePlaneIsRefusedAndTheEditorsEndOnSigterm) {
+    ASSERT_TRUE(kxtest::has_tool("xdotool")) << "needs the Debian package xdotool";
+    copy_data();
+    const std::string settings = dir.file("Data/block_editor.xml");
+    std::string text = kxtest::read_file(settings);
+    const std::string plane = "<plane w=\"8\" h=\"6\"/>";
+    ASSERT_NE(text.find(plane), std::string::npos);
+    text.replace(text.find(plane), plane.size(), "<plane w=\"100000\" h=\"100000\"/>");
+    ASSERT_TRUE(kxtest::write_file(settings, text));
+    for (const char* entry : {"block-editor", "object-editor"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(program.start(path(), {entry}, dir.path(), dir.file("out.txt")));
+        const std::string window = program.find_window();
+        ASSERT_FALSE(window.empty()) << "no window (" << program.state() << "); it printed:\n" << out().substr(0, 2000);
+        // the first frames have run once the window shows; a moment more and the loop is running
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(kill(program.get_pid(), SIGTERM), 0);
+        EXPECT_EQ(program.wait_for_exit(std::chrono::seconds(30)), 0) << program.state();
+        program.stop();
+        const std::string printed = out();
+        if (std::string(entry) == "block-editor") {
+            EXPECT_NE(printed.find("Block editor settings: plane 100000 x 100000 is more than the blocks can hold (at "
+                                   "most 256 x 256, 16192 blocks), using 4 x 2\n"),
+                      std::string::npos)
+                << printed.substr(0, 2000);
+            EXPECT_NE(printed.find("loaded!\n"), std::string::npos) << printed.substr(0, 2000);
+            EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed.substr(0, 2000);
+        }
+    }
 }
 
 TEST_F(WanderkidDev, WithoutAnEntryItPrintsTheUsage) {

@@ -188,6 +188,39 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
     }
 }
 
+// A plane is laid block by block: one the block container cannot hold is refused with one
+// line (not a line for every cell) and the default plane is used; the largest that fits is laid
+// whole without a line.
+TEST(BlockEditorSettings, PlaneLargerThanTheBlocksHoldIsRefused) {
+    const struct {
+        int w, h;
+        bool fits;
+    } cases[] = {{256, 63, true},  {63, 256, true},    {257, 1, false},       {1, 257, false},
+                 {64, 256, false}, {128, 127, false}, {100000, 100000, false}, {2147483647, 2147483647, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        kxBlockEditorSettings s;
+        const std::string printed = read_settings(
+            s, "<r><plane w=\"" + std::to_string(c.w) + "\" h=\"" + std::to_string(c.h) +
+                   "\"/><stats tile_size=\"48\"/><file/><main_set/><object_set/><template_set/><transparent_set/><sets/></r>");
+        if (!c.fits) {
+            EXPECT_EQ(printed, "Block editor settings: plane " + std::to_string(c.w) + " x " + std::to_string(c.h) +
+                                   " is more than the blocks can hold (at most 256 x 256, 16192 blocks), using 4 x 2\n");
+            EXPECT_EQ(s.plane_w, 4);
+            EXPECT_EQ(s.plane_h, 2);
+            continue;
+        }
+        EXPECT_EQ(printed, "");
+        kxCollisionBlockBases bases;
+        bases.create_bases(48);
+        std::unique_ptr<kxCollisionBlockContainer> blocks(new kxCollisionBlockContainer());
+        blocks->set_shapes(&bases);
+        blocks->set_tile_size(48);
+        EXPECT_EQ(kxtest::capture_stdout([&] { blocks->create_floor(kxPair(s.plane_w, s.plane_h)); }), "");
+        EXPECT_EQ(blocks->get_block_count(), c.w * c.h);
+    }
+}
+
 TEST(BlockEditorSettings, KeepsTheFirstEightSets) {
     std::string text = "<r><plane w=\"1\" h=\"1\"/><stats tile_size=\"8\"/><file/><main_set/><object_set/>"
                        "<template_set/><transparent_set/><sets>";

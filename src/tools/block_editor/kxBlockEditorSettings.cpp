@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 #include "tools/asset_tools/kxAssetFiles.h"
 
@@ -31,6 +33,15 @@ static void read_size(const kxXmlNode& node, const char* key, int fallback, int&
     out = value;
 }
 
+// The floor the editor lays must fit the block container: columns, blocks a column, blocks in
+// all, and cells the world can place. A larger plane would print a refusal for every cell.
+static bool floor_fits(int w, int h, int tile_size) {
+    using Blocks = kxCollisionBlockContainer;
+    return w <= Blocks::MAX_SLICES && h <= kxCollisionBlockSlice::MAX_BLOCKS &&
+           static_cast<long long>(w) * h <= Blocks::MAX_BLOCKS && kxWorldLimits::holds_cell(w - 1, tile_size) &&
+           kxWorldLimits::holds_cell(h - 1, tile_size);
+}
+
 void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
     set_count = 0;
 
@@ -54,6 +65,16 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
         max_z = 11;
         stats.read_int("min_z", min_z);
         stats.read_int("max_z", max_z);
+    }
+
+    if (!floor_fits(plane_w, plane_h, tile_size)) {
+        kxDataReport::print("Block editor settings: plane %d x %d is more than the blocks can hold (at most %d x %d, "
+                            "%d blocks), using 4 x 2\n",
+                            plane_w, plane_h, static_cast<int>(kxCollisionBlockContainer::MAX_SLICES),
+                            static_cast<int>(kxCollisionBlockSlice::MAX_BLOCKS),
+                            static_cast<int>(kxCollisionBlockContainer::MAX_BLOCKS));
+        plane_w = 4;
+        plane_h = 2;
     }
 
     const kxXmlNode file = find_element(root, "file");
