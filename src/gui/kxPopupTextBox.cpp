@@ -1,5 +1,6 @@
 #include "gui/kxPopupTextBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gui/kxGuiLayoutRecords.h"
@@ -81,11 +82,13 @@ void kxPopupTextBox::lay_out() {
     const float th = empty ? 0.0f : text.get_size().y;
     int n = m.x > 0.0f ? static_cast<int>(std::ceil(tw / m.x)) : 0;
     // Past eight pieces the pieces stretch, so the strip still spans the text; past one line
-    // the strip grows by the lines added, keeping the margins of one line.
+    // the strip grows by the lines added, keeping the margins of one line. A stretched piece
+    // keeps a whole width (within the screen), so that every seam between two pieces falls on a
+    // pixel's edge.
     float mw = m.x;
     if (n > middle_count) {
         n = middle_count;
-        mw = tw / float(middle_count);
+        mw = std::min(std::ceil(tw / float(middle_count)), std::floor(room / float(middle_count)));
     }
     const float line = text.get_char_size().y;
     const float h = th > line ? m.y + th - line : m.y;

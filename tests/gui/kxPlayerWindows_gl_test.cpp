@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,7 +103,56 @@ TEST_P(QuestNotices, FitTheirStripAndTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OptionSizes, QuestNotices, ::testing::Values(WindowSize{640, 360}, WindowSize{1280, 720}),
+// The quest begun and done in one frame: its completed notice stretches the strip's middle
+// pieces (kept as quest_strip_<w>x<h>.png). In every frame it is on the screen, a row of the
+// strip's fill between its ends shows the fill alone (no seam where two pieces meet), and the
+// strip never covers the time box.
+TEST_P(QuestNotices, StretchedStripHasNoSeamsAndLeavesTheTimeBoxFree) {
+    int stage = 0, frames = 0, seam_frames = 0, covering_frames = 0, first_seam = -1;
+    kxtest::GlFrame seam_shot;
+    game->on_poll = [&](int) {
+        if (stage == 0 && started() && free_play()) {
+            run_script("\tbegin_quest(1);\n\tcomplete_quest_status(1, 1);\n\tcomplete_quest_status(1, 2);\n");
+            stage = 1;
+        }
+    };
+    game->on_drawn = [&](int frame) {
+        kxWorld* w = world();
+        if (stage != 1 || !w || !w->is_game_running()) return;
+        kxGameGui& gui = w->get_gui();
+        kxPopupTextBox& popup = gui.popup_text_box;
+        if (popup.get_mode() == kxPopupTextBox::IDLE) return;
+        ++frames;
+        const int s = gui.get_pixel_snap();
+        const kxRect strip = popup.get_strip().get_box();
+        const kxRect first = popup.get_middle(0).get_box();
+        const kxRect last = popup.get_middle(popup.get_middles_shown() - 1).get_box();
+        // the fill's third row, above the text
+        const int y = int(strip.y * s) + 3 * s;
+        const int x0 = std::max(0, int(std::ceil(first.x * s))), x1 = std::min(W, int(last.get_right() * s));
+        const kxtest::GlFrame f = this->frame();
+        if (frames == 40) f.keep_png("quest_strip_" + std::to_string(W) + "x" + std::to_string(H) + ".png");
+        const int fill = f.count(PixelBox{x0, y, x1, y + 1}, popup_blue, 12);
+        if (x1 > x0 && fill < x1 - x0) {
+            ++seam_frames;
+            if (first_seam < 0) {
+                first_seam = frame;
+                seam_shot = f;
+            }
+        }
+        const kxRect time = gui.time_box.get_panel().get_background().get_box();
+        const bool apart = strip.get_bottom() <= time.y || strip.x >= time.get_right() || strip.get_right() <= time.x;
+        if (!apart) ++covering_frames;
+    };
+    ASSERT_TRUE(game->run(450));
+    ASSERT_GT(frames, 100) << game->out.substr(0, 2000);
+    if (first_seam >= 0) seam_shot.keep_png("quest_seam_" + std::to_string(W) + "x" + std::to_string(H) + ".png");
+    EXPECT_EQ(seam_frames, 0) << "first at frame " << first_seam;
+    EXPECT_EQ(covering_frames, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionSizes, QuestNotices,
+                         ::testing::Values(WindowSize{640, 360}, WindowSize{534, 400}, WindowSize{1280, 720}),
                          [](const ::testing::TestParamInfo<WindowSize>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
