@@ -32,6 +32,9 @@ void kxMenuPager::init(const kxColor* overlay_color, kxQuestWindow* q, kxInvento
 }
 
 void kxMenuPager::open_window(int page) {
+    // the look-ups of a window's set-up count as one file's lines: a damaged atlas or layout
+    // gives 20 lines of a kind and a count, not one for every cell
+    kxDataScope scope("");
     open = page;
     switch (page) {
     case INVENTORY:
@@ -70,6 +73,7 @@ void kxMenuPager::open_shop(kxGameProgress* p, const kxShopData* data, const kxH
     progress = p;
     hero = h;
     input = in;
+    kxDataScope scope("");  // as open_window
     if (shop) shop->open(p, data, in);
     open = SHOP;
     finished = false;

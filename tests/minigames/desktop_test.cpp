@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "game/kxScriptList.h"
 #include "game/kxScriptRequest.h"
 #include "minigames/desktop/kxComputerStore.h"
 #include "minigames/desktop/kxSystemDialogue.h"
@@ -1301,6 +1303,87 @@ TEST_F(DesktopWorldTest, TheTerminalOpensTheComputerFromItsCacheInBinaryMode) {
     ASSERT_EQ(world->get_mode(), kxWorld::MODE_DESKTOP);
     EXPECT_EQ(world->get_desktop().get_state(), kxSystemEngine::FADING_IN);
     EXPECT_EQ(world->get_desktop().get_computer()->get_root_folder()->children.get_count(), 5);
+}
+
+// Look-ups a window makes as it is set up in play (its sprites, its layout's names) go through
+// the 20-then-count rule of a file's lines: a damaged file the window leans on gives at most 20
+// identical lines and one count line for each set-up.
+TEST_F(DesktopWorldTest, AWindowSetUpWithADamagedFileGivesAtMostTwentyLinesOfAKindAndACount) {
+    enum Window { SHOP, INVENTORY, DESKTOP };
+    const struct Case {
+        const char* what;
+        const char* file;  // under Data/
+        const char* from;  // "": the whole file
+        const char* to;    // null: the file removed
+        Window window;
+    } cases[] = {
+        {"the shop without the GUI atlas", "Gui/gui_atlas.xml", "", nullptr, SHOP},
+        {"the shop with an empty page layout", "Gui/layout_pages.xml", "", "", SHOP},
+        {"the inventory with an empty page layout", "Gui/layout_pages.xml", "", "", INVENTORY},
+        {"the desktop with an empty theme", "Computers/theme.xml", "", "", DESKTOP},
+        {"the desktop with the computer's atlas misnamed", "Computers/home.xml", "sprite=\"Computers/home_atlas.xml\"",
+         "sprite=\"Computers/lost.xml\"", DESKTOP},
+        {"the desktop without the folder's icon", "Computers/home_atlas.xml", "n=\"icon_folder\"", "n=\"lost\"", DESKTOP},
+    };
+    kxScriptList shop_script;
+    const std::string shop_text = "script test 90 {\n\tdo_shop(1);\n};\n";
+    shop_script.load_text(shop_text.c_str(), shop_text.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("Data/") + c.file;
+        const std::string kept = kxtest::read_file(path);
+        if (!c.to) {
+            fs::remove(path);
+        } else if (!*c.from) {
+            kxtest::write_file(path, c.to);
+        } else {
+            std::string text = kept;
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, strlen(c.from), c.to);
+            kxtest::write_file(path, text);
+        }
+        world.reset(new kxWorld());
+        kxtest::capture_stdout([&] { world->load_xml(640, 360, 1, 1, inputs); });
+        into_the_shop();
+        kxWorldRunner& runner = world->get_runner();
+        std::string out;
+        if (c.window == SHOP) {
+            runner.add_action_request(kxScriptContext::KIND_ACTIVATE, shop_script.get_script(90), runner.get_first_hero(),
+                                      nullptr, nullptr);
+            out = step(10);
+            EXPECT_EQ(world->get_mode(), kxWorld::MODE_PAGES);
+        } else if (c.window == INVENTORY) {
+            inputs[0].start.pressed = true;
+            out = step();
+            inputs[0].start.pressed = false;
+            out += step(9);
+            EXPECT_EQ(world->get_mode(), kxWorld::MODE_PAGES);
+        } else {
+            out = use_terminal() + step(40);
+            EXPECT_EQ(world->get_mode(), kxWorld::MODE_DESKTOP);
+        }
+        std::map<std::string, int> lines;
+        int counts = 0;
+        for (size_t at = 0; at < out.size();) {
+            size_t end = out.find('\n', at);
+            if (end == std::string::npos) end = out.size();
+            const std::string line = out.substr(at, end - at);
+            ++lines[line];
+            if (line.find(" more lines like \"") != std::string::npos) ++counts;
+            at = end + 1;
+        }
+        int most = 0;
+        std::string commonest;
+        for (const auto& l : lines)
+            if (l.second > most) {
+                most = l.second;
+                commonest = l.first;
+            }
+        EXPECT_LE(most, 20) << commonest << "\n" << out.substr(0, 4000);
+        EXPECT_EQ(counts, 1) << out.substr(0, 4000);
+        kxtest::write_file(path, kept);
+    }
 }
 
 }  // namespace

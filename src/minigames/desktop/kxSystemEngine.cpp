@@ -84,6 +84,9 @@ void kxSystemEngine::open(kxWorldRoom* r, kxInputState* in) {
         selected_minigame = -1;
         return;
     }
+    // the look-ups of the desktop's set-up (reset_desktop's too) count as one file's lines: a
+    // damaged theme or atlas gives 20 lines of a kind and a count, not one for every icon
+    kxDataScope scope("");
     font.clear_glyphs();
     font.set_data(theme->font, computer->sprites);
     const kxComputerGuiContext context = make_context();
@@ -289,6 +292,7 @@ void kxSystemEngine::open_file(const kxComputerFile* file) {
         shown->get_element().update_transform();
         return;
     }
+    kxDataScope scope("");  // a window's set-up, as open
     kxComputerWindow* w = windows.alloc();
     if (!w) {
         // all in use: the bottom-most is taken again, its element staying in the tree
