@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/BaseResources.h"
+#include "collision/kxCollisionWorld.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxConfig.h"
 #include "foundation/kxStoreSizes.h"
@@ -23,11 +24,13 @@
 #include "game/kxMainMenuState.h"
 #include "game/kxWorld.h"
 #include "support/kxGameDriver.h"
+#include "support/kxStateHash.h"
 #include "support/kxTestInput.h"
 #include "game/kxWorldCamera.h"
 #include "game/kxWorldRunner.h"
 #include "gui/kxGuiText.h"
 #include "gui/kxInfoBox.h"
+#include "render/kxAnimationEightWay.h"
 #include "render/kxSpriteFont.h"
 #include "render/kxVertexTypes.h"
 #include "support/kxWorldFixture.h"
@@ -1274,6 +1277,151 @@ TEST_F(Scenario, ANewGameThroughStreetAndShopPrintsNoDebugLines) {
         EXPECT_TRUE(std::regex_match(line, known)) << line;
     }
     EXPECT_GT(count, 0);
+}
+
+// ---- determinism ----
+
+void fold_animation(kxtest::StateHash& h, kxAnimationEightWay& a) {
+    h.add(a.get_current_index(), a.get_timer(), a.get_show_time(), a.get_direction());
+}
+
+// A character's whole moving state: its own states and timers, its robot, its body in the
+// collision world and the animations of its outfit layers; a hero adds its motion.
+void fold_character(kxtest::StateHash& h, kxWorldNpc& c) {
+    h.add(c.get_id(), c.get_type()).add(c.get_state(), c.get_timer(), c.get_saved_state(), c.get_state_value());
+    h.add(c.get_drawn_direction(), c.get_target_direction(), c.get_turn_timer());
+    h.add(c.get_partner() ? c.get_partner()->get_id() : -1).add(c.get_path() != nullptr);
+    h.add(c.get_wander_box()).add(c.get_radius());
+    kxCollisionRobot& robot = c.get_robot();
+    h.add(robot.get_state()).add(robot.get_velocity(), robot.get_destination(), robot.get_budget());
+    h.add(robot.get_stuck_count()).add(robot.get_replanned());
+    if (const kxCollisionBody* body = c.get_body()) {
+        h.add(body->get_cube()).add(body->get_mass()).add(body->get_flags(), body->get_rider_count());
+        h.add(body->is_registered()).add(body->get_registered_cube()).add(body->has_carrier());
+    }
+    kxLayeredAnimationSet& set = c.get_animations();
+    h.add(set.get_kind());
+    for (int layer = 0; layer < kxLayeredAnimationSet::layer_count; ++layer)
+        for (int kind = 0; kind < 3; ++kind) fold_animation(h, set.get_animation(layer, kind));
+    h.add(c.get_emotion().get_state(), c.get_emotion().get_timer());
+    h.add(c.get_quest_marker().get_state(), c.get_quest_marker().get_timer());
+    kxWorldHero* hero = dynamic_cast<kxWorldHero*>(&c);
+    if (!hero) return;
+    kxHeroMotion& m = hero->get_motion();
+    h.add(m.get_velocity()).add(m.get_state(), m.get_direction(), m.get_action_value()).add(m.get_facing());
+    h.add(m.has_jumped(), m.has_entered_water(), m.is_in_water(), m.is_on_stair());
+    h.add(m.get_airborne_counter(), m.get_jump_counter());
+    h.add(hero->has_activate(), hero->is_jumping()).add(hero->get_jump_height());
+    h.add(hero->get_carried() ? hero->get_carried()->get_id() : -1);
+    kxHeroAnimationSet& run = hero->get_hero_animations();
+    h.add(run.get_kind());
+    for (int layer = 0; layer < kxHeroAnimationSet::layer_count; ++layer)
+        for (int kind = 0; kind < 4; ++kind) fold_animation(h, run.get_animation(layer, kind));
+}
+
+// The running world's state after a frame: the runner's mode and fade, the progress's clock and
+// money, the room's random generator, every character of the room and the heroes, and every
+// moving body of the collision world.
+void fold_world(kxtest::StateHash& h, kxWorld& w) {
+    h.add(w.get_mode()).add(w.is_game_running());
+    if (!w.is_game_running()) return;
+    kxWorldRunner& r = w.get_runner();
+    kxGameProgress& p = r.get_game_progress();
+    h.add(r.get_mode(), r.get_counter(), r.get_fade_alpha());
+    h.add(p.get_money(), p.get_time(), p.get_weekday(), p.get_play_timer());
+    kxWorldRoom* room = r.get_current_room();
+    h.add(room ? room->get_id() : -1);
+    if (!room) return;
+    h.add(static_cast<uint64_t>(room->get_random().seed));
+    const kxWorldObjectContainer& objects = room->get_objects();
+    h.add(objects.get_object_count(), objects.get_hero_count());
+    for (int i = 0; i < objects.get_object_count(); ++i)
+        if (kxWorldNpc* npc = dynamic_cast<kxWorldNpc*>(objects.get_object_at(i))) fold_character(h, *npc);
+    for (int i = 0; i < objects.get_hero_count(); ++i)
+        if (kxWorldNpc* hero = dynamic_cast<kxWorldNpc*>(objects.get_hero(i))) fold_character(h, *hero);
+    const kxCollisionWorld& collision = room->get_collision_world();
+    h.add(collision.dynamic_bodies.get_count());
+    for (const kxCollisionBody& b : collision.dynamic_bodies)
+        h.add(b.get_cube()).add(b.get_mass()).add(b.get_flags()).add(b.is_registered());
+}
+
+// A new game from the title; right through the street to the shop and back left through its door
+// (the characters of the street walking their own ways meanwhile), then the arrows in a fixed
+// round in the street. The world's state folds into one hash every frame. The progress's random
+// generator is seeded from the clock: the run sets its seed, as it sets the keys.
+// When a deliberate change to the world's movement moves the hash: run this test, take the new
+// value from its failure message, write it here and say in the commit why the state moved.
+TEST_F(Scenario, TheWorldsFixedPointMovementRunsTheSameBitForBit) {
+    struct Run : Scenario {
+        void TestBody() override {}
+        std::vector<uint64_t> hashes;
+        int stage = 0, free_frames = 0;
+        int characters_moved = 0;  // frames in which a character of the room (not a hero) moved
+        std::vector<int> rooms;
+        void play() {
+            SetUp();
+            to_the_shop_and_back(stage);
+            auto walk = game.on_poll;
+            int back_at = 0;
+            game.on_poll = [this, walk, &back_at](int frame) {
+                kxWorld* w = game.world();
+                if (w && !w->is_game_running()) w->get_runner().get_game_progress().get_random_generator().seed = 77;
+                walk(frame);
+                if (!w || stage != 4) return;
+                const kxWorldRunner& r = w->get_runner();
+                if (back_at == 0 && r.get_current_room() && r.get_current_room()->get_id() == 1 &&
+                    r.get_mode() == kxWorldRunner::MODE_SPEECH_BUBBLE)
+                    back_at = frame;
+                if (back_at == 0) return;
+                // C on the welcome until it closes, then up, left, down and right in turn,
+                // 40 frames each
+                const int t = frame - back_at;
+                if (!r.is_free_play()) {
+                    if (t % 10 < 2) game.queue_event(kxtest::key_event(t % 10 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_c));
+                    return;
+                }
+                const int keys[4] = {SDLK_UP, SDLK_LEFT, SDLK_DOWN, SDLK_RIGHT};
+                if (t % 40 == 0) game.queue_event(kxtest::key_event(SDL_KEYDOWN, keys[t / 40 % 4]));
+                if (t % 40 == 39) game.queue_event(kxtest::key_event(SDL_KEYUP, keys[t / 40 % 4]));
+            };
+            kxtest::StateHash h;
+            uint64_t last_places = 0;
+            game.on_present = [this, &h, &last_places] {
+                kxWorld* w = game.world();
+                if (!w) return;
+                fold_world(h, *w);
+                hashes.push_back(h.value);
+                kxWorldRoom* room = w->is_game_running() ? w->get_runner().get_current_room() : nullptr;
+                if (!room) return;
+                if (rooms.empty() || rooms.back() != room->get_id()) rooms.push_back(room->get_id());
+                free_frames += w->get_runner().is_free_play() ? 1 : 0;
+                kxtest::StateHash places;
+                places.add(room->get_id());
+                for (int i = 0; i < room->get_objects().get_object_count(); ++i)
+                    if (kxWorldNpc* c = dynamic_cast<kxWorldNpc*>(room->get_objects().get_object_at(i)))
+                        if (c->get_body()) places.add(c->get_body()->get_cube());
+                characters_moved += places.value != last_places ? 1 : 0;
+                last_places = places.value;
+            };
+            ASSERT_TRUE(game.run(1100));
+        }
+    };
+    std::vector<uint64_t> first;
+    {
+        Run run;
+        run.play();
+        EXPECT_EQ(4, run.stage);
+        EXPECT_EQ((std::vector<int>{1, 2, 1}), run.rooms);
+        EXPECT_GE(run.free_frames, 600);
+        EXPECT_GE(run.characters_moved, 100);
+        first = std::move(run.hashes);
+    }
+    Run second;
+    second.play();
+    ASSERT_EQ(first.size(), second.hashes.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second.hashes[i]) << "the runs part in frame " << i + 1;
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(kxtest::StateHash::hex(first.back()), "1b411ec0aa6cebb9");
 }
 
 TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
