@@ -1,6 +1,8 @@
 #include "game/kxGameProgress.h"
 
+#include <climits>
 #include <cstdio>
+#include <string>
 
 #include "engine/kxBinaryFileSDL.h"
 #include "foundation/kxBinaryFile.h"
@@ -315,6 +317,48 @@ void kxGameProgress::serialize(kxBinaryFile& file) {
     if (reading) relink_quests();
 }
 
+namespace {
+// A save's bounds: what play reaches in a long game, with room for the sums scripts make.
+const int max_hearts = 99;
+const int last_time_of_day = 3;       // morning to night
+const int max_day = 1000000;          // some 2,700 years of play; the weekday stays 0 to 6
+const int max_saved_id = 999999;      // rooms, objects, portals, beacons and animations
+const int max_stat = 1000000;         // strength to karma, and the spare value
+const int max_money = 999999999;      // nine digits; none owed
+
+}  // namespace
+
+void kxGameProgress::check_saved_ranges() {
+    kxDataRange save("save");
+    save.clamp("play timer", play_timer, 0, INT_MAX);
+    save.clamp("hearts", hearts, 0, max_hearts);
+    save.clamp("time of day", time_of_day, 0, last_time_of_day);
+    save.clamp("day", day, 0, max_day);
+    save.clamp("portal", portal_id, -1, max_saved_id);
+    save.clamp("strength", strength, -max_stat, max_stat);
+    save.clamp("agility", agility, -max_stat, max_stat);
+    save.clamp("charisma", charisma, -max_stat, max_stat);
+    save.clamp("intelligence", intelligence, -max_stat, max_stat);
+    save.clamp("karma", karma, -max_stat, max_stat);
+    save.clamp("money", money, 0, max_money);
+    save.clamp("spare value", spare_value, -max_stat, max_stat);
+    for (int i = 0; i < object_states.get_count(); ++i) {
+        kxObjectState& s = object_states[i];
+        const std::string name = "save object state " + std::to_string(i + 1) + " ";
+        const struct Field {
+            const char* name;
+            int& value;
+            int lo, hi, unset;
+        } fields[] = {{"room", s.room_id, 0, max_saved_id, -1},     {"object", s.object_id, 0, max_saved_id, -1},
+                      {"visible", s.visible, -1, 1, -1},            {"position", s.position, -1, max_saved_id, -1},
+                      {"active", s.active, -1, 1, -1},              {"light", s.light, -1, 1, -1},
+                      {"sound", s.sound, -1, 1, -1},                {"particle", s.particle, -1, 1, -1},
+                      {"animation", s.animation, -2, max_saved_id, -2}};
+        for (const Field& f : fields)
+            if (!kxDataReport::check((name + f.name).c_str(), f.value, f.lo, f.hi)) f.value = f.unset;
+    }
+}
+
 void kxGameProgress::get_save_path(kxString& out, int slot) {
     kxString name("Savedata/save_");
     name.append_int(slot);
@@ -356,6 +400,7 @@ bool kxGameProgress::load_game(int slot) {
     const bool whole = file.is_reading() && !file.has_error();
     file.close();
     if (!whole) return false;
+    loaded->check_saved_ranges();
     take_saved_fields(*loaded);
     return true;
 }

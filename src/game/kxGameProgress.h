@@ -184,6 +184,9 @@ private:
     void relink_quests();
     // The fields a save holds, from a progress that read a whole file.
     void take_saved_fields(const kxGameProgress& other);
+    // The numbers a save holds within what play uses, one line for each outside: the scalars
+    // clamped, an object state's field out of range unset (-1, the animation -2).
+    void check_saved_ranges();
 
     bool autosaved = false;
     kxItemCount inventory[max_inventory];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,10 +77,10 @@ protected:
         p.reset();
         p.set_room_id(2);
         p.set_portal_id(5);
-        p.set_time(-1);
+        p.set_time(3);
         p.set_day(13);
         p.strength = 1, p.agility = 2, p.charisma = 3, p.intelligence = 4, p.karma = -5;
-        p.set_money(-20);
+        p.set_money(20);
         p.set_variable("door", 1);
         p.set_variable("gold", 7);
         p.set_relationship("Baker", 12);
@@ -151,7 +152,7 @@ TEST_F(SaveFile, SaveThenLoadRestoresEveryFieldInOrder) {
     loaded->set_source_id(44);
     EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(loaded->load_game(3)); }), "");
     EXPECT_EQ(saved(*loaded, 4), bytes);  // every field and list, in order
-    EXPECT_EQ(loaded->get_time(), -1);
+    EXPECT_EQ(loaded->get_time(), 3);
     EXPECT_EQ(loaded->get_weekday(), 6);
     EXPECT_EQ(loaded->get_play_timer(), 3);
     EXPECT_EQ(loaded->karma, -5);
@@ -328,4 +329,54 @@ TEST_F(SaveFile, AnotherVersionOrBytesAfterTheEndAreRefused) {
     EXPECT_EQ(kxtest::capture_stdout([&] { header.load(6); }),
               "ERROR binary file: bad version 2 at byte 0 of " + slot_path(6) + "\n");
     EXPECT_FALSE(header.valid);
+}
+
+// A number of a save outside what play uses gives one line naming the file and is taken as the
+// nearest bound (a scalar) or as unset (an object state's field); the rest loads as saved.
+TEST_F(SaveFile, NumbersOutOfRangeAreNamedOnceAndTakeANeutralValue) {
+    const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    // a save with one object state: the head's 14 ints, two empty lists, the state's nine ints,
+    // three empty lists
+    const std::vector<int> state = {2, 17, 1, 3, 0, 1, 0, 1, 6};
+    const std::string good = head().ints({0, 0, 1}).ints(state).ints({0, 0, 0}).text;
+    const struct Field {
+        const char* name;
+        size_t offset;
+        int lo, hi;
+        int neutral;  // what a value outside takes; lo or hi for the nearest bound
+    } fields[] = {
+        {"hearts", 12, 0, 99, 0},         {"time of day", 16, 0, 3, 0},   {"day", 20, 0, 1000000, 0},
+        {"portal", 24, -1, 999999, 0},    {"strength", 28, -1000000, 1000000, 0},
+        {"agility", 32, -1000000, 1000000, 0}, {"charisma", 36, -1000000, 1000000, 0},
+        {"intelligence", 40, -1000000, 1000000, 0}, {"karma", 44, -1000000, 1000000, 0},
+        {"money", 48, 0, 999999999, 0},   {"spare value", 52, -1000000, 1000000, 0},
+        {"object state 1 room", 68, 0, 999999, -1}, {"object state 1 object", 72, 0, 999999, -1},
+        {"object state 1 visible", 76, -1, 1, -1}, {"object state 1 position", 80, -1, 999999, -1},
+        {"object state 1 active", 84, -1, 1, -1},  {"object state 1 light", 88, -1, 1, -1},
+        {"object state 1 sound", 92, -1, 1, -1},   {"object state 1 particle", 96, -1, 1, -1},
+        {"object state 1 animation", 100, -2, 999999, -2},
+    };
+    for (const Field& f : fields) {
+        for (int value : {highest, -1, lowest, f.hi + 1}) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(value));
+            std::string bytes = good;
+            memcpy(&bytes[f.offset], &value, 4);
+            write_slot(3, bytes);
+            progress->reset();
+            const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(3)); });
+            const bool outside = value < f.lo || value > f.hi;
+            const bool state_field = f.offset >= 68;
+            const int taken = !outside ? value : state_field ? f.neutral : value < f.lo ? f.lo : f.hi;
+            std::string line;
+            if (outside)
+                line = "ERROR " + slot_path(3) + ": save " + f.name + " " + std::to_string(value) + " lies outside " +
+                       std::to_string(f.lo) + " to " + std::to_string(f.hi) + ", " +
+                       (state_field ? std::string("skipped") : std::to_string(taken) + " used") + "\n";
+            EXPECT_EQ(out, line);
+            // saved again: the one word changed, the rest as read
+            std::string want = good;
+            memcpy(&want[f.offset], &taken, 4);
+            EXPECT_EQ(in_memory(*progress), want);
+        }
+    }
 }
