@@ -122,7 +122,15 @@ void kxWorldHero::update() {
 
 void kxWorldHero::update_input() {
     kxFixed strength;
-    const kxFixedVector2 direction = input ? input->get_movement(strength) : kxFixedVector2();
+    kxFixedVector2 direction = input ? input->get_movement(strength) : kxFixedVector2();
+    if (input && direction.is_zero()) {
+        // A key let go in the frame it went down is never seen held: the tap still turns the
+        // hero, with no speed.
+        direction = kxFixedVector2(kxFixed::from_int((input->right.pressed ? 1 : 0) - (input->left.pressed ? 1 : 0)),
+                                   kxFixed::from_int((input->down.pressed ? 1 : 0) - (input->up.pressed ? 1 : 0)));
+        direction.normalize();
+        strength = kxFixed::zero;
+    }
     motion.set_input(direction, input ? strength : kxFixed::zero);
     if (input) {
         if (carried) {
