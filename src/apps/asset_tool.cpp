@@ -2,11 +2,14 @@
 // projection baker. It starts as the game does (folder control, CONFIG.txt of the working
 // folder) with a headless engine, runs one entry and exits with 0 when every read and write
 // succeeded, else 1.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/kxEngineSDL.h"
 #include "foundation/kxConfig.h"
@@ -17,42 +20,88 @@
 
 namespace {
 
-// One mode of the program: its arguments, where its paths lie, and an example that runs on the
-// sample data (CONFIG.txt with root=Data/ in the working folder).
+// A numeric argument and the values it takes. Sizes stop at the largest map a bake makes; a turn
+// takes a view per degree at most (each view is five maps and a text file).
+struct Limit {
+    const char* name;
+    double low, high;
+    bool whole;
+};
+
+const double max_side = kxProjectionModel::max_size;
+const Limit color_limits[4] = {{"r", 0, 255, true}, {"g", 0, 255, true}, {"b", 0, 255, true}, {"a", 0, 255, true}};
+const Limit canvas_limits[2] = {{"canvas w", 1, max_side, true}, {"canvas h", 1, max_side, true}};
+const Limit minimum_limits[2] = {{"min w", 0, max_side, true}, {"min h", 0, max_side, true}};
+const Limit tile_limits[2] = {{"tile w", 1, max_side, true}, {"tile h", 1, max_side, true}};
+const Limit cell_limit = {"cell", 1, max_side, true};
+const Limit angle_limit = {"angle", -6.2832, 6.2832, false};
+// pixels per model unit; the model itself must come out at least a pixel across (see run_job)
+const Limit scale_limit = {"scale", 0.001, max_side, false};
+const Limit ratio_limit = {"ratio", 0.01, 100, false};
+const Limit count_limit = {"count", 1, 360, true};
+
+// One mode of the program: its arguments, where its paths lie, the ranges of its numbers, and an
+// example that runs on the sample data (CONFIG.txt with root=Data/ in the working folder).
 struct Mode {
+    enum Kind { sprite_cutter, pair_boxes, slice_tiles, bake_view, bake_turn } kind;
     const char* name;
     const char* arguments;
     const char* paths;
     const char* example;
+    // the numbers, after <folder> <file>
+    std::vector<const Limit*> limits;
+    const char* limit_note;
 };
 
 const Mode modes[] = {
-    {"sprite-cutter", "",
+    {Mode::sprite_cutter, "sprite-cutter", "",
      "reads sprite_cutter.xml in the data root; the sheet (image_path) and the output folder\n"
      "    (result_path + \"/\" + base_name) it names are under the data root",
-     "asset_tool sprite-cutter"},
-    {"pair-boxes", " <folder> <file> <r> <g> <b> <a> <canvas w> <canvas h> <min w> <min h>",
+     "asset_tool sprite-cutter", {}, ""},
+    {Mode::pair_boxes, "pair-boxes", " <folder> <file> <r> <g> <b> <a> <canvas w> <canvas h> <min w> <min h>",
      "reads the sheet <folder><file> and writes <folder>Diffuse/<base>_<n>.png, both under the\n"
      "    working folder, not the data root (<folder> and <file> are joined as written: end\n"
      "    <folder> with '/'; <base> is <file> without its extension)",
-     "asset_tool pair-boxes Data/Sheets/ figures.png 255 0 255 255 32 48 8 8"},
-    {"slice-tiles", " <folder> <file> <tile w> <tile h>",
+     "asset_tool pair-boxes Data/Sheets/ figures.png 255 0 255 255 32 48 8 8",
+     {&color_limits[0], &color_limits[1], &color_limits[2], &color_limits[3], &canvas_limits[0], &canvas_limits[1],
+      &minimum_limits[0], &minimum_limits[1]},
+     ""},
+    {Mode::slice_tiles, "slice-tiles", " <folder> <file> <tile w> <tile h>",
      "reads the sheet <folder>/<file> under the data root; writes <folder>/<base>/<base>_<n>.png\n"
      "    under the working folder (<base> is <file> without its extension)",
-     "asset_tool slice-tiles Sheets tiles.png 32 32"},
-    {"bake-view", " <folder> <name> <cell> <angle> <scale> <ratio> [texture]",
+     "asset_tool slice-tiles Sheets tiles.png 32 32", {&tile_limits[0], &tile_limits[1]}, ""},
+    {Mode::bake_view, "bake-view", " <folder> <name> <cell> <angle> <scale> <ratio> [texture]",
      "reads <folder>/<name>.ply and <folder>/[texture] under the data root; writes the maps to\n"
      "    <folder>/Diffuse/, Normals/, Depths/, Emissives/, Speculars/ and the bounds to\n"
      "    <folder>/<name>.txt, all under the data root",
-     "asset_tool bake-view Models crate 64 0.785 1 1 crate.png"},
-    {"bake-turn", " <folder> <name> <count> <scale> <ratio> [texture]",
+     "asset_tool bake-view Models crate 64 0.785 1 1 crate.png", {&cell_limit, &angle_limit, &scale_limit, &ratio_limit},
+     "angle in radians; scale in pixels per model unit, the model 1 to 8192 pixels across"},
+    {Mode::bake_turn, "bake-turn", " <folder> <name> <count> <scale> <ratio> [texture]",
      "as bake-view, with <count> views named <name>0, <name>1, ... (all under the data root)",
-     "asset_tool bake-turn Models crate 4 1 0.5"},
+     "asset_tool bake-turn Models crate 4 1 0.5", {&count_limit, &scale_limit, &ratio_limit},
+     "count in views, one a degree at most; scale in pixels per model unit, the model 1 to 8192\n    pixels across"},
 };
 const int mode_count = static_cast<int>(sizeof modes / sizeof modes[0]);
 
 void print_mode(const Mode& m) {
-    printf("  %s%s\n    %s\n    example: %s\n", m.name, m.arguments, m.paths, m.example);
+    printf("  %s%s\n    %s\n", m.name, m.arguments, m.paths);
+    if (!m.limits.empty()) {
+        // "limits: cell 1 .. 8192, angle ...", wrapped
+        std::string line = "    limits:";
+        for (size_t i = 0; i < m.limits.size(); ++i) {
+            char item[96];
+            snprintf(item, sizeof item, " %s %g .. %g%s", m.limits[i]->name, m.limits[i]->low, m.limits[i]->high,
+                     i + 1 < m.limits.size() ? "," : "");
+            if (line.size() + strlen(item) > 96) {
+                printf("%s\n", line.c_str());
+                line = "     ";
+            }
+            line += item;
+        }
+        printf("%s\n", line.c_str());
+        if (m.limit_note[0]) printf("    (%s)\n", m.limit_note);
+    }
+    printf("    example: %s\n", m.example);
 }
 
 // The whole usage, or only the mode's when one was named.
@@ -68,107 +117,108 @@ const Mode* find_mode(const char* name) {
     return nullptr;
 }
 
-bool parse_int(const char* text, int& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = strtoll(text, &end, 10);
-    if (end == text || *end != 0 || errno != 0 || v < -2147483647LL - 1 || v > 2147483647LL) return false;
-    out = static_cast<int>(v);
-    return true;
+// A number argument: malformed text shows the usage; a number outside its range is one line.
+enum class Parsed { ok, malformed, refused };
+
+void print_refused(const Limit& limit, const char* text) {
+    printf("ERROR asset_tool: %s %.256s outside %g .. %g\n", limit.name, text, limit.low, limit.high);
 }
 
-bool parse_float(const char* text, float& out) {
+Parsed parse_number(const char* text, const Limit& limit, double& out) {
     char* end = nullptr;
     errno = 0;
-    const float v = strtof(text, &end);
-    if (end == text || *end != 0 || errno != 0 || !std::isfinite(v)) return false;
+    double v = 0;
+    if (limit.whole) {
+        const long long n = strtoll(text, &end, 10);
+        // digits beyond a long long are out of range all the same
+        v = errno == ERANGE ? (n < 0 ? -HUGE_VAL : HUGE_VAL) : static_cast<double>(n);
+    } else {
+        v = strtod(text, &end);
+    }
+    if (end == text || *end != 0 || std::isnan(v)) return Parsed::malformed;
+    if (!(v >= limit.low && v <= limit.high)) {
+        print_refused(limit, text);
+        return Parsed::refused;
+    }
     out = v;
-    return true;
+    return Parsed::ok;
 }
 
 // The entry as parsed from the arguments.
 struct Job {
-    enum Kind { none, sprite_cutter, pair_boxes, slice_tiles, bake_view, bake_turn } kind = none;
+    const Mode* mode = nullptr;
     const char* folder = "";
     const char* file = "";
     const char* texture = nullptr;
-    int numbers[8] = {};
-    float reals[3] = {};
+    double numbers[8] = {};  // in the order of the mode's limits
+    const char* texts[8] = {};
 };
 
-bool parse_job(int argc, char** argv, Job& job) {
-    if (argc < 2) return false;
-    const char* entry = argv[1];
+Parsed parse_job(int argc, char** argv, Job& job) {
+    job.mode = argc >= 2 ? find_mode(argv[1]) : nullptr;
+    if (!job.mode) return Parsed::malformed;
+    const Mode& mode = *job.mode;
     const int n = argc - 2;
     char** args = argv + 2;
-    if (strcmp(entry, "sprite-cutter") == 0) {
-        job.kind = Job::sprite_cutter;
-        return n == 0;
+    if (mode.kind == Mode::sprite_cutter) return n == 0 ? Parsed::ok : Parsed::malformed;
+    const int numbers = static_cast<int>(mode.limits.size());
+    const bool textured = mode.kind == Mode::bake_view || mode.kind == Mode::bake_turn;
+    if (n != 2 + numbers && !(textured && n == 3 + numbers)) return Parsed::malformed;
+    job.folder = args[0];
+    job.file = args[1];
+    job.texture = n == 3 + numbers ? args[n - 1] : nullptr;
+    // the first number that is not ok decides
+    for (int i = 0; i < numbers; ++i) {
+        job.texts[i] = args[2 + i];
+        const Parsed p = parse_number(args[2 + i], *mode.limits[static_cast<size_t>(i)], job.numbers[i]);
+        if (p != Parsed::ok) return p;
     }
-    if (strcmp(entry, "pair-boxes") == 0) {
-        job.kind = Job::pair_boxes;
-        if (n != 10) return false;
-        job.folder = args[0];
-        job.file = args[1];
-        for (int i = 0; i < 8; ++i)
-            if (!parse_int(args[2 + i], job.numbers[i])) return false;
-        for (int i = 0; i < 4; ++i)
-            if (job.numbers[i] < 0 || job.numbers[i] > 255) return false;
-        return true;
-    }
-    if (strcmp(entry, "slice-tiles") == 0) {
-        job.kind = Job::slice_tiles;
-        if (n != 4) return false;
-        job.folder = args[0];
-        job.file = args[1];
-        return parse_int(args[2], job.numbers[0]) && parse_int(args[3], job.numbers[1]);
-    }
-    if (strcmp(entry, "bake-view") == 0) {
-        job.kind = Job::bake_view;
-        if (n != 6 && n != 7) return false;
-        job.folder = args[0];
-        job.file = args[1];
-        job.texture = n == 7 ? args[6] : nullptr;
-        return parse_int(args[2], job.numbers[0]) && parse_float(args[3], job.reals[0]) &&
-               parse_float(args[4], job.reals[1]) && parse_float(args[5], job.reals[2]);
-    }
-    if (strcmp(entry, "bake-turn") == 0) {
-        job.kind = Job::bake_turn;
-        if (n != 5 && n != 6) return false;
-        job.folder = args[0];
-        job.file = args[1];
-        job.texture = n == 6 ? args[5] : nullptr;
-        return parse_int(args[2], job.numbers[0]) && parse_float(args[3], job.reals[1]) &&
-               parse_float(args[4], job.reals[2]);
-    }
+    return Parsed::ok;
+}
+
+// The scale must bring the model to at least a pixel and at most the largest map across.
+bool check_model_scale(const kxProjectionModel& model, const Job& job) {
+    const kxVector3& low = model.get_model_min();
+    const kxVector3& high = model.get_model_max();
+    const double across = std::max({double(high.x) - low.x, double(high.y) - low.y, double(high.z) - low.z});
+    if (!(across > 0)) return true;
+    // the scale follows the cell and angle of a view, the count of a turn
+    const int at = job.mode->kind == Mode::bake_view ? 2 : 1;
+    const double scale = job.numbers[at];
+    const double least = std::max(scale_limit.low, 1.0 / across), most = std::min(scale_limit.high, max_side / across);
+    if (scale >= least && scale <= most) return true;
+    printf("ERROR asset_tool: scale %.256s outside %g .. %g for the model %.256s/%.256s, %g units across\n",
+           job.texts[at], least, most, job.folder, job.file, across);
     return false;
 }
 
+int whole(double v) { return static_cast<int>(v); }
+float real(double v) { return static_cast<float>(v); }
+
 bool run_job(const Job& job) {
-    switch (job.kind) {
-        case Job::sprite_cutter:
+    const double* v = job.numbers;
+    switch (job.mode->kind) {
+        case Mode::sprite_cutter:
             return kxMainMenuState::run_sprite_cutter();
-        case Job::pair_boxes: {
+        case Mode::pair_boxes: {
             unsigned char background[4];
-            for (int i = 0; i < 4; ++i) background[i] = static_cast<unsigned char>(job.numbers[i]);
-            return build_pair_boxes(job.folder, job.file, background, kxPair(job.numbers[4], job.numbers[5]),
-                                    kxPair(job.numbers[6], job.numbers[7]));
+            for (int i = 0; i < 4; ++i) background[i] = static_cast<unsigned char>(v[i]);
+            return build_pair_boxes(job.folder, job.file, background, kxPair(whole(v[4]), whole(v[5])),
+                                    kxPair(whole(v[6]), whole(v[7])));
         }
-        case Job::slice_tiles:
-            return slice_tiles(job.folder, job.file, kxPair(job.numbers[0], job.numbers[1]));
-        case Job::bake_view:
-        case Job::bake_turn: {
+        case Mode::slice_tiles:
+            return slice_tiles(job.folder, job.file, kxPair(whole(v[0]), whole(v[1])));
+        case Mode::bake_view:
+        case Mode::bake_turn: {
             kxProjectionModel* model = new kxProjectionModel();
-            bool ok = model->load(job.folder, job.file, job.texture);
-            if (ok && job.kind == Job::bake_view)
-                ok = model->bake_view(job.numbers[0], job.reals[0], job.reals[1], job.reals[2]);
+            bool ok = model->load(job.folder, job.file, job.texture) && check_model_scale(*model, job);
+            if (ok && job.mode->kind == Mode::bake_view)
+                ok = model->bake_view(whole(v[0]), real(v[1]), real(v[2]), real(v[3]));
             else if (ok)
-                ok = model->bake_turn(job.numbers[0], job.reals[1], job.reals[2]);
+                ok = model->bake_turn(whole(v[0]), real(v[1]), real(v[2]));
             delete model;
             return ok;
         }
-        case Job::none:
-            break;
     }
     return false;
 }
@@ -177,8 +227,10 @@ bool run_job(const Job& job) {
 
 int main(int argc, char** argv) {
     Job job;
-    if (!parse_job(argc, argv, job)) {
-        print_usage(argc >= 2 ? find_mode(argv[1]) : nullptr);
+    const Parsed parsed = parse_job(argc, argv, job);
+    if (parsed != Parsed::ok) {
+        if (argc >= 2 && !job.mode) printf("ERROR asset_tool: unknown mode \"%.256s\"\n", argv[1]);
+        if (parsed == Parsed::malformed) print_usage(job.mode);
         fflush(stdout);
         return 1;
     }

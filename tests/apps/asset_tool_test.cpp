@@ -143,8 +143,8 @@ TEST_F(AssetToolProgram, BadArgumentsPrintTheUsage) {
         {"sprite-cutter", "extra"},
         {"slice-tiles", "Sheets/", "tiles.png", "32"},
         {"slice-tiles", "Sheets/", "tiles.png", "32", "32x"},
-        {"slice-tiles", "Sheets/", "tiles.png", "32", "99999999999"},
-        {"pair-boxes", "Data/Sheets/", "figures.png", "256", "0", "255", "255", "32", "48", "8", "8"},
+        {"slice-tiles", "Sheets/", "tiles.png", "32", "0x20"},
+        {"pair-boxes", "Data/Sheets/", "figures.png", "25.5", "0", "255", "255", "32", "48", "8", "8"},
         {"bake-view", "Models", "crate", "64", "0", "1", "nan"},
         {"bake-turn", "Models", "crate", "1.5", "1", "0.5"},
         {"bake-turn", "Models", "crate", "2", "1", "0.5", "a.png", "b.png"},
@@ -154,15 +154,85 @@ TEST_F(AssetToolProgram, BadArgumentsPrintTheUsage) {
         SCOPED_TRACE(args.empty() ? std::string("none") : args.back());
         const ToolRun r = run(dir.path(), args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out.rfind("usage: asset_tool <mode> <arguments>", 0), 0u) << r.out;
+        // a mode it does not know is named first
+        const std::string named = !args.empty() && args[0] == "unknown" ? "ERROR asset_tool: unknown mode \"unknown\"\n" : "";
+        EXPECT_EQ(r.out.rfind(named + "usage: asset_tool <mode> <arguments>", 0), 0u) << r.out;
         // a known mode shows its own part of the usage only
         if (args.empty() || args[0] == "unknown") {
-            EXPECT_EQ(r.out, whole);
+            EXPECT_EQ(r.out, named + whole);
         } else {
             EXPECT_LT(r.out.size(), whole.size());
             EXPECT_NE(r.out.find("\n  " + args[0]), std::string::npos) << r.out;
         }
     }
+}
+
+TEST_F(AssetToolProgram, NumbersOutsideTheirRangesAreOneLineAndWriteNothing) {
+    // outputs of earlier runs to keep
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"bake-view", "Models", "crate", "64", "0.785", "1", "1"},
+                                                std::vector<std::string>{"bake-turn", "Models", "crate", "2", "1", "0.5"},
+                                                std::vector<std::string>{"slice-tiles", "Sheets/", "tiles.png", "32", "32"}})
+        ASSERT_EQ(run(dir.path(), args).status, 0) << args[0];
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+        bool in_usage;  // the range is the one the usage states (not one the model sets)
+    };
+    auto view = [](const char* cell, const char* angle, const char* scale, const char* ratio) {
+        return std::vector<std::string>{"bake-view", "Models", "crate", cell, angle, scale, ratio};
+    };
+    auto turn = [](const char* count, const char* scale, const char* ratio) {
+        return std::vector<std::string>{"bake-turn", "Models", "crate", count, scale, ratio};
+    };
+    auto boxes = [](const char* r, const char* canvas_w, const char* min_h) {
+        return std::vector<std::string>{"pair-boxes", "Data/Sheets/", "figures.png", r, "0", "255", "255", canvas_w, "48", "8", min_h};
+    };
+    const Case cases[] = {
+        {view("64", "0", "0", "1"), "scale 0 outside 0.001 .. 8192", true},
+        {view("64", "0", "0.0001", "1"), "scale 0.0001 outside 0.001 .. 8192", true},
+        {view("64", "0", "-1", "1"), "scale -1 outside 0.001 .. 8192", true},
+        {view("64", "0", "1e50", "1"), "scale 1e50 outside 0.001 .. 8192", true},
+        {view("64", "0", "1", "0"), "ratio 0 outside 0.01 .. 100", true},
+        {view("64", "0", "1", "-0.5"), "ratio -0.5 outside 0.01 .. 100", true},
+        {view("64", "7", "1", "1"), "angle 7 outside -6.2832 .. 6.2832", true},
+        {view("0", "0", "1", "1"), "cell 0 outside 1 .. 8192", true},
+        {view("99999999999", "0", "1", "1"), "cell 99999999999 outside 1 .. 8192", true},
+        // the first one out of range is named
+        {view("0", "0", "0", "0"), "cell 0 outside 1 .. 8192", true},
+        // the crate is 16 units across: under a pixel, or wider than the largest map
+        {view("64", "0", "0.01", "1"), "scale 0.01 outside 0.0625 .. 512 for the model Models/crate, 16 units across", false},
+        {view("64", "0", "600", "1"), "scale 600 outside 0.0625 .. 512 for the model Models/crate, 16 units across", false},
+        {turn("0", "1", "1"), "count 0 outside 1 .. 360", true},
+        {turn("100000", "1", "1"), "count 100000 outside 1 .. 360", true},
+        {turn("-4", "1", "1"), "count -4 outside 1 .. 360", true},
+        {turn("4", "0", "1"), "scale 0 outside 0.001 .. 8192", true},
+        {turn("4", "1", "0"), "ratio 0 outside 0.01 .. 100", true},
+        {turn("4", "0.001", "1"), "scale 0.001 outside 0.0625 .. 512 for the model Models/crate, 16 units across", false},
+        {boxes("256", "32", "8"), "r 256 outside 0 .. 255", true},
+        {boxes("-1", "32", "8"), "r -1 outside 0 .. 255", true},
+        {boxes("255", "0", "8"), "canvas w 0 outside 1 .. 8192", true},
+        {boxes("255", "32", "9000"), "min h 9000 outside 0 .. 8192", true},
+        {{"slice-tiles", "Sheets/", "tiles.png", "0", "32"}, "tile w 0 outside 1 .. 8192", true},
+        {{"slice-tiles", "Sheets/", "tiles.png", "32", "99999999999"}, "tile h 99999999999 outside 1 .. 8192", true},
+    };
+    const std::string usage = run(dir.path(), {}).out;
+    const auto before = snapshot(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ToolRun r = run(dir.path(), c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "ERROR asset_tool: " + c.line + "\n");
+        EXPECT_EQ(changed(before, snapshot(dir.path())), std::vector<std::string>());
+        // the usage of the mode states the range
+        const std::string mode_usage = run(dir.path(), {c.args[0]}).out;
+        const std::string head = c.line.substr(0, c.line.find(" outside "));
+        const std::string name = head.substr(0, head.rfind(' '));
+        const std::string range = c.line.substr(head.size() + 9);
+        if (c.in_usage) {
+            EXPECT_NE(mode_usage.find(name + " " + range), std::string::npos) << name << "\n" << mode_usage;
+        }
+    }
+    EXPECT_NE(usage.find("limits: "), std::string::npos) << usage;
 }
 
 TEST_F(AssetToolProgram, UsageSaysWhereEachModesPathsLieAndItsExamplesRun) {
