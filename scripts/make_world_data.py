@@ -546,6 +546,8 @@ def add_edge_cells():
         with open(path, encoding="utf-8") as f:
             text = f.read()
         gids = tuple(ground_gid(wall + part) for part in ("_top", "_upper", "_lower"))
+        if room == "shop":
+            gids += (ground_gid(wall + "_top"),)  # the side walls' caps reach down to their panels
         cells = {cell: ground_gid(name) for cell, name in openings.items()}
         # both rooms have a door in a side wall: no side borders
         write(path, wkedges.add_edge_cells(text, TILE_SIZE, gids, cells, side_borders=False))

@@ -42,13 +42,16 @@ def tile_layer(name, width, height, gid_at):
 
 def wall_gid(x, y, width, height, wall, openings):
     """The gid of the ring's cell (x, y) of a map grown from width x height (the floor's rows and
-    its front row): wall is the (cap, upper front, lower front) gids, openings {(x, y): gid} of
-    the grown map's cells where doors cut the wall; 0 for a cell that is not the wall's."""
+    its front row): wall is the (cap, upper front, lower front) gids, or those and the side walls'
+    upper front when it differs from the wall behind the floor's (a front with a shelf on it
+    belongs behind the floor alone); openings {(x, y): gid} of the grown map's cells where doors
+    cut the wall; 0 for a cell that is not the wall's."""
     if (x, y) in openings:
         return openings[(x, y)]
-    top, upper, lower = wall
+    top, upper, lower = wall[:3]
     if x in (0, width + 1):
-        return top if y <= height else upper if y == height + 1 else lower
+        side_upper = wall[3] if len(wall) > 3 else upper
+        return top if y <= height else side_upper if y == height + 1 else lower
     return (top, upper, lower)[y] if y < EDGE_ROWS else 0
 
 
