@@ -273,7 +273,7 @@ bool kxWorldArea::load_room_cache(int room_id, kxWorldRoom* room, kxBinaryFile& 
     room->get_tiles().set_texture(&texture);
     room->take_database_settings();
     kxDataScope scope(file.get_path());
-    return room->serialize(file);
+    return room->serialize(file, room_id);
 }
 
 bool kxWorldArea::save_room_cache(kxWorldRoom* room) {

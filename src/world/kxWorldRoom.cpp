@@ -336,11 +336,16 @@ void kxWorldRoom::add_droplets(const kxWaterDroplet* droplets, int n) {
         particles.spawn(droplets[i].particle_id, droplets[i].start, droplets[i].velocity, false, droplets[i].anchor, 2);
 }
 
-bool kxWorldRoom::serialize(kxBinaryFile& file) {
+bool kxWorldRoom::serialize(kxBinaryFile& file, int expected_id) {
     const bool reading = file.is_reading();
     if (!reading && !file.is_writing()) return false;
     // 1 to 5
     file.serialize_int(id);
+    if (reading && expected_id >= 0 && id != expected_id && !file.has_error()) {
+        kxDataReport::print("ERROR %s: the cache names room %d where room %d was asked for; %d used\n", file.get_path(), id,
+                            expected_id, expected_id);
+        id = expected_id;
+    }
     file.serialize_string(name);
     if (reading) objects.set_room_id(id);
     if (!collision_world.container.serialize(file)) return false;

@@ -175,8 +175,9 @@ public:
 
     // ---- cache ----
     // The whole room in one pass (reading or writing by the file's mode); the room's area must
-    // be set before reading. False when the file faulted (it has printed its line).
-    bool serialize(kxBinaryFile& file);
+    // be set before reading. False when the file faulted (it has printed its line). A cache read
+    // for room expected_id (0 or more) that names another room is read as that room, with a line.
+    bool serialize(kxBinaryFile& file, int expected_id = -1);
 
 private:
     // Section 12: the count, then each water (the first 16 kept).

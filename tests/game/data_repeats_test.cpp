@@ -239,3 +239,25 @@ TEST(DataRepeats, AnObjectKindsBodyOrLightOutOfRangeIsClampedAtLoad) {
         EXPECT_NE(current_room(g), nullptr);
     }
 }
+
+// A room cache read for a room keeps that room's id, whatever id its first word names.
+TEST(DataRepeats, ARoomCacheNamingAnotherRoomIsReadAsTheRoomAskedFor) {
+    for (int32_t word : {INT32_MAX, -1, 2}) {
+        SCOPED_TRACE(word);
+        DamagedGame g({});
+        g.use_caches([&](const std::string& bin) {
+            std::string bytes = kxtest::read_file(bin + "room1.bin");
+            ASSERT_GE(bytes.size(), 4u);
+            memcpy(&bytes[0], &word, 4);
+            ASSERT_TRUE(kxtest::write_file(bin + "room1.bin", bytes));
+        });
+        g.play(120, 0);
+        EXPECT_EQ(g.count("ERROR " + g.root() + "Bin/room1.bin: the cache names room " + std::to_string(word) +
+                          " where room 1 was asked for; 1 used"),
+                  1)
+            << g.game.out;
+        kxWorldRoom* room = current_room(g);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->get_id(), 1);
+    }
+}
