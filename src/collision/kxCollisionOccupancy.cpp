@@ -158,7 +158,7 @@ int kxCollisionOccupancy::try_slot(const kxCollisionOccupant& own, int slot, int
     const kxCollisionOccupant* other = occupants[slot];
     if (!other || other == &own) return best;
     ++tried;
-    const int t = own.get_conflict_time(*other);
+    const int t = own.get_conflict_time(*other, best == -1 ? kxCollisionOccupant::MAX_TICKS + 1 : best);
     return t != -1 && (best == -1 || t < best) ? t : best;
 }
 

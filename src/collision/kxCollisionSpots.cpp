@@ -93,7 +93,16 @@ void kxCollisionOccupant::watch(kxCollisionOccupancy* table, int slot) {
     watch_slot = slot;
 }
 
+const kxCollisionOccupant::Walk& kxCollisionOccupant::get_walk() const {
+    if (!walk_laid) {
+        walk.lay_out(*this);
+        walk_laid = true;
+    }
+    return walk;
+}
+
 void kxCollisionOccupant::changed() {
+    walk_laid = false;
     if (watcher) watcher->mark_changed(watch_slot);
 }
 
@@ -120,7 +129,11 @@ void kxCollisionOccupant::add_box(const kxFixedCube& cube, int wait) {
 
 bool kxCollisionOccupant::get_cube_at(int tick, kxFixedCube& out) const { return Walk(*this).get_cube_at(tick, out); }
 
-kxCollisionOccupant::Walk::Walk(const kxCollisionOccupant& o) : occupant(&o), moving(o.get_moving_count()) {
+void kxCollisionOccupant::Walk::lay_out(const kxCollisionOccupant& o) {
+    occupant = &o;
+    moving = o.get_moving_count();
+    current = 0;
+    smooth = true;
     // Box i is held until its wait runs out, then left at the speed; what the last tick of a
     // stretch walked past its end is carried into the next stretch unless that one waits.
     int start = 0;
@@ -141,19 +154,46 @@ kxCollisionOccupant::Walk::Walk(const kxCollisionOccupant& o) : occupant(&o), mo
         if (left.value < 0) left = kxFixed::zero;
         start += b.wait + ticks[i];
     }
+    // Smooth: stretches in order, and no product or sum of the first MAX_TICKS ticks near a wrap.
+    const int32_t edge = 1 << 29;
+    if (moving > 1 && (o.speed.value > edge / (MAX_TICKS + 1) || o.speed.value * (MAX_TICKS + 1) > edge)) smooth = false;
+    for (int i = 0; i < moving && smooth; ++i) {
+        const Box& b = o.boxes[i];
+        if (b.wait < 0 || first[i] < 0 || (i > 0 && first[i] < first[i - 1])) smooth = false;
+        for (const kxFixedVector3* p : {&b.cube.top_left, &b.cube.bottom_right})
+            if (p->x.value > edge || p->x.value < -edge || p->y.value > edge || p->y.value < -edge ||
+                p->z.value > edge || p->z.value < -edge)
+                smooth = false;
+    }
+    if (!smooth) return;
+    for (int i = 0; i < moving; ++i) {
+        const int from = i == 0 ? 0 : first[i] + 1;
+        const int to = get_stretch_end(i);
+        get_cube_in(i, from < MAX_TICKS ? from : MAX_TICKS, sweep[i]);  // past MAX_TICKS: never read
+        if (from >= to || from >= MAX_TICKS) continue;
+        kxFixedCube end;
+        get_cube_in(i, to < MAX_TICKS ? to : MAX_TICKS, end);
+        sweep[i].merge(end);
+    }
+}
+
+int kxCollisionOccupant::Walk::get_stretch_end(int i) const { return i < moving - 1 ? first[i + 1] : 2147483647; }
+
+void kxCollisionOccupant::Walk::get_cube_in(int stretch, int tick, kxFixedCube& out) const {
+    const Box& b = occupant->boxes[stretch];
+    const int t = tick - first[stretch];
+    if (stretch == moving - 1 || t <= b.wait) {
+        out = b.cube;
+        return;
+    }
+    out = b.cube + direction[stretch] * (carried[stretch] + occupant->speed * kxFixed::from_int(t - b.wait));
 }
 
 bool kxCollisionOccupant::Walk::get_cube_at(int tick, kxFixedCube& out) {
     if (moving == 0) return false;
     if (tick < first[current]) current = 0;
     while (current < moving - 1 && tick - first[current] > occupant->boxes[current].wait + ticks[current]) ++current;
-    const Box& b = occupant->boxes[current];
-    const int t = tick - first[current];
-    if (current == moving - 1 || t <= b.wait) {
-        out = b.cube;
-        return true;
-    }
-    out = b.cube + direction[current] * (carried[current] + occupant->speed * kxFixed::from_int(t - b.wait));
+    get_cube_in(current, tick, out);
     return true;
 }
 
@@ -163,11 +203,71 @@ int kxCollisionOccupant::get_path_cubes(kxFixedCube* out) const {
     return n;
 }
 
-int kxCollisionOccupant::get_conflict_time(const kxCollisionOccupant& other) const {
+namespace {
+
+bool may_equal(const kxFixedCube& bound, const kxFixedCube& c) {
+    return bound.top_left.x.value <= c.top_left.x.value && bound.top_left.y.value <= c.top_left.y.value &&
+           bound.top_left.z.value <= c.top_left.z.value && c.bottom_right.x.value <= bound.bottom_right.x.value &&
+           c.bottom_right.y.value <= bound.bottom_right.y.value && c.bottom_right.z.value <= bound.bottom_right.z.value;
+}
+
+// The first tick of s..e (one stretch of each walk) at which the cubes collide (hit) or own
+// stands on its last cube; -1 when none. Halves of the span whose bounds neither collide nor
+// hold the last cube are passed over.
+int first_event(const kxCollisionOccupant::Walk& own, int i, const kxCollisionOccupant::Walk& other, int j,
+                const kxFixedCube& last, int s, int e, bool& hit) {
+    if (e - s >= 4) {
+        kxFixedCube a, b, a_end, b_end;
+        own.get_cube_in(i, s, a);
+        own.get_cube_in(i, e, a_end);
+        other.get_cube_in(j, s, b);
+        other.get_cube_in(j, e, b_end);
+        a.merge(a_end);
+        b.merge(b_end);
+        if (!a.collides(b) && !may_equal(a, last)) return -1;
+        const int mid = s + (e - s) / 2;
+        const int t = first_event(own, i, other, j, last, s, mid, hit);
+        return t != -1 ? t : first_event(own, i, other, j, last, mid + 1, e, hit);
+    }
+    for (int t = s; t <= e; ++t) {
+        kxFixedCube a, b;
+        own.get_cube_in(i, t, a);
+        other.get_cube_in(j, t, b);
+        hit = a.collides(b);
+        if (hit || a == last) return t;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int kxCollisionOccupant::get_conflict_time(const kxCollisionOccupant& other, int before) const {
     if (count == 0 || other.count == 0 || !bounds.collides(other.bounds)) return -1;
     const kxFixedCube& last = get_last_cube();
-    Walk own(*this), others(other);
-    for (int t = 0; t <= MAX_TICKS; ++t) {
+    const int end = before <= MAX_TICKS ? before - 1 : MAX_TICKS;
+    const Walk& own_walk = get_walk();
+    const Walk& other_walk = other.get_walk();
+    if (own_walk.is_smooth() && other_walk.is_smooth()) {
+        // stretch by stretch of both walks instead of tick by tick
+        int i = 0, j = 0;
+        for (int s = 0; s <= end;) {
+            while (own_walk.get_stretch_end(i) < s) ++i;
+            while (other_walk.get_stretch_end(j) < s) ++j;
+            int e = own_walk.get_stretch_end(i) < other_walk.get_stretch_end(j) ? own_walk.get_stretch_end(i)
+                                                                                : other_walk.get_stretch_end(j);
+            if (e > end) e = end;
+            const kxFixedCube& sweep = own_walk.get_sweep(i);
+            if (sweep.collides(other_walk.get_sweep(j)) || may_equal(sweep, last)) {
+                bool hit = false;
+                const int t = first_event(own_walk, i, other_walk, j, last, s, e, hit);
+                if (t != -1) return hit ? t : -1;
+            }
+            s = e + 1;
+        }
+        return -1;
+    }
+    Walk own = own_walk, others = other_walk;
+    for (int t = 0; t <= end; ++t) {
         kxFixedCube a, b;
         own.get_cube_at(t, a);
         others.get_cube_at(t, b);

@@ -78,8 +78,9 @@ public:
     // Boxes 2 to 4 in order; returns their count.
     int get_path_cubes(kxFixedCube* out) const;
     // First tick at which the two cubes overlap strictly; -1 when the unions are apart or this
-    // one reaches its last cube first.
-    int get_conflict_time(const kxCollisionOccupant& other) const;
+    // one reaches its last cube first. With before: only ticks below it count (a search for
+    // the smallest of several needs no later answer).
+    int get_conflict_time(const kxCollisionOccupant& other, int before = MAX_TICKS + 1) const;
 
     // Tells the table of every later change (null: no table).
     void watch(kxCollisionOccupancy* table, int slot);
@@ -88,19 +89,37 @@ public:
     // direction), so that following it tick by tick takes no square root.
     class Walk {
     public:
-        explicit Walk(const kxCollisionOccupant& o);
+        explicit Walk(const kxCollisionOccupant& o) { lay_out(o); }
+        Walk() = default;
+        void lay_out(const kxCollisionOccupant& o);
         // False when the occupant has no boxes. Fastest when the ticks do not decrease.
         bool get_cube_at(int tick, kxFixedCube& out);
 
+        // The walk in stretches: stretch i holds its box, then leaves it in a straight line, up
+        // to and with tick get_stretch_end(i); the last stretch stands for good. Within one
+        // stretch every coordinate moves one way only, so the cubes at a stretch's two ends
+        // bound every cube between them. Only for a smooth walk (boxes with waits of 0 or
+        // more, numbers far from the fixed range's edges).
+        bool is_smooth() const { return smooth; }
+        int get_stretch_end(int i) const;
+        void get_cube_in(int stretch, int tick, kxFixedCube& out) const;
+        // The cubes of the stretch's ticks up to MAX_TICKS merged (a smooth walk).
+        const kxFixedCube& get_sweep(int stretch) const { return sweep[stretch]; }
+
     private:
-        const kxCollisionOccupant* occupant;
-        int moving;
+        const kxCollisionOccupant* occupant = nullptr;
+        int moving = 0;
         int current = 0;
+        bool smooth = true;
         int first[MAX_BOXES];
         int ticks[MAX_BOXES];
         kxFixed carried[MAX_BOXES];
         kxFixedVector3 direction[MAX_BOXES];
+        kxFixedCube sweep[MAX_BOXES];
     };
+
+    // The walk laid out once until the next change.
+    const Walk& get_walk() const;
 
 private:
     int get_moving_count() const { return speed.value > 0 ? count : (count > 0 ? 1 : 0); }
@@ -112,6 +131,8 @@ private:
     kxFixedCube bounds;
     kxCollisionOccupancy* watcher = nullptr;
     int watch_slot = -1;
+    mutable Walk walk;  // copies lay theirs out anew
+    mutable bool walk_laid = false;
 };
 
 class kxCollisionSpotReservation {

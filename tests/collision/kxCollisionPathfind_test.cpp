@@ -107,6 +107,57 @@ TEST(Occupant, ASpeedOfZeroStandsOnItsFirstBox) {
     EXPECT_EQ(a.get_conflict_time(b), -1);  // ends at once instead of looping
 }
 
+// The conflict time answers as following both walks tick by tick did: random walks of one to
+// four boxes (some waiting, some with waits below zero, speeds from none to fast and odd raw
+// values, boxes of mixed sizes and heights, now and then a huge one or one at the edge of the
+// fixed range), crossing in a small area; also when only the ticks below a bound count.
+TEST(Occupant, ConflictTimesAnswerAsTheTickByTickWalk) {
+    auto tick_by_tick = [](const kxCollisionOccupant& own, const kxCollisionOccupant& other, int end) {
+        if (own.get_box_count() == 0 || other.get_box_count() == 0 || !own.get_union().collides(other.get_union()))
+            return -1;
+        kxCollisionOccupant::Walk a(own), b(other);
+        for (int t = 0; t <= end; ++t) {
+            kxFixedCube ca, cb;
+            a.get_cube_at(t, ca);
+            b.get_cube_at(t, cb);
+            if (ca.collides(cb)) return t;
+            if (ca == own.get_last_cube()) return -1;
+        }
+        return -1;
+    };
+    std::mt19937 rng(63);
+    auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto cube = [&]() {
+        const int w = any(400) == 0 ? 2000000 : any(40) == 0 ? 100000 : 4 + any(20);
+        const int x = any(160) - 20, y = any(160) - 20, z = any(4) == 0 ? any(40) - 20 : 0;
+        return kxFixedCube(kxFixedVector3(x, y, z - 30), kxFixedVector3(x + w, y + w, z));
+    };
+    auto walk = [&](kxCollisionOccupant& o) {
+        const int kind = any(6);
+        o.set_speed(kind == 0 ? fx(0) : kind == 1 ? kxFixed::from_raw(1 + any(3000)) : fx(1 + any(6)));
+        const int boxes = 1 + any(4);
+        for (int i = 0; i < boxes; ++i) {
+            const int wait = any(3) == 0 ? any(40) : any(25) == 0 ? -any(20) : 0;
+            if (i == 0) o.set_box(cube(), wait);
+            else o.add_box(cube(), wait);
+        }
+    };
+    int conflicts = 0, ends = 0;
+    for (int round = 0; round < 40000; ++round) {
+        kxCollisionOccupant a, b;
+        walk(a);
+        walk(b);
+        const int expected = tick_by_tick(a, b, kxCollisionOccupant::MAX_TICKS);
+        ASSERT_EQ(a.get_conflict_time(b), expected) << round;
+        const int before = any(80);  // only the ticks below
+        ASSERT_EQ(a.get_conflict_time(b, before), tick_by_tick(a, b, before - 1)) << round;
+        if (expected > 0) ++conflicts;
+        if (expected == -1 && a.get_union().collides(b.get_union())) ++ends;
+    }
+    EXPECT_GT(conflicts, 2000);
+    EXPECT_GT(ends, 2000);
+}
+
 TEST(Spots, MarkingOccupants) {
     kxCollisionSpots spots;
     spots.clear();
