@@ -24,6 +24,7 @@
 #include "render/kxVertexTypes.h"
 #include "support/kxDamagedGame.h"
 #include "support/kxGameDriver.h"
+#include "support/kxStateHash.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -41,12 +42,6 @@ struct Shown {
                bytes_hash == o.bytes_hash;
     }
 };
-
-uint64_t hash_bytes(uint64_t h, const void* bytes, size_t n) {
-    const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 
 struct Step {
     std::function<bool(kxWorld&)> ready;
@@ -186,12 +181,12 @@ private:
             s.open_page = w->get_pager().get_open_page();
             if (w->is_game_running()) s.runner_mode = w->get_runner().get_mode();
         }
-        uint64_t h = 14695981039346656037ull;
+        kxtest::StateHash h;
         for (const kxBaseBatcher* b : game.batchers) {
             s.vertices += b->get_count();
-            h = hash_bytes(h, b->get_vertex_bytes(), size_t(b->get_count()) * size_t(get_vertex_size(b->get_vertex_type())));
+            h.bytes(b->get_vertex_bytes(), size_t(b->get_count()) * size_t(get_vertex_size(b->get_vertex_type())));
         }
-        s.bytes_hash = h;
+        s.bytes_hash = h.value;
         shown.push_back(s);
     }
 

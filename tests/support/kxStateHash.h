@@ -11,6 +11,7 @@
 // the hash its failure prints as the new value, and say in the commit why the state moved.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,6 +30,12 @@ public:
 
     StateHash& byte(unsigned char b) {
         value = (value ^ b) * 1099511628211ull;
+        return *this;
+    }
+    // A store whose bytes are the whole state (a batcher's vertices: no padding, no pointers).
+    StateHash& bytes(const void* data, size_t n) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) byte(p[i]);
         return *this;
     }
     StateHash& add(uint64_t v) {
