@@ -1,7 +1,11 @@
 #include "world/kxParticleData.h"
 
+#include <string>
+
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedCube.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 
 void kxShadowData::load_xml(const kxXmlNode& node) {
@@ -31,12 +35,28 @@ void kxParticleData::load_xml(const kxXmlNode& node) {
     drag = velocity.get_fixed("drag");
     friction = velocity.get_fixed("friction");
     liquify = node.get_child("stats").get_bool("liquify");
+    check_ranges();
+}
+
+void kxParticleData::check_ranges() {
+    const kxDataRange record("particle " + std::to_string(id_name.id));
+    const int part = kxWorldLimits::max_part;
+    record.clamp("sprite x", sprite_x, -part, part);
+    record.clamp("sprite y", sprite_y, -part, part);
+    record.clamp("body w", body_w, 0, part);
+    record.clamp("body h", body_h, 0, part);
+    record.clamp("body d", body_d, 0, part);
+    record.clamp("mass", mass, 0, kxWorldLimits::max_mass);
+    record.clamp("density", density, 0, kxWorldLimits::max_speed);
+    record.clamp("drag", drag, 0, 1);
+    record.clamp("friction", friction, 0, 1);
 }
 
 void kxParticleData::serialize(kxBinaryFile& file) {
     id_name.serialize(file);
     file.serialize_string(sprite);
     file.serialize_fields(sprite_x, sprite_y, mass, body_w, body_h, body_d, density, friction, drag, shadow, liquify);
+    if (file.is_reading()) check_ranges();
 }
 
 kxFixed kxFrequencyRange::get_factor(int frame) const {

@@ -1,7 +1,11 @@
 #include "world/kxWaterData.h"
 
+#include <string>
+
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxRandom.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 
 namespace {
@@ -71,6 +75,30 @@ void kxWaterData::load_xml(const kxXmlNode& node) {
         sparkles[sparkle_count] = kxSparkleData();
         sparkles[sparkle_count++].load_xml(s);
     }
+    check_ranges();
+}
+
+void kxWaterData::check_ranges() {
+    const kxDataRange record("water " + std::to_string(id_name.id));
+    const int part = kxWorldLimits::max_part;
+    record.clamp("wave x", wave_stats[0], 1, part);
+    record.clamp("wave y", wave_stats[1], 1, part);
+    record.clamp("density", density, 0, kxWorldLimits::max_speed);
+    record.clamp("drag", drag, 0, 1);
+    record.clamp("min_mass", min_mass, 0, kxWorldLimits::max_mass);
+    for (int i = 0; i < particle_count; ++i) record.part("particle").clamp("odds", particles[i].odds, 0, 1);
+    record.clamp("sparkle frequency", sparkle_frequency, 0, 3600);
+    record.clamp("sparkle dist_x", sparkle_dist[0], 0, part);
+    record.clamp("sparkle dist_y", sparkle_dist[1], 0, part);
+    for (int i = 0; i < sparkle_count; ++i) {
+        const kxDataRange sparkle = record.part("sparkle");
+        kxSparkleData& s = sparkles[i];
+        sparkle.clamp("odds", s.odds, 0, 1);
+        sparkle.clamp("alpha", s.alpha, 0, 255);
+        sparkle.clamp("w", s.width, 0, part);
+        sparkle.clamp("h", s.height, 0, part);
+        sparkle.clamp("d_y", s.d_y, -part, part);
+    }
 }
 
 void kxWaterData::serialize(kxBinaryFile& file) {
@@ -82,6 +110,7 @@ void kxWaterData::serialize(kxBinaryFile& file) {
     file.serialize_list(particles, particle_count, max_particles, min_stored_particle_odds);
     file.serialize_list(sparkles, sparkle_count, max_sparkles, min_stored_sparkle);
     file.serialize_fields(sparkle_frequency, sparkle_dist);
+    if (file.is_reading()) check_ranges();
 }
 
 int kxWaterData::pick_particle(kxRandom& random) const {

@@ -41,6 +41,26 @@ TEST(DataRanges, ANumberBeyondTheWorldGivesOneLineAtLoadAndTheGamePlaysOn) {
            "<margin left=\"" + min + "\"$1 right=\"" + min + "\""}},
          {"Gui/layout_pages.xml: margin left -2147483648 lies outside -16384 to 16384, -16384 used",
           "Gui/layout_pages.xml: margin right -2147483648 lies outside -16384 to 16384, -16384 used"}},
+        // a particle's friction and drag multiply its speed every frame
+        {{{"particles.xml", "<velocity density=\"0.5\" drag=\"0.9\" friction=\"0.9\"/>",
+           "<velocity density=\"" + max + "\" drag=\"" + min + "\" friction=\"2\"/>"},
+          {"particles.xml", "<body w=\"4\" h=\"4\" d=\"4\" mass=\"1\"/>", "<body w=\"" + max + "\" h=\"4\" d=\"4\" mass=\"-1\"/>"}},
+         {"particles.xml: particle 0 body w 2147483 lies outside 0 to 1024, 1024 used",
+          "particles.xml: particle 0 mass -1 lies outside 0 to 1000, 0 used",
+          "particles.xml: particle 0 density 2147483 lies outside 0 to 32, 32 used",
+          "particles.xml: particle 0 drag -2147483 lies outside 0 to 1, 0 used",
+          "particles.xml: particle 0 friction 2 lies outside 0 to 1, 1 used"}},
+        // the water's force and its sparkles
+        {{{"Water/water_data.xml", "<wave_stats x=\"64\" y=\"5\"/>", "<wave_stats x=\"0\" y=\"" + max + "\"/>"},
+          {"Water/water_data.xml", "<force density=\"1.0\" drag=\"0.3\"/>", "<force density=\"-1\" drag=\"" + max + "\"/>"},
+          {"Water/water_data.xml", "<sparkles frequency=\"30\"", "<sparkles frequency=\"" + max + "\""},
+          {"Water/water_data.xml", "alpha=\"220\"", "alpha=\"" + min + "\""}},
+         {"Water/water_data.xml: water 0 wave x 0 lies outside 1 to 1024, 1 used",
+          "Water/water_data.xml: water 0 wave y 2147483647 lies outside 1 to 1024, 1024 used",
+          "Water/water_data.xml: water 0 density -1 lies outside 0 to 32, 0 used",
+          "Water/water_data.xml: water 0 drag 2147483 lies outside 0 to 1, 1 used",
+          "Water/water_data.xml: water 0 sparkle frequency 2147483647 lies outside 0 to 3600, 3600 used",
+          "Water/water_data.xml: water 0 sparkle alpha -2147483648 lies outside 0 to 255, 0 used"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edits[0].file);
