@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/kxString.h"
@@ -31,10 +31,14 @@ bool write_text_file(const char* path, const char* text, size_t length);
 }  // namespace kxAssetFiles
 
 // The files of one tool run, held back until the run has succeeded. Each is written whole into
-// the atomic writer's temporary file beside its place and flushed to disk; commit renames them
-// all over their places. A run that fails (discard, or a batch dropped without commit) removes
+// the run's own staging folder (".asset_tool_staging/<pid>.<n>" in the data root when the first
+// output lies below it, else in the working folder) and flushed to disk. commit moves each old
+// output aside into that folder and the new one into its place; when any step fails, every output
+// gets back what it held. A run that fails (discard, or a batch dropped without commit) removes
 // what it staged and the folders it made, so every earlier output stays byte for byte.
-// Every fault prints one line "ERROR <tool>: ..." naming the path.
+// Ctrl+C (SIGINT, SIGTERM, SIGHUP) removes the staged files at once; the folder of a run that was
+// killed outright is removed by the next batch, which first puts back the old outputs of a commit
+// cut short. Every fault prints one line "ERROR <tool>: ..." naming the path.
 class kxAssetOutputs {
 public:
     explicit kxAssetOutputs(const char* tool) : tool(tool ? tool : "") {}
@@ -47,8 +51,8 @@ public:
     // The image as PNG for path (its folder must be there). A path staged twice keeps the last.
     bool add_png(kxImage& image, const char* path);
     bool add_text(const char* path, const char* text, size_t length);
-    // Every staged file over its place, in the order staged. False with a line at the first
-    // that fails; the ones not yet in place are removed.
+    // Every staged file over its place. False with a line naming the output that could not be
+    // replaced; every output then holds what it held before.
     bool commit();
     // Removes the staged files and the folders made for them.
     void discard();
@@ -58,11 +62,17 @@ public:
 private:
     // False (with the line) when the path is taken by something that is not a regular file.
     bool check_target(const char* path) const;
+    // The staged file of the path: its place in the run folder, made with the folder on first use.
+    bool staged_file(const char* path, std::string& file);
     void remember(const char* path);
     void report(const char* path) const;
+    // Removes the run folder and all in it.
+    void end_run();
 
     std::string tool;
     std::vector<std::string> staged;  // in the order staged
-    std::unordered_set<std::string> staged_set;
+    std::unordered_map<std::string, size_t> staged_index;
     std::vector<std::string> folders;
+    std::string run_folder;
+    int lock_fd = -1;  // held while the run folder is in use, so no other run removes it
 };
