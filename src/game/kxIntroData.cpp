@@ -1,11 +1,13 @@
 #include "game/kxIntroData.h"
 
 #include <cstdio>
+#include <string>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlNode.h"
+#include "gui/kxGuiFrameData.h"
 
 // Smallest stored sizes, for checking counts against the bytes left.
 static const int image_bytes = 4 + 4 + 8 + 4;  // empty name, colour, offset, place
@@ -19,6 +21,19 @@ void kxIntroImage::serialize(kxBinaryFile& file) {
 void kxIntroSet::serialize(kxBinaryFile& file) {
     file.serialize_list(images, image_count, max_images, image_bytes);
     file.serialize_fields(in, main, out);
+}
+
+void kxIntroSet::check_ranges(int number) {
+    const kxDataRange set("set " + std::to_string(number));
+    set.clamp("in", in, 0, max_frames);
+    set.clamp("main", main, 0, max_frames);
+    set.clamp("out", out, 0, max_frames);
+    for (int i = 0; i < image_count; ++i) {
+        const kxDataRange image = set.part("image");
+        image.clamp("place", images[i].place, 0, 8);
+        image.clamp("offset x", images[i].offset.x, -kx_gui_max_number, kx_gui_max_number);
+        image.clamp("offset y", images[i].offset.y, -kx_gui_max_number, kx_gui_max_number);
+    }
 }
 
 void kxIntroData::load_xml(const kxXmlNode& root) {
@@ -54,11 +69,14 @@ void kxIntroData::load_xml(const kxXmlNode& root) {
             image.color = color.is_valid() ? color.get_color() : kxColor::white;
             image.offset = i.get_child("offset").get_int_point();
         }
+        set.check_ranges(set_count);
     }
 }
 
 void kxIntroData::serialize(kxBinaryFile& file) {
     file.serialize_list(sets, set_count, max_sets, set_bytes);
+    if (file.is_reading())
+        for (int i = 0; i < set_count; ++i) sets[i].check_ranges(i + 1);
     sprites.serialize(file);
     texture.serialize(file);
 }

@@ -34,6 +34,11 @@ public:
 
     // image count, the images, in, main, out
     void serialize(kxBinaryFile& file);
+    // Both readers: each time 0 to max_frames, each place 0 to 8, each offset within the GUI's
+    // numbers; one line and the nearest bound for each number outside.
+    void check_ranges(int number);
+    // Ten minutes: the three times of a set add up without overflowing the intro's clock.
+    static const int max_frames = 36000;
 };
 
 class kxIntroData {

@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxGeometry.h"
 #include "foundation/kxSortPredicates.h"
 #include "foundation/kxXmlNode.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
+
+// A mark's advance beyond a glyph or two is a fault in the file.
+static const int max_mark_offset = 64;
 
 namespace {
 
@@ -53,7 +57,7 @@ void kxSpriteFontData::load_xml(const kxXmlNode& node) {
     unknown_key = node.get_string("unknown_key");
     cursor = node.get_string("cursor");
     bg_ending = node.get_string("bg_ending");
-    mark_offset = node.get_int("mark_offset");
+    mark_offset = static_cast<int>(kxDataReport::clamp("font mark_offset", node.get_int("mark_offset"), -max_mark_offset, max_mark_offset));
     mark_count = 0;
     for (kxXmlNode m = node.get_child("mark"); m.is_valid() && mark_count < max_marks; m = m.get_next("mark")) {
         kxSpriteFontMark& mark = marks[mark_count++];
@@ -72,6 +76,8 @@ void kxSpriteFontData::serialize(kxBinaryFile& file) {
     file.serialize_string(cursor);
     file.serialize_string(bg_ending);
     file.serialize_int(mark_offset);
+    if (file.is_reading())
+        mark_offset = static_cast<int>(kxDataReport::clamp("font mark_offset", mark_offset, -max_mark_offset, max_mark_offset));
     file.serialize_list(colors, color_count, max_colors, min_color_bytes);
     file.serialize_list(marks, mark_count, max_marks, min_mark_bytes);
 }

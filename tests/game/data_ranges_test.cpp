@@ -61,6 +61,15 @@ TEST(DataRanges, ANumberBeyondTheWorldGivesOneLineAtLoadAndTheGamePlaysOn) {
           "Water/water_data.xml: water 0 drag 2147483 lies outside 0 to 1, 1 used",
           "Water/water_data.xml: water 0 sparkle frequency 2147483647 lies outside 0 to 3600, 3600 used",
           "Water/water_data.xml: water 0 sparkle alpha -2147483648 lies outside 0 to 255, 0 used"}},
+        // the intro's clock adds a set's three times
+        {{{"Intro/intro_data.xml", "<times in=\"30\" main=\"180\" out=\"30\"/>",
+           "<times in=\"" + max + "\" main=\"-1\" out=\"30\"/>"},
+          {"Intro/intro_data.xml", "<image sprite=\"studio_screen\" place=\"4\"/>",
+           "<image sprite=\"studio_screen\" place=\"9\"><offset x=\"" + min + "\" y=\"0\"/></image>"}},
+         {"Intro/intro_data.xml: set 1 in 2147483647 lies outside 0 to 36000, 36000 used",
+          "Intro/intro_data.xml: set 1 main -1 lies outside 0 to 36000, 0 used",
+          "Intro/intro_data.xml: set 1 image place 9 lies outside 0 to 8, 8 used",
+          "Intro/intro_data.xml: set 1 image offset x -2147483648 lies outside -16384 to 16384, -16384 used"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edits[0].file);

@@ -75,4 +75,23 @@ TEST_F(EditorResources, MissingFilesAreReportedAndLoadingGoesOn) {
     EXPECT_EQ(r.get_font().get_glyph_count(), 0);
 }
 
+// The editor font's mark advance out of range: one line naming editor.xml, and the nearest bound.
+TEST_F(EditorResources, AMarkAdvanceOutOfRangeIsNamedAndClamped) {
+    std::string text = kxtest::read_file(dir.file("editor.xml"));
+    const struct {
+        std::string from, to;
+    } edits[] = {{"mark_offset=\"2\"", "mark_offset=\"2147483647\""}};
+    for (const auto& e : edits) {
+        const size_t at = text.find(e.from);
+        ASSERT_NE(at, std::string::npos) << e.from;
+        text.replace(at, e.from.size(), e.to);
+    }
+    ASSERT_TRUE(kxtest::write_file(dir.file("editor.xml"), text));
+    kxEditorResources r;
+    const std::string out = kxtest::capture_stdout([&] { r.load(); });
+    const std::string file = "ERROR " + dir.path() + "/editor.xml: ";
+    EXPECT_EQ(out, file + "font mark_offset 2147483647 lies outside -64 to 64, 64 used\n");
+    EXPECT_EQ(r.get_font().get_mark_offset(), 64);
+}
+
 }  // namespace
