@@ -43,8 +43,8 @@ void kxInventoryWindow::resize(const kxVector2& screen, int pixel_snap) {
     root.reset_to_size(screen);
     pages.resize(screen, pixel_snap);
     pair.place_in_parent_xy(4, 0.0f, 0.0f);
-    left_arrow.get_root().place_in_parent_xy(3, 0.0f, 0.0f);
-    right_arrow.get_root().place_in_parent_xy(5, 0.0f, 0.0f);
+    left_arrow.place_at_edge(3);
+    right_arrow.place_at_edge(5);
     root.update_transform();
 }
 

@@ -1,5 +1,7 @@
 #include "gui/kxPageArrow.h"
 
+#include <algorithm>
+
 #include "gui/kxGuiContext.h"
 #include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiLayoutRecords.h"
@@ -21,10 +23,35 @@ void kxPageArrow::build(const kxGuiPageArrowData& d, const kxGuiContext& context
     place_arrow();
 }
 
-void kxPageArrow::set_glyph_sprite(const char* name) { kx_gui_show_glyph(glyph, name); }
+void kxPageArrow::set_glyph_sprite(const char* name) {
+    kx_gui_show_glyph(glyph, name);
+    if (edge != -1) place_arrow();  // a wider glyph reaches further past the edge
+}
+
+void kxPageArrow::place_at_edge(int anchor) {
+    edge = anchor;
+    root.place_in_parent_xy(anchor, 0.0f, 0.0f);
+    place_arrow();
+}
+
+float kxPageArrow::get_edge_shift() const {
+    if (edge != 3 && edge != 5) return 0.0f;
+    float low = 0.0f, high = 0.0f;
+    for (int i = 0; i < pattern.get_count(); ++i) {
+        const float x = pattern.get_point(i).x.get_float();
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    if (edge == 3) return -low;
+    // the glyph hangs from the arrow's top-left: a wider one reaches past its right side
+    const float overhang = glyph.is_hidden() ? 0.0f : glyph.get_size().x - arrow.get_size().x;
+    return -(high + std::max(0.0f, overhang));
+}
 
 void kxPageArrow::place_arrow() {
-    arrow.set_local_position(pattern.get_position().get_vector2());
+    kxVector2 p = pattern.get_position().get_vector2();
+    p.x += get_edge_shift();
+    arrow.set_local_position(p);
     arrow.update_transform();
 }
 

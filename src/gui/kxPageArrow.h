@@ -20,6 +20,9 @@ public:
     void build(const kxGuiPageArrowData& data, const kxGuiContext& context, bool flip);
     // Null or "" hides the glyph.
     void set_glyph_sprite(const char* name);
+    // The root on its parent's middle-left (anchor 3) or middle-right (anchor 5) edge; there the
+    // shake and the glyph are kept inside the edge, the path moved inward by what would cross it.
+    void place_at_edge(int anchor);
     void update_motion();
     kxGuiElement& get_root() { return root; }
     kxGuiPicture& get_arrow() { return arrow; }
@@ -33,10 +36,13 @@ public:
 
 private:
     void place_arrow();
+    // How far the path is moved along x so that the arrow and its glyph stay inside the edge.
+    float get_edge_shift() const;
 
     const kxGuiPageArrowData* data = nullptr;
     kxGuiElement root;
     kxGuiPicture arrow;
     kxGuiPicture glyph;
     kxMovePattern pattern;
+    int edge = -1;  // the anchor given to place_at_edge; -1 for none
 };

@@ -155,7 +155,7 @@ void kxQuestWindow::resize(const kxVector2& screen, int pixel_snap) {
     for (Reward& r : rewards) r.picture.set_pixel_snap(pixel_snap, true);
     for (Box& b : boxes) b.body.set_screen_size(screen);
     panel.place_in_parent_xy(4, 0.0f, 0.0f);
-    glyph_cell.get_root().place_in_parent_xy(3, 0.0f, 0.0f);
+    glyph_cell.place_at_edge(3);
     root.update_transform();
 }
 

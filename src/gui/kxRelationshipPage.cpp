@@ -261,7 +261,7 @@ void kxRelationshipPage::resize(const kxVector2& screen, int pixel_snap) {
     root.reset_to_size(screen);
     window.resize(screen, pixel_snap);
     window.get_root().place_in_parent_xy(4, 0.0f, 0.0f);
-    glyph_cell.get_root().place_in_parent_xy(5, 0.0f, 0.0f);
+    glyph_cell.place_at_edge(5);
     glyph_cell.get_root().set_pixel_snap(pixel_snap, true);
     root.update_transform();
 }

@@ -569,3 +569,25 @@ TEST_F(Pager, AFlippedToPageTakesOverTheArrowMotion) {
 }
 
 }  // namespace
+
+// The page arrows shake at the screen's edges: through a whole shake, the right arrows and the
+// key glyphs they carry stay within the screen's right edge, at each GUI size the options give.
+TEST_F(Pager, TheRightPageArrowsAndTheirGlyphsStayOnTheScreen) {
+    for (const kxVector2 screen : {kxVector2(640, 360), kxVector2(534, 400), kxVector2(533, 400)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)));
+        gui->inventory_window.resize(screen, 1);
+        gui->quest_window.resize(screen, 1);
+        gui->relationship_page.resize(screen, 1);
+        kxPageArrow* arrows[] = {&gui->inventory_window.get_right_arrow(), &gui->relationship_page.get_glyph_cell()};
+        for (kxPageArrow* a : arrows) a->set_glyph_sprite("key_v");  // 12 wide, the arrow 10
+        for (int f = 0; f < 40; ++f) {
+            for (kxPageArrow* a : arrows) {
+                a->update_motion();
+                for (const kxGuiPicture* p : {&a->get_arrow(), &a->get_glyph()}) {
+                    const kxRect box = p->get_box();
+                    EXPECT_LE(box.get_right(), screen.x) << f;
+                }
+            }
+        }
+    }
+}
