@@ -1,5 +1,6 @@
 #include "world/kxTiledMap.h"
 
+#include <rapidxml/rapidxml.hpp>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -533,19 +534,24 @@ void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const ch
         return;
     }
     layer.setup(layer_name, w, h, static_cast<int>(area));
-    // children past the layer's area would give cells outside it: they are not read
-    int i = 0;
+    // children past the layer's area would give cells outside it: they are not read. A map has
+    // a node per cell: the nodes are walked directly, the column and row counted along.
+    int i = 0, x = 0, y = 0;
     int flipped = 0;
-    for (kxXmlNode t = data.get_child(); t.is_valid() && i < area; t = t.get_next(), ++i) {
-        const char* text = t.get_string("gid");
+    for (const rapidxml::xml_node<char>* t = data.is_valid() ? data.get_raw()->first_node() : nullptr; t && i < area;
+         t = t->next_sibling(), ++i) {
+        const rapidxml::xml_attribute<char>* a = t->first_attribute();
+        while (a && !(a->name_size() == 3 && memcmp(a->name(), "gid", 3) == 0)) a = a->next_attribute();
+        const char* text = a ? a->value() : "";
         while (*text == ' ' || *text == '\t') ++text;
         const int gid = leading_int(text);
         // Tiled keeps a tile's flips in the gid's top three bits; the rooms draw tiles unflipped
-        if (*text != '-' && (static_cast<uint32_t>(gid) & flip_bits) != 0) {
-            ++flipped;
-            continue;
+        if (*text != '-' && (static_cast<uint32_t>(gid) & flip_bits) != 0) ++flipped;
+        else if (gid != 0) layer.add_cell(x, y, gid);
+        if (++x == w) {
+            x = 0;
+            ++y;
         }
-        if (gid != 0) layer.add_cell(i % w, i / w, gid);
     }
     if (flipped > 0)
         kxDataReport::print(

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
 
@@ -373,4 +378,61 @@ TEST(TiledMap, LayerCellsStopAtTheLayerArea) {
     EXPECT_EQ(map.get_layer("l")->get_cell_count(), 2);
     EXPECT_EQ(map.get_layer("m")->get_cell_count(), 0);  // (0, 2) lies outside the layer
     EXPECT_EQ(map.get_layer("l")->get_size().y, 2);
+}
+
+// Layer cells as the map's XML nodes give them, read tile by tile: the first attribute named
+// exactly "gid", blanks before it skipped, a sign and digits (wrapping at 32 bits), flipped
+// gids left out, children past the layer's area not read.
+TEST(TiledMap, LayerCellsAnswerAsTheirNodesRead) {
+    std::mt19937 rng(2);
+    auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* values[] = {"7", " 12", "\t3", "-5", "+9", "", "abc", "4294967295", "2147483650", "536870914",
+                            "0", "08", "1x", "255"};
+    const char* names[] = {"x", "GID", "gi", "gidd", "id"};
+    for (int round = 0; round < 200; ++round) {
+        const int w = 1 + any(6), h = 1 + any(6);
+        std::string body = "<layer name=\"l\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                           "\"><data>";
+        const int children = any(w * h + 4);
+        for (int c = 0; c < children; ++c) {
+            const std::string tag = any(8) == 0 ? "cell" : "tile";
+            body += "<" + tag;
+            for (int a = any(4); a > 0; --a) {
+                const bool gid = any(2) == 0;
+                body += std::string(" ") + (gid ? "gid" : names[any(5)]) + "=\"" + values[any(14)] + "\"";
+            }
+            body += any(6) == 0 ? "><x/></" + tag + ">" : std::string("/>");
+        }
+        body += "</data></layer>";
+        const std::string text = map_text(body);
+        kxXmlDocument doc;
+        doc.read_text(text.data(), text.size());
+        std::vector<std::array<int, 3>> expected;
+        int i = 0;
+        for (kxXmlNode t = doc.get_root().get_child("layer").get_child("data").get_child(); t.is_valid() && i < w * h;
+             t = t.get_next(), ++i) {
+            const char* s = t.get_string("gid");
+            while (*s == ' ' || *s == '\t') ++s;
+            const bool negative = *s == '-';
+            const char* p = *s == '-' || *s == '+' ? s + 1 : s;
+            uint32_t v = 0;
+            while (*p >= '0' && *p <= '9') v = v * 10u + static_cast<uint32_t>(*p++ - '0');
+            const int gid = static_cast<int>(negative ? 0u - v : v);
+            if (!negative && (v & 0xE0000000u) != 0) continue;
+            if (gid != 0) expected.push_back({i % w, i / w, gid});
+        }
+        kxTiledMap map;
+        load(map, text);
+        kxTiledLayer* layer = map.get_layer("l");
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->get_cell_count(), static_cast<int>(expected.size())) << body;
+        int k = 0;
+        for (const auto& e : expected) {
+            const kxTiledCell* cell = layer->next_cell(k);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->x, e[0]) << body;
+            EXPECT_EQ(cell->y, e[1]) << body;
+            EXPECT_EQ(cell->gid, e[2]) << body;
+        }
+    }
 }
