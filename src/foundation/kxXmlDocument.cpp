@@ -78,7 +78,7 @@ inline const char* skip_spaces(const char* t) { return skip(t, SPACE); }
 
 // Attributes of a start tag or declaration; null where the grammar breaks. Each one found adds
 // to nodes. The text ends at end.
-const char* skip_attributes(const char* t, const char* end, long long& nodes) {
+inline const char* skip_attributes(const char* t, const char* end, long long& nodes) {
     while (is(*t, ATTRIBUTE_NAME)) {
         t = skip_spaces(skip(t, ATTRIBUTE_NAME));
         if (*t != '=') return nullptr;
@@ -112,7 +112,8 @@ TextShape measure_text(const char* t, const char* end, int depth_limit, long lon
             t = skip_spaces(t);
             if (*t != '<') return shape;  // end of text, or text outside any element
         } else {
-            t = kxTextScan::find_before_nul(t, end, '<');
+            t = skip_spaces(t);  // most gaps between tags are blanks
+            if (*t != '<') t = kxTextScan::find_before_nul(t, end, '<');
             if (!t) return shape;
         }
         ++t;
