@@ -14,7 +14,6 @@ int sign_of(kxFixed v) { return v.get_sign(); }
 
 kxFixed min_of(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
 kxFixed max_of(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-kxFixed clamp_to(kxFixed v, kxFixed lo, kxFixed hi) { return v.value < lo.value ? lo : (v.value > hi.value ? hi : v); }
 
 // cos(atan(rise / run)); a level edge gives 1.000
 kxFixed edge_factor(kxFixed rise, kxFixed run) {

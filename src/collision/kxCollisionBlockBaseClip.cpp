@@ -16,8 +16,6 @@ namespace {
 // The surface tolerance: 0.010. A constant expression, so no static value can see it unset.
 constexpr kxFixed eps10 = kxFixed::from_raw(10);
 
-kxFixed clamp_to(kxFixed v, kxFixed lo, kxFixed hi) { return v.value < lo.value ? lo : (v.value > hi.value ? hi : v); }
-
 // k v / length; a zero term is zero even where the shape never set its plane size
 kxFixed plane_term(kxFixed k, kxFixed v, kxFixed length) { return k.is_zero() ? kxFixed::zero : k.get_mul_div(v, length); }
 

@@ -2,13 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-int32_t floor_div(int32_t v, int32_t d) {
-    return v >= 0 ? v / d : static_cast<int32_t>(-((-static_cast<int64_t>(v) + d - 1) / d));
-}
-
-}  // namespace
+#include "foundation/kxGeometry.h"
 
 kxCollisionOccupancy::kxCollisionOccupancy() {
     for (int16_t& f : first_entry) f = -1;

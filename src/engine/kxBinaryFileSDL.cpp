@@ -19,30 +19,10 @@ kxBinaryFileSDL::~kxBinaryFileSDL() { close(); }
 
 bool kxBinaryFileSDL::open_read(const char* path) {
     close();
-    long long size = 0;
-    // a regular file within the cap, or the line saying why not
-    FILE* in = kxFileCheck::open(path, kxFileCheck::binary_cap, &size);
-    const size_t n = static_cast<size_t>(size);
-    bool ok = in != nullptr;
-    if (ok) {
-        // one read for the whole file; fields are then decoded from memory
-        unsigned char* data = reserve_read(n + 1);
-        size_t got = 0;
-        while (got < n) {
-            const size_t r = fread(data + got, 1, n - got, in);
-            if (r == 0) break;
-            got += r;
-        }
-        ok = got == n;
-        fclose(in);
-    }
-    if (!ok) {
-        kxDataReport::print("error, cant read : %s\n", path ? path : "");
-        finish();
-        return false;
-    }
-    start_reading(path, n);
-    return true;
+    // one read for the whole file; fields are then decoded from memory
+    if (load_file(path)) return true;
+    kxDataReport::print("error, cant read : %s\n", path ? path : "");
+    return false;
 }
 
 bool kxBinaryFileSDL::open_write(const char* path) {

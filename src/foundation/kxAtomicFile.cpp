@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "foundation/kxFileCheck.h"
+
 namespace {
 
 // The folder part of a path ("." for a bare name).
@@ -55,29 +57,6 @@ bool write_temp(const char* path, const void* data, size_t size, bool sync, bool
     return ok;
 }
 
-// The file's bytes; false when there is no regular file to read.
-bool read_whole(const char* path, std::string& out) {
-    out.clear();
-    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return ok;
-}
-
 }  // namespace
 
 std::string kxAtomicFile::temp_path_of(const char* path) { return std::string(path ? path : "") + ".tmp"; }
@@ -97,15 +76,19 @@ int kxAtomicFile::write_together(const char* const* paths, const std::string* co
     }
     // what each file held, for putting it back should a later rename fail
     std::vector<std::string> old(static_cast<size_t>(count));
-    std::vector<char> existed(static_cast<size_t>(count), 0);
-    for (int i = 0; i < count; ++i) existed[static_cast<size_t>(i)] = read_whole(paths[i], old[static_cast<size_t>(i)]);
+    std::vector<kxFileCheck::Result> held(static_cast<size_t>(count), kxFileCheck::missing);
+    for (int i = 0; i < count; ++i)
+        held[static_cast<size_t>(i)] = kxFileCheck::read_all(paths[i], kxFileCheck::binary_cap, old[static_cast<size_t>(i)]);
     for (int i = 0; i < count; ++i) {
         if (commit(paths[i])) continue;
         for (int j = i + 1; j < count; ++j) unlink(temp_path_of(paths[j]).c_str());
         for (int j = 0; j < i; ++j) {
             const std::string& bytes = old[static_cast<size_t>(j)];
-            if (existed[static_cast<size_t>(j)]) write(paths[j], bytes.data(), bytes.size());
-            else unlink(paths[j]);
+            const kxFileCheck::Result was = held[static_cast<size_t>(j)];
+            // a file that was there but could not be read keeps its new content: removing it
+            // would lose both
+            if (was == kxFileCheck::ok) write(paths[j], bytes.data(), bytes.size());
+            else if (was == kxFileCheck::missing) unlink(paths[j]);
         }
         return i;
     }

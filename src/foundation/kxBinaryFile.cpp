@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "foundation/kxDataReport.h"
+#include "foundation/kxFileCheck.h"
 
 kxBinaryFile::~kxBinaryFile() = default;
 
@@ -82,6 +83,21 @@ unsigned char* kxBinaryFile::reserve_read(size_t n, size_t keep) {
         cursor = limit = buffer.get();
     }
     return buffer.get();
+}
+
+bool kxBinaryFile::load_file(const char* file_path) {
+    struct Sink : kxFileCheck::Sink {
+        kxBinaryFile& file;
+        explicit Sink(kxBinaryFile& f) : file(f) {}
+        char* room(size_t need, size_t kept) override { return reinterpret_cast<char*>(file.reserve_read(need, kept)); }
+    } sink(*this);
+    size_t n = 0;
+    if (kxFileCheck::read_into(file_path, kxFileCheck::binary_cap, sink, n) != kxFileCheck::ok) {
+        finish();
+        return false;
+    }
+    start_reading(file_path, n);
+    return true;
 }
 
 void kxBinaryFile::start_reading(const char* file_path, size_t n) {

@@ -373,6 +373,9 @@ protected:
     // second reserve_read that grows the buffer keeps its first keep bytes); open_write calls
     // start_writing; close stores get_written_* and calls finish (or fail_store).
     unsigned char* reserve_read(size_t n, size_t keep = 0);
+    // The whole file at path into the buffer, then start_reading (kxFileCheck::read_into: to
+    // the stream's end, within the binary cap); false and mode 0 when it could not be read.
+    bool load_file(const char* path);
     void start_reading(const char* file_path, size_t n);
     void start_writing(const char* file_path);
     const unsigned char* get_written_data() const { return buffer.get(); }

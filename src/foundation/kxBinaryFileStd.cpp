@@ -3,38 +3,13 @@
 #include <cstdio>
 
 #include "foundation/kxAtomicFile.h"
-#include "foundation/kxFileCheck.h"
 
 kxBinaryFileStd::~kxBinaryFileStd() { close(); }
 
 bool kxBinaryFileStd::open_read(const char* path) {
     close();
     if (path == nullptr) return false;
-    long long size = 0;
-    FILE* in = kxFileCheck::open(path, kxFileCheck::binary_cap, &size);
-    if (!in) return false;
-    // The size is only a first guess: whatever the stream delivers until its end counts, up to
-    // the cap.
-    const size_t cap = static_cast<size_t>(kxFileCheck::binary_cap);
-    size_t room = static_cast<size_t>(size);
-    size_t got = 0;
-    for (;;) {
-        if (room < got + 1) room = room < 65536 ? 65536 : room * 2;
-        // one byte more than expected, so that the end of the file shows in one read
-        unsigned char* data = reserve_read(room + 1, got);
-        const size_t n = fread(data + got, 1, room + 1 - got, in);
-        got += n;
-        if (got <= room || got > cap) break;
-    }
-    const bool failed = ferror(in) != 0;
-    fclose(in);
-    if (!failed && got > cap) kxFileCheck::report_too_large(path, kxFileCheck::binary_cap);
-    if (failed || got > cap) {
-        finish();
-        return false;
-    }
-    start_reading(path, got);
-    return true;
+    return load_file(path);
 }
 
 bool kxBinaryFileStd::open_write(const char* path) {

@@ -61,34 +61,58 @@ FILE* kxFileCheck::open(const char* path, long long cap, long long* size, Result
     return in;
 }
 
-bool kxFileCheck::read_stream(FILE* in, long long cap, std::string& out) {
-    out.clear();
-    char chunk[65536];
-    for (;;) {
-        const size_t n = fread(chunk, 1, sizeof chunk, in);
-        out.append(chunk, n);
-        if (n < sizeof chunk || static_cast<long long>(out.size()) > cap) break;
-    }
-    return ferror(in) == 0;
-}
-
-kxFileCheck::Result kxFileCheck::read_all(const char* path, long long cap, std::string& out) {
-    out.clear();
+kxFileCheck::Result kxFileCheck::read_into(const char* path, long long cap, Sink& sink, size_t& length) {
+    length = 0;
     long long size = 0;
     Result r = ok;
     FILE* in = open(path, cap, &size, &r);
     if (!in) return r;
-    out.reserve(static_cast<size_t>(size));
-    const bool read_ok = read_stream(in, cap, out);
-    fclose(in);
-    if (!read_ok) {
-        out.clear();
-        return unreadable;
+    const size_t limit = static_cast<size_t>(cap);
+    // the size is a first guess
+    size_t room = static_cast<size_t>(size);
+    size_t got = 0;
+    bool out_of_memory = false;
+    for (;;) {
+        if (room < got + 1) room = room < 65536 ? 65536 : (room > limit / 2 ? limit : room * 2);
+        // one byte more than expected, so that the end of the file shows in one read
+        char* data = sink.room(room + 1, got);
+        if (!data) {
+            out_of_memory = true;
+            break;
+        }
+        const size_t n = fread(data + got, 1, room + 1 - got, in);
+        got += n;
+        if (got <= room || got > limit) break;
     }
-    if (static_cast<long long>(out.size()) > cap) {
-        out.clear();
+    const bool failed = out_of_memory || ferror(in) != 0;
+    fclose(in);
+    if (failed) return unreadable;
+    if (got > limit) {
         report_too_large(path, cap);
         return refused;
     }
+    length = got;
     return ok;
+}
+
+namespace {
+
+struct StringSink : kxFileCheck::Sink {
+    std::string& out;
+    explicit StringSink(std::string& o) : out(o) {}
+    char* room(size_t need, size_t) override {
+        out.resize(need);
+        return &out[0];
+    }
+};
+
+}  // namespace
+
+kxFileCheck::Result kxFileCheck::read_all(const char* path, long long cap, std::string& out) {
+    out.clear();
+    StringSink sink(out);
+    size_t length = 0;
+    const Result r = read_into(path, cap, sink, length);
+    out.resize(length);
+    return r;
 }

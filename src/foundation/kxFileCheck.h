@@ -27,11 +27,23 @@ public:
     // Checks, opens, and checks the opened file again (the path may change in between); null
     // unless ok. The stream is in binary mode.
     static FILE* open(const char* path, long long cap, long long* size = nullptr, Result* result = nullptr);
-    // The whole file into out (emptied first). A file that grows past the cap while it is read
-    // is refused like a large one.
+    // Where read_into puts a file's bytes: room(need, kept) answers a block of at least need
+    // bytes that holds the kept bytes read so far at its start.
+    class Sink {
+    public:
+        virtual char* room(size_t need, size_t kept) = 0;
+
+    protected:
+        ~Sink() = default;
+    };
+    // The one whole-file read every reader goes through: checks and opens the path, then reads
+    // the stream to its end whatever size it claimed (a file that shrank gives what it holds,
+    // one that grew, or a /proc file claiming 0 bytes, is read on). A file that grows past the
+    // cap is refused like a large one, with its line. length gets the bytes read (0 unless ok);
+    // the sink is asked for room only once the file is open.
+    static Result read_into(const char* path, long long cap, Sink& sink, size_t& length);
+    // The whole file into out (emptied first), through read_into.
     static Result read_all(const char* path, long long cap, std::string& out);
-    // Reads at most cap + 1 bytes to the end of an opened file into out; false on a read fault.
-    static bool read_stream(FILE* in, long long cap, std::string& out);
     // Prints the "larger than" line (for readers that count while they read).
     static void report_too_large(const char* path, long long cap);
 };

@@ -150,6 +150,15 @@ inline bool operator<=(kxFixed a, kxFixed b) { return a.value <= b.value; }
 inline bool operator>(kxFixed a, kxFixed b) { return a.value > b.value; }
 inline bool operator>=(kxFixed a, kxFixed b) { return a.value >= b.value; }
 
+// v held to lo .. hi (lo wins when lo > hi)
+inline kxFixed clamp_to(kxFixed v, kxFixed lo, kxFixed hi) { return v.value < lo.value ? lo : (v.value > hi.value ? hi : v); }
+// A share (a light fraction, a volume share) held to 0 .. 1.000 whatever the rounding did.
+inline kxFixed clamp_fraction(kxFixed f) {
+    if (f.value < 0) return kxFixed::zero;
+    if (f.value > 1000) return kxFixed::one;
+    return f;
+}
+
 // ---- checked product and quotient ------------------------------------------------------------
 
 namespace kxfixed_detail {

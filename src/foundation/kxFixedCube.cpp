@@ -14,13 +14,6 @@ namespace {
 inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
 inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
 
-// Light fractions stay within 0 .. 1.000 whatever the rounding did.
-inline kxFixed clamp_fraction(kxFixed f) {
-    if (f.value < 0) return kxFixed::zero;
-    if (f.value > 1000) return kxFixed::one;
-    return f;
-}
-
 }  // namespace
 
 kxFixedCube kxFixedCube::create_bounds(const kxFixedVector3* points, int n) {

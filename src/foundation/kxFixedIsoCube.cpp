@@ -9,13 +9,6 @@ namespace {
 inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
 inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
 
-// Light fractions stay within 0 .. 1.000 whatever the rounding did.
-inline kxFixed clamp_fraction(kxFixed f) {
-    if (f.value < 0) return kxFixed::zero;
-    if (f.value > 1000) return kxFixed::one;
-    return f;
-}
-
 // (area * dz / w) / (h * d): the share of a volume of floor w x h and depth d
 kxFixed get_volume_share(kxFixed area, kxFixed dz, kxFixed w, kxFixed h, kxFixed d, const char* by_zero) {
     const kxFixed h_d = h * d;

@@ -1,11 +1,13 @@
 // Geometry helpers shared by the float and fixed-point geometry, the sprite geometry, the
-// batchers and the projector: rounding, 2-D cross products, point-in-triangle and point-in-quad
-// tests with their weights, normals, near-plane points, angles, bilinear values and distances.
+// batchers, the projector and the cell grids: rounding, floor division, 2-D cross products,
+// point-in-triangle and point-in-quad tests with their weights, normals, near-plane points,
+// angles, bilinear values and distances.
 // A float triangle is six floats (x0, y0, x1, y1, x2, y2), a float quad eight; weight outputs
 // hold three or four floats in corner order and may be null where noted.
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/kxVector2.h"
 #include "foundation/kxVector3.h"
@@ -25,6 +27,12 @@ inline int round_to_int(float x) { return static_cast<int>(x < 0.0f ? std::ceil(
 inline float round_float(float x) { return x < 0.0f ? std::ceil(x - 0.5f) : std::floor(x + 0.5f); }
 inline float get_max3(float a, float b, float c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); }
 inline float get_min3(float a, float b, float c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
+// a / b rounded toward minus infinity, for either sign (cells and chunks left of the origin);
+// the quotient is taken in 64 bits, so INT_MIN / -1 is defined.
+inline int32_t floor_div(int32_t a, int32_t b) {
+    const int64_t q = static_cast<int64_t>(a) / b;
+    return static_cast<int32_t>((static_cast<int64_t>(a) % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q);
+}
 // Euclid on the remainder; get_gcd(0, b) = b.
 int get_gcd(int a, int b);
 // 0 when a or b is 0.

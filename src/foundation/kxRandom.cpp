@@ -11,6 +11,11 @@ void kxRandom::seed_from_time() {
     seed = static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)));
 }
 
+int kxRandom::next_object_key() {
+    static kxRandom keys;
+    return static_cast<int>(keys.step());
+}
+
 int kxRandom::get_int_range(int a, int b) {
     const float f = get_float() * static_cast<float>(static_cast<int64_t>(b) - a);
     // the span may pass 32 bits (ranges from data): round and add in 64 bits

@@ -48,6 +48,10 @@ public:
         return f;
     }
     kxFixed get_fixed_range(kxFixed a, kxFixed b) { return a + (b - a) * get_fixed(); }
+    // The next key (0 .. 32766) from the one stream every world object and render object draws
+    // its animation phase from as it is made: fixed seed, so a run given the same steps makes
+    // the same keys.
+    static int next_object_key();
     // Top-left plus a draw below the width, then one below the height.
     kxFixedVector2 get_point_in_box(const kxFixedBox& box);
     // Top-left plus draws below the size along x, y, then z.

@@ -206,47 +206,42 @@ void kxXmlDocument::ensure_document() {
 }
 
 bool kxXmlDocument::read_file(const char* path) {
-    long long size = 0;
-    FILE* in = kxFileCheck::open(path, kxFileCheck::text_cap, &size);
-    if (!in) {
-        // counted with the lines of the file that named it
-        kxDataReport::print("ERROR xml: Can't read file: %s|\n", path ? path : "");
-        return false;
-    }
-    ensure_document();
-    // the old tree points into the buffer we are about to overwrite; its nodes go back too
-    doc->clear();
-    length = 0;
-    // the file's size is a first guess; whatever the stream delivers until its end counts
-    const size_t cap = static_cast<size_t>(kxFileCheck::text_cap);
-    if (size > 0 && capacity < static_cast<size_t>(size) + 65537) {
-        capacity = static_cast<size_t>(size) + 65537;
-        buffer.reset(new char[capacity]);
-    }
-    for (;;) {
-        if (capacity - length < 65536 + 1) {
-            const size_t n = capacity < 65536 ? 131072 : capacity * 2;
-            std::unique_ptr<char[]> block(new char[n]);
-            if (length > 0) memcpy(block.get(), buffer.get(), length);
-            buffer = std::move(block);
-            capacity = n;
+    // The old tree points into the buffer the file is read into; its nodes go back too, once
+    // the file is open. One byte is kept behind the text for its end mark.
+    struct Sink : kxFileCheck::Sink {
+        kxXmlDocument& xml;
+        bool opened = false;
+        explicit Sink(kxXmlDocument& x) : xml(x) {}
+        char* room(size_t need, size_t kept) override {
+            if (!opened) {
+                opened = true;
+                xml.ensure_document();
+                xml.doc->clear();
+                xml.length = 0;
+            }
+            if (xml.capacity < need + 1) {
+                const size_t n = need + 1 < 131072 ? 131072 : need + 1;
+                std::unique_ptr<char[]> block(new char[n]);
+                if (kept > 0) memcpy(block.get(), xml.buffer.get(), kept);
+                xml.buffer = std::move(block);
+                xml.capacity = n;
+            }
+            return xml.buffer.get();
         }
-        const size_t got = fread(buffer.get() + length, 1, capacity - length - 1, in);
-        length += got;
-        if (got == 0 || length > cap) break;
-    }
-    const bool failed = ferror(in) != 0;
-    fclose(in);
-    if (failed || length > cap) {
-        // a file that grew past the cap while it was read is refused like a large one
-        if (!failed) kxFileCheck::report_too_large(path, kxFileCheck::text_cap);
-        // what came before the fault is no whole file: the tree stays empty
-        kxDataReport::print("ERROR xml: Can't read file: %s|\n", path);
-        length = 0;
-        buffer[0] = 0;
+    } sink(*this);
+    size_t got = 0;
+    const kxFileCheck::Result r = kxFileCheck::read_into(path, kxFileCheck::text_cap, sink, got);
+    if (r != kxFileCheck::ok) {
+        // counted with the lines of the file that named it; what came before a fault is no
+        // whole file: the tree stays empty
+        kxDataReport::print("ERROR xml: Can't read file: %s|\n", path ? path : "");
+        if (sink.opened) {
+            length = 0;
+            buffer[0] = 0;
+        }
         return false;
     }
-    length = kxTextScan::join_lines(buffer.get(), buffer.get(), length);
+    length = kxTextScan::join_lines(buffer.get(), buffer.get(), got);
     // a handler may leave by an exception: the path is put back in any case
     struct NamePath {
         explicit NamePath(const char* p) { parsing_path = p; }

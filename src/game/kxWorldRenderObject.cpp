@@ -1,9 +1,9 @@
 #include "game/kxWorldRenderObject.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "foundation/kxFixedIsoCube.h"
+#include "foundation/kxRandom.h"
 #include "game/kxWorldRenderBatcherPack.h"
 #include "game/kxWorldRenderState.h"
 #include "game/kxWorldRenderWater.h"
@@ -92,7 +92,7 @@ void kx_add_sprite_rgb(kxColor& target, const kxColor& c) {
 
 // ---- base ----
 
-kxWorldRenderObject::kxWorldRenderObject() : random_key(std::rand()) {}
+kxWorldRenderObject::kxWorldRenderObject() : random_key(kxRandom::next_object_key()) {}
 
 kxFixed kxWorldRenderObject::get_depth_rect(const kxFixedBox& box) const { return box.get_overlap_ratio(cover); }
 

@@ -4,16 +4,11 @@
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "engine/kxEngine.h"
+#include "foundation/kxGeometry.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleModel.h"
 
 namespace {
-
-// Rounds toward minus infinity, also for negative cells.
-int floor_div(int a, int b) {
-    const int q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
 
 void print_bounds(const char* head, const kxPairBox& b) {
     printf("%stop_left: (%d, %d), bottom_right: (%d, %d)\n", head, b.top_left.x, b.top_left.y, b.bottom_right.x,

@@ -4,11 +4,11 @@
 // objects it lends to static objects for as long as the room holds them.
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 
 #include "foundation/kxDataListFixed.h"
 #include "foundation/kxFixedVector3.h"
+#include "foundation/kxRandom.h"
 #include "foundation/kxString.h"
 #include "game/kxWorldRenderObjectIso.h"
 #include "world/kxObjectPlacement.h"
@@ -27,7 +27,7 @@ class kxWorldRoom;
 
 class kxWorldObject {
 public:
-    kxWorldObject() : random_key(rand()) { placement.reset(); }
+    kxWorldObject() : random_key(kxRandom::next_object_key()) { placement.reset(); }
     virtual ~kxWorldObject() = default;
 
     // Slots in this order: the room drives every kind through them.

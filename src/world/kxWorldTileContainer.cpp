@@ -6,16 +6,11 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFixedCube.h"
+#include "foundation/kxGeometry.h"
 #include "foundation/kxSortPredicates.h"
 #include "foundation/kxStoreSizes.h"
 
 namespace {
-
-int floor_div(int32_t raw, int32_t ts_raw) {
-    int q = raw / ts_raw;
-    if ((raw % ts_raw != 0) && ((raw < 0) != (ts_raw < 0))) --q;
-    return q;
-}
 
 int abs_int(int v) { return v < 0 ? -v : v; }
 

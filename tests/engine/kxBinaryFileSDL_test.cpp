@@ -6,6 +6,7 @@
 
 #include "engine/kxBinaryFileSDL.h"
 #include "engine/kxImageSDL.h"
+#include "foundation/kxFileCheck.h"
 #include "foundation/kxString.h"
 #include "render/kxTexture.h"
 #include "support/kxFakeEngine.h"
@@ -281,6 +282,19 @@ TEST_F(BinaryFileSDLTest, WritingAnImageWithoutPixelsIsReported) {
     EXPECT_EQ(captured(), "ERROR binary file: no image to write into " + cache + "\n");
     file.close();
     EXPECT_EQ(kxtest::read_file(cache), "");
+}
+
+// The size a file claims is a first guess: /proc/self/cmdline says 0 bytes and holds this
+// program's arguments. The engine's file reads what the stream gives, as every whole-file reader.
+TEST(BinaryFileSDLRead, AFileIsReadToItsEndWhateverItsSizeSaid) {
+    std::string expected;
+    ASSERT_EQ(kxFileCheck::read_all("/proc/self/cmdline", kxFileCheck::binary_cap, expected), kxFileCheck::ok);
+    ASSERT_FALSE(expected.empty());
+    kxBinaryFileSDL file;
+    ASSERT_TRUE(file.open_read("/proc/self/cmdline"));
+    std::string got(file.get_bytes_left(), '\0');
+    ASSERT_TRUE(file.read_bytes(&got[0], got.size()));
+    EXPECT_EQ(got, expected);
 }
 
 TEST(PngLength, WalksChunksUpToIend) {

@@ -127,6 +127,20 @@ TEST(kxRandom, SequenceAfterReset) {
     }
 }
 
+// Objects' animation keys are steps of the game's own generator: 0 .. 32766, so a key plus a
+// frame count never leaves int.
+TEST(kxRandom, ObjectKeysStayWithinOneStep) {
+    int low = 32767, high = -1;
+    for (int i = 0; i < 1000; ++i) {
+        const int key = kxRandom::next_object_key();
+        low = key < low ? key : low;
+        high = key > high ? key : high;
+    }
+    EXPECT_GE(low, 0);
+    EXPECT_LE(high, 32766);
+    EXPECT_LT(low, high);
+}
+
 TEST(kxRandom, DrawsTakeOneStepEach) {
     kxRandom r;
     EXPECT_FLOAT_EQ(r.get_float(), 20433.0f / 32767);

@@ -163,6 +163,18 @@ TEST(kxFixed, TestsAndPlainArithmetic) {
     EXPECT_TRUE(raw(3) != raw(4));
 }
 
+TEST(kxFixed, ClampToAndClampFraction) {
+    const kxFixed lo = kxFixed::from_raw(-500), hi = kxFixed::from_raw(2000);
+    const struct {
+        int32_t v, held, fraction;
+    } cases[] = {{-501, -500, 0}, {-500, -500, 0}, {-1, -1, 0}, {0, 0, 0}, {999, 999, 999},
+                 {1000, 1000, 1000}, {1001, 1001, 1000}, {2000, 2000, 1000}, {2001, 2000, 1000}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(clamp_to(kxFixed::from_raw(c.v), lo, hi).value, c.held) << c.v;
+        EXPECT_EQ(clamp_fraction(kxFixed::from_raw(c.v)).value, c.fraction) << c.v;
+    }
+}
+
 TEST(kxFixed, Rounding) {
     struct Case {
         int32_t raw;

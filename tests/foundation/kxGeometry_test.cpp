@@ -48,6 +48,14 @@ TEST(kxGeometry, GcdAndLcm) {
     }
 }
 
+TEST(kxGeometry, FloorDivRoundsTowardMinusInfinityForEitherSign) {
+    const struct {
+        int32_t a, b, q;
+    } cases[] = {{7, 2, 3},   {-7, 2, -4}, {7, -2, -4}, {-7, -2, 3}, {-8, 2, -4}, {0, 5, 0},
+                 {-1, 64, -1}, {INT32_MIN, 1000, -2147484}, {INT32_MIN, -1, INT32_MIN}, {INT32_MAX, 1, INT32_MAX}};
+    for (const auto& c : cases) EXPECT_EQ(floor_div(c.a, c.b), c.q) << c.a << " / " << c.b;
+}
+
 TEST(kxGeometry, UnescapeText) {
     const struct {
         const char* in;

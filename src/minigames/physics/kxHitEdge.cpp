@@ -11,7 +11,6 @@ namespace {
 
 kxFixed min_of(kxFixed p, kxFixed q) { return p.value < q.value ? p : q; }
 kxFixed max_of(kxFixed p, kxFixed q) { return p.value < q.value ? q : p; }
-kxFixed clamp_to(kxFixed v, kxFixed lo, kxFixed hi) { return v.value < lo.value ? lo : (v.value > hi.value ? hi : v); }
 
 void print_point(const kxFixedVector2& p) { std::cout << "(" << p.x << ", " << p.y << ")"; }
 
