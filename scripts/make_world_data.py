@@ -333,14 +333,6 @@ ROOM_SCRIPTS = """script enter 1 {
 """
 
 
-# The shop's scripts: the enter script, and the terminal's, which opens computer 3.
-SHOP_SCRIPTS = ROOM_SCRIPTS + """
-script use_computer 2 {
-	do_computer(3);
-};
-"""
-
-
 def talk_lines(text):
     """A scripts file's text with its talk shorthands written out: "@speaker Name portrait mood"
     declares the dialogue object d with the speaker's name on the left and its portrait set's
@@ -361,6 +353,20 @@ def talk_lines(text):
     text = re.sub(r"(\t*)@speaker (\w+) (\w+) (\w+)\n", speaker, text)
     return re.sub(r"(\t*)@ask (\w+) (\w+)\n", ask, text)
 
+
+# The shop's scripts: the enter script, the terminal's, which opens computer 3, and the
+# shopkeeper's greeting.
+SHOP_SCRIPTS = ROOM_SCRIPTS + talk_lines("""
+script use_computer 2 {
+	do_computer(3);
+};
+
+script talk_keeper 3 {
+	@speaker Shopkeeper shopkeeper happy
+	d.text = "Welcome! Have a look around.";
+	do_dialogue(d);
+};
+""")
 
 # The street's scripts: the enter script greets a hero coming back through portal 5, and the
 # baker offers his quest (his portrait sad when the hero says no), thanks for the apple (his
@@ -621,6 +627,7 @@ def add_street_baker():
                  '    <property name="direction" value="down"/>\n'
                  '    <property name="movement" value="wander"/>\n'
                  '    <property name="radius" value="2"/>\n'
+                 '    <property name="wait_time" value="240"/>\n'
                  '   </properties>\n'
                  '  </object>\n')
         text = text.replace('  <object id="13"', baker + '  <object id="13"', 1)
@@ -1052,15 +1059,15 @@ STREET_WALKERS = """  <object id="18" gid="7" x="384" y="96" width="48" height="
   <object id="16" x="216" y="120">
    <properties>
     <property name="type" value="path"/>
-    <property name="wait_0" value="1, 40, 0"/>
-    <property name="wait_1" value="0, 40, 4"/>
+    <property name="wait_0" value="1, 150, 0"/>
+    <property name="wait_1" value="0, 150, 4"/>
    </properties>
    <polyline points="0,0 192,0"/>
   </object>
   <object id="17" x="312" y="72">
    <properties>
     <property name="type" value="path"/>
-    <property name="wait_0" value="1, 30, 2"/>
+    <property name="wait_0" value="1, 150, 2"/>
    </properties>
    <polyline points="0,0 0,112"/>
   </object>
@@ -1173,10 +1180,10 @@ SHADOWS = ('\t\t<shadows><shadow id="0" w="20" h="10"/><shadow id="0" w="16" h="
 SOUND = '<%s name="%s" max_dist="300" exp="2"><bounds w="1" h="1" d="1"/></%s>'
 # The townspeople's records: id, name, speed, body (mass, w, h, d), whether their steps sound.
 TOWNSPEOPLE = [
-    (10, "Baker", "1.0", (80, 14, 14, 40), True),
-    (11, "Shopkeeper", "1.0", (80, 14, 14, 40), False),
-    (12, "Girl", "1.2", (40, 12, 12, 32), True),
-    (13, "Gardener", "0.8", (80, 14, 14, 40), True),
+    (10, "Baker", "0.6", (80, 14, 14, 40), True),
+    (11, "Shopkeeper", "0.6", (80, 14, 14, 40), False),
+    (12, "Girl", "0.7", (40, 12, 12, 32), True),
+    (13, "Gardener", "0.6", (80, 14, 14, 40), True),
 ]
 
 
@@ -1185,7 +1192,7 @@ def npc_record(npc_id, name, speed, body, steps):
     import wkchars
     return ('\t<npc id="%d" name="%s">\n' % (npc_id, name)
             + '\t\t<movement><stats speed="%s"/></movement>\n' % speed
-            + '\t\t<talk_bounds w="48" h="48" d="48"/>\n'
+            + '\t\t<talk_bounds w="72" h="72" d="48"/>\n'
             + '\t\t<body><stats mass="%d" w="%d" h="%d" d="%d" step_threshold="8"/></body>\n' % body + SHADOWS
             + ('\t\t<sounds>' + SOUND % ("walk_step", "step", "walk_step") + '</sounds>\n' if steps else "")
             + '\t\t' + wkchars.wears_xml(name) + '\n'
@@ -1350,6 +1357,7 @@ def add_shop_mirror():
                 '  <object id="21" gid="12" x="%d" y="%d" width="96" height="96"/>\n' % SHOP_MIRROR
                 + '  <object id="22" gid="13" x="%d" y="%d" width="48" height="48">\n' % SHOP_KEEPER
                 + '   <properties>\n'
+                '    <property name="script" value="talk_keeper"/>\n'
                 '    <property name="direction" value="down"/>\n'
                 '   </properties>\n'
                 '  </object>\n')

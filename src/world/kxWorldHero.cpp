@@ -236,6 +236,7 @@ void kxWorldHero::activate_objects() {
     if (!found && !blocked) {
         if (kxWorldNpc* npc = find_npc_at(objects, box, d)) {
             found = npc;
+            if (!activate) npc->hold_for_talk(box);
             if (activate) {
                 npc->glance_at(box);
                 kxWorldEventList* events = owner->get_world_events();

@@ -90,6 +90,10 @@ public:
     void set_interaction(kxWorldObject* with);
     // A short look toward the cube (30 to 50 frames), then back to what the character was doing.
     void glance_at(const kxFixedCube& cube);
+    // A character on its round (wandering, on a path or waiting at a node) whose prompt shows
+    // stops and turns to the hero in the cube; it goes on a second after the prompt has gone,
+    // so that a player who walks up to it has the time to press the key.
+    void hold_for_talk(const kxFixedCube& cube);
     bool is_idle_state() const { return state == STATE_IDLE || state == STATE_ABSENT; }
     bool is_hero() const { return placement.type == PLACEMENT_HERO; }
     // The schedule test: time of day, weekday, then a stored visible value.

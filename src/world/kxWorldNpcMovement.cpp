@@ -103,7 +103,8 @@ void kxWorldNpc::get_stuck(int resume_state, int resume_timer) {
 }
 
 void kxWorldNpc::glance_at(const kxFixedCube& cube) {
-    if (state != STATE_GLANCE) {
+    // a walker held for the hero's talk goes back to its round, not to the hold
+    if (state != STATE_GLANCE && state != STATE_FACE_HERO) {
         saved_state = state;
         saved_timer = timer;
     }
@@ -111,6 +112,21 @@ void kxWorldNpc::glance_at(const kxFixedCube& cube) {
     timer = 0;
     drawn_direction = octant_toward(get_anchor_point(4, 1), cube.get_anchor_point(4, 1));
     animations.update(kxLayeredAnimationSet::KIND_IDLE, body_render, drawn_direction);
+}
+
+void kxWorldNpc::hold_for_talk(const kxFixedCube& cube) {
+    const int d = octant_toward(get_anchor_point(4, 1), cube.get_anchor_point(4, 1));
+    if (state == STATE_FACE_HERO) {
+        target_direction = d;
+        if (timer > 0) timer = 1;  // a hold not yet begun still pauses the robot
+        return;
+    }
+    if (state < STATE_WANDER || state > STATE_NODE_WAITS) return;
+    saved_state = state;
+    saved_timer = timer;
+    state = STATE_FACE_HERO;
+    target_direction = d;
+    timer = 0;
 }
 
 void kxWorldNpc::play_custom_animation(int id, int times, bool looping, int direction) {

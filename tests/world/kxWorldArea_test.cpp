@@ -384,7 +384,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     const RoomFigures shop_xml = figures_of(*shop);
     expect_figures(street_xml, 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 5);
     expect_street_sprites(*street);
-    expect_figures(shop_xml, 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 2);
+    expect_figures(shop_xml, 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 3);
     EXPECT_EQ(street->get_bounds(), kxFixedBox(kxFixedVector2(0, -144), kxFixedVector2(480, 336)));
     EXPECT_EQ(shop->get_bounds(), kxFixedBox(kxFixedVector2(0, -144), kxFixedVector2(288, 288)));
     EXPECT_EQ(sprite_at(*shop, 0, 0, 0), "shop_floor");
@@ -436,7 +436,7 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
 
     expect_figures(figures_of(*street2), 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 5);
     expect_street_sprites(*street2);
-    expect_figures(figures_of(*shop2), 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 2);
+    expect_figures(figures_of(*shop2), 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 3);
     EXPECT_EQ(street2->get_area(), cached.get());
     EXPECT_EQ(street2->get_collision_world().gravity, database->get_gravity());
     // the cache holds the characters before the paths: the girl finds hers on her first step

@@ -6,3 +6,15 @@ script enter 1 {
 script use_computer 2 {
 	do_computer(3);
 };
+
+script talk_keeper 3 {
+	Object d;
+	d.name = "Shopkeeper";
+	d.name_position = "left";
+	d.dynamic[0].name = "shopkeeper";
+	d.dynamic[0].sprite[0].name = "shopkeeper_happy";
+	d.dynamic[0].sprite[0].place = 6;
+	d.dynamic[0].sprite[0].x = 48;
+	d.text = "Welcome! Have a look around.";
+	do_dialogue(d);
+};
