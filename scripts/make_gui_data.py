@@ -347,8 +347,9 @@ TIME_BG = (40, 50, 90, 255)
 TIME_EDGE = (220, 200, 120, 255)
 # morning, day, evening, night: the arrow's colour tells the time apart
 TIME_ARROWS = [(255, 230, 120, 255), (255, 255, 255, 255), (255, 120, 40, 255), (90, 110, 255, 255)]
-LOGO = (60, 200, 90, 255)
-LOGO_EDGE = (240, 240, 80, 255)
+LOGO = (70, 130, 70, 255)
+LOGO_EDGE = (240, 190, 70, 255)
+LOGO_BG = (24, 28, 56, 255)
 PAGE_ARROW = (240, 180, 40, 255)
 APPLE = (200, 40, 30, 255)
 
@@ -386,7 +387,16 @@ def game_sprites(img, pack):
         pack.place("time_arrow_%d" % i, 12, 12, arrow)
     # white: the credits record's background colour tints it
     pack.place("credits_bg", 16, 16, lambda x, y: img.fill(x, y, 16, 16, WHITE))
-    pack.place("credits_logo", 48, 24, lambda x, y: border_box(img, x, y, 48, 24, LOGO_EDGE, LOGO, "tblr"))
+    def credits_logo(x, y):
+        # the studio's mossy stone in its gold ring beside the game's initials, on a night-blue badge
+        border_box(img, x, y, 48, 24, LOGO_EDGE, LOGO_BG, "tblr")
+        img.disc(x + 12, y + 12, 9, LOGO_EDGE)
+        img.disc(x + 12, y + 12, 7, LOGO_BG)
+        img.disc(x + 12, y + 12, 5, LOGO)
+        img.fill(x + 9, y + 14, 7, 1, LOGO_BG)
+        draw_text(img, "WKJ", x + 25, y + 8, 1, LOGO_EDGE)
+
+    pack.place("credits_logo", 48, 24, credits_logo)
 
     def page_arrow(x, y):
         for py in range(12):

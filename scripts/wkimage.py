@@ -62,6 +62,8 @@ LABEL_SHAPES = {
     "left": ["       ", "  #    ", " #     ", "#######", " #     ", "  #    ", "       "],
     "right": ["       ", "    #  ", "     # ", "#######", "     # ", "    #  ", "       "],
     "enter": ["      #", "      #", "  #   #", " #    #", "#######", " #     ", "  #    "],
+    # a round-topped S with a slanting spine, unlike the 5's flat top and square corner
+    "s": [" ### ", "#   #", " #   ", "  #  ", "   # ", "#   #", " ### "],
     "minus": GLYPHS["minus"],
     "plus": ["     ", "  #  ", "  #  ", "#####", "  #  ", "  #  ", "     "],
 }

@@ -74,8 +74,8 @@ TEST_F(GameGuiGl, SampleSceneFromXmlAndFromBaseBin) {
     EXPECT_EQ(frame.count({W - 200, 0, W, 100}, kxColor(90, 110, 255, 255), 2), 0);  // not the night one
     // a console glyph inside the console's log at the bottom left
     EXPECT_GT(frame.count({32, 432, 288, 688}, kxColor(230, 235, 240, 255), 2), 50);
-    // the credits logo's fill, risen 120 frames into the lower half
-    EXPECT_GT(frame.count({0, H / 2, W, H}, kxColor(60, 200, 90, 255), 2), 500);
+    // the credits logo's gold edge, ring and letters, risen 120 frames into the lower half
+    EXPECT_GT(frame.count({0, H / 2, W, H}, kxColor(240, 190, 70, 255), 2), 300);
     // the cursor's tip at the centre
     EXPECT_GT(frame.count({W / 2, H / 2, W / 2 + 24, H / 2 + 32}, kxColor(250, 250, 250, 255), 2), 20);
 
