@@ -342,10 +342,15 @@ bool kxAssetOutputs::staged_file(const char* path, std::string& file) {
         const std::string parent = staging_parent(under_root ? base : "");
         sweep(staging_parent(""));
         if (!base.empty()) sweep(staging_parent(base));
-        mkdir(parent.c_str(), 0755);
         static unsigned batches = 0;
         const std::string folder = parent + "/" + std::to_string(getpid()) + "." + std::to_string(batches++);
-        if (mkdir(folder.c_str(), 0755) != 0) return false;
+        // another run's sweep may take the parent away between the two
+        bool made = false;
+        for (int tries = 0; tries < 3 && !made; ++tries) {
+            mkdir(parent.c_str(), 0755);
+            made = mkdir(folder.c_str(), 0755) == 0;
+        }
+        if (!made) return false;
         lock_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (lock_fd < 0 || flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
             if (lock_fd >= 0) close(lock_fd);
