@@ -326,7 +326,7 @@ RoomFigures figures_of(kxWorldRoom& r) {
 }
 
 void expect_figures(const RoomFigures& f, int id, const char* name, int blocks, int walls, int slices,
-                    const kxColor& background, int scripts) {
+                    const kxColor& background, int scripts, int lighting) {
     EXPECT_EQ(f.id, id);
     EXPECT_EQ(f.name, name);
     EXPECT_EQ(f.blocks, blocks);
@@ -334,13 +334,12 @@ void expect_figures(const RoomFigures& f, int id, const char* name, int blocks, 
     EXPECT_EQ(f.slices, slices);
     EXPECT_EQ(f.background, background);
     EXPECT_EQ(f.enter, 1);
-    EXPECT_EQ(f.lighting, 0);
+    EXPECT_EQ(f.lighting, lighting);
     EXPECT_EQ(f.scripts, scripts);
-    // the map's first cell lies on the edge behind the floor, three rows above it; the borders
-    // (one column each side) take the side walls out of the room's bounds, the wall behind stays
+    // the map's first cell lies on the edge behind the floor, three rows above it; no borders:
+    // the side walls stay in the room's bounds, so a narrow view still shows them
     EXPECT_EQ(f.origin, kxPair(-1, -3));
-    const kxFixed borders[4] = {kxFixed::from_int(48), kxFixed(), kxFixed::from_int(-48), kxFixed()};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(f.borders[i], borders[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(f.borders[i], kxFixed()) << i;
 }
 
 void expect_street_sprites(const kxWorldRoom& r) {
@@ -382,11 +381,11 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(area->get_objects().get_static(1)->id_name.name, "lamp");
     const RoomFigures street_xml = figures_of(*street);
     const RoomFigures shop_xml = figures_of(*shop);
-    expect_figures(street_xml, 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 5);
+    expect_figures(street_xml, 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 5, 0);
     expect_street_sprites(*street);
-    expect_figures(shop_xml, 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 3);
-    EXPECT_EQ(street->get_bounds(), kxFixedBox(kxFixedVector2(0, -144), kxFixedVector2(480, 336)));
-    EXPECT_EQ(shop->get_bounds(), kxFixedBox(kxFixedVector2(0, -144), kxFixedVector2(288, 288)));
+    expect_figures(shop_xml, 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 3, 1);
+    EXPECT_EQ(street->get_bounds(), kxFixedBox(kxFixedVector2(-48, -144), kxFixedVector2(528, 336)));
+    EXPECT_EQ(shop->get_bounds(), kxFixedBox(kxFixedVector2(-48, -144), kxFixedVector2(336, 288)));
     EXPECT_EQ(sprite_at(*shop, 0, 0, 0), "shop_floor");
     EXPECT_EQ(sprite_at(*shop, 0, 4, 0), "shop_floor");
     kxtest::expect_floor_and_walls_drawn(*street, 10, 6);
@@ -434,9 +433,9 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(cached->get_objects().static_count, area->get_objects().static_count);
     EXPECT_EQ(cached->get_objects().get_collectable(2)->collect_sound, "pick");
 
-    expect_figures(figures_of(*street2), 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 5);
+    expect_figures(figures_of(*street2), 1, "street", 135, 4, 25, kxColor(24, 24, 32, 255), 5, 0);
     expect_street_sprites(*street2);
-    expect_figures(figures_of(*shop2), 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 3);
+    expect_figures(figures_of(*shop2), 2, "shop", 82, 4, 14, kxColor(16, 12, 8, 255), 3, 1);
     EXPECT_EQ(street2->get_area(), cached.get());
     EXPECT_EQ(street2->get_collision_world().gravity, database->get_gravity());
     // the cache holds the characters before the paths: the girl finds hers on her first step
