@@ -5,6 +5,9 @@
 // from the day, the weekday and the stored progress whether it is shown, lit, sounding and
 // emitting, sways when movers brush its soft parts, mirrors the characters in front of its
 // reflective overlays, and hands the renderer its parts and casters.
+// Code: the parts and the static object in kxWorldStaticObject.cpp, each handled kind in its
+// own file (kxWorldCollectable.cpp, kxWorldPickable.cpp, kxWorldPushable.cpp), and the look-ups
+// over a room's objects at the end of this header in kxWorldStaticLookups.cpp.
 #pragma once
 
 #include "collision/kxCollisionShadowCaster.h"
