@@ -424,10 +424,11 @@ def text_record(indent, name, box, offset, colour, align, place=0, value=None):
 
 
 def base_game_elements():
-    """hud (the time box at the top right), cursor, key and pad glyphs, page arrow, status view."""
-    # below the quest notices' strip (24 high), which slides in along the screen's top edge
+    """hud (the time box at the top left), cursor, key and pad glyphs, page arrow, status view."""
+    # at the top left: the quest notices' strip slides in at the top right, and below it the
+    # time box would hide the street's shop sign
     out = ["\t<hud>", "\t\t<time>",
-           '\t\t\t<position x="-8" y="30" place="2"/>',
+           '\t\t\t<position x="8" y="8" place="0"/>',
            '\t\t\t<sprites background="time_bg" arrow_0="time_arrow_0" arrow_1="time_arrow_1" '
            'arrow_2="time_arrow_2" arrow_3="time_arrow_3"/>']
     # the arrow sits at the background's centre, the texts right of it

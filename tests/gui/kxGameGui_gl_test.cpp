@@ -69,9 +69,9 @@ TEST_F(GameGuiGl, SampleSceneFromXmlAndFromBaseBin) {
     const kxtest::GlFrame frame = draw_scene(&db->get_gui());
     frame.keep_png("game_gui.png");
 
-    // the evening arrow in the time box at the top right
-    EXPECT_GT(frame.count({W - 200, 0, W, 100}, kxColor(255, 120, 40, 255), 2), 20);
-    EXPECT_EQ(frame.count({W - 200, 0, W, 100}, kxColor(90, 110, 255, 255), 2), 0);  // not the night one
+    // the evening arrow in the time box at the top left
+    EXPECT_GT(frame.count({0, 0, 200, 100}, kxColor(255, 120, 40, 255), 2), 20);
+    EXPECT_EQ(frame.count({0, 0, 200, 100}, kxColor(90, 110, 255, 255), 2), 0);  // not the night one
     // a console glyph inside the console's log at the bottom left
     EXPECT_GT(frame.count({32, 432, 288, 688}, kxColor(230, 235, 240, 255), 2), 50);
     // the credits logo's gold edge, ring and letters, risen 120 frames into the lower half

@@ -76,7 +76,9 @@ TEST_P(QuestNotices, FitTheirStripAndTheWindow) {
         n.gui = kxVector2(float(gui.get_width()), float(gui.get_height()));
         const kxtest::GlFrame picture = frame();
         const int s = gui.get_pixel_snap();
-        const PixelBox rows{0, int(n.strip.y * s), W, int(n.strip.get_bottom() * s)};
+        // the strip's rows right of the time box, whose letters are white too
+        const int after_time = int(gui.time_box.get_panel().get_background().get_box().get_right() * s);
+        const PixelBox rows{after_time, int(n.strip.y * s), W, int(n.strip.get_bottom() * s)};
         const PixelBox inside{int(n.strip.x * s), rows.y0, int(n.strip.get_right() * s), rows.y1};
         n.white_inside = picture.count(inside, white, 40);
         n.white_outside = picture.count(rows, white, 40) - n.white_inside;
