@@ -646,9 +646,9 @@ TOWN_OBJECTS = [
 # The sizes the object kinds' bodies are laid out for.
 TOWN_OBJECT_SIZES = {"mirror": (96, 96), "counter": (96, 72), "lamp": (16, 64), "apple": (16, 16), "bush": (32, 32),
                      "leaf": (4, 4), "droplet": (4, 4), "shadow": (32, 16), "terminal": (32, 48)}
-# Plain sprites: the object editor's ground plane ("blank_white", tinted by the editor) and the
-# lamp's halo, a soft glow.
-TOWN_PLAIN = [("blank_white", 296, 112, 8, 8), ("lamp_halo", 368, 96, 32, 32)]
+# Plain sprites: the object editor's ground plane ("blank_white", tinted by the editor), the
+# lamp's halo, a soft glow, and "clear", wholly see-through, for bodies that only reach.
+TOWN_PLAIN = [("blank_white", 296, 112, 8, 8), ("lamp_halo", 368, 96, 32, 32), ("clear", 288, 112, 8, 8)]
 # Trimmed sprites: (name, atlas x, y, w, h, place x, y in the frame, frame w, h). The lamp's
 # shadow lies at the bottom of a frame the lamp's size, so its projection falls under the lamp's
 # body (a projection is laid from the object's position, the top-left of the lamp's picture);
@@ -938,7 +938,10 @@ def make_area_objects():
     so y = the sprite's height puts a body's front edge on the picture's bottom line; lights and
     areas are laid out from there too, centred on the picture (x 8 for the 16 wide lamp). An
     activation box reaches 8 past its body on every side, front edge 8 below the body's, so a
-    hero flush in front facing up meets it as well as one behind facing down."""
+    hero flush in front facing up meets it as well as one behind facing down. The apple's second
+    body, see-through and far above a jump's reach, blocks nothing: it spans the rows in front of
+    and behind the apple on which the hero's picture overlaps the apple's, and with the activation
+    box grown over them a hero passing on any of those rows, facing the apple, may collect it."""
     write(os.path.join(MAPS, "town_objects.xml"), """<?xml version="1.0" encoding="utf-8"?>
 <area_objects>
 	<static id="1" name="lamp">
@@ -954,7 +957,8 @@ def make_area_objects():
 	</static>
 	<collectable id="2" name="apple">
 		<body type="cube" collision="true" sprite="apple" x="0" y="16" z="0" w="16" h="16" d="16"/>
-		<activation_bounds type="cube" x="-8" y="24" z="-8" w="32" h="32" d="32"/>
+		<body type="cube" collision="true" sprite="clear" x="0" y="40" z="400" w="16" h="56" d="16"/>
+		<activation_bounds type="cube" x="-8" y="48" z="-8" w="32" h="72" d="32"/>
 		<stats data_id="1" collect_sound="pick"/>
 	</collectable>
 </area_objects>

@@ -1,10 +1,12 @@
 // The hero as a player steers him in a new game on the street, played through the game driver:
-// a direction key tapped within one frame turns him.
+// a direction key tapped within one frame turns him, and the apple answers him on every row his
+// body covers.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,13 @@
 #include "support/kxTestUtil.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
 
 namespace {
 
 // A new game on a copy of the sample data; each_free_frame runs in every frame of free play
 // from the first on (its count from 0), until it returns false.
-class HeroTurn : public ::testing::Test {
+class HeroReach : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
@@ -53,7 +56,7 @@ protected:
 };
 
 // Down and up in one poll: the hero never sees the key held, yet he turns to it and stays put.
-TEST_F(HeroTurn, AKeyTappedWithinOneFrameTurnsTheHero) {
+TEST_F(HeroReach, AKeyTappedWithinOneFrameTurnsTheHero) {
     const struct {
         int key, direction;
     } taps[] = {{SDLK_LEFT, 4}, {SDLK_UP, 6}, {SDLK_RIGHT, 0}, {SDLK_DOWN, 2}};
@@ -76,6 +79,53 @@ TEST_F(HeroTurn, AKeyTappedWithinOneFrameTurnsTheHero) {
     EXPECT_EQ(turned, (std::vector<int>{4, 6, 0, 2}));
     const kxFixedVector3 end = hero()->get_anchor_point(4, 2);
     EXPECT_LE((end - start).get_xy().get_length().get_int(), 1);
+}
+
+// The hero walks past the apple, left to right and back, his feet from half a row behind its
+// base to two rows in front: on every row where his picture (three rows high) overlaps the
+// apple's, facing it, the apple is his to collect; from further in front it is not.
+TEST_F(HeroReach, TheAppleAnswersAHeroWalkingPastOnEveryRowHisBodyCovers) {
+    const struct {
+        int rows;  // the hero's feet in front of the apple's base (behind when negative), in pixels
+        bool reached;
+    } walks[] = {{-24, true}, {-12, true}, {0, true}, {8, true}, {16, true}, {24, true}, {32, true}, {56, false}};
+    std::vector<std::string> wrong;
+    size_t i = 0;
+    kxFixedCube apple;
+    bool seen = false;
+    play([&](int t) {
+        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
+        if (t == 0) {
+            for (int k = 0; k < objects.get_object_count(); ++k) {
+                kxWorldObject* o = objects.get_object_at(k);
+                if (o && o->get_type() == PLACEMENT_COLLECTABLE) apple = static_cast<kxWorldStaticObject*>(o)->get_part(0).render.cube;
+            }
+        }
+        if (i == 2 * std::size(walks)) return false;
+        const int step = t % 100, rows = walks[i / 2].rows;
+        const bool rightwards = i % 2 == 0;
+        kxWorldHero* h = hero();
+        if (step == 0) {
+            seen = false;
+            const kxFixed x = rightwards ? apple.top_left.x - kxFixed::from_int(40) : apple.bottom_right.x + kxFixed::from_int(40);
+            const kxFixed y = apple.bottom_right.y - kxFixedBox::get_half(h->get_body()->cube.get_height()) + kxFixed::from_int(rows);
+            h->get_motion().place(kxFixedVector3(x, y, apple.bottom_right.z), rightwards ? 0 : 4);
+            game.queue_event(kxtest::key_event(SDL_KEYDOWN, rightwards ? SDLK_RIGHT : SDLK_LEFT));
+        } else if (step == 40) {
+            game.queue_event(kxtest::key_event(SDL_KEYUP, rightwards ? SDLK_RIGHT : SDLK_LEFT));
+        } else if (step < 40) {
+            if (find_collectable_at(objects, h->get_body()->cube, h->get_drawn_direction())) seen = true;
+        } else if (step == 60) {
+            if (seen != walks[i / 2].reached) wrong.push_back(std::to_string(rows) + (rightwards ? " rightwards" : " leftwards"));
+            ++i;
+        }
+        return true;
+    }, 2000);
+    EXPECT_TRUE(wrong.empty()) << [&] {
+        std::string all;
+        for (const std::string& w : wrong) all += w + "; ";
+        return all;
+    }();
 }
 
 }  // namespace
