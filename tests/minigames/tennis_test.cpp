@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,11 @@ protected:
         }
     }
     kxTennisField& field() { return game->field; }
+    // The rest after a point: for a second a swing meets no ball and the far player stands.
+    void between_points() {
+        field().rally = kxTennisField::RALLY_OVER;
+        field().rally_frames = 0;
+    }
     kxTennisPlayer& near_player() { return game->field.near_player; }
 
     kxFakeEngine engine;
@@ -182,6 +188,7 @@ TEST_F(TennisTest, ViewByScreenSize) {
 
 TEST_F(TennisTest, FrameDrawsBallCourtNetRacketAndSpaceInOrder) {
     make();
+    between_points();
     input.a.press();
     frame();
     frame();  // racket at 2 pi / 30
@@ -335,6 +342,7 @@ TEST_F(TennisTest, SwingTiming) {
         p.draw(game->view.get_box(), lines);
         return lines.get_count();
     };
+    between_points();
     const kxFixedBox start = near_player().body->get_box();
     input.right.hold = true;  // ignored while swinging: the body stands
     input.a.press();
@@ -369,6 +377,78 @@ TEST_F(TennisTest, SwingTiming) {
     ASSERT_EQ(racket(far), 2);
     const float a = 10 / 30.0f * 3.14159265f;
     EXPECT_NEAR(lines.get_vertices()[1].position.y, 244 - 12 * std::cos(a), 1e-3f);
+}
+
+// ---- the rally ----
+
+// The near player, played as a player would: it runs under a ball coming its way (to where
+// the ball will be a few frames on) and swings with a when the ball is within reach.
+void play_near(kxTennisField& t, kxInputState& in) {
+    in.left.hold = in.right.hold = in.up.hold = in.down.hold = false;
+    if ((t.rally != kxTennisField::RALLY_SHOT && t.rally != kxTennisField::RALLY_BOUNCE) || t.hitter != 1) return;
+    const kxFixedVector3 goal = t.rally == kxTennisField::RALLY_SHOT ? t.ball.target : t.ball.get_shot_position(t.rally_frames + 6);
+    const kxFixedVector2 at = t.near_player.get_anchor_point(4);
+    const kxFixed dx = goal.x - at.x, dy = goal.y + kxFixed::from_int(6) - at.y, dead = kxFixed::from_int(2);
+    in.right.hold = dx > dead;
+    in.left.hold = dx < -dead;
+    in.down.hold = dy > dead;
+    in.up.hold = dy < -dead;
+    const kxFixedVector3 ball = t.ball.get_cube().get_anchor_point(4, 2);
+    if (kxFixedVector2(ball.x - at.x, ball.y - at.y).get_length() <= kxFixed::from_int(12) &&
+        t.near_player.state == kxTennisPlayer::STATE_READY)
+        in.a.press();
+}
+
+// a serves the ball waiting at the near player's corner; the far player runs to it and
+// returns it; the near player returns it once and lets the next go by: it bounces twice, the
+// far player wins the point, and the ball waits at the serve spot again. Before, nothing
+// served the ball and the far player stood.
+TEST_F(TennisTest, APointIsServedAndPlayedWithTheKeys) {
+    make();
+    EXPECT_EQ(field().rally, kxTennisField::RALLY_WAIT);
+    input.a.press();
+    frame();
+    ASSERT_EQ(field().rally, kxTennisField::RALLY_SHOT);
+    EXPECT_EQ(field().hitter, 0);
+    int most_shots = 0, frames = 0, crossings = 0;
+    bool far_side = false;
+    while (field().score.points[0] + field().score.points[1] == 0 && frames++ < 5000) {
+        if (field().shots < 4) play_near(field(), input);  // one return, then the ball goes by
+        else input.left.hold = input.right.hold = input.up.hold = input.down.hold = false;
+        frame();
+        most_shots = std::max(most_shots, field().shots);
+        const bool now_far = field().ball.get_cube().get_anchor_point(4, 2).y < kxFixed::from_int(320);
+        crossings += now_far != far_side ? 1 : 0;
+        far_side = now_far;
+        // the ball never passes below the net's top where it crosses
+        if (field().rally == kxTennisField::RALLY_SHOT && std::abs(field().ball.get_cube().get_anchor_point(4, 2).y.get_float() - 320) < 1) {
+            EXPECT_LT(field().ball.get_cube().bottom_right.z, kxFixed::from_int(-8));
+        }
+    }
+    ASSERT_LT(frames, 5000) << "no point was won";
+    EXPECT_EQ(most_shots, 4);  // the serve, the far player's return, the near player's and the far's
+    EXPECT_GE(crossings, 4);
+    EXPECT_EQ(field().score.points[1], 1);
+    EXPECT_EQ(field().rally, kxTennisField::RALLY_OVER);
+    for (int f = 0; f < kxTennisField::OVER_FRAMES; ++f) frame();
+    EXPECT_EQ(field().rally, kxTennisField::RALLY_WAIT);
+    EXPECT_EQ(field().ball.get_cube(), kxFixedCube(kxFixedVector3(fx("359.5"), fx("399.5"), fx("-9")),
+                                                   kxFixedVector3(fx("360.5"), fx("400.5"), fx("-8"))));
+    EXPECT_EQ(near_player().body->get_box(), fbox("352", "392", "360", "400"));
+}
+
+// Served and then left alone: the far player's return bounces twice on the near side, and the
+// point is the far player's.
+TEST_F(TennisTest, AReturnNotMetWinsThePointForTheFarPlayer) {
+    make();
+    input.a.press();
+    frame();
+    int frames = 0;
+    while (field().rally != kxTennisField::RALLY_OVER && frames++ < 2000) frame();
+    EXPECT_EQ(field().shots, 2);
+    EXPECT_EQ(field().hitter, 1);
+    EXPECT_EQ(field().score.points[0], 0);
+    EXPECT_EQ(field().score.points[1], 1);
 }
 
 TEST_F(TennisTest, SwingStartUpdatesTheMoverTwice) {

@@ -22,9 +22,113 @@ void kxTennisField::init(kxInputState* input) {
     ball.place(kxFixedVector3(corner.x, corner.y, kxFixed::from_int(-8)), 4, 2);
 }
 
+namespace {
+
+const kxFixed kShotSpeed = kxFixed(2, 1);
+const kxFixed kApex = kxFixed::from_int(-28);
+const kxFixed kBounceApex = kxFixed::from_int(-10);
+const kxFixed kServeHeight = kxFixed::from_int(-8);
+
+kxFixed distance_xy(const kxFixedVector3& a, const kxFixedVector2& b) {
+    return kxFixedVector2(a.x - b.x, a.y - b.y).get_length();
+}
+
+}  // namespace
+
 void kxTennisField::update() {
+    // the far player runs toward where the ball will come down past its bounce, and swings
+    // when it comes within reach
+    if (rally == RALLY_SHOT || rally == RALLY_BOUNCE) {
+        if (hitter == 0) {
+            const kxFixedVector2 at = far_player.get_anchor_point(4);
+            const kxFixedVector3 goal = rally == RALLY_SHOT ? ball.target : ball.get_shot_position(rally_frames + 6);
+            const kxFixed dx = goal.x - at.x, dy = goal.y - kxFixed::from_int(6) - at.y;
+            const kxFixed dead = kxFixed::from_int(2);
+            far_player.mover.set_input(kxPair(dx > dead ? 1 : dx < -dead ? -1 : 0, dy > dead ? 1 : dy < -dead ? -1 : 0));
+            if (far_player.state == kxTennisPlayer::STATE_READY && distance_xy(ball.cube.get_anchor_point(4, 2), at) <= kxFixed::from_int(REACH))
+                far_player.start_swing();
+        } else {
+            far_player.mover.set_input(kxPair(0, 0));
+        }
+    }
     far_player.update();
     near_player.update();
+    for (kxTennisPlayer* p : {&near_player, &far_player})
+        if (p->state == kxTennisPlayer::STATE_SWING && p->counter <= HIT_FRAMES && try_hit(*p)) break;
+
+    ++rally_frames;
+    if (rally == RALLY_SHOT || rally == RALLY_BOUNCE) {
+        ball.place(ball.get_shot_position(rally_frames), 4, 2);
+        if (ball.get_shot_position(rally_frames) != ball.target) return;
+        const kxFixedBox& half = hitter == 0 ? court.get_far_half() : court.get_near_half();
+        const kxFixedVector2 landed = ball.target.get_xy();
+        if (rally == RALLY_SHOT && half.contains(landed)) {
+            // the bounce: on in the same direction, lower and shorter
+            const kxFixedVector3 from = ball.start;
+            ball.start = ball.target;
+            ball.target = kxFixedVector3(ball.start.x + (ball.start.x - from.x).get_mul_div_int(1, 2),
+                                         ball.start.y + (ball.start.y - from.y).get_mul_div_int(1, 2), kxFixed());
+            ball.apex_height = kBounceApex;
+            rally = RALLY_BOUNCE;
+            rally_frames = 0;
+            return;
+        }
+        // a second bounce wins the point for the hitter; a first one out loses it
+        score.point_won(rally == RALLY_BOUNCE ? hitter : 1 - hitter);
+        rally = RALLY_OVER;
+        rally_frames = 0;
+    } else if (rally == RALLY_OVER && rally_frames >= OVER_FRAMES) {
+        reset_point();
+    }
+}
+
+void kxTennisField::reset_point() {
+    rally = RALLY_WAIT;
+    rally_frames = 0;
+    shots = 0;
+    near_player.place(court.get_near_half().get_anchor_point(8), 8);
+    far_player.place(court.get_far_half().get_anchor_point(0), 0);
+    near_player.mover.velocity = kxFixedVector2();
+    far_player.mover.velocity = kxFixedVector2();
+    const kxFixedVector2 corner = court.get_near_half().get_anchor_point(8);
+    ball.place(kxFixedVector3(corner.x, corner.y, kServeHeight), 4, 2);
+}
+
+bool kxTennisField::try_hit(kxTennisPlayer& player) {
+    const kxFixedVector3 at = ball.cube.get_anchor_point(4, 2);
+    if (distance_xy(at, player.get_anchor_point(4)) > kxFixed::from_int(REACH)) return false;
+    if (rally == RALLY_WAIT) {
+        if (player.side != 0) return false;
+    } else if (rally == RALLY_SHOT || rally == RALLY_BOUNCE) {
+        // a ball is returned on its way down to the player's side, not on its way out
+        if (player.side == hitter || (rally == RALLY_SHOT && rally_frames * 2 < shot_frames())) return false;
+    } else {
+        return false;
+    }
+    // aimed deep into the other half; the near player steers with left and right, the far
+    // player plays to alternate corners
+    const kxFixedBox& half = player.side == 0 ? court.get_far_half() : court.get_near_half();
+    int aim = 0;
+    if (player.side == 0 && player.input) aim = player.input->get_movement_sign().x;
+    if (player.side == 1) aim = shots % 2 == 0 ? -1 : 1;
+    const kxFixed quarter = kxFixedBox::get_half(kxFixedBox::get_half(half.get_width()));
+    const kxFixed x = half.get_anchor_point(4).x + quarter * kxFixed::from_int(aim);
+    const kxFixed depth = kxFixedBox::get_half(kxFixedBox::get_half(half.get_height()));
+    const kxFixed y = player.side == 0 ? half.top() + depth : half.bottom() - depth;
+    ball.start = at;
+    ball.target = kxFixedVector3(x, y, kxFixed());
+    ball.apex_height = kApex;
+    ball.speed = kShotSpeed;
+    hitter = player.side;
+    ++shots;
+    rally = RALLY_SHOT;
+    rally_frames = 0;
+    return true;
+}
+
+int kxTennisField::shot_frames() const {
+    const kxFixed length = ball.target.get_distance(ball.start);
+    return ball.speed.value > 0 ? (length / ball.speed).get_int() : 0;
 }
 
 void kxTennisField::draw(const kxFixedBox& view, kxSimpleBatcher& lines) const {

@@ -213,10 +213,14 @@ void kxTennisPlayer::update() {
     else if (state == STATE_SWING) update_swing();
 }
 
+void kxTennisPlayer::start_swing() {
+    state = STATE_SWING;
+    counter = 0;
+}
+
 void kxTennisPlayer::update_ready() {
     if (input && input->a.pressed) {
-        state = STATE_SWING;
-        counter = 0;
+        start_swing();
         update_swing();
         mover.update();
         return;

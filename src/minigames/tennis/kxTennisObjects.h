@@ -25,7 +25,7 @@ public:
     kxTennisField* field = nullptr;
     kxHitBody* body = nullptr;
     kxFixedCube cube;
-    // The shot; nothing in the game serves yet, so only get_shot_position reads them.
+    // The shot in flight: the field sets it when a player hits the ball.
     kxFixedVector3 target;
     kxFixedVector3 start;
     kxFixed apex_height;
@@ -119,6 +119,8 @@ public:
     kxFixedVector2 get_anchor_point(int anchor) const;
     void set_limits(const kxFixedBox& box) { mover.set_bounds(box); }
     void set_input(kxInputState* state_) { input = state_; }
+    // A swing started by the game, as action a starts the near player's.
+    void start_swing();
     void reset_state() {
         state = STATE_READY;
         counter = 0;
