@@ -1,5 +1,6 @@
 // The tennis court drawn through the real render device (run under Xvfb): the game created at
-// 640 x 360 in a window of that size, the near player mid-swing. One court unit is one pixel.
+// 640 x 360 in a window of that size, the near player mid-swing, the ball served. One court unit
+// is one pixel.
 // The frame is kept as tennis_court.png in the build folder for a person to look at.
 #include <GL/glew.h>
 #include <SDL.h>
@@ -62,7 +63,10 @@ TEST(TennisCourtView, CourtNetBallAndRacket) {
     EXPECT_TRUE(has_near(224, 250, white));
     EXPECT_FALSE(has_near(224, 250, green));
     for (int y = 110; y <= 170; y += 20) EXPECT_TRUE(has_near(280, y, white)) << y;
-    EXPECT_TRUE(has_near(360, 251, yellow));
+    // the served ball on its way up toward the far half, drawn where its cube projects
+    const kxFixedCube& ball = game->field.ball.get_cube();
+    EXPECT_EQ(game->field.rally, kxTennisField::RALLY_SHOT);
+    EXPECT_TRUE(has_near(ball.top_left.x.get_int(), (ball.bottom_right.y + ball.top_left.z).get_int() - 140, yellow));
     // the racket from the body's middle-right point (360, 396): screen (360, 256) to (372, 256)
     EXPECT_TRUE(has_near(367, 256, red));
     for (const kxPair& p : {kxPair(100, 300), kxPair(500, 60), kxPair(320, 220), kxPair(600, 340)})
