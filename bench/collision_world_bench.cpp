@@ -14,6 +14,7 @@
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxSortPredicates.h"
+#include "support/kxReferenceWallStepping.h"
 
 namespace {
 
@@ -280,8 +281,8 @@ void BM_FreePoints_Direct(benchmark::State& state) {
     SlopedWalls& s = sloped(static_cast<int>(state.range(0)));
     for (size_t i = 0; i < s.walls.size(); ++i) {
         const int step = i % 2 ? 1 : -1;
-        if (s.walls[i].get_free_x(s.heights[i], step) != s.walls[i].get_free_x_stepping(s.heights[i], step) ||
-            s.walls[i].get_free_y(s.widths[i], step) != s.walls[i].get_free_y_stepping(s.widths[i], step)) {
+        if (s.walls[i].get_free_x(s.heights[i], step) != kxtest::free_x_stepping(s.walls[i], s.heights[i], step) ||
+            s.walls[i].get_free_y(s.widths[i], step) != kxtest::free_y_stepping(s.walls[i], s.widths[i], step)) {
             state.SkipWithError("direct and stepped free points differ");
             return;
         }
@@ -301,8 +302,8 @@ void BM_FreePoints_Stepping(benchmark::State& state) {
     for (auto _ : state) {
         for (size_t i = 0; i < s.walls.size(); ++i) {
             const int step = i % 2 ? 1 : -1;
-            benchmark::DoNotOptimize(s.walls[i].get_free_x_stepping(s.heights[i], step));
-            benchmark::DoNotOptimize(s.walls[i].get_free_y_stepping(s.widths[i], step));
+            benchmark::DoNotOptimize(kxtest::free_x_stepping(s.walls[i], s.heights[i], step));
+            benchmark::DoNotOptimize(kxtest::free_y_stepping(s.walls[i], s.widths[i], step));
         }
     }
 }

@@ -1,5 +1,6 @@
 // kxFixed multiply, divide and square root against the bare int64 operations they are built on.
 #include "foundation/kxFixed.h"
+#include "support/kxReferenceRoot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,7 +118,7 @@ void BM_Fixed_SqrtBitwise_AboveOne(benchmark::State& state) {
     const std::vector<int32_t>& values = operands().large;
     for (auto _ : state) {
         int32_t sum = 0;
-        for (size_t i = 0; i < k_count; ++i) sum += kxFixed::from_raw(values[i]).get_sqrt_bitwise().value;
+        for (size_t i = 0; i < k_count; ++i) sum += kxtest::sqrt_bitwise(kxFixed::from_raw(values[i])).value;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * k_count);
@@ -130,7 +131,7 @@ void BM_Fixed_Sqrt_AgreesWithBitwise(benchmark::State& state) {
     for (auto _ : state) {
         for (int64_t v = 0; v <= INT32_MAX; v += 19) {
             const kxFixed x = kxFixed::from_raw(static_cast<int32_t>(v));
-            differing += x.get_sqrt().value != x.get_sqrt_bitwise().value;
+            differing += x.get_sqrt().value != kxtest::sqrt_bitwise(x).value;
             ++checked;
         }
     }

@@ -34,16 +34,6 @@ kxFixed free_offset(kxFixed a, kxFixed b, kxFixed h, int step) {
     return raw(end * sa);
 }
 
-kxFixed free_offset_stepping(kxFixed a, kxFixed b, kxFixed h, int step) {
-    kxFixed o = a.get_mul_div(h, b);
-    if (step == 0) return o;
-    const kxFixed unit = kxFixed::from_raw(step > 0 ? 1 : -1);
-    for (;;) {
-        const kxFixed next = o + unit;
-        if (b.get_mul_div(next, a) != h) return o;
-        o = next;
-    }
-}
 }  // namespace
 
 void kxCollisionWall::get_points(kxFixedVector2& out_a, kxFixedVector2& out_b) const {
@@ -96,24 +86,6 @@ kxFixed kxCollisionWall::get_free_y(kxFixed x, int step) const {
     if (x <= p.x) return p.y;
     if (x >= q.x) return q.y;
     return p.y + free_offset(q.y - p.y, q.x - p.x, x - p.x, step);
-}
-
-kxFixed kxCollisionWall::get_free_x_stepping(kxFixed y, int step) const {
-    if (type != 4 && type != 5) return kxFixed::zero;
-    const kxFixedVector2 p = type == 5 ? box.get_anchor_point(2) : box.top_left;
-    const kxFixedVector2 q = type == 5 ? box.get_anchor_point(6) : box.bottom_right;
-    if (y <= p.y) return p.x;
-    if (y >= q.y) return q.x;
-    return p.x + free_offset_stepping(q.x - p.x, q.y - p.y, y - p.y, step);
-}
-
-kxFixed kxCollisionWall::get_free_y_stepping(kxFixed x, int step) const {
-    if (type != 4 && type != 5) return kxFixed::zero;
-    const kxFixedVector2 p = type == 5 ? box.get_anchor_point(6) : box.top_left;
-    const kxFixedVector2 q = type == 5 ? box.get_anchor_point(2) : box.bottom_right;
-    if (x <= p.x) return p.y;
-    if (x >= q.x) return q.y;
-    return p.y + free_offset_stepping(q.y - p.y, q.x - p.x, x - p.x, step);
 }
 
 namespace {

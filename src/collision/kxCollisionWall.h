@@ -70,9 +70,6 @@ public:
     // Types 4 and 5 only.
     kxFixed get_free_x(kxFixed y, int step) const;
     kxFixed get_free_y(kxFixed x, int step) const;
-    // The same results by the one-unit stepping, kept for the benchmark and the tests.
-    kxFixed get_free_x_stepping(kxFixed y, int step) const;
-    kxFixed get_free_y_stepping(kxFixed x, int step) const;
 
     bool clip_move(int axis, const kxFixedCube& cube, kxFixed& d) const;
     bool clip_move_iso(int axis, const kxFixedIsoCube& cube, kxFixed& d) const;

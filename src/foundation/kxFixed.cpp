@@ -251,20 +251,6 @@ struct SmallRoots {
 // The bisection's answers for every raw value up to 1.0, worked out at compile time.
 constexpr SmallRoots k_small_roots;
 
-// floor(sqrt(n)) bit by bit, without branches in the loop.
-inline uint64_t integer_root(uint64_t n) {
-    uint64_t root = 0;
-    uint64_t bit = 1ull << ((63 - __builtin_clzll(n)) & ~1);
-    while (bit != 0) {
-        const uint64_t trial = root + bit;
-        const uint64_t take = 0ull - static_cast<uint64_t>(n >= trial);
-        n -= trial & take;
-        root = (root >> 1) + (bit & take);
-        bit >>= 2;
-    }
-    return root;
-}
-
 // floor(sqrt(n)) from the hardware root: n < 2^42 is exact in a double and the rounded root
 // is at most one away from the floor, which the integer test puts right.
 inline uint64_t hardware_root(uint64_t n) {
@@ -285,12 +271,6 @@ kxFixed kxFixed::get_sqrt() const {
     }
     // The largest r with r x r / 1000 <= v, i.e. r x r <= 1000 v + 999.
     return from_raw(static_cast<int32_t>(hardware_root(static_cast<uint64_t>(v) * 1000u + 999u)));
-}
-
-kxFixed kxFixed::get_sqrt_bitwise() const {
-    const int32_t v = value;
-    if (v <= 1000) return get_sqrt();
-    return from_raw(static_cast<int32_t>(integer_root(static_cast<uint64_t>(v) * 1000u + 999u)));
 }
 
 kxFixed kxFixed::get_inv() const {

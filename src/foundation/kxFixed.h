@@ -101,9 +101,6 @@ public:
 
     // Roots, powers, trigonometry (angles in radians, pi = 3.141)
     kxFixed get_sqrt() const;
-    // The same root worked out bit by bit in integers: the reference get_sqrt is checked
-    // against in the tests and the benchmark.
-    kxFixed get_sqrt_bitwise() const;
     kxFixed get_inv() const;
     kxFixed get_pow(int n) const;
     kxFixed get_sin() const;

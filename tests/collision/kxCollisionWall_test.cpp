@@ -9,6 +9,7 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher3d.h"
+#include "support/kxReferenceWallStepping.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -223,16 +224,16 @@ TEST(WallFree, DirectResultsEqualTheStepping) {
         for (int step : {-1, 0, 1}) {
             const kxFixed y = b.top_left.y + raw(ry(rng));
             const kxFixed x = b.top_left.x + raw(rx(rng));
-            ASSERT_EQ(w.get_free_x(y, step), w.get_free_x_stepping(y, step)) << w.get_type() << " y " << y.value;
-            ASSERT_EQ(w.get_free_y(x, step), w.get_free_y_stepping(x, step)) << w.get_type() << " x " << x.value;
+            ASSERT_EQ(w.get_free_x(y, step), kxtest::free_x_stepping(w, y, step)) << w.get_type() << " y " << y.value;
+            ASSERT_EQ(w.get_free_y(x, step), kxtest::free_y_stepping(w, x, step)) << w.get_type() << " x " << x.value;
         }
         ++checked;
     }
     // a steep wall: many offsets give one height, so the steps run far
     const kxCollisionWall steep = wall(0, 0, 1000, 3);
-    EXPECT_EQ(steep.get_free_y(raw(500500), 1), steep.get_free_y_stepping(raw(500500), 1));
-    EXPECT_EQ(steep.get_free_x(raw(1500), 1), steep.get_free_x_stepping(raw(1500), 1));
-    EXPECT_EQ(steep.get_free_x(raw(1500), -1), steep.get_free_x_stepping(raw(1500), -1));
+    EXPECT_EQ(steep.get_free_y(raw(500500), 1), kxtest::free_y_stepping(steep, raw(500500), 1));
+    EXPECT_EQ(steep.get_free_x(raw(1500), 1), kxtest::free_x_stepping(steep, raw(1500), 1));
+    EXPECT_EQ(steep.get_free_x(raw(1500), -1), kxtest::free_x_stepping(steep, raw(1500), -1));
 }
 
 TEST_F(Walls, SegmentsMergeAndCut) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/kxMessageLimit.h"
+#include "support/kxReferenceRoot.h"
 
 namespace {
 
@@ -407,7 +408,7 @@ TEST(kxFixed, Sqrt) {
 TEST(kxFixed, SqrtMatchesBitwiseRoot) {
     auto check = [](int64_t v) {
         const kxFixed x = raw(static_cast<int32_t>(v));
-        return x.get_sqrt().value == x.get_sqrt_bitwise().value;
+        return x.get_sqrt().value == kxtest::sqrt_bitwise(x).value;
     };
     for (int64_t v = 0; v < 1000000; ++v) ASSERT_TRUE(check(v)) << v;
     for (int k = 0; k <= 31; ++k) {
