@@ -305,9 +305,8 @@ void fold(StateHash& h, const kxTennisPlayer& p) {
 void fold(StateHash& h, const kxTennisField& f) {
     h.add(f.ball.cube).add(f.ball.target, f.ball.start, f.ball.apex_height, f.ball.speed);
     h.add(f.ball.body ? f.ball.body->get_id() : -1);
-    fold(h, f.far_player);
-    fold(h, f.near_player);
-    fold(h, f.space);
+    fold_each(h, f.far_player, f.near_player, f.space, f.score);
+    h.add(f.rally, f.rally_frames, f.hitter, f.shots);
 }
 
 void fold(StateHash& h, const kxTennisScore& s) {
@@ -316,122 +315,66 @@ void fold(StateHash& h, const kxTennisScore& s) {
     for (int i = 0; i < s.set_count; ++i) h.add(s.sets[i].games[0], s.sets[i].games[1]);
 }
 
-// Points on the court through its own parts. The court does not serve or fly the ball by itself
-// yet, so an umpire here does what the rules do: a swing that starts with the ball in reach
-// sends it on a shot (the ball's own shot path) to the next spot of a list, a ball that lands
-// unreturned is the striker's point on the score record. Both players walk with their own
-// input records toward where the ball will land and swing a few frames before it does; each
-// point's rally is as long as the list says, then the receiver lets the ball go.
+// Points as the court plays them: the near player, on its input record, serves with action a
+// once the ball waits, walks toward a ball coming to its half and swings at it on its way down
+// as many times in each point as the list says, then lets it go; the far player is the court's
+// own. The ball's flights, bounces and the score are the court's.
 struct TennisRun {
     std::vector<uint64_t> hashes;
-    int shots = 0;
     int points = 0;
-    int far_steps = 0;  // frames the far player moved
-    int near_points = 0, far_points = 0;
+    int shots = 0;      // shots of all the points, serves included
+    int far_steps = 0;  // frames in which the far player moved
+    int near_won = 0, far_won = 0;
 };
 
 TennisRun play_tennis() {
     kxFakeEngine engine;
     engine.init();
-    kxInputState near_input, far_input;
+    kxInputState input;
     std::unique_ptr<kxTennisGame> game(new kxTennisGame());
-    game->set_input(&near_input);
+    game->set_input(&input);
     kxtest::capture_stdout([&] { game->create(640, 360, 2, kxXmlNode()); });
     kxTennisField& f = game->field;
-    f.far_player.set_input(&far_input);
-    kxTennisPlayer* players[2] = {&f.near_player, &f.far_player};
-    kxInputState* inputs[2] = {&near_input, &far_input};
-    const kxFixedVector2 homes[2] = {f.near_player.get_anchor_point(4), f.far_player.get_anchor_point(4)};
-    kxTennisScore score;
-    score.start(1);
-
-    // shots land on these spots of the other half in turn, near half first
-    const kxFixedVector2 spots[2][3] = {
-        {homes[0] + kxFixedVector2(-20, -10), homes[0] + kxFixedVector2(6, -24), homes[0] + kxFixedVector2(-34, 4)},
-        {homes[1] + kxFixedVector2(18, 12), homes[1] + kxFixedVector2(-4, 26), homes[1] + kxFixedVector2(30, 2)}};
-    const int rallies[] = {3, 1, 4, 2, 5};  // shots in each point, the serve counted
-    const int shot_frames = 40;
-    const kxFixed reach = kxFixed::from_int(14);
+    const kxFixedVector2 home = f.near_player.get_anchor_point(4);
+    const int returns[] = {2, 0, 3, 1, 4};  // the near player's returns in each point
+    const int point_count = static_cast<int>(sizeof(returns) / sizeof(returns[0]));
 
     TennisRun run;
     StateHash h;
-    int point = 0, shot_in_point = 0, striker = -1, flight = -1, wait = 20;
-    int spot_turn[2] = {0, 0};
-    const kxFixedVector2 before_far = f.far_player.get_anchor_point(4);
-    kxFixedVector2 far_at = before_far;
-    auto serve_position = [&] {
-        const kxFixedVector2 p = f.near_player.get_anchor_point(1);
-        return kxFixedVector3(p.x, p.y - kxFixed::from_int(2), kxFixed::from_int(-12));
-    };
-    auto shoot = [&](int by) {
-        kxTennisBall& ball = f.ball;
-        ball.start = ball.cube.get_anchor_point(4, 2);
-        const kxFixedVector2 spot = spots[1 - by][spot_turn[1 - by]++ % 3];
-        ball.target = kxFixedVector3(spot.x, spot.y, kxFixed());
-        ball.apex_height = kxFixed::from_int(-30);
-        ball.speed = (ball.start.get_distance(ball.target) / kxFixed::from_int(shot_frames)) + kxFixed(1, 8);
-        striker = by;
-        flight = 0;
-        ++shot_in_point;
-        ++run.shots;
-    };
-    f.ball.place(serve_position(), 4, 2);
-    for (int frame = 1; point < 5 && frame < 2000; ++frame) {
-        for (int s = 0; s < 2; ++s) {
-            kxInputState fresh;
-            *inputs[s] = fresh;
-        }
-        // each player walks toward the ball's landing spot when it comes to its half, else home
-        for (int s = 0; s < 2; ++s) {
-            const bool coming = flight >= 0 && striker == 1 - s;
-            const kxFixedVector2 goal = coming ? f.ball.target.get_xy() : homes[s];
-            const kxFixedVector2 d = goal - players[s]->get_anchor_point(4);
-            const auto sign = [](kxFixed v) { return v > kxFixed::from_int(1) ? 1 : (v < kxFixed::from_int(-1) ? -1 : 0); };
-            inputs[s]->left_stick = kxFixedVector2(sign(d.x), sign(d.y));
-        }
-        if (flight < 0 && --wait <= 0) {
-            near_input.a.press();  // the serve
-        } else if (flight >= 0 && shot_in_point < rallies[point]) {
-            // the receiver swings a few frames before the ball lands
-            const kxFixedVector3 landing_in = f.ball.get_shot_position(flight + 3);
-            if (landing_in == f.ball.target && f.ball.get_shot_position(flight + 2) != f.ball.target)
-                inputs[1 - striker]->a.press();
-        }
+    int returned = 0, waited = 0, last_rally = f.rally, last_shots = 0;
+    kxFixedVector2 far_at = f.far_player.get_anchor_point(4);
+    for (int frame = 1; run.points < point_count && frame < 4000; ++frame) {
+        input = kxInputState();
+        const kxFixedVector2 at = f.near_player.get_anchor_point(4);
+        const kxFixedVector3 ball = f.ball.cube.get_anchor_point(4, 2);
+        const bool coming = (f.rally == kxTennisField::RALLY_SHOT || f.rally == kxTennisField::RALLY_BOUNCE) && f.hitter == 1;
+        const bool answer = coming && returned < returns[run.points];
+        const kxFixedVector2 goal = answer ? ball.get_xy() : home;
+        const kxFixedVector2 d = goal - at;
+        const auto sign = [](kxFixed v) { return v > kxFixed::from_int(2) ? 1 : (v < kxFixed::from_int(-2) ? -1 : 0); };
+        if (f.rally != kxTennisField::RALLY_WAIT) input.left_stick = kxFixedVector2(sign(d.x), sign(d.y));
+        const bool ready = f.near_player.state == kxTennisPlayer::STATE_READY;
+        if (f.rally == kxTennisField::RALLY_WAIT && ready && ++waited % 20 == 0) input.a.press();
+        const bool falling = f.rally == kxTennisField::RALLY_BOUNCE || f.rally_frames * 2 >= f.shot_frames();
+        const kxFixedVector2 gap = ball.get_xy() - at;
+        if (answer && ready && falling && gap.get_length() <= kxFixed::from_int(14)) input.a.press();
         game->update();
-        for (int s = 0; s < 2; ++s) {
-            const kxTennisPlayer& who = *players[s];
-            if (who.state != kxTennisPlayer::STATE_SWING || who.counter != 1) continue;
-            if (flight < 0 && s == 0) {
-                shoot(0);
-            } else if (flight >= 0 && striker == 1 - s) {
-                const kxFixedVector3 ball = f.ball.get_shot_position(flight);
-                const kxFixedVector2 gap = ball.get_xy() - who.get_anchor_point(4);
-                if (gap.x.get_abs() <= reach && gap.y.get_abs() <= reach) shoot(s);
-            }
+        if (f.shots > last_shots && f.hitter == 0 && f.shots > 1) ++returned;
+        last_shots = f.shots;
+        if (f.rally == kxTennisField::RALLY_OVER && last_rally != kxTennisField::RALLY_OVER) {
+            ++run.points;
+            run.shots += f.shots;
+            returned = 0;
+            waited = 0;
         }
-        if (flight >= 0) {
-            ++flight;
-            f.ball.place(f.ball.get_shot_position(flight), 4, 2);
-            if (f.ball.get_shot_position(flight) == f.ball.target) {
-                // landed unreturned: the striker's point, and the next serve after a pause
-                score.point_won(striker);
-                (striker == 0 ? run.near_points : run.far_points) += 1;
-                ++run.points;
-                ++point;
-                flight = -1;
-                striker = -1;
-                shot_in_point = 0;
-                wait = 30;
-                f.ball.place(serve_position(), 4, 2);
-            }
-        }
+        last_rally = f.rally;
         if (f.far_player.get_anchor_point(4) != far_at) ++run.far_steps;
         far_at = f.far_player.get_anchor_point(4);
         fold(h, f);
-        fold(h, score);
-        h.add(striker, flight, shot_in_point);
         run.hashes.push_back(h.value);
     }
+    run.near_won = f.score.points[0] + 4 * f.score.games[0];
+    run.far_won = f.score.points[1] + 4 * f.score.games[1];
     return run;
 }
 
@@ -440,13 +383,14 @@ TEST(StateHash, TennisPointsRunTheSameBitForBit) {
     const TennisRun second = play_tennis();
     EXPECT_EQ(first_difference(first.hashes, second.hashes), -1);
     EXPECT_EQ(first.points, 5);
-    EXPECT_EQ(first.shots, 3 + 1 + 4 + 2 + 5);
-    // an odd rally is the near player's point: it struck last
-    EXPECT_EQ(first.near_points, 3);
-    EXPECT_EQ(first.far_points, 2);
-    EXPECT_GT(first.far_steps, 30);
+    // each point: the serve, the far player's return, then two shots for each of the near
+    // player's returns; the near player lets the last ball go, so every point is the far one's
+    EXPECT_EQ(first.shots, (2 + 4) + 2 + (2 + 6) + (2 + 2) + (2 + 8));
+    EXPECT_EQ(first.near_won, 0);
+    EXPECT_EQ(first.far_won, 5);
+    EXPECT_GT(first.far_steps, 100);
     ASSERT_FALSE(first.hashes.empty());
-    EXPECT_EQ(StateHash::hex(first.hashes.back()), "911efdbb9d13c775");
+    EXPECT_EQ(StateHash::hex(first.hashes.back()), "40764bb8fe7d29f4");
 }
 
 }  // namespace
