@@ -1606,6 +1606,104 @@ TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
 }
 
 
+// A save made in the shop, loaded from the title menu (Load game, slot 1, enter), and z pressed
+// at moments through the half second after: the game goes on playing in the shop each time. A
+// player once saw the window close after such keys; this run, under the sanitizers too, and the
+// real game under Xvfb have not shown it again.
+TEST_F(Scenario, LoadingTheShopThenPressingZKeepsTheGamePlaying) {
+    new_game_from_title();
+    auto title = game.on_poll;
+    int stage = 0;
+    MenuKeys save;
+    save.steps = {{[](kxWorld& w) { return w.get_runner().is_free_play(); }, SDLK_ESCAPE},
+                  {menu_open, SDLK_UP},
+                  {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_SAVE; },
+                   SDLK_RETURN},
+                  {file_open, SDLK_DOWN},
+                  {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 1; }, SDLK_RETURN}};
+    game.on_poll = [&](int frame) {
+        title(frame);
+        kxWorld* w = game.world();
+        if (!w || !w->is_game_running()) return;
+        kxWorldRunner& r = w->get_runner();
+        const int room = r.get_current_room() ? r.get_current_room()->get_id() : -1;
+        if (stage == 0 && r.is_free_play()) {
+            game.queue_event(kxtest::key_event(SDL_KEYDOWN, SDLK_RIGHT));
+            stage = 1;
+        } else if (stage == 1 && r.get_mode() == kxWorldRunner::MODE_PORTAL) {
+            game.queue_event(kxtest::key_event(SDL_KEYUP, SDLK_RIGHT));
+            stage = 2;
+        } else if (stage == 2 && room == 2 && r.is_free_play()) {
+            stage = 3;
+        } else if (stage == 3) {
+            save.poll(game, frame);
+        }
+    };
+    ASSERT_TRUE(game.run(600));
+    ASSERT_EQ(save.steps.size(), save.done) << "stage " << stage;
+    ASSERT_TRUE(std::filesystem::exists(dir.file("Data/Savedata/save_1.bin")));
+
+    for (int delay = 0; delay <= 40; delay += 2) {
+        SCOPED_TRACE("z " + std::to_string(delay) + " frames after the load");
+        kxtest::GameDriver loader;
+        for (int f = 2; f <= 8; f += 2) loader.tap(f, SDLK_SPACE);
+        MenuKeys load;
+        load.steps = {{menu_open, SDLK_DOWN},
+                      {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_LOAD; },
+                       SDLK_RETURN},
+                      {file_open, SDLK_DOWN},
+                      {file_open, SDLK_DOWN},
+                      {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 1; }, SDLK_RETURN}};
+        int loaded_at = 0, z_at = 0;
+        loader.on_poll = [&](int frame) {
+            load.poll(loader, frame);
+            if (loaded_at == 0 && load.done == load.steps.size()) loaded_at = frame;
+            if (loaded_at != 0 && frame == loaded_at + 1 + delay) {
+                loader.queue_event(kxtest::key_event(SDL_KEYDOWN, SDLK_z));
+                z_at = frame;
+            }
+            if (z_at != 0 && frame == z_at + 2) loader.queue_event(kxtest::key_event(SDL_KEYUP, SDLK_z));
+        };
+        ASSERT_TRUE(loader.run(500));
+        ASSERT_NE(0, z_at);
+        EXPECT_EQ(500, loader.get_frame()) << "the game ended by itself\n" << loader.out.substr(0, 2000);
+        const kxtest::GameRecord& last = loader.records.back();
+        EXPECT_EQ(kxWorld::MODE_PLAY, last.world_mode);
+        EXPECT_EQ(2, last.room_id);
+    }
+    // the same from the pause menu of a game under way (escape opens it): load, slot 1, enter;
+    // then enter again and, half a second later, z
+    for (int delay = 0; delay <= 40; delay += 2) {
+        SCOPED_TRACE("enter " + std::to_string(delay) + " frames after the load, z 30 after that");
+        kxtest::GameDriver loader;
+        for (int f = 2; f <= 8; f += 2) loader.tap(f, SDLK_SPACE);
+        MenuKeys load;
+        load.steps = {{[](kxWorld& w) { return !w.is_game_running() && menu_open(w); }, SDLK_RETURN},
+                      {[](kxWorld& w) { return w.is_game_running() && w.get_runner().is_free_play(); }, SDLK_ESCAPE},
+                      {menu_open, SDLK_DOWN},
+                      {menu_open, SDLK_DOWN},
+                      {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_LOAD; },
+                       SDLK_RETURN},
+                      {file_open, SDLK_DOWN},
+                      {file_open, SDLK_DOWN},
+                      {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 1; }, SDLK_RETURN}};
+        int loaded_at = 0, enter_at = 0;
+        loader.on_poll = [&](int frame) {
+            load.poll(loader, frame);
+            if (loaded_at == 0 && load.done == load.steps.size()) loaded_at = frame;
+            if (loaded_at == 0) return;
+            const int keys[4][2] = {{loaded_at + 1 + delay, SDL_KEYDOWN}, {loaded_at + 3 + delay, SDL_KEYUP},
+                                    {loaded_at + 31 + delay, SDL_KEYDOWN}, {loaded_at + 33 + delay, SDL_KEYUP}};
+            for (int k = 0; k < 4; ++k)
+                if (frame == keys[k][0]) loader.queue_event(kxtest::key_event(keys[k][1], k < 2 ? SDLK_RETURN : SDLK_z));
+            if (frame == loaded_at + 1 + delay) enter_at = frame;
+        };
+        ASSERT_TRUE(loader.run(600));
+        ASSERT_NE(0, enter_at) << "steps " << load.done;
+        EXPECT_EQ(600, loader.get_frame()) << "the game ended by itself\n" << loader.out.substr(0, 2000);
+    }
+}
+
 // Without its world data there is no game: after the intro the play state finds world.xml (or,
 // in binary mode, neither the cache nor world.xml) unreadable or without an element, prints the
 // line, and the program stops with a failure status instead of playing an empty world.
