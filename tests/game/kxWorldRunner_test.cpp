@@ -1530,21 +1530,19 @@ bool menu_open(kxWorld& w) {
 }
 bool file_open(kxWorld& w) { return w.get_dispatcher().get_open_window() == kxMenuDispatcher::OPEN_FILE; }
 
-TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
-    // the first run walks into the shop, gains money, an item and a quest, then saves into slot 3
-    new_game_from_title();
-    auto title = game.on_poll;
-    int stage = 0;
-    MenuKeys save;
+// A new game's frame steps after the title's: the hero walks right into the shop, in_shop runs
+// once there, then the pause menu saves into the strip's slot. stage and save tell how far it got.
+std::function<void(int)> save_in_the_shop(kxtest::GameDriver& game, std::function<void(int)> title, int slot,
+                                          std::function<void(kxGameProgress&)> in_shop, int& stage, MenuKeys& save) {
     save.steps = {{[](kxWorld& w) { return w.get_runner().is_free_play(); }, SDLK_ESCAPE},
                   {menu_open, SDLK_UP},  // from resume to save
                   {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_SAVE; },
                    SDLK_RETURN},
-                  {file_open, SDLK_DOWN},  // from exit to the strip
-                  {file_open, SDLK_RIGHT},
-                  {file_open, SDLK_RIGHT},
-                  {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 3; }, SDLK_RETURN}};
-    game.on_poll = [&](int frame) {
+                  {file_open, SDLK_DOWN}};  // from exit to the strip
+    for (int i = 1; i < slot; ++i) save.steps.push_back({file_open, SDLK_RIGHT});
+    save.steps.push_back(
+        {[slot](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == slot; }, SDLK_RETURN});
+    return [&game, title, in_shop, &stage, &save](int frame) {
         title(frame);
         kxWorld* w = game.world();
         if (!w || !w->is_game_running()) return;
@@ -1557,15 +1555,24 @@ TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
             game.queue_event(kxtest::key_event(SDL_KEYUP, SDLK_RIGHT));
             stage = 2;
         } else if (stage == 2 && room == 2 && r.is_free_play()) {
-            kxGameProgress& p = r.get_game_progress();
-            p.set_money(77);
-            p.add_item(1, 1);
-            p.begin_quest(1);
+            in_shop(r.get_game_progress());
             stage = 3;
         } else if (stage == 3) {
             save.poll(game, frame);
         }
     };
+}
+
+TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
+    // the first run walks into the shop, gains money, an item and a quest, then saves into slot 3
+    new_game_from_title();
+    int stage = 0;
+    MenuKeys save;
+    game.on_poll = save_in_the_shop(game, game.on_poll, 3, [](kxGameProgress& p) {
+        p.set_money(77);
+        p.add_item(1, 1);
+        p.begin_quest(1);
+    }, stage, save);
     ASSERT_TRUE(game.run(600));
     ASSERT_EQ(save.steps.size(), save.done) << "stage " << stage;
     ASSERT_TRUE(std::filesystem::exists(dir.file("Data/Savedata/save_3.bin")));
@@ -1612,33 +1619,9 @@ TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
 // real game under Xvfb have not shown it again.
 TEST_F(Scenario, LoadingTheShopThenPressingZKeepsTheGamePlaying) {
     new_game_from_title();
-    auto title = game.on_poll;
     int stage = 0;
     MenuKeys save;
-    save.steps = {{[](kxWorld& w) { return w.get_runner().is_free_play(); }, SDLK_ESCAPE},
-                  {menu_open, SDLK_UP},
-                  {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_SAVE; },
-                   SDLK_RETURN},
-                  {file_open, SDLK_DOWN},
-                  {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 1; }, SDLK_RETURN}};
-    game.on_poll = [&](int frame) {
-        title(frame);
-        kxWorld* w = game.world();
-        if (!w || !w->is_game_running()) return;
-        kxWorldRunner& r = w->get_runner();
-        const int room = r.get_current_room() ? r.get_current_room()->get_id() : -1;
-        if (stage == 0 && r.is_free_play()) {
-            game.queue_event(kxtest::key_event(SDL_KEYDOWN, SDLK_RIGHT));
-            stage = 1;
-        } else if (stage == 1 && r.get_mode() == kxWorldRunner::MODE_PORTAL) {
-            game.queue_event(kxtest::key_event(SDL_KEYUP, SDLK_RIGHT));
-            stage = 2;
-        } else if (stage == 2 && room == 2 && r.is_free_play()) {
-            stage = 3;
-        } else if (stage == 3) {
-            save.poll(game, frame);
-        }
-    };
+    game.on_poll = save_in_the_shop(game, game.on_poll, 1, [](kxGameProgress&) {}, stage, save);
     ASSERT_TRUE(game.run(600));
     ASSERT_EQ(save.steps.size(), save.done) << "stage " << stage;
     ASSERT_TRUE(std::filesystem::exists(dir.file("Data/Savedata/save_1.bin")));
