@@ -332,7 +332,7 @@ def main():
 
 # Keys of the default keyboard bindings and buttons of the default pad bindings.
 DEFAULT_KEYS = ["up", "down", "left", "right", "z", "v", "enter", "esc", "s", "c", "d", "x"]
-# Every other key of the engine's key-names table (kxKeyNames.cpp), in code order, leaving out
+# Every other key of the key-names table (foundation/kxKeyNames.cpp), in code order, leaving out
 # the codes it names "undefined": every key that can be bound has a glyph.
 OTHER_KEYS = [k for k in ["left", "right", "up", "down"] + list("qwertyuiopasdfghjklzxcvbnm0123456789") +
               ["minus", "plus"] + ["num%d" % d for d in range(10)] + ["num_enter", "num_minus", "num_plus",

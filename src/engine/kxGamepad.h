@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/kxButtonState.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "foundation/kxVector2.h"
 
 class kxGamepad {

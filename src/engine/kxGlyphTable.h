@@ -2,7 +2,7 @@
 // Read from the children of the layout's "keyboard" and "gamepad" elements, or its binary cache.
 #pragma once
 
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "foundation/kxString.h"
 
 class kxXmlNode;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxGamepad.h"
 #include "engine/kxKeyboard.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/kxButtonState.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxString.h"
 

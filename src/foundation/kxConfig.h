@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxString.h"
 

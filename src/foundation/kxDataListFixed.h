@@ -20,10 +20,7 @@ template <class T>
 struct kxDataListNode {
     T value;  // first member: a node's address is its value's address
     kxDataListNode* next;
-    kxDataListNode* prev;
-#ifndef NDEBUG
-    bool in_use;  // catches a second remove of the same node
-#endif
+    kxDataListNode* prev;  // a removed node points at itself here: a second remove is caught
 };
 
 // N nodes inside the pool.
@@ -122,9 +119,6 @@ public:
         if (used_head) used_head->prev = node;
         used_head = node;
         ++count;
-#ifndef NDEBUG
-        node->in_use = true;
-#endif
         return &node->value;
     }
 
@@ -136,28 +130,20 @@ public:
             printf("ERROR in kxDataListFixed: Removing from wrong array!\n");
             return nullptr;
         }
-        if (static_cast<int>(index) >= fresh) {
-#ifndef NDEBUG
-            printf("ERROR in kxDataListFixed: Removing a node that is already free!\n");
-#endif
-            return nullptr;
-        }
-        Node* node = nodes.at(static_cast<int>(index));
-#ifndef NDEBUG
-        if (!node->in_use) {
+        // nodes from fresh on are free since the last clear, whatever their links still hold
+        Node* node = static_cast<int>(index) < fresh ? nodes.at(static_cast<int>(index)) : nullptr;
+        if (!node || node->prev == node) {
             printf("ERROR in kxDataListFixed: Removing a node that is already free!\n");
             return nullptr;
         }
-        node->in_use = false;
-#endif
         Node* next = node->next;
         Node* prev = node->prev;
         if (prev) prev->next = next;
         else used_head = next;
         if (next) next->prev = prev;
-        // the free list is walked through next only: no prev to keep up
+        // the free list is walked through next only; prev marks the node free
         node->next = free_head;
-        node->prev = nullptr;
+        node->prev = node;
         free_head = node;
         --count;
         return next ? &next->value : nullptr;
@@ -165,9 +151,6 @@ public:
 
     // Every node back on the free list in array order, as after construction. Values stay.
     void clear() {
-#ifndef NDEBUG
-        for (int i = 0; i < built; ++i) nodes.at(i)->in_use = false;
-#endif
         free_head = nullptr;
         used_head = nullptr;
         fresh = 0;
@@ -247,9 +230,6 @@ private:
             new (&node->value) T{};
             node->next = nullptr;
             node->prev = nullptr;
-#ifndef NDEBUG
-            node->in_use = false;
-#endif
         }
     }
     size_t index_of(const T* p) const { return nodes.index_of(p); }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/kxEngine.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "engine/kxKeyboard.h"
 #include "engine/kxMouse.h"
 #include "foundation/kxBinaryFile.h"

@@ -1,6 +1,6 @@
 #include "gui/kxGuiGlyphs.h"
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxGlyphTable.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxConfig.h"

@@ -1,6 +1,6 @@
 #include "gui/kxInventoryWindow.h"
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxInputState.h"
 #include "gui/kxGuiContext.h"
 #include "gui/kxGuiGlyphs.h"

@@ -1,6 +1,6 @@
 #include "gui/kxQuestWindow.h"
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxString.h"
 #include "game/kxGameProgress.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxInputState.h"
 #include "game/kxGameProgress.h"
 #include "game/kxRelationshipData.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxInputState.h"
 #include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiPicture.h"

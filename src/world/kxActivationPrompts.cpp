@@ -1,6 +1,6 @@
 #include "world/kxActivationPrompts.h"
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxGlyphTable.h"
 #include "foundation/kxConfig.h"
 #include "foundation/kxFixedCube.h"

@@ -1,7 +1,7 @@
 #include "world/kxWorldDebugDrawer.h"
 
 #include "engine/kxEngine.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "engine/kxKeyboard.h"
 
 void kxWorldDebugDrawer::bind() {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/kxEngineSDL.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxConfig.h"
 #include "foundation/kxXmlDocument.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxInputState.h"
 #include "support/kxFakeEngine.h"
 

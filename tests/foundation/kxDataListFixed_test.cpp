@@ -136,10 +136,7 @@ TYPED_TEST(kxDataListPools, PointerIntoNodeMiddleCountsAsThatNode) {
     EXPECT_EQ(pool.get_first()->a, 1);
 }
 
-TYPED_TEST(kxDataListPools, DoubleRemoveIsReportedInDebugBuilds) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the in-use flag exists in debug builds only";
-#else
+TYPED_TEST(kxDataListPools, DoubleRemoveIsReported) {
     POOL(int, 4) pool;
     int* a = pool.add(1);
     pool.add(2);
@@ -152,7 +149,20 @@ TYPED_TEST(kxDataListPools, DoubleRemoveIsReportedInDebugBuilds) {
     EXPECT_EQ(values(pool), (std::vector<int>{2}));
     EXPECT_EQ(pool.add(3), a);  // the free list is intact
     EXPECT_EQ(pool.get_index(pool.add(4)), 2);
-#endif
+    // freed by clear, then handed out again: a node free twice over is still caught
+    pool.clear();
+    int* b = pool.add(5);
+    pool.remove(b);
+    EXPECT_EQ(capture_stdout([&] { pool.remove(b); }),
+              "ERROR in kxDataListFixed: Removing a node that is already free!\n");
+    EXPECT_EQ(pool.get_count(), 0);
+}
+
+// A node is its value and two links in every build: a program built with other flags than the
+// libraries it links reads the same nodes.
+TEST(kxDataListNode, LayoutIsTheValueAndTwoLinks) {
+    EXPECT_EQ(sizeof(kxDataListNode<void*>), 3 * sizeof(void*));
+    EXPECT_EQ(sizeof(kxDataListNode<char>), 3 * sizeof(void*));
 }
 
 TYPED_TEST(kxDataListPools, ClearRestoresArrayOrder) {

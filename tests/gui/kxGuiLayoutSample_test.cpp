@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "gui/kxGuiData.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "gui/kxGameGui.h"
 #include "game/kxShopWindow.h"
 #include "gui/kxMainMenuWindow.h"

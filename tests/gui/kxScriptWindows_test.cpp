@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/BaseResources.h"
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxGlyphTable.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"

@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxInputState.h"
 #include "kxFakeEngine.h"
 

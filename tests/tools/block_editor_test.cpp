@@ -74,7 +74,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "engine/kxEngineSDL.h"
 #include "engine/kxImageSDL.h"
 #include "engine/kxKeyboard.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "engine/kxMouse.h"
 #include "collision/kxCollisionRay.h"
 #include "collision/kxCollisionWorld.h"

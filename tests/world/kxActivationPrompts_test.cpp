@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 #include "engine/kxGlyphTable.h"
 #include "foundation/kxXmlDocument.h"
 #include "render/kxSpriteData.h"

@@ -9,7 +9,7 @@
 #include "collision/kxCollisionWorld.h"
 #include "engine/kxMouse.h"
 #include "engine/kxKeyboard.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "render/kxCamera3d.h"
 #include "world/kxTileModelList.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/BaseResources.h"
 #include "engine/kxEngine.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "engine/kxKeyboard.h"
 #include "engine/kxMouse.h"
 #include "foundation/kxFolderControl.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/kxEngine.h"
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "engine/kxKeyboard.h"
 #include "engine/kxMouse.h"
 #include "foundation/kxDataReport.h"

@@ -1,4 +1,4 @@
-#include "engine/kxActionBindings.h"
+#include "foundation/kxActionBindings.h"
 
 #include <cstdio>
 #include <cstring>

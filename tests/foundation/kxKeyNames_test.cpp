@@ -1,4 +1,4 @@
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // read from and written to CONFIG.txt as key_ and button_ lines.
 #pragma once
 
-#include "engine/kxKeyNames.h"
+#include "foundation/kxKeyNames.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxString.h"
 

@@ -129,6 +129,7 @@ public:
     // The first code 0..85 whose name equals the text ("undefined" gives 55); KX_KEY_NONE when none.
     static kxKeyCode get_key_code(const char* name);
     // SDL key code (SDL_Keycode) to the program's key code; KX_KEY_NONE for keys it does not know.
+    // Defined in the engine, beside SDL (engine/kxKeyNamesSDL.cpp).
     static kxKeyCode translate_sdl_key(int sdl_key);
 
     // The button's name; "undefined" for every number above 14 (and for negative numbers).
