@@ -197,6 +197,7 @@ void kxWorldRunner::stamp_current() {
 void kxWorldRunner::set_current_room(kxWorldRoom* room) {
     if (room != current_room) empty_ring();
     current_room = room;
+    ++changes;
     still = false;
     renderer.forget_frame();
     script_room.set_room(room);
@@ -289,8 +290,7 @@ void kxWorldRunner::silence_room() {
 }
 
 void kxWorldRunner::end_script() {
-    counter = 0;
-    mode = MODE_FREE_PLAY;
+    set_mode(MODE_FREE_PLAY);
     hero_pack->reset_actions();
     context.clear();
 }
@@ -381,6 +381,7 @@ kxWorldNpc* kxWorldRunner::find_npc(int id) const {
 }
 
 void kxWorldRunner::run_script_request(int result) {
+    ++changes;  // a script step may change anything the room shows
     for (int chained = 0;; ++chained) {
         if (chained >= max_chained_requests) {
             printf("Error: script requests ran %d times in one frame without a wait; the script ends.\n",
@@ -418,7 +419,7 @@ bool kxWorldRunner::act_on_request(kxScriptRequest* request) {
             return false;
         case kxScriptRequest::SELECTION:
             if (gui) gui->dialogue_window.open_choices(*static_cast<kxScriptSelectionRequest*>(request), actor_input());
-            mode = MODE_DIALOGUE;
+            set_mode(MODE_DIALOGUE);
             counter = 1;  // the room stays frozen from the line before
             return false;
         case kxScriptRequest::SPEECH_BUBBLE: {
@@ -579,6 +580,25 @@ bool kxWorldRunner::window_closed(int& answer) {
     }
 }
 
+// The modes whose later frames show the room as the frame before did (the room frozen or
+// stopped under a window, or a fade over it): their frames are kept, and an update that changes
+// nothing else replays the kept one. Every other mode, a new one included, draws in full.
+static bool holds_room_still(int mode) {
+    switch (mode) {
+        case kxWorldRunner::MODE_NOTICE:
+        case kxWorldRunner::MODE_DIALOGUE:
+        case kxWorldRunner::MODE_ROOM_ENTRY:
+        case kxWorldRunner::MODE_PORTAL:
+        case kxWorldRunner::MODE_INFO_BOX:
+        case kxWorldRunner::MODE_SPEECH_BUBBLE:
+        case kxWorldRunner::MODE_FADE_IN:
+        case kxWorldRunner::MODE_FADE_OUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void kxWorldRunner::update() {
     still = false;
     debug_lines.reset();
@@ -594,11 +614,16 @@ void kxWorldRunner::update() {
             return;
         }
     }
+    const int mode_before = mode;
+    const bool later_frame = counter != 0;
+    const unsigned changes_before = changes;
     update_mode();
     prompts.update();
     progress.update();
-    // an event may change what an object shows
-    if (events.get_notice_count() > 0 || events.get_object_event_count() > 0) still = false;
+    // still: a later frame of a mode that holds the room still, with no mode set, script step or
+    // room change in it, and no event (an event may change what an object shows)
+    still = holds_room_still(mode_before) && later_frame && changes == changes_before &&
+            events.get_notice_count() == 0 && events.get_object_event_count() == 0;
     handle_world_events();
     events.clear();
     camera.update();
@@ -613,7 +638,6 @@ void kxWorldRunner::update_mode() {
     kxWorldRoom* room = current_room;
     switch (mode) {
         case MODE_NOTICE: {
-            still = counter != 0;
             if (counter == 0) {
                 if (room) room->stop();
                 counter = 1;
@@ -621,14 +645,12 @@ void kxWorldRunner::update_mode() {
             if (room) room->update();
             int answer = 0;
             if (window_closed(answer)) {
-                still = false;
                 hero_pack->reset_actions();
                 set_mode(MODE_FREE_PLAY);
             }
             break;
         }
         case MODE_DIALOGUE: {
-            still = counter != 0;
             if (counter == 0) {
                 if (room) room->freeze();
                 counter = 1;
@@ -636,7 +658,6 @@ void kxWorldRunner::update_mode() {
             if (room) room->update();
             int answer = -1;
             if (window_closed(answer)) {
-                still = false;
                 run_script_request(answer);
             }
             break;
@@ -656,12 +677,10 @@ void kxWorldRunner::update_mode() {
                     break;
                 }
             }
-            still = counter != 0;
             ++counter;
             if (room) room->update();
             fade_alpha = fade_value(fade_frames - counter, fade_frames);
             if (counter >= fade_frames) {
-                still = false;
                 set_mode(MODE_FREE_PLAY);
                 fade_alpha = 0;
             }
@@ -678,17 +697,14 @@ void kxWorldRunner::update_mode() {
             break;
         case MODE_PORTAL:
             // the room is not updated while the heroes walk out
-            still = counter != 0;
             if (counter == 0 && context.portal) context.portal->play_sound();
             ++counter;
             fade_alpha = fade_value(counter, fade_frames);
             if (counter >= fade_frames) {
-                still = false;
                 walk_through_portal();
             }
             break;
         case MODE_INFO_BOX: {
-            still = counter != 0;
             if (counter == 0) {
                 if (room) room->freeze();
                 counter = 1;
@@ -696,7 +712,6 @@ void kxWorldRunner::update_mode() {
             if (room) room->update();
             int answer = 0;
             if (window_closed(answer)) {
-                still = false;
                 if (context.script)
                     run_script_request(answer);
                 else
@@ -705,7 +720,6 @@ void kxWorldRunner::update_mode() {
             break;
         }
         case MODE_SPEECH_BUBBLE: {
-            still = counter != 0;
             if (counter == 0) {
                 if (room) room->freeze();
                 counter = 1;
@@ -713,7 +727,6 @@ void kxWorldRunner::update_mode() {
             if (room) room->update();
             int answer = 0;
             if (window_closed(answer)) {
-                still = false;
                 run_script_request(0);
             }
             break;
@@ -747,7 +760,6 @@ void kxWorldRunner::update_mode() {
         case MODE_FADE_IN:
         case MODE_FADE_OUT: {
             const bool in = mode == MODE_FADE_IN;
-            still = counter != 0;
             if (counter == 0) {
                 fade_alpha = in ? 255 : 0;
                 if (room) room->freeze();
@@ -757,7 +769,6 @@ void kxWorldRunner::update_mode() {
             if (counter < fade_duration) {
                 fade_alpha = in ? fade_value(fade_duration - counter, fade_duration) : fade_value(counter, fade_duration);
             } else {
-                still = false;
                 fade_alpha = in ? 0 : 255;
                 if (context.script)
                     run_script_request(0);
@@ -871,8 +882,7 @@ void kxWorldRunner::draw() {
     if (current_room && !replayed) {
         renderer.draw();
         // a frame of a mode that may leave the room still is kept for the next ones
-        const bool keep = mode != MODE_FREE_PLAY && mode != MODE_MOVEMENT && mode != MODE_AWAY && mode != MODE_SHOP;
-        if (keep && still_frames && renderer.keep_frame())
+        if (holds_room_still(mode) && still_frames && renderer.keep_frame())
             kept_key = key;
         else
             renderer.forget_frame();

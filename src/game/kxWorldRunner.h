@@ -162,6 +162,7 @@ private:
     void set_mode(int m) {
         mode = m;
         counter = 0;
+        ++changes;
     }
     // Every change of room empties the ring (its requests point into the old room) and tells
     // the world console.
@@ -254,8 +255,11 @@ private:
     bool slots_built = false;
     bool slots_to_size = false;
     // Set by an update that changed nothing the room's picture shows (a fade's or a window's
-    // later frames): its frame replays the kept one when the key is the same.
+    // later frames): its frame replays the kept one when the key is the same. Decided once, at
+    // the end of update, from the mode and the changes counted below.
     bool still = false;
+    // Counts what ends a still stretch: a mode set, a script step, a room change.
+    unsigned changes = 0;
     bool still_frames = true;
     StillKey kept_key = StillKey();
     int hero_count = 1;

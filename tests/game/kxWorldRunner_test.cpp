@@ -123,7 +123,8 @@ const char* const test_scripts =
     "script quit 65 {\n\tdo_quit();\n\tset_money(99);\n};\n"
     "script fade_out 66 {\n\tdo_fade_out(60);\n};\n"
     "script enter_portal 67 {\n\tdo_enter_portal();\n};\n"
-    "script dialogue 68 {\n\tObject d;\n\td.text = \"Hi\";\n\tdo_dialogue(d);\n};\n";
+    "script dialogue 68 {\n\tObject d;\n\td.text = \"Hi\";\n\tdo_dialogue(d);\n};\n"
+    "script shop 69 {\n\tdo_shop(1);\n};\n";
 
 struct Runner : kxtest::WorldFixture {
     std::unique_ptr<kxWorldRunner> runner{new kxWorldRunner()};
@@ -427,6 +428,37 @@ TEST_F(Runner, ScriptFadeOutDrawsFourToTwoHundredFiftyFive) {
     EXPECT_EQ(250, alphas[58]);
     EXPECT_EQ(255, alphas[59]);
     EXPECT_EQ(kxWorldRunner::MODE_FREE_PLAY, runner->get_mode());
+}
+
+// Only a mode that holds the room still replays its kept frame: a fade's later frames do, while
+// the shop, whose room is not updated either but is no mode of that kind, draws every frame in
+// full (as any mode left out of that kind does).
+TEST_F(Runner, OnlyAModeThatHoldsTheRoomStillReplaysItsFrames) {
+    struct Case {
+        int script, mode, frames, replays;
+    };
+    const Case cases[] = {
+        // the activation frame and the fade's first draw in full, then all but its last replay
+        {66, kxWorldRunner::MODE_FADE_OUT, 61, 58},
+        {69, kxWorldRunner::MODE_SHOP, 20, 0},
+    };
+    play();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        activate(c.script);
+        const int before = runner->get_renderer().get_kept_frame().get_replays();
+        int mode = -1;
+        kxtest::capture_stdout([&] {
+            for (int i = 0; i < c.frames; ++i) {
+                runner->update();
+                if (i == 0) mode = runner->get_mode();
+                runner->draw();
+                engine.present();
+            }
+        });
+        EXPECT_EQ(c.mode, mode);
+        EXPECT_EQ(c.replays, runner->get_renderer().get_kept_frame().get_replays() - before);
+    }
 }
 
 // ---- the play state and the running world on a copy of the sample data ----
