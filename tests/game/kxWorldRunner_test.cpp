@@ -1124,10 +1124,7 @@ TEST_F(Scenario, TheCachesPlayTheSameTranscriptAsTheXml) {
         g.on_poll = [&g, &title](int frame) {
             kxWorld* w = g.world();
             if (!w) return;
-            if (!w->is_game_running()) {
-                if (frame % 8 <= 1) g.queue_event(kxtest::key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
-                return;
-            }
+            if (g.enter_until_running(frame)) return;
             if (title == 0 && w->get_runner().is_free_play()) {
                 title = frame;
                 g.queue_event(kxtest::key_event(SDL_KEYDOWN, SDLK_RIGHT));

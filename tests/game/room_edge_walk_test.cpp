@@ -150,10 +150,7 @@ protected:
             game.on_poll = [&](int frame) {
                 kxWorld* w = game.world();
                 if (!w || i >= walks.size()) return;
-                if (!w->is_game_running()) {
-                    if (frame % 8 <= 1) game.queue_event(kxtest::key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
-                    return;
-                }
+                if (game.enter_until_running(frame)) return;
                 kxWorldRunner& r = w->get_runner();
                 kxWorldHero* hero = r.get_first_hero();
                 const Walk& walk = walks[i];
@@ -249,10 +246,7 @@ protected:
         game.on_poll = [&](int frame) {
             kxWorld* w = game.world();
             if (!w) return;
-            if (!w->is_game_running()) {
-                if (frame % 8 <= 1) game.queue_event(kxtest::key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
-                return;
-            }
+            if (game.enter_until_running(frame)) return;
             kxWorldRunner& r = w->get_runner();
             kxWorldRoom* current = r.get_current_room();
             if (watched < 0 && (!r.is_free_play() || !current || current->get_id() != room.id)) return;

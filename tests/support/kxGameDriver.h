@@ -89,6 +89,14 @@ public:
     }
 
     kxWorld* world() const { return manager ? manager->get_play_state()->get_world() : nullptr; }
+    // For an on_poll that starts from the title menu: while no game runs, Enter goes down and
+    // up every 8 frames and the answer is true (the frame is the menu's, not the test's).
+    bool enter_until_running(int frame) {
+        kxWorld* w = world();
+        if (!w || w->is_game_running()) return false;
+        if (frame % 8 <= 1) this->queue_event(key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
+        return true;
+    }
     int get_frame() const { return frame; }
     // The first record from that frame on in which the test holds, null when none does.
     const GameRecord* find(const std::function<bool(const GameRecord&)>& test, int from = 0) const {

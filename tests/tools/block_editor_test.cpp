@@ -1372,10 +1372,7 @@ TEST(BlockEditorShippedLevels, EveryLevelDrawsAsItselfInTheGame) {
     game.on_poll = [&](int frame) {
         kxWorld* w = game.world();
         if (!w) return;
-        if (!w->is_game_running()) {
-            if (frame % 8 <= 1) game.queue_event(kxtest::key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
-            return;
-        }
+        if (game.enter_until_running(frame)) return;
         kxWorldRoom* room = w->get_runner().get_current_room();
         if (!room || room->get_id() != 1 || checked > 0) return;
         const kxPair origin = room->get_tiles().get_grid_bounds().top_left;
