@@ -244,9 +244,8 @@ void kxFolderControl::get_folder_part(kxString& out, const char* path) {
     for (size_t i = 0; i < p.size(); ++i) {
         if (is_separator(p[i])) end = i + 1;
     }
+    // a bare name lies in the current folder: its folder part is empty, not the root
     out = p.substr(0, end).c_str();
-    const int last = out.get_last_char();
-    if (last != '/' && last != '\\') out += "/";
 }
 
 void kxFolderControl::simplify_path(kxString& path) { path = simplified(path.c_str()).c_str(); }

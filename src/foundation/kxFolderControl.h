@@ -52,7 +52,7 @@ public:
     // "music/town.ogg" gives folder "music", name "town", extension ".ogg". A path without
     // any '.' is all extension.
     static void split_path(const char* path, kxString& folder, kxString& name, kxString& extension);
-    // The path up to and including its last separator, with "/" appended when missing.
+    // The path up to and including its last separator; empty (the current folder) for a bare name.
     static void get_folder_part(kxString& out, const char* path);
     // Trims blanks, drops "." and empty parts, lets ".." remove the part before it.
     static void simplify_path(kxString& path);

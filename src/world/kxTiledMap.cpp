@@ -65,19 +65,12 @@ bool is_file(const char* path) {
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The folder that the relative names in a file start from: its folder part, and the current
-// folder (empty) for a bare name, which the folder part would make the root.
-kxString folder_beside(const char* path) {
-    kxString folder;
-    if (path && (strchr(path, '/') || strchr(path, '\\'))) kxFolderControl::get_folder_part(folder, path);
-    return folder;
-}
-
 // The picture a tileset's tiles come from: the rooms draw from their area's atlas, but the
 // editors and Tiled itself take the tileset's own image. One line when an image it names (the
 // tileset's, or a collection's one per tile) is not there beside it, naming the first.
 void check_tileset_images(kxTiledSet& set, const char* set_file) {
-    const kxString folder = folder_beside(set_file);
+    kxString folder;
+    kxFolderControl::get_folder_part(folder, set_file);
     kxString wanted;
     int missing = 0;
     const auto check = [&](const kxTiledImage& image) {
@@ -472,7 +465,8 @@ void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
             child.read_int("firstgid", first_gid);
             set->set_first_gid(first_gid);
             if (child.has_attribute("source")) {
-                kxString set_path = folder_beside(path);
+                kxString set_path;
+                kxFolderControl::get_folder_part(set_path, path);
                 set_path += child.get_string("source");
                 kxFolderControl::simplify_path(set_path);
                 kxXmlDocument set_doc;

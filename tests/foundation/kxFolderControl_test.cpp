@@ -138,8 +138,8 @@ TEST(kxFolderControl, GetFolderPart) {
         const char* path;
         const char* folder;
     } cases[] = {
-        {"Maps/area/room.tmx", "Maps/area/"}, {"Maps/", "Maps/"}, {"room.tmx", "/"},
-        {"a\\b", "a\\"}, {"", "/"},
+        {"Maps/area/room.tmx", "Maps/area/"}, {"Maps/", "Maps/"}, {"room.tmx", ""},
+        {"a\\b", "a\\"}, {"", ""}, {"/room.tmx", "/"},
     };
     for (const auto& c : cases) {
         kxString out;

@@ -296,6 +296,30 @@ TEST_F(Writer, UpdateAddsTheTemplateTilesAfterTheMapsOwnTilesets) {
     }
 }
 
+// A map named without a folder lies in the current one: its tilesets are counted from the folder
+// above it, not from the root, both for a new map and for an update.
+TEST_F(Writer, AMapGivenByItsBareNameCountsTheTilesetsBesideIt) {
+    Room r(bases);
+    small_room(r);
+    r.build();
+    const fs::path was = fs::current_path();
+    fs::current_path(dir.file("Maps/room"));
+    std::string out;
+    const bool wrote = write(*r.tiles, "room.tmx", &out);
+    bool updated = false;
+    out += kxtest::capture_stdout([&] { updated = writer.update_map(*r.tiles, *r.tiles, "room.tmx", "template_tiles.tsx"); });
+    fs::current_path(was);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(wrote);
+    EXPECT_TRUE(updated);
+    kxXmlDocument doc;
+    ASSERT_TRUE(doc.read_file(dir.file("Maps/room/room.tmx").c_str()));
+    std::vector<int> first_gids;
+    for (kxXmlNode t = doc.get_root("map").get_child("tileset"); t.is_valid(); t = t.get_next("tileset"))
+        first_gids.push_back(t.get_int("firstgid"));
+    EXPECT_EQ(first_gids, (std::vector<int>{1, 2305, 2315, 2315}));
+}
+
 // Template tiles too few for the ids: one line, and nothing is written, new map or update.
 TEST_F(Writer, IdsPastTheTemplateTilesWriteNothing) {
     Room r(bases);
