@@ -317,17 +317,6 @@ void kxGameProgress::serialize(kxBinaryFile& file) {
     if (reading) relink_quests();
 }
 
-namespace {
-// A save's bounds: what play reaches in a long game, with room for the sums scripts make.
-const int max_hearts = 99;
-const int last_time_of_day = 3;       // morning to night
-const int max_day = 1000000;          // some 2,700 years of play; the weekday stays 0 to 6
-const int max_saved_id = 999999;      // rooms, objects, portals, beacons and animations
-const int max_stat = 1000000;         // strength to karma, and the spare value
-const int max_money = 999999999;      // nine digits; none owed
-
-}  // namespace
-
 void kxGameProgress::check_saved_ranges() {
     kxDataRange save("save");
     save.clamp("play timer", play_timer, 0, INT_MAX);

@@ -16,17 +16,23 @@
 
 namespace {
 
-int wrap_add(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-
 kxSoundEngine* sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
 
-// The five stats by the word's ending, null for another word.
-int* find_stat(kxGameProgress& p, const char* stat, int n) {
-    if (kx_script_text_is(stat, n, "strength")) return &p.strength;
-    if (kx_script_text_is(stat, n, "agility")) return &p.agility;
-    if (kx_script_text_is(stat, n, "intelligence")) return &p.intelligence;
-    if (kx_script_text_is(stat, n, "charisma")) return &p.charisma;
-    if (kx_script_text_is(stat, n, "karma")) return &p.karma;
+// The five stats by the word's ending, null for another word; named is the stat's name.
+int* find_stat(kxGameProgress& p, const char* stat, int n, const char** named = nullptr) {
+    static const struct {
+        const char* name;
+        int kxGameProgress::*field;
+    } stats[] = {{"strength", &kxGameProgress::strength},
+                 {"agility", &kxGameProgress::agility},
+                 {"intelligence", &kxGameProgress::intelligence},
+                 {"charisma", &kxGameProgress::charisma},
+                 {"karma", &kxGameProgress::karma}};
+    for (const auto& s : stats) {
+        if (n != static_cast<int>(strlen(s.name)) || memcmp(stat, s.name, static_cast<size_t>(n)) != 0) continue;
+        if (named) *named = s.name;
+        return &(p.*s.field);
+    }
     return nullptr;
 }
 
@@ -208,21 +214,21 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
     const char* what = w + 4;
     const int wl = name.get_length() - 4;
     if (set || add) {
-        if (int* stat = find_stat(p, what, wl)) {
-            const int v = value_arg(args, 0);
-            *stat = set ? v : wrap_add(*stat, v);
+        // the new value (a sum in 64 bits) is held to what a save keeps
+        const char* stat_name = nullptr;
+        if (int* stat = find_stat(p, what, wl, &stat_name)) {
+            const long long v = value_arg(args, 0);
+            *stat = bounded(set ? v : *stat + v, -kxGameProgress::max_stat, kxGameProgress::max_stat, name, stat_name);
             return;
         }
         if (kx_script_text_is(what, wl, "money")) {
-            const int v = value_arg(args, 0);
-            if (set) p.set_money(v);
-            else p.add_money(v);
+            const long long v = value_arg(args, 0);
+            p.set_money(bounded(set ? v : p.get_money() + v, 0, kxGameProgress::max_money, name, "money"));
             return;
         }
         if (kx_script_text_is(what, wl, "day")) {
-            const int v = value_arg(args, 0);
-            if (set) p.set_day(v);
-            else p.add_day(v);
+            const long long v = value_arg(args, 0);
+            p.set_day(bounded(set ? v : p.get_day() + v, 0, kxGameProgress::max_day, name, "day"));
             return;
         }
         if (kx_script_text_is(what, wl, "variable") || kx_script_text_is(what, wl, "relationship")) {
@@ -240,6 +246,8 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         }
         if (kx_script_text_is(what, wl, "item")) {
             const int id = value_arg(args, 0);
+            const kxWorldDatabase* db = p.get_world_database();
+            if (db && !names_one(db->has_item(id), id, name, "item", "items")) return;
             if (set) p.set_item(id, value_arg(args, 1));
             else p.add_item(id, args.get_count() >= 2 ? value_arg(args, 1) : 1);
             return;
@@ -247,7 +255,10 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
     }
     if (!set) {
         if (kx_script_text_is(w, name.get_length(), "begin_quest")) {
-            p.begin_quest(value_arg(args, 0));
+            const int id = value_arg(args, 0);
+            const kxWorldDatabase* db = p.get_world_database();
+            if (db && !names_one(db->has_quest(id), id, name, "quest", "quests")) return;
+            p.begin_quest(id);
         } else if (kx_script_text_is(w, name.get_length(), "complete_quest_status")) {
             const int quest = value_arg(args, 0);
             p.complete_quest_status(quest, value_arg(args, 1));
@@ -255,7 +266,7 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         return;
     }
     if (kx_script_text_is(what, wl, "time")) {
-        p.set_time(value_arg(args, 0));
+        p.set_time(bounded(value_arg(args, 0), 0, kxGameProgress::last_time_of_day, name, "time of day"));
         return;
     }
     const int field = find_object_field(what, wl);
@@ -402,6 +413,7 @@ kxScriptRequest* kxScriptRunner::request_command(const kxString& name, const kxS
     if (dialogue_word || selection_word || bubble_word || info_word || movement_word) {
         const kxScriptObject* o = current->find_object(args.get_count() > 0 ? args[0].get_chars() : "");
         if (!o) return nullptr;
+        check_indices(*o, name);
         if (dialogue_word) {
             dialogue.read_arguments(*o);
             return &dialogue;
@@ -427,10 +439,10 @@ kxScriptRequest* kxScriptRunner::request_command(const kxString& name, const kxS
         plain.second = value_arg(args, 1);
     } else if (strcmp(w, "fade_in") == 0) {
         plain.kind = kxScriptRequest::FADE_IN;
-        plain.third = value_arg(args, 0);
+        plain.third = bounded(value_arg(args, 0), 0, max_fade_frames, name, "frames");
     } else if (strcmp(w, "fade_out") == 0) {
         plain.kind = kxScriptRequest::FADE_OUT;
-        plain.third = value_arg(args, 0);
+        plain.third = bounded(value_arg(args, 0), 0, max_fade_frames, name, "frames");
     } else if (strcmp(w, "minigame") == 0) {
         plain.kind = kxScriptRequest::MINIGAME;
         plain.first = value_arg(args, 0);
@@ -438,8 +450,11 @@ kxScriptRequest* kxScriptRunner::request_command(const kxString& name, const kxS
         plain.kind = kxScriptRequest::COMPUTER;
         plain.first = value_arg(args, 0);
     } else if (strcmp(w, "shop") == 0) {
+        const int id = value_arg(args, 0);
+        const kxWorldDatabase* db = progress ? progress->get_world_database() : nullptr;
+        if (db && !names_one(db->has_shop(id), id, name, "shop", "shops")) return nullptr;
         plain.kind = kxScriptRequest::SHOP;
-        plain.first = value_arg(args, 0);
+        plain.first = id;
     } else if (strcmp(w, "quit") == 0) {
         plain.kind = kxScriptRequest::QUIT;
     } else if (strcmp(w, "enter_portal") == 0) {

@@ -17,6 +17,8 @@ const char* const white_space = "\n\t\v\r\f ";
 
 bool is_operator(int c) { return c == '<' || c == '=' || c == '>' || c == '!'; }
 
+bool is_blank(char c) { return c != 0 && strchr(white_space, c); }
+
 bool begins_with_any(const kxString& s, const char* const* prefixes, int n) {
     for (int i = 0; i < n; ++i)
         if (s.begins_with(prefixes[i])) return true;
@@ -367,6 +369,21 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
         const void* end = memchr(start, '\n', length - at);
         const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - start) : length - at;
         at += n + 1;
+        // a line no window or call could use is not worked on: its script is left out
+        if (n > static_cast<size_t>(max_line_bytes) && current >= 0) {
+            if (!faulty)
+                kxDataReport::print("ERROR %s: script %s %d holds a line of %zu bytes, more than %d, left out\n", source,
+                                    scripts[current].name.get_chars(), scripts[current].id, n, max_line_bytes);
+            faulty = true;
+            // a brace opening or closing it still counts, so that no second line follows
+            const char* b = start;
+            const char* e = start + n;
+            while (b < e && is_blank(*b)) ++b;
+            while (e > b && is_blank(e[-1])) --e;
+            if (b < e && *b == '}') --depth;
+            if (e - b > 1 && e[-1] == '{') ++depth;
+            continue;
+        }
         // a NUL ends the line's text
         const void* nul = memchr(start, 0, n);
         line.set_chars(start, static_cast<int>(nul ? static_cast<const char*>(nul) - start : static_cast<ptrdiff_t>(n)));
@@ -386,6 +403,7 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             current = scripts.get_count();
             kxScript* script = scripts.alloc();
             script->lines.clear();
+            script->source = source;
             script->name = parts.get_count() > 0 ? parts[0] : kxString();
             script->name.trim("\"");
             script->id = 0;
@@ -451,9 +469,13 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
     }
     if (current >= 0) end_script(false);
     if (headers == 0) kxDataReport::print("ERROR script: no script in %.256s\n", source);
-    // calls by literal id that no script of the list answers
+    // ids an earlier script of the list has, and calls by literal id that no script answers
     for (int i = first; i < scripts.get_count(); ++i) {
         const kxScript& s = scripts[i];
+        const kxScript* first_with_id = get_script(s.id);
+        if (first_with_id != &s)
+            kxDataReport::print("ERROR %s: script %s %d has the id of script %s, which answers for it\n", source,
+                                s.name.get_chars(), s.id, first_with_id->name.get_chars());
         for (const kxString& l : s.lines) {
             const int id = called_script_id(l);
             if (id >= 0 && !get_script(id)) {
@@ -493,6 +515,7 @@ void kxScript::serialize(kxBinaryFile& file) {
 void kxScript::serialize(kxBinaryFile& file, int& line_budget) {
     file.serialize_int(id);
     file.serialize_string(name);
+    if (file.is_reading()) source = file.get_path();
     if (file.is_writing()) {
         int n = lines.get_count();
         file.serialize_count(n, min_stored_line);

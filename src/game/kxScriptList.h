@@ -21,6 +21,9 @@ public:
     int id = 0;
     kxString name;
     kxScriptLineList lines;
+    // The file it was read from (a script file or a cache), named in the lines about its faults;
+    // not stored in the cache.
+    kxString source;
 
     // id, name, line count, lines; reading keeps at most max_lines of them.
     void serialize(kxBinaryFile& file);
@@ -43,12 +46,15 @@ public:
     // and the rest of it is not read.
     static constexpr int max_scripts = 4096;
     static constexpr int max_lines = 1 << 18;
+    // A line longer than any window or call needs: its script is left out with one line.
+    static constexpr int max_line_bytes = 16384;
 
     // Appends the scripts of a text file; "Can't open script file: <path>" when it cannot be read.
     // A script that is cut (no "};" before the end of the file), never opens, has unbalanced
-    // braces, a negative id or one no int holds, or a number in its lines that no int holds is
-    // left out with one line naming it and the file; a file without any script gets one line
-    // too, and so does a do_script call by a literal id that no script of the list answers.
+    // braces, a negative id or one no int holds, a number in its lines that no int holds, or a
+    // line of more than max_line_bytes is left out with one line naming it and the file; a file
+    // without any script gets one line too, and so do a do_script call by a literal id that no
+    // script of the list answers and a script whose id an earlier one of the list has.
     void load_file(const char* path);
     // The same for text held in memory; source names it in the lines.
     void load_text(const char* text, size_t length, const char* source = nullptr);

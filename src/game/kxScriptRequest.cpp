@@ -115,7 +115,7 @@ void kxScriptMovementRequest::read_arguments(const kxScriptObject& o) {
     mover_count = 0;
     if (o.has("type")) movers[mover_count++].read(o, "");
     char prefix[24], key[40];
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < max_read_movers; ++i) {
         snprintf(prefix, sizeof prefix, "mover[%d].", i);
         if (o.has(key_of(key, sizeof key, prefix, "type"))) movers[mover_count++].read(o, prefix);
     }

@@ -143,7 +143,9 @@ public:
 
 class kxScriptMovementRequest : public kxScriptRequest {
 public:
-    static const int max_movers = 9;
+    // the mover of the keys without an index, then mover[0] to mover[7]
+    static const int max_read_movers = 8;
+    static const int max_movers = 1 + max_read_movers;
     kxScriptMovementRequest() : kxScriptRequest(MOVEMENT) {}
     kxScriptMover movers[max_movers];
     int mover_count = 0;

@@ -1,8 +1,11 @@
 #include "game/kxScriptRunner.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
 #include "game/kxScriptList.h"
@@ -42,15 +45,32 @@ kxMessageLimit& error_limit(const char* key) {
     return limits[0].limit;  // more messages than slots: they share the first one's
 }
 
+// The limits of the lines about a script's values, one per command and what.
+kxMessageLimit& value_limit(const std::string& key) {
+    static struct {
+        std::string key;
+        kxMessageLimit limit;
+    } limits[64];
+    for (auto& l : limits) {
+        if (l.key == key) return l.limit;
+        if (l.key.empty()) {
+            l.key = key;
+            return l.limit;
+        }
+    }
+    return limits[0].limit;
+}
+
 // text already holds the whole message; its line end (some messages carry one) is not doubled
-void print_script_error(const char* key, const kxString& text) {
-    kxMessageLimit& limit = error_limit(key);
+void print_limited(kxMessageLimit& limit, const kxString& text) {
     if (!limit.allow()) return;
     const int n = text.get_length();
     const bool ends = n > 0 && text[n - 1] == '\n';
     printf("%.*s\n", ends ? n - 1 : n, text.get_chars());
     limit.report_dropped();
 }
+
+void print_script_error(const char* key, const kxString& text) { print_limited(error_limit(key), text); }
 
 }  // namespace
 
@@ -606,6 +626,65 @@ bool kxScriptRunner::call_sub_script(const kxString& token) {
     level.base = s;
     position = 0;
     return true;
+}
+
+// ---------------------------------------------------------------- values from the script
+
+void kxScriptRunner::report(const kxString& command, const char* what, const char* format, ...) {
+    const kxScript* script = depth > 0 ? levels[depth - 1].script : nullptr;
+    va_list args;
+    va_start(args, format);
+    const std::string body = kxDataReport::format(format, args);
+    va_end(args);
+    std::string text = "ERROR ";
+    if (script) {
+        text += script->source.is_empty() ? "script" : kxDataReport::shown(script->source.get_chars());
+        text += ": script " + kxDataReport::shown(script->name.get_chars()) + " " + std::to_string(script->id);
+    } else {
+        text += "script";
+    }
+    text += ": " + body;
+    kxDebugConsole::log(text.c_str());
+    print_limited(value_limit(std::string(command.get_chars()) + " " + what), kxString(text.c_str()));
+}
+
+int kxScriptRunner::bounded(long long v, int lo, int hi, const kxString& command, const char* what) {
+    if (v >= lo && v <= hi) return static_cast<int>(v);
+    const int bound = v < lo ? lo : hi;
+    report(command, what, "%s %s %lld lies outside %d to %d, %d used", command.get_chars(), what, v, lo, hi, bound);
+    return bound;
+}
+
+bool kxScriptRunner::within(int v, int lo, int hi, const kxString& command, const char* what) {
+    if (v >= lo && v <= hi) return true;
+    report(command, what, "%s %s %d lies outside %d to %d, skipped", command.get_chars(), what, v, lo, hi);
+    return false;
+}
+
+bool kxScriptRunner::names_one(bool found, int v, const kxString& command, const char* what, const char* things) {
+    if (!found) report(command, what, "%s %s %d is none of the game's %s, skipped", command.get_chars(), what, v, things);
+    return found;
+}
+
+void kxScriptRunner::check_indices(const kxScriptObject& o, const kxString& command) {
+    static const struct {
+        const char* list;
+        int length;
+        const char* what;
+        int count;
+    } lists[] = {{"dynamic", 7, "dynamic index", kxScriptDialogueRequest::max_groups},
+                 {"sprite", 6, "sprite index", kxScriptDialogueGroup::max_sprites},
+                 {"mover", 5, "mover index", kxScriptMovementRequest::max_read_movers}};
+    for (int i = 0; i < o.get_pair_count(); ++i) {
+        const char* key = o.get_pair(i).key.get_chars();
+        for (const char* open = strchr(key, '['); open; open = strchr(open + 1, '[')) {
+            const char* start = open;
+            while (start > key && start[-1] != '.') --start;
+            for (const auto& l : lists)
+                if (open - start == l.length && memcmp(start, l.list, static_cast<size_t>(l.length)) == 0)
+                    within(kx_script_leading_int(open + 1), 0, l.count - 1, command, l.what);
+        }
+    }
 }
 
 bool kxScriptRunner::has_room(const char* word) {

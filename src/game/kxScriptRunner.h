@@ -25,6 +25,8 @@ public:
     static const int max_depth = 4;
     // Lines one step may run before the script is ended (a loop that never ends).
     static const int default_line_budget = 1000000;
+    // The longest fade a script may ask for: a minute.
+    static const int max_fade_frames = 3600;
 
     kxScriptRunner();
     kxScriptRunner(const kxScriptRunner&) = delete;
@@ -102,6 +104,20 @@ private:
     kxScriptRequest* request_command(const kxString& name, const kxStringList& args);
     int value_arg(const kxStringList& args, int i);
     const char* name_arg(const kxStringList& args, int i, kxString& out);
+
+    // Values of the running script checked where they enter the game. Each fault is one line,
+    // "ERROR <file>: script <name> <id>: <command> <what> <value> ...", at most once a second
+    // for each command and what.
+    // v held to lo..hi: "... lies outside <lo> to <hi>, <bound> used" and the nearest bound.
+    int bounded(long long v, int lo, int hi, const kxString& command, const char* what);
+    // v within lo..hi; otherwise "... lies outside <lo> to <hi>, skipped" and false.
+    bool within(int v, int lo, int hi, const kxString& command, const char* what);
+    // found, or "... is none of the game's <things>, skipped" and false.
+    bool names_one(bool found, int v, const kxString& command, const char* what, const char* things);
+    // The list indices in an Object's keys ("dynamic[<i>]", "sprite[<j>]", "mover[<k>]") that a
+    // request reads, each checked against its list; a key outside is not read.
+    void check_indices(const kxScriptObject& o, const kxString& command);
+    void report(const kxString& command, const char* what, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void end_script();
 
     kxDataListFixed<kxScriptScope, max_scopes> scopes;

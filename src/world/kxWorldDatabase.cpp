@@ -564,6 +564,18 @@ kxQuestData& kxWorldDatabase::get_quest_data(int id) {
     return quests[0];
 }
 
+bool kxWorldDatabase::has_quest(int id) const {
+    for (int i = 0; i < quest_count; ++i)
+        if (quests[i].get_id() == id) return true;
+    return false;
+}
+
+bool kxWorldDatabase::has_shop(int id) const {
+    for (int i = 0; i < shop_count; ++i)
+        if (shops[i].get_id() == id) return true;
+    return false;
+}
+
 kxShopData& kxWorldDatabase::get_shop_data(int id) {
     for (int i = 0; i < shop_count; ++i)
         if (shops[i].get_id() == id) return shops[i];

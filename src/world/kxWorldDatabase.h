@@ -108,6 +108,9 @@ public:
     kxItemData& get_item_data_by_name(const char* name);
     kxQuestData& get_quest_data(int id);
     kxShopData& get_shop_data(int id);
+    // Whether a quest or shop has that id (the look-ups above answer the first for any other).
+    bool has_quest(int id) const;
+    bool has_shop(int id) const;
     // "ERROR can't find lighting pack with id :<id> returning first one." when missing (at
     // most once a second).
     const kxLightingPack& get_lighting_pack(int id) const;

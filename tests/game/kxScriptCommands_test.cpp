@@ -36,10 +36,11 @@ TEST_F(Commands, StatsMoneyTimeAndDay) {
     EXPECT_EQ(var("m"), 45);
     EXPECT_EQ(var("d"), 7);
     EXPECT_EQ(var("w"), 0);
-    EXPECT_EQ(var("t"), 99);
+    EXPECT_EQ(var("t"), 3);  // held to the times of day a save keeps, with a line
+    // sums are held to what a save keeps too, rather than wrapping round
     run("set_money(2147483647)\nadd_money(1)\nint m = get_money()\nset_strength(2147483647)\nadd_strength(1)");
-    EXPECT_EQ(var("m"), -2147483647 - 1);
-    EXPECT_EQ(progress->strength, -2147483647 - 1);
+    EXPECT_EQ(var("m"), kxGameProgress::max_money);
+    EXPECT_EQ(progress->strength, kxGameProgress::max_stat);
 }
 
 TEST_F(Commands, VariablesRelationshipsItemsAndQuests) {

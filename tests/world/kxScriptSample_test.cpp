@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "game/kxScriptList.h"
 #include "game/kxScriptRunner.h"
 #include "game/kxWorldEventList.h"
+#include "foundation/kxMessageLimit.h"
 #include "gui/kxDebugConsole.h"
 #include "support/kxWorldFixture.h"
 #include "world/kxWorldArea.h"
@@ -197,6 +200,121 @@ TEST_F(SampleScripts, TheGirlsGreetingAndTheGardenersNight) {
     EXPECT_EQ(p.get_time(), 0);
     EXPECT_EQ(talk(girl), Lines{"The street is lovely when the lamps are lit."});
     EXPECT_EQ(console->get_line_count(), 0);
+}
+
+// A damaged copy of the street's scripts, run on the sample world: every fault gives one line
+// naming the file and the script, and play goes on with a neutral value (a bound, or the
+// command skipped). The loader leaves out a script with a line no window could use.
+TEST_F(SampleScripts, DamagedScriptsNameTheirFileOnceAndTakeANeutralValue) {
+    kxGameProgress& p = world.progress;
+    std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+    auto street = new_room();
+    kxtest::capture_stdout([&] {
+        area->load_xml(&database->get_area_of_room(1));
+        area->load_room(1, street.get());
+    });
+    kxWorldRoomScript link(street.get());
+    const std::string sample = kxtest::read_file(kxtest::source_dir() + "/Data/Maps/street/street_scripts.hpp");
+    const std::string file = dir.file("street_scripts.hpp");
+    const std::string at = "ERROR " + file + ": script damaged 9: ";
+    using Requests = std::vector<kxScriptRequest*>;
+    const std::string long_text(200000, 'x');
+    // a 1 MB condition that opens a block
+    std::string long_if = "if(a==1";
+    while (long_if.size() < 1000000) long_if += " && a==1";
+    long_if += ") {";
+    const struct Case {
+        const char* what;
+        std::string body;  // of script damaged 9, appended to the street's scripts
+        std::vector<std::string> lines;
+        std::function<void(const Requests&)> check;
+    } cases[] = {
+        {"money and a fade", "set_money(-5);\nint a = get_money();\nadd_money(2147483647);\ndo_fade_out(-1);",
+         {at + "set_money money -5 lies outside 0 to 999999999, 0 used",
+          at + "add_money money 2147483647 lies outside 0 to 999999999, 999999999 used",
+          at + "do_fade_out frames -1 lies outside 0 to 3600, 0 used"},
+         [&](const Requests& r) {
+             EXPECT_EQ(runner->get_current_scope()->get_int_value("a"), 0);
+             EXPECT_EQ(p.get_money(), 999999999);
+             ASSERT_EQ(r.size(), 1u);
+             EXPECT_EQ(static_cast<kxScriptPlainRequest*>(r[0])->third, 0);
+         }},
+        {"days, time and stats",
+         "set_day(-1);\nadd_day(2147483647);\nset_time(7);\nset_strength(2147483647);\nadd_karma(-2147483647);",
+         {at + "set_day day -1 lies outside 0 to 1000000, 0 used",
+          at + "add_day day 2147483647 lies outside 0 to 1000000, 1000000 used",
+          at + "set_time time of day 7 lies outside 0 to 3, 3 used",
+          at + "set_strength strength 2147483647 lies outside -1000000 to 1000000, 1000000 used",
+          at + "add_karma karma -2147483647 lies outside -1000000 to 1000000, -1000000 used"},
+         [&](const Requests&) {
+             EXPECT_EQ(p.get_day(), 1000000);
+             EXPECT_EQ(p.get_time(), 3);
+             EXPECT_EQ(p.strength, 1000000);
+             EXPECT_EQ(p.karma, -1000000);
+         }},
+        {"ids of nothing", "set_item(99999, 1);\nadd_item(-1);\nbegin_quest(99999);\ndo_shop(99999);",
+         {at + "set_item item 99999 is none of the game's items, skipped",
+          at + "add_item item -1 is none of the game's items, skipped",
+          at + "begin_quest quest 99999 is none of the game's quests, skipped",
+          at + "do_shop shop 99999 is none of the game's shops, skipped"},
+         [&](const Requests& r) {
+             EXPECT_TRUE(r.empty());
+             EXPECT_EQ(p.get_inventory_count(), 0);
+             EXPECT_EQ(p.get_quest_state_count(), 0);
+         }},
+        {"a fade", "do_fade_in(2147483647);", {at + "do_fade_in frames 2147483647 lies outside 0 to 3600, 3600 used"},
+         [&](const Requests& r) {
+             ASSERT_EQ(r.size(), 1u);
+             EXPECT_EQ(static_cast<kxScriptPlainRequest*>(r[0])->third, 3600);
+         }},
+        {"indices", "Object d;\nd.text = \"x\";\nd.dynamic[99999].name = \"baker\";\nd.dynamic[0].name = \"baker\";\n"
+                    "d.dynamic[0].sprite[-1].name = \"baker_normal\";\ndo_dialogue(d);\nObject m;\nm.mover[8].type = \"turn\";\n"
+                    "do_movement(m);",
+         {at + "do_dialogue dynamic index 99999 lies outside 0 to 7, skipped",
+          at + "do_dialogue sprite index -1 lies outside 0 to 7, skipped",
+          at + "do_movement mover index 8 lies outside 0 to 7, skipped"},
+         [&](const Requests& r) {
+             ASSERT_EQ(r.size(), 2u);
+             EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r[0])->group_count, 1);
+             EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r[0])->groups[0].sprite_count, 0);
+             EXPECT_EQ(static_cast<kxScriptMovementRequest*>(r[1])->mover_count, 0);
+         }},
+        {"a 1 MB line", "int a = 1;\n" + long_if + "\nset_money(7);\n}\nset_money(7);",
+         {"ERROR " + file + ": script damaged 9 holds a line of " + std::to_string(long_if.size()) +
+          " bytes, more than 16384, left out"},
+         [&](const Requests&) { EXPECT_EQ(p.get_money(), 0); }},
+        {"200 KB strings", "Object d;\nd.name = \"" + long_text + "\";\nd.text = \"" + long_text + "\";\ndo_dialogue(d);",
+         {"ERROR " + file + ": script damaged 9 holds a line of " + std::to_string(long_text.size() + 12) +
+          " bytes, more than 16384, left out"},
+         [&](const Requests& r) { EXPECT_TRUE(r.empty()); }},
+        {"every id 2147483647", "",
+         {"ERROR " + file + ": script talk_baker 2147483647 has the id of script enter, which answers for it",
+          "ERROR " + file + ": script talk_girl 2147483647 has the id of script enter, which answers for it",
+          "ERROR " + file + ": script talk_gardener 2147483647 has the id of script enter, which answers for it",
+          "ERROR script: script talk_gardener 2147483647 in " + file + " calls do_script(5), which is no script of its list",
+          "ERROR " + file + ": script wait_for_hour 2147483647 has the id of script enter, which answers for it",
+          "ERROR " + file + ": script damaged 2147483647 has the id of script enter, which answers for it"},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = sample + "\nscript damaged 9 {\n" + c.body + "\n};\n";
+        if (!c.check) text = std::regex_replace(text, std::regex("(script \\w+) [0-9]+ \\{"), "$1 2147483647 {");
+        ASSERT_TRUE(kxtest::write_file(file, text));
+        p.reset();
+        kxMessageLimit::forget_all();
+        std::unique_ptr<kxScriptList> list(new kxScriptList);
+        Requests requests;
+        const std::string out = kxtest::capture_stdout([&] {
+            list->load_file(file.c_str());
+            runner->start(&p, link.get(), list->get_script(9));
+            for (kxScriptRequest* r = runner->step(0); r; r = runner->step(0)) requests.push_back(r);
+        });
+        std::string expected;
+        for (const std::string& l : c.lines) expected += l + "\n";
+        EXPECT_EQ(out, expected);
+        if (c.check) c.check(requests);
+    }
 }
 
 }  // namespace
