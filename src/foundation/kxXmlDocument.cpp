@@ -6,7 +6,7 @@
 #include "foundation/kxAtomicFile.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFileCheck.h"
-#include "foundation/kxTextScan.h"
+#include "foundation/kxXmlText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,151 +42,6 @@ static void report_parse_error(const char* message) {
 }
 
 void rapidxml::parse_error_handler(const char* what, void*) { report_parse_error(what); }
-
-// ---- nesting guard ----
-// The parser recurses once per open element, so a hostile file could run it out of stack.
-// This walks the text along the parser's own grammar (the parse flags above) and measures the
-// depth it would reach; where the text breaks the grammar it stops, because the parser will
-// stop there too.
-
-namespace {
-
-// Character classes of the parser's grammar, one table look-up per character.
-enum : unsigned char { SPACE = 1, NAME = 2, ATTRIBUTE_NAME = 4 };
-
-struct CharClasses {
-    unsigned char of[256];
-    CharClasses() {
-        for (int c = 0; c < 256; ++c) {
-            const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-            const bool name = c != 0 && !space && c != '/' && c != '>' && c != '?';
-            const bool attribute = name && c != '<' && c != '=' && c != '!';
-            of[c] = static_cast<unsigned char>((space ? SPACE : 0) | (name ? NAME : 0) | (attribute ? ATTRIBUTE_NAME : 0));
-        }
-    }
-};
-const CharClasses char_classes;
-
-inline bool is(char c, unsigned char cls) { return (char_classes.of[static_cast<unsigned char>(c)] & cls) != 0; }
-inline bool is_space(char c) { return is(c, SPACE); }
-
-inline const char* skip(const char* t, unsigned char cls) {
-    while (is(*t, cls)) ++t;
-    return t;
-}
-inline const char* skip_spaces(const char* t) { return skip(t, SPACE); }
-
-// Attributes of a start tag or declaration; null where the grammar breaks. Each one found adds
-// to nodes. The text ends at end.
-inline const char* skip_attributes(const char* t, const char* end, long long& nodes) {
-    while (is(*t, ATTRIBUTE_NAME)) {
-        t = skip_spaces(skip(t, ATTRIBUTE_NAME));
-        if (*t != '=') return nullptr;
-        t = skip_spaces(t + 1);
-        const char quote = *t;
-        if (quote != '\'' && quote != '"') return nullptr;
-        t = kxTextScan::find_before_nul(t + 1, end, quote);
-        if (!t) return nullptr;
-        t = skip_spaces(t + 1);
-        ++nodes;
-    }
-    return t;
-}
-
-bool starts_with(const char* t, const char* prefix) { return strncmp(t, prefix, strlen(prefix)) == 0; }
-
-// What the parser would build from the text: the deepest element nesting and the number of
-// nodes (elements, attributes and declarations). The walk stops once either passes its limit,
-// so the results are then only known to lie beyond it.
-struct TextShape {
-    int depth = 0;
-    long long nodes = 0;
-};
-
-TextShape measure_text(const char* t, const char* end, int depth_limit, long long node_limit) {
-    TextShape shape;
-    int depth = 0;
-    for (;;) {
-        if (shape.depth > depth_limit || shape.nodes > node_limit) return shape;
-        if (depth == 0) {
-            t = skip_spaces(t);
-            if (*t != '<') return shape;  // end of text, or text outside any element
-        } else {
-            t = skip_spaces(t);  // most gaps between tags are blanks
-            if (*t != '<') t = kxTextScan::find_before_nul(t, end, '<');
-            if (!t) return shape;
-        }
-        ++t;
-        if (depth > 0 && *t == '/') {  // closing tag
-            ++t;
-            t = skip_spaces(skip(t, NAME));
-            if (*t != '>') return shape;
-            ++t;
-            --depth;
-            continue;
-        }
-        if (*t == '?') {
-            ++t;
-            if ((t[0] == 'x' || t[0] == 'X') && (t[1] == 'm' || t[1] == 'M') && (t[2] == 'l' || t[2] == 'L') &&
-                is_space(t[3])) {
-                ++shape.nodes;
-                t = skip_attributes(skip_spaces(t + 4), end, shape.nodes);
-                if (!t || t[0] != '?' || t[1] != '>') return shape;
-                t += 2;
-            } else {
-                t = strstr(t, "?>");
-                if (!t) return shape;
-                t += 2;
-            }
-            continue;
-        }
-        if (*t == '!') {
-            if (starts_with(t, "!--")) {
-                t = strstr(t + 3, "-->");
-                if (!t) return shape;
-                t += 3;
-            } else if (starts_with(t, "![CDATA[")) {
-                t = strstr(t + 8, "]]>");
-                if (!t) return shape;
-                t += 3;
-            } else if (starts_with(t, "!DOCTYPE") && is_space(t[8])) {
-                t += 9;
-                while (*t != '>') {
-                    if (*t == 0) return shape;
-                    if (*t++ != '[') continue;
-                    for (int brackets = 1; brackets > 0; ++t) {
-                        if (*t == 0) return shape;
-                        if (*t == '[') ++brackets;
-                        if (*t == ']') --brackets;
-                    }
-                }
-                ++t;
-            } else {
-                t = strchr(t, '>');
-                if (!t) return shape;
-                ++t;
-            }
-            continue;
-        }
-        // start tag
-        const char* name = t;
-        t = skip(t, NAME);
-        if (t == name) return shape;
-        ++shape.nodes;
-        t = skip_attributes(skip_spaces(t), end, shape.nodes);
-        if (!t) return shape;
-        if (*t == '>') {
-            ++t;
-            if (++depth > shape.depth) shape.depth = depth;
-        } else if (t[0] == '/' && t[1] == '>') {
-            t += 2;
-        } else {
-            return shape;
-        }
-    }
-}
-
-}  // namespace
 
 // ---- document ----
 
@@ -241,7 +96,7 @@ bool kxXmlDocument::read_file(const char* path) {
         }
         return false;
     }
-    length = kxTextScan::join_lines(buffer.get(), buffer.get(), got);
+    length = got;
     // a handler may leave by an exception: the path is put back in any case
     struct NamePath {
         explicit NamePath(const char* p) { parsing_path = p; }
@@ -277,22 +132,15 @@ void kxXmlDocument::read_text(const char* text, size_t n) {
         buffer.reset(new char[n + 1]);
         capacity = n + 1;
     }
-    length = n > 0 ? kxTextScan::join_lines(buffer.get(), text, n) : 0;
+    if (n > 0) memcpy(buffer.get(), text, n);
+    length = n;
     parse_buffer("the text");
 }
 
-// Parses in place the lines joined in buffer[0 .. length-1] (a line break separates nothing).
+// Joins the lines of the text read into buffer[0 .. length-1] and parses it in place.
 bool kxXmlDocument::parse_buffer(const char* source) {
-    char* text = buffer.get();
-    // the last line may end in a carriage return without a line feed
-    if (length > 0 && text[length - 1] == '\r') --length;
-    text[length] = 0;
-
-    if (length >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
-        static_cast<unsigned char>(text[2]) == 0xBF) {
-        text += 3;
-    }
-    const TextShape shape = measure_text(text, buffer.get() + length, MAX_DEPTH, MAX_NODES);
+    const kxXmlTextShape shape = kx_xml_prepare_text(buffer.get(), length, MAX_DEPTH, MAX_NODES);
+    length = shape.length;
     if (shape.depth > MAX_DEPTH) report_parse_error("elements nested too deeply");
     if (shape.nodes > MAX_NODES) {
         // each node costs the parser a block of its pool: refused before any is made
@@ -301,6 +149,7 @@ bool kxXmlDocument::parse_buffer(const char* source) {
         buffer[0] = 0;
         return false;
     }
+    char* text = buffer.get() + shape.start;
     doc->parse<PARSE_FLAGS>(text);
     return true;
 }

@@ -9,8 +9,10 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "foundation/kxColor.h"
 #include "foundation/kxFixed.h"
@@ -26,6 +28,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "foundation/kxSpeedCurve.h"
 #include "foundation/kxString.h"
 #include "foundation/kxXmlDocument.h"
+#include "foundation/kxXmlText.h"
+#include "support/kxReferenceXmlText.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -565,6 +569,117 @@ TEST(kxXmlDocument, MoreThanAMillionNodesAreRefusedWithALine) {
     out = kxtest::capture_stdout([&] { parse(doc, past_limit); });
     EXPECT_EQ(out, "ERROR xml: more than 1048576 nodes in the text, not read\n");
     EXPECT_FALSE(doc.get_root().is_valid());
+}
+
+// ---- preparing the text ----
+
+namespace {
+
+// The text prepared in place against the reference's two passes: the same joined bytes, the same
+// depth and node count (also where the walk stops at a limit).
+testing::AssertionResult prepared_as_reference(const std::string& raw, int depth_limit, long long node_limit) {
+    std::vector<char> place(raw.begin(), raw.end());
+    place.push_back('#');  // the byte behind the text, which takes its end mark
+    const kxXmlTextShape got = kx_xml_prepare_text(place.data(), raw.size(), depth_limit, node_limit);
+    const kxtest::XmlTextShape want = kxtest::reference_xml_text(raw, depth_limit, node_limit);
+    std::string quoted;
+    for (char c : raw) quoted += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+    if (got.start > got.length || got.length > raw.size())
+        return testing::AssertionFailure() << "text " << quoted << ": start " << got.start << " length " << got.length;
+    const std::string joined(place.data() + got.start, got.length - got.start);
+    if (joined != want.text || place[got.length] != 0 || got.depth != want.depth || got.nodes != want.nodes)
+        return testing::AssertionFailure() << "text " << quoted << " limits " << depth_limit << "/" << node_limit
+                                           << ": depth " << got.depth << " (" << want.depth << "), nodes "
+                                           << got.nodes << " (" << want.nodes << "), joined "
+                                           << (joined == want.text ? "same" : "differs");
+    return testing::AssertionSuccess();
+}
+
+const int depth_limits[] = {kxXmlDocument::MAX_DEPTH, 0, 1, 2};
+const long long node_limits[] = {kxXmlDocument::MAX_NODES, 2, 4};
+
+}  // namespace
+
+// Every case as it is, cut after each byte, and with a line feed, a carriage return and both
+// put in at each place: inside names, values, comments and markers a break joins what it split.
+TEST(kxXmlText, PreparedAsTheTwoPassesPrepareIt) {
+    const std::string cases[] = {
+        "<?xml version=\"1.0\" encoding='utf-8'?>\n<map a=\"1\">\n <b x='>' y=\"/\"/>\n <c>text</c>\n</map>\n",
+        "<a><!-- <b> </a> --><c/></a>",
+        "<a><![CDATA[<b></a>]]><c></c></a>",
+        "<a x='></' y=\"'/>\"><b/></a>",
+        "<?pi some ?> <?xml?><a/>",
+        "<?XmL v='1' ?><a/><?xmlx?>",
+        "<!DOCTYPE a [<!ELEMENT a (b)> [x] ]><a><b/></a>",
+        "<!other stuff><a><!x></a>",
+        "<a\tb = 'c' d=\"e\" ><b/ ></a >",
+        "\xEF\xBB\xBF<a/>",
+        "<a>text < b</a>",
+        "<a></a> <b></b>",
+        "</a>",
+        "<a><b><c><d></d></c></b></a>",
+        "<a b='1' c='2' d='3'/><e f='4'/>",
+        "<a>\r\r\n</a>\r",
+        "<a/>\r\r",
+        std::string("<a>\0<b/></a>", 12),
+        "<a><b></b  ></a>",
+        "< a/>",
+        "<a b='1'c='2'/>",
+        "<a b=1/>",
+        "<a><b/><c x='1'/></a><d/>",
+    };
+    for (const std::string& text : cases) {
+        for (int depth_limit : depth_limits) {
+            for (long long node_limit : node_limits) {
+                ASSERT_TRUE(prepared_as_reference(text, depth_limit, node_limit));
+                for (size_t i = 0; i <= text.size(); ++i) {
+                    ASSERT_TRUE(prepared_as_reference(text.substr(0, i), depth_limit, node_limit));
+                    for (const char* brk : {"\n", "\r", "\r\n"})
+                        ASSERT_TRUE(prepared_as_reference(text.substr(0, i) + brk + text.substr(i), depth_limit, node_limit));
+                }
+            }
+        }
+    }
+}
+
+// Texts put together at random from pieces of markup, line breaks among them.
+TEST(kxXmlText, RandomMarkupIsPreparedAsTheTwoPassesPrepareIt) {
+    const char* pieces[] = {"<a",   "<b x='1'", ">",     "/>",   "</a>",       "</b >", "\n",   "\r",    "\r\n",
+                            " ",    "\t",       "<!--",  "-->",  "<![CDATA[", "]]>",   "<?xml ", "<?p", "?>",
+                            "<!DOCTYPE ", "[", "]",  "'",    "\"",         "=",     "/",    "x",     "\xEF\xBB\xBF",
+                            "<",    "y=\"2\"",  "<c/>",  "text", "!"};
+    const size_t n_pieces = sizeof(pieces) / sizeof(pieces[0]);
+    std::mt19937 rng(63);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const unsigned count = rng() % 40;
+        for (unsigned i = 0; i < count; ++i) text += pieces[rng() % n_pieces];
+        ASSERT_TRUE(prepared_as_reference(text, depth_limits[round % 4], node_limits[round % 3]));
+    }
+    // whole documents written a line an element, as editors write them, with breaks put in at random
+    for (int round = 0; round < 300; ++round) {
+        std::string text = "<?xml version=\"1.0\"?>\r\n<map>\n";
+        int depth = 1;
+        for (unsigned i = 0, count = rng() % 200; i < count; ++i) {
+            text += std::string(static_cast<size_t>(depth), ' ');
+            const unsigned kind = rng() % 4;
+            if (kind == 0 && depth > 1) {
+                text += "</e>";
+                --depth;
+            } else {
+                text += "<e id=\"" + std::to_string(rng() % 1000) + "\"";
+                if (kind == 1) text += " v='a>b/c'";
+                text += kind == 2 ? ">" : "/>";
+                depth += kind == 2;
+            }
+            text += rng() % 3 == 0 ? "\r\n" : "\n";
+        }
+        while (depth-- > 1) text += "</e>\n";
+        text += "</map>\n";
+        for (unsigned i = 0, breaks = rng() % 4; i < breaks; ++i)
+            text.insert(rng() % (text.size() + 1), rng() % 2 ? "\n" : "\r\n");
+        ASSERT_TRUE(prepared_as_reference(text, depth_limits[round % 4], node_limits[round % 3] * 40));
+    }
 }
 
 // Value types that read themselves from an element.
