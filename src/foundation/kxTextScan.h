@@ -34,6 +34,27 @@ public:
         }
     }
 
+    // The first a, b or NUL at or after t (the text's own end is a NUL at end). a and b are not NUL.
+    static const char* find_either_before_nul(const char* t, const char* end, char a, char b) {
+        for (const char* near = end - t > 8 ? t + 8 : end; t < near; ++t) {
+            if (*t == a || *t == b || *t == 0) return t;
+        }
+        const uint64_t pattern_a = ONES * static_cast<unsigned char>(a);
+        const uint64_t pattern_b = ONES * static_cast<unsigned char>(b);
+        while (end - t >= 8) {
+            uint64_t w;
+            memcpy(&w, t, 8);
+            const uint64_t hit = zero_bytes(w ^ pattern_a) | zero_bytes(w ^ pattern_b) | zero_bytes(w);
+            if (hit != 0) {
+                t += __builtin_ctzll(hit) >> 3;  // the first mark is exact
+                return t;
+            }
+            t += 8;
+        }
+        while (*t != a && *t != b && *t != 0) ++t;
+        return t;
+    }
+
     // Copies src[0 .. n-1] to dst without its line feeds and the carriage return in front of
     // each; the length copied. dst is src (joined in place) or a block of n bytes apart from it.
     static size_t join_lines(char* dst, const char* src, size_t n) {

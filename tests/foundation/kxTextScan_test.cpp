@@ -50,11 +50,14 @@ TEST(kxTextScan, FindBeforeNulMatchesStrchr) {
         buffer.push_back(0);
         const char* end = buffer.data() + length;
         for (size_t at = 0; at <= length; ++at) {
+            const char* t = buffer.data() + at;
             for (char c : {'"', '\'', '<'}) {
-                const char* t = buffer.data() + at;
                 ASSERT_EQ(kxTextScan::find_before_nul(t, end, c), strchr(t, c))
                     << "text of " << length << " bytes from " << at << " for " << c;
             }
+            // either of two: the first of them or the NUL
+            ASSERT_EQ(kxTextScan::find_either_before_nul(t, end, '"', '<'), t + strcspn(t, "\"<"))
+                << "text of " << length << " bytes from " << at;
         }
     }
 }
