@@ -1,6 +1,7 @@
 // The 3-D projector's opposite-face search (the shared faces of touching cubes), found through
-// a hash of corner cells against comparing every face with every later one, over rooms of 16
-// to 4,096 unit cubes: a floor grid two cubes high, and the same cubes in a shuffled order.
+// a hash of corner cells against comparing every face with every later one, over rooms of 1
+// (the one box of the engine check) to 4,096 unit cubes: a floor grid two cubes high, and 16 to
+// 4,096 of the same cubes in a shuffled order.
 // Each iteration shows every face again first (one byte a face, the same for both searches).
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "foundation/kxFixedCube.h"
 #include "render/kxRenderer3d.h"
+#include "support/kxReferenceFaceHiding.h"
 
 namespace {
 
@@ -52,18 +54,18 @@ void BM_OppositeFaces_Hashed(benchmark::State& state) {
     run_search(state, false, [&](Raw* f, int n) { projector.hide_opposite_faces(f, n, 4); });
 }
 void BM_OppositeFaces_Pairwise(benchmark::State& state) {
-    run_search(state, false, [](Raw* f, int n) { kxRenderer3d::hide_opposite_faces_pairwise(f, n, 4); });
+    run_search(state, false, [](Raw* f, int n) { kxtest::hide_opposite_faces_pairwise(f, n, 4); });
 }
 void BM_OppositeFaces_Hashed_Shuffled(benchmark::State& state) {
     kxRenderer3d projector;
     run_search(state, true, [&](Raw* f, int n) { projector.hide_opposite_faces(f, n, 4); });
 }
 void BM_OppositeFaces_Pairwise_Shuffled(benchmark::State& state) {
-    run_search(state, true, [](Raw* f, int n) { kxRenderer3d::hide_opposite_faces_pairwise(f, n, 4); });
+    run_search(state, true, [](Raw* f, int n) { kxtest::hide_opposite_faces_pairwise(f, n, 4); });
 }
 
-BENCHMARK(BM_OppositeFaces_Hashed)->RangeMultiplier(4)->Range(16, 4096)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_OppositeFaces_Pairwise)->RangeMultiplier(4)->Range(16, 4096)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_OppositeFaces_Hashed)->RangeMultiplier(4)->Range(1, 4096)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_OppositeFaces_Pairwise)->RangeMultiplier(4)->Range(1, 4096)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNSquared);
 BENCHMARK(BM_OppositeFaces_Hashed_Shuffled)->RangeMultiplier(4)->Range(16, 4096)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_OppositeFaces_Pairwise_Shuffled)->RangeMultiplier(4)->Range(16, 4096)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNSquared);
 

@@ -36,8 +36,6 @@ constexpr double k_near_reach = 1.1e-6;
 constexpr double k_cells_per_unit = 64.0;
 constexpr double k_cell_phase = 0.31830988618;
 constexpr double k_large = 1073741824.0;
-// From this many faces on the search goes through the hash.
-constexpr int k_hash_from = 128;
 
 int64_t cell_of(double x) {
     if (x > -k_large && x < k_large) {
@@ -167,25 +165,9 @@ void kxRenderer3d::draw(kxSimpleBatcher& batcher) {
     batcher.set_view(saved);
 }
 
-void kxRenderer3d::hide_opposite_faces_pairwise(kxRenderRaw* list, int count, int n) {
-    for (int i = 0; i < count; ++i) {
-        if (list[i].is_hidden()) continue;
-        for (int j = i + 1; j < count; ++j) {
-            if (list[j].is_hidden() || !list[i].is_reverse_of(list[j], n)) continue;
-            list[i].hide();
-            list[j].hide();
-            break;
-        }
-    }
-}
-
 void kxRenderer3d::hide_opposite_faces(kxRenderRaw* list, int count, int n) {
-    if (count < 2) return;
-    // a few faces are compared sooner than hashed (the same pairs either way)
-    if (n < 1 || n > 4 || count < k_hash_from) {
-        hide_opposite_faces_pairwise(list, count, n);
-        return;
-    }
+    // a face has 3 or 4 corners (the kind of the lists); other counts name no face
+    if (count < 2 || n < 1 || n > 4) return;
     int slots = 16;
     while (slots < 2 * count && slots < (1 << 30)) slots *= 2;
     if (slot_keys.get_capacity() < slots) {

@@ -103,11 +103,9 @@ public:
     int project_corners(const kxVector3* p, int n, kxVector4* clip, kxVector3* proj, bool* front) const;
     kxColor shade(const kxVector3& normal, const kxColor& color) const;
     // Hides each shown face of list[0 .. count-1] together with the first later shown face that
-    // is its reversal (n corners): the pairs that comparing every face with every later one
-    // finds, found through a hash of corner cells.
+    // is its reversal (n corners, 1 to 4; another n hides nothing): the pairs that comparing
+    // every face with every later one finds, found through a hash of corner cells.
     void hide_opposite_faces(kxRenderRaw* list, int count, int n);
-    // The same by comparing every pair: the reference for the tests and the benchmark.
-    static void hide_opposite_faces_pairwise(kxRenderRaw* list, int count, int n);
 
     int get_primitive_kind() const { return kind; }
     const kxDataVector<kxRenderRaw>& get_raws() const { return raws; }

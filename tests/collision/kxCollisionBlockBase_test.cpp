@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "collision/kxCollisionBlockBases.h"
+#include "collision/kxCollisionBlockContainer.h"
 #include "render/kxBatcherData.h"
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher.h"
 #include "render/kxSimpleBatcher3d.h"
+#include "support/kxBlockSet.h"
+#include "support/kxReferenceFaceHiding.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -398,6 +402,36 @@ TEST_F(BlockShapeTest, DrawnFacesAndTheirColours) {
     lines.clear();
     shape("triangle_2").add_outline(at, lines);
     EXPECT_EQ(lines.get_count(), 2 * (3 * 4 + 3 + 3));
+}
+
+// The sample rooms' blocks as the collision view draws them: a few blocks at a time (the
+// counts the search once left to comparing every pair) and whole rooms.
+TEST(kxCollisionBlockBase, TheSampleRoomsBlocksHideTheFacesThePairwiseSearchHides) {
+    kxCollisionBlockBases bases;
+    bases.create_bases(48);
+    int hidden = 0, small_sets = 0;
+    for (const std::string& room : kxtest::sample_block_rooms()) {
+        std::unique_ptr<kxCollisionBlockContainer> blocks(new kxCollisionBlockContainer);
+        blocks->set_shapes(&bases);
+        blocks->set_tile_size(48);
+        ASSERT_TRUE(kxtest::load_sample_blocks(*blocks, room)) << room;
+        std::vector<const kxCollisionBlock*> pool;
+        for (const kxCollisionBlock& b : blocks->get_block_pool()) pool.push_back(&b);
+        const auto faces_of = [&](size_t first, size_t count) {
+            kxRenderer3d projector;
+            projector.create_quads(static_cast<int>(count) * 12 + 1);
+            for (size_t i = first; i < first + count && i < pool.size(); ++i)
+                pool[i]->get_shape()->add_to_renderer3d(pool[i]->get_position().get_vector3(), projector, false);
+            const kxDataVector<kxRenderer3d::kxRenderRaw>& raws = projector.get_raws();
+            return std::vector<kxRenderer3d::kxRenderRaw>(raws.begin(), raws.end());
+        };
+        for (size_t count : {2, 5, 10, 20})
+            for (size_t first = 0; first < pool.size(); first += count, ++small_sets)
+                hidden += kxtest::expect_same_faces_hidden(faces_of(first, count), 4, room.c_str());
+        hidden += kxtest::expect_same_faces_hidden(faces_of(0, pool.size()), 4, room.c_str());
+    }
+    EXPECT_GT(small_sets, 100);
+    EXPECT_GT(hidden, 1000);
 }
 
 }  // namespace

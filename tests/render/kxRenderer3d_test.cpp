@@ -14,6 +14,7 @@
 #include "render/kxCamera3d.h"
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher.h"
+#include "support/kxReferenceFaceHiding.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -259,24 +260,6 @@ std::vector<Raw> box_faces(const std::vector<kxFixedCube>& cubes) {
 
 kxFixedCube unit_cube(int x, int y, int z, int size) { return kxFixedCube(fv3(x, y, z), fv3(x + size, y + size, z + size)); }
 
-// Which faces each search hid; the two must agree face by face. The number hid.
-int expect_same_faces_hidden(const std::vector<Raw>& faces, int n, const char* what) {
-    std::vector<Raw> pairwise = faces, hashed = faces;
-    kxRenderer3d projector;
-    kxRenderer3d::hide_opposite_faces_pairwise(pairwise.data(), static_cast<int>(pairwise.size()), n);
-    projector.hide_opposite_faces(hashed.data(), static_cast<int>(hashed.size()), n);
-    int hidden = 0;
-    for (size_t i = 0; i < faces.size(); ++i) {
-        EXPECT_EQ(hashed[i].is_hidden(), pairwise[i].is_hidden()) << what << ": face " << i;
-        hidden += pairwise[i].is_hidden() && faces[i].color.a != 0;
-    }
-    // the same projector again (its scratch reused) gives the same
-    std::vector<Raw> again = faces;
-    projector.hide_opposite_faces(again.data(), static_cast<int>(again.size()), n);
-    for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(again[i].is_hidden(), pairwise[i].is_hidden()) << what;
-    return hidden;
-}
-
 TEST(kxRenderer3d, OppositeFaceSearchMatchesPairwiseOnCubeSets) {
     std::mt19937 random(42);
     int hidden = 0;
@@ -286,7 +269,7 @@ TEST(kxRenderer3d, OppositeFaceSearchMatchesPairwiseOnCubeSets) {
         std::vector<kxFixedCube> cubes;
         const int n = count(random);
         for (int i = 0; i < n; ++i) cubes.push_back(unit_cube(pos(random), pos(random), pos(random), size(random)));
-        hidden += expect_same_faces_hidden(box_faces(cubes), 4, "random cubes");
+        hidden += kxtest::expect_same_faces_hidden(box_faces(cubes), 4, "random cubes");
     }
     // room-like grids: a floor, two walls and a few stacked blocks, at fractional sizes too
     for (int side : {1, 5, 16}) {
@@ -298,13 +281,13 @@ TEST(kxRenderer3d, OppositeFaceSearchMatchesPairwiseOnCubeSets) {
             cubes.push_back(unit_cube(-2, k * 2, 2, 2));
             cubes.push_back(unit_cube(k * 2, k * 2, 2, 2));
         }
-        hidden += expect_same_faces_hidden(box_faces(cubes), 4, "room");
+        hidden += kxtest::expect_same_faces_hidden(box_faces(cubes), 4, "room");
         std::vector<kxFixedCube> small;
         for (const kxFixedCube& c : cubes) {
             const kxFixed third = kxFixed::from_raw(333);
             small.push_back(kxFixedCube(c.top_left * third, c.bottom_right * third));
         }
-        hidden += expect_same_faces_hidden(box_faces(small), 4, "room of thirds");
+        hidden += kxtest::expect_same_faces_hidden(box_faces(small), 4, "room of thirds");
     }
     EXPECT_GT(hidden, 1000);  // the sets do hold many touching faces
 }
@@ -343,8 +326,8 @@ TEST(kxRenderer3d, OppositeFaceSearchMatchesPairwiseOnNearAndOddCorners) {
             }
         }
         std::shuffle(faces.begin(), faces.end(), random);
-        hidden += expect_same_faces_hidden(faces, 4, "near corners");
-        hidden += expect_same_faces_hidden(faces, 3, "near corners as triangles");
+        hidden += kxtest::expect_same_faces_hidden(faces, 4, "near corners");
+        hidden += kxtest::expect_same_faces_hidden(faces, 3, "near corners as triangles");
     }
     EXPECT_GT(hidden, 500);
 }
