@@ -16,6 +16,9 @@
 // - a short read is reported;
 // and each of those prints one line and stops the file (mode back to closed, so every later
 // field keeps the value it had). Callers test is_reading() or has_error().
+// A number that must lie in a range is read as a checked field (serialize_checked, or checked()
+// among serialize_fields' values): it is held to its range as it is read, so no check after the
+// record's later fields can be skipped because the file ran short meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,7 @@
 #endif
 
 #include "foundation/kxColor.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxDataVector.h"
 #include "foundation/kxFixed.h"
@@ -42,6 +46,16 @@ class kxImage;
 class kxSound;
 class kxSong;
 class kxTexture;
+
+// A number, the range lo .. hi it must lie in, and what a line calls it: what, or
+// "<record> <what>" for a field of a record (see kxBinaryFile::serialize_checked).
+template <class T>
+struct kxCheckedField {
+    T& value;
+    int lo, hi;
+    const char* what;
+    const kxDataRange* record = nullptr;
+};
 
 class kxBinaryFile {
 public:
@@ -104,6 +118,36 @@ public:
         v = b != 0;
     }
     void serialize_fixed(kxFixed& v) { move_one(v.value); }
+
+    // ---- numbers held to a range as they are read ----
+    // An int or a kxFixed, stored as serialize_int or serialize_fixed stores it. A value read
+    // outside lo .. hi takes the nearest bound, with one line through kxDataReport::clamp
+    // ("ERROR <file>: <what> <value> lies outside <lo> to <hi>, <bound> used"), at once: a file
+    // cut short later leaves it checked all the same. A value the file was too short to hold
+    // keeps what it had. Writing stores the value as it is.
+    template <class T>
+    void serialize_checked(T& value, int lo, int hi, const char* what) {
+        serialize_checked(checked(value, lo, hi, what));
+    }
+    template <class T>
+    void serialize_checked(const kxCheckedField<T>& field) {
+        static_assert(is_checkable<T>(), "a checked field is an int or a kxFixed");
+        const bool whole = left() >= sizeof(T);
+        serialize_item(field.value);
+        if (whole) hold(field);
+    }
+    // The same as one of serialize_fields' values:
+    //   file.serialize_fields(name_id, kxBinaryFile::checked(scale, 1, 8, "font scale"), colour);
+    template <class T>
+    static kxCheckedField<T> checked(T& value, int lo, int hi, const char* what) {
+        return kxCheckedField<T>{value, lo, hi, what};
+    }
+    // A field of a record, named as kxDataRange names it ("<record> <field>"); the record
+    // outlives the call.
+    template <class T>
+    static kxCheckedField<T> checked(T& value, int lo, int hi, const kxDataRange& record, const char* field) {
+        return kxCheckedField<T>{value, lo, hi, field, &record};
+    }
 
     void serialize_int2(int* p) { move_array(p, 2); }
     void serialize_int3(int* p) { move_array(p, 3); }
@@ -343,8 +387,8 @@ public:
     // tests once that the whole run is there. A short file falls back to the values one by one,
     // so the line and the values kept are those of the single operations.
     template <class... V>
-    void serialize_fields(V&... values) {
-        constexpr size_t total = (field_size<V>() + ...);
+    void serialize_fields(V&&... values) {
+        constexpr size_t total = (field_size<std::remove_reference_t<V>>() + ...);
         if (left() >= total) {
             const unsigned char* p = cursor;
             (load_field(values, p), ...);
@@ -522,10 +566,37 @@ private:
         s.set_chars_block(src, k < n ? k : n, readable < 64 ? static_cast<int>(readable) : 64);
     }
 
+    template <class T>
+    static constexpr bool is_checkable() {
+        return std::is_same<T, int>::value || std::is_same<T, kxFixed>::value;
+    }
+    template <class T>
+    struct is_checked_field : std::false_type {};
+    template <class T>
+    struct is_checked_field<kxCheckedField<T>> : std::true_type {};
+
+    template <class T>
+    static T bound(int n) {
+        if constexpr (std::is_same<T, kxFixed>::value) return kxFixed::from_int(n);
+        else return n;
+    }
+    template <class T>
+    static void hold(const kxCheckedField<T>& field) {
+        if (field.value < bound<T>(field.lo) || field.value > bound<T>(field.hi)) report(field);
+    }
+    // The one place a checked field reports.
+    template <class T>
+    [[gnu::noinline]] static void report(const kxCheckedField<T>& field) {
+        const std::string name = field.record ? field.record->get_name() + " " + field.what : field.what;
+        field.value = static_cast<T>(kxDataReport::clamp(name.c_str(), field.value, field.lo, field.hi));
+    }
+
     // The plain values serialize_fields takes, with their stored sizes.
     template <class T>
     static constexpr size_t field_size() {
-        if constexpr (std::is_array<T>::value) {
+        if constexpr (is_checked_field<T>::value) {
+            return sizeof(decltype(std::declval<T>().value));
+        } else if constexpr (std::is_array<T>::value) {
             return std::extent<T>::value * field_size<typename std::remove_extent<T>::type>();
         } else if constexpr (std::is_same<T, kxColor>::value) {
             return 4;
@@ -538,7 +609,10 @@ private:
     }
     template <class T>
     static void load_field(T& v, const unsigned char*& p) {
-        if constexpr (std::is_array<T>::value) {
+        if constexpr (is_checked_field<T>::value) {
+            load_field(v.value, p);
+            hold(v);
+        } else if constexpr (std::is_array<T>::value) {
             using E = typename std::remove_all_extents<T>::type;
             if constexpr (is_plain<E>()) {
                 memcpy(&v, p, sizeof(T));  // stored as in memory: one fixed-size move
@@ -561,7 +635,9 @@ private:
     }
     template <class T>
     void serialize_field(T& v) {
-        if constexpr (std::is_array<T>::value) {
+        if constexpr (is_checked_field<T>::value) {
+            serialize_checked(v);
+        } else if constexpr (std::is_array<T>::value) {
             // an array as one value, as serialize_fixed3 and the like move it
             using E = typename std::remove_all_extents<T>::type;
             constexpr int count = static_cast<int>(sizeof(T) / sizeof(E));

@@ -103,6 +103,7 @@ public:
     explicit kxDataRange(std::string record_name) : record(std::move(record_name)) {}
     // The record's part, its fields named "<record> <part> <field>".
     kxDataRange part(const char* name) const { return kxDataRange(record + " " + name); }
+    const std::string& get_name() const { return record; }
     void clamp(const char* field, kxFixed& value, int lo, int hi) const;
     void clamp(const char* field, int& value, int lo, int hi) const;
     // Both corners of a cube within reach of 0 on every axis: "x", "y", "z" of the first,

@@ -9,6 +9,7 @@
 
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxColor.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxDataVector.h"
 #include "foundation/kxFixed.h"
@@ -631,4 +632,94 @@ TEST(kxBinaryFile, PlainListCountAgainstTheGivenElementSize) {
     EXPECT_EQ(values[1], 2);
     EXPECT_EQ(values[2], 9);
     EXPECT_EQ(file.get_bytes_left(), 0u);
+}
+
+// A checked field is held to its range as it is read, on every read path: alone or in a run of
+// fields, from a whole file or from one cut after it (the value was read all the same). A value
+// the cut left unread keeps what it had; writing stores the value as it is.
+TEST(kxBinaryFile, CheckedFieldsAreHeldToTheirRangeAsTheyAreRead) {
+    struct Checked {
+        int a = 1;
+        kxFixed b = kxFixed::from_raw(500);
+        int c = 2;
+    };
+    auto alone = [](kxBinaryFile& f, Checked& r) {
+        f.serialize_checked(r.a, -10, 10, "number a");
+        f.serialize_checked(r.b, 0, 2, "number b");
+        f.serialize_int(r.c);
+    };
+    auto in_a_run = [](kxBinaryFile& f, Checked& r) {
+        f.serialize_fields(kxBinaryFile::checked(r.a, -10, 10, "number a"), kxBinaryFile::checked(r.b, 0, 2, "number b"),
+                           r.c);
+    };
+    Checked far;
+    far.a = 50;
+    far.b = kxFixed::from_raw(-3500);
+    far.c = 7;
+    const std::string plain = written([&](kxBinaryFile& f) {
+        f.serialize_int(far.a);
+        f.serialize_fixed(far.b);
+        f.serialize_int(far.c);
+    });
+    ASSERT_EQ(plain, le32(50) + le32(-3500) + le32(7));
+
+    kxtest::TempDir dir;
+    const std::string path = dir.file("c.bin");
+    const std::string line_a = "ERROR " + path + ": number a 50 lies outside -10 to 10, 10 used\n";
+    const std::string line_b = "ERROR " + path + ": number b -3.5 lies outside 0 to 2, 0 used\n";
+    const struct {
+        size_t bytes;
+        int a, b, c;
+        std::string lines;
+    } cases[] = {
+        {12, 10, 0, 7, line_a + line_b},
+        {8, 10, 0, 2, line_a + line_b + "ERROR binary file: " + path + " is cut short, 4 bytes needed at byte 8\n"},
+        {6, 10, 500, 2, line_a + "ERROR binary file: " + path + " is cut short, 4 bytes needed at byte 4\n"},
+        {0, 1, 500, 2, "ERROR binary file: " + path + " is cut short, 4 bytes needed at byte 0\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(kxtest::write_file(path, plain.substr(0, c.bytes)));
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE("file of " + std::to_string(c.bytes) + (run ? " bytes, in a run" : " bytes, alone"));
+            Checked got;
+            kxBinaryFileStd file;
+            ASSERT_TRUE(file.open_read(path.c_str()));
+            testing::internal::CaptureStdout();
+            {
+                kxDataScope scope(path.c_str());
+                if (run) in_a_run(file, got);
+                else alone(file, got);
+            }
+            EXPECT_EQ(captured(), c.lines);
+            EXPECT_EQ(got.a, c.a);
+            EXPECT_EQ(got.b.value, c.b);
+            EXPECT_EQ(got.c, c.c);
+        }
+    }
+
+    // a field of a record is named after it
+    {
+        ASSERT_TRUE(kxtest::write_file(path, plain));
+        kxBinaryFileStd file;
+        ASSERT_TRUE(file.open_read(path.c_str()));
+        const kxDataRange hero("hero 2");
+        int speed = 0;
+        testing::internal::CaptureStdout();
+        {
+            kxDataScope scope(path.c_str());
+            file.serialize_fields(kxBinaryFile::checked(speed, 0, 32, hero, "speed"));
+        }
+        EXPECT_EQ(captured(), "ERROR " + path + ": hero 2 speed 50 lies outside 0 to 32, 32 used\n");
+        EXPECT_EQ(speed, 32);
+    }
+
+    // writing stores the values as they are and says nothing
+    for (int run = 0; run < 2; ++run) {
+        Checked out = far;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(written([&](kxBinaryFile& f) { run ? in_a_run(f, out) : alone(f, out); }), plain);
+        EXPECT_EQ(captured(), "");
+        EXPECT_EQ(out.a, 50);
+        EXPECT_EQ(out.b.value, -3500);
+    }
 }
