@@ -43,9 +43,10 @@ void kxGuiConsoleData::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
     file.serialize_color(reserved_color);
     text_color.serialize(file);
-    file.serialize_fields(text_scale, margin_left, margin_top, margin_right, margin_bottom, input_height, scroll_width,
-                          text_margin, input_color, scroll_color, window_color);
-    kx_gui_check_ints(file, margin_left, margin_top, margin_right, margin_bottom, input_height, scroll_width, text_margin);
+    file.serialize_fields(text_scale, kx_gui_number(margin_left), kx_gui_number(margin_top),
+                          kx_gui_number(margin_right), kx_gui_number(margin_bottom), kx_gui_number(input_height),
+                          kx_gui_number(scroll_width), kx_gui_number(text_margin), input_color, scroll_color,
+                          window_color);
 }
 
 // ---- logging ----

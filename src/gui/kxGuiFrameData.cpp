@@ -22,22 +22,6 @@ int kx_gui_int(const kxXmlNode& node, const char* name) {
 
 kxPair kx_gui_point(const kxXmlNode& node) { return kxPair(kx_gui_int(node, "x"), kx_gui_int(node, "y")); }
 
-void kx_gui_check_int(kxBinaryFile& file, int& value) {
-    // a file cut short after this value closes, but the value was read from it all the same
-    if (!file.is_writing())
-        value = static_cast<int>(kxDataReport::clamp("GUI layout number", value, -kx_gui_max_number, kx_gui_max_number));
-}
-
-void kx_gui_serialize_int(kxBinaryFile& file, int& value) {
-    file.serialize_int(value);
-    kx_gui_check_int(file, value);
-}
-
-void kx_gui_serialize_pair(kxBinaryFile& file, kxPair& p) {
-    file.serialize_fields(p.x, p.y);
-    kx_gui_check_ints(file, p.x, p.y);
-}
-
 void kxGuiNineNames::read_xml(const kxXmlNode& node, const char* record) {
     const char* rows[3] = {"top", "middle", "bottom"};
     const char* columns[3] = {"left", "middle", "right"};

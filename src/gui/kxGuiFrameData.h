@@ -4,6 +4,7 @@
 // prints a line naming it and reads as an element without attributes.
 #pragma once
 
+#include "foundation/kxBinaryFile.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedVector2.h"
@@ -11,7 +12,6 @@
 #include "foundation/kxString.h"
 #include "gui/kxGuiTextData.h"
 
-class kxBinaryFile;
 class kxXmlNode;
 
 // Nine sprite names: index = anchor (top-left, top-middle, top-right, middle-left, centre,
@@ -102,14 +102,16 @@ const int kx_gui_max_number = 16384;
 int kx_gui_int(const kxXmlNode& node, const char* name);
 // "x" and "y" checked as above.
 kxPair kx_gui_point(const kxXmlNode& node);
-// An int of a layout record in the binary cache, checked as above when reading.
-void kx_gui_serialize_int(kxBinaryFile& file, int& value);
-// "x" and "y" of a layout record in the binary cache, checked as above when reading.
-void kx_gui_serialize_pair(kxBinaryFile& file, kxPair& p);
-// Ints of a run of fields just read, checked the same way (in their order; nothing when writing),
-// also when the file ran short after them.
-void kx_gui_check_int(kxBinaryFile& file, int& value);
-template <class... Ints>
-void kx_gui_check_ints(kxBinaryFile& file, Ints&... values) {
-    (kx_gui_check_int(file, values), ...);
+// A number of a layout record in the binary cache, held as above as it is read (also when the
+// file runs short after it), for serialize_fields:
+//   file.serialize_fields(colour, kx_gui_number(scale));
+inline kxCheckedField<int> kx_gui_number(int& value) {
+    return kxBinaryFile::checked(value, -kx_gui_max_number, kx_gui_max_number, "GUI layout number");
 }
+// One such number, a run of them, and "x" and "y".
+inline void kx_gui_serialize_int(kxBinaryFile& file, int& value) { file.serialize_checked(kx_gui_number(value)); }
+template <class... Ints>
+void kx_gui_serialize_ints(kxBinaryFile& file, Ints&... values) {
+    file.serialize_fields(kx_gui_number(values)...);
+}
+inline void kx_gui_serialize_pair(kxBinaryFile& file, kxPair& p) { kx_gui_serialize_ints(file, p.x, p.y); }

@@ -41,10 +41,7 @@ void kxGuiRectData::read_xml(const kxXmlNode& node) {
     h = kx_gui_int(node, "h");
 }
 
-void kxGuiRectData::serialize(kxBinaryFile& f) {
-    f.serialize_fields(x, y, w, h);
-    kx_gui_check_ints(f, x, y, w, h);
-}
+void kxGuiRectData::serialize(kxBinaryFile& f) { kx_gui_serialize_ints(f, x, y, w, h); }
 
 void kxGuiMargins::read_xml(const kxXmlNode& node) {
     left = kx_gui_int(node, "left");
@@ -54,10 +51,7 @@ void kxGuiMargins::read_xml(const kxXmlNode& node) {
     line = kx_gui_int(node, "line");
 }
 
-void kxGuiMargins::serialize(kxBinaryFile& f) {
-    f.serialize_fields(left, right, top, bottom, line);
-    kx_gui_check_ints(f, left, right, top, bottom, line);
-}
+void kxGuiMargins::serialize(kxBinaryFile& f) { kx_gui_serialize_ints(f, left, right, top, bottom, line); }
 
 void kxGuiTextColor::read_xml(const kxXmlNode& node) {
     color = node.get_color();
@@ -67,8 +61,7 @@ void kxGuiTextColor::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiTextColor::serialize(kxBinaryFile& f) {
-    f.serialize_fields(color, background_color, has_background, scale);
-    kx_gui_check_ints(f, scale);
+    f.serialize_fields(color, background_color, has_background, kx_gui_number(scale));
 }
 
 void kxGuiTextColor::apply_to_style(kxGuiTextStyle& style) const {
@@ -192,20 +185,18 @@ void kxGuiDialogueData::read_xml(const kxXmlNode& node) {
 }
 
 void kxGuiDialogueData::serialize(kxBinaryFile& f) {
-    f.serialize_fields(bottom_offset, mid_count);
-    kx_gui_check_ints(f, bottom_offset, mid_count);
+    kx_gui_serialize_ints(f, bottom_offset, mid_count);
     strings(f, outline, 5);
     strings(f, frame, 5);
     f.serialize_color(overlay_color);
     f.serialize_string(inner_sprite);
-    f.serialize_fields(inner_x_left, inner_x_right, inner_y_top, inner_y_bottom, inner_color, text_scale,
-                       text_left_margin, text_right_margin, text_name_y, text_up_y, text_row_offset);
-    kx_gui_check_ints(f, inner_x_left, inner_x_right, inner_y_top, inner_y_bottom, text_left_margin, text_right_margin,
-                      text_name_y, text_up_y, text_row_offset);
+    f.serialize_fields(kx_gui_number(inner_x_left), kx_gui_number(inner_x_right), kx_gui_number(inner_y_top),
+                       kx_gui_number(inner_y_bottom), inner_color, text_scale, kx_gui_number(text_left_margin),
+                       kx_gui_number(text_right_margin), kx_gui_number(text_name_y), kx_gui_number(text_up_y),
+                       kx_gui_number(text_row_offset));
     text_color.serialize(f);
     name_color.serialize(f);
-    f.serialize_fields(shake_offset, shake_velocity, shake_count);
-    kx_gui_check_ints(f, shake_count);
+    f.serialize_fields(shake_offset, shake_velocity, kx_gui_number(shake_count));
     kx_gui_serialize_pair(f, hide_button);
     kx_gui_serialize_int(f, hide_button_place);
 }
@@ -270,8 +261,7 @@ void kxGuiSpeechBubbleData::serialize(kxBinaryFile& f) {
     f.serialize_string(pointer_right);
     kx_gui_serialize_int(f, pointer_x_offset);
     text_color.serialize(f);
-    f.serialize_fields(margin_left, margin_right, margin_top, margin_bottom);
-    kx_gui_check_ints(f, margin_left, margin_right, margin_top, margin_bottom);
+    kx_gui_serialize_ints(f, margin_left, margin_right, margin_top, margin_bottom);
     kx_gui_serialize_pair(f, npc_offset);
 }
 
@@ -302,8 +292,7 @@ void kxGuiInfoBoxData::serialize(kxBinaryFile& f) {
     text_color.serialize(f);
     kx_gui_serialize_int(f, item_color_id);
     kx_gui_serialize_pair(f, object_offset);
-    f.serialize_fields(item_margin_left, item_margin_top, item_margin_right, item_margin_bottom);
-    kx_gui_check_ints(f, item_margin_left, item_margin_top, item_margin_right, item_margin_bottom);
+    kx_gui_serialize_ints(f, item_margin_left, item_margin_top, item_margin_right, item_margin_bottom);
     f.serialize_string(first_button);
     f.serialize_string(first_key);
     f.serialize_string(second_button);
@@ -328,8 +317,7 @@ void kxGuiOverlayBoxData::serialize(kxBinaryFile& f) {
     f.serialize_string(left);
     f.serialize_string(middle);
     f.serialize_string(right);
-    f.serialize_fields(reveal_time, show_time, hide_time);
-    kx_gui_check_ints(f, reveal_time, show_time, hide_time);
+    kx_gui_serialize_ints(f, reveal_time, show_time, hide_time);
     text_color.serialize(f);
 }
 
@@ -723,10 +711,8 @@ void kxGuiQuestWindowData::serialize(kxBinaryFile& f) {
     kx_gui_serialize_pair(f, left_frame_tiles);
     kx_gui_serialize_pair(f, right_frame_tiles);
     for (kxGuiMargins& m : margins) m.serialize(f);
-    f.serialize_fields(quest_element_height, quest_element_margin_y, status_element_height, status_element_margin_y,
-                       box_header_margin_x, box_header_margin_y, box_header_height);
-    kx_gui_check_ints(f, quest_element_height, quest_element_margin_y, status_element_height, status_element_margin_y,
-                      box_header_margin_x, box_header_margin_y, box_header_height);
+    kx_gui_serialize_ints(f, quest_element_height, quest_element_margin_y, status_element_height,
+                          status_element_margin_y, box_header_margin_x, box_header_margin_y, box_header_height);
     for (kxGuiRectData& b : bounds) b.serialize(f);
     f.serialize_string(money_sprite);
     kx_gui_serialize_pair(f, item_count_offset);
@@ -886,8 +872,7 @@ void kxGuiStatusFrameData::serialize(kxBinaryFile& f) {
     for (kxPair& p : positions) kx_gui_serialize_pair(f, p);
     stats_margin.serialize(f);
     for (kxColor& c : colors) f.serialize_color(c);
-    f.serialize_fields(karma_bad_threshold, karma_good_threshold);
-    kx_gui_check_ints(f, karma_bad_threshold, karma_good_threshold);
+    kx_gui_serialize_ints(f, karma_bad_threshold, karma_good_threshold);
 }
 
 void kxGuiInventoryData::serialize(kxBinaryFile& f) {
@@ -999,8 +984,7 @@ void kxGuiRelationshipData::serialize(kxBinaryFile& f) {
     f.serialize_string(meter_background);
     f.serialize_string(meter_cursor);
     kx_gui_serialize_pair(f, meter_position);
-    f.serialize_fields(meter_left_offset, meter_right_offset);
-    kx_gui_check_ints(f, meter_left_offset, meter_right_offset);
+    kx_gui_serialize_ints(f, meter_left_offset, meter_right_offset);
     strings(f, character_sprites, 2);
     kx_gui_serialize_pair(f, character_position);
     kx_gui_serialize_int(f, character_offset);
@@ -1023,6 +1007,5 @@ void kxGuiRelationshipData::serialize(kxBinaryFile& f) {
     kx_gui_serialize_int(f, header_total_width);
     f.serialize_string(header_text);
     header_text_color.serialize(f);
-    f.serialize_fields(cut_top, cut_bottom);
-    kx_gui_check_ints(f, cut_top, cut_bottom);
+    kx_gui_serialize_ints(f, cut_top, cut_bottom);
 }

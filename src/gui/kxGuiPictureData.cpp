@@ -17,6 +17,6 @@ void kxGuiPictureData::read_xml(const kxXmlNode& node) {
 
 void kxGuiPictureData::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
-    file.serialize_fields(place, offset.x, offset.y, color, scale.x, scale.y);
-    kx_gui_check_ints(file, place, offset.x, offset.y);
+    file.serialize_fields(kx_gui_number(place), kx_gui_number(offset.x), kx_gui_number(offset.y), color, scale.x,
+                          scale.y);
 }

@@ -40,6 +40,7 @@ void kxGuiTextData::read_xml(const kxXmlNode& node) {
 void kxGuiTextData::serialize(kxBinaryFile& file) {
     file.serialize_string(value);
     color.serialize(file);
-    file.serialize_fields(scale, line_offset, place, align, offset.x, offset.y, box_size.x, box_size.y);
-    kx_gui_check_ints(file, line_offset, place, align, offset.x, offset.y, box_size.x, box_size.y);
+    file.serialize_fields(scale, kx_gui_number(line_offset), kx_gui_number(place), kx_gui_number(align),
+                          kx_gui_number(offset.x), kx_gui_number(offset.y), kx_gui_number(box_size.x),
+                          kx_gui_number(box_size.y));
 }
