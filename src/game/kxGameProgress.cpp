@@ -302,12 +302,34 @@ void kxGameProgress::relink_quests() {
 
 // ---------------------------------------------------------------- save files
 
+namespace {
+// A save's bounds: what play reaches in a long game, with room for the sums scripts make.
+const int max_hearts = 99;
+const int last_time_of_day = 3;   // morning to night
+const int max_day = 1000000;      // some 2,700 years of play; the weekday stays 0 to 6
+const int max_saved_id = 999999;  // rooms, objects, portals, beacons and animations
+const int max_stat = 1000000;     // strength to karma, and the spare value
+const int max_money = 999999999;  // nine digits; none owed
+
+using C = kxBinaryFile;
+}  // namespace
+
 void kxGameProgress::serialize(kxBinaryFile& file) {
     // a file that stops early still leaves every state it read linked
     const bool reading = file.is_reading();
     file.serialize_version(save_version);
-    file.serialize_fields(play_timer, room_id, hearts, time_of_day, day, portal_id, strength, agility, charisma,
-                          intelligence, karma, money, spare_value);
+    const kxDataRange save("save");
+    file.serialize_fields(
+        C::checked(play_timer, 0, INT_MAX, save, "play timer"), room_id,
+        C::checked(hearts, 0, max_hearts, save, "hearts"),
+        C::checked(time_of_day, 0, last_time_of_day, save, "time of day"), C::checked(day, 0, max_day, save, "day"),
+        C::checked(portal_id, -1, max_saved_id, save, "portal"),
+        C::checked(strength, -max_stat, max_stat, save, "strength"),
+        C::checked(agility, -max_stat, max_stat, save, "agility"),
+        C::checked(charisma, -max_stat, max_stat, save, "charisma"),
+        C::checked(intelligence, -max_stat, max_stat, save, "intelligence"),
+        C::checked(karma, -max_stat, max_stat, save, "karma"), C::checked(money, 0, max_money, save, "money"),
+        C::checked(spare_value, -max_stat, max_stat, save, "spare value"));
     file.serialize_list(variables, min_stored_named_value);
     file.serialize_list(relationships, relationship_count, max_relationships, min_stored_named_value);
     file.serialize_list(object_states, min_stored_object_state);
@@ -318,19 +340,6 @@ void kxGameProgress::serialize(kxBinaryFile& file) {
 }
 
 void kxGameProgress::check_saved_ranges() {
-    kxDataRange save("save");
-    save.clamp("play timer", play_timer, 0, INT_MAX);
-    save.clamp("hearts", hearts, 0, max_hearts);
-    save.clamp("time of day", time_of_day, 0, last_time_of_day);
-    save.clamp("day", day, 0, max_day);
-    save.clamp("portal", portal_id, -1, max_saved_id);
-    save.clamp("strength", strength, -max_stat, max_stat);
-    save.clamp("agility", agility, -max_stat, max_stat);
-    save.clamp("charisma", charisma, -max_stat, max_stat);
-    save.clamp("intelligence", intelligence, -max_stat, max_stat);
-    save.clamp("karma", karma, -max_stat, max_stat);
-    save.clamp("money", money, 0, max_money);
-    save.clamp("spare value", spare_value, -max_stat, max_stat);
     for (int i = 0; i < object_states.get_count(); ++i) {
         kxObjectState& s = object_states[i];
         const std::string name = "save object state " + std::to_string(i + 1) + " ";

@@ -192,8 +192,8 @@ private:
     void relink_quests();
     // The fields a save holds, from a progress that read a whole file.
     void take_saved_fields(const kxGameProgress& other);
-    // The numbers a save holds within what play uses, one line for each outside: the scalars
-    // clamped, an object state's field out of range unset (-1, the animation -2).
+    // The object states a save holds within what play uses, one line for each field outside,
+    // which is unset (-1, the animation -2). The scalars are held to their ranges as read.
     void check_saved_ranges();
 
     bool autosaved = false;

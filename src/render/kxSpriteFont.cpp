@@ -75,9 +75,7 @@ void kxSpriteFontData::serialize(kxBinaryFile& file) {
     file.serialize_string(unknown_key);
     file.serialize_string(cursor);
     file.serialize_string(bg_ending);
-    file.serialize_int(mark_offset);
-    if (file.is_reading())
-        mark_offset = static_cast<int>(kxDataReport::clamp("font mark_offset", mark_offset, -max_mark_offset, max_mark_offset));
+    file.serialize_checked(mark_offset, -max_mark_offset, max_mark_offset, "font mark_offset");
     file.serialize_list(colors, color_count, max_colors, min_color_bytes);
     file.serialize_list(marks, mark_count, max_marks, min_mark_bytes);
 }

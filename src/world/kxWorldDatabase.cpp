@@ -103,10 +103,14 @@ void kxWorldDatabase::set_tile_size(int size) {
     tile_size = size;
 }
 
+namespace {
+const char* const tile_pos_names[3] = {"spawn tile_pos_x", "spawn tile_pos_y", "spawn tile_pos_z"};
+}
+
 void kxWorldDatabase::check_tile_pos() {
-    static const char* const names[3] = {"spawn tile_pos_x", "spawn tile_pos_y", "spawn tile_pos_z"};
     const int reach = kxWorldLimits::max_cell(tile_size);
-    for (int i = 0; i < 3; ++i) tile_pos[i] = static_cast<int>(kxDataReport::clamp(names[i], tile_pos[i], -reach, reach));
+    for (int i = 0; i < 3; ++i)
+        tile_pos[i] = static_cast<int>(kxDataReport::clamp(tile_pos_names[i], tile_pos[i], -reach, reach));
 }
 
 void kxWorldDatabase::build_block_shapes() { block_bases.create_bases(tile_size); }
@@ -487,8 +491,11 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     int size = tile_size;
     file.serialize_int(size);
     if (file.is_reading()) set_tile_size(size);
-    file.serialize_fields(gravity, init_room, init_script, tile_pos);
-    if (reading) check_tile_pos();
+    const int reach = kxWorldLimits::max_cell(tile_size);
+    file.serialize_fields(gravity, init_room, init_script,
+                          kxBinaryFile::checked(tile_pos[0], -reach, reach, tile_pos_names[0]),
+                          kxBinaryFile::checked(tile_pos[1], -reach, reach, tile_pos_names[1]),
+                          kxBinaryFile::checked(tile_pos[2], -reach, reach, tile_pos_names[2]));
     scripts.serialize(file);
     file.serialize_list(shadows, shadow_count, max_shadows, min_stored_shadow);
     dynamics.serialize(file);
