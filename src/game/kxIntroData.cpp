@@ -74,8 +74,10 @@ void kxIntroData::load_xml(const kxXmlNode& root) {
 }
 
 void kxIntroData::serialize(kxBinaryFile& file) {
+    // sets kept from a file cut in a later set are checked too
+    const bool reading = file.is_reading();
     file.serialize_list(sets, set_count, max_sets, set_bytes);
-    if (file.is_reading())
+    if (reading)
         for (int i = 0; i < set_count; ++i) sets[i].check_ranges(i + 1);
     sprites.serialize(file);
     texture.serialize(file);

@@ -8,6 +8,7 @@
 #include "engine/kxImage.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxConfig.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
@@ -313,6 +314,41 @@ TEST_F(Intro, TheBinaryCacheKeepsFourSetsAndFourImagesAndStaysAligned) {
     EXPECT_EQ(state.get_intro_data().sprites.get_count(), 1);
     EXPECT_EQ(state.get_picture(0).get_size(), kxVector2(4, 4));
     state.exit();
+}
+
+// Sets kept from a cache cut in a later set are held to their ranges too (the check after the
+// list was skipped once the file had stopped).
+TEST_F(Intro, SetsKeptFromACacheCutLaterAreHeldToTheirRanges) {
+    const std::string path = dir.file("intro.bin");
+    kxBinaryFile& f = engine.file();
+    ASSERT_TRUE(f.open_write(path.c_str()));
+    int two = 2, one = 1;
+    f.serialize_int(two);
+    f.serialize_int(one);
+    kxIntroImage image;
+    image.place = 9;
+    image.serialize(f);
+    int times[3] = {2147483647, -1, 30};
+    f.serialize_int_array(times, 3);
+    f.serialize_int(one);  // the second set's image count, and the file ends
+    ASSERT_TRUE(f.close());
+
+    kxIntroData data;
+    ASSERT_TRUE(f.open_read(path.c_str()));
+    const std::string out = kxtest::capture_stdout([&] {
+        kxDataScope scope(path.c_str());
+        data.serialize(f);
+    });
+    f.close();
+    ASSERT_EQ(data.set_count, 1);
+    EXPECT_EQ(data.sets[0].in, 36000);
+    EXPECT_EQ(data.sets[0].main, 0);
+    EXPECT_EQ(data.sets[0].out, 30);
+    EXPECT_EQ(data.sets[0].images[0].place, 8);
+    for (const std::string line : {"set 1 in 2147483647 lies outside 0 to 36000, 36000 used",
+                                   "set 1 main -1 lies outside 0 to 36000, 0 used",
+                                   "set 1 image place 9 lies outside 0 to 8, 8 used"})
+        EXPECT_NE(out.find("ERROR " + path + ": " + line + "\n"), std::string::npos) << out;
 }
 
 }  // namespace
