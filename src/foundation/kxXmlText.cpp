@@ -186,19 +186,31 @@ struct Joiner {
     void feed(char* f) {
         size_t k = static_cast<size_t>(f - copied);
         if (k > 0 && f[-1] == '\r') --k;
-        if (out + 16 <= copied && f + 15 <= end) {
+        if (out + 64 <= copied && copied + 64 <= end) {
             // sixteen bytes a step, the last step spilling past the line: each write lands at least
-            // sixteen bytes below what it copies, so below the feed and every byte still to read
-            for (size_t i = 0; i < k; i += 16) {
-                char block[16];
-                memcpy(block, copied + i, 16);
-                memcpy(out + i, block, 16);
+            // 64 bytes below what it copies, so below the feed and every byte still to read. Lines
+            // of up to 64 bytes take four steps without a loop, whose end would be guessed wrong
+            // as often as line lengths vary.
+            copy16(out, copied);
+            copy16(out + 16, copied + 16);
+            copy16(out + 32, copied + 32);
+            copy16(out + 48, copied + 48);
+            if (k > 64 && f + 15 <= end) {
+                for (size_t i = 64; i < k; i += 16) copy16(out + i, copied + i);
+            } else if (k > 64) {
+                memmove(out + 64, copied + 64, k - 64);
             }
         } else if (out != copied) {
             memmove(out, copied, k);
         }
         out += k;
         copied = f + 1;
+    }
+
+    static void copy16(char* to, const char* from) {
+        char block[16];
+        memcpy(block, from, 16);
+        memcpy(to, block, 16);
     }
 
     // The rest of the text joined; its length.

@@ -660,7 +660,7 @@ TEST(kxXmlText, RandomMarkupIsPreparedAsTheTwoPassesPrepareIt) {
     for (int round = 0; round < 300; ++round) {
         std::string text = "<?xml version=\"1.0\"?>\r\n<map>\n";
         int depth = 1;
-        for (unsigned i = 0, count = rng() % 200; i < count; ++i) {
+        for (unsigned i = 0, count = rng() % 300; i < count; ++i) {
             text += std::string(static_cast<size_t>(depth), ' ');
             const unsigned kind = rng() % 4;
             if (kind == 0 && depth > 1) {
@@ -668,13 +668,14 @@ TEST(kxXmlText, RandomMarkupIsPreparedAsTheTwoPassesPrepareIt) {
                 --depth;
             } else {
                 text += "<e id=\"" + std::to_string(rng() % 1000) + "\"";
-                if (kind == 1) text += " v='a>b/c'";
+                if (kind == 1) text += " v='a>b/c" + std::string(rng() % 120, 'w') + "'";
                 text += kind == 2 ? ">" : "/>";
                 depth += kind == 2;
             }
             text += rng() % 3 == 0 ? "\r\n" : "\n";
         }
-        while (depth-- > 1) text += "</e>\n";
+        // the closing tags on one last line, long or short
+        while (depth-- > 1) text += "</e>";
         text += "</map>\n";
         for (unsigned i = 0, breaks = rng() % 4; i < breaks; ++i)
             text.insert(rng() % (text.size() + 1), rng() % 2 ? "\n" : "\r\n");
