@@ -414,24 +414,24 @@ kxScriptRequest* kxScriptRunner::request_command(const kxString& name, const kxS
         const kxScriptObject* o = current->find_object(args.get_count() > 0 ? args[0].get_chars() : "");
         if (!o) return nullptr;
         check_indices(*o, name);
+        kxScriptRequest* r = &movement;
         if (dialogue_word) {
             dialogue.read_arguments(*o);
-            return &dialogue;
-        }
-        if (selection_word) {
+            r = &dialogue;
+        } else if (selection_word) {
             selection.read_arguments(*o);
-            return &selection;
-        }
-        if (bubble_word) {
+            r = &selection;
+        } else if (bubble_word) {
             speech_bubble.read_arguments(*o);
-            return &speech_bubble;
-        }
-        if (info_word) {
+            r = &speech_bubble;
+        } else if (info_word) {
             info_box.read_arguments(*o);
-            return &info_box;
+            r = &info_box;
+        } else {
+            movement.read_arguments(*o);
         }
-        movement.read_arguments(*o);
-        return &movement;
+        cut_names(*r, name);
+        return r;
     }
     if (strcmp(w, "teleport") == 0) {
         plain.kind = kxScriptRequest::TELEPORT;

@@ -666,6 +666,37 @@ bool kxScriptRunner::names_one(bool found, int v, const kxString& command, const
     return found;
 }
 
+void kxScriptRunner::cut_name(kxString& text, const kxString& command, const char* what) {
+    const int n = text.get_length();
+    if (n <= static_cast<int>(kxDataReport::name_max)) return;
+    int keep = static_cast<int>(kxDataReport::name_max);
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    report(command, what, "%s %s of %d bytes cut at %d", command.get_chars(), what, n,
+           static_cast<int>(kxDataReport::name_max));
+    kxString kept;
+    kept.set_chars(text.get_chars(), keep);
+    text = kept;
+}
+
+void kxScriptRunner::cut_names(kxScriptRequest& r, const kxString& command) {
+    if (r.kind == kxScriptRequest::DIALOGUE) {
+        auto& d = static_cast<kxScriptDialogueRequest&>(r);
+        cut_name(d.name, command, "name");
+        for (int g = 0; g < d.group_count; ++g) {
+            cut_name(d.groups[g].set_name, command, "set name");
+            for (int s = 0; s < d.groups[g].sprite_count; ++s) cut_name(d.groups[g].sprites[s].name, command, "sprite name");
+        }
+    } else if (r.kind == kxScriptRequest::SELECTION) {
+        auto& s = static_cast<kxScriptSelectionRequest&>(r);
+        for (kxString* answer : {&s.positive, &s.negative, &s.neutral, &s.special}) cut_name(*answer, command, "answer");
+    } else if (r.kind == kxScriptRequest::INFO_BOX) {
+        auto& i = static_cast<kxScriptInfoBoxRequest&>(r);
+        const char* what = i.is_question() ? "answer" : "name";
+        cut_name(i.first_text, command, what);
+        cut_name(i.second_text, command, what);
+    }
+}
+
 void kxScriptRunner::check_indices(const kxScriptObject& o, const kxString& command) {
     static const struct {
         const char* list;

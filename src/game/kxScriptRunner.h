@@ -114,6 +114,11 @@ private:
     bool within(int v, int lo, int hi, const kxString& command, const char* what);
     // found, or "... is none of the game's <things>, skipped" and false.
     bool names_one(bool found, int v, const kxString& command, const char* what, const char* things);
+    // A name a window lays out every frame held to kxDataReport::name_max bytes (a character
+    // that would be split goes whole): "... <what> of <n> bytes cut at 256".
+    void cut_name(kxString& text, const kxString& command, const char* what);
+    // The names of the request just read, cut as above.
+    void cut_names(kxScriptRequest& r, const kxString& command);
     // The list indices in an Object's keys ("dynamic[<i>]", "sprite[<j>]", "mover[<k>]") that a
     // request reads, each checked against its list; a key outside is not read.
     void check_indices(const kxScriptObject& o, const kxString& command);

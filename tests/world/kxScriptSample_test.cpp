@@ -218,7 +218,7 @@ TEST_F(SampleScripts, DamagedScriptsNameTheirFileOnceAndTakeANeutralValue) {
     const std::string file = dir.file("street_scripts.hpp");
     const std::string at = "ERROR " + file + ": script damaged 9: ";
     using Requests = std::vector<kxScriptRequest*>;
-    const std::string long_text(200000, 'x');
+    const std::string long_text(200000, 'x'), long_name(16000, 'n');
     // a 1 MB condition that opens a block
     std::string long_if = "if(a==1";
     while (long_if.size() < 1000000) long_if += " && a==1";
@@ -278,6 +278,21 @@ TEST_F(SampleScripts, DamagedScriptsNameTheirFileOnceAndTakeANeutralValue) {
              EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r[0])->group_count, 1);
              EXPECT_EQ(static_cast<kxScriptDialogueRequest*>(r[0])->groups[0].sprite_count, 0);
              EXPECT_EQ(static_cast<kxScriptMovementRequest*>(r[1])->mover_count, 0);
+         }},
+        // a window lays its names out every frame: each is held to 256 bytes
+        {"long names", "Object d;\nd.name = \"" + long_name + "\";\nd.text = \"x\";\nd.dynamic[0].name = \"" + long_name +
+                           "\";\nd.dynamic[0].sprite[0].name = \"" + long_name + "\";\ndo_dialogue(d);\nObject s;\ns.positive = \"" +
+                           long_name + "\";\ns.negative = \"no\";\ndo_selection(s);",
+         {at + "do_dialogue name of 16000 bytes cut at 256", at + "do_dialogue set name of 16000 bytes cut at 256",
+          at + "do_dialogue sprite name of 16000 bytes cut at 256", at + "do_selection answer of 16000 bytes cut at 256"},
+         [&](const Requests& r) {
+             ASSERT_EQ(r.size(), 2u);
+             const auto* d = static_cast<kxScriptDialogueRequest*>(r[0]);
+             EXPECT_STREQ(d->name.get_chars(), long_name.substr(0, 256).c_str());
+             ASSERT_EQ(d->group_count, 1);
+             EXPECT_STREQ(d->groups[0].set_name.get_chars(), long_name.substr(0, 256).c_str());
+             EXPECT_STREQ(d->groups[0].sprites[0].name.get_chars(), long_name.substr(0, 256).c_str());
+             EXPECT_STREQ(static_cast<kxScriptSelectionRequest*>(r[1])->positive.get_chars(), long_name.substr(0, 256).c_str());
          }},
         {"a 1 MB line", "int a = 1;\n" + long_if + "\nset_money(7);\n}\nset_money(7);",
          {"ERROR " + file + ": script damaged 9 holds a line of " + std::to_string(long_if.size()) +
