@@ -770,17 +770,18 @@ def quest_window():
                       ("complete_text_color", (60, 150, 70, 255)), ("progress_text_color", (40, 40, 60, 255)),
                       ("description_text_color", (50, 50, 70, 255))):
         out.append(colour(tag, rgba, 2))
-    out += ['\t\t<left_frame_size_in_tiles w="9" h="10"/>', '\t\t<right_frame_size_in_tiles w="9" h="10"/>',
+    # two frames of 8 tiles (512 pixels in all) fit the narrowest GUI the options give, 533 wide
+    out += ['\t\t<left_frame_size_in_tiles w="8" h="10"/>', '\t\t<right_frame_size_in_tiles w="8" h="10"/>',
             margin("quest_margin", 2, 4, 3, 6, 0), margin("status_margin", 2, 4, 3, 6, 0),
             margin("description_margin", 2, 6, 4, 6, 4, 6), margin("quest_cursor_margin", 2, 1, 1, 1, 1),
             margin("status_cursor_margin", 2, 1, 1, 1, 1),
             '\t\t<quest_list_element height="14" margin_y="2"/>', '\t\t<status_list_element height="14" margin_y="2"/>',
             '\t\t<box_header margin_x="4" margin_y="3" height="14"/>',
-            '\t\t<main_quest_bounds x="16" y="16" w="240" h="140"/>',
-            '\t\t<side_quest_bounds x="16" y="164" w="240" h="140"/>',
-            '\t\t<description_bounds x="304" y="16" w="256" h="100"/>',
-            '\t\t<status_bounds x="304" y="124" w="256" h="100"/>',
-            '\t\t<rewards_bounds x="304" y="232" w="256" h="72"/>',
+            '\t\t<main_quest_bounds x="16" y="16" w="212" h="140"/>',
+            '\t\t<side_quest_bounds x="16" y="164" w="212" h="140"/>',
+            '\t\t<description_bounds x="272" y="16" w="224" h="100"/>',
+            '\t\t<status_bounds x="272" y="124" w="224" h="100"/>',
+            '\t\t<rewards_bounds x="272" y="232" w="224" h="72"/>',
             '\t\t<money sprite="money"/>', '\t\t<item_count_offset x="26" y="2"/>',
             margin("rewards_margin", 2, 8, 6, 8, 6), colour("item_count_text_color", (40, 40, 60, 255), 2),
             '\t\t<item_offset x="30" y="6"/>', "\t</quest_window>"]

@@ -41,6 +41,7 @@ public:
     int get_text_count() const { return ensure_built(), text_count; }
     int get_picture_count() const { return ensure_built(), picture_count; }
     const kxGuiElement& get_content() const { return ensure_built(), content; }
+    const kxGuiElement& get_window() const { return ensure_built(), window; }
     const kxGuiText& get_text(int i) const { return ensure_built(), texts[i]; }
     const kxGuiPicture& get_picture(int i) const { return ensure_built(), pictures[i]; }
 

@@ -1,5 +1,6 @@
 #include "gui/kxFileWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,6 +27,7 @@ void kxFileWindow::init(const kxGuiFileWindowData* r, const kxGuiContext& contex
     screen_root.add_child(&window);
     window.add_child(&background);
     window.add_child(&strip_frame);
+    window.add_child(&strip_cut);
     window.add_child(&strip);
     window.add_child(&exit_button);
     exit_button.add_child(&exit_label);
@@ -50,7 +52,6 @@ void kxFileWindow::init(const kxGuiFileWindowData* r, const kxGuiContext& contex
 
     const kxVector2 slot_size = point_of(record->slot_size);
     window.set_size(point_of(record->window_size));
-    window.place_in_parent(4, kxVector2());
     if (!record->background_sprite.is_empty()) background.set_sprite(record->background_sprite.get_chars());
     background.set_picture_color(record->background_color);
     background.scale_to_size(screen_size);
@@ -58,7 +59,6 @@ void kxFileWindow::init(const kxGuiFileWindowData* r, const kxGuiContext& contex
     if (!record->exit_selection_sprite.is_empty()) cursor.set_sprite(record->exit_selection_sprite.get_chars());
 
     exit_button.set_size(point_of(record->exit_size));
-    exit_button.place_in_parent(0, point_of(record->exit_position));
     kxGuiTextStyle style;
     style.font = context.font;
     record->exit_text_color.apply_to_style(style);
@@ -92,9 +92,8 @@ void kxFileWindow::init(const kxGuiFileWindowData* r, const kxGuiContext& contex
         else
             v.slot.place_in_parent(0, point_of(record->slot_auto_position) + kxVector2(float(i - 1) * get_step(), 0.0f));
     }
-    // the strip frame: where a drag may start
-    strip_frame.set_size(kxVector2(window.get_size().x, slot_size.y));
-    strip_frame.place_in_parent(0, point_of(record->slot_auto_position));
+    strip.set_clip(&strip_cut, true);
+    fit_to_screen();
     place_strip();
     screen_root.set_pixel_snap(context.pixel_snap, true);
     cursor.set_pixel_snap(context.pixel_snap, true);
@@ -103,6 +102,26 @@ void kxFileWindow::init(const kxGuiFileWindowData* r, const kxGuiContext& contex
 
 float kxFileWindow::get_step() const {
     return record ? float(record->slot_size.x) + float(record->slot_offset.x) : 0.0f;
+}
+
+void kxFileWindow::fit_to_screen() {
+    const kxVector2 full = point_of(record->window_size);
+    const float width = std::min(full.x, screen_size.x);
+    window.set_size(kxVector2(width, full.y));
+    window.place_in_parent(4, kxVector2());
+    exit_button.place_in_parent(0, point_of(record->exit_position) - kxVector2(full.x - width, 0.0f));
+    slots[0].slot.place_in_parent(0, point_of(record->slot_position));
+    // the strip frame: where a drag may start
+    const kxVector2 strip_at = point_of(record->slot_auto_position);
+    const kxVector2 slot_size = point_of(record->slot_size);
+    strip_frame.set_size(kxVector2(width, slot_size.y));
+    strip_frame.place_in_parent(0, strip_at);
+    const float step = get_step();
+    const int whole = step > 0.0f ? std::max(1, int((width - strip_at.x + float(record->slot_offset.x)) / step)) : 1;
+    strip_cut.set_size_and_screen_size(kxVector2(float(whole) * step - float(record->slot_offset.x), slot_size.y),
+                                       screen_size);
+    if (step <= 0.0f) strip_cut.set_size_and_screen_size(slot_size, screen_size);
+    strip_cut.place_in_parent(0, strip_at);
 }
 
 void kxFileWindow::place_strip() {
@@ -121,7 +140,7 @@ void kxFileWindow::resize(const kxVector2& size, int pixel_snap) {
     cursor.set_pixel_snap(pixel_snap, true);
     slots[0].slot.set_pixel_snap(pixel_snap, true);
     background.scale_to_size(size);
-    window.place_in_parent(4, kxVector2());
+    if (record) fit_to_screen();
     place_strip();
     for (SlotView& v : slots) v.panel.place(size, pixel_snap);
     screen_root.update_transform();

@@ -7,6 +7,7 @@
 
 #include "foundation/kxVector2.h"
 #include "game/kxSaveHeader.h"
+#include "gui/kxGuiCut.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
 #include "gui/kxLateBuild.h"
@@ -68,7 +69,9 @@ public:
     kxTimeOfDayPanel& get_panel(int i) { return ensure_built(), slots[i].panel; }
     const kxGuiElement& get_exit_button() const { return ensure_built(), exit_button; }
     const kxGuiElement& get_strip_frame() const { return ensure_built(), strip_frame; }
+    const kxGuiCut& get_strip_cut() const { return ensure_built(), strip_cut; }
     const kxGuiPicture& get_cursor() const { return ensure_built(), cursor; }
+    const kxGuiElement& get_root() const { return ensure_built(), screen_root; }
 
 private:
     struct SlotView {
@@ -90,6 +93,9 @@ private:
     void handle_buttons();
     void scroll_strip(const kxVector2& pointer);
     void place_strip();
+    // The window within the screen's width (the exit keeps its margin from the right side) and
+    // the strip's cut: as many whole slots as fit from the strip's left to the window's right.
+    void fit_to_screen();
     float get_step() const;
     kxVector2 get_pointer() const;
 
@@ -103,6 +109,7 @@ private:
     kxGuiElement screen_root;
     kxGuiElement strip;
     kxGuiElement strip_frame;
+    kxGuiCut strip_cut;
     SlotView slots[slot_count];
     kxGuiText exit_label;
     kxGuiElement exit_button;

@@ -52,6 +52,7 @@ public:
     const kxGuiPicture& get_link_button() const { return link_button; }
     const kxGuiPicture& get_title() const { return title; }
     const kxGuiText& get_version_text() const { return version; }
+    const kxGuiElement& get_root() const { return root; }
 
 private:
     void select(int entry);

@@ -64,8 +64,9 @@ void kxOptionsWindow::build(const kxGuiOptionsData* l, kxSpriteDataContainer* sp
     keyboard = true;
     size = s;
     root.reset_to_size(size);
+    // the background covers the screen, as the other menus' do; the rows keep the layout's size
+    root.add_child(&background);
     root.add_child(&container);
-    container.add_child(&background);
     for (int i = 0; i < ROW_COUNT; ++i) container.add_child(&rows[i]);
     for (int i = 0; i < 5; ++i) rows[i].add_child(&labels[i]);
     rows[ROW_EDIT_CONTROLS].add_child(&edit_text);
@@ -83,7 +84,8 @@ void kxOptionsWindow::build(const kxGuiOptionsData* l, kxSpriteDataContainer* sp
         container.place_in_parent(4, kxVector2());
         if (!layout->background_sprite.is_empty()) background.set_sprite(layout->background_sprite.get_chars());
         background.set_picture_color(layout->background_color);
-        background.scale_to_size(container.get_size());
+        background.scale_to_size(size);
+        background.place_in_parent(4, kxVector2());
         if (!layout->selection_sprite.is_empty()) selection.set_sprite(layout->selection_sprite.get_chars());
         selection.scale_to_size(point_of(layout->selection_size));
         for (kxGuiSlider* slider : {&sound_slider, &music_slider})
@@ -140,6 +142,8 @@ void kxOptionsWindow::resize(const kxVector2& s, int pixel_snap) {
     root.reset_to_size(size);
     container.scale_to_size(size);
     container.place_in_parent(4, kxVector2());
+    background.scale_to_size(size);
+    background.place_in_parent(4, kxVector2());
     root.set_pixel_snap(pixel_snap, true);
     selection.set_pixel_snap(pixel_snap, true);
     root.update_transform();

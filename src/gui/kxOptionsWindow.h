@@ -60,6 +60,7 @@ public:
     // ---- for tests ----
     int get_state() const { return ensure_built(), state; }
     int get_result() const { return ensure_built(), result; }
+    const kxGuiElement& get_root() const { return ensure_built(), root; }
     int get_selected_row() const { return ensure_built(), selected_row; }
     int get_screen_mode() const { return ensure_built(), screen_mode; }
     bool is_keyboard() const { return ensure_built(), keyboard; }

@@ -42,7 +42,11 @@ float kxPageArrow::get_edge_shift() const {
         low = std::min(low, x);
         high = std::max(high, x);
     }
-    if (edge == 3) return -low;
+    if (edge == 3) {
+        // a glyph wider than the arrow reaches past its left side as far as it sits left of it
+        const float overhang = glyph.is_hidden() ? 0.0f : -arrow.get_scaled_size(false).x * 0.5f - glyph.get_box(false).x;
+        return -low + std::max(0.0f, overhang);
+    }
     // the glyph hangs from the arrow's top-left: a wider one reaches past its right side
     const float overhang = glyph.is_hidden() ? 0.0f : glyph.get_size().x - arrow.get_size().x;
     return -(high + std::max(0.0f, overhang));

@@ -565,26 +565,37 @@ TEST_F(Pager, AFlippedToPageTakesOverTheArrowMotion) {
     ASSERT_EQ(pager.get_open_page(), kxMenuPager::QUESTS);
     const kxFixed x = left.get_pattern().get_position().x;
     EXPECT_EQ(gui->quest_window.get_glyph_cell().get_pattern().get_position().x, x);
-    EXPECT_FLOAT_EQ(gui->quest_window.get_glyph_cell().get_arrow().get_transform(false).position.x, x.get_float());
+    // drawn where the left arrow was (both moved inward by the same glyph's overhang)
+    EXPECT_FLOAT_EQ(gui->quest_window.get_glyph_cell().get_arrow().get_transform(false).position.x,
+                    left.get_arrow().get_transform(false).position.x);
 }
 
 }  // namespace
 
-// The page arrows shake at the screen's edges: through a whole shake, the right arrows and the
-// key glyphs they carry stay within the screen's right edge, at each GUI size the options give.
-TEST_F(Pager, TheRightPageArrowsAndTheirGlyphsStayOnTheScreen) {
+// The page arrows shake at the screen's edges: through a whole shake, the arrows and the key
+// glyphs they carry (12 wide, the arrows 10) stay within the screen's edges, at each GUI size the
+// options give.
+TEST_F(Pager, ThePageArrowsAndTheirGlyphsStayOnTheScreen) {
     for (const kxVector2 screen : {kxVector2(640, 360), kxVector2(534, 400), kxVector2(533, 400)}) {
         SCOPED_TRACE(std::to_string(int(screen.x)));
         gui->inventory_window.resize(screen, 1);
         gui->quest_window.resize(screen, 1);
         gui->relationship_page.resize(screen, 1);
-        kxPageArrow* arrows[] = {&gui->inventory_window.get_right_arrow(), &gui->relationship_page.get_glyph_cell()};
-        for (kxPageArrow* a : arrows) a->set_glyph_sprite("key_v");  // 12 wide, the arrow 10
+        struct Arrow {
+            kxPageArrow* arrow;
+            const char* glyph;
+        } arrows[] = {{&gui->inventory_window.get_right_arrow(), "key_v"},
+                      {&gui->relationship_page.get_glyph_cell(), "key_v"},
+                      {&gui->inventory_window.get_left_arrow(), "key_z"},
+                      {&gui->quest_window.get_glyph_cell(), "key_z"}};
+        for (const Arrow& a : arrows) a.arrow->set_glyph_sprite(a.glyph);
         for (int f = 0; f < 40; ++f) {
-            for (kxPageArrow* a : arrows) {
-                a->update_motion();
-                for (const kxGuiPicture* p : {&a->get_arrow(), &a->get_glyph()}) {
+            for (const Arrow& a : arrows) {
+                SCOPED_TRACE(a.glyph);
+                a.arrow->update_motion();
+                for (const kxGuiPicture* p : {&a.arrow->get_arrow(), &a.arrow->get_glyph()}) {
                     const kxRect box = p->get_box();
+                    EXPECT_GE(box.x, 0.0f) << f;
                     EXPECT_LE(box.get_right(), screen.x) << f;
                 }
             }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/kxActionBindings.h"
@@ -14,6 +15,8 @@
 #include "game/kxShopWindow.h"
 #include "gui/kxMainMenuWindow.h"
 #include "gui/kxYesNoBox.h"
+#include "gui/kxGuiCut.h"
+#include "minigames/desktop/kxSystemEngine.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldRoom.h"
 #include "support/kxGlGameDriver.h"
@@ -561,6 +564,174 @@ TEST_P(WindowsFit, TitleMenuShopQuestionAndStreetDoor) {
     EXPECT_GT(question_ink, 10);
     // the view reaches the street's right wall, where the shop's door is
     EXPECT_GE(view.bottom_right.x.get_int(), tiles.bottom_right.x.get_int()) << view.bottom_right.x.get_int();
+}
+
+// What of a window's tree is drawn and lies (or has a letter) past the screen's edges: every
+// drawing element but the full-screen backdrops, within its clip; a text by its letters.
+// Answers the count of drawing elements looked at.
+int find_cuts(const kxGuiElement& e, const kxRect& screen, std::vector<std::string>& cuts) {
+    if (e.get_color().a == 0) return 0;
+    int seen = 0;
+    auto outside = [&](kxRect r, const std::string& what) {
+        if (const kxGuiCut* clip = e.get_clip()) {
+            const kxRect& c = clip->get_clip_box();
+            const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
+            const float x1 = std::min(r.get_right(), c.get_right()), y1 = std::min(r.get_bottom(), c.get_bottom());
+            if (x1 <= x0 || y1 <= y0) return;
+            r = kxRect(x0, y0, x1 - x0, y1 - y0);
+        }
+        const float d = 0.01f;
+        if (r.x < screen.x - d || r.y < screen.y - d || r.get_right() > screen.get_right() + d ||
+            r.get_bottom() > screen.get_bottom() + d)
+            cuts.push_back(what + " at " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) +
+                           "x" + std::to_string(r.h));
+    };
+    if (const kxGuiText* text = dynamic_cast<const kxGuiText*>(&e)) {
+        for (int i = 0; i < text->get_char_count() && i < text->get_shown_count(); ++i) {
+            const kxSprite& g = text->get_glyph(i).sprite;
+            if (!g.sprite_data) continue;
+            kxVector2 corners[4];
+            kxTexCoord uvs[4];
+            g.get_corners(corners, uvs);
+            kxRect box(corners[0].x, corners[0].y, 0, 0);
+            for (const kxVector2& c : corners) box.include_point(c);
+            std::string word;
+            for (int k = std::max(0, i - 6); k < std::min(text->get_char_count(), i + 6); ++k) {
+                const kxSpriteData* d = text->get_glyph(k).sprite.sprite_data;
+                const std::string n = d ? d->get_name() : " ";
+                word += n.empty() ? ' ' : n.back();
+            }
+            outside(box, "letter " + std::to_string(i) + " of \"" + word + "\"");
+        }
+        ++seen;
+    } else if (typeid(e) != typeid(kxGuiElement)) {
+        const kxGuiPicture* picture = dynamic_cast<const kxGuiPicture*>(&e);
+        if (picture && picture->is_hidden()) return seen;
+        const kxRect box = e.get_box();
+        const bool backdrop = box.x <= screen.x && box.y <= screen.y && box.get_right() >= screen.get_right() &&
+                              box.get_bottom() >= screen.get_bottom();
+        if (box.w > 0 && box.h > 0 && !backdrop) {
+            outside(box, typeid(e).name());
+            ++seen;
+        }
+    }
+    for (int i = 0; i < e.get_child_count(); ++i) seen += find_cuts(*e.get_child(i), screen, cuts);
+    return seen;
+}
+
+// Each window a player opens, with what opens it: from the title menu (options, credits, the
+// file window for loading), from play (the pause menu, the file window for saving, a dialogue's
+// long line and its choices, the three pages) and the computer's desktop. Once it stands open
+// it is kept as fit_<window>_<w>x<h>.png, and nothing of it is cut by the window's edges.
+struct WindowCase {
+    const char* name;
+    bool from_title;
+    std::vector<KeyTaps::Tap> taps;  // from the title menu, or from free play
+    const char* script;              // started in free play, before the taps
+    std::function<bool(kxWorld&)> open;
+    std::function<const kxGuiElement&(kxWorld&)> root;
+    std::function<bool(kxWorld&)> press_c = nullptr;  // c on alternate frames while this holds
+};
+
+const char* const long_dialogue =
+    "\tObject d;\n\td.name = \"Baker\";\n\td.dynamic[0].name = \"baker\";\n"
+    "\td.dynamic[0].sprite[0].name = \"baker_normal\";\n\td.dynamic[0].sprite[0].place = 6;\n"
+    "\td.dynamic[0].sprite[0].x = 48;\n"
+    "\td.text = \"Could you bring me the biggest, reddest apple from the tree by the pond? I have been "
+    "waiting all morning for one, and the pies will not bake themselves before the market opens.\";\n"
+    "\tdo_dialogue(d);\n\tObject s;\n\ts.positive = \"Yes, right away\";\n\ts.negative = \"No, not today\";\n"
+    "\ts.neutral = \"Maybe later on\";\n\ts.special = \"Where is the pond?\";\n\tdo_selection(s);\n";
+
+bool menu_window(kxWorld& w, int which) {
+    return w.get_mode() == kxWorld::MODE_MAIN_MENU && w.get_dispatcher().get_open_window() == which;
+}
+bool on_page(kxWorld& w, int page) { return w.get_mode() == kxWorld::MODE_PAGES && w.get_pager().get_open_page() == page; }
+
+const std::vector<WindowCase>& window_cases() {
+    static const std::vector<WindowCase> cases = {
+        {"options", true, {{SDLK_DOWN, 8}, {SDLK_DOWN, 8}, {SDLK_c, 8}}, nullptr,
+         [](kxWorld& w) { return menu_window(w, kxMenuDispatcher::OPEN_OPTIONS); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().options.get_root(); }},
+        {"credits", true, {{SDLK_DOWN, 8}, {SDLK_DOWN, 8}, {SDLK_DOWN, 8}, {SDLK_c, 8}}, nullptr,
+         [](kxWorld& w) { return menu_window(w, kxMenuDispatcher::OPEN_CREDITS); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().credits.get_window(); }},
+        {"load", true, {{SDLK_DOWN, 8}, {SDLK_c, 8}}, nullptr,
+         [](kxWorld& w) { return menu_window(w, kxMenuDispatcher::OPEN_FILE); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().file_window.get_root(); }},
+        {"pause", false, {{SDLK_ESCAPE, 8}}, nullptr,
+         [](kxWorld& w) { return menu_window(w, kxMenuDispatcher::OPEN_MAIN_MENU); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().main_menu.get_root(); }},
+        {"save", false, {{SDLK_ESCAPE, 30}, {SDLK_UP, 8}, {SDLK_c, 8}}, nullptr,
+         [](kxWorld& w) { return menu_window(w, kxMenuDispatcher::OPEN_FILE); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().file_window.get_root(); }},
+        {"dialogue", false, {}, long_dialogue,
+         [](kxWorld& w) { return w.get_gui().dialogue_window.get_mode() == kxDialogueWindow::WAITING; },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().dialogue_window.get_root(); }},
+        {"choices", false, {}, long_dialogue,
+         [](kxWorld& w) { return w.get_gui().dialogue_window.get_mode() == kxDialogueWindow::CHOOSING; },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().dialogue_window.get_root(); },
+         [](kxWorld& w) { return w.get_gui().dialogue_window.get_mode() == kxDialogueWindow::WAITING; }},
+        {"inventory", false, {{SDLK_RETURN, 8}}, nullptr, [](kxWorld& w) { return on_page(w, kxMenuPager::INVENTORY); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().inventory_window.get_root(); }},
+        {"quests", false, {{SDLK_RETURN, 40}, {SDLK_v, 8}}, nullptr, [](kxWorld& w) { return on_page(w, kxMenuPager::QUESTS); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().quest_window.get_root(); }},
+        {"relationships", false, {{SDLK_RETURN, 40}, {SDLK_z, 8}}, nullptr,
+         [](kxWorld& w) { return on_page(w, kxMenuPager::RELATIONSHIPS); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().relationship_page.get_root(); }},
+        {"desktop", false, {}, "\tdo_computer(3);\n",
+         [](kxWorld& w) { return w.get_mode() == kxWorld::MODE_DESKTOP && w.get_desktop().get_state() == kxSystemEngine::DESKTOP; },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_desktop().get_root(); },
+         [](kxWorld& w) { return w.get_mode() == kxWorld::MODE_DESKTOP && w.get_desktop().get_state() == kxSystemEngine::DIALOGUE; }},
+    };
+    return cases;
+}
+
+TEST_P(WindowsFit, EveryWindowAPlayerOpens) {
+    for (const WindowCase& c : window_cases()) {
+        SCOPED_TRACE(c.name);
+        game.reset();
+        game.reset(new kxtest::GlGameDriver(W, H));
+        game->set_clear_color(kxColor(0, 0, 0, 255));
+        for (int f = 2; f <= 8; f += 2) game->tap(f, SDLK_SPACE);
+        KeyTaps taps(c.taps, [this](Uint32 type, int k) { key(type, k); });
+        bool sent = false, shown = false;
+        int open_since = 0, checked = 0;
+        std::vector<std::string> cuts;
+        game->on_poll = [&](int frame) {
+            kxWorld* w = world();
+            if (!w || frame < 20) return;
+            if (c.from_title) {
+                if (w->get_mode() == kxWorld::MODE_MAIN_MENU && w->get_gui().main_menu.get_state() == kxMainMenuWindow::STATE_OPEN)
+                    sent = true;
+                if (sent) taps.step(frame);
+            } else if (started() && (sent || free_play())) {
+                if (!sent && c.script) run_script(c.script);
+                sent = true;
+                taps.step(frame);
+                if (c.press_c && c.press_c(*w)) key(frame % 2 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_c);
+            }
+            if (open_since == 0 && c.open(*w)) open_since = frame;
+        };
+        game->on_drawn = [&](int frame) {
+            kxWorld* w = world();
+            if (!w || open_since == 0 || frame < open_since + 60 || shown) return;
+            if (!c.open(*w)) return;
+            shown = true;
+            EXPECT_TRUE(this->frame().keep_png(name((std::string("fit_") + c.name).c_str())));
+            const kxGuiElement& root = c.root(*w);
+            const kxVector2 gui(float(w->get_gui().get_width()), float(w->get_gui().get_height()));
+            // the credits roll up through the top and bottom edges: only the sides bound them
+            const bool rolls = std::string(c.name) == "credits";
+            checked = find_cuts(root, rolls ? kxRect(0, -1e6f, gui.x, 2e6f) : kxRect(0, 0, gui.x, gui.y), cuts);
+            game->quit();
+        };
+        game->run(1500);
+        EXPECT_TRUE(shown) << c.name << " never opened\n" << game->out.substr(0, 300);
+        EXPECT_GT(checked, 0) << c.name;
+        std::string all;
+        for (const std::string& s : cuts) all += "\n  " + s;
+        EXPECT_TRUE(cuts.empty()) << c.name << ": " << cuts.size() << " cut:" << all;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionSizes, WindowsFit,
