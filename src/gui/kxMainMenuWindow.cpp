@@ -110,6 +110,7 @@ void kxMainMenuWindow::open(const kxInputState* in, bool resume, bool save) {
     }
     // a selection left on an entry now hidden could confirm it: back to new game
     if (!is_shown(selected)) selected = ENTRY_NEW_GAME;
+    key_selected = selected;
     pattern.restart();
     pointer_mode = p_engine && p_engine->is_cursor_shown();
     if (pointer_mode)
@@ -147,7 +148,10 @@ kxVector2 kxMainMenuWindow::get_pointer() const {
 
 void kxMainMenuWindow::update() {
     if (!input) return;
-    if (input->back.pressed) select(ENTRY_QUIT);
+    if (input->back.pressed) {
+        select(ENTRY_QUIT);
+        key_selected = ENTRY_QUIT;
+    }
     root.update();
     pattern.update();
     const kxFixedVector2& p = pattern.get_position();
@@ -182,7 +186,10 @@ void kxMainMenuWindow::handle_input() {
     const bool any = input->is_any_input();
     if ((mouse || any) && mouse != pointer_mode) {
         if (!mouse) {
-            // the first key after the mouse only brings the cursor back
+            // the first key after the mouse only brings the cursor back; quit comes back only
+            // when the keys had chosen it (a key confirms quit at once: the pointer resting on it
+            // must not leave it under the next key)
+            if (selected == ENTRY_QUIT && key_selected != ENTRY_QUIT) selected = key_selected;
             move_cursor();
             pointer_mode = false;
             return;
@@ -222,6 +229,7 @@ void kxMainMenuWindow::handle_input() {
             default: select(selected - 1); break;
         }
     }
+    if (d.y != 0) key_selected = selected;
     if (input->menu_a.pressed || input->start.pressed) {
         timer = 0;
         state = STATE_CLOSING;

@@ -70,6 +70,7 @@ private:
     int timer = 0;
     int chosen = ENTRY_NEW_GAME;
     int selected = ENTRY_NEW_GAME;
+    int key_selected = ENTRY_NEW_GAME;  // the entry the keys last chose (hovering leaves it)
     bool link_clicked = false;
     bool resume_shown = false;
     bool save_shown = false;

@@ -1716,6 +1716,79 @@ TEST_F(Scenario, LoadingTheShopThenPressingZKeepsTheGamePlaying) {
     }
 }
 
+// The pointer rests over the title menu's quit entry and moves a pixel there (a click that
+// focused the window, a nudged mouse): hovering selects quit. Keys then take over. A key-confirmed
+// quit ends the program at once and says nothing, so only keys may bring the cursor to it: the
+// first key after the mouse shows the cursor on the entry the keys had chosen. Back (escape)
+// still selects quit, and a click on it still quits; those are the player's choice.
+TEST_F(Scenario, APointerRestingOnQuitNeverLetsAKeyQuitTheGame) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;  // after the hover, one every six frames; 0 is a click where it rests
+        bool quits;
+    } cases[] = {
+        {"down to load game, enter", {SDLK_DOWN, SDLK_RETURN}, false},
+        {"enter, enter", {SDLK_RETURN, SDLK_RETURN}, false},
+        {"the issue's keys: down, enter, down, down, enter, enter, z",
+         {SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_RETURN, SDLK_z}, false},
+        {"escape selects quit, enter confirms it", {SDLK_ESCAPE, SDLK_RETURN}, true},
+        {"a click on quit", {0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxtest::GameDriver g;
+        for (int f = 2; f <= 8; f += 2) g.tap(f, SDLK_SPACE);
+        int hovered = 0, next = 0, held = 0;
+        size_t done = 0;
+        kxVector2 quit;
+        g.on_poll = [&](int frame) {
+            kxWorld* w = g.world();
+            if (!w) return;
+            if (hovered == 0) {
+                if (!menu_open(*w) || w->is_game_running()) return;
+                quit = w->get_gui().main_menu.get_entry(kxMainMenuWindow::ENTRY_QUIT).get_box().get_anchor_point(4);
+                SDL_Event e;
+                memset(&e, 0, sizeof(e));
+                e.type = SDL_MOUSEMOTION;
+                e.motion.x = int(quit.x);
+                e.motion.y = int(quit.y);
+                e.motion.xrel = 1;
+                g.queue_event(e);
+                hovered = frame;
+                next = frame + 6;
+                return;
+            }
+            if (held != 0) {
+                if (held > 0) g.queue_event(kxtest::key_event(SDL_KEYUP, held));
+                held = 0;
+                return;
+            }
+            if (done == c.keys.size() || frame < next) return;
+            const int k = c.keys[done++];
+            if (k == 0) {
+                SDL_Event e;
+                memset(&e, 0, sizeof(e));
+                e.type = SDL_MOUSEBUTTONDOWN;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = int(quit.x);
+                e.button.y = int(quit.y);
+                g.queue_event(e);
+                e.type = SDL_MOUSEBUTTONUP;
+                g.at(frame + 1, e);
+                held = -1;
+            } else {
+                g.queue_event(kxtest::key_event(SDL_KEYDOWN, k));
+                held = k;
+            }
+            next = frame + 6;
+        };
+        ASSERT_TRUE(g.run(400));
+        ASSERT_NE(0, hovered);
+        EXPECT_EQ(c.keys.size(), done);
+        EXPECT_EQ(c.quits, g.get_frame() < 400) << "ended at frame " << g.get_frame() << "\n" << g.out.substr(0, 1000);
+    }
+}
+
 // Without its world data there is no game: after the intro the play state finds world.xml (or,
 // in binary mode, neither the cache nor world.xml) unreadable or without an element, prints the
 // line, and the program stops with a failure status instead of playing an empty world.
