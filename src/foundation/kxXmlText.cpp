@@ -239,21 +239,16 @@ kxXmlTextShape kx_xml_prepare_text(char* text, size_t n, int depth_limit, long l
     // a limit below 0 is passed before anything is walked
     const bool walk = depth_limit >= 0 && node_limit >= 0;
     while (walk) {
-        // the gap before the next tag
-        for (;;) {
-            const char c = *t;
-            if (c == '\n') {
-                joiner.feed(t++);
-                continue;
+        // the gap before the next tag: blanks and feeds, at depth text too
+        t = skip(t, BLANK);
+        while (*t != '<') {
+            if (*t != '\n') {
+                if (depth == 0) break;  // end of text, or text outside any element
+                t = const_cast<char*>(kxTextScan::find_either_before_nul(t, end, '<', '\n'));
+                if (*t != '\n') break;
             }
-            if (c == '<') break;
-            if (is(c, BLANK)) {
-                t = skip(t + 1, BLANK);
-                continue;
-            }
-            if (depth == 0) break;  // end of text, or text outside any element
-            t = const_cast<char*>(kxTextScan::find_either_before_nul(t, end, '<', '\n'));
-            if (*t != '\n') break;
+            joiner.feed(t);
+            t = skip(t + 1, BLANK);
         }
         if (*t != '<') {
             resume = t;
@@ -287,15 +282,17 @@ kxXmlTextShape kx_xml_prepare_text(char* text, size_t n, int depth_limit, long l
             }
             if (whole && *t == '>') {
                 ++t;
+                shape.nodes = nodes;
                 if (++depth > shape.depth) shape.depth = depth;
+                if (depth > depth_limit) break;
             } else if (whole && t[0] == '/' && t[1] == '>') {
                 t += 2;
+                shape.nodes = nodes;
             } else {
                 resume = open;
                 break;
             }
-            shape.nodes = nodes;
-            if (depth > depth_limit || nodes > node_limit) break;
+            if (nodes > node_limit) break;
             continue;
         }
         if (depth > 0 && *t == '/') {  // closing tag
