@@ -73,6 +73,13 @@ public:
 
     // Resizes without keeping the content; the caller fills get_buffer()[0 .. n-1].
     void set_length(int n);
+    // Keeps the first n characters in place (all of them when n is past the end).
+    void keep_first(int n) {
+        if (n < 0) n = 0;
+        if (n >= length) return;
+        data[n] = 0;
+        length = n;
+    }
 
     // Appending never moves a heap text back inline; growth is max(t+1, 2*old+1).
     void append_chars(const char* text) {

@@ -373,7 +373,7 @@ bool kxGameProgress::save_game(int slot) {
     get_save_path(path, slot);
     kxString folder;
     kxFolderControl::get_folder_part(folder, path.get_chars());
-    if (folder.get_length() > 1) folder.set_length(folder.get_length() - 1);  // without the last '/'
+    if (folder.get_length() > 1) folder.keep_first(folder.get_length() - 1);  // without the last '/'
     kxFolderControl::create_folder(folder.get_chars());
     if (!save_file) save_file.reset(new kxBinaryFileSDL());
     kxBinaryFileSDL& file = *save_file;

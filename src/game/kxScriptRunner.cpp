@@ -90,7 +90,7 @@ void kx_script_error(const char* head, const kxString& rest) {
     kxString text(head);
     text += rest;
     kxDebugConsole::log(text.get_chars());
-    if (text.get_length() > 256 + static_cast<int>(strlen(head))) text.set_length(256 + static_cast<int>(strlen(head)));
+    text.keep_first(256 + static_cast<int>(strlen(head)));
     print_script_error(head, text);
 }
 
@@ -673,9 +673,7 @@ void kxScriptRunner::cut_name(kxString& text, const kxString& command, const cha
     while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
     report(command, what, "%s %s of %d bytes cut at %d", command.get_chars(), what, n,
            static_cast<int>(kxDataReport::name_max));
-    kxString kept;
-    kept.set_chars(text.get_chars(), keep);
-    text = kept;
+    text.keep_first(keep);
 }
 
 void kxScriptRunner::cut_names(kxScriptRequest& r, const kxString& command) {

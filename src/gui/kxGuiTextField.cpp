@@ -8,14 +8,6 @@
 #include "render/kxBasicBatcher.h"
 #include "render/kxSpriteFont.h"
 
-// The first n characters (set_length would not keep them).
-static void cut_to(kxString& s, int n) {
-    if (n < 0) n = 0;
-    if (n >= s.get_length()) return;
-    const kxString head = s.sub_str(0, n);
-    s = head;
-}
-
 bool kxKeyRepeat::update(const kxKeyboard& keyboard) {
     const kxButtonState s = keyboard.get_key_state(key_code);
     if (s.pressed) {
@@ -47,7 +39,7 @@ const kxKeyboard* kxGuiTextField::get_keyboard() { return p_engine ? p_engine->g
 void kxGuiTextField::init(const char* s, const kxGuiTextFieldStyle& style) {
     max_length = style.max_length;
     content = s;
-    cut_to(content, max_length);
+    content.keep_first(max_length);
     background.set_batcher(batcher, false);
     background.set_sprite_container(sprite_container, false);
     background.set_pixel_snap(pixel_snap, false);
@@ -115,7 +107,7 @@ void kxGuiTextField::insert_char(char c, int i) {
     }
     if (i < 0) i = 0;
     kxString after = content.get_chars_from(i);
-    cut_to(content, i);
+    content.keep_first(i);
     content.append_char(c);
     content += after;
 }
@@ -124,7 +116,7 @@ void kxGuiTextField::delete_char(int i) {
     const int length = content.get_length();
     if (i < 0 || i >= length) return;
     kxString after = content.get_chars_from(i + 1);
-    cut_to(content, i);
+    content.keep_first(i);
     content += after;
 }
 
@@ -137,7 +129,7 @@ void kxGuiTextField::append_char(char c) {
 }
 
 void kxGuiTextField::delete_last() {
-    cut_to(content, content.get_length() - 1);
+    content.keep_first(content.get_length() - 1);
     if (cursor > content.get_length()) cursor = content.get_length();
     relayout();
     update_caret();

@@ -103,6 +103,21 @@ TEST(kxStringStorage, SetLengthAlwaysTakesNewExactBlock) {
     EXPECT_STREQ(s.get_chars(), "");
 }
 
+TEST(kxStringStorage, KeepFirstCutsInPlace) {
+    for (int length : {10, 100}) {
+        const std::string text(static_cast<size_t>(length), 'k');
+        for (int n : {-1, 0, 5, length - 1, length, length + 3}) {
+            kxString s(text.c_str());
+            const char* block = s.get_chars();
+            s.keep_first(n);
+            const size_t kept = static_cast<size_t>(n < 0 ? 0 : (n > length ? length : n));
+            EXPECT_EQ(std::string(s.get_chars()), text.substr(0, kept)) << length << " " << n;
+            EXPECT_EQ(s.get_length(), static_cast<int>(kept));
+            EXPECT_EQ(s.get_chars(), block);
+        }
+    }
+}
+
 TEST(kxStringStorage, CopiesNeverShareBlocks) {
     kxString a(text_of(90).c_str());
     kxString b(a);

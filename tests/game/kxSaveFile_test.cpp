@@ -262,6 +262,16 @@ TEST_F(SaveFile, SavedataIsCreatedOrTheSaveFails) {
     EXPECT_TRUE(progress->save_game(9));
     EXPECT_TRUE(std::filesystem::is_regular_file(slot_path(9)));
 
+    // a data root whose save folder's path is too long to be kept inline in a string
+    kxtest::TempDir deep;
+    const std::string root = deep.file(std::string(100, 'd'));
+    std::filesystem::create_directories(root);
+    kxFolderControl long_root;
+    long_root.set_base_folder((root + "/").c_str());
+    std::string saved_out = kxtest::capture_stdout([&] { EXPECT_TRUE(progress->save_game(2)); });
+    EXPECT_EQ(saved_out, "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/Savedata/save_2.bin"));
+
     kxtest::TempDir other;
     kxFolderControl blocked;
     blocked.set_base_folder((other.path() + "/").c_str());

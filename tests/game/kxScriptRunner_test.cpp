@@ -212,6 +212,15 @@ TEST_F(Runner, BracketErrors) {
     EXPECT_EQ(out, "ERROR script: bracket closed but it was never opened.\n");
 }
 
+// A line too long to show whole is named by its first 256 bytes on standard output; the
+// console keeps it whole.
+TEST_F(Runner, ALongLineInAnErrorIsCutAt256Bytes) {
+    const std::string line = "return " + std::string(300, 'x');
+    kxMessageLimit::forget_all();
+    EXPECT_EQ(run_lines({line}), "ERROR script, problem at count=2: " + line.substr(0, 256) + "\n");
+    EXPECT_EQ(log(), Lines({"ERROR script, problem at count=2: " + line}));
+}
+
 TEST_F(Runner, ConditionLines) {
     struct Case {
         const char* body;
