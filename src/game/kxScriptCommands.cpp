@@ -254,13 +254,16 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         }
     }
     if (!set) {
+        // a quest id that names no quest of the game is skipped with a line
+        const kxWorldDatabase* db = p.get_world_database();
+        const auto known_quest = [&](int id) { return !db || names_one(db->has_quest(id), id, name, "quest", "quests"); };
         if (kx_script_text_is(w, name.get_length(), "begin_quest")) {
             const int id = value_arg(args, 0);
-            const kxWorldDatabase* db = p.get_world_database();
-            if (db && !names_one(db->has_quest(id), id, name, "quest", "quests")) return;
+            if (!known_quest(id)) return;
             p.begin_quest(id);
         } else if (kx_script_text_is(w, name.get_length(), "complete_quest_status")) {
             const int quest = value_arg(args, 0);
+            if (!known_quest(quest)) return;
             p.complete_quest_status(quest, value_arg(args, 1));
         }
         return;

@@ -252,10 +252,11 @@ TEST_F(SampleScripts, DamagedScriptsNameTheirFileOnceAndTakeANeutralValue) {
              EXPECT_EQ(p.strength, 1000000);
              EXPECT_EQ(p.karma, -1000000);
          }},
-        {"ids of nothing", "set_item(99999, 1);\nadd_item(-1);\nbegin_quest(99999);\ndo_shop(99999);",
+        {"ids of nothing", "set_item(99999, 1);\nadd_item(-1);\nbegin_quest(99999);\ncomplete_quest_status(-1, 2);\ndo_shop(99999);",
          {at + "set_item item 99999 is none of the game's items, skipped",
           at + "add_item item -1 is none of the game's items, skipped",
           at + "begin_quest quest 99999 is none of the game's quests, skipped",
+          at + "complete_quest_status quest -1 is none of the game's quests, skipped",
           at + "do_shop shop 99999 is none of the game's shops, skipped"},
          [&](const Requests& r) {
              EXPECT_TRUE(r.empty());
