@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxGameProgress.h"
+#include "game/kxScriptRequest.h"
+#include "game/kxScriptScope.h"
 #include "gui/kxGuiData.h"
 #include "kxGuiTestFont.h"
 #include "support/kxFakeEngine.h"
@@ -145,6 +150,89 @@ TEST_F(GameGui, ConsoleLineWithoutAGame) {
     EXPECT_FALSE(console.is_shown());
     EXPECT_FALSE(console.is_command_ready());
     EXPECT_EQ(console.get_line_count(), before);
+}
+
+// The texts the sample's scripts show in the dialogue window: each Object's text that a
+// do_dialogue of the same file shows.
+std::vector<std::string> sample_dialogue_texts() {
+    std::vector<std::string> texts;
+    const std::regex text_line(R"re((\w+)\.text\s*=\s*"(.*)"\s*;)re"), shown(R"re(do_dialogue\((\w+)\))re");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kxtest::source_dir() + "/Data")) {
+        if (entry.path().extension() != ".hpp") continue;
+        std::ifstream in(entry.path());
+        std::vector<std::pair<std::string, std::string>> assigned;
+        std::set<std::string> objects;
+        std::smatch m;
+        for (std::string line; std::getline(in, line);) {
+            if (std::regex_search(line, m, text_line)) assigned.emplace_back(m[1], m[2]);
+            if (std::regex_search(line, m, shown)) objects.insert(m[1]);
+        }
+        for (const auto& a : assigned)
+            if (objects.count(a.first)) texts.push_back(a.second);
+    }
+    return texts;
+}
+
+// Every dialogue text of the sample, and lines of four rows (a long wrapped line, four short
+// ones with letters that reach down), lie inside the box's ground, clear of its frame, at every
+// window size the options offer.
+TEST_F(GameGui, DialogueTextsLieInsideTheBoxAtEveryOptionSize) {
+    load_resources();
+    kxtest::capture_stdout([&] { gui->init(640, 360, 2, data.get(), &dynamics); });
+    struct Case {
+        std::string text;
+        int rows;  // 0: whatever the sample's line takes
+    };
+    std::vector<Case> cases;
+    for (const std::string& t : sample_dialogue_texts()) cases.push_back({t, 0});
+    ASSERT_GE(cases.size(), 15u);
+    cases.push_back({"Could you bring me the biggest, reddest apple from the tree by the pond? I have been waiting all "
+                     "morning for one, and the pies will not bake themselves before the market opens.",
+                     4});
+    cases.push_back({"Jumpy puppy\\NGrey pigeon\\Nyoung quays\\Njog gyp", 4});
+    kxInputState input;
+    input.keyboard_active = true;
+    kxScriptDialogueRequest request;
+    kxDialogueWindow& window = gui->dialogue_window;
+    for (const kxPair size : {kxPair(640, 360), kxPair(534, 400), kxPair(1600, 1200)}) {
+        engine.set_windowed(size);
+        kxtest::capture_stdout([&] { gui->update(); });
+        const kxRect screen(0, 0, float(gui->get_width()), float(gui->get_height()));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) + " " + c.text);
+            kxScriptObject o;
+            o.reset("d");
+            o.set_string("name", "Baker");
+            o.set_string("text", c.text.c_str());
+            request = kxScriptDialogueRequest();
+            request.read_arguments(o);
+            EXPECT_EQ(kxtest::capture_stdout([&] { window.show_line(&request, &input); }), "");
+            const kxGuiText& body = window.get_body();
+            const float h = body.get_char_size().y;
+            const float rows = (body.get_box_size().y - h) / (h + float(data->dialogue.text_row_offset)) + 1;
+            if (c.rows) {
+                EXPECT_FLOAT_EQ(rows, float(c.rows));
+            }
+            const kxRect ground = window.get_inner().get_box();
+            const kxRect box = window.get_box().get_box();
+            EXPECT_TRUE(screen.contains(kxVector2(box.x, box.y)) && screen.contains(box.get_bottom_right()));
+            std::string outside;
+            for (int i = 0; i < body.get_char_count(); ++i) {
+                const kxSprite& g = body.get_glyph(i).sprite;
+                if (!g.sprite_data) continue;
+                kxVector2 corners[4];
+                kxTexCoord uvs[4];
+                g.get_corners(corners, uvs);
+                for (const kxVector2& p : corners)
+                    if (!ground.contains(p)) {
+                        outside += " " + std::to_string(i);
+                        break;
+                    }
+            }
+            EXPECT_EQ(outside, "") << "glyphs outside the ground " << ground.x << "," << ground.y << " " << ground.w
+                                   << "x" << ground.h;
+        }
+    }
 }
 
 // Lines typed into the shown console run through the manager's frame; a closed console runs
