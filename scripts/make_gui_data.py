@@ -848,9 +848,10 @@ POPUP = (60, 120, 200, 255)
 POPUP_EDGE = (20, 40, 90, 255)
 BUBBLE = (255, 255, 255, 255)
 BUBBLE_EDGE = (30, 30, 40, 255)
-# dialogue pieces: the name tabs are 48 x 56 (a 16-pixel tab over the 40-pixel box), the ends
-# 48 x 40 and the middles 32 x 40
-TAB_W, TAB_H, END_H, MID_W, BAND = 48, 56, 40, 32, 4
+# dialogue pieces: the name tabs are 48 x 72 (a 16-pixel tab over the 56-pixel box), the ends
+# 48 x 56 and the middles 32 x 56: inside the bands four rows of text (9 pixels, 2 between) with
+# 3 pixels above and below
+TAB_W, TAB_H, END_H, MID_W, BAND = 48, 72, 56, 32, 4
 
 
 def window_sprites(img, pack):
@@ -936,9 +937,11 @@ def script_window_element(name, indent):
                 '%s\t<outline %s/>' % (t, pieces % (("dialogue_outline_",) * 5)),
                 '%s\t<frame %s/>' % (t, pieces % (("dialogue_",) * 5)),
                 '%s\t<overlay_color r="0" g="0" b="0" a="64"/>' % t,
-                '%s\t<inner name="gui_white" x_left="4" x_right="4" y_top="16" y_bottom="4"/>' % t,
+                '%s\t<inner name="gui_white" x_left="%d" x_right="%d" y_top="%d" y_bottom="%d"/>'
+                % (t, BAND, BAND, TAB_H - END_H + BAND, BAND),
                 '%s\t<inner_color r="250" g="245" b="230" a="240"/>' % t,
-                '%s\t<text scale="1" left_margin="8" right_margin="8" name_y="8" up_y="22" row_offset="2"/>' % t,
+                '%s\t<text scale="1" left_margin="8" right_margin="8" name_y="8" up_y="%d" row_offset="2"/>'
+                % (t, TAB_H - END_H + BAND + 3),
                 '%s\t<text_color %s/>' % (t, dark),
                 '%s\t<name_color r="255" g="255" b="255" a="255"/>' % t,
                 '%s\t<shake offset="0.012" velocity="0.004" count="2"/>' % t,
