@@ -81,6 +81,7 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     layer.reset_to_size(kxVector2(float(screen_w - d), screen.y));
     layer.place_in_parent_xy(4, 0.0f, 0.0f);
     box.add_child(&inner);
+    box.add_child(&cut);
     for (kxGuiPicture& p : frame_pieces) p.remove_from_parent();
     for (kxGuiPicture& p : outline_pieces) p.remove_from_parent();
     kxGuiPicture* rows[2] = {frame_pieces, outline_pieces};
@@ -118,10 +119,13 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     box.reset_to_size(kxVector2(box_w, box_h));
     kx_gui_set_named_sprite(inner, record->inner_sprite);
     inner.set_scale(kxVector2(1.0f, 1.0f));
-    inner.scale_to_size(kxVector2(box_w - float(record->inner_x_left) - float(record->inner_x_right),
-                                  box_h - float(record->inner_y_top) - float(record->inner_y_bottom)));
+    const kxVector2 ground(box_w - float(record->inner_x_left) - float(record->inner_x_right),
+                           box_h - float(record->inner_y_top) - float(record->inner_y_bottom));
+    inner.scale_to_size(ground);
     inner.set_picture_color(record->inner_color);
     inner.place_in_parent_xy(7, 0.0f, -float(record->inner_y_bottom));
+    cut.set_size_and_screen_size(kxVector2(std::fmax(0.0f, ground.x), std::fmax(0.0f, ground.y)), screen);
+    cut.place_in_parent_xy(7, 0.0f, -float(record->inner_y_bottom));
     for (kxGuiPicture* row : rows) {
         row[LEFT_NAME].place_in_parent_xy(6, 0.0f, 0.0f);
         row[LEFT_PIECE].place_in_parent_xy(6, 0.0f, 0.0f);
@@ -142,6 +146,7 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     style.box = kxVector2(box_w - float(record->text_left_margin) - float(record->text_right_margin), box_h);
     body.set_text_with_style("Empty box", style);
     body.place_in_parent_xy(0, float(record->text_left_margin), float(record->text_up_y));
+    body.set_clip(&cut, false);
 
     // name texts on the tabs
     kxGuiTextStyle name_style;
@@ -221,6 +226,7 @@ void kxDialogueWindow::show_line(const kxScriptDialogueRequest* l, kxInputState*
     body.set_align(line->text_align);
     if (has_text()) {
         body.set_text(line->text.get_chars());
+        if (!relaying) report_overflow();
         root.add_child(&box);
     } else {
         body.set_text("");
@@ -250,6 +256,19 @@ void kxDialogueWindow::show_line(const kxScriptDialogueRequest* l, kxInputState*
     mode = line->shake ? OPENING : TYPING;
     timer = 0;
     body.set_shown_count(0);
+}
+
+void kxDialogueWindow::report_overflow() const {
+    if (!record) return;
+    // rows of height h, a pitch apart; the last one needs only h
+    const float h = body.get_char_size().y, pitch = h + float(record->text_row_offset);
+    if (!(h > 0.0f) || !(pitch > 0.0f)) return;
+    const float room = box.get_size().y - float(record->inner_y_bottom) - float(record->text_up_y);
+    const int fit = room < h ? 0 : int((room - h) / pitch + 0.001f) + 1;
+    const int rows = int((body.get_box_size().y - h) / pitch + 0.5f) + 1;
+    if (rows > fit)
+        kxDataReport::print("ERROR kxDialogueWindow: a text of %d lines, the box shows %d: %s\n", rows, fit,
+                            line->text.get_chars());
 }
 
 void kxDialogueWindow::open_choices(const kxScriptSelectionRequest& request, kxInputState* in) {
@@ -405,7 +424,11 @@ void kxDialogueWindow::resize(const kxVector2& size, int pixel_snap) {
     context.pixel_snap = pixel_snap;
     init(record, nullptr, gui, context, key_glyphs, button_glyphs);
     root.set_pixel_snap(pixel_snap, true);
-    if (kept_mode != CLOSED && line) show_line(line, input);
+    if (kept_mode != CLOSED && line) {
+        relaying = true;
+        show_line(line, input);
+        relaying = false;
+    }
     mode = kept_mode;
     timer = kept_timer;
     shown = kept_shown;

@@ -10,6 +10,7 @@
 
 #include "foundation/kxColor.h"
 #include "gui/kxDialogueChoiceBox.h"
+#include "gui/kxGuiCut.h"
 #include "gui/kxGuiElement.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
@@ -71,6 +72,7 @@ public:
     kxGuiPicture& get_frame_piece(int i) { return frame_pieces[i]; }
     kxGuiPicture& get_outline_piece(int i) { return outline_pieces[i]; }
     kxGuiPicture& get_inner() { return inner; }
+    const kxGuiCut& get_cut() const { return cut; }
     kxGuiPicture& get_corner_glyph() { return corner_glyph; }
     kxGuiPicture& get_hide_glyph() { return hide_glyph; }
     int get_group_count() const { return group_count; }
@@ -89,6 +91,8 @@ private:
     void step_typing();
     void step_shake();
     bool has_text() const;
+    // One line when the body's rows reach past the box's ground (the cut hides them).
+    void report_overflow() const;
 
     kxDialogueChoiceBox choice;
     const kxGuiDialogueData* record = nullptr;
@@ -102,6 +106,7 @@ private:
     kxGuiElement layer;
     kxGuiElement box;
     kxGuiPicture inner;
+    kxGuiCut cut;  // the inner picture's area: the body draws no row past the box
     kxGuiPicture frame_pieces[piece_count];
     kxGuiPicture outline_pieces[piece_count];
     kxGuiText left_name_text, right_name_text, body;
@@ -121,6 +126,7 @@ private:
     int mode = CLOSED;
     int timer = 0;
     int shown = 0;
+    bool relaying = false;  // a resize shows the line again: no second report
 
     int shake_x = 0, shake_y = 0, swings = 0, direction = 1;
 };

@@ -16,6 +16,7 @@
 #include "game/kxScriptScope.h"
 #include "gui/kxDialogueWindow.h"
 #include "gui/kxGameGui.h"
+#include "gui/kxGuiCut.h"
 #include "gui/kxGuiContext.h"
 #include "gui/kxGuiLayoutRecords.h"
 #include "gui/kxInfoBox.h"
@@ -384,6 +385,39 @@ TEST_F(ScriptWindows, DialogueHideKeysLiftTheBoxAndTheChoices) {
     batcher.clear();
     w->draw();
     EXPECT_LT(batcher.get_count(), with_choices);
+}
+
+// A text longer than the box shows what the box holds: the body draws through a cut of the
+// box's ground (the box is 52 high, its ground ends 4 above its foot, the body starts 16 down:
+// two 16-pixel rows), and one line names the text; laying the window out anew says nothing more.
+TEST_F(ScriptWindows, DialogueTextLongerThanItsBoxIsCutToTheBoxWithOneLine) {
+    auto w = make_dialogue();
+    std::string rows;
+    for (int i = 0; i < 12; ++i) rows += (i ? "\\N" : "") + std::string(24, char('a' + i));
+    struct Case {
+        std::string text, out;
+    } cases[] = {
+        {"One", ""},
+        {"One\\NTwo", ""},
+        {"One\\NTwo\\NThree", "ERROR kxDialogueWindow: a text of 3 lines, the box shows 2: One\\NTwo\\NThree\n"},
+        {rows, "ERROR kxDialogueWindow: a text of 12 lines, the box shows 2: " + rows.substr(0, 256) + "...\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kxScriptDialogueRequest& l = line({{"text", c.text}, {"shake", "1"}});
+        EXPECT_EQ(kxtest::capture_stdout([&] { w->show_line(&l, &input); }), c.out);
+        const kxGuiCut* cut = w->get_body().get_clip();
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->get_clip_box(), w->get_inner().get_box());
+        // the cut follows the shake and a new size
+        step(*w, 3);
+        EXPECT_EQ(cut->get_clip_box(), w->get_inner().get_box());
+        EXPECT_EQ(kxtest::capture_stdout([&] { w->resize(kxVector2(534, 400), 1); }), "");
+        EXPECT_EQ(w->get_body().get_clip(), cut);
+        EXPECT_EQ(cut->get_clip_box(), w->get_inner().get_box());
+        EXPECT_EQ(cut->get_screen_size(), kxVector2(534, 400));
+        w->resize(kxVector2(640, 360), 1);
+    }
 }
 
 TEST_F(ScriptWindows, DialogueShake) {
