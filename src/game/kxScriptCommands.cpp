@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/kxEngine.h"
 #include "engine/kxSoundEngine.h"
@@ -158,17 +159,31 @@ int kxScriptRunner::value_command(const kxString& name, const kxStringList& args
     if (kx_script_text_is(w, wl, "money")) return p.get_money();
     if (kx_script_text_is(w, wl, "variable")) return p.get_variable(name_arg(args, 0, scratch_name));
     if (kx_script_text_is(w, wl, "relationship")) return p.get_relationship(name_arg(args, 0, scratch_name));
-    if (kx_script_text_is(w, wl, "item")) return p.get_item(value_arg(args, 0));
+    // an id of nothing reads 0
+    const kxWorldDatabase* db = p.get_world_database();
+    if (kx_script_text_is(w, wl, "item")) {
+        const int id = value_arg(args, 0);
+        if (db && !names_one(db->has_item(id), id, name, "item", "items")) return 0;
+        return p.get_item(id);
+    }
     if (kx_script_text_is(w, wl, "quest")) return p.get_quest(value_arg(args, 0));
     if (kx_script_text_is(w, wl, "quest_status")) {
         const int quest = value_arg(args, 0);
-        return p.get_quest_status(quest, value_arg(args, 1));
+        const int status = value_arg(args, 1);
+        if (db) {
+            const kxQuestData* q = db->find_quest_data(quest);
+            if (!names_one(q != nullptr, quest, name, "quest", "quests")) return 0;
+            const std::string whose = "quest " + std::to_string(quest) + "'s";
+            if (!names_one(q->find_status(status) != nullptr, status, name, "status", "statuses", whose.c_str()))
+                return 0;
+        }
+        return p.get_quest_status(quest, status);
     }
     if (kx_script_text_is(w, wl, "random")) {
         if (args.get_count() == 0) return p.get_random(1, 100);
-        if (args.get_count() == 1) return p.get_random(1, value_arg(args, 0));
-        const int a = value_arg(args, 0);
-        return p.get_random(a, value_arg(args, 1));
+        const int a = args.get_count() == 1 ? 1 : value_arg(args, 0);
+        const int b = value_arg(args, args.get_count() == 1 ? 0 : 1);
+        return p.get_random(a, bounded(b, a, INT32_MAX, name, "high"));
     }
     if (kx_script_text_is(w, wl, "portal")) return p.get_portal_id();
     if (kx_script_text_is(w, wl, "id")) return p.get_source_id();
@@ -288,11 +303,25 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         const int light_id = value_arg(args, 1);
         kxWorldLighting* l = room->get_lighting();
         if (!l) return;
-        if (const kxWorldDatabase* db = p.get_world_database()) l->set_script_lighting(key, light_id, *db);
-        else if (light_id == -1) l->remove_override(key);
+        if (const kxWorldDatabase* db = p.get_world_database()) {
+            // an unknown light gives the first
+            if (light_id != -1 && db->get_room_light_count() > 0)
+                names_one(db->has_room_light(light_id), light_id, name, "room light", "room lights", "the game's",
+                          (std::to_string(db->get_room_light(light_id).id) + " used").c_str());
+            l->set_script_lighting(key, light_id, *db);
+        } else if (light_id == -1) {
+            l->remove_override(key);
+        }
     } else if (kx_script_text_is(what, wl, "emotion")) {
         const int npc = value_arg(args, 0);
-        room->set_npc_emotion(npc, value_arg(args, 1));
+        const int emotion = value_arg(args, 1);
+        const kxWorldDatabase* db = p.get_world_database();
+        // an unknown emotion shows the first
+        const kxCharactersData* characters = db ? &db->get_characters() : nullptr;
+        if (emotion != -1 && characters && characters->get_emotion_count() > 0)
+            names_one(characters->has_emotion(emotion), emotion, name, "emotion", "emotions", "the game's",
+                      (std::to_string(characters->get_emotion(emotion).get_id()) + " used").c_str());
+        names_one(room->set_npc_emotion(npc, emotion), npc, name, "character", "characters", "the room's");
     } else if (kx_script_text_is(what, wl, "outfit")) {
         const int npc = value_arg(args, 0);
         const int outfit = value_arg(args, 1);
@@ -301,7 +330,10 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         const int outfit = value_arg(args, 0);
         room->set_hero_outfit(outfit, args.get_count() >= 2 ? value_arg(args, 1) : 0);
     } else {
-        if (!room->restore_npc_movement(value_arg(args, 0))) room->restore_hero_movement();
+        const int npc = value_arg(args, 0);
+        if (!names_one(room->restore_npc_movement(npc), npc, name, "character", "characters", "the room's",
+                       "the first hero used"))
+            room->restore_hero_movement();
     }
 }
 
@@ -311,6 +343,9 @@ void kxScriptRunner::object_state_command(const kxStringList& args, int field, c
         room_id = value_arg(args, 0);
         object_id = value_arg(args, 1);
         v = value_arg(args, 2);
+        // a room no area lists would only fill the save with states nothing reads
+        const kxWorldDatabase* db = progress->get_world_database();
+        if (db && !names_one(db->has_room(room_id), room_id, kxString(word), "room", "rooms")) return;
     } else {
         if (!has_room(word)) return;
         room_id = room->get_room_id();
@@ -417,6 +452,7 @@ kxScriptRequest* kxScriptRunner::request_command(const kxString& name, const kxS
         const kxScriptObject* o = current->find_object(args.get_count() > 0 ? args[0].get_chars() : "");
         if (!o) return nullptr;
         check_indices(*o, name);
+        if (bubble_word || info_word || movement_word) check_ids(*o, name);
         kxScriptRequest* r = &movement;
         if (dialogue_word) {
             dialogue.read_arguments(*o);
@@ -436,6 +472,7 @@ kxScriptRequest* kxScriptRunner::request_command(const kxString& name, const kxS
         cut_names(*r, name);
         return r;
     }
+    const kxWorldDatabase* db = progress ? progress->get_world_database() : nullptr;
     if (strcmp(w, "teleport") == 0) {
         plain.kind = kxScriptRequest::TELEPORT;
         plain.first = value_arg(args, 0);
@@ -447,14 +484,21 @@ kxScriptRequest* kxScriptRunner::request_command(const kxString& name, const kxS
         plain.kind = kxScriptRequest::FADE_OUT;
         plain.third = bounded(value_arg(args, 0), 0, max_fade_frames, name, "frames");
     } else if (strcmp(w, "minigame") == 0) {
+        const int id = value_arg(args, 0);
+        // the manager starts nothing for it, the world takes it back the next frame
+        if (db) names_one(db->get_minigames().has_minigame(id), id, name, "minigame", "minigames", "the game's",
+                          "nothing started");
         plain.kind = kxScriptRequest::MINIGAME;
-        plain.first = value_arg(args, 0);
+        plain.first = id;
     } else if (strcmp(w, "computer") == 0) {
+        const int id = value_arg(args, 0);
+        // the store opens its first computer for it
+        if (db) names_one(db->get_computer_store().has_computer(id), id, name, "computer", "computers", "the game's",
+                          "the first used");
         plain.kind = kxScriptRequest::COMPUTER;
-        plain.first = value_arg(args, 0);
+        plain.first = id;
     } else if (strcmp(w, "shop") == 0) {
         const int id = value_arg(args, 0);
-        const kxWorldDatabase* db = progress ? progress->get_world_database() : nullptr;
         if (db && !names_one(db->has_shop(id), id, name, "shop", "shops")) return nullptr;
         plain.kind = kxScriptRequest::SHOP;
         plain.first = id;

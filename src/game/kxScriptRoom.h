@@ -38,6 +38,7 @@ public:
     virtual bool set_npc_emotion(int npc_id, int emotion_id) = 0;
     virtual bool set_npc_outfit(int npc_id, int outfit_id, int slot) = 0;
     virtual bool restore_npc_movement(int npc_id) = 0;
+    virtual bool has_npc(int npc_id) const = 0;
     // The first hero of the room; nothing without one.
     virtual void set_hero_outfit(int outfit_id, int slot) = 0;
     virtual void restore_hero_movement() = 0;

@@ -661,8 +661,10 @@ bool kxScriptRunner::within(int v, int lo, int hi, const kxString& command, cons
     return false;
 }
 
-bool kxScriptRunner::names_one(bool found, int v, const kxString& command, const char* what, const char* things) {
-    if (!found) report(command, what, "%s %s %d is none of the game's %s, skipped", command.get_chars(), what, v, things);
+bool kxScriptRunner::names_one(bool found, int v, const kxString& command, const char* what, const char* things,
+                               const char* whose, const char* outcome) {
+    if (!found)
+        report(command, what, "%s %s %d is none of %s %s, %s", command.get_chars(), what, v, whose, things, outcome);
     return found;
 }
 
@@ -712,6 +714,37 @@ void kxScriptRunner::check_indices(const kxScriptObject& o, const kxString& comm
             for (const auto& l : lists)
                 if (open - start == l.length && memcmp(start, l.list, static_cast<size_t>(l.length)) == 0)
                     within(kx_script_leading_int(open + 1), 0, l.count - 1, command, l.what);
+        }
+    }
+}
+
+void kxScriptRunner::check_ids(const kxScriptObject& o, const kxString& command) {
+    if (!room) return;
+    static const char* const mover_types[] = {"wander", "path", "beacon", "animation", "follow",
+                                              "rock",   "spawn", "turn", "look"};
+    const auto ends_with = [](const kxString& key, const char* word) {
+        const int n = static_cast<int>(strlen(word));
+        const int at = key.get_length() - n;
+        return at >= 0 && strcmp(key.get_chars() + at, word) == 0 && (at == 0 || key[at - 1] == '.');
+    };
+    for (int i = 0; i < o.get_pair_count(); ++i) {
+        const kxScriptPair& pair = o.get_pair(i);
+        if (kx_script_text_is(command, "do_movement")) {
+            if (ends_with(pair.key, "npc_id")) {
+                const int id = kx_script_leading_int(pair.value.get_chars());
+                names_one(room->has_npc(id), id, command, "character", "characters", "the room's", "the actor used");
+            } else if (ends_with(pair.key, "type")) {
+                bool known = false;
+                for (const char* t : mover_types) known = known || pair.value == t;
+                if (!known)
+                    report(command, "type", "%s type %s is none of the mover types, skipped", command.get_chars(),
+                           kxDataReport::shown(pair.value.get_chars()).c_str());
+            }
+        } else if (pair.key == "id") {
+            const int id = kx_script_leading_int(pair.value.get_chars());
+            int value = 0;
+            names_one(room->get_object_value(id, kxScriptRoom::VISIBLE, value), id, command, "object", "objects",
+                      "the room's", "the actor used");
         }
     }
 }

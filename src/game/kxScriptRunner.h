@@ -112,8 +112,9 @@ private:
     int bounded(long long v, int lo, int hi, const kxString& command, const char* what);
     // v within lo..hi; otherwise "... lies outside <lo> to <hi>, skipped" and false.
     bool within(int v, int lo, int hi, const kxString& command, const char* what);
-    // found, or "... is none of the game's <things>, skipped" and false.
-    bool names_one(bool found, int v, const kxString& command, const char* what, const char* things);
+    // found, or "... is none of <whose> <things>, <outcome>" and false.
+    bool names_one(bool found, int v, const kxString& command, const char* what, const char* things,
+                   const char* whose = "the game's", const char* outcome = "skipped");
     // A name a window lays out every frame held to kxDataReport::name_max bytes (a character
     // that would be split goes whole): "... <what> of <n> bytes cut at 256".
     void cut_name(kxString& text, const kxString& command, const char* what);
@@ -122,6 +123,9 @@ private:
     // The list indices in an Object's keys ("dynamic[<i>]", "sprite[<j>]", "mover[<k>]") that a
     // request reads, each checked against its list; a key outside is not read.
     void check_indices(const kxScriptObject& o, const kxString& command);
+    // The object a bubble or box points at, and each mover's character and type, looked up in
+    // the room; the actor stands in for one the room lacks, a mover of no known type moves nothing.
+    void check_ids(const kxScriptObject& o, const kxString& command);
     void report(const kxString& command, const char* what, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void end_script();
 

@@ -489,6 +489,12 @@ const kxHeroData& kxCharactersData::get_hero(int id) const {
     return heroes[0];
 }
 
+bool kxCharactersData::has_emotion(int id) const {
+    for (int i = 0; i < emotion_count; ++i)
+        if (emotions[i].get_id() == id) return true;
+    return false;
+}
+
 const kxEmotionData& kxCharactersData::get_emotion(int id) const {
     for (int i = 0; i < emotion_count; ++i)
         if (emotions[i].get_id() == id) return emotions[i];

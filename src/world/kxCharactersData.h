@@ -182,6 +182,7 @@ public:
     int get_hero_count() const { return hero_count; }
     int get_character_count() const { return character_count; }
     int get_emotion_count() const { return emotion_count; }
+    bool has_emotion(int id) const;
     int get_outfit_count() const { return outfit_count; }
     int get_hero_outfit_count() const { return hero_outfit_count; }
     const kxHeroData& get_hero_at(int i) const { return heroes[i]; }

@@ -23,6 +23,12 @@ void kxMinigameList::load_xml(const kxXmlNode& node) {
 
 void kxMinigameList::serialize(kxBinaryFile& file) { file.serialize_list(entries, count, max_entries, min_entry_bytes); }
 
+bool kxMinigameList::has_minigame(int id) const {
+    for (int i = 0; i < count; ++i)
+        if (entries[i].id == id) return true;
+    return false;
+}
+
 const kxMinigameEntry& kxMinigameList::get_minigame(int id) const {
     for (int i = 0; i < count; ++i)
         if (entries[i].id == id) return entries[i];

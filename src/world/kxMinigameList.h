@@ -35,4 +35,5 @@ public:
     void serialize(kxBinaryFile& file);
     // The first entry with that id, else the first entry (an empty one when the list is empty).
     const kxMinigameEntry& get_minigame(int id) const;
+    bool has_minigame(int id) const;
 };

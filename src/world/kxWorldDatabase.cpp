@@ -571,9 +571,15 @@ kxQuestData& kxWorldDatabase::get_quest_data(int id) {
     return quests[0];
 }
 
-bool kxWorldDatabase::has_quest(int id) const {
+const kxQuestData* kxWorldDatabase::find_quest_data(int id) const {
     for (int i = 0; i < quest_count; ++i)
-        if (quests[i].get_id() == id) return true;
+        if (quests[i].get_id() == id) return &quests[i];
+    return nullptr;
+}
+
+bool kxWorldDatabase::has_room_light(int id) const {
+    for (int i = 0; i < room_light_count; ++i)
+        if (room_lights[i].id == id) return true;
     return false;
 }
 

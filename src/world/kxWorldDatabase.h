@@ -109,7 +109,8 @@ public:
     kxQuestData& get_quest_data(int id);
     kxShopData& get_shop_data(int id);
     // Whether a quest or shop has that id (the look-ups above answer the first for any other).
-    bool has_quest(int id) const;
+    bool has_quest(int id) const { return find_quest_data(id) != nullptr; }
+    const kxQuestData* find_quest_data(int id) const;
     bool has_shop(int id) const;
     // "ERROR can't find lighting pack with id :<id> returning first one." when missing (at
     // most once a second).
@@ -121,6 +122,7 @@ public:
     // again, or into several slots, names it once).
     int resolve_lighting_pack(int id) const;
     const kxRoomLight& get_room_light(int id) const;
+    bool has_room_light(int id) const;
     // The water kind with that id; the first slot when none has it.
     const kxWaterData& get_water_data(int id) const;
     int get_water_count() const { return water_count; }
@@ -161,6 +163,7 @@ public:
     kxGuiData& get_gui() { return gui; }
     const kxMinigameList& get_minigames() const { return minigames; }
     kxComputerStore& get_computer_store() { return computers; }
+    const kxComputerStore& get_computer_store() const { return computers; }
     kxScriptList& get_scripts() { return scripts; }
     kxSoundList& get_sounds() { return sounds; }
     kxSongList& get_songs() { return songs; }

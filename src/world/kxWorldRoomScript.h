@@ -28,6 +28,7 @@ public:
     bool set_npc_emotion(int npc_id, int emotion_id) override;
     bool set_npc_outfit(int npc_id, int outfit_id, int slot) override;
     bool restore_npc_movement(int npc_id) override;
+    bool has_npc(int npc_id) const override { return find_npc(npc_id) != nullptr; }
     // The room's first hero; nothing without one. Its base movement is the player's control.
     void set_hero_outfit(int outfit_id, int slot) override;
     void restore_hero_movement() override;

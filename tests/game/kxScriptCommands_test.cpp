@@ -147,7 +147,9 @@ TEST_F(Commands, CharactersAndHero) {
     run("set_outfit(12, 4, 2)\nset_hero_outfit(6)");
     EXPECT_EQ(room.npc_outfits[12], std::make_pair(4, 2));
     EXPECT_EQ(room.hero_outfit, std::make_pair(6, 0));
-    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(log(), Lines({"ERROR the text: script test 1: set_emotion character 99 is none of the room's characters, skipped",
+                            "ERROR the text: script test 1: set_base_movement character 77 is none of the room's characters, "
+                            "the first hero used"}));
 }
 
 TEST_F(Commands, LightingOverrides) {

@@ -79,7 +79,7 @@ public:
     int get_yard_active(int yard_id) override { return yards[yard_id]; }
     void reset_yard(int yard_id) override { yard_resets.push_back(yard_id); }
     kxWorldLighting* get_lighting() override { return lighting.get(); }
-    bool has_npc(int npc) const {
+    bool has_npc(int npc) const override {
         for (int n : npcs)
             if (n == npc) return true;
         return false;

@@ -295,6 +295,42 @@ TEST_F(SampleScripts, DamagedScriptsNameTheirFileOnceAndTakeANeutralValue) {
              EXPECT_STREQ(d->groups[0].sprites[0].name.get_chars(), long_name.substr(0, 256).c_str());
              EXPECT_STREQ(static_cast<kxScriptSelectionRequest*>(r[1])->positive.get_chars(), long_name.substr(0, 256).c_str());
          }},
+        {"reads of nothing",
+         "int a = get_item(-1);\nint b = get_quest_status(1, 99999);\nint c = get_quest_status(99999, 1);\n"
+         "int r = get_random(5, 1);",
+         {at + "get_item item -1 is none of the game's items, skipped",
+          at + "get_quest_status status 99999 is none of quest 1's statuses, skipped",
+          at + "get_quest_status quest 99999 is none of the game's quests, skipped",
+          at + "get_random high 1 lies outside 5 to 2147483647, 5 used"},
+         [&](const Requests&) {
+             kxScriptScope* s = runner->get_current_scope();
+             EXPECT_EQ(s->get_int_value("a") + s->get_int_value("b") + s->get_int_value("c"), 0);
+             EXPECT_EQ(s->get_int_value("r"), 5);
+         }},
+        {"room commands on nothing",
+         "set_emotion(12, 99999);\nset_emotion(99, 1);\nset_lighting(3, 99999);\nset_base_movement(99999);\n"
+         "set_visible(99999, 1, 0);\nint v = get_visible(99999, 1);\nint l = get_lighting(3);",
+         {at + "set_emotion emotion 99999 is none of the game's emotions, 1 used",
+          at + "set_emotion character 99 is none of the room's characters, skipped",
+          at + "set_lighting room light 99999 is none of the game's room lights, 1 used",
+          at + "set_base_movement character 99999 is none of the room's characters, the first hero used",
+          at + "set_visible room 99999 is none of the game's rooms, skipped"},
+         [&](const Requests&) {
+             EXPECT_EQ(runner->get_current_scope()->get_int_value("v"), -1);
+             EXPECT_EQ(runner->get_current_scope()->get_int_value("l"), 1);  // the first light
+         }},
+        {"requests of nothing", "do_minigame(99999);\ndo_computer(-1);",
+         {at + "do_minigame minigame 99999 is none of the game's minigames, nothing started",
+          at + "do_computer computer -1 is none of the game's computers, the first used"},
+         [&](const Requests& r) { EXPECT_EQ(r.size(), 2u); }},
+        {"bubbles, boxes and movers of nothing",
+         "Object b;\nb.id = 99999;\nb.text = \"x\";\ndo_speech_bubble(b);\nObject i;\ni.id = 99998;\n"
+         "i.text = \"x\";\ndo_info_box(i);\nObject m;\nm.npc_id = 99997;\nm.type = \"fly\";\ndo_movement(m);",
+         {at + "do_speech_bubble object 99999 is none of the room's objects, the actor used",
+          at + "do_info_box object 99998 is none of the room's objects, the actor used",
+          at + "do_movement character 99997 is none of the room's characters, the actor used",
+          at + "do_movement type fly is none of the mover types, skipped"},
+         [&](const Requests& r) { EXPECT_EQ(r.size(), 3u); }},
         {"a 1 MB line", "int a = 1;\n" + long_if + "\nset_money(7);\n}\nset_money(7);",
          {"ERROR " + file + ": script damaged 9 holds a line of " + std::to_string(long_if.size()) +
           " bytes, more than 16384, left out"},

@@ -74,7 +74,9 @@ TEST(WorldRoomScript, ScriptsReachTheRoomsScriptsObjectsAndLighting) {
     runner->start(progress.get(), link.get(), list->get_script(3));
     EXPECT_EQ(runner->step(0), nullptr);
     EXPECT_EQ(baker->get_state(), kxWorldNpc::STATE_WANDER);
-    EXPECT_EQ(console->get_line_count(), 1);
+    ASSERT_EQ(console->get_line_count(), 2);
+    EXPECT_STREQ(console->get_line(1).get_chars(),
+                 "ERROR the text: script npc 3: set_emotion character 10 is none of the room's characters, skipped");
 
     room->get_objects().remove_object(baker);
     room->get_objects().remove_object(&lamp);

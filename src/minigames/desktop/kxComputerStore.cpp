@@ -208,6 +208,12 @@ bool kxComputerStore::load_computer(int id) {
     return true;
 }
 
+bool kxComputerStore::has_computer(int id) const {
+    for (const kxComputerReference& r : references)
+        if (r.id == id) return true;
+    return false;
+}
+
 const kxComputerReference* kxComputerStore::find_reference(int id) const {
     for (const kxComputerReference& r : references)
         if (r.id == id) return &r;

@@ -93,6 +93,8 @@ public:
     // The first reference with that id; otherwise one line and the first reference (null when
     // there is none).
     const kxComputerReference* find_reference(int id) const;
+    // Whether a reference has that id; reads no file.
+    bool has_computer(int id) const;
     // Reads every computer file and writes its cache Bin/computer_<id>.bin. The working record
     // then holds the last one.
     void build_binary_caches();
