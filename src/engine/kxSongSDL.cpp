@@ -11,16 +11,16 @@ void kxSongSDL::load() {
     FILE* file = kxFileCheck::open(path.get_chars(), kxFileCheck::binary_cap);
     SDL_RWops* stream = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
     if (stream)
-        music = Mix_LoadMUS_RW(stream, 1);
+        music = kxMixer::get().load_mus_rw(stream, 1);
     else {
         if (file) fclose(file);
         SDL_SetError("Couldn't open %s", path.get_chars());
     }
-    if (!music) printf("Mix_LoadMUS: %s\n", SDL_GetError());
+    if (!music && (!stream || !kxMixer::get().is_missing())) printf("Mix_LoadMUS: %s\n", SDL_GetError());
 }
 
 void kxSongSDL::free() {
-    if (music) Mix_FreeMusic(music);  // halts it first when it plays
+    if (music) kxMixer::get().free_music(music);  // halts it first when it plays
     music = nullptr;
     delete[] block;
     block = nullptr;
@@ -29,7 +29,7 @@ void kxSongSDL::free() {
 void kxSongSDL::play(int loops) {
     if (music) {
         printf("playing now\n");
-        Mix_PlayMusic(music, loops);
+        kxMixer::get().play_music(music, loops);
     } else {
         printf("cant playing now\n");
     }
@@ -37,9 +37,10 @@ void kxSongSDL::play(int loops) {
 
 void kxSongSDL::load_from_stream(SDL_RWops* stream, unsigned char* bytes) {
     free();
-    music = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
+    music = stream ? kxMixer::get().load_mus_rw(stream, 1) : nullptr;
     if (!music) {
-        printf("Mix_LoadMUS: %s\n", SDL_GetError());
+        // without a mixer its one line said it all
+        if (!kxMixer::get().is_missing()) printf("Mix_LoadMUS: %s\n", SDL_GetError());
         delete[] bytes;
         return;
     }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include "engine/kxMixer.h"
 #include "engine/kxSong.h"
 
 class kxSongSDL : public kxSong {

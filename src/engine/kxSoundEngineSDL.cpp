@@ -1,12 +1,12 @@
 #include "engine/kxSoundEngineSDL.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "engine/kxEngine.h"
+#include "engine/kxMixer.h"
 #include "engine/kxSongSDL.h"
 #include "engine/kxSound.h"
 #include "foundation/kxDataReport.h"
@@ -14,20 +14,20 @@
 static void SDLCALL channel_finished(int) {}
 
 void kxSoundEngineSDL::init() {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) < 0)
+    if (kxMixer::get().open_audio(44100, AUDIO_S16SYS, 2, 1024) < 0 && !kxMixer::get().is_missing())
         printf("SDL_mixer could not initialize! SDL_mixer Error: %s\n", SDL_GetError());
-    Mix_Init(MIX_INIT_OGG);
+    kxMixer::get().init(MIX_INIT_OGG);
     frame_counter = 0;
     current_song = nullptr;
     tune = nullptr;
-    Mix_AllocateChannels(channel_count);
-    Mix_ChannelFinished(channel_finished);
+    kxMixer::get().allocate_channels(channel_count);
+    kxMixer::get().channel_finished(channel_finished);
     for (int i = 0; i < channel_count; ++i) channels[i] = kxSoundChannel{i, nullptr, 0, 0};
     channel_records = channel_count;
     p_sound_engine = this;
 }
 
-void kxSoundEngineSDL::close() { Mix_CloseAudio(); }
+void kxSoundEngineSDL::close() { kxMixer::get().close_audio(); }
 
 kxSound* kxSoundEngineSDL::find_sound(const char* name) const { return p_engine ? p_engine->get_sound(name) : nullptr; }
 
@@ -91,7 +91,7 @@ void kxSoundEngineSDL::update() {
         if (owner) ch.instance->set_channel(-1);
         ch.instance = nullptr;
     }
-    if (tune && Mix_PlayingMusic() != 1) {
+    if (tune && kxMixer::get().playing_music() != 1) {
         if (tune != current_song) tune->free();
         tune = nullptr;
         if (current_song) play_song_now(current_song, -1);
@@ -226,24 +226,24 @@ void kxSoundEngineSDL::play_tune(const char* name, int loops) {
     tune = song;
 }
 
-bool kxSoundEngineSDL::is_music_playing() { return Mix_PlayingMusic() == 1; }
+bool kxSoundEngineSDL::is_music_playing() { return kxMixer::get().playing_music() == 1; }
 
 void kxSoundEngineSDL::pause_music() {
-    if (current_song) Mix_PauseMusic();
+    if (current_song) kxMixer::get().pause_music();
 }
 
 void kxSoundEngineSDL::resume_music() {
-    if (current_song) Mix_ResumeMusic();
+    if (current_song) kxMixer::get().resume_music();
 }
 
 void kxSoundEngineSDL::halt_music() {
-    if (current_song) Mix_HaltMusic();
+    if (current_song) kxMixer::get().halt_music();
 }
 
 void kxSoundEngineSDL::set_music_volume(float v) {
     music_volume = v;
     const float f = v * 128.0f;
-    Mix_VolumeMusic(!(f > 0.0f) ? 0 : (f >= 128.0f ? 128 : static_cast<int>(f)));
+    kxMixer::get().volume_music(!(f > 0.0f) ? 0 : (f >= 128.0f ? 128 : static_cast<int>(f)));
 }
 
 void kxSoundEngineSDL::forget_song(const kxSong* song) {

@@ -1,7 +1,6 @@
 #include "engine/kxSoundInstanceSDL.h"
 
-#include <SDL_mixer.h>
-
+#include "engine/kxMixer.h"
 #include "engine/kxSoundEngine.h"
 #include "engine/kxSoundSDL.h"
 
@@ -17,20 +16,20 @@ void kxSoundInstanceSDL::play() {
 }
 
 void kxSoundInstanceSDL::pause() {
-    if (channel != -1) Mix_Pause(channel);
+    if (channel != -1) kxMixer::get().pause(channel);
 }
 
 void kxSoundInstanceSDL::resume() {
-    if (channel != -1) Mix_Resume(channel);
+    if (channel != -1) kxMixer::get().resume(channel);
 }
 
 void kxSoundInstanceSDL::stop() {
     if (channel == -1) return;
-    Mix_HaltChannel(channel);
+    kxMixer::get().halt_channel(channel);
     channel = -1;
 }
 
-bool kxSoundInstanceSDL::is_playing() const { return channel != -1 && Mix_Playing(channel) == 1; }
+bool kxSoundInstanceSDL::is_playing() const { return channel != -1 && kxMixer::get().playing(channel) == 1; }
 
 void kxSoundInstanceSDL::get_panning_levels(float p, int& left, int& right) {
     float f = (p + 1.0f) * 0.5f * 255.0f;
@@ -54,12 +53,12 @@ void kxSoundInstanceSDL::set_panning(float p) {
     if (channel == -1) return;
     int left = 0, right = 0;
     get_panning_levels(p, left, right);
-    Mix_SetPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
+    kxMixer::get().set_panning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
 }
 
 void kxSoundInstanceSDL::set_volume(float v) {
     volume = v;
     if (channel == -1) return;
     const float sound_volume = p_sound_engine ? p_sound_engine->get_sound_volume() : 1.0f;
-    Mix_Volume(channel, get_mixer_volume(v, sound_volume));
+    kxMixer::get().volume(channel, get_mixer_volume(v, sound_volume));
 }

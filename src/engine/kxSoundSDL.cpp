@@ -12,26 +12,27 @@ void kxSoundSDL::load(const char* p) {
     FILE* file = kxFileCheck::open(p, kxFileCheck::binary_cap);
     SDL_RWops* stream = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
     if (stream)
-        chunk = Mix_LoadWAV_RW(stream, 1);
+        chunk = kxMixer::get().load_wav_rw(stream, 1);
     else {
         if (file) fclose(file);
         SDL_SetError("Couldn't open %s", p ? p : "");
     }
-    if (!chunk) printf("Mix_LoadWAV: %s\n", SDL_GetError());
+    if (!chunk && (!stream || !kxMixer::get().is_missing())) printf("Mix_LoadWAV: %s\n", SDL_GetError());
 }
 
 void kxSoundSDL::load_from_stream(SDL_RWops* stream) {
     free();
-    chunk = Mix_LoadWAV_RW(stream, 1);
-    if (!chunk) printf("Mix_LoadWAV: %s\n", SDL_GetError());
+    chunk = kxMixer::get().load_wav_rw(stream, 1);
+    // without a mixer its one line said it all
+    if (!chunk && !kxMixer::get().is_missing()) printf("Mix_LoadWAV: %s\n", SDL_GetError());
 }
 
 void kxSoundSDL::free() {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) kxMixer::get().free_chunk(chunk);
     chunk = nullptr;
 }
 
 int kxSoundSDL::play_on_channel(int channel, int loops) {
     if (!chunk) return -1;
-    return Mix_PlayChannelTimed(channel, chunk, loops, -1);
+    return kxMixer::get().play_channel_timed(channel, chunk, loops, -1);
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include "engine/kxMixer.h"
 #include "engine/kxSound.h"
 
 class kxSoundSDL : public kxSound {

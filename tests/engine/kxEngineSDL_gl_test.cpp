@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/kxEngineSDL.h"
+#include "engine/kxMixer.h"
 #include "foundation/kxKeyNames.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxConfig.h"
@@ -168,6 +169,13 @@ TEST_F(EngineSDLGl, InitHandsOverThePlatform) {
     EXPECT_FLOAT_EQ(engine->get_sound_engine()->get_music_volume(), 0.25f);
     EXPECT_FLOAT_EQ(engine->get_sound_engine()->get_sound_volume(), 0.75f);
     EXPECT_EQ(p_sound_engine, engine->get_sound_engine());
+    // the mixer, opened on the sound engine's first need, holds the audio device open
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_TRUE(kxMixer::get().is_loaded());
+    EXPECT_NE(kxMixer::get().query_spec(&frequency, &format, &channels), 0);
+    EXPECT_EQ(frequency, 44100);
+    EXPECT_EQ(channels, 2);
 }
 
 TEST_F(EngineSDLGl, KeyEventsIgnoreRepeats) {

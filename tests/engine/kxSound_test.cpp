@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "engine/kxBinaryFileSDL.h"
+#include "engine/kxMixer.h"
 #include "engine/kxSongSDL.h"
 #include "engine/kxSoundEngineSDL.h"
 #include "engine/kxSoundEntry.h"
@@ -65,8 +65,8 @@ protected:
         kxtest::write_file(dir.file("jingle.wav"), wav(60));
     }
     void TearDown() override {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        kxMixer::get().halt_channel(-1);
+        kxMixer::get().halt_music();
         engine.set_sound_engine(nullptr);
         sound.close();
     }
@@ -129,7 +129,7 @@ TEST_F(SoundTest, SeventeenthRankZeroSoundStealsTheOldestChannel) {
     sound.play_sound("long", 1.0f);
     EXPECT_FALSE(held[1]->has_channel());
     EXPECT_EQ(sound.get_one_shots_in_use(), 1);
-    EXPECT_EQ(Mix_Playing(second_channel), 1);
+    EXPECT_EQ(kxMixer::get().playing(second_channel), 1);
     EXPECT_EQ(sound.get_caller_instances_in_use(), 17);
     for (kxSoundInstanceSDL* inst : held) sound.release_sound_instance(inst);
     sound.release_sound_instance(newest);
@@ -142,13 +142,13 @@ TEST_F(SoundTest, FinishedOneShotsAreReclaimedByUpdateCallerHeldOnlyByRelease) {
     kxSoundInstanceSDL* idle = sound.create_sound_instance("short", 3);  // never played
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(sound.get_one_shots_in_use(), 1);
-    ASSERT_TRUE(wait_for([] { return Mix_Playing(-1) == 0; }));
+    ASSERT_TRUE(wait_for([] { return kxMixer::get().playing(-1) == 0; }));
     sound.update();
     EXPECT_EQ(sound.get_one_shots_in_use(), 0);
     EXPECT_FALSE(idle->has_channel());
     EXPECT_EQ(sound.get_caller_instances_in_use(), 1);
     idle->play();  // without a channel: nothing
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(kxMixer::get().playing(-1), 0);
     sound.release_sound_instance(idle);
     EXPECT_EQ(sound.get_caller_instances_in_use(), 0);
     for (int i = 0; i < kxSoundEngineSDL::channel_count; ++i) EXPECT_EQ(sound.get_channel_record(i).instance, nullptr);
@@ -181,14 +181,14 @@ TEST_F(SoundTest, LoopedSoundsAreFoundAgainByName) {
         if (sound.get_channel_record(i).instance) busy = &sound.get_channel_record(i);
     ASSERT_NE(busy, nullptr);
     const int ch = busy->channel;
-    EXPECT_EQ(Mix_Volume(ch, -1), 64);
+    EXPECT_EQ(kxMixer::get().volume(ch, -1), 64);
     sound.pause_looped_sound("long");
     sound.update();
     EXPECT_EQ(sound.get_looped_in_use(), 1);  // paused keeps its channel
     sound.resume_looped_sound("long");
     sound.stop_looped_sound("long");
     sound.play_looped_sound("long", 1.0f);  // before the update: only the volume changes
-    EXPECT_EQ(Mix_Playing(ch), 0);
+    EXPECT_EQ(kxMixer::get().playing(ch), 0);
     sound.update();
     EXPECT_EQ(sound.get_looped_in_use(), 0);
     sound.play_looped_sound("long", 1.0f);
@@ -201,12 +201,12 @@ TEST_F(SoundTest, Volumes) {
     kxSoundInstanceSDL* inst = sound.create_sound_instance("long", 0);
     ASSERT_NE(inst, nullptr);
     inst->set_volume(1.0f);
-    EXPECT_EQ(Mix_Volume(inst->get_channel(), -1), 64);
+    EXPECT_EQ(kxMixer::get().volume(inst->get_channel(), -1), 64);
     inst->play();
     sound.set_sound_volume(1.0f);  // playing instances follow
-    EXPECT_EQ(Mix_Volume(inst->get_channel(), -1), 128);
+    EXPECT_EQ(kxMixer::get().volume(inst->get_channel(), -1), 128);
     inst->set_volume(0.25f);
-    EXPECT_EQ(Mix_Volume(inst->get_channel(), -1), 32);
+    EXPECT_EQ(kxMixer::get().volume(inst->get_channel(), -1), 32);
     sound.release_sound_instance(inst);
 
     EXPECT_EQ(kxSoundInstanceSDL::get_mixer_volume(1.0f, 0.5f), 64);
@@ -215,9 +215,9 @@ TEST_F(SoundTest, Volumes) {
     EXPECT_EQ(kxSoundInstanceSDL::get_mixer_volume(NAN, 1.0f), 0);
 
     sound.set_music_volume(0.5f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(kxMixer::get().volume_music(-1), 64);
     sound.set_music_volume(3.0f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 128);
+    EXPECT_EQ(kxMixer::get().volume_music(-1), 128);
     EXPECT_EQ(sound.get_music_volume(), 3.0f);
 }
 
@@ -243,7 +243,7 @@ TEST_F(SoundTest, WhenATuneEndsTheSongStartsAgainLooping) {
     sound.play_tune("jingle", 0);
     sound.play_song("theme", 0);  // a tune plays: nothing
     EXPECT_EQ(sound.get_tune(), engine.get_song("jingle"));
-    ASSERT_TRUE(wait_for([] { return Mix_PlayingMusic() == 0; }));
+    ASSERT_TRUE(wait_for([] { return kxMixer::get().playing_music() == 0; }));
     sound.update();
     EXPECT_EQ(captured(),
               "kxSoundEngineSDL, playing song: theme\nplaying now\n"
@@ -315,7 +315,7 @@ TEST_F(SoundTest, SoundListCacheRoundTripAndNoFreeSound) {
     EXPECT_STREQ(sounds.get_sound(0)->get_name(), "ping");
     EXPECT_TRUE(static_cast<kxSoundSDL*>(sounds.get_sound(1))->is_loaded());
     sound.play_sound("pong", 1.0f);
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(kxMixer::get().playing(-1), 1);
     sounds.release_all();
 
     // the engine's pool is full: each stored sound is read past, the rest stays aligned
@@ -364,8 +364,8 @@ TEST_F(SoundTest, SongFromACacheKeepsItsBytesWhileLoaded) {
     cached.play(-1);
     EXPECT_EQ(captured(), "playing now\n");
     SDL_Delay(50);
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    Mix_HaltMusic();
+    EXPECT_EQ(kxMixer::get().playing_music(), 1);
+    kxMixer::get().halt_music();
     cached.free();
     cached.free();
     EXPECT_FALSE(cached.is_loaded());

@@ -1,10 +1,9 @@
 #include "kxFakeEngine.h"
 
-#include <SDL_mixer.h>
-
 #include <cstdio>
 
 #include "engine/kxInputDevicesSDL.h"
+#include "engine/kxMixer.h"
 #include "engine/kxSoundEngineSDL.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -146,7 +145,7 @@ void kxFakeEngine::build_path(kxString& out, const char* folder, const char* nam
 static bool audio_is_open() {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    return Mix_QuerySpec(&frequency, &format, &channels) != 0;
+    return kxMixer::get().query_spec(&frequency, &format, &channels) != 0;
 }
 
 kxSound* kxFakeEngine::load_sound(const char* folder, const char* name, const char* extension) {
