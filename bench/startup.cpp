@@ -5,7 +5,8 @@
 //   binary caches (goal: at most 50 M instructions on the fake engine);
 // - title to the first free-play frame of a new game, from the caches: the intro skipped, the
 //   play state entered (the world loaded), its title menu, new game, the start script's fade
-//   (goal: at most 25 M instructions on the fake engine);
+//   (goal: at most 25 M instructions on the fake engine); under GL also with an empty and with a
+//   kept shader cache of the driver, whose state decides most of the figure;
 // - room changes through portals from the caches: street to shop, shop to street, street to
 //   pond; the loading frame's CPU and page faults (goal: 16 ms of CPU under Xvfb, at most 100
 //   page faults);
@@ -372,14 +373,32 @@ struct ChildFigures {
 
 std::string self_path;
 
-ChildFigures run_child(const char* name, bool gl, bool binary) {
+// The GL driver keeps the machine code of the shaders it built in a disk cache; a new game
+// under GL costs several times more with an empty one (the first start after an install or a
+// driver update). The child gets the driver's default cache, an empty one, or a kept one.
+enum ShaderCache { CACHE_DEFAULT, CACHE_EMPTY, CACHE_KEPT };
+
+void remove_folder(const fs::path& dir) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+ChildFigures run_child(const char* name, bool gl, bool binary, ShaderCache cache = CACHE_DEFAULT) {
     ChildFigures f;
+    fs::path cache_dir;
+    if (cache == CACHE_KEPT) {
+        cache_dir = workspace().dir / "shader_cache";
+    } else if (cache == CACHE_EMPTY) {
+        char pattern[] = "/tmp/wkj_shader_cache_XXXXXX";
+        if (mkdtemp(pattern)) cache_dir = pattern;
+    }
     int fds[2];
     if (pipe(fds) != 0) return f;
     const std::string root = workspace().root();
     fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
+        if (!cache_dir.empty()) setenv("MESA_SHADER_CACHE_DIR", cache_dir.c_str(), 1);
         dup2(fds[1], 2);
         close(fds[0]);
         close(fds[1]);
@@ -394,6 +413,7 @@ ChildFigures run_child(const char* name, bool gl, bool binary) {
     close(fds[0]);
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child) f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (cache == CACHE_EMPTY && !cache_dir.empty()) remove_folder(cache_dir);
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -421,6 +441,7 @@ struct Figures {
     bool gl;
     bool binary;
     std::vector<std::string> timed;
+    ShaderCache cache = CACHE_DEFAULT;
 };
 
 void run_figures(benchmark::State& state, const Figures& fig) {
@@ -432,10 +453,12 @@ void run_figures(benchmark::State& state, const Figures& fig) {
         state.SkipWithError("workspace not built");
         return;
     }
+    // a kept cache is filled by one run first
+    if (fig.cache == CACHE_KEPT) run_child(fig.scenario, fig.gl, fig.binary, CACHE_KEPT);
     std::map<std::string, Stretch> sum;
     long hwm_kb = 0, driver_kb = 0;
     for (auto _ : state) {
-        const ChildFigures f = run_child(fig.scenario, fig.gl, fig.binary);
+        const ChildFigures f = run_child(fig.scenario, fig.gl, fig.binary, fig.cache);
         if (f.status != 0) {
             state.SkipWithError(("scenario ended with status " + std::to_string(f.status)).c_str());
             return;
@@ -478,6 +501,12 @@ void BM_StartupToTitle_GlBinary(benchmark::State& s) { run_figures(s, {"title", 
 const std::vector<std::string> new_game = {"title_menu", "free_play"};
 void BM_TitleToFreePlay_FakeBinary(benchmark::State& s) { run_figures(s, {"new_game", false, true, new_game}); }
 void BM_TitleToFreePlay_GlBinary(benchmark::State& s) { run_figures(s, {"new_game", true, true, new_game}); }
+void BM_TitleToFreePlay_GlBinaryEmptyShaderCache(benchmark::State& s) {
+    run_figures(s, {"new_game", true, true, new_game, CACHE_EMPTY});
+}
+void BM_TitleToFreePlay_GlBinaryKeptShaderCache(benchmark::State& s) {
+    run_figures(s, {"new_game", true, true, new_game, CACHE_KEPT});
+}
 // the time shown is the three loading frames' CPU
 const std::vector<std::string> loading_frames = {"street_to_shop_loading_frame", "shop_to_street_loading_frame",
                                                  "street_to_pond_loading_frame"};
@@ -492,6 +521,8 @@ BENCHMARK(BM_StartupToTitle_GlXml)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_StartupToTitle_GlBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TitleToFreePlay_FakeBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TitleToFreePlay_GlBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TitleToFreePlay_GlBinaryEmptyShaderCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TitleToFreePlay_GlBinaryKeptShaderCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Portals_FakeBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Portals_GlBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WalkResident_FakeBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
