@@ -1,5 +1,6 @@
 #include "foundation/kxDataReport.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,7 @@
 #include "foundation/kxString.h"
 
 struct kxDataScope::Kind {
-    const char* format = nullptr;
+    const void* kind = nullptr;
     int count = 0;
     std::string first;
 };
@@ -41,16 +42,16 @@ kxDataScope::~kxDataScope() {
         }
 }
 
-bool kxDataScope::count(const char* format, const std::string& line) {
+bool kxDataScope::count(const void* kind, const std::string& line) {
     if (!kinds) kinds.reset(new Kind[kind_capacity]);
     Kind* k = nullptr;
     for (int i = 0; i < kind_count && !k; ++i)
-        if (kinds[i].format == format) k = &kinds[i];
+        if (kinds[i].kind == kind) k = &kinds[i];
     if (!k) {
         // a file with more kinds than the table shares the last entry among the rest
         k = &kinds[kind_count < kind_capacity ? kind_count++ : kind_capacity - 1];
         if (k->count == 0) {
-            k->format = format;
+            k->kind = kind;
             k->first = line;
             while (!k->first.empty() && k->first.back() == '\n') k->first.pop_back();
         }
@@ -60,9 +61,17 @@ bool kxDataScope::count(const char* format, const std::string& line) {
 
 // ---- formatting ---------------------------------------------------------------------------------
 
+size_t kxDataReport::cut_length(const char* text, size_t n, size_t max) {
+    if (n <= max) return n;
+    // a UTF-8 character whose first byte would go stays out whole
+    size_t keep = max;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    return keep;
+}
+
 std::string kxDataReport::shown(const char* text, size_t n) {
     if (!text) return std::string();
-    std::string out(text, n < name_max ? n : name_max);
+    std::string out(text, cut_length(text, n, name_max));
     for (char& c : out) {
         const unsigned char u = static_cast<unsigned char>(c);
         if ((u < 0x20 && u != '\t') || u == 0x7F) c = '?';
@@ -76,178 +85,43 @@ std::string kxDataReport::shown(const char* text) {
     return shown(text, strnlen(text, name_max + 1));
 }
 
-namespace {
+kxDataReport::Text kxDataReport::keep(const char* text) { return Text{text ? shown(text) : std::string("(null)")}; }
 
-void append_formatted(std::string& out, const char* conversion, ...) __attribute__((format(printf, 2, 3)));
-void append_formatted(std::string& out, const char* conversion, ...) {
-    char small[128];
-    va_list args;
-    va_start(args, conversion);
-    va_list again;
-    va_copy(again, args);
-    const int n = vsnprintf(small, sizeof(small), conversion, args);
-    va_end(args);
-    if (n >= 0 && static_cast<size_t>(n) < sizeof(small)) {
-        out.append(small, static_cast<size_t>(n));
-    } else if (n > 0) {
-        std::string big(static_cast<size_t>(n) + 1, '\0');
-        vsnprintf(&big[0], big.size(), conversion, again);
-        out.append(big.c_str(), static_cast<size_t>(n));
-    }
-    va_end(again);
+kxDataReport::Text kxDataReport::keep(const kxString& text) {
+    return Text{shown(text.get_chars(), static_cast<size_t>(text.get_length()))};
 }
-
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-std::string kxDataReport::format(const char* format, va_list args) {
-    std::string out;
-    if (!format) return out;
-    va_list ap;
-    va_copy(ap, args);
-    const char* p = format;
-    while (*p) {
-        if (*p != '%') {
-            const char* next = strchr(p, '%');
-            const size_t n = next ? static_cast<size_t>(next - p) : strlen(p);
-            out.append(p, n);
-            p += n;
-            continue;
-        }
-        // one conversion: %[flags][width][.precision][length]type
-        const char* start = p++;
-        if (*p == '%') {
-            out += '%';
-            ++p;
-            continue;
-        }
-        while (*p && strchr("-+ #0", *p)) ++p;
-        bool star_width = false;
-        if (*p == '*') {
-            star_width = true;
-            ++p;
-        }
-        while (*p >= '0' && *p <= '9') ++p;
-        bool star_precision = false;
-        bool has_precision = false;
-        long precision = -1;
-        if (*p == '.') {
-            has_precision = true;
-            ++p;
-            if (*p == '*') {
-                star_precision = true;
-                ++p;
-            } else {
-                precision = strtol(p, nullptr, 10);
-                while (*p >= '0' && *p <= '9') ++p;
-            }
-        }
-        int longs = 0;
-        char size = 0;
-        while (*p && strchr("hlLqjzt", *p)) {
-            if (*p == 'l') ++longs;
-            else size = *p;
-            ++p;
-        }
-        const char type = *p;
-        if (!type) break;
-        ++p;
-        const int width = star_width ? va_arg(ap, int) : 0;
-        if (star_precision) precision = va_arg(ap, int);
-        if (type == 's') {
-            const char* text = va_arg(ap, const char*);
-            if (!text) text = "(null)";
-            const size_t limit = has_precision && precision >= 0 ? static_cast<size_t>(precision) : name_max + 1;
-            const std::string s = shown(text, strnlen(text, limit < name_max + 1 ? limit : name_max + 1));
-            // the width and the '-' flag still apply; the precision was taken above
-            std::string conversion(start, static_cast<size_t>(p - start));
-            const size_t dot = conversion.find('.');
-            if (dot != std::string::npos) conversion = conversion.substr(0, dot) + "s";
-            if (star_width) append_formatted(out, conversion.c_str(), width, s.c_str());
-            else append_formatted(out, conversion.c_str(), s.c_str());
-            continue;
-        }
-        // every other conversion goes back to printf with the arguments taken by its type
-        std::string conversion(start, static_cast<size_t>(p - start));
-        auto put = [&](auto value) {
-            if (star_width && star_precision) append_formatted(out, conversion.c_str(), width, static_cast<int>(precision), value);
-            else if (star_width) append_formatted(out, conversion.c_str(), width, value);
-            else if (star_precision) append_formatted(out, conversion.c_str(), static_cast<int>(precision), value);
-            else append_formatted(out, conversion.c_str(), value);
-        };
-        switch (type) {
-            case 'd':
-            case 'i':
-                if (size == 'z' || size == 't') put(va_arg(ap, ptrdiff_t));
-                else if (size == 'j') put(va_arg(ap, intmax_t));
-                else if (longs >= 2 || size == 'q') put(va_arg(ap, long long));
-                else if (longs == 1) put(va_arg(ap, long));
-                else put(va_arg(ap, int));
-                break;
-            case 'u':
-            case 'o':
-            case 'x':
-            case 'X':
-                if (size == 'z' || size == 't') put(va_arg(ap, size_t));
-                else if (size == 'j') put(va_arg(ap, uintmax_t));
-                else if (longs >= 2 || size == 'q') put(va_arg(ap, unsigned long long));
-                else if (longs == 1) put(va_arg(ap, unsigned long));
-                else put(va_arg(ap, unsigned int));
-                break;
-            case 'c':
-                put(va_arg(ap, int));
-                break;
-            case 'p':
-                put(va_arg(ap, void*));
-                break;
-            case 'f':
-            case 'F':
-            case 'e':
-            case 'E':
-            case 'g':
-            case 'G':
-            case 'a':
-            case 'A':
-                if (size == 'L') put(va_arg(ap, long double));
-                else put(va_arg(ap, double));
-                break;
-            default:
-                // not a conversion this layer knows: shown as written, no argument taken
-                out += conversion;
-                break;
-        }
-    }
-    va_end(ap);
-    return out;
-}
-#pragma GCC diagnostic pop
 
 // ---- printing -----------------------------------------------------------------------------------
 
-void kxDataReport::vprint(const char* format_text, va_list args) {
-    const std::string line = format(format_text, args);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+void kxDataReport::emit(const void* kind, kxMessageLimit* limit, const char* format, ...) {
     kxDataScope* scope = kxDataScope::get_current();
-    if (scope && !scope->count(format_text, line)) return;
+    if (limit && !scope && !limit->allow()) return;
+    std::string line;
+    if (format) {
+        char small[256];
+        va_list args;
+        va_start(args, format);
+        va_list again;
+        va_copy(again, args);
+        const int n = vsnprintf(small, sizeof(small), format, args);
+        if (n >= 0 && static_cast<size_t>(n) < sizeof(small)) {
+            line.assign(small, static_cast<size_t>(n));
+        } else if (n > 0) {
+            line.resize(static_cast<size_t>(n) + 1);
+            vsnprintf(&line[0], line.size(), format, again);
+            line.resize(static_cast<size_t>(n));
+        }
+        va_end(again);
+        va_end(args);
+    }
+    if (scope && !scope->count(kind, line)) return;
     if (kxDataQuiet::is_on()) return;
     fwrite(line.data(), 1, line.size(), stdout);
+    if (limit && !scope) limit->report_dropped();
 }
-
-void kxDataReport::print(const char* format_text, ...) {
-    va_list args;
-    va_start(args, format_text);
-    vprint(format_text, args);
-    va_end(args);
-}
-
-void kxDataReport::print_limited(kxMessageLimit& limit, const char* format_text, ...) {
-    if (!kxDataScope::get_current() && !limit.allow()) return;
-    va_list args;
-    va_start(args, format_text);
-    vprint(format_text, args);
-    va_end(args);
-    if (!kxDataScope::get_current()) limit.report_dropped();
-}
+#pragma GCC diagnostic pop
 
 // ---- ranges -------------------------------------------------------------------------------------
 
@@ -333,9 +207,7 @@ void kxDataReport::cut_name(const char* what, kxString& name) {
     const int n = name.get_length();
     if (n <= static_cast<int>(name_max)) return;
     const char* text = name.get_chars();
-    int keep = static_cast<int>(name_max);
-    // a UTF-8 character whose first byte would go stays out whole
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    const int keep = static_cast<int>(cut_length(text, static_cast<size_t>(n), name_max));
     const char* file = kxDataScope::current_file();
     if (*file) print("ERROR %s: %s of %d bytes cut at %d\n", file, what, n, static_cast<int>(name_max));
     else print("ERROR %s of %d bytes cut at %d\n", what, n, static_cast<int>(name_max));

@@ -7,18 +7,20 @@
 // innermost one counts. Outside every scope a line prints; a line that a fault would print every
 // frame goes through print_limited, at most once a second.
 //
-// Every text argument (%s) is shown cut at 256 bytes (with "...") and with its control bytes as
-// '?', so a huge or binary name in a damaged file costs one short line.
+// A line is formatted by printf's rules; every text argument (a const char*, std::string or
+// kxString, for a %s) is first shown as shown() gives it: cut at 256 bytes (never inside a
+// character, with "...") and with its control bytes as '?', so a huge or binary name in a
+// damaged file costs one short line. Numbers pass as they are; other arguments do not compile.
 //
 //   kxDataScope scope(path);
 //   for (...) kxDataReport::print("Can't find sprite data: %s\n", name);
 //   x = kxDataReport::clamp("object x", x, -kxWorldLimits::max_units, kxWorldLimits::max_units);
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class kxFixed;
@@ -47,7 +49,7 @@ private:
     static const int kind_capacity = 32;
 
     // Counts a line of that kind; true while it is among the first 20.
-    bool count(const char* format, const std::string& line);
+    bool count(const void* kind, const std::string& line);
 
     std::string file;
     const char* rest;
@@ -62,19 +64,28 @@ public:
     static const int shown_per_kind = 20;
     static const size_t name_max = 256;
 
-    // One line, formatted as printf does (flags, width, precision, length modifiers).
-    static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // One line: printf's format, its text arguments shown as below.
+    template <class... Args>
+    static void print(const char* format, const Args&... args) {
+        emit(format, nullptr, format, pass(keep(args))...);
+    }
     // The same for a fault that repeats every frame: outside a scope at most once a second
     // through limit, with its count of held-back lines.
-    static void print_limited(kxMessageLimit& limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
-    static void vprint(const char* format, va_list args);
+    template <class... Args>
+    static void print_limited(kxMessageLimit& limit, const char* format, const Args&... args) {
+        emit(format, &limit, format, pass(keep(args))...);
+    }
+    // The same with the kind a scope counts the line by given (lines of one format that say
+    // different things).
+    template <class... Args>
+    static void print_limited_as(const void* kind, kxMessageLimit& limit, const char* format, const Args&... args) {
+        emit(kind, &limit, format, pass(keep(args))...);
+    }
 
-    // The text as a line shows it: cut at 256 bytes with "...", control bytes (tab aside) and
-    // DEL as '?'.
+    // The text as a line shows it: cut at 256 bytes, back to the start of a character the cut
+    // would split, with "..."; control bytes (tab aside) and DEL as '?'.
     static std::string shown(const char* text, size_t n);
     static std::string shown(const char* text);
-    // printf into a string, with the text arguments shown as above.
-    static std::string format(const char* format, va_list args);
 
     // A number from data checked against lo..hi: outside, one line naming the current file,
     // what and the value, and the nearest bound is used:
@@ -91,6 +102,32 @@ public:
     // every frame, a longer one only costs): cut before a character that would be split, with
     // "ERROR <file>: <what> of <n> bytes cut at 256".
     static void cut_name(const char* what, kxString& name);
+
+private:
+    // A text argument, shown.
+    struct Text {
+        std::string shown;
+    };
+    static Text keep(const char* text);  // null shows as "(null)"
+    static Text keep(char* text) { return keep(static_cast<const char*>(text)); }
+    static Text keep(const std::string& text) { return Text{shown(text.data(), text.size())}; }
+    static Text keep(const kxString& text);
+    template <class T>
+    static const T& keep(const T& value) {
+        static_assert(std::is_arithmetic<T>::value || std::is_enum<T>::value || std::is_same<T, const void*>::value ||
+                          std::is_same<T, void*>::value,
+                      "a data line takes numbers and texts");
+        return value;
+    }
+    static const char* pass(const Text& text) { return text.shown.c_str(); }
+    template <class T>
+    static T pass(const T& value) {
+        return value;
+    }
+    // The bytes of a name kept by a cut at most max long: never inside a character.
+    static size_t cut_length(const char* text, size_t n, size_t max);
+    // Formats (every argument already a number or a shown text), counts and prints.
+    static void emit(const void* kind, kxMessageLimit* limit, const char* format, ...);
 };
 
 // The numbers of one record of data, each checked with kxDataReport::clamp and named

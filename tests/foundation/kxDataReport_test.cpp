@@ -180,3 +180,57 @@ TEST(kxDataReport, AFixedPointNumberOutsideWholeBoundsIsShownAsTheDataWroteIt) {
         EXPECT_EQ(out, c.line) << c.raw;
     }
 }
+
+// A name is cut at 256 bytes, back to the start of a character that would be split, then "...";
+// control bytes and DEL show as '?', a tab and UTF-8 stay.
+TEST(kxDataReport, ANameIsCutAt256BytesNeverInsideACharacter) {
+    const std::string e_acute = "\xC3\xA9", euro = "\xE2\x82\xAC";
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {std::string(256, 'a'), std::string(256, 'a')},
+        {std::string(257, 'a'), std::string(256, 'a') + "..."},
+        // a two-byte character on bytes 256 and 257 goes whole
+        {std::string(255, 'a') + e_acute, std::string(255, 'a') + "..."},
+        {std::string(254, 'a') + e_acute + "b", std::string(254, 'a') + e_acute + "..."},
+        // a three-byte character on bytes 255 to 257 goes whole
+        {std::string(254, 'a') + euro, std::string(254, 'a') + "..."},
+        {std::string(253, 'a') + euro + "z", std::string(253, 'a') + euro + "..."},
+        {"t\tab" + e_acute + "\x01\x7f", "t\tab" + e_acute + "??"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kxDataReport::shown(c.name.c_str()), c.shown) << c.name.size();
+        EXPECT_EQ(printed([&] { kxDataReport::print("[%s]\n", c.name.c_str()); }), "[" + c.shown + "]\n")
+            << c.name.size();
+    }
+}
+
+// The count line names the file as a line shows a name; a frame fault inside a file is counted
+// by the file, not held to once a second; a file with more kinds of line than the table holds
+// counts the rest together under the last kind.
+TEST(kxDataReport, CountLinesShowTheFileAndKindsPastTheTableShareTheLast) {
+    const std::string file = "Data/\x1b" + std::string(300, 'f');
+    const std::string shown_file = "Data/?" + std::string(250, 'f') + "...";
+    static const char* const kinds[] = {"k0 %d\n",  "k1 %d\n",  "k2 %d\n",  "k3 %d\n",  "k4 %d\n",  "k5 %d\n",
+                                        "k6 %d\n",  "k7 %d\n",  "k8 %d\n",  "k9 %d\n",  "k10 %d\n", "k11 %d\n",
+                                        "k12 %d\n", "k13 %d\n", "k14 %d\n", "k15 %d\n", "k16 %d\n", "k17 %d\n",
+                                        "k18 %d\n", "k19 %d\n", "k20 %d\n", "k21 %d\n", "k22 %d\n", "k23 %d\n",
+                                        "k24 %d\n", "k25 %d\n", "k26 %d\n", "k27 %d\n", "k28 %d\n", "k29 %d\n",
+                                        "k30 %d\n", "k31 %d\n", "k32 %d\n"};
+    const std::string out = printed([&] {
+        kxDataScope scope(file.c_str());
+        static kxMessageLimit limit;
+        for (int i = 0; i < 22; ++i) kxDataReport::print_limited(limit, "frame fault %d\n", i);
+        for (const char* k : kinds)
+            for (int i = 0; i < 12; ++i) kxDataReport::print(k, i);
+    });
+    std::string expected;
+    for (int i = 0; i < 20; ++i) expected += "frame fault " + std::to_string(i) + "\n";
+    // 32 slots: the frame fault and k0..k30; k31 and k32 share k30's, of which 20 lines print
+    for (int k = 0; k <= 31; ++k)
+        for (int i = 0; i < (k < 31 ? 12 : 8); ++i) expected += "k" + std::to_string(k) + " " + std::to_string(i) + "\n";
+    expected += shown_file + ": 2 more lines like \"frame fault 0\" not shown\n";
+    expected += shown_file + ": 16 more lines like \"k30 0\" not shown\n";
+    EXPECT_EQ(out, expected);
+}
