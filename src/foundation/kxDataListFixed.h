@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <new>
 
+#include "foundation/kxDataReport.h"
+
 template <class T>
 struct kxDataListNode {
     T value;  // first member: a node's address is its value's address
@@ -127,13 +129,13 @@ public:
     T* remove(const T* p) {
         size_t index = index_of(p);
         if (index >= static_cast<size_t>(N)) {
-            printf("ERROR in kxDataListFixed: Removing from wrong array!\n");
+            kxDataReport::print("ERROR in kxDataListFixed: Removing from wrong array!\n");
             return nullptr;
         }
         // nodes from fresh on are free since the last clear, whatever their links still hold
         Node* node = static_cast<int>(index) < fresh ? nodes.at(static_cast<int>(index)) : nullptr;
         if (!node || node->prev == node) {
-            printf("ERROR in kxDataListFixed: Removing a node that is already free!\n");
+            kxDataReport::print("ERROR in kxDataListFixed: Removing a node that is already free!\n");
             return nullptr;
         }
         Node* next = node->next;

@@ -15,6 +15,7 @@
 
 #include <sys/mman.h>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxMessageLimit.h"
 
 // One limit per line text, shared by every element type.
@@ -75,10 +76,7 @@ public:
         if (count < capacity) return &data[count++];
         // the type's name is part of the line: one limit per element type
         static kxMessageLimit limit;
-        if (limit.allow()) {
-            printf("ERROR kxDataVector: No room when calling alloc for %s\n", typeid(T).name());
-            limit.report_dropped();
-        }
+        kxDataReport::print_limited(limit, "ERROR kxDataVector: No room when calling alloc for %s\n", typeid(T).name());
         return nullptr;
     }
 
@@ -86,10 +84,7 @@ public:
         if (count < capacity) return &data[count++];
         if (capacity == 0) {
             kxMessageLimit& limit = kxDataVectorLimits::alloc_resize_not_created();
-            if (limit.allow()) {
-                printf("ERROR kxDataVector alloc_resize: data not created.\n");
-                limit.report_dropped();
-            }
+            kxDataReport::print_limited(limit, "ERROR kxDataVector alloc_resize: data not created.\n");
             return nullptr;
         }
         printf("Resizing kxDataVector for size %d and type %s\n", count, typeid(T).name());
@@ -101,10 +96,7 @@ public:
         if (count == capacity) {
             if (capacity == 0) {
                 kxMessageLimit& limit = kxDataVectorLimits::push_back_not_created();
-                if (limit.allow()) {
-                    printf("Error kxDataVector push_back_resize: data not created\n");
-                    limit.report_dropped();
-                }
+                kxDataReport::print_limited(limit, "Error kxDataVector push_back_resize: data not created\n");
                 return;
             }
             printf("resizing for kxDataVector %s\n", typeid(T).name());

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/kxDataReport.h"
+
 extern char** environ;
 
 kxFolderControl* p_folder_control = nullptr;
@@ -174,7 +176,7 @@ void kxFolderControl::list_files(const char* folder, kxDataVector<kxString>& out
 
 void kxFolderControl::clear_folder(const char* folder) {
     if (!folder || !folder[0]) {
-        printf("Error clear_folder: no folder given\n");
+        kxDataReport::print("Error clear_folder: no folder given\n");
         return;
     }
     // Only folders strictly inside the data root are emptied.
@@ -189,7 +191,7 @@ void kxFolderControl::clear_folder(const char* folder) {
         }
     }
     if (!inside) {
-        printf("Error clear_folder: folder is outside the data root: %.256s\n", folder);
+        kxDataReport::print("Error clear_folder: folder is outside the data root: %s\n", folder);
         return;
     }
     const std::string dir = os_path(folder);
@@ -207,11 +209,11 @@ void kxFolderControl::clear_folder(const char* folder) {
 void kxFolderControl::open_with_shell(const char* address) {
     const char* text = address ? address : "";
     if (std::strncmp(text, "http://", 7) != 0 && std::strncmp(text, "https://", 8) != 0) {
-        printf("Error open_with_shell: only http:// and https:// addresses are opened: %.256s\n", text);
+        kxDataReport::print("Error open_with_shell: only http:// and https:// addresses are opened: %s\n", text);
         return;
     }
     const char* argv[] = {"xdg-open", text, nullptr};
-    if (!g_launcher(argv)) printf("Error open_with_shell: can't start xdg-open for %.256s\n", text);
+    if (!g_launcher(argv)) kxDataReport::print("Error open_with_shell: can't start xdg-open for %s\n", text);
 }
 
 void kxFolderControl::set_launcher(Launcher launcher) { g_launcher = launcher ? launcher : spawn_program; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
+
 class kxMemoryAllocator {
 public:
     kxMemoryAllocator() = default;
@@ -31,7 +33,7 @@ public:
     // No alignment: the bytes follow the previous request directly.
     unsigned char* alloc(int n) {
         if (n < 0 || !block || static_cast<int64_t>(used) + n > capacity) {
-            printf("Error kxMemoryAllocator. No room for alloc.");
+            kxDataReport::print("Error kxMemoryAllocator. No room for alloc.");
             return nullptr;
         }
         unsigned char* p = block + used;

@@ -1,12 +1,10 @@
-// Keeps a line that a data fault would print every frame to at most one a second. The caller
-// prints its line only when allow() says so, then calls report_dropped(), which adds one line
-// with the number of times the line was held back since it last printed.
+// Keeps a line that a data fault would print every frame to at most one a second. A data line
+// goes through kxDataReport::print_limited, which asks allow() and, after the line, calls
+// report_dropped(), which adds one line with the number of times the line was held back since it
+// last printed.
 //
 //   static kxMessageLimit limit;
-//   if (limit.allow()) {
-//       printf("ERROR ...\n");
-//       limit.report_dropped();
-//   }
+//   kxDataReport::print_limited(limit, "ERROR ...\n");
 #pragma once
 
 #include <chrono>

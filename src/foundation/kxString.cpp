@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixed.h"
 
 namespace {
@@ -153,7 +154,7 @@ bool kxString::is_int() const {
 kxString kxString::sub_str(int begin, int count) const {
     kxString r;
     if (begin < 0 || begin >= length) {
-        printf("Error kxString sub_str: too far beginning index\n");
+        kxDataReport::print("Error kxString sub_str: too far beginning index\n");
         return r;
     }
     if (count < 0) count = length - begin;
