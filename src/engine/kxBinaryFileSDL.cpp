@@ -179,7 +179,7 @@ void kxBinaryFileSDL::serialize_image(kxImage& image) {
         skip_bytes(n);
     } else if (is_writing()) {
         if (!sdl_image || !sdl_image->is_created()) {
-            printf("ERROR binary file: no image to write into %s\n", get_path());
+            kxDataReport::print("ERROR binary file: no image to write into %s\n", get_path());
             return;
         }
         // an image decoded from a PNG file goes in as that file: it decodes as fast as it
@@ -196,7 +196,7 @@ void kxBinaryFileSDL::serialize_image(kxImage& image) {
         rw->hidden.unknown.data1 = this;
         rw->hidden.unknown.data2 = nullptr;
         if (sdl_image->save_png_to_stream(rw) != 0)
-            printf("ERROR binary file: can't write image into %s: %s\n", get_path(), SDL_GetError());
+            kxDataReport::print("ERROR binary file: can't write image into %s: %s\n", get_path(), SDL_GetError());
         SDL_RWclose(rw);
     }
 }

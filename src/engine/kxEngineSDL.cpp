@@ -115,7 +115,7 @@ void kxEngineSDL::init() {
     const GLenum glew_result = glewInit();
     // On Wayland the GLX probe fails although the context and its entry points work.
     if (glew_result != GLEW_OK && glew_result != GLEW_ERROR_NO_GLX_DISPLAY) {
-        printf("Error initializing GLEW! %s\n", reinterpret_cast<const char*>(glewGetErrorString(glew_result)));
+        kxDataReport::print("Error initializing GLEW! %s\n", reinterpret_cast<const char*>(glewGetErrorString(glew_result)));
         fail_init();
     }
     // GLEW's probe of the core profile leaves an error behind; nothing else should see it.
@@ -184,7 +184,7 @@ void kxEngineSDL::create_resources() {
 
 kxProgramGL* kxEngineSDL::create_program(const char* name, const char* vertex_shader, const char* fragment_shader) {
     if (programs_handed_out >= program_count) {
-        printf("ERROR kxEngineSDL: Out of memory for program.\n");
+        kxDataReport::print("ERROR kxEngineSDL: Out of memory for program.\n");
         return nullptr;
     }
     kxProgramGL* program = &programs[programs_handed_out++];
@@ -220,7 +220,7 @@ kxImage* kxEngineSDL::new_image() {
             return &images[i];
         }
     }
-    printf("Error kxEngineSDL: Can't get free image\n");
+    kxDataReport::print("Error kxEngineSDL: Can't get free image\n");
     return nullptr;
 }
 

@@ -403,7 +403,7 @@ void kxImageSDL::create(int width, int height, int bytes_per_pixel) {
     const Uint32* m = masks[bytes_per_pixel];
     surface = SDL_CreateRGBSurfaceFrom(own_pixels, width, height, 8 * bytes_per_pixel, pitch, m[0], m[1], m[2], m[3]);
     if (!surface) {
-        printf("Error kxImageSDL: can't create image: %s\n", SDL_GetError());
+        kxDataReport::print("Error kxImageSDL: can't create image: %s\n", SDL_GetError());
         delete[] own_pixels;
         own_pixels = nullptr;
         return;
