@@ -2,12 +2,12 @@
 
 #include <GL/glew.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/kxEngine.h"
 #include "engine/kxShaderData.h"
+#include "foundation/kxDataReport.h"
 #include "render/kxBaseBatcher.h"
 #include "render/kxBatcherData.h"
 #include "render/kxProgramGL.h"
@@ -53,11 +53,6 @@ void stable_sort_fixed(T* data, int n, T* scratch, Less less) {
     }
     if (from != data)
         for (int i = 0; i < n; ++i) data[i] = from[i];
-}
-
-int64_t now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // Wave vertices: 96 ripples lit by a light each take 768 (both wave batchers).
@@ -492,10 +487,8 @@ void kxRenderDeviceGL::draw_frame() {
 
 void kxRenderDeviceGL::report_limits() {
     if (last_refused == 0 && last_skipped == 0) return;
-    const int64_t now = now_ms();
-    if (limit_message_shown && now - last_limit_message < LIMIT_MESSAGE_INTERVAL) return;
-    limit_message_shown = true;
-    last_limit_message = now;
-    printf("kxRenderDeviceGL: frame limits hit: %d batchers over the %d a frame takes, %d without room for their vertices\n",
+    // the line carries this frame's figures, so no count of the frames held back follows it
+    if (!limit_message.allow()) return;
+    kxDataReport::print("kxRenderDeviceGL: frame limits hit: %d batchers over the %d a frame takes, %d without room for their vertices\n",
            last_refused, MAX_BATCHERS, last_skipped);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "foundation/kxColor.h"
+#include "foundation/kxMessageLimit.h"
 #include "foundation/kxPair.h"
 #include "render/kxShaderGL.h"
 #include "render/kxVertexBufferGL.h"
@@ -62,8 +63,6 @@ public:
     static const int MAX_MODELS = 64;
     static const int MAX_CLEARED_SURFACES = 16;
     static const int QUAD_COUNT = 8192;
-    // Minimum milliseconds between two limit messages.
-    static const int LIMIT_MESSAGE_INTERVAL = 1000;
 
     // Empty slots and lists; no GL call.
     kxRenderDeviceGL();
@@ -178,6 +177,5 @@ private:
     int refused_total = 0;
     int last_refused = 0;
     int last_skipped = 0;
-    int64_t last_limit_message = 0;
-    bool limit_message_shown = false;
+    kxMessageLimit limit_message;  // the frame-limits line, at most once a second
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "render/kxColorSprite.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxSubSprite.h"
@@ -26,7 +27,7 @@ void kxSprite::transform_rotated(const kxTransform& t, const kxVector2* in, kxVe
 
 void kxSprite::set_sprite(const char* sprite_name) {
     if (!p_container) {
-        printf("Error kxSprite, p_container is not set\n");
+        kxDataReport::print("Error kxSprite, p_container is not set\n");
         return;
     }
     sprite_data = p_container->get_sprite_data(sprite_name);
