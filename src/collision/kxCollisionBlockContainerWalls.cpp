@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxDataReport.h"
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher3d.h"
 
@@ -82,7 +83,7 @@ kxCollisionWall* kxCollisionBlockContainer::add_wall(const kxFixedVector2& p, co
     value.set(p, q);
     kxCollisionWall* w = new_wall(value);
     if (!w) {
-        printf("ERROR: not enough walls.\n");
+        kxDataReport::print("ERROR: not enough walls.\n");
         return nullptr;
     }
     register_wall(w, false);

@@ -6,6 +6,7 @@
 #include "collision/kxCollisionBlockBase.h"
 #include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionBodyStats.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxVector2.h"
 #include "foundation/kxVector3.h"
 #include "render/kxRenderer3d.h"
@@ -68,7 +69,7 @@ bool kxCollisionObject::holds_in_tree(const kxCollisionObject* object, int depth
 bool kxCollisionObject::attach_rider(kxCollisionObject* object) {
     if (!object) return false;
     if (object->holds_in_tree(this, 0)) {
-        printf("ERROR kxCollisionObject: a rider can't carry its own carrier.\n");
+        kxDataReport::print("ERROR kxCollisionObject: a rider can't carry its own carrier.\n");
         return false;
     }
     object->detach_from_carrier();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "collision/kxCollisionBlock.h"
+#include "foundation/kxDataReport.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void kxCollisionPathfindTimeAstar::start_timed(const kxCollisionSpot& from, cons
 
 bool kxCollisionPathfindTimeAstar::add_successor(const kxCollisionSpot& spot) {
     if (successor_count >= MAX_SUCCESSORS) {
-        printf("Error kxCollisionPathfindTimeAstar: not enough room in successors\n");
+        kxDataReport::print("Error kxCollisionPathfindTimeAstar: not enough room in successors\n");
         return false;
     }
     kxCollisionPathfindNode* n = take_node();
@@ -184,7 +185,7 @@ void kxCollisionPathfindTimeAstar::step() {
         relaxed = 0;
     }
     if (!generated) {
-        printf("Error kxcollisionpathfindtimeastar, out of memory\n");
+        kxDataReport::print("Error kxcollisionpathfindtimeastar, out of memory\n");
         state = STATE_FAILED;
         return;
     }
@@ -227,7 +228,7 @@ void kxCollisionPathfindTimeAstar::step() {
             s = old;
         }
         if (open_count >= MAX_OPEN) {
-            printf("Error kxCollisionPathfindTimeAstar: open list is full\n");
+            kxDataReport::print("Error kxCollisionPathfindTimeAstar: open list is full\n");
             state = STATE_FAILED;
             return;
         }
@@ -236,7 +237,7 @@ void kxCollisionPathfindTimeAstar::step() {
     }
     successor_count = 0;
     if (closed_count >= MAX_CLOSED) {
-        printf("Error kxCollisionPathfindTimeAstar: closed list is full\n");
+        kxDataReport::print("Error kxCollisionPathfindTimeAstar: closed list is full\n");
         state = STATE_FAILED;
         return;
     }

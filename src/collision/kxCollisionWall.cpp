@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoBox.h"
 #include "foundation/kxFixedLine.h"
 #include "foundation/kxVector3.h"
@@ -66,7 +67,7 @@ kxFixed kxCollisionWall::get_line_y_at(kxFixed x) const {
 
 kxFixed kxCollisionWall::get_free_x(kxFixed y, int step) const {
     if (type != 4 && type != 5) {
-        printf("ERROR get_free_x, wrong wall type.\n");
+        kxDataReport::print("ERROR get_free_x, wrong wall type.\n");
         return kxFixed::zero;
     }
     const kxFixedVector2 p = type == 5 ? box.get_anchor_point(2) : box.top_left;
@@ -78,7 +79,7 @@ kxFixed kxCollisionWall::get_free_x(kxFixed y, int step) const {
 
 kxFixed kxCollisionWall::get_free_y(kxFixed x, int step) const {
     if (type != 4 && type != 5) {
-        printf("ERROR: wrong type for get_free_y.\n");
+        kxDataReport::print("ERROR: wrong type for get_free_y.\n");
         return kxFixed::zero;
     }
     const kxFixedVector2 p = type == 5 ? box.get_anchor_point(6) : box.top_left;
