@@ -150,7 +150,7 @@ kxFixedVector2 kxWorldHeroPack::get_camera_position(int pixel_snap) const {
         span.bottom_right = kxFixedVector2(std::max(span.bottom_right.x, p.x), std::max(span.bottom_right.y, p.y));
     }
     if (count == 0) {
-        printf("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n");
+        kxDataReport::print("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n");
         return kxFixedVector2();
     }
     return count == 1 ? span.top_left : span.get_anchor_point(4);
@@ -171,7 +171,7 @@ kxFixedVector3 kxWorldHeroPack::get_camera_position() const {
             kxFixedVector3(std::max(span.bottom_right.x, p.x), std::max(span.bottom_right.y, p.y), std::max(span.bottom_right.z, p.z));
     }
     if (count == 0) {
-        printf("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n");
+        kxDataReport::print("Error kxWorldHeroPack: get_camera_position. No heroes enabled.\n");
         return kxFixedVector3();
     }
     return count == 1 ? span.top_left : span.get_anchor_point(4, 2);

@@ -110,7 +110,7 @@ void kxWorldNpc::release() {
         if (w)
             w->dynamic_bodies.remove(body);
         else
-            printf("ERROR in kxDataListFixed: Removing from wrong array!\n");
+            kxDataReport::print("ERROR in kxDataListFixed: Removing from wrong array!\n");
         robot.release();
         body = nullptr;
     }

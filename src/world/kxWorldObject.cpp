@@ -89,7 +89,7 @@ kxWorldObject* kxWorldObjectContainer::create_object(const kxObjectPlacement& p)
     if (!object) return nullptr;  // an empty pool: no message
     // A full list is refused before anything is built, so no object lives unlisted.
     if (object_count >= object_capacity) {
-        printf("ERROR kxWorldObjectContainer: the object list is full; object %d not created\n", p.id);
+        kxDataReport::print("ERROR kxWorldObjectContainer: the object list is full; object %d not created\n", p.id);
         pool->give_back(object);
         return nullptr;
     }
@@ -186,7 +186,7 @@ void kxWorldObjectContainer::remove_object(kxWorldObject* object) {
 
 int kxWorldObjectContainer::new_id() {
     if (free_id_count == 0) {
-        printf("Error kxWorldObjectContainer: Out of ids!\n");
+        kxDataReport::print("Error kxWorldObjectContainer: Out of ids!\n");
         return -1;
     }
     return free_ids[--free_id_count];
@@ -262,20 +262,14 @@ void kxWorldObjectContainer::find_characters_in(const kxFixedIsoCube& volume, kx
 kxWorldRenderObjectIso* kxWorldObjectContainer::new_iso_render_object() {
     kxWorldRenderObjectIso* o = iso_render_objects.alloc();
     static kxMessageLimit limit;
-    if (!o && limit.allow()) {
-        printf("ERROR: out of isometric render objects!\n");
-        limit.report_dropped();
-    }
+    if (!o) kxDataReport::print_limited(limit, "ERROR: out of isometric render objects!\n");
     return o;
 }
 
 kxWorldRenderObjectBasic* kxWorldObjectContainer::new_basic_render_object() {
     kxWorldRenderObjectBasic* o = basic_render_objects.alloc();
     static kxMessageLimit limit;
-    if (!o && limit.allow()) {
-        printf("ERROR: out of basic render objects!\n");
-        limit.report_dropped();
-    }
+    if (!o) kxDataReport::print_limited(limit, "ERROR: out of basic render objects!\n");
     return o;
 }
 
@@ -324,7 +318,7 @@ void kxWorldObjectContainer::serialize(kxBinaryFile& file) {
         kxObjectPlacement p;
         // a placement is 93 bytes: a count past the bytes left is a broken file
         if (count < 0 || static_cast<unsigned long long>(count) * 93u > file.get_bytes_left()) {
-            printf("ERROR kxWorldObjectContainer: bad object count %d\n", count);
+            kxDataReport::print("ERROR kxWorldObjectContainer: bad object count %d\n", count);
             return;
         }
         for (int i = 0; i < count && file.is_reading(); ++i) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "foundation/kxDataListFixed.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxStoreSizes.h"
 #include "world/kxWorldObject.h"
 
@@ -41,7 +42,7 @@ public:
     bool give_back(kxWorldObject* object) override {
         T* entry = find_entry(object);
         if (!entry) {
-            printf("ERROR in kxDataListFixed: Removing from wrong array!\n");
+            kxDataReport::print("ERROR in kxDataListFixed: Removing from wrong array!\n");
             return false;
         }
         list.remove(entry);

@@ -5,6 +5,7 @@
 #include "collision/kxCollisionBodyStats.h"
 #include "collision/kxCollisionMover.h"
 #include "collision/kxCollisionWorld.h"
+#include "foundation/kxDataReport.h"
 #include "game/kxWorldRenderer.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDebugDrawer.h"
@@ -114,7 +115,7 @@ bool kxWorldPickable::take_dynamic_body() {
     kxCollisionWorld* w = get_world();
     if (!dynamic_body && w) dynamic_body = w->dynamic_bodies.alloc();
     if (!dynamic_body) {
-        printf("ERROR : out of dynamics, might crash!\n");
+        kxDataReport::print("ERROR : out of dynamics, might crash!\n");
         return false;
     }
     kxCollisionBodyStats stats;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/kxAtomicFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool kxWorldRippleData::write_xml(const char* path) const {
     kxString text;
     get_text(text);
     if (kxAtomicFile::write(path, text.get_chars(), static_cast<size_t>(text.get_length()))) return true;
-    printf("Error kxWorldRippleData: can't write %s\n", path);
+    kxDataReport::print("Error kxWorldRippleData: can't write %s\n", path);
     return false;
 }
 

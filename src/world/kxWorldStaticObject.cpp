@@ -605,10 +605,7 @@ bool kxWorldStaticObject::add_mirror_images(kxWorldRenderer& renderer, int i, kx
             reflection = renderer.new_reflection();
             if (!reflection) {
                 static kxMessageLimit limit;
-                if (limit.allow()) {
-                    printf("Error, no reflections available.\n");
-                    limit.report_dropped();
-                }
+                kxDataReport::print_limited(limit, "Error, no reflections available.\n");
                 return false;
             }
             reflection->texture = image.get_texture();

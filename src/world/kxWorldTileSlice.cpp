@@ -8,6 +8,7 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "collision/kxCollisionShadowpart.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoBox.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
@@ -152,7 +153,7 @@ void kxWorldTileSlice::finish(const kxCollisionBlockContainer& container, bool g
 
 void kxWorldTileSlice::set_sprite(int row, const kxSpriteData* data) {
     if (!has_row(row)) {
-        printf("Error Tile slice new: at set_sprite.\n");
+        kxDataReport::print("Error Tile slice new: at set_sprite.\n");
         return;
     }
     rows[row_index(row)].sprite = data;
@@ -160,7 +161,7 @@ void kxWorldTileSlice::set_sprite(int row, const kxSpriteData* data) {
 
 void kxWorldTileSlice::set_transparent(int row, int shape_code, int group) {
     if (!has_row(row)) {
-        printf("Error Tile slice new: at set_transparent.\n");
+        kxDataReport::print("Error Tile slice new: at set_transparent.\n");
         return;
     }
     Row& r = rows[row_index(row)];
@@ -208,7 +209,7 @@ kxIntVector3 kxWorldTileSlice::get_world_tile_pos(int row) const {
             if (r == row || (r == row + 1 && rises(blocks[i]))) return blocks[i]->get_grid_position();
         }
     }
-    printf("Error kxWorldTileSlice: get_world_tile_pos out of bounds\n");
+    kxDataReport::print("Error kxWorldTileSlice: get_world_tile_pos out of bounds\n");
     return kxIntVector3(0, 0, 0);
 }
 

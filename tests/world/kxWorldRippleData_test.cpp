@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldRippleData.h"
@@ -108,4 +109,23 @@ TEST(RippleData, BoxesChainThroughNeighbouringRows) {
     EXPECT_EQ(boxes[1].left(), kxFixed::from_int(94));
     EXPECT_EQ(r.get_boxes(1.0f, 0.0f, 100.0f, c, 4, boxes), 0);   // too near the start
     EXPECT_EQ(r.get_boxes(99.0f, 0.0f, 100.0f, c, 4, boxes), 0);  // too near the end
+}
+
+// A failed write names its path as every data line names one: cut at 256 bytes, control bytes
+// as '?', and within a file's scope 20 lines of the kind and then their count.
+TEST(RippleData, AFailedWriteNamesItsPathAsADataLine) {
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("plain"), "x"));
+    const std::string path = dir.file("plain") + "/\x1b" + std::string(300, 'r');
+    std::string shown = dir.file("plain") + "/?" + std::string(300, 'r');
+    shown = shown.substr(0, 256) + "...";
+    kxWorldRippleData r;
+    const std::string out = kxtest::capture_stdout([&] {
+        kxDataScope scope("ripples");
+        for (int i = 0; i < 22; ++i) EXPECT_FALSE(r.write_xml(path.c_str()));
+    });
+    std::string expected;
+    for (int i = 0; i < 20; ++i) expected += "Error kxWorldRippleData: can't write " + shown + "\n";
+    expected += "ripples: 2 more lines like \"Error kxWorldRippleData: can't write " + shown + "\" not shown\n";
+    EXPECT_EQ(out, expected);
 }
