@@ -95,27 +95,41 @@ kxDataReport::Text kxDataReport::keep(const kxString& text) {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
+namespace {
+std::string format_line(const char* format, va_list args) {
+    std::string line;
+    if (!format) return line;
+    char small[256];
+    va_list again;
+    va_copy(again, args);
+    const int n = vsnprintf(small, sizeof(small), format, args);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof(small)) {
+        line.assign(small, static_cast<size_t>(n));
+    } else if (n > 0) {
+        line.resize(static_cast<size_t>(n) + 1);
+        vsnprintf(&line[0], line.size(), format, again);
+        line.resize(static_cast<size_t>(n));
+    }
+    va_end(again);
+    return line;
+}
+}  // namespace
+
+std::string kxDataReport::vformat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = format_line(format, args);
+    va_end(args);
+    return line;
+}
+
 void kxDataReport::emit(const void* kind, kxMessageLimit* limit, const char* format, ...) {
     kxDataScope* scope = kxDataScope::get_current();
     if (limit && !scope && !limit->allow()) return;
-    std::string line;
-    if (format) {
-        char small[256];
-        va_list args;
-        va_start(args, format);
-        va_list again;
-        va_copy(again, args);
-        const int n = vsnprintf(small, sizeof(small), format, args);
-        if (n >= 0 && static_cast<size_t>(n) < sizeof(small)) {
-            line.assign(small, static_cast<size_t>(n));
-        } else if (n > 0) {
-            line.resize(static_cast<size_t>(n) + 1);
-            vsnprintf(&line[0], line.size(), format, again);
-            line.resize(static_cast<size_t>(n));
-        }
-        va_end(again);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, format);
+    const std::string line = format_line(format, args);
+    va_end(args);
     if (scope && !scope->count(kind, line)) return;
     if (kxDataQuiet::is_on()) return;
     fwrite(line.data(), 1, line.size(), stdout);

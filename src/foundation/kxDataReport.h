@@ -86,6 +86,21 @@ public:
     // would split, with "..."; control bytes (tab aside) and DEL as '?'.
     static std::string shown(const char* text, size_t n);
     static std::string shown(const char* text);
+    // The line print would print, as a string (for a line built in parts).
+    template <class... Args>
+    static std::string format(const char* format, const Args&... args) {
+        return vformat(format, pass(keep(args))...);
+    }
+
+private:
+    // A text argument, shown.
+    struct Text {
+        std::string shown;
+    };
+
+public:
+    // A text built of shown parts (format's result): passed as it is, not cut again.
+    static Text as_shown(std::string text) { return Text{std::move(text)}; }
 
     // A number from data checked against lo..hi: outside, one line naming the current file,
     // what and the value, and the nearest bound is used:
@@ -104,10 +119,7 @@ public:
     static void cut_name(const char* what, kxString& name);
 
 private:
-    // A text argument, shown.
-    struct Text {
-        std::string shown;
-    };
+    static const Text& keep(const Text& text) { return text; }
     static Text keep(const char* text);  // null shows as "(null)"
     static Text keep(char* text) { return keep(static_cast<const char*>(text)); }
     static Text keep(const std::string& text) { return Text{shown(text.data(), text.size())}; }
@@ -128,6 +140,7 @@ private:
     static size_t cut_length(const char* text, size_t n, size_t max);
     // Formats (every argument already a number or a shown text), counts and prints.
     static void emit(const void* kind, kxMessageLimit* limit, const char* format, ...);
+    static std::string vformat(const char* format, ...);
 };
 
 // The numbers of one record of data, each checked with kxDataReport::clamp and named

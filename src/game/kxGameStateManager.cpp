@@ -6,6 +6,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxGameState.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxStopSignal.h"
 #include "foundation/kxConfig.h"
@@ -123,7 +124,7 @@ void kxGameStateManager::update_states() {
     for (int q = 0; q < queued_count; ++q) {
         kxGameState* state = queue[q];
         if (active_count >= max_active) {
-            printf("ERROR kxGameStateManager: %d states are active, can't enter %s\n", max_active, state->get_name());
+            kxDataReport::print("ERROR kxGameStateManager: %d states are active, can't enter %s\n", max_active, state->get_name());
             continue;
         }
         state->enter();

@@ -195,7 +195,7 @@ bool write_cache(const char* name, F&& write) {
         write(*file);
         ok = file->close();
     }
-    if (!ok) printf("ERROR kxMainMenuState: can't write %s\n", path.get_chars());
+    if (!ok) kxDataReport::print("ERROR kxMainMenuState: can't write %s\n", path.get_chars());
     return ok;
 }
 

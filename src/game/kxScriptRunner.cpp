@@ -61,37 +61,27 @@ kxMessageLimit& value_limit(const std::string& key) {
     return limits[0].limit;
 }
 
-// text already holds the whole message; its line end (some messages carry one) is not doubled
-void print_limited(kxMessageLimit& limit, const kxString& text) {
-    if (!limit.allow()) return;
-    const int n = text.get_length();
-    const bool ends = n > 0 && text[n - 1] == '\n';
-    printf("%.*s\n", ends ? n - 1 : n, text.get_chars());
-    limit.report_dropped();
-}
-
-void print_script_error(const char* key, const kxString& text) { print_limited(error_limit(key), text); }
-
 }  // namespace
 
 void kx_script_error(const char* text) {
     kxDebugConsole::log(text);
-    print_script_error(text, kxString(text));
+    // its line end (some messages carry one) is not doubled
+    size_t n = strlen(text);
+    if (n > 0 && text[n - 1] == '\n') --n;
+    kxDataReport::print_limited_as(text, error_limit(text), "%s\n", std::string(text, n));
 }
 
 void kx_script_error(const char* head, int n) {
     kxDebugConsole::log_int(head, n);
-    kxString text(head);
-    text.append_int(n);
-    print_script_error(head, text);
+    kxDataReport::print_limited_as(head, error_limit(head), "%s%d\n", head, n);
 }
 
 void kx_script_error(const char* head, const kxString& rest) {
     kxString text(head);
     text += rest;
     kxDebugConsole::log(text.get_chars());
-    text.keep_first(256 + static_cast<int>(strlen(head)));
-    print_script_error(head, text);
+    // the text shown as a data line shows a name, held to its first 256 bytes without a mark
+    kxDataReport::print_limited_as(head, error_limit(head), "%s%.256s\n", head, rest);
 }
 
 // ---------------------------------------------------------------- words
@@ -630,22 +620,18 @@ bool kxScriptRunner::call_sub_script(const kxString& token) {
 
 // ---------------------------------------------------------------- values from the script
 
-void kxScriptRunner::report(const kxString& command, const char* what, const char* format, ...) {
+void kxScriptRunner::report_line(const kxString& command, const char* what, const std::string& body) {
     const kxScript* script = depth > 0 ? levels[depth - 1].script : nullptr;
-    va_list args;
-    va_start(args, format);
-    const std::string body = kxDataReport::format(format, args);
-    va_end(args);
-    std::string text = "ERROR ";
-    if (script) {
-        text += script->source.is_empty() ? "script" : kxDataReport::shown(script->source.get_chars());
-        text += ": script " + kxDataReport::shown(script->name.get_chars()) + " " + std::to_string(script->id);
-    } else {
-        text += "script";
-    }
-    text += ": " + body;
+    std::string text;
+    if (!script) text = kxDataReport::format("ERROR script: %s", kxDataReport::as_shown(body));
+    else if (script->source.is_empty())
+        text = kxDataReport::format("ERROR script: script %s %d: %s", script->name, script->id, kxDataReport::as_shown(body));
+    else
+        text = kxDataReport::format("ERROR %s: script %s %d: %s", script->source, script->name, script->id,
+                                    kxDataReport::as_shown(body));
     kxDebugConsole::log(text.c_str());
-    print_limited(value_limit(std::string(command.get_chars()) + " " + what), kxString(text.c_str()));
+    kxMessageLimit& limit = value_limit(std::string(command.get_chars()) + " " + what);
+    kxDataReport::print_limited_as(&limit, limit, "%s\n", kxDataReport::as_shown(text));
 }
 
 int kxScriptRunner::bounded(long long v, int lo, int hi, const kxString& command, const char* what) {

@@ -11,6 +11,7 @@
 
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxDataListFixed.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
 #include "game/kxScriptRequest.h"
 #include "game/kxScriptScope.h"
@@ -126,7 +127,11 @@ private:
     // The object a bubble or box points at, and each mover's character and type, looked up in
     // the room; the actor stands in for one the room lacks, a mover of no known type moves nothing.
     void check_ids(const kxScriptObject& o, const kxString& command);
-    void report(const kxString& command, const char* what, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    template <class... Args>
+    void report(const kxString& command, const char* what, const char* format, const Args&... args) {
+        report_line(command, what, kxDataReport::format(format, args...));
+    }
+    void report_line(const kxString& command, const char* what, const std::string& body);
     void end_script();
 
     kxDataListFixed<kxScriptScope, max_scopes> scopes;
@@ -166,9 +171,10 @@ inline bool kx_script_text_is(const kxString& text, const char (&literal)[N]) {
     return kx_script_text_is(text.get_chars(), text.get_length(), literal);
 }
 
-// A script error: to the debug console and to standard output, where a message that repeats (a
-// script run every frame) prints at most once a second, keyed by its text's address. The forms
-// with a number or a text append it to the head (the text cut at 256 bytes on standard output).
+// A script error: to the debug console and to standard output through the data reporter, where a
+// message that repeats (a script run every frame) prints at most once a second, keyed by its
+// text's address. The forms with a number or a text append it to the head (the text shown on
+// standard output as a data line shows a name: cut at 256 bytes, control bytes as '?').
 void kx_script_error(const char* text);
 void kx_script_error(const char* head, int n);
 void kx_script_error(const char* head, const kxString& rest);

@@ -233,17 +233,17 @@ bool kxWorld::write_caches() {
     if (p_folder_control) p_folder_control->get_path(path, "Bin", "base.bin");
     kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
     if (!file || !file->open_write(path.get_chars())) {
-        printf("ERROR kxWorld: can't write %s\n", path.get_chars());
+        kxDataReport::print("ERROR kxWorld: can't write %s\n", path.get_chars());
         ok = false;
     } else {
         database.serialize(*file);
         if (!file->close()) {
-            printf("ERROR kxWorld: can't write %s\n", path.get_chars());
+            kxDataReport::print("ERROR kxWorld: can't write %s\n", path.get_chars());
             ok = false;
         }
     }
     if (!database.get_dynamics().build_caches()) {
-        printf("ERROR kxWorld: can't write the dynamic set caches\n");
+        kxDataReport::print("ERROR kxWorld: can't write the dynamic set caches\n");
         ok = false;
     }
     std::unique_ptr<kxWorldArea> area(new kxWorldArea());
@@ -253,7 +253,7 @@ bool kxWorld::write_caches() {
         const kxWorldAreaData& data = database.get_area_at(a);
         area->load_xml(&data);
         if (!area->save_cache()) {
-            printf("ERROR kxWorld: can't write the cache of area %d\n", data.get_id());
+            kxDataReport::print("ERROR kxWorld: can't write the cache of area %d\n", data.get_id());
             ok = false;
         }
         area->set_shadow_sprites(database.get_shadows(), database.get_shadow_count());
@@ -261,7 +261,7 @@ bool kxWorld::write_caches() {
             const int id = data.rooms[r].id_name.id;
             area->load_room(id, room.get());
             if (!area->save_room_cache(room.get())) {
-                printf("ERROR kxWorld: can't write the cache of room %d\n", id);
+                kxDataReport::print("ERROR kxWorld: can't write the cache of room %d\n", id);
                 ok = false;
             }
             room->clear();
@@ -272,7 +272,7 @@ bool kxWorld::write_caches() {
     area.reset();
     database.get_computer_store().build_binary_caches();
     if (!minigames.build_binary_cache()) {
-        printf("ERROR kxWorld: can't write the minigame caches\n");
+        kxDataReport::print("ERROR kxWorld: can't write the minigame caches\n");
         ok = false;
     }
     return ok;

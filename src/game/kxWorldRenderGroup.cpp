@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxMessageLimit.h"
 #include "game/kxWorldRenderObject.h"
 #include "game/kxWorldRenderObjectIso.h"
@@ -52,10 +53,7 @@ kxMessageLimit objects_limit, packs_limit, spare_limit;
 
 void kxWorldRenderGroup::add_object(kxWorldRenderObject* object, int layer) {
     if (count >= MAX_ENTRIES) {
-        if (objects_limit.allow()) {
-            std::printf("Error kxWorldRenderGroup: no room in objects.\n");
-            objects_limit.report_dropped();
-        }
+        kxDataReport::print_limited(objects_limit, "Error kxWorldRenderGroup: no room in objects.\n");
         return;
     }
     kxWorldRenderEntry& e = entries[count++];
@@ -221,11 +219,7 @@ void kxWorldRenderContainer::link(kxWorldRenderEntry& entry, kxWorldRenderEntry*
     while (r->next) r = r->next;
     if (r->count >= kxWorldRenderLink::CAPACITY) {
         if (spare_count >= MAX_SPARE_LINKS) {
-            if (spare_limit.allow()) {
-                std::printf("not enough packs\n");
-                std::printf("Error kxWorldRenderContainer: out of packs.\n");
-                spare_limit.report_dropped();
-            }
+            kxDataReport::print_limited(spare_limit, "not enough packs\nError kxWorldRenderContainer: out of packs.\n");
             return;
         }
         kxWorldRenderLink* more = &spare[spare_count++];

@@ -310,7 +310,7 @@ void kxWorldRunner::add_action_request(int kind, kxScript* script, kxWorldHero* 
 
 void kxWorldRunner::add_action(const kxScriptContext& request) {
     if (ring_count >= ring_size) {
-        printf("Error: No room in action requests.\n");
+        kxDataReport::print("Error: No room in action requests.\n");
         return;
     }
     ring[(ring_head + ring_count) % ring_size] = request;
@@ -384,7 +384,7 @@ void kxWorldRunner::run_script_request(int result) {
     ++changes;  // a script step may change anything the room shows
     for (int chained = 0;; ++chained) {
         if (chained >= max_chained_requests) {
-            printf("Error: script requests ran %d times in one frame without a wait; the script ends.\n",
+            kxDataReport::print("Error: script requests ran %d times in one frame without a wait; the script ends.\n",
                    max_chained_requests);
             end_script();
             return;
@@ -512,7 +512,7 @@ bool kxWorldRunner::act_on_request(kxScriptRequest* request) {
             return false;
         case kxScriptRequest::ENTER_PORTAL:
             if (!context.portal || !database || !database->has_room(context.portal->get_target_room())) {
-                printf("Error: the script enters no portal that leads to a listed room; the script ends.\n");
+                kxDataReport::print("Error: the script enters no portal that leads to a listed room; the script ends.\n");
                 end_script();
                 open_notice(actor_input());
                 return false;

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/kxDataReport.h"
+#include "foundation/kxMessageLimit.h"
 #include "kxScriptTestSupport.h"
+#include "support/kxTestUtil.h"
 
 using kxtest::ScriptTest;
 using Lines = std::vector<std::string>;
@@ -219,6 +222,30 @@ TEST_F(Runner, ALongLineInAnErrorIsCutAt256Bytes) {
     kxMessageLimit::forget_all();
     EXPECT_EQ(run_lines({line}), "ERROR script, problem at count=2: " + line.substr(0, 256) + "\n");
     EXPECT_EQ(log(), Lines({"ERROR script, problem at count=2: " + line}));
+}
+
+// A script line echoed in an error is shown as a data line shows a name (control bytes as '?',
+// held to 256 bytes as above); within a file's scope each message counts as its own kind.
+TEST_F(Runner, EchoedScriptTextIsCutAndCleanedAsADataLine) {
+    const std::string line = "return \x1b" + std::string(300, 'x');
+    const std::string shown = ("return ?" + std::string(300, 'x')).substr(0, 256);
+    kxMessageLimit::forget_all();
+    std::string out = run("int r = 0\n" + line);
+    EXPECT_EQ(out, "ERROR script, problem at count=2: " + shown + "\n");
+
+    std::string expected;
+    out = kxtest::capture_stdout([&] {
+        kxDataScope scope("scripts.xml");
+        for (int i = 0; i < 21; ++i) {
+            kx_script_error("ERROR script: Can't find object with id: ", i);
+            kx_script_error("ERROR script: step limit reached.");
+        }
+    });
+    for (int i = 0; i < 20; ++i)
+        expected += "ERROR script: Can't find object with id: " + std::to_string(i) + "\nERROR script: step limit reached.\n";
+    expected += "scripts.xml: 1 more lines like \"ERROR script: Can't find object with id: 0\" not shown\n";
+    expected += "scripts.xml: 1 more lines like \"ERROR script: step limit reached.\" not shown\n";
+    EXPECT_EQ(out, expected);
 }
 
 TEST_F(Runner, ConditionLines) {
