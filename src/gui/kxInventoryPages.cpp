@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/kxInputState.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
 #include "game/kxGameProgress.h"
 #include "game/kxScriptRequest.h"
@@ -204,7 +205,7 @@ void kxInventoryPages::run_script(int result) {
             return;
         }
         if (++skipped >= max_skipped_requests) {
-            printf("ERROR kxInventoryPages: an item script made %d requests no window shows; ending it\n", skipped);
+            kxDataReport::print("ERROR kxInventoryPages: an item script made %d requests no window shows; ending it\n", skipped);
             runner->start(progress, nullptr, nullptr);
             break;
         }

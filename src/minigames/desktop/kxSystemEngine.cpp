@@ -184,7 +184,7 @@ void kxSystemEngine::step_script(int result) {
         }
         // a script looping around a command the desktop does not serve would never return
         if (unserved + 1 >= max_unserved_requests) {
-            printf("ERROR kxSystemEngine: too many unserved script requests\n");
+            kxDataReport::print("ERROR kxSystemEngine: too many unserved script requests\n");
             runner->start(nullptr, nullptr, nullptr);
             state = DESKTOP;
             timer = 0;

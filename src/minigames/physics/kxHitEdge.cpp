@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "foundation/kxColor.h"
+#include "foundation/kxDataReport.h"
 #include "render/kxSimpleBatcher.h"
 
 namespace {
@@ -30,7 +31,7 @@ void kxHitEdge::print() const {
 
 kxFixedVector2 kxHitEdge::get_ground_movement(kxHitGroundStep& step) const {
     if (is_vertical()) {
-        printf("Error kxHitEdge get_ground_movement: wrong type\n");
+        kxDataReport::print("Error kxHitEdge get_ground_movement: wrong type\n");
         step.next = nullptr;
         step.vertical_first = false;
         return kxFixedVector2();
