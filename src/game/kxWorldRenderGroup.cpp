@@ -81,10 +81,7 @@ void kxWorldRenderGroup::add_behind_link(kxWorldRenderEntry& entry, kxWorldRende
     if (r->count >= kxWorldRenderLink::CAPACITY) {
         kxWorldRenderLink* more = pool ? pool->take() : nullptr;
         if (!more) {
-            if (packs_limit.allow()) {
-                std::printf("not enough packs\n");
-                packs_limit.report_dropped();
-            }
+            kxDataReport::print_limited(packs_limit, "not enough packs\n");
             return;
         }
         r->next = more;
