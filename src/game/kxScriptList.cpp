@@ -355,7 +355,7 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
         if (!closed) fault = waiting ? "never opens with \"{\"" : "is not closed by \"};\"";
         else if (depth != 0) fault = "has unbalanced braces";
         if (fault)
-            kxDataReport::print("ERROR script: script %s %d in %s %s, left out\n", script.name.get_chars(),
+            kxDataReport::print("ERROR script: script %.256s %d in %.256s %s, left out\n", script.name.get_chars(),
                                 script.id, source, fault);
         if (fault || faulty) {
             lines_held -= script.lines.get_count();
@@ -394,7 +394,7 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             if (!line.begins_with("script") && !line.begins_with("Script")) continue;
             ++headers;
             if (scripts.get_count() >= max_scripts) {
-                kxDataReport::print("ERROR script: %s holds more than %d scripts, the rest are not read\n", source,
+                kxDataReport::print("ERROR script: %.256s holds more than %d scripts, the rest are not read\n", source,
                                     max_scripts);
                 break;
             }
@@ -412,7 +412,7 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             // no id at all is id 0, as it always was; an id that is there must be one
             if (parts.get_count() > 1 && !read_script_id(parts[1], script->id)) {
                 kxDataReport::print(
-                    "ERROR script: script %s in %s has the id %s, not one from 0 to %d; left out\n",
+                    "ERROR script: script %.256s in %.256s has the id %.256s, not one from 0 to %d; left out\n",
                     script->name.get_chars(), source, parts[1].get_chars(), INT32_MAX);
                 faulty = true;
             }
@@ -448,7 +448,7 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             split_script_line(line, parts);
         }
         if (lines_held + parts.get_count() > max_lines) {
-            kxDataReport::print("ERROR script: %s holds more than %d script lines, the rest are not read\n", source,
+            kxDataReport::print("ERROR script: %.256s holds more than %d script lines, the rest are not read\n", source,
                                 max_lines);
             faulty = true;
             end_script(true);
@@ -459,7 +459,7 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             else if (p == "}" && --depth < 0) depth = -(1 << 20);  // a block closed before it opened stays unbalanced
             if (!faulty && has_number_past_int(p)) {
                 kxDataReport::print(
-                    "ERROR script: script %s %d in %s holds a number past the range of an int, left out\n",
+                    "ERROR script: script %.256s %d in %.256s holds a number past the range of an int, left out\n",
                     script.name.get_chars(), script.id, source);
                 faulty = true;
             }
@@ -468,7 +468,7 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
         lines_held += parts.get_count();
     }
     if (current >= 0) end_script(false);
-    if (headers == 0) kxDataReport::print("ERROR script: no script in %s\n", source);
+    if (headers == 0) kxDataReport::print("ERROR script: no script in %.256s\n", source);
     // ids an earlier script of the list has, and calls by literal id that no script answers
     for (int i = first; i < scripts.get_count(); ++i) {
         const kxScript& s = scripts[i];
@@ -480,7 +480,7 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             const int id = called_script_id(l);
             if (id >= 0 && !get_script(id)) {
                 kxDataReport::print(
-                    "ERROR script: script %s %d in %s calls do_script(%d), which is no script of its list\n",
+                    "ERROR script: script %.256s %d in %.256s calls do_script(%d), which is no script of its list\n",
                     s.name.get_chars(), s.id, source, id);
                 break;
             }

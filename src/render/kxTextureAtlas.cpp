@@ -60,13 +60,13 @@ void kxTextureAtlas::read_xml(const kxXmlDocument& doc, const char* path) {
         // the first names itself, the rest are counted: a damaged atlas may hold thousands
         if (outside++ == 0)
             kxDataReport::print(
-                "ERROR kxTextureAtlas: sprite %s (%d, %d, %d, %d) lies outside the image (%d, %d) in %s, left "
+                "ERROR kxTextureAtlas: sprite %.256s (%d, %d, %d, %d) lies outside the image (%d, %d) in %.256s, left "
                 "out\n",
                 e->get_name(), e->position.x, e->position.y, e->size.x, e->size.y, width, height, path);
         entries.set_count(entries.get_count() - 1);
     }
     if (outside > 1)
-        kxDataReport::print("ERROR kxTextureAtlas: %d more sprites outside the image in %s, left out\n",
+        kxDataReport::print("ERROR kxTextureAtlas: %d more sprites outside the image in %.256s, left out\n",
                             outside - 1, path);
 }
 
