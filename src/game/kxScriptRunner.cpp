@@ -724,7 +724,7 @@ void kxScriptRunner::check_ids(const kxScriptObject& o, const kxString& command)
                 for (const char* t : mover_types) known = known || pair.value == t;
                 if (!known)
                     report(command, "type", "%s type %s is none of the mover types, skipped", command.get_chars(),
-                           kxDataReport::shown(pair.value.get_chars()).c_str());
+                           pair.value);
             }
         } else if (pair.key == "id") {
             const int id = kx_script_leading_int(pair.value.get_chars());
