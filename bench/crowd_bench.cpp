@@ -15,6 +15,7 @@
 #include "collision/kxCollisionRobot.h"
 #include "collision/kxCollisionWorld.h"
 #include "kxQuietStdout.h"
+#include "support/kxCrowdAgents.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ struct Crowd {
         }
     }
     void add(int x, int y) {
-        kxCollisionBody* b = world->dynamic_bodies.alloc();
-        b->reset();
-        b->set_mass(fx(80));
-        b->set_type(COLLISION_TYPE_CHARACTER);
-        b->set_all_flags(COLLISION_FLAGS_DEFAULT_BODY);
-        b->clear_ignored();
-        b->set_step_threshold(fx(8));
-        b->cube = kxFixedCube(kxFixedVector3(x - 7, y - 7, -30), kxFixedVector3(x + 7, y + 7, 0));
+        kxCollisionBody* b = kxtest::add_agent_body(*world, x, y);
         robots.emplace_back(new kxCollisionRobot);
         robots.back()->init(world.get(), planner.get(), b, fx(2), world->gravity);
         robots.back()->place_at(kxFixedVector3(x, y, 0));

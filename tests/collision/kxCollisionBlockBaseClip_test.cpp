@@ -5,17 +5,13 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "foundation/kxFixedIsoBox.h"
 #include "foundation/kxFixedIsoCube.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
-kxFixed fx(int whole) { return kxFixed::from_int(whole); }
-kxFixed raw(int r) { return kxFixed::from_raw(r); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedBox box(int x0, int y0, int x1, int y1) { return kxFixedBox(pt(x0, y0), pt(x1, y1)); }
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
-}
 // x0, x1 given raw (to place a cube a few thousandths past a contact)
 kxFixedCube cube_raw_x(int x0_raw, int x1_raw, int y0, int y1, int z0, int z1) {
     return kxFixedCube(kxFixedVector3(raw(x0_raw), fx(y0), fx(z0)), kxFixedVector3(raw(x1_raw), fx(y1), fx(z1)));

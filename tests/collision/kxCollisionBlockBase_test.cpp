@@ -11,15 +11,13 @@
 #include "render/kxSimpleBatcher.h"
 #include "render/kxSimpleBatcher3d.h"
 #include "support/kxBlockSet.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxReferenceFaceHiding.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int whole) { return kxFixed::from_int(whole); }
-kxFixed raw(int r) { return kxFixed::from_raw(r); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedBox box(int x0, int y0, int x1, int y1) { return kxFixedBox(pt(x0, y0), pt(x1, y1)); }
+namespace {
 
 // The table at tile size 48; triangles of directions 1 and 3 (not in the table) are the flat
 // triangle with its direction changed.

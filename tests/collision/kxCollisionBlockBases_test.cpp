@@ -7,12 +7,12 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int whole) { return kxFixed::from_int(whole); }
-kxFixed raw(int r) { return kxFixed::from_raw(r); }
+namespace {
 
 class BlockBasesTest : public testing::Test {
 protected:

@@ -5,19 +5,18 @@
 
 #include "collision/kxCollisionBlockCodes.h"
 #include "collision/kxCollisionBlockContainer.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
 
 class BlockCodes : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        c.reset(new kxCollisionBlockContainer);
-        c->set_shapes(&bases);
-        c->set_tile_size(48);
+        kxtest::make_tile_container(bases, c);
     }
     kxCollisionBlock* add(int x, int y, int z, const char* name) {
         return c->add_block_by_name(kxIntVector3(x, y, z), name);

@@ -16,13 +16,15 @@
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher3d.h"
 #include "support/kxBlockSet.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
 using Cell = std::tuple<int, int, int, std::string>;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
 kxIntVector3 at(int x, int y, int z) { return kxIntVector3(x, y, z); }
 
 class Blocks : public testing::Test {

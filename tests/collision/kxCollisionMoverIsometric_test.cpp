@@ -9,11 +9,11 @@
 #include "collision/kxCollisionMoverIsometric.h"
 #include "collision/kxCollisionWorld.h"
 #include "collision/kxFallingIsometric.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
 
 class MoverIsometric : public testing::Test {
 protected:

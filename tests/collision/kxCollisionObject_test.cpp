@@ -10,14 +10,12 @@
 #include "collision/kxCollisionObject.h"
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
-}
+namespace {
 
 TEST(CollisionObject, CollisionNeedsEachTypeInTheOthersFlags) {
     struct Case {

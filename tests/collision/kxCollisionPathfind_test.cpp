@@ -12,11 +12,14 @@
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxCrowdAgents.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
 
 kxFixedCube box_at(int x, int y, int w = 10) { return kxFixedCube(kxFixedVector3(x, y, -10), kxFixedVector3(x + w, y + w, 0)); }
 
@@ -208,10 +211,7 @@ TEST(Spots, MarkingOccupants) {
 class Paths : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        world.reset(new kxCollisionWorld);  // far too large for the stack
-        world->container.set_shapes(&bases);
-        world->set_tile_size(48);
+        kxtest::make_tile_world(bases, world);
         planner.reset(new kxCollisionPathPlanner);
         planner->init(world.get(), kxFixedVector3(14, 14, 30), 100);
     }
@@ -581,15 +581,7 @@ TEST_F(Paths, ASearchAfterManyOthersMatchesAFreshOne) {
 // occupants (standing, walking with waits, without speed, some too wide to index, some far
 // off in negative cells) changed in every way, given back and taken again.
 TEST_F(Paths, TheOccupantTableAnswersAsTheWholePool) {
-    auto scan = [&](const kxCollisionOccupant& own) {
-        int best = -1;
-        for (const kxCollisionOccupant& o : planner->get_occupants()) {
-            if (&o == &own) continue;
-            const int t = own.get_conflict_time(o);
-            if (t != -1 && (best == -1 || t < best)) best = t;
-        }
-        return best;
-    };
+    auto scan = [&](const kxCollisionOccupant& own) { return kxtest::earliest_conflict_in_pool(*planner, own); };
     std::mt19937 rng(51);
     auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto cube = [&]() {

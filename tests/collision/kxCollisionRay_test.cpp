@@ -6,18 +6,17 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionRay.h"
 #include "collision/kxCollisionWorld.h"
+#include "support/kxFixedShorthands.h"
+#include "support/kxTileWorld.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
 
 class Rays : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        world.reset(new kxCollisionWorld);  // far too large for the stack
-        world->container.set_shapes(&bases);
-        world->set_tile_size(48);
+        kxtest::make_tile_world(bases, world);
         world->container.create_floor(kxPair(6, 2));
     }
     kxCollisionBody* body(int x0, int x1) {

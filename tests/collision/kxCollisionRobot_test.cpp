@@ -9,33 +9,26 @@
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxCrowdAgents.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
 
 class Robots : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        world.reset(new kxCollisionWorld);  // far too large for the stack
-        world->container.set_shapes(&bases);
-        world->set_tile_size(48);
+        kxtest::make_tile_world(bases, world);
         world->gravity = fx(1);
         planner.reset(new kxCollisionPathPlanner);
         planner->init(world.get(), kxFixedVector3(14, 14, 30), 100);
     }
     // A standard agent standing at (x, y) with its robot.
     kxCollisionRobot* robot(int x, int y, int speed = 2, int half = 7) {
-        kxCollisionBody* b = world->dynamic_bodies.alloc();
-        b->reset();
-        b->set_mass(fx(80));
-        b->set_type(COLLISION_TYPE_CHARACTER);
-        b->set_all_flags(COLLISION_FLAGS_DEFAULT_BODY);
-        b->clear_ignored();
-        b->set_step_threshold(fx(8));
-        b->cube = kxFixedCube(kxFixedVector3(x - half, y - half, -30), kxFixedVector3(x + half, y + half, 0));
+        kxCollisionBody* b = kxtest::add_agent_body(*world, x, y, half);
         robots.emplace_back(new kxCollisionRobot);
         kxCollisionRobot* r = robots.back().get();
         r->init(world.get(), planner.get(), b, fx(speed), world->gravity);
@@ -163,15 +156,7 @@ TEST_F(Robots, TheStreetRobotWalksAroundTheCrate) {
 // the planner's table of occupants gives every robot the conflict time that trying each
 // occupant of the pool gives.
 TEST_F(Robots, CrowdsFindTheConflictsTheWholePoolGives) {
-    auto scan = [&](const kxCollisionOccupant& own) {
-        int best = -1;
-        for (const kxCollisionOccupant& o : planner->get_occupants()) {
-            if (&o == &own) continue;
-            const int t = own.get_conflict_time(o);
-            if (t != -1 && (best == -1 || t < best)) best = t;
-        }
-        return best;
-    };
+    auto scan = [&](const kxCollisionOccupant& own) { return kxtest::earliest_conflict_in_pool(*planner, own); };
     for (int room = 0; room < 2; ++room) {
         robots.clear();
         SetUp();

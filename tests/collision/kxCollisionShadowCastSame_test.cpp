@@ -16,6 +16,9 @@
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxSortPredicates.h"
 #include "render/kxSpriteData.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 // The former cast, kept as it was.
 namespace old_path {
@@ -438,9 +441,6 @@ void cast_box(kxCollisionShadowCaster& caster) {
 }  // namespace old_path
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
 
 const char* const shapes[] = {"cube",       "slope_left",  "slope_right", "slope_up",   "slope_up_a",     "slope_up_b",
                               "triangle_2", "triangle_0", "left_hill_2", "left_hill_0", "thin_cube", "thin_triangle_2"};

@@ -8,19 +8,17 @@
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher3d.h"
 #include "render/kxSpriteData.h"
+#include "support/kxFixedShorthands.h"
+#include "support/kxTileWorld.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
 
 class Casting : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        world.reset(new kxCollisionWorld);
-        world->container.set_shapes(&bases);
-        world->set_tile_size(48);
+        kxtest::make_tile_world(bases, world);
         caster.init();
         caster.world = world.get();
         caster.sprite = &sprite;

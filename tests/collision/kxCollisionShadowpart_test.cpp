@@ -7,14 +7,13 @@
 #include "collision/kxCollisionShadowpart.h"
 #include "foundation/kxFixedIsoBox.h"
 #include "foundation/kxRandom.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
-kxFixed fx(int whole) { return kxFixed::from_int(whole); }
-kxFixedBox box(int x0, int y0, int x1, int y1) {
-    return kxFixedBox(kxFixedVector2(x0, y0), kxFixedVector2(x1, y1));
-}
 kxCollisionShadowpart part(int x0, int y0, int x1, int y1, int type = -1) {
     return kxCollisionShadowpart(box(x0, y0, x1, y1), fx(0), type);
 }

@@ -9,14 +9,14 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher3d.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxReferenceWallStepping.h"
 #include "support/kxTestUtil.h"
 
+using namespace kxtest::fixed;
+
 namespace {
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
 kxFixedCube box_cube(int x0, int y0, int x1, int y1) {
     return kxFixedCube(kxFixedVector3(fx(x0), fx(y0), fx(-10)), kxFixedVector3(fx(x1), fx(y1), fx(0)));
 }

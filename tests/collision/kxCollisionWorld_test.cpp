@@ -5,10 +5,11 @@
 #include "collision/kxCollisionWorld.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher3d.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
 
 class World : public testing::Test {
 protected:

@@ -6,19 +6,17 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionWorld.h"
 #include "collision/kxFallingObject.h"
+#include "support/kxFixedShorthands.h"
+#include "support/kxTileWorld.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
 
 class Falling : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        world.reset(new kxCollisionWorld);  // far too large for the stack
-        world->container.set_shapes(&bases);
-        world->set_tile_size(48);
+        kxtest::make_tile_world(bases, world);
         world->gravity = fx(1);
         world->container.create_floor(kxPair(4, 4));
         falling.reset(new kxFallingObject);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 
 #include <cstdio>
@@ -12,15 +13,12 @@
 #include "foundation/kxPairBox.h"
 #include "foundation/kxRect.h"
 
+using namespace kxtest::fixed;
+
 // readable failure output
 void PrintTo(const kxFixedVector2& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
 
 namespace {
-
-kxFixed raw(int32_t v) { return kxFixed::from_raw(v); }
-kxFixed fx(const char* text) { return kxFixed(text); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
 
 using kxtest::capture_stdout;
 

@@ -1,19 +1,17 @@
 #include "foundation/kxFixedClampedBox.h"
+#include "support/kxFixedShorthands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+using namespace kxtest::fixed;
 
 void PrintTo(const kxFixedBox& b, std::ostream* out) {
     *out << "(" << b.top_left.x << ", " << b.top_left.y << ")-(" << b.bottom_right.x << ", " << b.bottom_right.y << ")";
 }
 
 namespace {
-
-kxFixed fx(const char* text) { return kxFixed(text); }
-kxFixedBox boxf(const char* l, const char* t, const char* r, const char* b) {
-    return kxFixedBox(kxFixedVector2(fx(l), fx(t)), kxFixedVector2(fx(r), fx(b)));
-}
 
 TEST(kxFixedClampedBox, Clamp) {
     struct Case {

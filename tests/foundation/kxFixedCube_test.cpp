@@ -14,20 +14,11 @@
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxSortPredicates.h"
 #include "foundation/kxVector3.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
-
-// cube from raw corner values
-kxFixedCube cube_raw(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(raw(x0), raw(y0), raw(z0)), kxFixedVector3(raw(x1), raw(y1), raw(z1)));
-}
-
-// cube from whole units
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return cube_raw(x0 * 1000, y0 * 1000, z0 * 1000, x1 * 1000, y1 * 1000, z1 * 1000);
-}
 
 // cube from raw intervals given per axis: along = [a0, a1] on axis k, the others on the next axes
 kxFixedCube cube_on_axis(int k, int a0, int a1, int b0, int b1, int c0, int c1) {
@@ -38,7 +29,7 @@ kxFixedCube cube_on_axis(int k, int a0, int a1, int b0, int b1, int c0, int c1) 
     hi[(k + 1) % 3] = b1;
     lo[(k + 2) % 3] = c0;
     hi[(k + 2) % 3] = c1;
-    return cube_raw(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    return raw_cube(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
 }
 
 std::string captured() {
@@ -61,7 +52,7 @@ TEST(kxFixedCube, CollidesTouchesAndContainsAreStrictOrInclusive) {
         {cube(0, 0, 2, 2, 2, 4), false, true, true},    // stacked below: shared face on z
         {cube(2, 2, 2, 3, 3, 3), false, true, false},   // shared corner only
         {cube(0, 0, 5, 2, 2, 6), false, false, true},   // far below, same x-y extent
-        {cube_raw(2001, 0, 0, 3000, 2000, 2000), false, false, false},
+        {raw_cube(2001, 0, 0, 3000, 2000, 2000), false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(a.collides(c.other), c.collides) << c.other;
@@ -99,9 +90,9 @@ TEST(kxFixedCube, SizesMovesAndViews) {
     EXPECT_EQ(c.get_size(), kxFixedVector3(3, 4, 5));
     c.move_on_axis(1, raw(500));
     c.move_z(raw(-1000));
-    EXPECT_EQ(c, cube_raw(1000, 2500, 2000, 4000, 6500, 7000));
+    EXPECT_EQ(c, raw_cube(1000, 2500, 2000, 4000, 6500, 7000));
     c.set_bottom_z(raw(10000));
-    EXPECT_EQ(c, cube_raw(1000, 2500, 5000, 4000, 6500, 10000));
+    EXPECT_EQ(c, raw_cube(1000, 2500, 5000, 4000, 6500, 10000));
     EXPECT_EQ(c + kxFixedVector3(1, 1, 1) - kxFixedVector3(1, 1, 1), c);
     EXPECT_EQ(cube(0, 0, 1, 2, 3, 4).get_projected_box(), kxFixedBox(kxFixedVector2(0, 1), kxFixedVector2(2, 7)));
 
@@ -111,13 +102,13 @@ TEST(kxFixedCube, SizesMovesAndViews) {
     EXPECT_EQ(inf.bottom_right.x, kxFixed::max);
 
     std::ostringstream out;
-    out << cube_raw(0, 1500, -250, 2000, 3000, 4000);
+    out << raw_cube(0, 1500, -250, 2000, 3000, 4000);
     EXPECT_EQ(out.str(), "top_left: (0.000, 1.500, -0.250), bottom_right: (2.000, 3.000, 4.000)");
 }
 
 TEST(kxFixedCube, AnchorsHalveByTruncation) {
     // raw width 3 and raw depth 3: the halves are 1 raw
-    const kxFixedCube c = cube_raw(0, 0, 0, 3, 3, 3);
+    const kxFixedCube c = raw_cube(0, 0, 0, 3, 3, 3);
     EXPECT_EQ(c.get_anchor_point(4, 1), kxFixedVector3(raw(1), raw(1), raw(1)));
     EXPECT_EQ(c.get_anchor_point(8, 2), kxFixedVector3(raw(3), raw(3), raw(3)));
     // z anchor 3 lies 1.5 depths below the top
@@ -127,11 +118,11 @@ TEST(kxFixedCube, AnchorsHalveByTruncation) {
     EXPECT_EQ(cube(0, 0, 0, 2, 2, 2).get_anchor_point(-1, 0), kxFixedVector3(1, 1, 0));
 
     // anchor 4 on a box of raw width 3 at x = 10.000 gives 9.999 .. 10.002
-    kxFixedCube moved = cube_raw(0, 0, 0, 3, 3, 3);
+    kxFixedCube moved = raw_cube(0, 0, 0, 3, 3, 3);
     moved.set_anchored_position(kxFixedVector3(10, 10, 10), 4, 1);
-    EXPECT_EQ(moved, cube_raw(9999, 9999, 9999, 10002, 10002, 10002));
+    EXPECT_EQ(moved, raw_cube(9999, 9999, 9999, 10002, 10002, 10002));
     moved.set_anchored_position(kxFixedVector3(0, 0, 0), 0, 2);
-    EXPECT_EQ(moved, cube_raw(0, 0, -3, 3, 3, 0));
+    EXPECT_EQ(moved, raw_cube(0, 0, -3, 3, 3, 0));
 }
 
 TEST(kxFixedCube, CreateBoundsAndCombination) {
@@ -157,7 +148,7 @@ TEST(kxFixedCube, CreateBoundsAndCombination) {
 
 TEST(kxFixedCube, ClipMoveOnEveryAxis) {
     // obstacle 0..1000 on every axis; the moving cube sits on the axis of movement
-    const kxFixedCube obstacle = cube_raw(0, 0, 0, 1000, 1000, 1000);
+    const kxFixedCube obstacle = raw_cube(0, 0, 0, 1000, 1000, 1000);
     struct Case {
         int a0, a1;          // moving cube along the axis
         int b0, b1, c0, c1;  // across
@@ -189,7 +180,7 @@ TEST(kxFixedCube, ClipMoveOnEveryAxis) {
 }
 
 TEST(kxFixedCube, SlideOffsetPicksTheNearerSideWithinTheLimit) {
-    const kxFixedCube a = cube_raw(0, 0, 0, 1000, 1000, 1000);
+    const kxFixedCube a = raw_cube(0, 0, 0, 1000, 1000, 1000);
     struct Case {
         int axis;
         kxFixedCube b;
@@ -197,20 +188,20 @@ TEST(kxFixedCube, SlideOffsetPicksTheNearerSideWithinTheLimit) {
     };
     const Case cases[] = {
         // axis 0 compares y: b overlaps a's max side by 0.200
-        {0, cube_raw(0, 800, 0, 1000, 1800, 1000), 300, 200},
-        {0, cube_raw(0, 800, 0, 1000, 1800, 1000), 100, 0},
+        {0, raw_cube(0, 800, 0, 1000, 1800, 1000), 300, 200},
+        {0, raw_cube(0, 800, 0, 1000, 1800, 1000), 100, 0},
         // b overlaps the min side by 0.100: n = -0.100
-        {0, cube_raw(0, -900, 0, 1000, 100, 1000), 300, -100},
+        {0, raw_cube(0, -900, 0, 1000, 100, 1000), 300, -100},
         // p is nearer, exactly at the limit
-        {0, cube_raw(0, 400, 0, 1000, 1400, 1000), 600, 600},
+        {0, raw_cube(0, 400, 0, 1000, 1400, 1000), 600, 600},
         // a tie goes to p
-        {0, cube_raw(5000, 0, 0, 6000, 1000, 1000), 1000, 1000},
-        {0, cube_raw(5000, 0, 0, 6000, 1000, 1000), 999, 0},
+        {0, raw_cube(5000, 0, 0, 6000, 1000, 1000), 1000, 1000},
+        {0, raw_cube(5000, 0, 0, 6000, 1000, 1000), 999, 0},
         // axis 1 compares x
-        {1, cube_raw(800, 0, 0, 1800, 1000, 1000), 300, 200},
-        {1, cube_raw(-900, 0, 0, 100, 1000, 1000), 300, -100},
+        {1, raw_cube(800, 0, 0, 1800, 1000, 1000), 300, 200},
+        {1, raw_cube(-900, 0, 0, 100, 1000, 1000), 300, -100},
         // any other axis gives 0
-        {2, cube_raw(0, 800, 0, 1000, 1800, 1000), 300, 0},
+        {2, raw_cube(0, 800, 0, 1000, 1800, 1000), 300, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(a.get_slide_offset(c.axis, 1, c.b, raw(c.limit)).value, c.result) << c.b;
     // the direction is not consulted
@@ -243,8 +234,8 @@ TEST(kxFixedCube, LiesInDirection) {
     };
     for (const Case& c : cases) EXPECT_EQ(t.lies_in_direction(c.o, c.direction), c.result) << c.direction << ": " << c.o;
     // o's half width truncates: raw width 3 halves to 1
-    EXPECT_TRUE(t.lies_in_direction(cube_raw(1998, 0, 0, 2001, 1000, 1000), 1));
-    EXPECT_FALSE(t.lies_in_direction(cube_raw(1999, 0, 0, 2002, 1000, 1000), 1));
+    EXPECT_TRUE(t.lies_in_direction(raw_cube(1998, 0, 0, 2001, 1000, 1000), 1));
+    EXPECT_FALSE(t.lies_in_direction(raw_cube(1999, 0, 0, 2002, 1000, 1000), 1));
 }
 
 TEST(kxFixedCube, DrawOrderTestsYOverlapThenZThenFrontThenLeft) {
@@ -291,7 +282,7 @@ TEST(kxFixedCube, SortingRandomCubesByDrawOrderStaysInsideTheArray) {
         std::vector<kxFixedCube> cubes;
         for (int i = 0; i < count; ++i) {
             const int x = position(random), y = position(random), z = position(random) / 4;
-            cubes.push_back(cube_raw(x, y, z, x + extent(random), y + extent(random), z + extent(random) / 4));
+            cubes.push_back(raw_cube(x, y, z, x + extent(random), y + extent(random), z + extent(random) / 4));
         }
         // a few equal and cyclic ones among them
         cubes[1] = cubes[0];
@@ -342,7 +333,7 @@ TEST(kxFixedCube, FractionInIsoCube) {
     // z ranges only touching
     EXPECT_EQ(cube(1, 0, 2, 2, 1, 3).get_fraction_in_iso_cube(iso), kxFixed::zero);
     // the left triangle's empty half: above-left of the slanted side
-    EXPECT_EQ(cube_raw(0, 0, 0, 500, 500, 2000).get_fraction_in_iso_cube(iso), kxFixed::zero);
+    EXPECT_EQ(raw_cube(0, 0, 0, 500, 500, 2000).get_fraction_in_iso_cube(iso), kxFixed::zero);
 }
 
 TEST(kxFixedCube, FractionInCylinder) {
@@ -350,7 +341,7 @@ TEST(kxFixedCube, FractionInCylinder) {
     // the x-y ratio 0.785 over half the depth
     EXPECT_EQ(cube(0, 0, 1, 2, 2, 3).get_fraction_in_cylinder(cylinder).value, 392);
     EXPECT_EQ(cube(0, 0, 2, 2, 2, 3).get_fraction_in_cylinder(cylinder), kxFixed::zero);
-    EXPECT_NEAR(cube_raw(800, 800, 0, 1200, 1200, 1000).get_fraction_in_cylinder(cylinder).value, 1000, 3);
+    EXPECT_NEAR(raw_cube(800, 800, 0, 1200, 1200, 1000).get_fraction_in_cylinder(cylinder).value, 1000, 3);
 }
 
 TEST(kxFixedCube, FractionsOfFlatCubesReportAndGiveZero) {
@@ -364,7 +355,7 @@ TEST(kxFixedCube, FractionsOfFlatCubesReportAndGiveZero) {
         {cube(1, 0, 0, 1, 1, 2), true},            // no width
         {cube(1, 1, 0, 2, 1, 2), true},            // no height
         {cube(1, 0, 1, 2, 1, 1), false},           // no depth: no z overlap to measure
-        {cube_raw(1000, 0, 0, 2000, 1, 1), true},  // height x depth truncates to 0
+        {raw_cube(1000, 0, 0, 2000, 1, 1), true},  // height x depth truncates to 0
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();

@@ -1,4 +1,5 @@
 #include "foundation/kxFixedIsoBox.h"
+#include "support/kxFixedShorthands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,11 @@
 #include <string>
 #include <vector>
 
+using namespace kxtest::fixed;
+
 void PrintTo(const kxFixedVector2& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
 
 namespace {
-
-kxFixed raw(int32_t v) { return kxFixed::from_raw(v); }
-kxFixed fx(const char* text) { return kxFixed(text); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedVector2 ptf(const char* x, const char* y) { return kxFixedVector2(fx(x), fx(y)); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
-kxFixedBox boxf(const char* l, const char* t, const char* r, const char* b) {
-    return kxFixedBox(ptf(l, t), ptf(r, b));
-}
 
 std::string captured(const std::function<void()>& run) {
     testing::internal::CaptureStdout();

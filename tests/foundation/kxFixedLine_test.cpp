@@ -8,13 +8,14 @@
 
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxLineSegment.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 void PrintTo(const kxFixedVector2& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
 
 namespace {
 
-kxFixed fx(const char* text) { return kxFixed(text); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
 kxFixedLine line(int ax, int ay, int bx, int by) { return kxFixedLine(pt(ax, ay), pt(bx, by)); }
 
 std::string captured(const std::function<void()>& run) {

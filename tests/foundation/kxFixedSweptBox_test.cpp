@@ -1,20 +1,15 @@
 #include "foundation/kxFixedSweptBox.h"
+#include "support/kxFixedShorthands.h"
 
 #include <gtest/gtest.h>
+
+using namespace kxtest::fixed;
 
 void PrintTo(const kxFixedBox& b, std::ostream* out) {
     *out << "(" << b.top_left.x << ", " << b.top_left.y << ")-(" << b.bottom_right.x << ", " << b.bottom_right.y << ")";
 }
 
 namespace {
-
-kxFixed fx(const char* text) { return kxFixed(text); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedVector2 ptf(const char* x, const char* y) { return kxFixedVector2(fx(x), fx(y)); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
-kxFixedBox boxf(const char* l, const char* t, const char* r, const char* b) {
-    return kxFixedBox(ptf(l, t), ptf(r, b));
-}
 
 // a 2 x 2 box moved by (6, 6): the band between x = y - 2 and x = y + 2
 const kxFixedSweptBox down_right(box(0, 0, 2, 2), box(6, 6, 8, 8));

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "foundation/kxFixedIsoCube.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
-kxFixed fx(const char* text) { return kxFixed(text); }
 kxFixedVector3 v(const char* x, const char* y, const char* z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
-}
 kxFixedIsoCube iso(const char* x, const char* y, const char* w, const char* h) {
     return kxFixedIsoCube(v(x, y, "0"), v(w, h, "1"));
 }

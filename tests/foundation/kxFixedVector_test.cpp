@@ -4,17 +4,16 @@
 #include "foundation/kxPair.h"
 #include "foundation/kxVector2.h"
 #include "foundation/kxVector3.h"
+#include "support/kxFixedShorthands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed raw(int32_t v) { return kxFixed::from_raw(v); }
-kxFixedVector2 raw2(int32_t x, int32_t y) { return kxFixedVector2(raw(x), raw(y)); }
-kxFixedVector3 raw3(int32_t x, int32_t y, int32_t z) { return kxFixedVector3(raw(x), raw(y), raw(z)); }
+namespace {
 
 template <class F>
 std::string captured(F f) {
@@ -27,35 +26,35 @@ std::string captured(F f) {
 }  // namespace
 
 TEST(kxFixedVector2, ConstructionAndConstants) {
-    EXPECT_EQ(kxFixedVector2(), raw2(0, 0));
-    EXPECT_EQ(kxFixedVector2(3, -4), raw2(3000, -4000));
+    EXPECT_EQ(kxFixedVector2(), raw_pt(0, 0));
+    EXPECT_EQ(kxFixedVector2(3, -4), raw_pt(3000, -4000));
     kxFixedVector2 v;
     v.set_ints(-1, 2);
-    EXPECT_EQ(v, raw2(-1000, 2000));
+    EXPECT_EQ(v, raw_pt(-1000, 2000));
     EXPECT_TRUE(v.is_nonzero());
     EXPECT_FALSE(v.is_zero());
     v.set_zero();
     EXPECT_TRUE(v.is_zero());
-    EXPECT_EQ(kxFixedVector2::zero, raw2(0, 0));
-    EXPECT_EQ(kxFixedVector2::one, raw2(1000, 1000));
-    EXPECT_TRUE(raw2(0, 1).is_nonzero());
+    EXPECT_EQ(kxFixedVector2::zero, raw_pt(0, 0));
+    EXPECT_EQ(kxFixedVector2::one, raw_pt(1000, 1000));
+    EXPECT_TRUE(raw_pt(0, 1).is_nonzero());
 }
 
 TEST(kxFixedVector2, Arithmetic) {
-    EXPECT_EQ(raw2(1500, 2000) + raw2(500, -1000), raw2(2000, 1000));
-    EXPECT_EQ(raw2(1500, 2000) - raw2(500, -1000), raw2(1000, 3000));
-    EXPECT_EQ(-raw2(1500, -2000), raw2(-1500, 2000));
-    EXPECT_EQ(raw2(1500, -2001) * raw(500), raw2(750, -1000));  // truncation toward zero
-    EXPECT_EQ(raw(500) * raw2(1500, -2001), raw2(750, -1000));
-    EXPECT_EQ(raw2(1000, -2000) / raw(3000), raw2(333, -666));
-    kxFixedVector2 v = raw2(1000, 2000);
+    EXPECT_EQ(raw_pt(1500, 2000) + raw_pt(500, -1000), raw_pt(2000, 1000));
+    EXPECT_EQ(raw_pt(1500, 2000) - raw_pt(500, -1000), raw_pt(1000, 3000));
+    EXPECT_EQ(-raw_pt(1500, -2000), raw_pt(-1500, 2000));
+    EXPECT_EQ(raw_pt(1500, -2001) * raw(500), raw_pt(750, -1000));  // truncation toward zero
+    EXPECT_EQ(raw(500) * raw_pt(1500, -2001), raw_pt(750, -1000));
+    EXPECT_EQ(raw_pt(1000, -2000) / raw(3000), raw_pt(333, -666));
+    kxFixedVector2 v = raw_pt(1000, 2000);
     v *= raw(2000);
-    EXPECT_EQ(v, raw2(2000, 4000));
+    EXPECT_EQ(v, raw_pt(2000, 4000));
     v /= raw(4000);
-    EXPECT_EQ(v, raw2(500, 1000));
-    EXPECT_NE(v, raw2(500, 1001));
-    EXPECT_EQ(raw2(2000, -3000).get_area().value, -6000);
-    EXPECT_EQ(raw2(1000, 2000).get_dot(raw2(3000, 4000)).value, 11000);
+    EXPECT_EQ(v, raw_pt(500, 1000));
+    EXPECT_NE(v, raw_pt(500, 1001));
+    EXPECT_EQ(raw_pt(2000, -3000).get_area().value, -6000);
+    EXPECT_EQ(raw_pt(1000, 2000).get_dot(raw_pt(3000, 4000)).value, 11000);
 }
 
 TEST(kxFixedVector2, Lengths) {
@@ -70,7 +69,7 @@ TEST(kxFixedVector2, Lengths) {
         {kxFixedVector2(0, 0), 0, 0, 0},
         {kxFixedVector2(1, 1), 2000, 1414, 1410},
         // angle too small to register: the trig length falls back to |x|
-        {raw2(1000000, 1), 1000000000, 1000000, 1000000},
+        {raw_pt(1000000, 1), 1000000000, 1000000, 1000000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.v.get_length_squared().value, c.squared) << c.v.x.value << "," << c.v.y.value;
@@ -89,13 +88,13 @@ TEST(kxFixedVector2, Lengths) {
 TEST(kxFixedVector2, Normalize) {
     kxFixedVector2 v(3, 4);
     EXPECT_EQ(v.normalize().value, 5000);
-    EXPECT_EQ(v, raw2(600, 800));
+    EXPECT_EQ(v, raw_pt(600, 800));
     kxFixedVector2 z;
     EXPECT_EQ(captured([&] { EXPECT_EQ(z.normalize().value, 0); }), "");
-    EXPECT_EQ(z, raw2(0, 0));
+    EXPECT_EQ(z, raw_pt(0, 0));
     kxFixedVector2 a(0, -2);
     EXPECT_EQ(a.normalize().value, 2000);
-    EXPECT_EQ(a, raw2(0, -1000));
+    EXPECT_EQ(a, raw_pt(0, -1000));
 }
 
 TEST(kxFixedVector2, Angles) {
@@ -103,10 +102,10 @@ TEST(kxFixedVector2, Angles) {
     EXPECT_EQ(kxFixedVector2(-1, -1).get_angle().value, -2356);
     kxFixedVector2 v(2, 0);
     v.set_angle(raw(0));
-    EXPECT_EQ(v, raw2(2004, 0));  // the precise cosine of 0 is 1.002
+    EXPECT_EQ(v, raw_pt(2004, 0));  // the precise cosine of 0 is 1.002
     kxFixedVector2 w(0, 3);
     w.set_angle(raw(3141));
-    EXPECT_EQ(w, raw2(-3000, 9));  // sin_precise(3.141) is 0.003
+    EXPECT_EQ(w, raw_pt(-3000, 9));  // sin_precise(3.141) is 0.003
 }
 
 TEST(kxFixedVector2, Directions) {
@@ -118,8 +117,8 @@ TEST(kxFixedVector2, Directions) {
         {kxFixedVector2(1, 0), 0, 0},   {kxFixedVector2(1, 1), 0, 1},   {kxFixedVector2(0, 1), 1, 2},
         {kxFixedVector2(-1, 1), 2, 3},  {kxFixedVector2(-1, 0), 2, 4},  {kxFixedVector2(-1, -1), 2, 5},
         {kxFixedVector2(0, -1), 3, 6},  {kxFixedVector2(1, -1), 0, 7},  {kxFixedVector2(0, -2), 3, 6},
-        {raw2(1000, -100), 0, 0},  // just below +x: octant 8 wraps to 0
-        {raw2(-1000, -1), 2, 4},   // just past -x from below
+        {raw_pt(1000, -100), 0, 0},  // just below +x: octant 8 wraps to 0
+        {raw_pt(-1000, -1), 2, 4},   // just past -x from below
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.v.get_direction4(), c.four) << c.v.x.value << "," << c.v.y.value;
@@ -146,24 +145,24 @@ TEST(kxFixedVector2, Directions) {
 }
 
 TEST(kxFixedVector2, Snapped) {
-    EXPECT_EQ(raw2(1234, -100).get_snapped(4), raw2(1250, 0));
-    EXPECT_EQ(raw2(-1234, 1125).get_snapped(4), raw2(-1250, 1250));  // halves away from zero
-    EXPECT_EQ(raw2(1499, 1500).get_snapped(1), raw2(1000, 2000));
-    EXPECT_EQ(raw2(1333, 1).get_snapped(3), raw2(1333, 0));
+    EXPECT_EQ(raw_pt(1234, -100).get_snapped(4), raw_pt(1250, 0));
+    EXPECT_EQ(raw_pt(-1234, 1125).get_snapped(4), raw_pt(-1250, 1250));  // halves away from zero
+    EXPECT_EQ(raw_pt(1499, 1500).get_snapped(1), raw_pt(1000, 2000));
+    EXPECT_EQ(raw_pt(1333, 1).get_snapped(3), raw_pt(1333, 0));
     kxFixedVector2 r;
-    EXPECT_EQ(captured([&] { r = raw2(1234, 0).get_snapped(0); }),
+    EXPECT_EQ(captured([&] { r = raw_pt(1234, 0).get_snapped(0); }),
               "Error kxFixedVector2::get_snapped():, divide by zero.\n"
               "Error kxFixedVector2::get_snapped():, divide by zero.\n");
-    EXPECT_EQ(r, raw2(0, 0));
+    EXPECT_EQ(r, raw_pt(0, 0));
 }
 
 TEST(kxFixedVector3, ConstructionAndParts) {
-    EXPECT_EQ(kxFixedVector3(), raw3(0, 0, 0));
-    EXPECT_EQ(kxFixedVector3::zero, raw3(0, 0, 0));
-    EXPECT_EQ(kxFixedVector3::one, raw3(1000, 1000, 1000));
+    EXPECT_EQ(kxFixedVector3(), raw_v3(0, 0, 0));
+    EXPECT_EQ(kxFixedVector3::zero, raw_v3(0, 0, 0));
+    EXPECT_EQ(kxFixedVector3::one, raw_v3(1000, 1000, 1000));
     kxFixedVector3 v;
     v.set_ints(1, -2, 3);
-    EXPECT_EQ(v, raw3(1000, -2000, 3000));
+    EXPECT_EQ(v, raw_v3(1000, -2000, 3000));
     EXPECT_EQ(v.get_xy(), kxFixedVector2(1, -2));
     EXPECT_EQ(v.get_xz(), kxFixedVector2(1, 3));
     EXPECT_EQ(v.get_yz(), kxFixedVector2(-2, 3));
@@ -180,9 +179,9 @@ TEST(kxFixedVector3, ConstructionAndParts) {
     EXPECT_EQ(kxFixedVector3(1, 2, 3) + kxFixedVector3(1, 1, 1), kxFixedVector3(2, 3, 4));
     EXPECT_EQ(kxFixedVector3(1, 2, 3) - kxFixedVector3(1, 1, 1), kxFixedVector3(0, 1, 2));
     EXPECT_EQ(-kxFixedVector3(1, -2, 3), kxFixedVector3(-1, 2, -3));
-    EXPECT_EQ(kxFixedVector3(1, 2, 3) * raw(500), raw3(500, 1000, 1500));
-    EXPECT_EQ(raw(500) * kxFixedVector3(1, 2, 3), raw3(500, 1000, 1500));
-    EXPECT_EQ(kxFixedVector3(1, 2, 3) / raw(3000), raw3(333, 666, 1000));
+    EXPECT_EQ(kxFixedVector3(1, 2, 3) * raw(500), raw_v3(500, 1000, 1500));
+    EXPECT_EQ(raw(500) * kxFixedVector3(1, 2, 3), raw_v3(500, 1000, 1500));
+    EXPECT_EQ(kxFixedVector3(1, 2, 3) / raw(3000), raw_v3(333, 666, 1000));
     EXPECT_EQ(kxFixedVector3(1, 2, 3).get_dot(kxFixedVector3(4, -5, 6)).value, 12000);
 }
 
@@ -213,10 +212,10 @@ TEST(kxFixedVector3, Lengths) {
 TEST(kxFixedVector3, Normalize) {
     kxFixedVector3 v(0, 0, -3);
     EXPECT_EQ(v.normalize().value, 3000);
-    EXPECT_EQ(v, raw3(0, 0, -1000));
+    EXPECT_EQ(v, raw_v3(0, 0, -1000));
     kxFixedVector3 w(1, 2, 2);
     EXPECT_EQ(w.normalize().value, 3000);
-    EXPECT_EQ(w, raw3(333, 666, 666));
+    EXPECT_EQ(w, raw_v3(333, 666, 666));
     kxFixedVector3 z;
     EXPECT_EQ(z.normalize().value, 0);
     EXPECT_EQ(z, kxFixedVector3());
@@ -226,25 +225,25 @@ TEST(kxFixedVector, Conversions) {
     kxFixedVector2 v;
     v.set_pair(kxPair(3, -4));
     EXPECT_EQ(v, kxFixedVector2(3, -4));
-    const kxPair p = raw2(1900, -1900).get_pair();  // truncated toward zero
+    const kxPair p = raw_pt(1900, -1900).get_pair();  // truncated toward zero
     EXPECT_EQ(p.x, 1);
     EXPECT_EQ(p.y, -1);
     v.set_vector2(kxVector2(1.2345f, -0.0019f));
-    EXPECT_EQ(v, raw2(1234, -1));
-    const kxVector2 f = raw2(1500, -250).get_vector2();
+    EXPECT_EQ(v, raw_pt(1234, -1));
+    const kxVector2 f = raw_pt(1500, -250).get_vector2();
     EXPECT_FLOAT_EQ(f.x, 1.5f);
     EXPECT_FLOAT_EQ(f.y, -0.25f);
 
     kxFixedVector3 w;
     w.set_int_vector3(kxIntVector3(1, -2, 3));
     EXPECT_EQ(w, kxFixedVector3(1, -2, 3));
-    const kxIntVector3 i = raw3(-1999, 2999, 0).get_int_vector3();
+    const kxIntVector3 i = raw_v3(-1999, 2999, 0).get_int_vector3();
     EXPECT_EQ(i.x, -1);
     EXPECT_EQ(i.y, 2);
     EXPECT_EQ(i.z, 0);
     w.set_vector3(kxVector3(0.5f, -2.0009f, 7.0f));
-    EXPECT_EQ(w, raw3(500, -2000, 7000));
-    const kxVector3 g = raw3(1, -1000, 2500).get_vector3();
+    EXPECT_EQ(w, raw_v3(500, -2000, 7000));
+    const kxVector3 g = raw_v3(1, -1000, 2500).get_vector3();
     EXPECT_FLOAT_EQ(g.x, 0.001f);
     EXPECT_FLOAT_EQ(g.y, -1.0f);
     EXPECT_FLOAT_EQ(g.z, 2.5f);

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "foundation/kxMessageLimit.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxReferenceRoot.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed raw(int32_t v) { return kxFixed::from_raw(v); }
+namespace {
 
 // Runs f and returns everything it wrote to stdout; each overflow line prints afresh (they
 // are held to one a second).

@@ -13,10 +13,11 @@
 #include "foundation/kxPlane.h"
 #include "foundation/kxRect.h"
 #include "foundation/kxTriangle.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
 
 std::string captured() {
     std::fflush(stdout);

@@ -33,12 +33,8 @@ protected:
         int first = 0;
         bool going = true;
         game.on_poll = [&](int frame) {
+            if (!going || game.new_game_until_running()) return;
             kxWorld* w = game.world();
-            if (!w || !going) return;
-            if (!w->is_game_running()) {
-                if (w->get_mode() == kxWorld::MODE_MAIN_MENU) w->begin_new_game();
-                return;
-            }
             if (first == 0 && w->get_runner().is_free_play()) first = frame;
             if (first != 0) going = each_free_frame(frame - first);
         };

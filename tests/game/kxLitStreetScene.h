@@ -17,6 +17,7 @@
 #include "game/kxWorldRenderer.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxTexture.h"
+#include "support/kxFixedShorthands.h"
 #include "world/kxStaticObjectData.h"
 #include "world/kxWorldAreaObjects.h"
 #include "world/kxWorldDatabase.h"
@@ -36,9 +37,7 @@ public:
     }
 };
 
-inline kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
-}
+using kxtest::fixed::cube;
 
 class LitStreet {
 public:

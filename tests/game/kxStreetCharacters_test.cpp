@@ -71,12 +71,8 @@ TEST(StreetCharacters, AWalkChangesThePoseNotTheColour) {
     std::map<std::string, std::set<std::string>> shown;       // character -> body sprites shown
     int free_frame = 0;
     game.on_poll = [&](int frame) {
+        if (game.new_game_until_running()) return;
         kxWorld* w = game.world();
-        if (!w) return;
-        if (!w->is_game_running()) {
-            if (w->get_mode() == kxWorld::MODE_MAIN_MENU) w->begin_new_game();
-            return;
-        }
         kxWorldRunner& r = w->get_runner();
         if (free_frame == 0 && r.is_free_play()) {
             free_frame = frame;

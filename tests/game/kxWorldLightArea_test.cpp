@@ -5,12 +5,11 @@
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "world/kxLightData.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
-}
 
 kxLightAreaData make_data(int type, const kxFixedCube& shape) {
     kxLightAreaData d;

@@ -11,25 +11,14 @@
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
 #include "game/kxWorldLightArea.h"
+#include "support/kxFixedShorthands.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxLightData.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-template <class T>
-std::string round_trip(T& record, T& back) {
-    kxtest::TempDir dir;
-    const std::string path = dir.file("record.bin");
-    kxBinaryFileStd file;
-    file.open_write(path.c_str());
-    record.serialize(file);
-    file.close();
-    file.open_read(path.c_str());
-    back.serialize(file);
-    EXPECT_EQ(file.get_bytes_left(), 0u);
-    file.close();
-    return kxtest::read_file(path);
-}
+namespace {
 
 kxRoomLight room_light(int id, kxColor ambient, kxColor sun, kxColor shadow) {
     kxRoomLight l;
@@ -40,9 +29,6 @@ kxRoomLight room_light(int id, kxColor ambient, kxColor sun, kxColor shadow) {
     return l;
 }
 
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
-}
 
 const kxColor kNone(0, 0, 0, 0);
 
@@ -229,7 +215,7 @@ TEST(LightingData, BinaryRoundTrips) {
     pack.entry_count = 2;
     pack.entries[1].time = -3;
     pack.entries[1].sun = kxColor(1, 2, 3, 4);
-    const std::string bytes = round_trip(pack, back);
+    const std::string bytes = kxtest::round_trip(pack, back);
     EXPECT_EQ(bytes.size(), 4u + 4u + 4u + 4u + 2u * 16u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[16 + 16]), 1u);  // the second entry starts with its sun
     EXPECT_EQ(back.entry_count, 2);
@@ -239,7 +225,7 @@ TEST(LightingData, BinaryRoundTrips) {
 
     kxRoomLight light = room_light(5, kxColor(9, 8, 7, 6), kNone, kxColor(1, 1, 1, 1)), light_back;
     light.name = "alarm";
-    EXPECT_EQ(round_trip(light, light_back).size(), 4u + 4u + 5u + 16u);
+    EXPECT_EQ(kxtest::round_trip(light, light_back).size(), 4u + 4u + 5u + 16u);
     EXPECT_EQ(light_back.id, 5);
     EXPECT_EQ(light_back.entry.ambient, kxColor(9, 8, 7, 6));
 

@@ -12,6 +12,7 @@
 #include "game/kxWorldRenderState.h"
 #include "render/kxSpriteData.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 #include "world/kxLightData.h"
 
@@ -34,13 +35,8 @@ inline kxSpriteData sprite_data(int w, int h) {
     return d;
 }
 
-inline kxFixedBox box(int x0, int y0, int x1, int y1) {
-    return kxFixedBox(kxFixedVector2(x0, y0), kxFixedVector2(x1, y1));
-}
-
-inline kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(x0, y0, z0), kxFixedVector3(x1, y1, z1));
-}
+using kxtest::fixed::box;
+using kxtest::fixed::cube;
 
 // A point light record centred on p (bounds of 8 around it).
 inline kxLightData point_light_data(int radius, kxColor color, kxFixedVector3 p = kxFixedVector3(0, 0, 0)) {

@@ -16,6 +16,7 @@
 #include "world/kxWaterMotion.h"
 #include "world/kxWorldTileContainer.h"
 #include "world/kxWorldTileSlice.h"
+#include "support/kxTileWorld.h"
 
 using namespace kxrender_test;
 
@@ -26,10 +27,7 @@ class RenderSliceTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        bases.create_bases(48);
-        blocks.reset(new kxCollisionBlockContainer);
-        blocks->set_shapes(&bases);
-        blocks->set_tile_size(48);
+        kxtest::make_tile_container(bases, blocks);
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 4; ++y) blocks->add_block_by_name(kxIntVector3(x, y, 0), "cube");
         blocks->add_block_by_name(kxIntVector3(1, 0, -1), "cube");

@@ -23,6 +23,7 @@
 #include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
 #include "game/kxWorld.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxGameDriver.h"
 #include "support/kxStateHash.h"
 #include "support/kxTestInput.h"
@@ -43,9 +44,10 @@
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldStaticObject.h"
 
+using namespace kxtest::fixed;
+
 namespace {
 
-kxFixed fx(const char* text) { return kxFixed(text); }
 kxFixedVector3 point(const char* x, const char* y, const char* z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
 
 TEST(kxWorldCamera, HeightFollowsWithAcceleratedMotionAndStopsOnTheTarget) {
@@ -1559,6 +1561,18 @@ bool menu_open(kxWorld& w) {
 }
 bool file_open(kxWorld& w) { return w.get_dispatcher().get_open_window() == kxMenuDispatcher::OPEN_FILE; }
 
+// The steps from the main menu with its load entry selected: enter, down past the exit and slot 0
+// to the strip, right to the slot, enter.
+void add_load_of_slot(MenuKeys& keys, int slot) {
+    keys.steps.push_back(
+        {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_LOAD; }, SDLK_RETURN});
+    keys.steps.push_back({file_open, SDLK_DOWN});
+    keys.steps.push_back({file_open, SDLK_DOWN});
+    for (int i = 1; i < slot; ++i) keys.steps.push_back({file_open, SDLK_RIGHT});
+    keys.steps.push_back(
+        {[slot](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == slot; }, SDLK_RETURN});
+}
+
 // A new game's frame steps after the title's: the hero walks right into the shop, in_shop runs
 // once there, then the pause menu saves into the strip's slot. stage and save tell how far it got.
 std::function<void(int)> save_in_the_shop(kxtest::GameDriver& game, std::function<void(int)> title, int slot,
@@ -1614,14 +1628,8 @@ TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
     kxtest::GameDriver loader;
     for (int f = 2; f <= 8; f += 2) loader.tap(f, SDLK_SPACE);
     MenuKeys load;
-    load.steps = {{menu_open, SDLK_DOWN},
-                  {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_LOAD; },
-                   SDLK_RETURN},
-                  {file_open, SDLK_DOWN},  // exit, slot 0, then the strip
-                  {file_open, SDLK_DOWN},
-                  {file_open, SDLK_RIGHT},
-                  {file_open, SDLK_RIGHT},
-                  {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 3; }, SDLK_RETURN}};
+    load.steps = {{menu_open, SDLK_DOWN}};
+    add_load_of_slot(load, 3);
     loader.on_poll = [&](int frame) { load.poll(loader, frame); };
     ASSERT_TRUE(loader.run(400));
     ASSERT_EQ(load.steps.size(), load.done);
@@ -1660,12 +1668,8 @@ TEST_F(Scenario, LoadingTheShopThenPressingZKeepsTheGamePlaying) {
         kxtest::GameDriver loader;
         for (int f = 2; f <= 8; f += 2) loader.tap(f, SDLK_SPACE);
         MenuKeys load;
-        load.steps = {{menu_open, SDLK_DOWN},
-                      {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_LOAD; },
-                       SDLK_RETURN},
-                      {file_open, SDLK_DOWN},
-                      {file_open, SDLK_DOWN},
-                      {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 1; }, SDLK_RETURN}};
+        load.steps = {{menu_open, SDLK_DOWN}};
+        add_load_of_slot(load, 1);
         int loaded_at = 0, z_at = 0;
         loader.on_poll = [&](int frame) {
             load.poll(loader, frame);
@@ -1693,12 +1697,8 @@ TEST_F(Scenario, LoadingTheShopThenPressingZKeepsTheGamePlaying) {
         load.steps = {{[](kxWorld& w) { return !w.is_game_running() && menu_open(w); }, SDLK_RETURN},
                       {[](kxWorld& w) { return w.is_game_running() && w.get_runner().is_free_play(); }, SDLK_ESCAPE},
                       {menu_open, SDLK_DOWN},
-                      {menu_open, SDLK_DOWN},
-                      {[](kxWorld& w) { return menu_open(w) && w.get_gui().main_menu.get_selected() == kxMainMenuWindow::ENTRY_LOAD; },
-                       SDLK_RETURN},
-                      {file_open, SDLK_DOWN},
-                      {file_open, SDLK_DOWN},
-                      {[](kxWorld& w) { return file_open(w) && w.get_gui().file_window.get_strip_selection() == 1; }, SDLK_RETURN}};
+                      {menu_open, SDLK_DOWN}};
+        add_load_of_slot(load, 1);
         int loaded_at = 0, enter_at = 0;
         loader.on_poll = [&](int frame) {
             load.poll(loader, frame);

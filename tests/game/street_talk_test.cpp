@@ -126,12 +126,8 @@ protected:
         for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);
         player = std::make_unique<Player>(game);
         game.on_poll = [&](int frame) {
+            if (game.new_game_until_running()) return;
             kxWorld* w = game.world();
-            if (!w) return;
-            if (!w->is_game_running()) {
-                if (w->get_mode() == kxWorld::MODE_MAIN_MENU) w->begin_new_game();
-                return;
-            }
             player->begin_frame();
             kxWorldRunner& r = w->get_runner();
             if (!r.get_current_room() || !r.get_first_hero()) return;

@@ -4,10 +4,11 @@
 
 #include "engine/kxBinaryFileSDL.h"
 #include "kxGuiTestFont.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(const char* t) { return kxFixed(t); }
 
 TEST(MovePattern, RunsTheClosedPathCarryingOverCorners) {
     kxMovePattern p;

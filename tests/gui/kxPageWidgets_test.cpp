@@ -16,6 +16,7 @@
 #include "kxGuiTestFont.h"
 #include "kxPagesFixture.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxGlyphTables.h"
 #include "support/kxTestInput.h"
 #include "support/kxTestUtil.h"
 
@@ -46,13 +47,9 @@ protected:
         context.font = &font.font;
         context.screen_size = kxVector2(640, 360);
         root.reset_to_size(kxVector2(640, 360));
-        keys.count = 3;
-        keys.entries[0].code = KX_KEY_C;
-        keys.entries[0].sprite_name = "key_c";
-        keys.entries[1].code = KX_KEY_X;
-        keys.entries[1].sprite_name = "key_x";
-        keys.entries[2].code = KX_KEY_Z;
-        keys.entries[2].sprite_name = "key_z";
+        kxtest::add_glyph(keys, KX_KEY_C, "key_c");
+        kxtest::add_glyph(keys, KX_KEY_X, "key_x");
+        kxtest::add_glyph(keys, KX_KEY_Z, "key_z");
     }
     void frame() { input.frame(state); }
     void move(int x, int y) { mouse.move(x, y); }

@@ -8,32 +8,15 @@
 
 #include "minigames/physics/kxControllers.h"
 #include "minigames/physics/kxHitSpace.h"
+#include "support/kxFixedShorthands.h"
+#include "support/kxHitSpaceFixture.h"
 #include "support/kxTestUtil.h"
 
+using namespace kxtest::fixed;
+using kxtest::add_hit_body;
+using kxtest::make_hit_space;
+
 namespace {
-
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixed whole(int n) { return kxFixed::from_int(n); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
-
-std::unique_ptr<kxHitSpace> make_space(std::vector<std::pair<kxPair, const char*>> tiles) {
-    std::unique_ptr<kxHitSpace> s(new kxHitSpace());
-    s->init(kxPair(10, 10), kxPair(32, 32));
-    for (const auto& t : tiles) s->get_geometry().set_shape_text(t.first, t.second);
-    kxtest::capture_stdout([&] { s->get_geometry().finish(); });
-    return s;
-}
-
-kxHitBody* add(kxHitSpace& s, const kxFixedBox& where, int mass) {
-    kxHitBodyStats st;
-    st.mass = whole(mass);
-    st.type = 1;
-    st.flags = 1;
-    kxHitBody* b = s.add_body(st);
-    b->box = where;
-    return b;
-}
 
 std::vector<std::pair<kxPair, const char*>> floor_row(int row, const char* text = "102") {
     std::vector<std::pair<kxPair, const char*>> tiles;
@@ -52,12 +35,12 @@ TEST(kxHitPhysicsController, BounceOrStopOnAFlatFloor) {
     };
     const Row rows[] = {{5, 125, -3000, false}, {1, 127, 0, true}};
     for (const Row& r : rows) {
-        std::unique_ptr<kxHitSpace> s = make_space(floor_row(4));
-        kxHitBody* ball = add(*s, box(50, r.bottom - 10, 60, r.bottom), 1);
+        std::unique_ptr<kxHitSpace> s = make_hit_space(floor_row(4));
+        kxHitBody* ball = add_hit_body(*s, box(50, r.bottom - 10, 60, r.bottom), 1);
         kxHitPhysicsParams p;
-        p.bounce_threshold = whole(2);
-        p.bounce_factor = fx(500);
-        p.initial_velocity = kxFixedVector2(fx(0), whole(r.vy_before_gravity));
+        p.bounce_threshold = fx(2);
+        p.bounce_factor = raw(500);
+        p.initial_velocity = kxFixedVector2(raw(0), fx(r.vy_before_gravity));
         kxHitPhysicsController c;
         c.bind(s.get(), ball, p);
         EXPECT_TRUE(ball->is_side_second(kxHitBody::SIDE_BOTTOM));
@@ -66,19 +49,19 @@ TEST(kxHitPhysicsController, BounceOrStopOnAFlatFloor) {
         EXPECT_TRUE(c.was_hit());
         EXPECT_EQ(c.get_velocity().y.value, r.vy_after) << r.vy_before_gravity;
         EXPECT_EQ(ball->is_standing(), r.attached);
-        EXPECT_EQ(ball->box.bottom(), whole(128));
+        EXPECT_EQ(ball->box.bottom(), fx(128));
     }
 }
 
 TEST(kxHitPhysicsController, SlopeBounceIsReflectedInTheEdgesFrame) {
     // a 45-degree floor rising right over the tile at (2, 4)
-    std::unique_ptr<kxHitSpace> s = make_space({{kxPair(2, 4), "162"}});
-    kxHitBody* ball = add(*s, box(75, 130, 85, 140), 1);  // bottom-centre (80, 140): the slope is at 144
+    std::unique_ptr<kxHitSpace> s = make_hit_space({{kxPair(2, 4), "162"}});
+    kxHitBody* ball = add_hit_body(*s, box(75, 130, 85, 140), 1);  // bottom-centre (80, 140): the slope is at 144
     kxHitPhysicsParams p;
-    p.bounce_threshold = whole(2);
-    p.bounce_factor = fx(500);
-    p.gravity = fx(0);
-    p.initial_velocity = kxFixedVector2(fx(0), whole(6));
+    p.bounce_threshold = fx(2);
+    p.bounce_factor = raw(500);
+    p.gravity = raw(0);
+    p.initial_velocity = kxFixedVector2(raw(0), fx(6));
     kxHitPhysicsController c;
     c.bind(s.get(), ball, p);
     c.update();
@@ -90,78 +73,78 @@ TEST(kxHitPhysicsController, SlopeBounceIsReflectedInTheEdgesFrame) {
 }
 
 TEST(kxHitPhysicsController, DefaultFallWallBounceSpinAndRestart) {
-    std::unique_ptr<kxHitSpace> s = make_space(floor_row(9));
-    kxHitBody* thing = add(*s, box(20, 0, 30, 10), 1);
+    std::unique_ptr<kxHitSpace> s = make_hit_space(floor_row(9));
+    kxHitBody* thing = add_hit_body(*s, box(20, 0, 30, 10), 1);
     kxHitPhysicsController c;
     c.bind(s.get(), thing, kxHitPhysicsParams());
     const int tops[] = {1, 3, 6, 10, 15};
     for (int t : tops) {
         c.update();
-        EXPECT_EQ(thing->box.top(), whole(t));
+        EXPECT_EQ(thing->box.top(), fx(t));
         EXPECT_FALSE(c.was_hit());
     }
     for (int i = 0; i < 30; ++i) c.update();
     EXPECT_TRUE(thing->is_standing());
-    EXPECT_EQ(c.get_velocity().y, fx(0)) << "the default threshold never bounces";
-    EXPECT_EQ(thing->box.bottom(), whole(288));
+    EXPECT_EQ(c.get_velocity().y, raw(0)) << "the default threshold never bounces";
+    EXPECT_EQ(thing->box.bottom(), fx(288));
 
     // a wall bounce: the block at (5, 8) has its left side at x 160
-    std::unique_ptr<kxHitSpace> walled = make_space({{kxPair(5, 8), "102"}, {kxPair(5, 7), "102"}});
-    kxHitBody* ball = add(*walled, box(140, 240, 150, 250), 1);
+    std::unique_ptr<kxHitSpace> walled = make_hit_space({{kxPair(5, 8), "102"}, {kxPair(5, 7), "102"}});
+    kxHitBody* ball = add_hit_body(*walled, box(140, 240, 150, 250), 1);
     kxHitPhysicsParams p;
-    p.gravity = fx(0);
-    p.bounce_threshold = whole(1);
-    p.bounce_factor = fx(500);
-    p.initial_velocity = kxFixedVector2(whole(20), fx(0));
+    p.gravity = raw(0);
+    p.bounce_threshold = fx(1);
+    p.bounce_factor = raw(500);
+    p.initial_velocity = kxFixedVector2(fx(20), raw(0));
     kxHitPhysicsController wall;
     wall.bind(walled.get(), ball, p);
     wall.update();
-    EXPECT_EQ(ball->box.right(), whole(160));
-    EXPECT_EQ(wall.get_velocity().x, whole(-10));
+    EXPECT_EQ(ball->box.right(), fx(160));
+    EXPECT_EQ(wall.get_velocity().x, fx(-10));
     EXPECT_TRUE(ball->is_in_air());
 
     // spin slows five times harder once the thing is slower than gravity / 5
     kxHitPhysicsParams spin;
     spin.spin = 1;
-    spin.initial_angular_velocity = whole(1);
-    spin.spin_damping = fx(500);
-    spin.gravity = fx(0);
+    spin.initial_angular_velocity = fx(1);
+    spin.spin_damping = raw(500);
+    spin.gravity = raw(0);
     kxHitPhysicsController spinner;
-    spinner.bind(walled.get(), add(*walled, box(20, 20, 30, 30), 1), spin);
+    spinner.bind(walled.get(), add_hit_body(*walled, box(20, 20, 30, 30), 1), spin);
     spinner.update();
-    EXPECT_EQ(spinner.get_angular_velocity(), fx(500)) << "g / 5 is 0: nothing is slower";
-    spin.gravity = whole(1);
-    spin.initial_velocity = kxFixedVector2(fx(0), fx(-1000));
+    EXPECT_EQ(spinner.get_angular_velocity(), raw(500)) << "g / 5 is 0: nothing is slower";
+    spin.gravity = fx(1);
+    spin.initial_velocity = kxFixedVector2(raw(0), raw(-1000));
     kxHitPhysicsController slow;
-    slow.bind(walled.get(), add(*walled, box(40, 20, 50, 30), 1), spin);
+    slow.bind(walled.get(), add_hit_body(*walled, box(40, 20, 50, 30), 1), spin);
     slow.update();  // vy -1 + 1 = 0: slower than 0.2
-    EXPECT_EQ(slow.get_angular_velocity(), fx(100));
-    EXPECT_EQ(slow.get_angle(), fx(100));
+    EXPECT_EQ(slow.get_angular_velocity(), raw(100));
+    EXPECT_EQ(slow.get_angle(), raw(100));
 
     thing->box = box(20, 0, 30, 10);
-    c.get_initial_velocity() = kxFixedVector2(whole(2), fx(0));
+    c.get_initial_velocity() = kxFixedVector2(fx(2), raw(0));
     c.restart();
     EXPECT_TRUE(thing->is_in_air());
-    EXPECT_EQ(c.get_velocity(), kxFixedVector2(whole(2), whole(1)));
+    EXPECT_EQ(c.get_velocity(), kxFixedVector2(fx(2), fx(1)));
     EXPECT_EQ(thing->box.top_left, pt(22, 1));
 }
 
 TEST(kxPlatformController, PathsRidersBlockingAndShortPaths) {
-    std::unique_ptr<kxHitSpace> s = make_space({});
-    kxHitBody* platform = add(*s, box(0, 0, 64, 10), 0);
+    std::unique_ptr<kxHitSpace> s = make_hit_space({});
+    kxHitBody* platform = add_hit_body(*s, box(0, 0, 64, 10), 0);
     kxPlatformPath path;
     path.add_point(0, 100);
     path.add_point(100, 100);
     kxPlatformController c;
     c.start(s.get(), platform, path);
     EXPECT_EQ(platform->box.top_left, pt(0, 100));
-    EXPECT_EQ(c.get_velocity(), kxFixedVector2(whole(10), fx(0)));
-    kxHitBody* rider = add(*s, box(20, 80, 30, 100), 1);
+    EXPECT_EQ(c.get_velocity(), kxFixedVector2(fx(10), raw(0)));
+    kxHitBody* rider = add_hit_body(*s, box(20, 80, 30, 100), 1);
     rider->attach_body(platform);
     for (int i = 0; i < 10; ++i) c.update();
     EXPECT_EQ(platform->box.top_left, pt(100, 100));
-    EXPECT_EQ(rider->box.left(), whole(120)) << "a standing body rides along";
-    EXPECT_EQ(c.get_velocity(), kxFixedVector2(whole(-10), fx(0)));
+    EXPECT_EQ(rider->box.left(), fx(120)) << "a standing body rides along";
+    EXPECT_EQ(c.get_velocity(), kxFixedVector2(fx(-10), raw(0)));
     for (int i = 0; i < 10; ++i) c.update();
     EXPECT_EQ(platform->box.top_left, pt(0, 100));
 
@@ -169,39 +152,39 @@ TEST(kxPlatformController, PathsRidersBlockingAndShortPaths) {
     diagonal.add_point(0, 0);
     diagonal.add_point(30, 40);
     kxPlatformController d;
-    d.start(s.get(), add(*s, box(0, 0, 10, 10), 0), diagonal);
-    EXPECT_EQ(d.get_velocity(), kxFixedVector2(whole(6), whole(8)));
+    d.start(s.get(), add_hit_body(*s, box(0, 0, 10, 10), 0), diagonal);
+    EXPECT_EQ(d.get_velocity(), kxFixedVector2(fx(6), fx(8)));
 
     // off its path's line it still turns at the target's x
     platform->box = box(0, 105, 64, 115);
     c.start(s.get(), platform, path);
-    platform->move_y(whole(5));
+    platform->move_y(fx(5));
     for (int i = 0; i < 10; ++i) c.update();
     EXPECT_EQ(platform->box.top_left, pt(100, 105));
-    EXPECT_EQ(c.get_velocity().x, whole(-10));
+    EXPECT_EQ(c.get_velocity().x, fx(-10));
 
     // blocked by a massless body it waits
-    add(*s, box(250, 100, 260, 120), 0);
-    kxHitBody* second = add(*s, box(0, 0, 50, 10), 0);
+    add_hit_body(*s, box(250, 100, 260, 120), 0);
+    kxHitBody* second = add_hit_body(*s, box(0, 0, 50, 10), 0);
     kxPlatformPath right;
     right.add_point(150, 104);
     right.add_point(300, 104);
     kxPlatformController blocked;
     blocked.start(s.get(), second, right);
     for (int i = 0; i < 20; ++i) blocked.update();
-    EXPECT_EQ(second->box.right(), whole(250));
-    EXPECT_EQ(blocked.get_velocity().x, whole(10));
+    EXPECT_EQ(second->box.right(), fx(250));
+    EXPECT_EQ(blocked.get_velocity().x, fx(10));
 
     // one point: stays; none: nothing at all
     kxPlatformPath one;
     one.add_point(7, 8);
     kxPlatformController still;
-    kxHitBody* lone = add(*s, box(0, 300, 10, 310), 0);
+    kxHitBody* lone = add_hit_body(*s, box(0, 300, 10, 310), 0);
     still.start(s.get(), lone, one);
     for (int i = 0; i < 3; ++i) still.update();
     EXPECT_EQ(lone->box.top_left, pt(7, 8));
     kxPlatformController empty;
-    kxHitBody* untouched = add(*s, box(0, 200, 10, 210), 0);
+    kxHitBody* untouched = add_hit_body(*s, box(0, 200, 10, 210), 0);
     empty.start(s.get(), untouched, kxPlatformPath());
     empty.update();
     EXPECT_EQ(untouched->box.top_left, pt(0, 200));
@@ -222,25 +205,25 @@ TEST(kxWalkController, StopsAtTheEndOfItsFloor) {
         {{{kxPair(2, 5), "102"}, {kxPair(3, 5), "102"}, {kxPair(4, 5), "108"}}, false, 160},  // continues down a slope
     };
     for (const Row& r : rows) {
-        std::unique_ptr<kxHitSpace> s = make_space(r.tiles);
-        kxHitBody* b = add(*s, box(75, 144, 85, 160), 1);
-        kxWalkController w(s.get(), b, whole(2), whole(1));
+        std::unique_ptr<kxHitSpace> s = make_hit_space(r.tiles);
+        kxHitBody* b = add_hit_body(*s, box(75, 144, 85, 160), 1);
+        kxWalkController w(s.get(), b, fx(2), fx(1));
         w.update();
         ASSERT_FALSE(w.is_in_air());
         w.walk_right();
         for (int i = 0; i < 60; ++i) w.update();
-        EXPECT_EQ(b->box.right(), whole(r.right_after));
+        EXPECT_EQ(b->box.right(), fx(r.right_after));
         EXPECT_TRUE(w.is_standing());
         EXPECT_EQ(w.get_facing(), 1);
     }
     // roaming walks the whole distance, past the end
-    std::unique_ptr<kxHitSpace> s = make_space({{kxPair(2, 5), "102"}, {kxPair(3, 5), "102"}});
-    kxHitBody* b = add(*s, box(75, 144, 85, 160), 1);
-    kxWalkController w(s.get(), b, whole(2), whole(1));
+    std::unique_ptr<kxHitSpace> s = make_hit_space({{kxPair(2, 5), "102"}, {kxPair(3, 5), "102"}});
+    kxHitBody* b = add_hit_body(*s, box(75, 144, 85, 160), 1);
+    kxWalkController w(s.get(), b, fx(2), fx(1));
     w.update();
-    w.go_by(whole(60), true);
+    w.go_by(fx(60), true);
     for (int i = 0; i < 40; ++i) w.update();
-    EXPECT_EQ(b->box.right(), whole(145));
+    EXPECT_EQ(b->box.right(), fx(145));
     EXPECT_TRUE(w.is_in_air());
     EXPECT_GT(b->box.bottom().value, 160000);
 }
@@ -249,21 +232,21 @@ TEST(kxWalkController, BlockedPlaceAndEnds) {
     std::vector<std::pair<kxPair, const char*>> tiles = floor_row(5);
     tiles.push_back({kxPair(1, 4), "102"});
     tiles.push_back({kxPair(6, 4), "102"});
-    std::unique_ptr<kxHitSpace> s = make_space(tiles);
-    kxHitBody* b = add(*s, box(0, 0, 10, 16), 1);
-    kxWalkController w(s.get(), b, whole(3), whole(1));
+    std::unique_ptr<kxHitSpace> s = make_hit_space(tiles);
+    kxHitBody* b = add_hit_body(*s, box(0, 0, 10, 16), 1);
+    kxWalkController w(s.get(), b, fx(3), fx(1));
     w.place(pt(100, 160), -1);
     EXPECT_EQ(b->box.get_anchor_point(7), pt(100, 160));
     EXPECT_FALSE(w.is_in_air());
     EXPECT_EQ(w.get_facing(), -1);
-    w.go_by(whole(-100), true);
+    w.go_by(fx(-100), true);
     for (int i = 0; i < 20; ++i) w.update();
     EXPECT_TRUE(w.blocked_left());
-    EXPECT_EQ(b->box.left(), whole(64));
-    w.go_by(whole(200), true);
+    EXPECT_EQ(b->box.left(), fx(64));
+    w.go_by(fx(200), true);
     for (int i = 0; i < 60; ++i) w.update();
     EXPECT_TRUE(w.blocked_right());
-    EXPECT_EQ(b->box.right(), whole(192));
+    EXPECT_EQ(b->box.right(), fx(192));
     // the blocks on the floor cut it: this stretch runs from 64 to 192
     EXPECT_EQ(w.left_end_point(), pt(69, 160));
     EXPECT_EQ(w.right_end_point(), pt(187, 160));
@@ -271,7 +254,7 @@ TEST(kxWalkController, BlockedPlaceAndEnds) {
 
 TEST(kxWalkController, PlaceOnFloors) {
     // platforms of 64 and 128 pixels: walkable ranges 54 and 118 for a body 10 wide
-    std::unique_ptr<kxHitSpace> s = make_space({{kxPair(1, 3), "102"},
+    std::unique_ptr<kxHitSpace> s = make_hit_space({{kxPair(1, 3), "102"},
                                                 {kxPair(2, 3), "102"},
                                                 {kxPair(4, 6), "102"},
                                                 {kxPair(5, 6), "102"},
@@ -281,17 +264,17 @@ TEST(kxWalkController, PlaceOnFloors) {
         int fraction;  // raw
         kxFixedVector2 foot;
     };
-    const Row rows[] = {{770, kxFixedVector2(fx(211440), whole(192))}, {430, kxFixedVector2(fx(152960), whole(192))},
-                        {200, kxFixedVector2(fx(71400), whole(96))}};
+    const Row rows[] = {{770, kxFixedVector2(raw(211440), fx(192))}, {430, kxFixedVector2(raw(152960), fx(192))},
+                        {200, kxFixedVector2(raw(71400), fx(96))}};
     for (const Row& r : rows) {
-        kxHitBody* b = add(*s, box(0, 0, 10, 16), 1);
-        kxWalkController w(s.get(), b, whole(2), whole(1));
-        w.place_on_floors(kxFixedBox(pt(0, 0), pt(320, 320)), fx(r.fraction));
+        kxHitBody* b = add_hit_body(*s, box(0, 0, 10, 16), 1);
+        kxWalkController w(s.get(), b, fx(2), fx(1));
+        w.place_on_floors(kxFixedBox(pt(0, 0), pt(320, 320)), raw(r.fraction));
         EXPECT_EQ(b->box.get_anchor_point(7), r.foot) << r.fraction;
         EXPECT_TRUE(b->is_in_air());
     }
-    kxHitBody* b = add(*s, box(0, 0, 10, 16), 1);
-    kxWalkController w(s.get(), b, whole(2), whole(1));
-    w.place_on_floors(kxFixedBox(pt(0, 0), pt(40, 200)), fx(500));
+    kxHitBody* b = add_hit_body(*s, box(0, 0, 10, 16), 1);
+    kxWalkController w(s.get(), b, fx(2), fx(1));
+    w.place_on_floors(kxFixedBox(pt(0, 0), pt(40, 200)), raw(500));
     EXPECT_EQ(b->box, box(0, 0, 10, 16)) << "no walkable range: the body stays";
 }

@@ -9,42 +9,21 @@
 #include "minigames/physics/kxFrictionMover.h"
 #include "minigames/physics/kxHitSimpleMover.h"
 #include "minigames/physics/kxHitSpace.h"
+#include "support/kxFixedShorthands.h"
+#include "support/kxHitSpaceFixture.h"
 #include "support/kxTestUtil.h"
 
-namespace {
-
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixed whole(int n) { return kxFixed::from_int(n); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
-
-std::unique_ptr<kxHitSpace> make_space(std::vector<std::pair<kxPair, const char*>> tiles) {
-    std::unique_ptr<kxHitSpace> s(new kxHitSpace());
-    s->init(kxPair(10, 10), kxPair(32, 32));
-    for (const auto& t : tiles) s->get_geometry().set_shape_text(t.first, t.second);
-    kxtest::capture_stdout([&] { s->get_geometry().finish(); });
-    return s;
-}
-
-kxHitBody* add(kxHitSpace& s, const kxFixedBox& where, int mass) {
-    kxHitBodyStats st;
-    st.mass = whole(mass);
-    st.type = 1;
-    st.flags = 1;
-    kxHitBody* b = s.add_body(st);
-    b->box = where;
-    return b;
-}
-
-}  // namespace
+using namespace kxtest::fixed;
+using kxtest::add_hit_body;
+using kxtest::make_hit_space;
 
 TEST(kxHitSimpleMover, CornersSharesAndMasslessMovers) {
     // a floor falling to the right: the simple mover tests the bottom-left corner
-    std::unique_ptr<kxHitSpace> s = make_space({{kxPair(1, 1), "108"}});
-    kxHitBody* b = add(*s, box(40, 20, 50, 30), 1);  // bottom-left (40, 30): the slope is at 40 there
-    kxHitSimpleMover fall(b, s.get(), kxFixedVector2(fx(0), whole(20)));
+    std::unique_ptr<kxHitSpace> s = make_hit_space({{kxPair(1, 1), "108"}});
+    kxHitBody* b = add_hit_body(*s, box(40, 20, 50, 30), 1);  // bottom-left (40, 30): the slope is at 40 there
+    kxHitSimpleMover fall(b, s.get(), kxFixedVector2(raw(0), fx(20)));
     fall.solve();
-    EXPECT_EQ(b->box.bottom(), whole(40));
+    EXPECT_EQ(b->box.bottom(), fx(40));
     EXPECT_TRUE(fall.has_hit(0));
 
     struct Row {
@@ -54,10 +33,10 @@ TEST(kxHitSimpleMover, CornersSharesAndMasslessMovers) {
     };
     const Row rows[] = {{1, 1, 105000, 115000, true}, {1, 3, 102500, 112500, true}, {0, 1, 110000, 120000, true}, {1, 0, 100000, 110000, false}};
     for (const Row& r : rows) {
-        std::unique_ptr<kxHitSpace> empty = make_space({});
-        kxHitBody* mover = add(*empty, box(90, 200, 100, 210), r.mover_mass);
-        kxHitBody* other = add(*empty, box(100, 200, 110, 210), r.other_mass);
-        kxHitSimpleMover m(mover, empty.get(), kxFixedVector2(whole(10), fx(0)));
+        std::unique_ptr<kxHitSpace> empty = make_hit_space({});
+        kxHitBody* mover = add_hit_body(*empty, box(90, 200, 100, 210), r.mover_mass);
+        kxHitBody* other = add_hit_body(*empty, box(100, 200, 110, 210), r.other_mass);
+        kxHitSimpleMover m(mover, empty.get(), kxFixedVector2(fx(10), raw(0)));
         m.solve();
         EXPECT_EQ(mover->box.right().value, r.mover_after) << r.mover_mass << " " << r.other_mass;
         EXPECT_EQ(other->box.right().value, r.other_after) << r.mover_mass << " " << r.other_mass;
@@ -65,18 +44,18 @@ TEST(kxHitSimpleMover, CornersSharesAndMasslessMovers) {
         EXPECT_EQ(m.has_hit(0), !r.pushed);
     }
 
-    kxHitBody* wall_side = add(*s, box(100, 40, 110, 50), 1);
-    kxHitSimpleMover probe(wall_side, s.get(), kxFixedVector2(whole(10), fx(0)));
+    kxHitBody* wall_side = add_hit_body(*s, box(100, 40, 110, 50), 1);
+    kxHitSimpleMover probe(wall_side, s.get(), kxFixedVector2(fx(10), raw(0)));
     EXPECT_TRUE(probe.can_move(0));
-    kxHitSimpleMover into(wall_side, s.get(), kxFixedVector2(whole(-60), fx(0)));
+    kxHitSimpleMover into(wall_side, s.get(), kxFixedVector2(fx(-60), raw(0)));
     EXPECT_FALSE(into.can_move(0));
-    EXPECT_EQ(wall_side->box.left(), whole(100));
+    EXPECT_EQ(wall_side->box.left(), fx(100));
 }
 
 TEST(kxFrictionMover, SpeedsOnOneAxisAndTheDiagonal) {
-    std::unique_ptr<kxHitSpace> s = make_space({});
-    kxHitBody* b = add(*s, box(100, 100, 110, 110), 1);
-    kxFrictionMover m(s.get(), b, whole(1), fx(500), whole(4));
+    std::unique_ptr<kxHitSpace> s = make_hit_space({});
+    kxHitBody* b = add_hit_body(*s, box(100, 100, 110, 110), 1);
+    kxFrictionMover m(s.get(), b, fx(1), raw(500), fx(4));
     const int held[] = {1000, 2000, 3000, 4000, 4000};
     for (int v : held) {
         m.set_input(kxPair(1, 0));
@@ -90,7 +69,7 @@ TEST(kxFrictionMover, SpeedsOnOneAxisAndTheDiagonal) {
     }
     EXPECT_EQ(b->box.left().value, 100000 + 1000 + 2000 + 3000 + 4000 + 4000 + 2000 + 1000 + 500 + 250 + 125);
 
-    kxFrictionMover diagonal(s.get(), b, whole(1), fx(500), whole(4));
+    kxFrictionMover diagonal(s.get(), b, fx(1), raw(500), fx(4));
     for (int i = 0; i < 10; ++i) {
         diagonal.set_input(kxPair(1, 1));
         diagonal.update();
@@ -102,9 +81,9 @@ TEST(kxFrictionMover, SpeedsOnOneAxisAndTheDiagonal) {
 }
 
 TEST(kxFrictionMover, ActionsHoldTheBodyAndFollowOn) {
-    std::unique_ptr<kxHitSpace> s = make_space({});
-    kxHitBody* b = add(*s, box(100, 100, 110, 110), 1);
-    kxFrictionMover m(s.get(), b, whole(1), fx(500), whole(4));
+    std::unique_ptr<kxHitSpace> s = make_hit_space({});
+    kxHitBody* b = add_hit_body(*s, box(100, 100, 110, 110), 1);
+    kxFrictionMover m(s.get(), b, fx(1), raw(500), fx(4));
     m.request_action(7, 20);
     int acting = 0;
     const kxFixedBox start = b->box;
@@ -121,7 +100,7 @@ TEST(kxFrictionMover, ActionsHoldTheBodyAndFollowOn) {
     EXPECT_EQ(m.get_action_value(), 7);
 
     // a request in the last 9 frames follows without a free frame
-    kxFrictionMover chained(s.get(), b, whole(1), fx(500), whole(4));
+    kxFrictionMover chained(s.get(), b, fx(1), raw(500), fx(4));
     chained.request_action(1, 20);
     int free_frames = 0;
     for (int frame = 0; frame < 30; ++frame) {
@@ -134,9 +113,9 @@ TEST(kxFrictionMover, ActionsHoldTheBodyAndFollowOn) {
 }
 
 TEST(kxFrictionMover, BoundsHoldTheBody) {
-    std::unique_ptr<kxHitSpace> s = make_space({});
-    kxHitBody* b = add(*s, box(100, 100, 110, 110), 1);
-    kxFrictionMover m(s.get(), b, whole(3), fx(1000), whole(9));
+    std::unique_ptr<kxHitSpace> s = make_hit_space({});
+    kxHitBody* b = add_hit_body(*s, box(100, 100, 110, 110), 1);
+    kxFrictionMover m(s.get(), b, fx(3), raw(1000), fx(9));
     m.set_bounds(box(50, 60, 150, 160));
     const kxPair inputs[] = {kxPair(1, 1), kxPair(-1, -1), kxPair(1, -1)};
     for (const kxPair& in : inputs) {
@@ -149,8 +128,8 @@ TEST(kxFrictionMover, BoundsHoldTheBody) {
             EXPECT_LE(b->box.bottom().value, 160000);
         }
     }
-    EXPECT_EQ(b->box.right(), whole(150));
-    EXPECT_EQ(b->box.top(), whole(60));
+    EXPECT_EQ(b->box.right(), fx(150));
+    EXPECT_EQ(b->box.top(), fx(60));
     m.stop();
     EXPECT_EQ(m.get_velocity(), kxFixedVector2());
 }

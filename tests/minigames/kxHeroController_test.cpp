@@ -10,28 +10,27 @@
 #include "minigames/physics/kxHeroController.h"
 #include "minigames/physics/kxHitCable.h"
 #include "minigames/physics/kxHitSpace.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixed whole(int n) { return kxFixed::from_int(n); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-
 kxCharacterStats hero_stats() {
     kxCharacterStats s;
-    s.crouch_height = whole(16);
-    s.stand_height = whole(32);
-    s.jump_power = whole(-8);
-    s.walk_speed = whole(3);
-    s.acceleration = fx(500);
-    s.ground_friction = fx(800);
-    s.air_friction = fx(800);
-    s.gravity = whole(1);
-    s.land_threshold = whole(10);
+    s.crouch_height = fx(16);
+    s.stand_height = fx(32);
+    s.jump_power = fx(-8);
+    s.walk_speed = fx(3);
+    s.acceleration = raw(500);
+    s.ground_friction = raw(800);
+    s.air_friction = raw(800);
+    s.gravity = fx(1);
+    s.land_threshold = fx(10);
     s.land_time = 6;
-    s.struck_jump_power = whole(-4);
-    s.struck_move_speed = whole(2);
+    s.struck_jump_power = fx(-4);
+    s.struck_move_speed = fx(2);
     s.has_crouch = true;
     s.has_grab = true;
     return s;
@@ -51,9 +50,9 @@ struct Room {
         for (const auto& t : tiles) space->get_geometry().set_shape_text(t.first, t.second);
         kxtest::capture_stdout([&] { space->get_geometry().finish(); });
         kxHitBodyStats b;
-        b.w = whole(12);
-        b.h = whole(32);
-        b.mass = whole(1);
+        b.w = fx(12);
+        b.h = fx(32);
+        b.mass = fx(1);
         b.type = 1;
         b.flags = 1;
         body = space->add_body(b);
@@ -78,8 +77,8 @@ TEST(kxCharacterStats, XmlAndBinary) {
     doc.read_text(xml, strlen(xml));
     kxCharacterStats s;
     s.read_xml(doc.get_root());
-    EXPECT_EQ(s.jump_power, fx(-8500));
-    EXPECT_EQ(s.air_friction, fx(900));
+    EXPECT_EQ(s.jump_power, raw(-8500));
+    EXPECT_EQ(s.air_friction, raw(900));
     EXPECT_EQ(s.land_time, 6);
     EXPECT_TRUE(s.has_crouch && s.has_grab && s.has_ceil);
     EXPECT_FALSE(s.has_double_jump || s.has_dash || s.has_slide);
@@ -109,7 +108,7 @@ TEST(kxCharacterStats, XmlAndBinary) {
     kxCharacterStats p = s;
     EXPECT_EQ(kxtest::capture_stdout([&] { p.read_xml(doc2.get_root()); }),
               "ERROR kxCharacterStats: missing element forces\nERROR kxCharacterStats: missing element abilities\n");
-    EXPECT_EQ(p.gravity, fx(0));
+    EXPECT_EQ(p.gravity, raw(0));
     EXPECT_FALSE(p.has_crouch);
 }
 
@@ -142,7 +141,7 @@ TEST(kxHeroController, WalkingSpeeds) {
 TEST(kxHeroController, JumpBufferBeforeLanding) {
     // a long drop that still lands softly: find the first frame standing
     kxCharacterStats soft = hero_stats();
-    soft.land_threshold = whole(100);
+    soft.land_threshold = fx(100);
     int standing_frame = -1;
     {
         Room r({}, true, soft);
@@ -189,11 +188,11 @@ TEST(kxHeroController, HardLandingRecoveryAndStrike) {
         int f = 0;
         while (!r.hero.is_landing() && f++ < 60) r.frame();
         ASSERT_TRUE(r.hero.is_landing());
-        EXPECT_EQ(r.body->box.get_height(), whole(16));
+        EXPECT_EQ(r.body->box.get_height(), fx(16));
         for (int i = 0; i < 6; ++i) r.frame(kxPair(0, hold_down ? 1 : 0));
         EXPECT_EQ(r.hero.get_state(), hold_down ? kxHeroController::STATE_CROUCHED : kxHeroController::STATE_FREE);
-        EXPECT_EQ(r.body->box.get_height(), whole(hold_down ? 16 : 32));
-        EXPECT_EQ(r.body->box.bottom(), whole(288));
+        EXPECT_EQ(r.body->box.get_height(), fx(hold_down ? 16 : 32));
+        EXPECT_EQ(r.body->box.bottom(), fx(288));
     }
     // struck, a hero always lands into recovery
     Room r;
@@ -203,7 +202,7 @@ TEST(kxHeroController, HardLandingRecoveryAndStrike) {
     int f = 0;
     while (r.hero.is_struck() && f++ < 60) r.frame(kxPair(1, 0));
     EXPECT_TRUE(r.hero.is_landing());
-    EXPECT_LT(r.body->box.left(), whole(94)) << "thrown back against the input";
+    EXPECT_LT(r.body->box.left(), fx(94)) << "thrown back against the input";
     EXPECT_EQ(r.hero.get_facing(), 1) << "the place facing; input does not turn a struck hero";
 }
 
@@ -212,7 +211,7 @@ TEST(kxHeroController, DownAndJumpDropThroughOrCrouchAndJump) {
     platform.hero.place(pt(128, 160), 1);
     ASSERT_FALSE(platform.hero.is_in_air());
     platform.frame(kxPair(0, 1), true);
-    EXPECT_GT(platform.body->box.bottom(), whole(160));
+    EXPECT_GT(platform.body->box.bottom(), fx(160));
     EXPECT_FALSE(platform.hero.is_rising());
     EXPECT_TRUE(platform.hero.is_in_air());
 
@@ -220,23 +219,23 @@ TEST(kxHeroController, DownAndJumpDropThroughOrCrouchAndJump) {
     solid.hero.place(pt(128, 288), 1);
     solid.frame(kxPair(0, 1), true);
     EXPECT_TRUE(solid.hero.is_rising()) << "on a solid floor it crouches and jumps";
-    EXPECT_EQ(solid.body->box.get_height(), whole(32));
+    EXPECT_EQ(solid.body->box.get_height(), fx(32));
 
     // crouched under a low ceiling (its underside at 272), releasing down keeps it crouched
     Room tunnel({{kxPair(5, 8), "253"}, {kxPair(6, 8), "253"}});
     tunnel.hero.place(pt(100, 288), 1);
     tunnel.frame(kxPair(0, 1));
     ASSERT_TRUE(tunnel.hero.is_crouching());
-    tunnel.body->move_x(whole(80));
+    tunnel.body->move_x(fx(80));
     tunnel.frame();
     EXPECT_TRUE(tunnel.hero.is_crouching());
-    EXPECT_EQ(tunnel.body->box.get_height(), whole(16));
+    EXPECT_EQ(tunnel.body->box.get_height(), fx(16));
     // struck there, it cannot stand: it stays crouched and stops
     tunnel.hero.strike(1);
     tunnel.frame();
     EXPECT_TRUE(tunnel.hero.is_crouching());
     EXPECT_EQ(tunnel.hero.get_velocity(), kxFixedVector2());
-    tunnel.body->move_x(whole(-80));
+    tunnel.body->move_x(fx(-80));
     tunnel.frame();
     EXPECT_FALSE(tunnel.hero.is_crouching());
 }
@@ -303,7 +302,7 @@ TEST(kxHeroController, WallGrabCableAndFloorBelow) {
         Room r(wall, true, st);
         r.hero.place(pt(248, 120), 1);
         for (int i = 0; i < 5; ++i) r.frame(kxPair(1, 0));
-        EXPECT_EQ(r.body->box.right(), whole(256));
+        EXPECT_EQ(r.body->box.right(), fx(256));
         EXPECT_EQ(r.body->is_at_right(), grab);
         r.frame(kxPair(1, 0), true);
         EXPECT_EQ(r.hero.is_rising(), grab) << "a grab keeps the jump allowed";
@@ -322,16 +321,16 @@ TEST(kxHeroController, WallGrabCableAndFloorBelow) {
     deep->get_geometry().set_shape_text(kxPair(3, 20), "102");
     kxtest::capture_stdout([&] { deep->get_geometry().finish(); });
     kxHitBodyStats b;
-    b.w = whole(12);
-    b.h = whole(32);
-    b.mass = whole(1);
+    b.w = fx(12);
+    b.h = fx(32);
+    b.mass = fx(1);
     kxHitBody* body = deep->add_body(b);
     body->box = kxFixedBox(pt(10, 100), pt(22, 132));
     kxHeroController hero;
     hero.bind(body, deep.get(), hero_stats());
     const kxHitEdge* floor = hero.find_floor_below();
     ASSERT_NE(floor, nullptr);
-    EXPECT_EQ(floor->a.y, whole(2176));
+    EXPECT_EQ(floor->a.y, fx(2176));
     body->box = kxFixedBox(pt(300, 100), pt(312, 132));
     EXPECT_EQ(hero.find_floor_below(), nullptr);
 }

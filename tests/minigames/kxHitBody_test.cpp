@@ -14,13 +14,12 @@
 #include "minigames/physics/kxHitShadow.h"
 #include "minigames/physics/kxShadowSprite.h"
 #include "render/kxSpriteData.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
+namespace {
 
 kxHitBodyStats stats(int w, int h, int mass, int type, int flags) {
     kxHitBodyStats s;
@@ -173,9 +172,9 @@ TEST(kxHitBody, TotalMassAndScaleByMass) {
     EXPECT_EQ(middle.get_total_mass(), kxFixed::from_int(2));
 
     // x always, y only upward
-    EXPECT_EQ(bottom.scale_by_mass(kxFixedVector2(fx(9000), fx(-9000))), kxFixedVector2(fx(3000), fx(-3000)));
-    EXPECT_EQ(bottom.scale_by_mass(kxFixedVector2(fx(-9000), fx(9000))), kxFixedVector2(fx(-3000), fx(9000)));
-    EXPECT_EQ(top.scale_by_mass(kxFixedVector2(fx(9000), fx(-9000))), kxFixedVector2(fx(9000), fx(-9000)));
+    EXPECT_EQ(bottom.scale_by_mass(kxFixedVector2(raw(9000), raw(-9000))), kxFixedVector2(raw(3000), raw(-3000)));
+    EXPECT_EQ(bottom.scale_by_mass(kxFixedVector2(raw(-9000), raw(9000))), kxFixedVector2(raw(-3000), raw(9000)));
+    EXPECT_EQ(top.scale_by_mass(kxFixedVector2(raw(9000), raw(-9000))), kxFixedVector2(raw(9000), raw(-9000)));
 
     // riders that ring round each other do not count for ever
     kxHitBody p, q;
@@ -264,7 +263,7 @@ TEST(kxHitBody, UpdateAttachmentOnBodiesCablesAndLadders) {
     for (int cx : centres) {
         kxHitBody b;
         place(b, box(cx * 1000 - 5000, 0, cx * 1000 + 5000, 10));
-        b.box = kxFixedBox(kxFixedVector2(fx(cx * 1000 - 5000), fx(0)), kxFixedVector2(fx(cx * 1000 + 5000), fx(10000)));
+        b.box = kxFixedBox(kxFixedVector2(raw(cx * 1000 - 5000), raw(0)), kxFixedVector2(raw(cx * 1000 + 5000), raw(10000)));
         b.attach_cable(&cable);
         b.update_attachment();
         EXPECT_EQ(b.is_on_cable(), cx >= 0 && cx <= 32) << cx;
@@ -317,9 +316,9 @@ TEST(kxHitBodyStats, XmlWithAndWithoutCollision) {
         doc.read_text(r.xml, strlen(r.xml));
         kxHitBodyStats s;
         s.read_xml(doc.get_root());
-        EXPECT_EQ(s.w, fx(12500));
-        EXPECT_EQ(s.h, fx(30000));
-        EXPECT_EQ(s.mass, fx(2000));
+        EXPECT_EQ(s.w, raw(12500));
+        EXPECT_EQ(s.h, raw(30000));
+        EXPECT_EQ(s.mass, raw(2000));
         EXPECT_EQ(s.type, r.type);
         EXPECT_EQ(s.flags, r.flags);
         kxHitBody a, b;
@@ -336,7 +335,7 @@ TEST(kxHitBodyStats, XmlWithAndWithoutCollision) {
     EXPECT_EQ(out, "ERROR kxHitBodyStats: missing element stats\n");
     EXPECT_EQ(s.type, 4);
     s.set_defaults();
-    EXPECT_EQ(s.w, fx(0));
+    EXPECT_EQ(s.w, raw(0));
     EXPECT_EQ(s.flags, 0);
 }
 
@@ -450,7 +449,7 @@ TEST(kxShadowSprite, IntersectsCentreResetAndPrint) {
     EXPECT_FALSE(s.intersects(kxRect(40.0f, 5.0f, 4.0f, 10.0f)));
     EXPECT_FALSE(s.intersects(kxRect(-4.0f, 5.0f, 4.0f, 10.0f)));
     // 9.98 in float lies just below, and the fixed conversion truncates
-    EXPECT_EQ(s.get_centre(), kxFixedVector2(fx(20000), fx(9979)));
+    EXPECT_EQ(s.get_centre(), kxFixedVector2(raw(20000), raw(9979)));
 
     kxSpriteData data;
     data.set_name("shadow_cone");

@@ -6,16 +6,12 @@
 #include "minigames/physics/kxHitCable.h"
 #include "minigames/physics/kxHitEdge.h"
 #include "minigames/physics/kxHitLadder.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixed whole(int n) { return kxFixed::from_int(n); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedVector2 raw_pt(int x, int y) { return kxFixedVector2(fx(x), fx(y)); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
-kxFixedBox raw_box(int l, int t, int r, int b) { return kxFixedBox(raw_pt(l, t), raw_pt(r, b)); }
+namespace {
 
 // The bias as written out: one raw unit at a time while the inverse mapping holds.
 int reference_y(const kxFixedVector2& a, const kxFixedVector2& b, int x, int bias) {
@@ -23,10 +19,10 @@ int reference_y(const kxFixedVector2& a, const kxFixedVector2& b, int x, int bia
     const kxFixedVector2& hi = a.x.value < b.x.value ? b : a;
     if (x <= lo.x.value) return lo.y.value;
     if (x >= hi.x.value) return hi.y.value;
-    const kxFixed rise = hi.y - lo.y, span = hi.x - lo.x, t = fx(x) - lo.x;
+    const kxFixed rise = hi.y - lo.y, span = hi.x - lo.x, t = raw(x) - lo.x;
     kxFixed o = rise.get_mul_div(t, span);
     if (bias != 0 && rise.value != 0)
-        while ((o + fx(bias)).get_mul_div(span, rise) == t) o += fx(bias);
+        while ((o + raw(bias)).get_mul_div(span, rise) == t) o += raw(bias);
     return (lo.y + o).value;
 }
 
@@ -40,21 +36,21 @@ TEST(kxHitEdge, DirectionsLengthBoxAndPrint) {
     EXPECT_TRUE(kxHitEdge(pt(5, 9), pt(5, 0)).is_right_wall());
     EXPECT_FALSE(kxHitEdge(pt(5, 5), pt(5, 5)).is_vertical());
     EXPECT_TRUE(kxHitEdge(pt(5, 5), pt(5, 5)).is_degenerate());
-    EXPECT_EQ(kxHitEdge(pt(0, 0), pt(30, 40)).get_length(), whole(50));
+    EXPECT_EQ(kxHitEdge(pt(0, 0), pt(30, 40)).get_length(), fx(50));
     EXPECT_EQ(kxHitEdge(pt(64, 40), pt(0, 0)).get_box(), box(0, 0, 64, 40));
     EXPECT_TRUE(kxHitEdge(pt(64, 40), pt(0, 0)).overlaps(box(63, 39, 70, 50)));
     EXPECT_FALSE(kxHitEdge(pt(64, 40), pt(0, 0)).overlaps(box(64, 0, 70, 50)));
 
     kxHitEdge e(pt(0, 0), pt(10, 0));
     e.move(pt(1, 2));
-    e.move_x(whole(1));
-    e.move_y(whole(-2));
+    e.move_x(fx(1));
+    e.move_y(fx(-2));
     EXPECT_EQ(e.get_start(), pt(2, 0));
     e.set_end(pt(2, 30));
-    EXPECT_EQ(e.get_length(), whole(30));
+    EXPECT_EQ(e.get_length(), fx(30));
     e.collapse();
     EXPECT_TRUE(e.is_degenerate());
-    EXPECT_EQ(e.get_length(), fx(0));
+    EXPECT_EQ(e.get_length(), raw(0));
 
     EXPECT_EQ(kxtest::capture_stdout([&] { floor.print(); }),
               "Edge((0.000, 100.000), (64.000, 100.000), length: 64.000)\n");
@@ -63,7 +59,7 @@ TEST(kxHitEdge, DirectionsLengthBoxAndPrint) {
 TEST(kxHitEdge, LongSlopeLengthDoesNotWrap) {
     // 2,000 pixels at 45 degrees: the squares pass 32 bits
     kxHitEdge slope(pt(0, 2000), pt(2000, 0));
-    EXPECT_EQ(slope.get_length(), fx(2828427));
+    EXPECT_EQ(slope.get_length(), raw(2828427));
     // equal to the landed distance where that one does not overflow
     const kxFixedVector2 ends[][2] = {{pt(0, 0), pt(300, 400)}, {pt(3, 7), pt(900, 11)}, {pt(0, 0), raw_pt(1, 1)}, {pt(0, 0), pt(1000, 1000)}};
     for (const auto& e : ends) EXPECT_EQ(kxHitEdge(e[0], e[1]).get_length(), e[0].get_distance(e[1]));
@@ -92,7 +88,7 @@ TEST(kxHitEdge, HeightsWithBiasOnTwoToOneSlopes) {
     for (const Row& r : rows) {
         kxHitEdge e(r.a, r.b);
         for (int bias = -1; bias <= 1; ++bias) {
-            const kxFixed v = r.y_of_x ? e.y_at_x(fx(r.at), bias) : e.x_at_y(fx(r.at), bias);
+            const kxFixed v = r.y_of_x ? e.y_at_x(raw(r.at), bias) : e.x_at_y(raw(r.at), bias);
             EXPECT_EQ(v.value, r.expected[bias + 1]) << r.a.x << "," << r.a.y << " at " << r.at << " bias " << bias;
         }
     }
@@ -110,24 +106,24 @@ TEST(kxHitEdge, BiasMatchesTheStepByStepPush) {
         const int step = std::max(1, (hi - lo) / 97);
         for (int x = lo - 3; x <= hi + 3; x += step)
             for (int bias = -1; bias <= 1; ++bias)
-                ASSERT_EQ(edge.y_at_x(fx(x), bias).value, reference_y(e[0], e[1], x, bias))
+                ASSERT_EQ(edge.y_at_x(raw(x), bias).value, reference_y(e[0], e[1], x, bias))
                     << e[0].x << "," << e[0].y << " " << e[1].x << "," << e[1].y << " x " << x << " bias " << bias;
     }
 }
 
 TEST(kxHitEdge, AlongAndHorizontalDistances) {
     kxHitEdge slope(pt(0, 100), pt(100, 0));
-    EXPECT_EQ(slope.along_to_horizontal(whole(10)), fx(7071));
-    EXPECT_EQ(slope.along_to_horizontal(whole(-10)), fx(-7071));
-    EXPECT_EQ(slope.horizontal_to_along(fx(7071)), fx(9999));
+    EXPECT_EQ(slope.along_to_horizontal(fx(10)), raw(7071));
+    EXPECT_EQ(slope.along_to_horizontal(fx(-10)), raw(-7071));
+    EXPECT_EQ(slope.horizontal_to_along(raw(7071)), raw(9999));
     kxHitEdge flat(pt(0, 0), pt(100, 0));
-    EXPECT_EQ(flat.along_to_horizontal(whole(10)), whole(10));
-    EXPECT_EQ(flat.horizontal_to_along(whole(10)), whole(10));
+    EXPECT_EQ(flat.along_to_horizontal(fx(10)), fx(10));
+    EXPECT_EQ(flat.horizontal_to_along(fx(10)), fx(10));
     // a steep edge never turns a movement into 0
     kxHitEdge steep(pt(0, 0), raw_pt(1, 1000000));
-    EXPECT_EQ(steep.along_to_horizontal(fx(1)), fx(1));
-    EXPECT_EQ(steep.along_to_horizontal(fx(-1)), fx(-1));
-    EXPECT_EQ(steep.along_to_horizontal(fx(0)), fx(0));
+    EXPECT_EQ(steep.along_to_horizontal(raw(1)), raw(1));
+    EXPECT_EQ(steep.along_to_horizontal(raw(-1)), raw(-1));
+    EXPECT_EQ(steep.along_to_horizontal(raw(0)), raw(0));
 }
 
 TEST(kxHitEdge, FloorAndCeilingClipY) {
@@ -159,7 +155,7 @@ TEST(kxHitEdge, FloorAndCeilingClipY) {
     };
     for (const Row& r : rows) {
         const kxHitEdge e(r.a, r.b);
-        kxFixed dy = fx(r.dy);
+        kxFixed dy = raw(r.dy);
         EXPECT_EQ(e.clip_move_y(r.moving, dy), r.stopped) << r.moving << " dy " << r.dy;
         EXPECT_EQ(dy.value, r.after) << r.moving << " dy " << r.dy;
     }
@@ -169,15 +165,15 @@ TEST(kxHitEdge, JoinedFloorsLeaveThePointToTheEdgeUnderIt) {
     kxHitEdge flat(pt(0, 100), pt(64, 100));
     kxHitEdge down(pt(64, 100), pt(128, 132));
     const kxFixedBox straddling = box(60, 80, 80, 99);  // centre x 70, over the slope
-    kxFixed dy = whole(50);
+    kxFixed dy = fx(50);
     EXPECT_TRUE(flat.clip_move_y(straddling, dy)) << "alone, the flat floor holds the box at 100";
     flat.link(down);
     ASSERT_EQ(flat.get_next(), &down);
     ASSERT_EQ(down.get_previous(), &flat);
-    dy = whole(50);
+    dy = fx(50);
     EXPECT_FALSE(flat.clip_move_y(straddling, dy));
     EXPECT_TRUE(down.clip_move_y(straddling, dy));
-    EXPECT_EQ(dy, whole(4));  // the slope is at 103 under x 70
+    EXPECT_EQ(dy, fx(4));  // the slope is at 103 under x 70
 }
 
 TEST(kxHitEdge, ClipXWallsAndSlopes) {
@@ -215,7 +211,7 @@ TEST(kxHitEdge, ClipXWallsAndSlopes) {
     };
     for (const Row& r : rows) {
         const kxHitEdge e(r.a, r.b);
-        kxFixed dx = fx(r.dx);
+        kxFixed dx = raw(r.dx);
         EXPECT_EQ(e.clip_move_x(r.moving, dx), r.stopped) << r.a.x << "," << r.a.y << " " << r.moving << " dx " << r.dx;
         EXPECT_EQ(dx.value, r.after) << r.a.x << "," << r.a.y << " " << r.moving << " dx " << r.dx;
     }
@@ -223,42 +219,42 @@ TEST(kxHitEdge, ClipXWallsAndSlopes) {
 
 TEST(kxHitEdge, CornerVariants) {
     const kxHitEdge falling(pt(0, 0), pt(64, 64));  // floor descending to the right
-    kxFixed dy = whole(20);
+    kxFixed dy = fx(20);
     // bottom-left corner at x 30: the line is at 30 there (the centre would say 35)
     EXPECT_TRUE(falling.clip_move_y_corner(box(30, 10, 40, 20), dy));
-    EXPECT_EQ(dy, whole(10));
-    dy = whole(20);
+    EXPECT_EQ(dy, fx(10));
+    dy = fx(20);
     EXPECT_TRUE(falling.clip_move_y(box(30, 10, 40, 20), dy));
-    EXPECT_EQ(dy, whole(15));
+    EXPECT_EQ(dy, fx(15));
     // the corner is clamped into the edge's x range
-    dy = whole(20);
+    dy = fx(20);
     EXPECT_TRUE(falling.clip_move_y_corner(box(-10, -15, 10, -5), dy));
-    EXPECT_EQ(dy, whole(5));
+    EXPECT_EQ(dy, fx(5));
 
     const kxHitEdge rising(pt(0, 64), pt(64, 0));  // floor rising to the right: the bottom-right corner
-    dy = whole(20);
+    dy = fx(20);
     EXPECT_TRUE(rising.clip_move_y_corner(box(20, 20, 30, 30), dy));
-    EXPECT_EQ(dy, whole(4));
+    EXPECT_EQ(dy, fx(4));
 
     const kxHitEdge ceiling(pt(64, 0), pt(0, 64));  // ceiling with y1 < y2: the top-left corner
-    dy = whole(-30);
+    dy = fx(-30);
     EXPECT_TRUE(ceiling.clip_move_y_corner(box(20, 60, 30, 70), dy));
-    EXPECT_EQ(dy, whole(-16));
+    EXPECT_EQ(dy, fx(-16));
 
     // sideways: moving left the bottom-left corner, its y clamped into the edge's range
-    kxFixed dx = whole(-30);
+    kxFixed dx = fx(-30);
     EXPECT_TRUE(falling.clip_move_x_corner(box(40, 10, 50, 20), dx));
-    EXPECT_EQ(dx, whole(-20));
-    dx = whole(-10);
+    EXPECT_EQ(dx, fx(-20));
+    dx = fx(-10);
     EXPECT_TRUE(falling.clip_move_x_corner(box(70, 50, 80, 70), dx));
-    EXPECT_EQ(dx, whole(-6));
-    dx = whole(-10);
+    EXPECT_EQ(dx, fx(-6));
+    dx = fx(-10);
     EXPECT_FALSE(falling.clip_move_x(box(70, 50, 80, 70), dx)) << "the main test wants the lower end below the box";
 
     const kxHitEdge wall(pt(50, 0), pt(50, 100));
-    dx = whole(-20);
+    dx = fx(-20);
     EXPECT_TRUE(wall.clip_move_x_corner(box(60, 10, 70, 20), dx));
-    EXPECT_EQ(dx, whole(-10));
+    EXPECT_EQ(dx, fx(-10));
 }
 
 TEST(kxHitEdge, FindSupportBranches) {
@@ -300,29 +296,29 @@ TEST(kxHitEdge, GroundMovementSlidesAndLandsOnTheLine) {
     const kxHitEdge slope(pt(0, 100), pt(100, 0));  // 45 degrees, rising right
     kxHitGroundStep step;
     step.box = box(45, 40, 55, 50);  // bottom-centre (50, 50) on the line
-    step.r = whole(10);
+    step.r = fx(10);
     const kxFixedVector2 m = slope.get_ground_movement(step);
-    EXPECT_EQ(m.x, fx(7071));
-    EXPECT_EQ((fx(50000) + m.y), slope.y_at_x(fx(50000) + m.x, 0));
-    EXPECT_EQ(step.r, fx(0));
+    EXPECT_EQ(m.x, raw(7071));
+    EXPECT_EQ((raw(50000) + m.y), slope.y_at_x(raw(50000) + m.x, 0));
+    EXPECT_EQ(step.r, raw(0));
     EXPECT_TRUE(step.vertical_first) << "rightward on a floor rising right is uphill";
     EXPECT_EQ(step.next, nullptr);
 
-    step.r = whole(-10);
+    step.r = fx(-10);
     const kxFixedVector2 back = slope.get_ground_movement(step);
-    EXPECT_EQ(back.x, fx(-7071));
+    EXPECT_EQ(back.x, raw(-7071));
     EXPECT_FALSE(step.vertical_first);
 
     // a steep edge still moves a thousandth
     const kxHitEdge steep(pt(0, 1000), raw_pt(1, 0));
     step.box = raw_box(-4000, -10000, 4000, 0);
-    step.r = fx(1);
+    step.r = raw(1);
     EXPECT_NE(steep.get_ground_movement(step).x.value, 0);
 
     const kxHitEdge ceiling(pt(64, 0), pt(0, 0));
     step.box = box(20, 0, 30, 10);  // top-centre (25, 0)
-    step.r = whole(-5);
-    EXPECT_EQ(ceiling.get_ground_movement(step), kxFixedVector2(whole(-5), fx(0)));
+    step.r = fx(-5);
+    EXPECT_EQ(ceiling.get_ground_movement(step), kxFixedVector2(fx(-5), raw(0)));
 }
 
 TEST(kxHitEdge, GroundMovementAtTheEnds) {
@@ -336,13 +332,13 @@ TEST(kxHitEdge, GroundMovementAtTheEnds) {
     };
     // the floor runs from 0 to 64 at y 100, a neighbour continues it at 64
     const Row rows[] = {
-        {false, 60, 10000, kxFixedVector2(whole(4), fx(0)), 6000, false},  // passes the end, the rest stays
+        {false, 60, 10000, kxFixedVector2(fx(4), raw(0)), 6000, false},  // passes the end, the rest stays
         {true, 64, 6000, kxFixedVector2(), 6000, true},                    // hands over at the end
-        {false, 64, 6000, kxFixedVector2(whole(6), fx(0)), 0, false},      // walks off
-        {false, 0, -5000, kxFixedVector2(whole(-5), fx(0)), 0, false},     // walks off the low end
-        {false, 70, -10000, kxFixedVector2(whole(-6), fx(0)), -4000, false},  // beyond: up to the end
-        {false, 70, -4000, kxFixedVector2(whole(-4), fx(0)), 0, false},
-        {false, -6, 10000, kxFixedVector2(whole(6), fx(0)), 4000, false},
+        {false, 64, 6000, kxFixedVector2(fx(6), raw(0)), 0, false},      // walks off
+        {false, 0, -5000, kxFixedVector2(fx(-5), raw(0)), 0, false},     // walks off the low end
+        {false, 70, -10000, kxFixedVector2(fx(-6), raw(0)), -4000, false},  // beyond: up to the end
+        {false, 70, -4000, kxFixedVector2(fx(-4), raw(0)), 0, false},
+        {false, -6, 10000, kxFixedVector2(fx(6), raw(0)), 4000, false},
         {false, 30, 0, kxFixedVector2(), 0, false},
     };
     for (const Row& r : rows) {
@@ -350,8 +346,8 @@ TEST(kxHitEdge, GroundMovementAtTheEnds) {
         kxHitEdge next(pt(64, 100), pt(128, 100));
         if (r.linked) floor.link(next);
         kxHitGroundStep step;
-        step.box = kxFixedBox(kxFixedVector2(whole(r.centre - 5), whole(90)), kxFixedVector2(whole(r.centre + 5), whole(100)));
-        step.r = fx(r.r);
+        step.box = kxFixedBox(kxFixedVector2(fx(r.centre - 5), fx(90)), kxFixedVector2(fx(r.centre + 5), fx(100)));
+        step.r = raw(r.r);
         EXPECT_EQ(floor.get_ground_movement(step), r.move) << r.centre << " r " << r.r;
         EXPECT_EQ(step.r.value, r.r_after) << r.centre << " r " << r.r;
         EXPECT_EQ(step.next, r.hands_over ? &next : nullptr);
@@ -359,8 +355,8 @@ TEST(kxHitEdge, GroundMovementAtTheEnds) {
 
     kxHitEdge wall(pt(10, 0), pt(10, 50));
     kxHitGroundStep step;
-    step.r = whole(5);
-    kxFixedVector2 m(whole(1), whole(1));
+    step.r = fx(5);
+    kxFixedVector2 m(fx(1), fx(1));
     EXPECT_EQ(kxtest::capture_stdout([&] { m = wall.get_ground_movement(step); }),
               "Error kxHitEdge get_ground_movement: wrong type\n");
     EXPECT_EQ(m, kxFixedVector2());
@@ -371,7 +367,7 @@ TEST(kxHitEdge, MergeReverseLinkAndChains) {
     EXPECT_TRUE(a.merge(b));
     EXPECT_EQ(a.get_start(), pt(0, 0));
     EXPECT_EQ(a.get_end(), pt(64, 0));
-    EXPECT_EQ(a.get_length(), whole(64));
+    EXPECT_EQ(a.get_length(), fx(64));
     EXPECT_TRUE(b.is_degenerate());
 
     // the other way round: this edge takes the other's start
@@ -446,7 +442,7 @@ TEST(kxHitCable, ClipsAndCovers) {
         {box(27, 51, 37, 71), 0, 5000, false, 5000},
     };
     for (const Row& r : rows) {
-        kxFixed d = fx(r.d);
+        kxFixed d = raw(r.d);
         EXPECT_EQ(flat.clip_move(r.axis, r.moving, d), r.stopped) << r.moving << " axis " << r.axis << " d " << r.d;
         EXPECT_EQ(d.value, r.after) << r.moving << " axis " << r.axis << " d " << r.d;
     }
@@ -456,17 +452,17 @@ TEST(kxHitCable, ClipsAndCovers) {
     // a sloped cable from (0, 0) to (64, 32): cut where the top-centre's height meets it
     const kxHitCable slope(pt(0, 0), pt(64, 32));
     EXPECT_TRUE(slope.is_sloped());
-    EXPECT_EQ(slope.get_slope(), fx(500));
-    kxFixed dx = whole(40);
+    EXPECT_EQ(slope.get_slope(), raw(500));
+    kxFixed dx = fx(40);
     EXPECT_TRUE(slope.clip_move_x(box(5, 10, 15, 30), dx));  // top-centre (10, 10): the cable is at x 20
-    EXPECT_EQ(dx, whole(10));
-    dx = whole(5);
+    EXPECT_EQ(dx, fx(10));
+    dx = fx(5);
     EXPECT_FALSE(slope.clip_move_x(box(5, 10, 15, 30), dx));
-    dx = whole(40);
+    dx = fx(40);
     EXPECT_FALSE(slope.clip_move_x(box(5, 40, 15, 60), dx)) << "below the cable's height range";
-    kxFixed dy = whole(30);
+    kxFixed dy = fx(30);
     EXPECT_TRUE(slope.clip_move_y(box(27, 0, 37, 20), dy));  // top-centre (32, 0): the cable is at 16
-    EXPECT_EQ(dy, whole(16));
+    EXPECT_EQ(dy, fx(16));
 
     EXPECT_EQ(kxtest::capture_stdout([&] { flat.print(); }), "cable: (0.000, 50.000), (64.000, 50.000)\n");
 }
@@ -475,10 +471,10 @@ TEST(kxHitCable, GroundMovementAttachedListMergeAndLink) {
     kxHitCable slope(pt(0, 0), pt(100, 100));
     kxHitGroundStep step;
     step.box = box(45, 50, 55, 70);  // top-centre (50, 50)
-    step.r = whole(10);
+    step.r = fx(10);
     const kxFixedVector2 m = slope.get_ground_movement(step);
-    EXPECT_EQ(m.x, fx(7071));
-    EXPECT_EQ(fx(50000) + m.y, slope.y_at_x(fx(57071), 0));
+    EXPECT_EQ(m.x, raw(7071));
+    EXPECT_EQ(raw(50000) + m.y, slope.y_at_x(raw(57071), 0));
     EXPECT_FALSE(step.vertical_first);
 
     kxHitCable next(pt(100, 100), pt(150, 100));
@@ -486,7 +482,7 @@ TEST(kxHitCable, GroundMovementAttachedListMergeAndLink) {
     EXPECT_EQ(next.get_previous(), &slope);
     EXPECT_EQ(next.link(slope), -1);
     step.box = box(95, 100, 105, 120);
-    step.r = whole(3);
+    step.r = fx(3);
     EXPECT_EQ(slope.get_ground_movement(step), kxFixedVector2());
     EXPECT_EQ(step.next, &next);
     kxHitCable far(pt(300, 0), pt(400, 0));
@@ -536,7 +532,7 @@ TEST(kxHitLadder, MergeWhenTouchingWithEqualSides) {
         EXPECT_EQ(o.get_type(), r.merges ? 0 : kxHitObject::TYPE_LADDER);
     }
     kxHitLadder l(box(0, 0, 16, 32));
-    EXPECT_EQ(l.get_centre_x(), whole(8));
+    EXPECT_EQ(l.get_centre_x(), fx(8));
     EXPECT_TRUE(l.contains(pt(8, 8)));
     EXPECT_FALSE(l.contains(pt(0, 8)));
     EXPECT_TRUE(l.overlaps(box(15, 31, 20, 40)));

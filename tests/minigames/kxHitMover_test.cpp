@@ -8,14 +8,12 @@
 
 #include "minigames/physics/kxHitMover.h"
 #include "minigames/physics/kxHitSpace.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixed whole(int n) { return kxFixed::from_int(n); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
+namespace {
 
 // A space of 32-pixel tiles from rows of texts ("..." empty); the builder's lines are swallowed.
 std::unique_ptr<kxHitSpace> make_space(std::vector<std::vector<const char*>> rows, int columns = 10, int height = 10) {
@@ -32,7 +30,7 @@ kxHitBody* add(kxHitSpace& s, const kxFixedBox& where, int mass, int type = 1, i
     kxHitBodyStats st;
     st.w = where.get_width();
     st.h = where.get_height();
-    st.mass = whole(mass);
+    st.mass = fx(mass);
     st.type = type;
     st.flags = flags;
     kxHitBody* b = s.add_body(st);
@@ -70,7 +68,7 @@ TEST(kxHitMover, PushingSharesByTotalMass) {
             rider = add(*s, box(12, 90, 18, 100), r.rider_mass, 4, 4);  // collides with nothing but its carrier's push
             rider->attach_body(b);
         }
-        const kxHitMover m = solve(*s, a, whole(10), fx(0));
+        const kxHitMover m = solve(*s, a, fx(10), raw(0));
         EXPECT_EQ(a->box.left().value, r.moved) << "rider " << r.rider_mass;
         EXPECT_EQ(b->box.left().value, 10000 + r.moved);
         EXPECT_TRUE(m.has_hit(kxHitMover::HIT_PUSH));
@@ -88,17 +86,17 @@ TEST(kxHitMover, MasslessPlatformLiftsPushesAndCarries) {
     standing->attach_body(platform);
     ASSERT_TRUE(standing->is_standing());
 
-    const kxHitMover up = solve(*s, platform, fx(0), whole(-3));
-    EXPECT_EQ(platform->box.top(), whole(197));
-    EXPECT_EQ(standing->box.bottom(), whole(197)) << "the rider ahead is pushed the whole 3";
+    const kxHitMover up = solve(*s, platform, raw(0), fx(-3));
+    EXPECT_EQ(platform->box.top(), fx(197));
+    EXPECT_EQ(standing->box.bottom(), fx(197)) << "the rider ahead is pushed the whole 3";
     EXPECT_TRUE(up.has_hit(kxHitMover::HIT_PUSH));
 
     kxHitBody* beside = add(*s, box(164, 190, 174, 207), 1);
-    solve(*s, platform, whole(8), fx(0));
-    EXPECT_EQ(platform->box.left(), whole(108));
-    EXPECT_EQ(beside->box.left(), whole(172)) << "a body at its side is pushed the whole distance";
-    EXPECT_EQ(standing->box.left(), whole(128)) << "the standing rider is carried along";
-    EXPECT_EQ(standing->box.bottom(), whole(197));
+    solve(*s, platform, fx(8), raw(0));
+    EXPECT_EQ(platform->box.left(), fx(108));
+    EXPECT_EQ(beside->box.left(), fx(172)) << "a body at its side is pushed the whole distance";
+    EXPECT_EQ(standing->box.left(), fx(128)) << "the standing rider is carried along";
+    EXPECT_EQ(standing->box.bottom(), fx(197));
 }
 
 TEST(kxHitMover, SlopeFallWalkOffAndLimits) {
@@ -112,35 +110,35 @@ TEST(kxHitMover, SlopeFallWalkOffAndLimits) {
     ASSERT_NE(slope, nullptr);
     kxHitBody* b = add(*s, box(35, 108, 45, 124), 1);  // bottom-centre (40, 124) on the slope
     b->attach_edge(slope);
-    solve(*s, b, whole(10), fx(0));
+    solve(*s, b, fx(10), raw(0));
     const kxFixedVector2 foot = b->box.get_anchor_point(7);
-    EXPECT_EQ(foot.x, fx(47071));
+    EXPECT_EQ(foot.x, raw(47071));
     EXPECT_EQ(foot.y, slope->y_at_x(foot.x, 0)) << "the bottom-centre stays on the line";
     EXPECT_EQ(b->get_attached_edge(), slope);
 
     // falling onto the flat top: landed, standing, nothing left to move
     kxHitBody* faller = add(*s, box(120, 40, 130, 54), 1);
-    kxHitMover fall(faller, s.get(), kxFixedVector2(fx(0), whole(20)));
+    kxHitMover fall(faller, s.get(), kxFixedVector2(raw(0), fx(20)));
     fall.solve();
     EXPECT_TRUE(fall.has_hit(kxHitMover::HIT_FLOOR));
     EXPECT_TRUE(faller->is_standing());
-    EXPECT_EQ(faller->box.bottom(), whole(64));
+    EXPECT_EQ(faller->box.bottom(), fx(64));
     EXPECT_EQ(fall.remaining, kxFixedVector2());
 
     // walking off the far end keeps dx and leaves the body in the air; it falls next frame
-    solve(*s, faller, whole(40), fx(0));
-    EXPECT_EQ(faller->box.left(), whole(160));
-    EXPECT_EQ(faller->box.bottom(), whole(64));
+    solve(*s, faller, fx(40), raw(0));
+    EXPECT_EQ(faller->box.left(), fx(160));
+    EXPECT_EQ(faller->box.bottom(), fx(64));
     EXPECT_TRUE(faller->is_in_air());
-    solve(*s, faller, fx(0), whole(5));
-    EXPECT_EQ(faller->box.bottom(), whole(69));
+    solve(*s, faller, raw(0), fx(5));
+    EXPECT_EQ(faller->box.bottom(), fx(69));
 
     // with the world's limits a body at x 0 moving left stays, unflagged
     kxHitBody* edge_body = add(*s, box(0, 0, 10, 10), 1);
-    kxHitMover held(edge_body, s.get(), kxFixedVector2(whole(-5), fx(0)));
+    kxHitMover held(edge_body, s.get(), kxFixedVector2(fx(-5), raw(0)));
     held.clamp_to_world();
     held.solve();
-    EXPECT_EQ(edge_body->box.left(), whole(0));
+    EXPECT_EQ(edge_body->box.left(), fx(0));
     for (int f = 0; f < 4; ++f) EXPECT_FALSE(held.has_hit(f));
 }
 
@@ -148,16 +146,16 @@ TEST(kxHitMover, BodyAndEdgeAtTheSameDistanceTheBodyCounts) {
     std::unique_ptr<kxHitSpace> s = make_space({{"...", "..."}, {"...", "..."}, {"...", "..."}, {"102", "102"}});
     kxHitBody* plank = add(*s, box(10, 86, 40, 96), 0);
     kxHitBody* faller = add(*s, box(20, 60, 30, 76), 1);
-    kxHitMover m(faller, s.get(), kxFixedVector2(fx(0), whole(30)));
+    kxHitMover m(faller, s.get(), kxFixedVector2(raw(0), fx(30)));
     m.solve();
-    EXPECT_EQ(faller->box.bottom(), whole(86));
+    EXPECT_EQ(faller->box.bottom(), fx(86));
     EXPECT_EQ(faller->get_attached_body(), plank);
     EXPECT_TRUE(m.has_hit(kxHitMover::HIT_FLOOR));
     // a wall stops sideways movement with hit flag 0
     kxHitBody* walker = add(*s, box(80, 100, 90, 110), 1);
-    kxHitMover side(walker, s.get(), kxFixedVector2(whole(-60), fx(0)));
+    kxHitMover side(walker, s.get(), kxFixedVector2(fx(-60), raw(0)));
     side.solve();
-    EXPECT_EQ(walker->box.left(), whole(64)) << "stopped by the right wall of the block";
+    EXPECT_EQ(walker->box.left(), fx(64)) << "stopped by the right wall of the block";
     EXPECT_TRUE(side.has_hit(kxHitMover::HIT_SIDE));
 }
 
@@ -172,20 +170,20 @@ TEST(kxHitMover, TypeTwoBodiesDriftApart) {
         kxHitBody* a = add(*s, box(r.a_left, 100, r.a_left + 20, 120), 1, 2, 2);
         kxHitBody* b = add(*s, box(r.b_left, 100, r.b_left + 20, 120), 1, 2, 2);
         ASSERT_LT(s->get_bodies().get_index(a), s->get_bodies().get_index(b));
-        solve(*s, a, fx(0), fx(0));
-        solve(*s, b, fx(0), fx(0));
+        solve(*s, a, raw(0), raw(0));
+        solve(*s, b, raw(0), raw(0));
         EXPECT_EQ(a->box.left().value, r.a_after) << r.a_left << " " << r.b_left;
         EXPECT_EQ(b->box.left().value, r.b_after) << r.a_left << " " << r.b_left;
-        EXPECT_EQ(a->box.top(), whole(100));
+        EXPECT_EQ(a->box.top(), fx(100));
     }
 }
 
 TEST(kxHitMover, CanMoveChangesNothing) {
     std::unique_ptr<kxHitSpace> s = make_space({{"...", "..."}, {"...", "..."}, {"102", "102"}});
     kxHitBody* b = add(*s, box(10, 40, 20, 60), 1);
-    kxHitMover free_move(b, s.get(), kxFixedVector2(whole(5), whole(3)));
+    kxHitMover free_move(b, s.get(), kxFixedVector2(fx(5), fx(3)));
     EXPECT_TRUE(free_move.can_move(1));
-    kxHitMover blocked(b, s.get(), kxFixedVector2(whole(5), whole(10)));
+    kxHitMover blocked(b, s.get(), kxFixedVector2(fx(5), fx(10)));
     EXPECT_FALSE(blocked.can_move(1));
     EXPECT_EQ(b->box, box(10, 40, 20, 60));
     for (int f = 0; f < 4; ++f) EXPECT_FALSE(blocked.has_hit(f));
@@ -195,16 +193,16 @@ TEST(kxHitMover, CanMoveChangesNothing) {
 TEST(kxHitMover, FallingBodyCatchesACableWhenAsked) {
     std::unique_ptr<kxHitSpace> s = make_space({{"...", "..."}, {"435", "435"}});
     kxHitBody* b = add(*s, box(20, 20, 30, 40), 1);
-    kxHitMover ignoring(b, s.get(), kxFixedVector2(fx(0), whole(40)));
+    kxHitMover ignoring(b, s.get(), kxFixedVector2(raw(0), fx(40)));
     ignoring.solve();
-    EXPECT_EQ(b->box.top(), whole(60)) << "cables take part only when asked";
+    EXPECT_EQ(b->box.top(), fx(60)) << "cables take part only when asked";
     b->box = box(20, 20, 30, 40);
-    kxHitMover m(b, s.get(), kxFixedVector2(fx(0), whole(40)));
+    kxHitMover m(b, s.get(), kxFixedVector2(raw(0), fx(40)));
     m.include_cables();
     const std::string out = kxtest::capture_stdout([&] { m.solve(); });
     EXPECT_EQ(out, "attaching to cable\n");
     EXPECT_TRUE(b->is_on_cable());
-    EXPECT_EQ(b->box.top(), whole(48));
+    EXPECT_EQ(b->box.top(), fx(48));
 }
 
 TEST(kxHitMover, MasslessPlatformPushesARowOfTouchingBoxes) {
@@ -221,7 +219,7 @@ TEST(kxHitMover, MasslessPlatformPushesARowOfTouchingBoxes) {
         kxHitBody* platform = add(*s, box(0, 100, 10, 110), 0);
         std::vector<kxHitBody*> row;
         for (int i = 0; i < r.boxes; ++i) row.push_back(add(*s, box(10 + 10 * i, 100, 20 + 10 * i, 110), 1));
-        const kxHitMover m = solve(*s, platform, whole(5), fx(0));
+        const kxHitMover m = solve(*s, platform, fx(5), raw(0));
         EXPECT_TRUE(m.has_hit(kxHitMover::HIT_PUSH));
         EXPECT_EQ(platform->box.left().value, r.platform_left) << r.boxes;
         kxFixed last = platform->box.right();
@@ -245,11 +243,11 @@ TEST(kxHitMover, TheTenthIterationDropsWhatRemains) {
     ASSERT_NE(first->get_next(), nullptr);
     kxHitBody* b = add(*s, box(3, 34, 7, 42), 1);  // bottom-centre (5, 42) on the first slope
     b->attach_edge(first);
-    kxHitMover m(b, s.get(), kxFixedVector2(whole(300), fx(0)));
+    kxHitMover m(b, s.get(), kxFixedVector2(fx(300), raw(0)));
     m.solve();
     EXPECT_EQ(m.iterations, kxHitMover::MAX_ITERATIONS);
     EXPECT_TRUE(m.remaining.x.value > 0) << "what is left is dropped, not moved";
-    const kxFixed moved = b->box.left() - whole(3);
+    const kxFixed moved = b->box.left() - fx(3);
     EXPECT_GT(moved.value, 100000);
     EXPECT_LT(moved.value, 10 * 16000 + 8000);
     EXPECT_FALSE(b->is_in_air());

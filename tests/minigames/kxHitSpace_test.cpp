@@ -9,11 +9,12 @@
 #include "minigames/physics/kxHitRay.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/physics/kxHitTilePath.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
+namespace {
 
 kxHitBodyStats small_body() {
     kxHitBodyStats s;

@@ -10,12 +10,12 @@
 
 #include "foundation/kxBinaryFileStd.h"
 #include "minigames/physics/kxHitTileGeometry.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
+namespace {
 
 // A geometry of 32-pixel tiles from rows of three-digit texts ("..." for an empty cell).
 struct Grid {
@@ -276,13 +276,13 @@ TEST(kxHitTileGeometry, LongMergedSlope) {
     ASSERT_NE(floor, nullptr);
     EXPECT_EQ(floor->a, pt(0, 2000));
     EXPECT_EQ(floor->b, pt(2000, 0));
-    EXPECT_EQ(floor->get_length(), fx(2828427));
+    EXPECT_EQ(floor->get_length(), raw(2828427));
     kxHitGroundStep step;
     step.box = kxFixedBox(pt(995, 990), pt(1005, 1000));
     step.r = kxFixed::from_int(10);
     const kxFixedVector2 m = floor->get_ground_movement(step);
-    EXPECT_EQ(m.x, fx(7071));
-    EXPECT_EQ(m.y, fx(-7071));
+    EXPECT_EQ(m.x, raw(7071));
+    EXPECT_EQ(m.y, raw(-7071));
 }
 
 TEST(kxHitTileGeometry, BadCellsAndSizes) {

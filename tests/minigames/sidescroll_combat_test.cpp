@@ -15,15 +15,13 @@
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixed fi(int n) { return kxFixed::from_int(n); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
+namespace {
 
 // A target that records its hits; it stands anywhere without a body.
 class Dummy : public kxSidescrollObject {
@@ -33,7 +31,7 @@ public:
 
     Dummy(const kxFixedBox& where, int hit_points) {
         bounds = where;
-        hp = fi(hit_points);
+        hp = fx(hit_points);
     }
     void take_damage(kxFixed& amount, int direction) override {
         ++hits;
@@ -52,21 +50,21 @@ const char* const combat_objects =
 kxSidescrollHeroData& add_hero_record(kxSidescrollData& data) {
     kxSidescrollHeroData& h = *data.heroes.add();
     h.id = 0;
-    h.body.w = fi(12);
-    h.body.h = fi(24);
+    h.body.w = fx(12);
+    h.body.h = fx(24);
     h.body.mass = kxFixed::one;
     h.body.type = 2;
     h.body.flags = 1;
-    h.controller.stand_height = fi(24);
-    h.controller.crouch_height = fi(16);
-    h.controller.gravity = fx(500);
-    h.controller.walk_speed = fi(2);
-    h.controller.acceleration = fx(500);
-    h.controller.ground_friction = fx(500);
+    h.controller.stand_height = fx(24);
+    h.controller.crouch_height = fx(16);
+    h.controller.gravity = raw(500);
+    h.controller.walk_speed = fx(2);
+    h.controller.acceleration = raw(500);
+    h.controller.ground_friction = raw(500);
     h.controller.air_friction = kxFixed::one;
-    h.controller.struck_move_speed = fi(2);
-    h.controller.struck_jump_power = fi(-3);
-    h.hp = fi(3);
+    h.controller.struck_move_speed = fx(2);
+    h.controller.struck_jump_power = fx(-3);
+    h.hp = fx(3);
     h.stoned.left = h.stoned.middle = h.stoned.right = "crate";
     return h;
 }
@@ -74,12 +72,12 @@ kxSidescrollHeroData& add_hero_record(kxSidescrollData& data) {
 // A shot of 4 x 4 with an 8 x 8 hit box flying right at speed, without gravity or friction.
 kxSidescrollProjectileData shot_record(int speed, bool breakable = false) {
     kxSidescrollProjectileData d;
-    d.width = fi(4);
-    d.height = fi(4);
+    d.width = fx(4);
+    d.height = fx(4);
     d.mass = kxFixed::one;
     d.hit_bounds = pt(8, 8);
     d.direction = pt(1, 0);
-    d.speed = fi(speed);
+    d.speed = fx(speed);
     d.friction = kxFixed::one;
     d.damage = kxFixed::one;
     d.destructible = breakable;
@@ -185,7 +183,7 @@ TEST_F(SidescrollCombatTest, ShotPassesThroughThreeTargetsHittingEachOnce) {
     Dummy enemy(box(60, 150, 70, 176), 1);
     room->enemies[room->enemy_count++] = &thrower;
     room->enemies[room->enemy_count++] = &enemy;
-    hero.controller.body->move_x(fi(200));  // out of the crate's way, ahead of the shot
+    hero.controller.body->move_x(fx(200));  // out of the crate's way, ahead of the shot
     kxSidescrollProjectileData record = shot_record(4);
     kxSidescrollProjectile* shot = spawn(true, true, pt(10, 165), 1, &thrower, record);
     ASSERT_NE(shot, nullptr);
@@ -195,7 +193,7 @@ TEST_F(SidescrollCombatTest, ShotPassesThroughThreeTargetsHittingEachOnce) {
     EXPECT_EQ(enemy.hits, 1);
     EXPECT_EQ(enemy.last_direction, 1);
     EXPECT_FALSE(room->breakables[0].can_be_hit());
-    EXPECT_EQ(hero.get_hp(), fi(2));
+    EXPECT_EQ(hero.get_hp(), fx(2));
     EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_STRUCK);
     // Only the defeated enemy is reported: the crate and the hero still standing are not.
     ASSERT_EQ(count_events(kxSidescrollEvent::TYPE_HIT), 1);
@@ -214,7 +212,7 @@ TEST_F(SidescrollCombatTest, StoneShotStonesTheHeroAndReportsIt) {
     kxSidescrollProjectile* shot = spawn(true, false, pt(60, 165), -1, &mage, record);
     for (int i = 0; i < 10; ++i) shot->update();
     EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_STONED);
-    EXPECT_EQ(hero.get_hp(), fi(2));
+    EXPECT_EQ(hero.get_hp(), fx(2));
     // Stoned is no longer active: the mage is reported as having defeated it.
     ASSERT_EQ(count_events(kxSidescrollEvent::TYPE_HIT), 1);
     EXPECT_EQ(events.get(0).object, &mage);
@@ -230,7 +228,7 @@ TEST_F(SidescrollCombatTest, BoomerangFliesTurnsThroughAWallAndFliesBack) {
     kxSidescrollProjectileData record = shot_record(3);
     record.collide_walls = true;
     record.fly_time = 20;
-    record.offset = fi(40);
+    record.offset = fx(40);
 
     struct Case { int direction, start_x; } cases[] = {{1, 10}, {-1, 150}};
     for (const Case& c : cases) {
@@ -245,21 +243,21 @@ TEST_F(SidescrollCombatTest, BoomerangFliesTurnsThroughAWallAndFliesBack) {
         // r = 20 out in the direction of travel, inside the wall.
         for (int i = 0; i < 10; ++i) shot->update();
         const kxFixedVector2 side = shot->body->get_anchor_point(4);
-        EXPECT_NEAR(side.x.value, (turn.x + fi(20 * c.direction)).value, 50) << c.direction;
-        EXPECT_NEAR(side.y.value, (turn.y + fi(20)).value, 150) << c.direction;
+        EXPECT_NEAR(side.x.value, (turn.x + fx(20 * c.direction)).value, 50) << c.direction;
+        EXPECT_NEAR(side.y.value, (turn.y + fx(20)).value, 150) << c.direction;
         for (int i = 0; i < 10; ++i) shot->update();
         ASSERT_EQ(shot->get_state(), kxSidescrollProjectile::STATE_RETURNING);
-        EXPECT_EQ(shot->body->get_anchor_point(4), kxFixedVector2(turn.x, turn.y + fi(40)));
+        EXPECT_EQ(shot->body->get_anchor_point(4), kxFixedVector2(turn.x, turn.y + fx(40)));
         shot->update();
         EXPECT_EQ(shot->controller.get_velocity(), pt(-3 * c.direction, 0));
-        EXPECT_EQ(shot->body->get_anchor_point(4), kxFixedVector2(turn.x - fi(3 * c.direction), turn.y + fi(40)));
+        EXPECT_EQ(shot->body->get_anchor_point(4), kxFixedVector2(turn.x - fx(3 * c.direction), turn.y + fx(40)));
         shot->release();
         room->projectiles.remove(shot);
     }
 
     // A shot too fast for its circle (d = trunc(1 x 3.141 / 4) = 0) lands at once.
-    record.offset = fi(2);
-    record.speed = fi(4);
+    record.offset = fx(2);
+    record.speed = fx(4);
     kxSidescrollProjectile* fast = spawn(false, true, pt(10, 40), 1, nullptr, record);
     for (int i = 0; i < 21; ++i) fast->update();
     EXPECT_EQ(fast->get_state(), kxSidescrollProjectile::STATE_RETURNING);
@@ -448,7 +446,7 @@ TEST_F(SidescrollCombatTest, MeleeSidesForShotsAndHeroes) {
     melee.start(true, true, &knight, room.get(), &attack);
     for (int f = 0; f <= 5; ++f) melee.update(knight_feet, 1);
     EXPECT_EQ(bystander.hits, 1);
-    EXPECT_EQ(hero.get_hp(), fi(3));
+    EXPECT_EQ(hero.get_hp(), fx(3));
 
     hero.hp = kxFixed::one;
     events.clear();
@@ -479,7 +477,7 @@ TEST_F(SidescrollCombatTest, HeroTakesDamageStoneAndDeath) {
         enter(hero, *room);
         events.clear();
         ASSERT_TRUE(hero.can_be_hit());
-        kxFixed amount = fi(c.amount);
+        kxFixed amount = fx(c.amount);
         if (c.stone) hero.stone_hit(amount, -1);
         else hero.take_damage(amount, -1);
         EXPECT_EQ(hero.get_state(), c.state);
@@ -500,12 +498,12 @@ TEST_F(SidescrollCombatTest, HeroHealsToItsCapAndTimesOut) {
     kxSidescrollHero hero;
     hero.set_data(0, *data);
     enter(hero, *room);
-    kxFixed two = fi(2);
+    kxFixed two = fx(2);
     hero.take_damage(two, 1);
     hero.heal(kxFixed::one);
-    EXPECT_EQ(hero.get_hp(), fi(2));
-    hero.heal(fi(5));
-    EXPECT_EQ(hero.get_hp(), fi(3));
+    EXPECT_EQ(hero.get_hp(), fx(2));
+    hero.heal(fx(5));
+    EXPECT_EQ(hero.get_hp(), fx(3));
     hero.add_ammo(3);
     EXPECT_EQ(hero.get_ammo(), 3);
 
@@ -520,7 +518,7 @@ TEST_F(SidescrollCombatTest, HeroHealsToItsCapAndTimesOut) {
 
     // A new entry gives full hit points and no ammunition; the middle is half a stand above the feet.
     enter(hero, *room);
-    EXPECT_EQ(hero.get_hp(), fi(3));
+    EXPECT_EQ(hero.get_hp(), fx(3));
     EXPECT_EQ(hero.get_ammo(), 0);
     EXPECT_EQ(hero.get_state(), kxSidescrollHero::STATE_IDLE);
     EXPECT_EQ(hero.get_middle(), pt(40, 164));

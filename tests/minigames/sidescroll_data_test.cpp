@@ -30,15 +30,17 @@
 #include "render/kxSpriteDataContainer.h"
 #include "support/kxAtlasColor.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
 const kxSpriteData* fake_sprite(int n) { return reinterpret_cast<const kxSpriteData*>(0x1000 + 16 * n); }
 
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(kxFixedVector2(l, t), kxFixedVector2(r, b)); }
 
 void expect_box(const kxFixedBox& b, float l, float t, float r, float bottom) {
     EXPECT_FLOAT_EQ(b.left().get_float(), l);

@@ -24,23 +24,25 @@
 #include "render/kxBasicBatcher.h"
 #include "render/kxSimpleBatcher.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxSidescrollDriver.h"
 #include "support/kxSidescrollEnemyRecords.h"
 #include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
 
+using namespace kxtest::fixed;
+
 namespace {
 
 using namespace kxtest::records;
 
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
 
 kxLootTable loot(std::initializer_list<std::pair<int, int>> items) {
     kxLootTable t;
     for (const auto& it : items) {
         kxLootEntry& e = *t.entries.alloc();
         e.id = it.first;
-        e.odds = fx(it.second);
+        e.odds = raw(it.second);
     }
     return t;
 }
@@ -108,7 +110,6 @@ std::unique_ptr<World> make_world(const std::vector<std::string>& records, const
     return w;
 }
 
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
 kxFixed centre_x(const kxSidescrollObject& o) { return o.get_bounds().get_anchor_point(4).x; }
 
 kxtest::SidescrollPicture picture(std::vector<std::string> rows, std::vector<kxtest::SidescrollMark> marks) {

@@ -20,16 +20,14 @@
 #include "render/kxSimpleBatcher.h"
 #include "render/kxSpriteDataContainer.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxSidescrollEnemyRecords.h"
 #include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int raw) { return kxFixed::from_raw(raw); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(x, y); }
-kxFixedVector2 fpt(int raw_x, int raw_y) { return kxFixedVector2(fx(raw_x), fx(raw_y)); }
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(pt(l, t), pt(r, b)); }
+namespace {
 
 // A 10 x 10 space of 32-px tiles with a "102" floor on row 4 (its top at 128) and a wall at column 6.
 std::unique_ptr<kxHitSpace> make_space() {
@@ -47,9 +45,9 @@ kxSidescrollParticleData drop_data() {
     d.height = kxFixed::from_int(4);
     d.mass = kxFixed::one;
     d.collides_walls = true;
-    d.gravity = fx(500);
+    d.gravity = raw(500);
     d.bounce_threshold = kxFixed::max;
-    d.bounce = fx(500);
+    d.bounce = raw(500);
     d.ground_friction = kxFixed::one;
     d.air_friction = kxFixed::one;
     d.max_time = 10;
@@ -172,7 +170,7 @@ TEST(SidescrollParticle, RestsAndFadesOnlyBelowATenthOfGravity) {
     struct Case { int speed_raw; int frames_flying; } cases[] = {{40, 1}, {60, 10}};
     for (const Case& c : cases) {
         ParticleRig rig;
-        ASSERT_TRUE(rig.start(pt(20, 126), fpt(c.speed_raw, 0)));
+        ASSERT_TRUE(rig.start(pt(20, 126), raw_pt(c.speed_raw, 0)));
         int frames = 0;
         while (rig.particle.state == kxSidescrollParticle::STATE_FLYING && frames < 100) {
             rig.particle.update();
@@ -258,7 +256,7 @@ TEST(SidescrollParticle, DrawsOffsetAndSnappedInsideTheView) {
     struct Case { bool flip; float left; } cases[] = {{false, 47.5f}, {true, 45.0f}};
     for (const Case& c : cases) {
         ParticleRig rig;
-        rig.data.sprite_offset = fpt(1250, 0);
+        rig.data.sprite_offset = raw_pt(1250, 0);
         ASSERT_TRUE(rig.start(pt(50, 50), pt(0, 0)));
         rig.particle.animation.clear_frames();
         rig.particle.animation.add_frame(&frame);
@@ -354,15 +352,15 @@ TEST(SidescrollWater, SplashVelocitiesHalveAndThirdRawValues) {
     WaterRig rig;
     rig.water.splash(box(20, 90, 36, 110), pt(3, 6));
     ASSERT_EQ(rig.host.started.size(), 3u);
-    EXPECT_EQ(rig.host.started[0].velocity, fpt(-1500, -2000));
-    EXPECT_EQ(rig.host.started[1].velocity, fpt(750, -3000));
-    EXPECT_EQ(rig.host.started[2].velocity, fpt(1500, -2000));
+    EXPECT_EQ(rig.host.started[0].velocity, raw_pt(-1500, -2000));
+    EXPECT_EQ(rig.host.started[1].velocity, raw_pt(750, -3000));
+    EXPECT_EQ(rig.host.started[2].velocity, raw_pt(1500, -2000));
 
     WaterRig odd;  // truncation toward zero: -1 raw / 4 is 0, 7 raw / 3 is 2
-    odd.water.splash(box(20, 90, 36, 110), fpt(-1, 7));
+    odd.water.splash(box(20, 90, 36, 110), raw_pt(-1, 7));
     ASSERT_EQ(odd.host.started.size(), 3u);
-    EXPECT_EQ(odd.host.started[0].velocity, fpt(0, -2));
-    EXPECT_EQ(odd.host.started[1].velocity, fpt(0, -3));
+    EXPECT_EQ(odd.host.started[0].velocity, raw_pt(0, -2));
+    EXPECT_EQ(odd.host.started[1].velocity, raw_pt(0, -3));
 
     WaterRig full;  // no free particle: the sound still plays once
     full.host.pool_free = 0;
@@ -606,12 +604,12 @@ TEST_F(SidescrollRoomTest, ViewCentresOnTheHeroesAndCountsRangeInTiles) {
     kxSidescrollHero third;
     EXPECT_FALSE(room->add_hero(&third));  // two at most
     EXPECT_EQ(room->hero_count, 2);
-    EXPECT_EQ(room->get_hero_centre(), fpt(12500, 20500));
+    EXPECT_EQ(room->get_hero_centre(), raw_pt(12500, 20500));
     room->update();
-    EXPECT_EQ(room->view.get_anchor_point(4), fpt(12500, 20500));
+    EXPECT_EQ(room->view.get_anchor_point(4), raw_pt(12500, 20500));
 
     // 3.5 tiles of 16 px left of the centre
-    const kxFixedVector2 point = fpt(12500 - 56000, 20500);
+    const kxFixedVector2 point = raw_pt(12500 - 56000, 20500);
     EXPECT_TRUE(room->is_in_range(point, kxFixed::from_int(4)));
     EXPECT_FALSE(room->is_in_range(point, kxFixed::from_int(3)));
 }

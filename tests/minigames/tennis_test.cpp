@@ -31,16 +31,14 @@
 #include "game/kxWorld.h"
 #include "game/kxWorldRunner.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxGameDriver.h"
 #include "support/kxRecordingMinigame.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(const char* text) { return kxFixed(text); }
-kxFixedBox fbox(const char* x0, const char* y0, const char* x1, const char* y1) {
-    return kxFixedBox(kxFixedVector2(fx(x0), fx(y0)), kxFixedVector2(fx(x1), fx(y1)));
-}
+namespace {
 
 const kxColor white(255, 255, 255, 255), green(0, 255, 0, 255), grey(127, 127, 127, 255), black(0, 0, 0, 255),
     yellow(255, 255, 0, 255), red(255, 0, 0, 255);
@@ -103,18 +101,18 @@ TEST_F(TennisTest, CourtBoxesRangesAndWalls) {
         kxFixedBox got;
         kxFixedBox want;
     } cases[] = {
-        {"area", c.get_area(), fbox("0", "0", "640", "640")},
-        {"outer", c.outer, fbox("224", "160", "416", "480")},
-        {"far half", c.get_far_half(), fbox("280", "240", "360", "320")},
-        {"near half", c.get_near_half(), fbox("280", "320", "360", "400")},
-        {"far doubles", c.get_far_doubles(), fbox("264", "240", "376", "320")},
-        {"near doubles", c.get_near_doubles(), fbox("264", "320", "376", "400")},
-        {"far-left", c.far_left, fbox("280", "276.924", "320", "320")},
-        {"far-right", c.far_right, fbox("320", "276.924", "360", "320")},
-        {"near-left", c.near_left, fbox("280", "320", "320", "363.076")},
-        {"near-right", c.near_right, fbox("320", "320", "360", "363.076")},
-        {"far range", c.get_far_range(), fbox("0", "0", "640", "320")},
-        {"near range", c.get_near_range(), fbox("0", "320", "640", "640")},
+        {"area", c.get_area(), boxf("0", "0", "640", "640")},
+        {"outer", c.outer, boxf("224", "160", "416", "480")},
+        {"far half", c.get_far_half(), boxf("280", "240", "360", "320")},
+        {"near half", c.get_near_half(), boxf("280", "320", "360", "400")},
+        {"far doubles", c.get_far_doubles(), boxf("264", "240", "376", "320")},
+        {"near doubles", c.get_near_doubles(), boxf("264", "320", "376", "400")},
+        {"far-left", c.far_left, boxf("280", "276.924", "320", "320")},
+        {"far-right", c.far_right, boxf("320", "276.924", "360", "320")},
+        {"near-left", c.near_left, boxf("280", "320", "320", "363.076")},
+        {"near-right", c.near_right, boxf("320", "320", "360", "363.076")},
+        {"far range", c.get_far_range(), boxf("0", "0", "640", "320")},
+        {"near range", c.get_near_range(), boxf("0", "320", "640", "640")},
     };
     for (const Case& k : cases) EXPECT_EQ(k.got, k.want) << k.name;
 
@@ -132,7 +130,7 @@ TEST_F(TennisTest, CourtBoxesRangesAndWalls) {
     EXPECT_TRUE(c.edges[1]->is_right_wall());
     EXPECT_TRUE(c.edges[2]->is_ceiling());
     EXPECT_TRUE(c.edges[3]->is_left_wall());
-    EXPECT_EQ(field().space.get_bounds(), fbox("0", "0", "1024", "1024"));
+    EXPECT_EQ(field().space.get_bounds(), boxf("0", "0", "1024", "1024"));
 }
 
 TEST_F(TennisTest, NetBoxesAndSaggingTop) {
@@ -169,10 +167,10 @@ TEST_F(TennisTest, ViewByScreenSize) {
         int w, h;
         kxFixedBox want;
     } cases[] = {
-        {640, 360, fbox("0", "140", "640", "500")},
-        {640, 640, fbox("0", "0", "640", "640")},
-        {320, 180, fbox("160", "230", "480", "410")},
-        {800, 800, fbox("-80", "-80", "720", "720")},
+        {640, 360, boxf("0", "140", "640", "500")},
+        {640, 640, boxf("0", "0", "640", "640")},
+        {320, 180, boxf("160", "230", "480", "410")},
+        {800, 800, boxf("-80", "-80", "720", "720")},
     };
     for (const Case& c : cases) {
         make(c.w, c.h);
@@ -199,17 +197,17 @@ TEST_F(TennisTest, FrameDrawsBallCourtNetRacketAndSpaceInOrder) {
 
     std::unique_ptr<kxSimpleBatcher> want = expected_batcher();
     // ball: footprint, projected cube, top-front edge
-    want->add_rect_outline(fbox("359.5", "399.5", "360.5", "400.5").get_rect(), black);
-    want->add_rect_outline(fbox("359.5", "390.5", "360.5", "392.5").get_rect(), yellow);
+    want->add_rect_outline(boxf("359.5", "399.5", "360.5", "400.5").get_rect(), black);
+    want->add_rect_outline(boxf("359.5", "390.5", "360.5", "392.5").get_rect(), yellow);
     want->add_line(kxVector2(359.5f, 391.5f), kxVector2(360.5f, 391.5f), yellow);
     // court
-    for (const kxFixedBox& b : {fbox("280", "240", "360", "320"), fbox("280", "320", "360", "400"),
-                                fbox("280", "276.924", "320", "320"), fbox("280", "320", "320", "363.076"),
-                                fbox("320", "276.924", "360", "320"), fbox("320", "320", "360", "363.076"),
-                                fbox("264", "240", "376", "320"), fbox("264", "320", "376", "400")})
+    for (const kxFixedBox& b : {boxf("280", "240", "360", "320"), boxf("280", "320", "360", "400"),
+                                boxf("280", "276.924", "320", "320"), boxf("280", "320", "320", "363.076"),
+                                boxf("320", "276.924", "360", "320"), boxf("320", "320", "360", "363.076"),
+                                boxf("264", "240", "376", "320"), boxf("264", "320", "376", "400")})
         want->add_rect_outline(b.get_rect(), white);
-    want->add_rect_outline(fbox("224", "160", "416", "480").get_rect(), green);
-    want->add_rect_outline(fbox("0", "0", "640", "640").get_rect(), green);
+    want->add_rect_outline(boxf("224", "160", "416", "480").get_rect(), green);
+    want->add_rect_outline(boxf("0", "0", "640", "640").get_rect(), green);
     // net
     const kxTennisNet& n = field().net;
     want->add_cube(n.left_post, grey);
@@ -228,8 +226,8 @@ TEST_F(TennisTest, FrameDrawsBallCourtNetRacketAndSpaceInOrder) {
     want->add_line(kxVector2(360, 396), kxVector2(360 + 12 * std::sin(a), 396 + 12 * std::cos(a)), red);
     // the space: the walls, then the bodies newest first
     field().space.get_geometry().draw_debug(game->view.get_box(), *want);
-    for (const kxFixedBox& b : {fbox("359.5", "399.5", "360.5", "400.5"), fbox("352", "392", "360", "400"),
-                                fbox("280", "240", "288", "248")})
+    for (const kxFixedBox& b : {boxf("359.5", "399.5", "360.5", "400.5"), boxf("352", "392", "360", "400"),
+                                boxf("280", "240", "288", "248")})
         want->add_rect_outline(b.get_rect(), red);
     expect_same_lines(game->line_batcher, *want);
 }
@@ -241,11 +239,11 @@ TEST_F(TennisTest, ViewsOffTheCourtOrTheNetDrawNeitherButTheFootprint) {
         kxFixedBox view;
         bool court, net, cube;
     } cases[] = {
-        {"off the area", fbox("700", "700", "900", "900"), false, false, false},
-        {"touching the area", fbox("640", "0", "700", "640"), false, false, false},
-        {"off the net", fbox("340", "380", "400", "420"), true, false, true},
-        {"below the ball", fbox("0", "400", "640", "640"), true, false, false},
-        {"over the net only", fbox("300", "300", "340", "330"), true, true, false},
+        {"off the area", boxf("700", "700", "900", "900"), false, false, false},
+        {"touching the area", boxf("640", "0", "700", "640"), false, false, false},
+        {"off the net", boxf("340", "380", "400", "420"), true, false, true},
+        {"below the ball", boxf("0", "400", "640", "640"), true, false, false},
+        {"over the net only", boxf("300", "300", "340", "330"), true, true, false},
     };
     for (const Case& c : cases) {
         kxSimpleBatcher court, net, ball;
@@ -267,8 +265,8 @@ TEST_F(TennisTest, ViewsOffTheCourtOrTheNetDrawNeitherButTheFootprint) {
 
 TEST_F(TennisTest, PlacementsAndWalking) {
     make();
-    EXPECT_EQ(near_player().body->get_box(), fbox("352", "392", "360", "400"));
-    EXPECT_EQ(field().far_player.body->get_box(), fbox("280", "240", "288", "248"));
+    EXPECT_EQ(near_player().body->get_box(), boxf("352", "392", "360", "400"));
+    EXPECT_EQ(field().far_player.body->get_box(), boxf("280", "240", "288", "248"));
     EXPECT_EQ(field().ball.get_cube(), kxFixedCube(kxFixedVector3(fx("359.5"), fx("399.5"), fx("-9")),
                                                    kxFixedVector3(fx("360.5"), fx("400.5"), fx("-8"))));
     // bodies and masks: players meet each other and the walls, never the ball
@@ -293,7 +291,7 @@ TEST_F(TennisTest, PlacementsAndWalking) {
     const std::vector<std::string> want = {"250", "500", "750", "1000", "1000", "800", "640", "512", "409", "327",
                                            "261", "208", "166", "132", "105", "0", "0"};
     EXPECT_EQ(got, want);
-    EXPECT_EQ(field().far_player.body->get_box(), fbox("280", "240", "288", "248"));
+    EXPECT_EQ(field().far_player.body->get_box(), boxf("280", "240", "288", "248"));
 }
 
 TEST_F(TennisTest, NearPlayerStaysInItsHalfAndInsideTheWalls) {
@@ -306,7 +304,7 @@ TEST_F(TennisTest, NearPlayerStaysInItsHalfAndInsideTheWalls) {
     for (int i = 0; i < 400; ++i) frame();
     EXPECT_EQ(near_player().body->get_box().right(), kxFixed::from_int(416));
     EXPECT_EQ(near_player().body->get_box().bottom(), kxFixed::from_int(480));
-    EXPECT_EQ(field().far_player.body->get_box(), fbox("280", "240", "288", "248"));
+    EXPECT_EQ(field().far_player.body->get_box(), boxf("280", "240", "288", "248"));
 }
 
 TEST_F(TennisTest, ReleasedBallLeavesTheSpaceOnce) {
@@ -434,7 +432,7 @@ TEST_F(TennisTest, APointIsServedAndPlayedWithTheKeys) {
     EXPECT_EQ(field().rally, kxTennisField::RALLY_WAIT);
     EXPECT_EQ(field().ball.get_cube(), kxFixedCube(kxFixedVector3(fx("359.5"), fx("399.5"), fx("-9")),
                                                    kxFixedVector3(fx("360.5"), fx("400.5"), fx("-8"))));
-    EXPECT_EQ(near_player().body->get_box(), fbox("352", "392", "360", "400"));
+    EXPECT_EQ(near_player().body->get_box(), boxf("352", "392", "360", "400"));
 }
 
 // Served and then left alone: the far player's return bounces twice on the near side, and the
@@ -500,7 +498,7 @@ TEST_F(TennisManagerTest, StartAgainKeepsTheCourtAndTakesTheNewInput) {
     kxTennisGame* first = tennis();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(manager->get_kind(), kxMinigameManager::KIND_TENNIS);
-    EXPECT_EQ(first->view.get_box(), fbox("0", "140", "640", "500"));
+    EXPECT_EQ(first->view.get_box(), boxf("0", "140", "640", "500"));
     first->field.near_player.place(kxFixedVector2(300, 360), 4);
     const kxFixedCube ball = first->field.ball.get_cube();
 
@@ -509,7 +507,7 @@ TEST_F(TennisManagerTest, StartAgainKeepsTheCourtAndTakesTheNewInput) {
     manager->resize(kxPair(320, 180), 4);
     manager->start(1, &other);
     ASSERT_EQ(tennis(), first);
-    EXPECT_EQ(first->view.get_box(), fbox("0", "140", "640", "500"));
+    EXPECT_EQ(first->view.get_box(), boxf("0", "140", "640", "500"));
     EXPECT_EQ(first->field.near_player.get_anchor_point(4), kxFixedVector2(300, 360));
     EXPECT_EQ(first->field.ball.get_cube(), ball);
     other.left.hold = true;

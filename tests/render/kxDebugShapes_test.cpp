@@ -13,12 +13,11 @@
 #include "foundation/kxGeometry.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int whole) { return kxFixed::from_int(whole); }
-kxFixedVector2 fv2(int x, int y) { return kxFixedVector2(fx(x), fx(y)); }
-kxFixedVector3 fv3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
 
 // A line batcher over a 1000 x 1000 view shown on the unit viewport: vertex = point / 1000.
 class ShapeTest : public testing::Test {
@@ -78,26 +77,26 @@ TEST_F(ShapeTest, ArcTurnsClockwiseOnScreenForPositiveSweeps) {
 }
 
 TEST_F(ShapeTest, WireframeSegmentCounts) {
-    const kxFixedCube cube(fv3(100, 100, 0), fv3(300, 200, 50));
+    const kxFixedCube cube(v3(100, 100, 0), v3(300, 200, 50));
     batcher.add_cylinder(kxFixedCylinder(cube), red);
     EXPECT_EQ(lines(), 42);
     batcher.clear();
     batcher.add_cone(kxFixedCone(cube), red);
     EXPECT_EQ(lines(), 22);
     batcher.clear();
-    batcher.add_iso_cube_edges(kxFixedIsoCube(fv3(300, 100, 0), fv3(100, 100, 50)), red);
+    batcher.add_iso_cube_edges(kxFixedIsoCube(v3(300, 100, 0), v3(100, 100, 50)), red);
     EXPECT_EQ(lines(), 12);
     batcher.clear();
     batcher.add_cube(cube, red);
     EXPECT_EQ(lines(), 6);
     batcher.clear();
-    batcher.add_iso_box_outline(kxFixedIsoBox(fv2(300, 100), fv2(100, 100)), red);
+    batcher.add_iso_box_outline(kxFixedIsoBox(pt(300, 100), pt(100, 100)), red);
     EXPECT_EQ(lines(), 4);
     for (int i = 0; i < batcher.get_count(); ++i) EXPECT_EQ(batcher.get_vertices()[i].color, red);
 }
 
 TEST_F(ShapeTest, CubeIsItsProjectedBoxWithTwoInnerEdges) {
-    batcher.add_cube(kxFixedCube(fv3(0, 0, 0), fv3(100, 50, 20)), red);
+    batcher.add_cube(kxFixedCube(v3(0, 0, 0), v3(100, 50, 20)), red);
     expect_line(0, kxVector2(0.0f, 0.0f), kxVector2(0.0f, 70.0f));
     expect_line(2, kxVector2(100.0f, 70.0f), kxVector2(100.0f, 0.0f));
     expect_line(4, kxVector2(0.0f, 50.0f), kxVector2(100.0f, 50.0f));  // front edge of the top
@@ -106,7 +105,7 @@ TEST_F(ShapeTest, CubeIsItsProjectedBoxWithTwoInnerEdges) {
 
 TEST_F(ShapeTest, IsoCubeEdgesRunBottomUprightsTop) {
     // floor (300, 100) wide 100 deep 100: corners (300,100) (200,200) (300,200) (400,100)
-    batcher.add_iso_cube_edges(kxFixedIsoCube(fv3(300, 100, 0), fv3(100, 100, 50)), red);
+    batcher.add_iso_cube_edges(kxFixedIsoCube(v3(300, 100, 0), v3(100, 100, 50)), red);
     expect_line(0, kxVector2(300.0f, 150.0f), kxVector2(200.0f, 250.0f));   // b0-b1
     expect_line(3, kxVector2(400.0f, 150.0f), kxVector2(300.0f, 150.0f));   // b3-b0
     expect_line(4, kxVector2(300.0f, 150.0f), kxVector2(300.0f, 100.0f));   // b0-t0
@@ -114,7 +113,7 @@ TEST_F(ShapeTest, IsoCubeEdgesRunBottomUprightsTop) {
 }
 
 TEST_F(ShapeTest, CylinderAndConeOutlines) {
-    const kxFixedCube cube(fv3(100, 100, 0), fv3(300, 200, 50));
+    const kxFixedCube cube(v3(100, 100, 0), v3(300, 200, 50));
     batcher.add_cylinder(kxFixedCylinder(cube), red);
     expect_line(0, kxVector2(100.0f, 150.0f), kxVector2(100.0f, 200.0f));  // left side line
     expect_line(1, kxVector2(300.0f, 150.0f), kxVector2(300.0f, 200.0f));
@@ -132,7 +131,7 @@ TEST_F(ShapeTest, CylinderAndConeOutlines) {
 }
 
 TEST_F(ShapeTest, IsoBoxOutlineJoinsTheFloorCorners) {
-    batcher.add_iso_box_outline(kxFixedIsoBox(fv2(300, 100), fv2(100, 100)), red);
+    batcher.add_iso_box_outline(kxFixedIsoBox(pt(300, 100), pt(100, 100)), red);
     expect_line(0, kxVector2(300.0f, 100.0f), kxVector2(400.0f, 100.0f));
     expect_line(1, kxVector2(400.0f, 100.0f), kxVector2(300.0f, 200.0f));
     expect_line(2, kxVector2(300.0f, 200.0f), kxVector2(200.0f, 200.0f));
@@ -141,7 +140,7 @@ TEST_F(ShapeTest, IsoBoxOutlineJoinsTheFloorCorners) {
 
 TEST_F(ShapeTest, WireframesAreCutToTheView) {
     batcher.set_view(kxRect(0.0f, 0.0f, 150.0f, 1000.0f));
-    batcher.add_cube(kxFixedCube(fv3(100, 10, 0), fv3(300, 60, 20)), red);
+    batcher.add_cube(kxFixedCube(v3(100, 10, 0), v3(300, 60, 20)), red);
     // the right side lies outside; the horizontal edges stop at the view's edge
     EXPECT_EQ(lines(), 5);
     for (int i = 0; i < batcher.get_count(); ++i) EXPECT_LE(batcher.get_vertices()[i].position.x * 150.0f, 150.001f);
@@ -149,7 +148,7 @@ TEST_F(ShapeTest, WireframesAreCutToTheView) {
 
 TEST_F(ShapeTest, SweptBoxDrawsBoundsBoxesAndSideLines) {
     // the upper box lies further left: the side lines join corners 6 and 2
-    const kxFixedSweptBox swept(kxFixedBox(fv2(0, 0), fv2(10, 10)), kxFixedBox(fv2(40, 30), fv2(50, 40)));
+    const kxFixedSweptBox swept(kxFixedBox(pt(0, 0), pt(10, 10)), kxFixedBox(pt(40, 30), pt(50, 40)));
     swept.draw(batcher, red);
     ASSERT_EQ(lines(), 14);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(batcher.get_vertices()[i].color, kxColor(127, 127, 127, 255));
@@ -161,7 +160,7 @@ TEST_F(ShapeTest, SweptBoxDrawsBoundsBoxesAndSideLines) {
     expect_line(13, kxVector2(10.0f, 0.0f), kxVector2(50.0f, 30.0f));
 
     batcher.clear();
-    const kxFixedSweptBox other(kxFixedBox(fv2(40, 0), fv2(50, 10)), kxFixedBox(fv2(0, 30), fv2(10, 40)));
+    const kxFixedSweptBox other(kxFixedBox(pt(40, 0), pt(50, 10)), kxFixedBox(pt(0, 30), pt(10, 40)));
     other.draw(batcher, red);
     expect_line(12, kxVector2(40.0f, 0.0f), kxVector2(0.0f, 30.0f));
     expect_line(13, kxVector2(50.0f, 10.0f), kxVector2(10.0f, 40.0f));

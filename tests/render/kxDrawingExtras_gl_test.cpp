@@ -28,15 +28,17 @@
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxSpriteFont.h"
 #include "render/kxTexture.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxGlTestContext.h"
 #include "support/kxTestUtil.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
 const int W = kxtest::GlContext::default_width;
 const int H = kxtest::GlContext::default_height;
 
-kxFixedVector3 fv3(int x, int y, int z) { return kxFixedVector3(kxFixed::from_int(x), kxFixed::from_int(y), kxFixed::from_int(z)); }
 
 kxColor pixel(int x, int y) { return kxtest::GlContext::read_color(x, y); }
 
@@ -126,8 +128,8 @@ TEST_F(DrawingExtrasTest, TextAnimationWireframesAndProjectedBox) {
     // wireframes: an arc left, a cylinder and a cone right
     const kxColor green(0, 255, 0, 255);
     lines.add_arc(kxVector2(20.0f, 60.0f), 16.0f, 0.0f, kx_pi / 2, 8, green);
-    lines.add_cylinder(kxFixedCylinder(kxFixedCube(fv3(50, 40, 0), fv3(80, 50, 20))), green);
-    lines.add_cone(kxFixedCone(kxFixedCube(fv3(90, 40, 0), fv3(120, 50, 20))), green);
+    lines.add_cylinder(kxFixedCylinder(kxFixedCube(v3(50, 40, 0), v3(80, 50, 20))), green);
+    lines.add_cone(kxFixedCone(kxFixedCube(v3(90, 40, 0), v3(120, 50, 20))), green);
 
     // a box through the projector into the bottom-left quarter
     kxCamera3d camera;
@@ -137,7 +139,7 @@ TEST_F(DrawingExtrasTest, TextAnimationWireframesAndProjectedBox) {
     kxRenderer3d projector;
     projector.create_quads(32);
     projector.begin(camera);
-    projector.add_box(kxFixedCube(fv3(-100, -100, -100), fv3(100, 100, 0)), kxColor(255, 128, 0, 255));
+    projector.add_box(kxFixedCube(v3(-100, -100, -100), v3(100, 100, 0)), kxColor(255, 128, 0, 255));
     faces.set_viewport(kxRect(0.0f, 0.5f, 0.5f, 0.5f));
     projector.draw(faces);
     EXPECT_GT(projector.get_shapes().get_count(), 0);

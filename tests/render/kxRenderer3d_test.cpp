@@ -14,12 +14,13 @@
 #include "render/kxCamera3d.h"
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxReferenceFaceHiding.h"
 #include "support/kxTestUtil.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixedVector3 fv3(int x, int y, int z) { return kxFixedVector3(kxFixed::from_int(x), kxFixed::from_int(y), kxFixed::from_int(z)); }
+namespace {
 
 kxSimpleBatcher* make_batcher(int primitive) {
     kxSimpleBatcher* b = new kxSimpleBatcher();
@@ -64,8 +65,8 @@ TEST(kxRenderer3d, ConstructorDefaults) {
 
 TEST_F(ProjectorTest, TwoTouchingBoxesLoseTheirSharedFaces) {
     projector.clear_subdivision();
-    projector.add_box(kxFixedCube(fv3(-100, -50, -700), fv3(0, 50, -600)), white);
-    projector.add_box(kxFixedCube(fv3(0, -50, -700), fv3(100, 50, -600)), white);
+    projector.add_box(kxFixedCube(v3(-100, -50, -700), v3(0, 50, -600)), white);
+    projector.add_box(kxFixedCube(v3(0, -50, -700), v3(100, 50, -600)), white);
     EXPECT_EQ(projector.get_raws().get_count(), 12);
     std::unique_ptr<kxSimpleBatcher> batcher(make_batcher(PRIMITIVE_QUAD));
     projector.draw(*batcher);
@@ -258,7 +259,7 @@ std::vector<Raw> box_faces(const std::vector<kxFixedCube>& cubes) {
     return std::vector<Raw>(raws.begin(), raws.end());
 }
 
-kxFixedCube unit_cube(int x, int y, int z, int size) { return kxFixedCube(fv3(x, y, z), fv3(x + size, y + size, z + size)); }
+kxFixedCube unit_cube(int x, int y, int z, int size) { return kxFixedCube(v3(x, y, z), v3(x + size, y + size, z + size)); }
 
 TEST(kxRenderer3d, OppositeFaceSearchMatchesPairwiseOnCubeSets) {
     std::mt19937 random(42);

@@ -97,6 +97,15 @@ public:
         if (frame % 8 <= 1) this->queue_event(key_event(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN));
         return true;
     }
+    // Begins a new game once the title reaches the main menu: true until a game runs, so that
+    // a frame's steps can wait for it.
+    bool new_game_until_running() {
+        kxWorld* w = world();
+        if (!w) return true;
+        if (w->is_game_running()) return false;
+        if (w->get_mode() == kxWorld::MODE_MAIN_MENU) w->begin_new_game();
+        return true;
+    }
     int get_frame() const { return frame; }
     // The first record from that frame on in which the test holds, null when none does.
     const GameRecord* find(const std::function<bool(const GameRecord&)>& test, int from = 0) const {

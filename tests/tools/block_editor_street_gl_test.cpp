@@ -13,6 +13,7 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxGlGameDriver.h"
+#include "support/kxRoomSlices.h"
 #include "support/kxTestUtil.h"
 #include "tools/block_editor/kxBlockEditorFiles.h"
 #include "tools/block_editor/kxBlockEditorSettings.h"
@@ -118,7 +119,6 @@ TEST_F(EditedStreet, DrawsEveryTileItHadAndTheNewCubes) {
     // tile names, the new cubes' template tiles with the template sprites of the town atlas.
     kxWorldRoom* room = runner().get_current_room();
     ASSERT_NE(room, nullptr);
-    const kxPair origin = room->get_tiles().get_grid_bounds().top_left;
     int designers = 0, templates = 0;
     for (int level = 0; level < 2; ++level) {
         kxTiledLayer* layer = map.get_layer(("layer_" + std::to_string(level)).c_str());
@@ -128,11 +128,7 @@ TEST_F(EditedStreet, DrawsEveryTileItHadAndTheNewCubes) {
             SCOPED_TRACE(std::to_string(cell->x) + ", " + std::to_string(cell->y) + " on " + std::to_string(level));
             kxTiledTile* tile = map.get_tile(cell->gid);
             ASSERT_NE(tile, nullptr) << cell->gid;
-            kxWorldTileContainer::SliceList l;
-            room->get_tiles().get_slices_at(kxPair(origin.x + cell->x, origin.y + cell->y), l);
-            ASSERT_GT(l.count, level);
-            const kxWorldTileSlice* s = l.items[level];
-            const kxSpriteData* sprite = s->get_row(origin.y + cell->y - s->get_first_row()).sprite;
+            const kxSpriteData* sprite = kxtest::slice_sprite_at(*room, cell->x, cell->y, level);
             ASSERT_NE(sprite, nullptr);
             EXPECT_STREQ(sprite->get_name(), tile->get_property("sprite")->value.get_chars());
             ++(cell->gid < 38 ? designers : templates);

@@ -893,6 +893,7 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
 
 #include "support/kxBlockSet.h"
 #include "support/kxGameDriver.h"
+#include "support/kxRoomSlices.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestInput.h"
 #include "tools/block_editor/kxBlockEditorState.h"
@@ -1375,7 +1376,6 @@ TEST(BlockEditorShippedLevels, EveryLevelDrawsAsItselfInTheGame) {
         if (game.enter_until_running(frame)) return;
         kxWorldRoom* room = w->get_runner().get_current_room();
         if (!room || room->get_id() != 1 || checked > 0) return;
-        const kxPair origin = room->get_tiles().get_grid_bounds().top_left;
         for (int level = 0;; ++level) {
             kxTiledLayer* layer = map.get_layer(("layer_" + std::to_string(level)).c_str());
             if (!layer) break;
@@ -1385,11 +1385,7 @@ TEST(BlockEditorShippedLevels, EveryLevelDrawsAsItselfInTheGame) {
                 const int id = cell->gid - first;
                 SCOPED_TRACE("tile " + std::to_string(id) + " at " + std::to_string(cell->x) + ", " +
                              std::to_string(cell->y) + " on " + std::to_string(level));
-                kxWorldTileContainer::SliceList l;
-                room->get_tiles().get_slices_at(kxPair(origin.x + cell->x, origin.y + cell->y), l);
-                ASSERT_GT(l.count, level);
-                const kxWorldTileSlice* s = l.items[level];
-                const kxSpriteData* sprite = s->get_row(origin.y + cell->y - s->get_first_row()).sprite;
+                const kxSpriteData* sprite = kxtest::slice_sprite_at(*room, cell->x, cell->y, level);
                 ASSERT_NE(sprite, nullptr);
                 EXPECT_TRUE(atlas_picture(sprite->get_name()) == picture(tiles, id % 48 * 48, id / 48 * 48))
                     << sprite->get_name();

@@ -24,6 +24,7 @@
 #include "render/kxSpriteFont.h"
 #include "../../fuzz/kxObjectEditorFuzzEntries.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxFuzzReplay.h"
 #include "support/kxTempDataRoot.h"
 #include "support/kxTestInput.h"
@@ -35,12 +36,9 @@
 #include "tools/object_editor/kxObjectEditorState.h"
 #include "tools/object_editor/kxObjectEditorViews.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int n) { return kxFixed::from_int(n); }
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) {
-    return kxFixedCube(kxFixedVector3(fx(x0), fx(y0), fx(z0)), kxFixedVector3(fx(x1), fx(y1), fx(z1)));
-}
+namespace {
 
 // The panel's sprites: slider bar 120 x 8, fill, handles 8 x 12, boxes.
 const char panel_atlas[] =

@@ -9,6 +9,7 @@
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxGlyphTables.h"
 #include "support/kxTestUtil.h"
 #include "world/kxActivationPrompts.h"
 #include "world/kxCharactersData.h"
@@ -42,12 +43,8 @@ protected:
             </emotions>)");
         kxtest::capture_stdout([&] { data->get_sprites().load(dir.file("atlas.xml").c_str()); });
         data->load_emotion_file(dir.file("emotions.xml").c_str());
-        keys.count = 1;
-        keys.entries[0].code = kxKeyboardBindings().get_key(KX_KEY_ACTION_B);
-        keys.entries[0].sprite_name = "key_b";
-        buttons.count = 1;
-        buttons.entries[0].code = kxGamepadBindings().get_button(KX_PAD_ACTION_B);
-        buttons.entries[0].sprite_name = "pad_b";
+        kxtest::add_glyph(keys, kxKeyboardBindings().get_key(KX_KEY_ACTION_B), "key_b");
+        kxtest::add_glyph(buttons, kxGamepadBindings().get_button(KX_PAD_ACTION_B), "pad_b");
         prompts->init(*data, &keys, &buttons);
     }
 

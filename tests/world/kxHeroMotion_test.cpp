@@ -7,21 +7,19 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
 #include "world/kxHeroMotion.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
+namespace {
 
 class Hero : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        world.reset(new kxCollisionWorld);  // far too large for the stack
-        world->container.set_shapes(&bases);
-        world->set_tile_size(48);
+        kxtest::make_tile_world(bases, world);
         world->container.create_floor(kxPair(8, 8));
         body = world->dynamic_bodies.alloc();
         body->reset();

@@ -5,27 +5,13 @@
 
 #include "foundation/kxBinaryFileStd.h"
 #include "game/kxScriptList.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxObjectPlacement.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldPath.h"
 
 namespace {
-
-template <class T>
-std::string round_trip(T& record, T& back) {
-    kxtest::TempDir dir;
-    const std::string path = dir.file("record.bin");
-    kxBinaryFileStd file;
-    file.open_write(path.c_str());
-    record.serialize(file);
-    file.close();
-    file.open_read(path.c_str());
-    back.serialize(file);
-    EXPECT_EQ(file.get_bytes_left(), 0u);
-    file.close();
-    return kxtest::read_file(path);
-}
 
 kxTiledObject object_with(std::initializer_list<std::pair<const char*, const char*>> properties, int id = 7) {
     kxTiledObject o;
@@ -166,7 +152,7 @@ TEST(ObjectPlacement, BinaryFormKeeps25FieldsIn93Bytes) {
     p.light = false;
     p.particle = true;
     kxObjectPlacement back;
-    const std::string bytes = round_trip(p, back);
+    const std::string bytes = kxtest::round_trip(p, back);
     EXPECT_EQ(bytes.size(), 93u);
     EXPECT_EQ(0, memcmp(&p.type, bytes.data(), 4));
     for (int* field : {&p.type, &p.sub, &p.id, &p.layer, &p.script, &p.time, &p.sound_time, &p.animation, &p.animation_time,
@@ -203,7 +189,7 @@ TEST(ObjectState, NineIntsInSaveFileOrder) {
     s.particle = 1;
     s.animation = 3;
     kxObjectState back;
-    const std::string bytes = round_trip(s, back);
+    const std::string bytes = kxtest::round_trip(s, back);
     ASSERT_EQ(bytes.size(), 36u);
     const int expected[9] = {4, 17, 1, 2, 0, 1, 0, 1, 3};
     EXPECT_EQ(0, memcmp(expected, bytes.data(), 36));
@@ -266,7 +252,7 @@ TEST(WorldPath, WaitingsFromBothPropertyForms) {
     EXPECT_TRUE(n2.has_waits());
 
     kxWorldPath back;
-    round_trip(path, back);
+    kxtest::round_trip(path, back);
     EXPECT_EQ(back.get_id(), 1);
     ASSERT_EQ(back.get_node_count(), 5);
     EXPECT_EQ(back.get_node(3).wait_count, 4);

@@ -10,15 +10,16 @@
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxXmlDocument.h"
 #include "render/kxSpriteData.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
 #include "world/kxParticleContainer.h"
 #include "world/kxParticleData.h"
 #include "world/kxStaticObjectData.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
+namespace {
 
 kxXmlNode parse(kxXmlDocument& doc, const std::string& text) {
     doc.read_text(text.data(), text.size());
@@ -28,10 +29,7 @@ kxXmlNode parse(kxXmlDocument& doc, const std::string& text) {
 class Particles : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        world.reset(new kxCollisionWorld);
-        world->container.set_shapes(&bases);
-        world->set_tile_size(48);
+        kxtest::make_tile_world(bases, world);
         world->gravity = fx(1);
         world->container.create_floor(kxPair(4, 4));
         for (int i = 0; i < 2; ++i) {

@@ -7,6 +7,7 @@
 #include "render/kxBatcherData.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
 #include "world/kxTileModelList.h"
 
 namespace {
@@ -30,10 +31,7 @@ TEST(TileChunks, ChunkBoundsRoundTowardMinusInfinity) {
 class ChunkList : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        blocks.reset(new kxCollisionBlockContainer);
-        blocks->set_shapes(&bases);
-        blocks->set_tile_size(48);
+        kxtest::make_tile_container(bases, blocks);
         definition.name = "block_model";
         definition.primitive = PRIMITIVE_QUAD;
         definition.max_count = 4096;

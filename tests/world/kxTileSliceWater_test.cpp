@@ -13,7 +13,9 @@
 #include "render/kxDoubleSprite.h"
 #include "render/kxSpriteData.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
 #include "world/kxTileGeometry.h"
 #include "world/kxTileSliceWater.h"
 #include "world/kxWaterMotion.h"
@@ -21,19 +23,16 @@
 #include "world/kxWorldTileContainer.h"
 #include "world/kxWorldWater.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
+namespace {
 
 // A rim of cubes at z 0 (rows 0, 1) around a basin floor one tile down (rows 2, 3) in columns
 // 0 to 3, and a pond over the basin: level 12, translucency 96.
 class SliceWater : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        c.reset(new kxCollisionBlockContainer);
-        c->set_shapes(&bases);
-        c->set_tile_size(48);
+        kxtest::make_tile_container(bases, c);
         for (int x = 0; x < 4; ++x) {
             for (int y = 0; y < 2; ++y) c->add_block_by_name(kxIntVector3(x, y, 0), "cube");
             for (int y = 2; y < 4; ++y) c->add_block_by_name(kxIntVector3(x, y, 1), "cube");

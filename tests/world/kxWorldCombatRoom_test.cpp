@@ -7,15 +7,14 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldEnemy.h"
 #include "world/kxWorldRoom.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) { return kxFixedCube(v3(x0, y0, z0), v3(x1, y1, z1)); }
+namespace {
 
 // Anything in a room that takes hits: a hero with a combat side, or an enemy.
 template <class Base>

@@ -5,14 +5,13 @@
 
 #include "foundation/kxGeometry.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldCombat.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) { return kxFixedCube(v3(x0, y0, z0), v3(x1, y1, z1)); }
+namespace {
 
 kxHitData read_hit(const std::string& xml) {
     kxXmlDocument doc;

@@ -8,16 +8,14 @@
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxBinaryFileStd.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldPortal.h"
 #include "world/kxWorldWall.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
-kxFixedCube cube(int x0, int y0, int z0, int x1, int y1, int z1) { return kxFixedCube(v3(x0, y0, z0), v3(x1, y1, z1)); }
+namespace {
 
 // The street's exit: (432, 96, -48)-(480, 192, 0), to the shop's portal 3, facing left.
 kxWorldPortal street_exit() {

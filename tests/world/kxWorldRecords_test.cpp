@@ -7,6 +7,7 @@
 
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxCharactersData.h"
 #include "world/kxDynamicData.h"
@@ -18,23 +19,6 @@
 #include "world/kxWorldDatabase.h"
 
 namespace {
-
-// Writes the record to a file and returns the file's bytes; then reads them into back.
-template <class T>
-std::string round_trip(T& record, T& back) {
-    kxtest::TempDir dir;
-    const std::string path = dir.file("record.bin");
-    kxBinaryFileStd file;
-    file.open_write(path.c_str());
-    record.serialize(file);
-    file.close();
-    file.open_read(path.c_str());
-    back.serialize(file);
-    EXPECT_TRUE(file.is_reading());
-    EXPECT_EQ(file.get_bytes_left(), 0u);
-    file.close();
-    return kxtest::read_file(path);
-}
 
 struct Doc {
     kxXmlDocument doc;
@@ -206,7 +190,7 @@ TEST(LightData, ResetDirectionAndBinaryForm) {
     light.isometric = true;
     light.inner = kxFixed::from_int(12);
     kxLightData back;
-    const std::string bytes = round_trip(light, back);
+    const std::string bytes = kxtest::round_trip(light, back);
     EXPECT_EQ(bytes.size(), 57u);
     EXPECT_EQ(back.color, light.color);
     EXPECT_EQ(back.bounds.bottom_right.z, light.bounds.bottom_right.z);
@@ -266,7 +250,7 @@ TEST(LightAreaData, ReadsWritesAndDropsADarkAreasColour) {
 
     kxLightAreaData copy;
     cube.color = kxColor(5, 6, 7, 8);
-    EXPECT_EQ(round_trip(cube, copy).size(), 41u);
+    EXPECT_EQ(kxtest::round_trip(cube, copy).size(), 41u);
     EXPECT_EQ(copy.type, cube.type);
     EXPECT_EQ(copy.color, cube.color);
     EXPECT_EQ(copy.ambient_radius, cube.ambient_radius);
@@ -292,7 +276,7 @@ TEST(ParticleAndShadowData, ReadAndRoundTrip) {
     EXPECT_FALSE(zero.liquify);
 
     kxParticleData back;
-    round_trip(p, back);
+    kxtest::round_trip(p, back);
     EXPECT_EQ(back.id_name.name, "leaf");
     EXPECT_EQ(back.sprite, "leaf_0");
     EXPECT_EQ(back.sprite_y, p.sprite_y);
@@ -308,7 +292,7 @@ TEST(ParticleAndShadowData, ReadAndRoundTrip) {
     EXPECT_EQ(s.id, 5);
     EXPECT_EQ(s.sprite, "round");
     kxShadowData s2;
-    EXPECT_EQ(round_trip(s, s2).size(), 4u + 4u + 5u);
+    EXPECT_EQ(kxtest::round_trip(s, s2).size(), 4u + 4u + 5u);
     EXPECT_TRUE(s2 == 5);
     EXPECT_TRUE(s2 < 6);
 }
@@ -349,7 +333,7 @@ TEST(FrequencyRange, PulsesAroundTheBottomCentre) {
     EXPECT_EQ(read.min.value, 0);
     EXPECT_EQ(read.max.value, 2000);
     kxFrequencyRange back;
-    EXPECT_EQ(round_trip(read, back).size(), 12u);
+    EXPECT_EQ(kxtest::round_trip(read, back).size(), 12u);
     EXPECT_EQ(back.max, read.max);
 }
 
@@ -383,7 +367,7 @@ TEST(ItemData, ReadsTypesScriptsAndPrices) {
                        "<price buy=\"5\" sell=\"2\"/><stats type=\"Food\"/></item>")
                        .root());
     kxItemData back;
-    const std::string bytes = round_trip(apple, back);
+    const std::string bytes = kxtest::round_trip(apple, back);
     // id, name, buy, sell, description, sprite, type, script
     EXPECT_EQ(int_at(bytes, 0), 1);
     EXPECT_EQ(bytes.substr(8, 5), "Apple");
@@ -424,7 +408,7 @@ TEST(DynamicList, IndicesCountOverEveryFileAndSurviveTheCache) {
     ASSERT_EQ(list->get_count(), 305);
 
     std::unique_ptr<kxDynamicList> back(new kxDynamicList());
-    round_trip(*list, *back);
+    kxtest::round_trip(*list, *back);
     ASSERT_EQ(back->get_count(), 305);
     EXPECT_EQ((*back)[304].index, 304);
     EXPECT_EQ((*back)[304].id_name.id, 399);
@@ -450,7 +434,7 @@ TEST(WorldAreaData, RoomsLookUpsAndTheRoomLimit) {
     EXPECT_EQ(area->get_room_name(33), nullptr);
 
     std::unique_ptr<kxWorldAreaData> back(new kxWorldAreaData());
-    round_trip(*area, *back);
+    kxtest::round_trip(*area, *back);
     EXPECT_EQ(back->room_count, 32);
     EXPECT_EQ(back->sprite, "town.xml");
     EXPECT_EQ(back->rooms[31].file, "r/r.tmx");

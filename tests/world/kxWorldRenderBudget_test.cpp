@@ -15,10 +15,13 @@
 #include "foundation/kxMessageLimit.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxWorldRenderer.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxWorldFixture.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldRenderBudget.h"
 #include "world/kxWorldStaticObject.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
@@ -61,7 +64,6 @@ TEST(WorldRenderBudget, APileStopsAtTheBudgetAndARefusalLeavesNoTrace) {
     for (int n = 0; n < kept; ++n) ASSERT_TRUE(budget->add(&one, 1)) << n;
 }
 
-kxFixedBox box(int l, int t, int r, int b) { return kxFixedBox(kxFixedVector2(l, t), kxFixedVector2(r, b)); }
 
 // A full pile refuses what meets it as the render group sees pairs (strictly overlapping
 // rectangles), wherever the pile lies among the buckets, and nothing else.

@@ -7,6 +7,7 @@
 #include "collision/kxCollisionMover.h"
 #include "foundation/kxFolderControl.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxRecordingWorld.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
@@ -16,10 +17,9 @@
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldStaticObject.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
+namespace {
 
 // The sample town: the street holds a lit lamp, an apple, a bush and the door to the shop.
 struct SampleRooms : ::testing::Test {

@@ -8,6 +8,7 @@
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxBinaryFileStd.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxRecordingWorld.h"
 #include "support/kxTestUtil.h"
 #include "world/kxParticleData.h"
@@ -21,10 +22,9 @@
 #include "game/kxWorldEventList.h"
 #include "game/kxWorldRenderer.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
+namespace {
 
 const char* const atlas =
     "<TextureAtlas imagePath=\"t.png\" width=\"256\" height=\"256\">"

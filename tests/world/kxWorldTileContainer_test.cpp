@@ -12,21 +12,19 @@
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxSpriteData.h"
 #include "support/kxBlockSet.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
 #include "world/kxWorldTileContainer.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector2 pt(int x, int y) { return kxFixedVector2(fx(x), fx(y)); }
+namespace {
 
 class Tiles : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        c.reset(new kxCollisionBlockContainer);
-        c->set_shapes(&bases);
-        c->set_tile_size(48);
+        kxtest::make_tile_container(bases, c);
         tiles.reset(new kxWorldTileContainer);
     }
     kxCollisionBlock* add(int x, int y, int z, const char* name = "cube") {

@@ -11,6 +11,7 @@
 #include "render/kxSpriteData.h"
 #include "support/kxBlockSet.h"
 #include "support/kxTestUtil.h"
+#include "support/kxTileWorld.h"
 #include "world/kxTileGeometry.h"
 #include "world/kxWorldTileSlice.h"
 
@@ -19,10 +20,7 @@ namespace {
 class Slices : public testing::Test {
 protected:
     void SetUp() override {
-        bases.create_bases(48);
-        c.reset(new kxCollisionBlockContainer);
-        c->set_shapes(&bases);
-        c->set_tile_size(48);
+        kxtest::make_tile_container(bases, c);
         slice.reset(new kxWorldTileSlice);
         slice->reset(48, 0);
     }

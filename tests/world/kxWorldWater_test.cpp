@@ -23,6 +23,7 @@
 #include "render/kxSpriteData.h"
 #include "render/kxSubSprite.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWaterMotion.h"
 #include "world/kxWorldDatabase.h"
@@ -32,10 +33,9 @@
 #include "render/kxSimpleBatcher.h"
 #include "render/kxBatcherData.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int n) { return kxFixed::from_int(n); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
+namespace {
 
 std::string sparkle(int id, const char* odds, const char* loop = "false") {
     return "<sparkle id=\"" + std::to_string(id) + "\" odds=\"" + odds + "\" alpha=\"220\"><animation show_time=\"" +

@@ -1,0 +1,34 @@
+// A small physics space for the solver and controller tests: 10 x 10 tiles of 32 pixels.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "foundation/kxFixedBox.h"
+#include "minigames/physics/kxHitSpace.h"
+#include "support/kxTestUtil.h"
+
+namespace kxtest {
+
+// The space with the given tiles' shape texts; the geometry builder's lines are swallowed.
+inline std::unique_ptr<kxHitSpace> make_hit_space(const std::vector<std::pair<kxPair, const char*>>& tiles) {
+    std::unique_ptr<kxHitSpace> s(new kxHitSpace());
+    s->init(kxPair(10, 10), kxPair(32, 32));
+    for (const auto& t : tiles) s->get_geometry().set_shape_text(t.first, t.second);
+    capture_stdout([&] { s->get_geometry().finish(); });
+    return s;
+}
+
+// A body of type 1 and flags 1 with the given mass (whole units) over the box.
+inline kxHitBody* add_hit_body(kxHitSpace& s, const kxFixedBox& where, int mass) {
+    kxHitBodyStats st;
+    st.mass = kxFixed::from_int(mass);
+    st.type = 1;
+    st.flags = 1;
+    kxHitBody* b = s.add_body(st);
+    b->box = where;
+    return b;
+}
+
+}  // namespace kxtest
