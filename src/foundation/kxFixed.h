@@ -139,6 +139,8 @@ inline kxFixed operator+(kxFixed a, kxFixed b) { return a += b; }
 inline kxFixed operator-(kxFixed a, kxFixed b) { return a -= b; }
 inline kxFixed operator-(kxFixed a) { return kxFixed::from_raw(kxFixed::wrap(0u - static_cast<uint32_t>(a.value))); }
 inline kxFixed operator+(kxFixed a) { return a; }
+inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
+inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
 
 inline bool operator==(kxFixed a, kxFixed b) { return a.value == b.value; }
 inline bool operator!=(kxFixed a, kxFixed b) { return a.value != b.value; }

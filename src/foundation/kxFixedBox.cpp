@@ -9,9 +9,6 @@
 
 namespace {
 
-inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-
 // lo < v < hi, with the ends in either order
 inline bool strictly_between(kxFixed v, kxFixed e0, kxFixed e1) {
     return e0.value < e1.value ? (e0.value < v.value && v.value < e1.value)

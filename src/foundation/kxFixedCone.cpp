@@ -8,9 +8,6 @@
 
 namespace {
 
-inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-
 // Share of a shape's volume inside the cone, by n slices from the bottom of the shared z range
 // upward. The walk stops at the first slice without overlap: above it the cone only narrows.
 // area_at gives the overlap of one section with the shape's cross-section.

@@ -9,13 +9,6 @@
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxVector3.h"
 
-namespace {
-
-inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-
-}  // namespace
-
 kxFixedCube kxFixedCube::create_bounds(const kxFixedVector3* points, int n) {
     if (n < 1 || points == nullptr) {
         fputs("ERROR: unexpected behavious in kxFixedCube::create_bounds.\n", stdout);

@@ -5,9 +5,6 @@
 
 namespace {
 
-inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-
 // (area / cross-section) * dz / depth, within 0 .. 1.000; a shape without area or depth
 // reports and counts as not lit
 kxFixed get_share(kxFixed area, kxFixed cross_section, kxFixed dz, kxFixed depth, const char* by_zero) {

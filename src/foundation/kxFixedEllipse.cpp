@@ -11,9 +11,6 @@ unsigned long long kxFixedEllipse::root_count = 0;
 
 namespace {
 
-inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-
 // sqrt(r^2 - d^2), counted
 kxFixed get_root(kxFixed r, kxFixed d) {
     ++kxFixedEllipse::root_count;

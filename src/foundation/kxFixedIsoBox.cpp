@@ -7,8 +7,6 @@
 
 namespace {
 
-inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
 inline kxFixed half(kxFixed a) { return kxFixed::from_raw(a.value / 2); }
 
 // Area of the part of s cut off by a slanted side, given the cut's width p at the row where it

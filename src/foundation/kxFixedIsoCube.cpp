@@ -6,9 +6,6 @@
 
 namespace {
 
-inline kxFixed fixed_min(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-inline kxFixed fixed_max(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-
 // (area * dz / w) / (h * d): the share of a volume of floor w x h and depth d
 kxFixed get_volume_share(kxFixed area, kxFixed dz, kxFixed w, kxFixed h, kxFixed d, const char* by_zero) {
     const kxFixed h_d = h * d;

@@ -4,12 +4,6 @@
 #include "gui/kxGuiContext.h"
 #include "gui/kxGuiLayoutRecords.h"
 
-namespace {
-
-kxVector2 point_of(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-
-}  // namespace
-
 void kxControlsWindowBase::build(const kxGuiControlsOptionsBase& layout, const kxGuiContext& context, int count,
                                  int first_split, int second_split, const char* const* labels, int extras_in,
                                  const char* const* extra_labels, const char* back, const char* defaults,

@@ -13,8 +13,6 @@
 
 namespace {
 
-kxVector2 point_of(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-
 // Halves away from zero.
 float round_away(float v) { return std::round(v); }
 

@@ -6,12 +6,6 @@
 #include "gui/kxGuiLayoutRecords.h"
 #include "render/kxBasicBatcher.h"
 
-namespace {
-
-kxVector2 point_of(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-
-}  // namespace
-
 kxMainMenuWindow::kxMainMenuWindow() = default;
 
 void kxMainMenuWindow::init(const kxGuiMainMenuData* r, kxSpriteDataContainer* sprites, const kxSpriteFont* font,

@@ -10,12 +10,6 @@
 #include "render/kxBasicBatcher.h"
 #include "render/kxSpriteDataContainer.h"
 
-namespace {
-
-kxVector2 point_of(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-
-}  // namespace
-
 void kxOptionsWindow::init(const kxGuiOptionsData* l, kxSpriteDataContainer* sprites, const kxSpriteFont* font,
                            kxBasicBatcher* b, const kxVector2& s, int pixel_snap) {
     apply_configuration();
