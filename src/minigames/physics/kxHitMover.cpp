@@ -7,21 +7,16 @@
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitCable.h"
 #include "minigames/physics/kxHitEdge.h"
+#include "minigames/physics/kxHitMoveSteps.h"
 #include "minigames/physics/kxHitSpace.h"
+
+using namespace kxHitMoveSteps;
 
 namespace {
 
 int g_depth = 0;  // nested moves under way; one thread
 
-kxFixed& on_axis(kxFixedVector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 kxFixedVector2 along(int axis, kxFixed amount) { return axis == 0 ? kxFixedVector2(amount, kxFixed()) : kxFixedVector2(kxFixed(), amount); }
-
-int32_t saturate(int64_t v) { return v > 2147483647 ? 2147483647 : (v < -2147483647 - 1 ? -2147483647 - 1 : static_cast<int32_t>(v)); }
-
-// The new amount is strictly shorter than the old one.
-bool shorter(kxFixed now, kxFixed before) {
-    return before.value > 0 ? now.value < before.value : now.value > before.value;
-}
 
 // Where a box lies along the direction of a move, for sorting riders farthest ahead first.
 int32_t lead_coordinate(const kxFixedBox& b, int axis, int dir) {

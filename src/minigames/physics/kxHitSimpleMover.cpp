@@ -2,15 +2,14 @@
 
 #include "minigames/physics/kxHitBody.h"
 #include "minigames/physics/kxHitEdge.h"
+#include "minigames/physics/kxHitMoveSteps.h"
 #include "minigames/physics/kxHitSpace.h"
+
+using namespace kxHitMoveSteps;
 
 namespace {
 
 int g_simple_depth = 0;  // nested simple moves under way; one thread
-
-kxFixed& on_axis(kxFixedVector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-int32_t saturate(int64_t v) { return v > 2147483647 ? 2147483647 : (v < -2147483647 - 1 ? -2147483647 - 1 : static_cast<int32_t>(v)); }
-bool shorter(kxFixed now, kxFixed before) { return before.value > 0 ? now.value < before.value : now.value > before.value; }
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include "render/kxSimpleBatcher.h"
 
 namespace {
-const char* const record_name = "kxMeleeAttackData";
+const char* const attack_record = "kxMeleeAttackData";
 
 void read_shape(const kxXmlNode& node, const char* w, const char* h, kxFixedVector2& position, kxFixedVector2& size) {
     position.x = node.get_fixed("x");
@@ -21,21 +21,21 @@ void read_shape(const kxXmlNode& node, const char* w, const char* h, kxFixedVect
 
 void kxMeleeAttackData::load_xml(const kxXmlNode& node) {
     kind = strcmp(node.get_string("type"), "slash") == 0 ? KIND_SLASH : KIND_STAB;
-    damage = kx_sidescroll_required(node, "stats", record_name).get_fixed("damage");
-    const kxXmlNode times = kx_sidescroll_required(node, "times", record_name);
+    damage = kx_sidescroll_required(node, "stats", attack_record).get_fixed("damage");
+    const kxXmlNode times = kx_sidescroll_required(node, "times", attack_record);
     begin = times.get_int("begin");
     end = times.get_int("end");
     direction = 0;
     radius = kxFixed();
     if (is_slash()) {
-        const kxXmlNode slash = kx_sidescroll_required(node, "slash", record_name);
+        const kxXmlNode slash = kx_sidescroll_required(node, "slash", attack_record);
         direction = slash.get_int("direction");
         radius = slash.get_fixed("radius");
-        read_shape(kx_sidescroll_required(node, "slash_begin", record_name), "d", "s", begin_position, begin_size);
-        read_shape(kx_sidescroll_required(node, "slash_end", record_name), "d", "s", end_position, end_size);
+        read_shape(kx_sidescroll_required(node, "slash_begin", attack_record), "d", "s", begin_position, begin_size);
+        read_shape(kx_sidescroll_required(node, "slash_end", attack_record), "d", "s", end_position, end_size);
     } else {
-        read_shape(kx_sidescroll_required(node, "stab_begin", record_name), "w", "h", begin_position, begin_size);
-        read_shape(kx_sidescroll_required(node, "stab_end", record_name), "w", "h", end_position, end_size);
+        read_shape(kx_sidescroll_required(node, "stab_begin", attack_record), "w", "h", begin_position, begin_size);
+        read_shape(kx_sidescroll_required(node, "stab_end", attack_record), "w", "h", end_position, end_size);
     }
 }
 

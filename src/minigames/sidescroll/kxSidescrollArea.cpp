@@ -13,7 +13,7 @@
 #include "world/kxTiledMap.h"
 
 namespace {
-const char* const record_name = "kxSidescrollArea";
+const char* const area_record = "kxSidescrollArea";
 
 void data_path(kxString& out, const char* first, const char* second = nullptr) {
     if (p_folder_control) {
@@ -51,13 +51,13 @@ void kxSidescrollRoomEntry::serialize(kxBinaryFile& f) {
 void kxSidescrollArea::load_xml(const char* minigame_path, const kxXmlNode& node) {
     id = node.get_int("id");
     name = node.get_string("name");
-    begin.read_xml(kx_sidescroll_required(node, "begin", record_name));
-    const kxXmlNode stats = kx_sidescroll_required(node, "stats", record_name);
+    begin.read_xml(kx_sidescroll_required(node, "begin", area_record));
+    const kxXmlNode stats = kx_sidescroll_required(node, "stats", area_record);
     time = stats.get_int("time");
     next_area = stats.has_attribute("next_area") ? stats.get_int("next_area") : -1;
-    end.read_xml(kx_sidescroll_required(node, "end", record_name));
+    end.read_xml(kx_sidescroll_required(node, "end", area_record));
     room_count = 0;
-    const kxXmlNode list = kx_sidescroll_required(node, "rooms", record_name);
+    const kxXmlNode list = kx_sidescroll_required(node, "rooms", area_record);
     for (kxXmlNode room = list.get_child("room"); room.is_valid() && room_count < max_rooms; room = room.get_next("room")) {
         kxSidescrollRoomEntry& entry = rooms[room_count++];
         entry.load_xml(room);

@@ -10,7 +10,7 @@
 #include "minigames/sidescroll/kxSidescrollXml.h"
 
 namespace {
-const char* const record_name = "kxSidescrollData";
+const char* const data_record = "kxSidescrollData";
 
 // A record is at least its id and its name's length.
 const int min_record_bytes = 8;
@@ -28,11 +28,11 @@ void serialize_records(kxBinaryFile& file, List& list) {
 
 void kxSidescrollData::load_xml(const kxXmlNode& root) {
     kxMinigameData::load_xml(root);
-    const kxXmlNodeNeed need{root, record_name};
+    const kxXmlNodeNeed need{root, data_record};
     const kxXmlNode view = need("logic_view");
     logic_view = kxFixedVector2(view.get_int("x"), view.get_int("y"));
     const kxXmlNode water = need("water");
-    const kxXmlNodeNeed need_water{water, record_name};
+    const kxXmlNodeNeed need_water{water, data_record};
     water_particle.load_xml(need_water("particle"));
     splash_sound = need_water("splash_sound").get_string("name");
     const kxXmlNode datas = need("datas");
