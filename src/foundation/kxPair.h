@@ -75,3 +75,6 @@ public:
 
 // "(x, y)"
 std::ostream& operator<<(std::ostream& out, const kxPair& p);
+
+// The pair as a vector, for drawing at whole pixels.
+inline kxVector2 point_of(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }

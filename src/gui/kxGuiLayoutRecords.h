@@ -18,9 +18,6 @@ class kxBinaryFile;
 class kxXmlNode;
 class kxGuiTextStyle;
 
-// Layout sizes and offsets are whole pixels; drawing takes vectors.
-inline kxVector2 point_of(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-
 // ---- shared small records ----
 
 class kxGuiRectData {

@@ -9,12 +9,6 @@
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
 
-namespace {
-
-kxVector2 vec(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-
-}  // namespace
-
 // ---- background ----
 
 void kxComputerBackground::set_data(const kxComputerBackgroundData* d, const kxComputerGuiContext& context) {
@@ -99,7 +93,7 @@ void kxComputerIcon::init(const kxComputerIconTheme* t, const kxComputerGuiConte
     element.set_batcher(context.batcher, true);
     element.set_sprite_container(context.sprite_container, true);
     element.set_pixel_snap(context.pixel_snap, true);
-    const kxVector2 size = vec(theme->element_size);
+    const kxVector2 size = point_of(theme->element_size);
     element.set_size(size);
     picture.set_sprite(theme->folder.get_chars());
     kxGuiTextStyle style;
@@ -108,7 +102,7 @@ void kxComputerIcon::init(const kxComputerIconTheme* t, const kxComputerGuiConte
     style.box = kxVector2(size.x, size.y - float(theme->text_y));
     style.color = theme->text_color;
     label.set_text_with_style("test", style);
-    picture.place_in_parent(0, vec(theme->picture_position));
+    picture.place_in_parent(0, point_of(theme->picture_position));
     label.place_in_parent(0, kxVector2(0.0f, float(theme->text_y)));
 }
 
@@ -141,8 +135,8 @@ void kxComputerDesktop::set_folder(const kxComputerFile* f, const kxComputerData
     folder = f;
     if (theme && f) {
         const kxVector2 s = element.get_size();
-        const kxVector2 tm = vec(theme->desktop.top_margin), bm = vec(theme->desktop.bottom_margin);
-        const kxVector2 io = vec(theme->desktop.icon_offset), e = vec(theme->icon.element_size);
+        const kxVector2 tm = point_of(theme->desktop.top_margin), bm = point_of(theme->desktop.bottom_margin);
+        const kxVector2 io = point_of(theme->desktop.icon_offset), e = point_of(theme->icon.element_size);
         const float area_bottom = tm.y + (s.y - tm.y - bm.y);
         kxVector2 slot = tm;
         for (int child : f->children) {

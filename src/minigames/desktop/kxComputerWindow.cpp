@@ -3,12 +3,6 @@
 #include "minigames/desktop/kxComputerStore.h"
 #include "minigames/desktop/kxComputerTheme.h"
 
-namespace {
-
-kxVector2 vec(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-
-}  // namespace
-
 void kxComputerWindow::init(const kxComputerFrameTheme* f, const kxComputerIconTheme* icons_theme,
                             const kxComputerGuiContext& context) {
     frame = f;
@@ -97,7 +91,7 @@ void kxComputerWindow::layout(const kxVector2& cs) {
     content_picture.scale_to_size(cs);
     content_picture.place_in_parent(0, kxVector2());
 
-    close_button.place_in_parent(2, vec(f.close_position));
+    close_button.place_in_parent(2, point_of(f.close_position));
 
     if (file) {
         title.set_area(kxVector2(W - R, T));
@@ -130,8 +124,8 @@ void kxComputerWindow::show_file(const kxComputerFile* f, const kxComputerData* 
     }
     layout(cs);
 
-    const kxVector2 tm = vec(fr.icons_top_margin), bm = vec(fr.icons_bottom_margin);
-    const kxVector2 io = vec(fr.icons_icon_offset), e = vec(icon_theme->element_size);
+    const kxVector2 tm = point_of(fr.icons_top_margin), bm = point_of(fr.icons_bottom_margin);
+    const kxVector2 io = point_of(fr.icons_icon_offset), e = point_of(icon_theme->element_size);
     const float area_right = tm.x + (cs.x - tm.x - bm.x);
     kxVector2 slot = tm;
     clear_icons();
@@ -151,7 +145,7 @@ void kxComputerWindow::show_file(const kxComputerFile* f, const kxComputerData* 
     }
 
     if (f->type == kxComputerFile::TEXT) {
-        const kxVector2 margin = vec(fr.text_margin);
+        const kxVector2 margin = point_of(fr.text_margin);
         content_text.set_area(kxVector2(cs.x - 2 * margin.x, cs.y - 2 * margin.y));
         content_text.set_text(f->data.get_chars());
         content.add_child(&content_text);

@@ -23,7 +23,6 @@ kxBatcherData* find_definition(const char* name) {
     return d;
 }
 
-kxVector2 vec(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
 
 }  // namespace
 
@@ -61,7 +60,7 @@ kxComputerGuiContext kxSystemEngine::make_context() const {
     context.batcher = const_cast<kxBasicBatcher*>(&batcher);
     context.sprite_container = computer ? &computer->sprites : nullptr;
     context.font = &font;
-    context.screen_size = vec(window_size);
+    context.screen_size = point_of(window_size);
     context.pixel_snap = scale;
     return context;
 }
@@ -90,7 +89,7 @@ void kxSystemEngine::open(kxWorldRoom* r, kxInputState* in) {
     font.clear_glyphs();
     font.set_data(theme->font, computer->sprites);
     const kxComputerGuiContext context = make_context();
-    root.reset_to_size(vec(window_size));
+    root.reset_to_size(point_of(window_size));
 
     toolbar.build(&theme->toolbar, context);
     cursor.init(&theme->cursor, context);
@@ -372,7 +371,7 @@ void kxSystemEngine::draw() {
 void kxSystemEngine::resize(kxPair size, int pixel_scale) {
     window_size = size;
     scale = pixel_scale;
-    const kxVector2 s = vec(size);
+    const kxVector2 s = point_of(size);
     if (state != CLOSED) {
         root.reset_to_size(s);
         toolbar.resize(s);

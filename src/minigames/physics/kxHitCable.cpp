@@ -6,11 +6,6 @@
 #include "foundation/kxVector2.h"
 #include "render/kxSimpleBatcher.h"
 
-namespace {
-kxFixed min_of(kxFixed p, kxFixed q) { return p.value < q.value ? p : q; }
-kxFixed max_of(kxFixed p, kxFixed q) { return p.value < q.value ? q : p; }
-}  // namespace
-
 void kxHitCable::add_attached(int handle) {
     if (attached_count >= MAX_ATTACHED) return;
     for (int i = 0; i < attached_count; ++i)
@@ -28,7 +23,7 @@ void kxHitCable::remove_attached(int handle) {
 }
 
 kxFixedBox kxHitCable::get_box() const {
-    return kxFixedBox(kxFixedVector2(min_of(a.x, b.x), min_of(a.y, b.y)), kxFixedVector2(max_of(a.x, b.x), max_of(a.y, b.y)));
+    return kxFixedBox(kxFixedVector2(fixed_min(a.x, b.x), fixed_min(a.y, b.y)), kxFixedVector2(fixed_max(a.x, b.x), fixed_max(a.y, b.y)));
 }
 
 kxFixed kxHitCable::get_slope() const {
@@ -50,8 +45,8 @@ bool kxHitCable::clip_move_y(const kxFixedBox& box, kxFixed& dy) const {
     const kxFixedVector2 p = box.get_anchor_point(1);
     const int64_t top = p.y.value;
     const int64_t new_top = top + dy.value;
-    const int64_t low = min_of(a.y, b.y).value;
-    const int64_t high = max_of(a.y, b.y).value;
+    const int64_t low = fixed_min(a.y, b.y).value;
+    const int64_t high = fixed_max(a.y, b.y).value;
     if (dy.value > 0) {
         if (new_top < low || high < top) return false;
         const int64_t gap = static_cast<int64_t>(y_at_x(p.x, 1).value) - top;
@@ -83,7 +78,7 @@ bool kxHitCable::clip_move_x(const kxFixedBox& box, kxFixed& dx) const {
         dx = kxFixed::from_raw(static_cast<int32_t>(gap));
         return true;
     }
-    if (p.y.value < min_of(a.y, b.y).value || p.y.value > max_of(a.y, b.y).value) return false;
+    if (p.y.value < fixed_min(a.y, b.y).value || p.y.value > fixed_max(a.y, b.y).value) return false;
     const int64_t from = p.x.value;
     const int64_t to = from + dx.value;
     const int64_t lo = from < to ? from : to;

@@ -10,15 +10,12 @@
 
 namespace {
 
-kxFixed min_of(kxFixed p, kxFixed q) { return p.value < q.value ? p : q; }
-kxFixed max_of(kxFixed p, kxFixed q) { return p.value < q.value ? q : p; }
-
 void print_point(const kxFixedVector2& p) { std::cout << "(" << p.x << ", " << p.y << ")"; }
 
 }  // namespace
 
 kxFixedBox kxHitEdge::get_box() const {
-    return kxFixedBox(kxFixedVector2(min_of(a.x, b.x), min_of(a.y, b.y)), kxFixedVector2(max_of(a.x, b.x), max_of(a.y, b.y)));
+    return kxFixedBox(kxFixedVector2(fixed_min(a.x, b.x), fixed_min(a.y, b.y)), kxFixedVector2(fixed_max(a.x, b.x), fixed_max(a.y, b.y)));
 }
 
 void kxHitEdge::print() const {
@@ -42,7 +39,7 @@ kxFixedVector2 kxHitEdge::get_ground_movement(kxHitGroundStep& step) const {
 
 kxHitEdge* kxHitEdge::find_support(const kxFixedBox& box) {
     if (is_vertical()) {
-        const bool inside = box.top().value < max_of(a.y, b.y).value && min_of(a.y, b.y).value < box.bottom().value;
+        const bool inside = box.top().value < fixed_max(a.y, b.y).value && fixed_min(a.y, b.y).value < box.bottom().value;
         return inside ? this : nullptr;
     }
     const kxFixed low = get_low_x();
@@ -103,8 +100,8 @@ bool kxHitEdge::clip_y(const kxFixedBox& box, kxFixed& dy, bool corner) const {
 
 bool kxHitEdge::clip_x(const kxFixedBox& box, kxFixed& dx, bool corner) const {
     if (a.y == b.y) return false;
-    const kxFixed top = min_of(a.y, b.y);
-    const kxFixed bottom = max_of(a.y, b.y);
+    const kxFixed top = fixed_min(a.y, b.y);
+    const kxFixed bottom = fixed_max(a.y, b.y);
     if (!(bottom.value > box.top().value && top.value < box.bottom().value)) return false;
     const bool downward = a.y.value < b.y.value;
     if (downward ? dx.value >= 0 : dx.value <= 0) return false;
