@@ -117,6 +117,8 @@ public:
     // every frame, a longer one only costs): cut before a character that would be split, with
     // "ERROR <file>: <what> of <n> bytes cut at 256".
     static void cut_name(const char* what, kxString& name);
+    // The bytes of a name kept by a cut at most max long: never inside a character.
+    static size_t cut_length(const char* text, size_t n, size_t max);
 
 private:
     static const Text& keep(const Text& text) { return text; }
@@ -136,8 +138,6 @@ private:
     static T pass(const T& value) {
         return value;
     }
-    // The bytes of a name kept by a cut at most max long: never inside a character.
-    static size_t cut_length(const char* text, size_t n, size_t max);
     // Formats (every argument already a number or a shown text), counts and prints.
     static void emit(const void* kind, kxMessageLimit* limit, const char* format, ...);
     static std::string vformat(const char* format, ...);

@@ -657,8 +657,8 @@ bool kxScriptRunner::names_one(bool found, int v, const kxString& command, const
 void kxScriptRunner::cut_name(kxString& text, const kxString& command, const char* what) {
     const int n = text.get_length();
     if (n <= static_cast<int>(kxDataReport::name_max)) return;
-    int keep = static_cast<int>(kxDataReport::name_max);
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    const int keep =
+        static_cast<int>(kxDataReport::cut_length(text.get_chars(), static_cast<size_t>(n), kxDataReport::name_max));
     report(command, what, "%s %s of %d bytes cut at %d", command.get_chars(), what, n,
            static_cast<int>(kxDataReport::name_max));
     text.keep_first(keep);
