@@ -64,21 +64,22 @@ public:
     static const int shown_per_kind = 20;
     static const size_t name_max = 256;
 
-    // One line: printf's format, its text arguments shown as below.
+    // One line: printf's format, its text arguments shown as below. The arguments are taken by
+    // value, so a class's constant passed in needs no out-of-class definition.
     template <class... Args>
-    static void print(const char* format, const Args&... args) {
+    static void print(const char* format, Args... args) {
         emit(format, nullptr, format, pass(keep(args))...);
     }
     // The same for a fault that repeats every frame: outside a scope at most once a second
     // through limit, with its count of held-back lines.
     template <class... Args>
-    static void print_limited(kxMessageLimit& limit, const char* format, const Args&... args) {
+    static void print_limited(kxMessageLimit& limit, const char* format, Args... args) {
         emit(format, &limit, format, pass(keep(args))...);
     }
     // The same with the kind a scope counts the line by given (lines of one format that say
     // different things).
     template <class... Args>
-    static void print_limited_as(const void* kind, kxMessageLimit& limit, const char* format, const Args&... args) {
+    static void print_limited_as(const void* kind, kxMessageLimit& limit, const char* format, Args... args) {
         emit(kind, &limit, format, pass(keep(args))...);
     }
 
@@ -88,7 +89,7 @@ public:
     static std::string shown(const char* text);
     // The line print would print, as a string (for a line built in parts).
     template <class... Args>
-    static std::string format(const char* format, const Args&... args) {
+    static std::string format(const char* format, Args... args) {
         return vformat(format, pass(keep(args))...);
     }
 
