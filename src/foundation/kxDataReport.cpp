@@ -180,13 +180,6 @@ long long kxDataReport::clamp(const char* what, long long value, long long lo, l
     return bound;
 }
 
-void kxDataReport::note_range(const char* what, long long value, long long lo, long long hi, long long used) {
-    if (value >= lo && value <= hi) return;
-    char text[32];
-    snprintf(text, sizeof(text), "%lld used", used);
-    report_range(what, value, lo, hi, text);
-}
-
 bool kxDataReport::check(const char* what, long long value, long long lo, long long hi) {
     if (value >= lo && value <= hi) return true;
     report_range(what, value, lo, hi, "skipped");

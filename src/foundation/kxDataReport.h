@@ -107,9 +107,6 @@ public:
     // what and the value, and the nearest bound is used:
     // "ERROR <file>: <what> <value> lies outside <lo> to <hi>, <bound> used".
     static long long clamp(const char* what, long long value, long long lo, long long hi);
-    // A value outside lo..hi that its format turns into another (a colour channel keeps its low
-    // byte): "ERROR <file>: <what> <value> lies outside <lo> to <hi>, <used> used".
-    static void note_range(const char* what, long long value, long long lo, long long hi, long long used);
     // The same check for a value that cannot be mended: false with
     // "ERROR <file>: <what> <value> lies outside <lo> to <hi>, skipped".
     static bool check(const char* what, long long value, long long lo, long long hi);

@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "foundation/kxColor.h"
-#include "foundation/kxDataReport.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
@@ -217,24 +215,12 @@ kxFixedBox kxXmlNode::get_fixed_rect() const {
     return kxFixedBox(kxFixedVector2(x, y), kxFixedVector2(x + w, y + h));
 }
 
-// A channel keeps the low byte of its int; one outside a byte is named, since the colour then
-// drawn is not the one written.
-unsigned char kxXmlNode::read_channel(const char* name) const {
-    const int v = read_int_or(name, 255);
-    const unsigned char byte = static_cast<unsigned char>(v);
-    if (v < 0 || v > 255) {
-        const std::string what = std::string("colour ") + name;
-        kxDataReport::note_range(what.c_str(), v, 0, 255, byte);
-    }
-    return byte;
-}
-
 kxColor kxXmlNode::get_color() const {
     kxColor c;
-    c.r = read_channel("r");
-    c.g = read_channel("g");
-    c.b = read_channel("b");
-    c.a = read_channel("a");
+    c.r = static_cast<unsigned char>(read_int_or("r", 255));
+    c.g = static_cast<unsigned char>(read_int_or("g", 255));
+    c.b = static_cast<unsigned char>(read_int_or("b", 255));
+    c.a = static_cast<unsigned char>(read_int_or("a", 255));
     return c;
 }
 

@@ -106,8 +106,6 @@ public:
 private:
     rapidxml::xml_attribute<char>* find_attribute(const char* name) const;
     int read_int_or(const char* name, int fallback) const;
-    // A colour channel: the low byte of its int (255 when absent), one outside 0..255 named.
-    unsigned char read_channel(const char* name) const;
 
     Node* node;
 };

@@ -15,7 +15,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <vector>
 
 #include "foundation/kxColor.h"
-#include "foundation/kxDataReport.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
@@ -284,20 +283,12 @@ TEST(kxXmlNode, Colours) {
     kxXmlDocument doc;
     parse(doc, "<r><c r=\"300\" g=\"0\" b=\"-1\"/><none/><bg bb=\"7\"/></r>");
     kxXmlNode r = doc.get_root();
-    kxColor c;
-    {
-        // a channel outside a byte keeps its low byte, as the format says, and is named
-        kxDataScope scope("Data/editor.xml");
-        EXPECT_EQ(kxtest::capture_stdout([&] { c = r.get_child("c").get_color(); }),
-                  "ERROR Data/editor.xml: colour r 300 lies outside 0 to 255, 44 used\n"
-                  "ERROR Data/editor.xml: colour b -1 lies outside 0 to 255, 255 used\n");
-    }
+    kxColor c = r.get_child("c").get_color();
     EXPECT_EQ(c.r, 44);
     EXPECT_EQ(c.g, 0);
     EXPECT_EQ(c.b, 255);
     EXPECT_EQ(c.a, 255);
-    kxColor none;
-    EXPECT_EQ(kxtest::capture_stdout([&] { none = r.get_child("none").get_color(); }), "");
+    kxColor none = r.get_child("none").get_color();
     EXPECT_EQ(none.get_hex(), 0xFFFFFFFFu);
     EXPECT_FALSE(r.get_child("none").has_background_color());
     EXPECT_TRUE(r.get_child("bg").has_background_color());
