@@ -491,11 +491,9 @@ void kxWorldDatabase::serialize(kxBinaryFile& file) {
     int size = tile_size;
     file.serialize_int(size);
     if (file.is_reading()) set_tile_size(size);
-    const int reach = kxWorldLimits::max_cell(tile_size);
-    file.serialize_fields(gravity, init_room, init_script,
-                          kxBinaryFile::checked(tile_pos[0], -reach, reach, tile_pos_names[0]),
-                          kxBinaryFile::checked(tile_pos[1], -reach, reach, tile_pos_names[1]),
-                          kxBinaryFile::checked(tile_pos[2], -reach, reach, tile_pos_names[2]));
+    file.serialize_fields(gravity, init_room, init_script, tile_pos);
+    // after a read, cut or whole: a spawn tile the cut left unread must fit the new tile size too
+    if (reading) check_tile_pos();
     scripts.serialize(file);
     file.serialize_list(shadows, shadow_count, max_shadows, min_stored_shadow);
     dynamics.serialize(file);

@@ -12,6 +12,7 @@
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldDatabase.h"
+#include "foundation/kxWorldLimits.h"
 
 namespace {
 
@@ -433,6 +434,17 @@ TEST_F(WorldDatabase, BadCachesCostALineAndNoCrash) {
     EXPECT_EQ(aligned->get_item_count(), 3);
     EXPECT_EQ(aligned->get_area_count(), 1);
     EXPECT_EQ(aligned->get_tile_size(), 32);
+
+    // a spawn tile far out at 32, then a file cut after a larger tile size: the spawn the cut
+    // left unread must fit the new size too (a cache written from it read back otherwise)
+    kxtest::write_file(path, with_int(16, 1 << 30));
+    std::unique_ptr<kxWorldDatabase> far(new kxWorldDatabase());
+    read_cache(*far, path);
+    ASSERT_GT(far->get_tile_pos()[0], kxWorldLimits::max_cell(56));
+    kxtest::write_file(path, std::string("8\0\0\0\0", 5));
+    read_cache(*far, path);
+    EXPECT_EQ(far->get_tile_size(), 56);
+    EXPECT_EQ(far->get_tile_pos()[0], kxWorldLimits::max_cell(56));
 }
 
 // The record files world.xml names, damaged one way each: one line naming the file and what is
