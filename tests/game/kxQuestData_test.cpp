@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/kxFuzzEntries.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxGameProgress.h"
 #include "game/kxQuestData.h"
 #include "game/kxWorldEventList.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldDatabase.h"
 
@@ -20,14 +20,6 @@ std::string load_quest(kxQuestData& quest, const std::string& xml) {
     kxXmlDocument doc;
     doc.read_text(xml.data(), xml.size());
     return kxtest::capture_stdout([&] { quest.load_xml(doc.get_root()); });
-}
-
-std::string write_bytes(kxQuestData& quest) {
-    kxfuzz::MemoryFile file;
-    file.open_write("quest.bin");
-    quest.serialize(file);
-    file.close();
-    return file.written;
 }
 
 struct StatusRow {
@@ -161,15 +153,9 @@ TEST(QuestData, BinaryRoundTripIsByteIdentical) {
                   "<statuses><status id='1'><description text='Fetch.'/><stats type='item' id='9' count='4'/>"
                   "<open_list><status id='2'/></open_list></status><status id='2'><stats type='npc' id='12' room_id='1'/>"
                   "</status></statuses><rewards><basic money='10' xp='25'/><item id='1' count='2'/></rewards></quest>");
-    const std::string bytes = write_bytes(q);
     std::unique_ptr<kxQuestData> again(new kxQuestData());
-    kxfuzz::MemoryFile file;
-    file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    file.open_read("quest.bin");
-    again->serialize(file);
-    EXPECT_TRUE(file.is_reading() && !file.has_error() && file.get_bytes_left() == 0);
-    file.close();
-    EXPECT_EQ(write_bytes(*again), bytes);
+    const std::string bytes = kxtest::round_trip(q, *again);
+    EXPECT_EQ(kxtest::written(*again), bytes);
     EXPECT_EQ(again->statuses[1].target_id, 12);
     EXPECT_TRUE(again->side);
 }

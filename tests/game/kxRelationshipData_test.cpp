@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "../../fuzz/kxFuzzEntries.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxRelationshipData.h"
+#include "support/kxRecordRoundTrip.h"
 
 namespace {
 
@@ -13,25 +13,6 @@ void load(kxRelationshipData& data, const std::string& xml) {
     kxXmlDocument doc;
     doc.read_text(xml.data(), xml.size());
     data.load_xml(doc.get_root());
-}
-
-std::string write_bytes(kxRelationshipData& data) {
-    kxfuzz::MemoryFile file;
-    file.open_write("relationships.bin");
-    data.serialize(file);
-    file.close();
-    return file.written;
-}
-
-// Reads the bytes into data; true when the whole file was read.
-bool read_bytes(kxRelationshipData& data, const std::string& bytes) {
-    kxfuzz::MemoryFile file;
-    file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    file.open_read("relationships.bin");
-    data.serialize(file);
-    const bool whole = file.is_reading() && !file.has_error() && file.get_bytes_left() == 0;
-    file.close();
-    return whole;
 }
 
 }  // namespace
@@ -69,10 +50,10 @@ TEST(RelationshipData, ThirtyThirdEntryIsDroppedAndTheBinaryFormRoundTrips) {
     EXPECT_EQ(data->entry_count, 32);
     EXPECT_EQ(data->get_init_value("n32"), 0);
 
-    const std::string bytes = write_bytes(*data);
+    const std::string bytes = kxtest::written(*data);
     std::unique_ptr<kxRelationshipData> again(new kxRelationshipData());
-    ASSERT_TRUE(read_bytes(*again, bytes));
-    EXPECT_EQ(write_bytes(*again), bytes);
+    ASSERT_TRUE(kxtest::read_record(bytes, *again));
+    EXPECT_EQ(kxtest::written(*again), bytes);
     EXPECT_EQ(again->good_limit, 3);
 
     // a cache of 40 entries keeps 32 and the field after it reads right
@@ -83,15 +64,12 @@ TEST(RelationshipData, ThirtyThirdEntryIsDroppedAndTheBinaryFormRoundTrips) {
     for (int i = 0; i < 40; ++i) forty += one_entry;
     const int next = 1234;
     forty.append(reinterpret_cast<const char*>(&next), 4);
-    kxfuzz::MemoryFile file;
-    file.set_source(reinterpret_cast<const uint8_t*>(forty.data()), forty.size());
-    file.open_read("cache.bin");
     std::unique_ptr<kxRelationshipData> cut(new kxRelationshipData());
-    cut->serialize(file);
     int after = 0;
-    file.serialize_int(after);
-    EXPECT_TRUE(file.is_reading() && !file.has_error());
-    file.close();
+    EXPECT_TRUE(kxtest::read_whole(forty, [&](kxBinaryFile& f) {
+        cut->serialize(f);
+        f.serialize_int(after);
+    }));
     EXPECT_EQ(cut->entry_count, 32);
     EXPECT_EQ(after, 1234);
 }

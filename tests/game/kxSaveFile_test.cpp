@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/kxFuzzEntries.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxGameProgress.h"
 #include "game/kxSaveHeader.h"
 #include "game/kxWorldEventList.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldDatabase.h"
 
@@ -63,14 +63,6 @@ protected:
         std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(p.save_game(slot)); });
         EXPECT_EQ(out, "");
         return kxtest::read_file(slot_path(slot));
-    }
-    // The save's bytes without a file.
-    std::string in_memory(kxGameProgress& p) {
-        kxfuzz::MemoryFile file;
-        file.open_write("save.bin");
-        p.serialize(file);
-        file.close();
-        return file.written;
     }
     // A progress with something in every field and list.
     void fill(kxGameProgress& p) {
@@ -178,7 +170,7 @@ TEST_F(SaveFile, SaveThenLoadRestoresEveryFieldInOrder) {
 TEST_F(SaveFile, EachSaveOfOneProgressHoldsOnlyItsOwnBytes) {
     fill(*progress);
     const std::string full = saved(*progress, 1);
-    EXPECT_EQ(in_memory(*progress), full);
+    EXPECT_EQ(kxtest::written(*progress), full);
     progress->reset();
     progress->set_room_id(1);
     EXPECT_EQ(saved(*progress, 2), head().ints({0, 0, 0, 0, 0, 0}).text);
@@ -228,7 +220,7 @@ TEST_F(SaveFile, BadFilesLeaveTheProgressUnchanged) {
         write_slot(1, c.bytes);
         std::string out = kxtest::capture_stdout([&] { EXPECT_FALSE(progress->load_game(1)); });
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-        EXPECT_EQ(in_memory(*progress), good);
+        EXPECT_EQ(kxtest::written(*progress), good);
     }
 }
 
@@ -330,7 +322,7 @@ TEST_F(SaveFile, AnotherVersionOrBytesAfterTheEndAreRefused) {
         SCOPED_TRACE(c.name);
         write_slot(6, c.bytes);
         EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_FALSE(progress->load_game(6)); }), c.line);
-        EXPECT_EQ(in_memory(*progress), good);
+        EXPECT_EQ(kxtest::written(*progress), good);
     }
     // the slot list shows such a slot as free, with the same line
     write_slot(6, other_version);
@@ -386,7 +378,7 @@ TEST_F(SaveFile, NumbersOutOfRangeAreNamedOnceAndTakeANeutralValue) {
             // saved again: the one word changed, the rest as read
             std::string want = good;
             memcpy(&want[f.offset], &taken, 4);
-            EXPECT_EQ(in_memory(*progress), want);
+            EXPECT_EQ(kxtest::written(*progress), want);
         }
     }
 }

@@ -10,39 +10,10 @@
 #include "engine/kxBinaryFileSDL.h"
 #include "kxGuiTestFont.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 
 namespace {
-
-// The bytes a record writes.
-template <class R>
-std::string bytes_of(R& r) {
-    kxtest::TempDir dir;
-    kxBinaryFileSDL file;
-    const std::string path = dir.file("r.bin");
-    EXPECT_TRUE(file.open_write(path.c_str()));
-    r.serialize(file);
-    EXPECT_TRUE(file.close());
-    return kxtest::read_file(path);
-}
-
-// Reads the bytes (followed by a marker) into a record; the marker must come back.
-template <class R>
-void read_bytes(const std::string& bytes, R& r) {
-    kxtest::TempDir dir;
-    const std::string path = dir.file("r.bin");
-    int marker = 4321;
-    std::string all = bytes + std::string(reinterpret_cast<const char*>(&marker), 4);
-    ASSERT_TRUE(kxtest::write_file(path, all));
-    kxBinaryFileSDL file;
-    ASSERT_TRUE(file.open_read(path.c_str()));
-    r.serialize(file);
-    int back = 0;
-    file.serialize_int(back);
-    EXPECT_FALSE(file.has_error());
-    file.close();
-    EXPECT_EQ(back, 4321);
-}
 
 int int_at(const std::string& bytes, size_t offset) {
     int v = 0;
@@ -61,10 +32,9 @@ std::unique_ptr<R> round_trip(const std::string& xml, const char* root) {
     kxtest::XmlText doc(xml);
     auto a = std::make_unique<R>();
     a->read_xml(doc.root(root));
-    const std::string first = bytes_of(*a);
     auto b = std::make_unique<R>();
-    read_bytes(first, *b);
-    EXPECT_EQ(bytes_of(*b), first) << root;
+    const std::string first = kxtest::round_trip(*a, *b);
+    EXPECT_EQ(kxtest::written(*b), first) << root;
     return b;
 }
 
@@ -84,7 +54,7 @@ TEST(GuiLayoutRecords, BinaryOrderQuirks) {
     // the time box: position, place, background first
     {
         auto r = round_trip<kxGuiTimeBoxData>(time_box_xml, "time");
-        const std::string b = bytes_of(*r);
+        const std::string b = kxtest::written(*r);
         EXPECT_EQ(int_at(b, 0), -8);
         EXPECT_EQ(int_at(b, 4), 6);
         EXPECT_EQ(int_at(b, 8), 2);
@@ -106,8 +76,8 @@ TEST(GuiLayoutRecords, BinaryOrderQuirks) {
         auto r = round_trip<kxGuiInfoBoxData>(xml, "info_box");
         kxGuiTileBoxData frame = r->frame;
         kxGuiTextColor color = r->text_color;
-        const size_t skip = bytes_of(frame).size() + bytes_of(color).size() + 4 + 8;
-        const std::string b = bytes_of(*r);
+        const size_t skip = kxtest::written(frame).size() + kxtest::written(color).size() + 4 + 8;
+        const std::string b = kxtest::written(*r);
         EXPECT_EQ(int_at(b, skip), 1);
         EXPECT_EQ(int_at(b, skip + 4), 3);
         EXPECT_EQ(int_at(b, skip + 8), 2);
@@ -141,7 +111,7 @@ TEST(GuiLayoutRecords, BinaryOrderQuirks) {
         EXPECT_EQ(r->back_position, kxPair(3, 4));
         EXPECT_EQ(r->cursor_pattern.get_count(), 1);
         // size (8), colour (4), two strings, selection size (8), four slider strings: then row 0
-        const std::string b = bytes_of(*r);
+        const std::string b = kxtest::written(*r);
         const size_t row0 = 8 + 4 + 6 + 7 + 8 + 4 * 5;
         EXPECT_EQ(int_at(b, row0), 0);
         EXPECT_EQ(int_at(b, row0 + 8), 5);
@@ -164,7 +134,7 @@ TEST(GuiLayoutRecords, BinaryOrderQuirks) {
         EXPECT_STREQ(r->header_middle.get_chars(), "hm");
         EXPECT_EQ(r->header_total_width, 99);
         EXPECT_EQ(r->cut_bottom, 12);
-        const std::string b = bytes_of(*r);
+        const std::string b = kxtest::written(*r);
         EXPECT_NE(b.find(string_bytes("hl") + string_bytes("hr") + string_bytes("hm")), std::string::npos);
     }
 }
@@ -194,7 +164,7 @@ TEST(GuiLayoutRecords, CreditsItemsAndCounts) {
     EXPECT_FALSE(r->items[3].is_text);
     EXPECT_EQ(r->move_speed, kxFixed::from_int(1));
     // count then the items
-    const std::string b = bytes_of(*r);
+    const std::string b = kxtest::written(*r);
     EXPECT_EQ(int_at(b, 0), 4);
     EXPECT_EQ(b.substr(4, 11), string_bytes("Made by"));
 
@@ -209,11 +179,11 @@ TEST(GuiLayoutRecords, CreditsItemsAndCounts) {
     // stored counts 200 and -5: the members after the items still read right
     kxGuiCreditsItem item;
     item.value = "v";
-    const std::string one = bytes_of(item);
+    const std::string one = kxtest::written(item);
     kxGuiCreditsData empty;
     empty.window_size = kxPair(640, 480);
     empty.move_speed = kxFixed::from_int(2);
-    const std::string rest = bytes_of(empty).substr(4);  // after the count 0
+    const std::string rest = kxtest::written(empty).substr(4);  // after the count 0
     struct Case {
         int count;
         int items_stored;
@@ -224,7 +194,7 @@ TEST(GuiLayoutRecords, CreditsItemsAndCounts) {
         for (int i = 0; i < c.items_stored; ++i) bytes += one;
         bytes += rest;
         auto back = std::make_unique<kxGuiCreditsData>();
-        read_bytes(bytes, *back);
+        EXPECT_TRUE(kxtest::read_whole(bytes, [&](kxBinaryFile& f) { back->serialize(f); })) << c.count;
         EXPECT_EQ(back->item_count, c.kept) << c.count;
         EXPECT_EQ(back->window_size, kxPair(640, 480)) << c.count;
         EXPECT_EQ(back->move_speed, kxFixed::from_int(2)) << c.count;
@@ -274,15 +244,15 @@ TEST(GuiLayoutRecords, StatusFrameReservedStringsAreEmpty) {
     kxGuiStatusFrameData r;
     const std::string out = kxtest::capture_stdout([&] { r.read_xml(doc.root("status_frame")); });
     EXPECT_EQ(out, "");
-    const std::string b = bytes_of(r);
+    const std::string b = kxtest::written(r);
     kxGuiStatusFrameData front;
     front.header_position = r.header_position;
     front.header = r.header;
     front.stat_box_position = r.stat_box_position;
     front.stat_box = r.stat_box;
     front.grid_box = r.grid_box;
-    const size_t at = bytes_of(front.header).size() + 16 + bytes_of(front.stat_box).size() +
-                      bytes_of(front.grid_box).size();
+    const size_t at = kxtest::written(front.header).size() + 16 + kxtest::written(front.stat_box).size() +
+                      kxtest::written(front.grid_box).size();
     EXPECT_EQ(int_at(b, at), 0);
     EXPECT_EQ(int_at(b, at + 4), 0);
     EXPECT_EQ(b.substr(at + 8, 6), string_bytes("ib"));
@@ -373,16 +343,19 @@ TEST(GuiData, LoadFilesAndCacheTheAggregate) {
     EXPECT_GT(data->font.get_glyph_count(), 0);
     EXPECT_STREQ(data->console.sprite.get_chars(), "gui_white");
 
-    const std::string first = bytes_of(*data);
+    // the engine's file, which carries the images
+    kxBinaryFileSDL file;
+    const std::string first = kxtest::written_through(file, [&](kxBinaryFile& f) { data->serialize(f); });
     auto back = std::make_unique<kxGuiData>();
-    read_bytes(first, *back);
+    EXPECT_TRUE(kxtest::read_through(file, first, [&](kxBinaryFile& f) { back->serialize(f); }));
     // the graphics are written from their source files, so the records are compared as bytes
     // and the graphics entry by entry
     struct Records {
         kxGuiData* d;
         void serialize(kxBinaryFile& f) { d->serialize_records(f); }
     } a{data.get()}, b{back.get()};
-    EXPECT_EQ(bytes_of(b), bytes_of(a));
+    EXPECT_EQ(kxtest::written_through(file, [&](kxBinaryFile& f) { b.serialize(f); }),
+              kxtest::written_through(file, [&](kxBinaryFile& f) { a.serialize(f); }));
     ASSERT_EQ(back->sprites.get_count(), data->sprites.get_count());
     for (int i = 0; i < data->sprites.get_count(); ++i) {
         EXPECT_STREQ(back->sprites[i].get_name(), data->sprites[i].get_name());

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kxBinaryFileSDL.h"
 #include "gui/kxGuiFrameData.h"
 #include "gui/kxGuiTileBox.h"
 #include "kxGuiTestFont.h"
+#include "support/kxRecordRoundTrip.h"
 
 namespace {
 
@@ -184,30 +184,12 @@ TEST_F(Frames, TileBoxBordersFillAndArrow) {
 }
 
 // XML -> binary -> a fresh record, and the binary fields in the written order.
-template <class R>
-void round_trip(R& in, R& out) {
-    kxtest::TempDir dir;
-    kxBinaryFileSDL file;
-    const std::string path = dir.file("r.bin");
-    ASSERT_TRUE(file.open_write(path.c_str()));
-    in.serialize(file);
-    int marker = 1234;
-    file.serialize_int(marker);
-    ASSERT_TRUE(file.close());
-    ASSERT_TRUE(file.open_read(path.c_str()));
-    out.serialize(file);
-    int back = 0;
-    file.serialize_int(back);
-    file.close();
-    EXPECT_EQ(back, 1234);
-}
-
 TEST(FrameRecords, XmlToBinaryToFreshRecord) {
     {
         kxtest::XmlText doc(frame_xml);
         kxGuiTileFrameData a, b;
         a.read_xml(doc.root("frame"));
-        round_trip(a, b);
+        kxtest::round_trip(a, b);
         EXPECT_EQ(b.size, kxPair(4, 3));
         EXPECT_STREQ(b.sprites.names[7].get_chars(), "f_bm");
     }
@@ -217,16 +199,11 @@ TEST(FrameRecords, XmlToBinaryToFreshRecord) {
             "right=\"f\"/><bottom left=\"g\" middle=\"h\" right=\"i\"/></n>");
         kxGuiNineSliceData a, b;
         a.read_xml(doc.root("n"));
-        round_trip(a, b);
+        kxtest::round_trip(a, b);
         EXPECT_EQ(b.size, kxFixedVector2(kxFixed("100.5"), kxFixed("40")));
         EXPECT_STREQ(b.sprites.names[8].get_chars(), "i");
         // the size is written first
-        kxtest::TempDir dir;
-        kxBinaryFileSDL file;
-        ASSERT_TRUE(file.open_write(dir.file("n.bin").c_str()));
-        a.serialize(file);
-        file.close();
-        const std::string bytes = kxtest::read_file(dir.file("n.bin"));
+        const std::string bytes = kxtest::written(a);
         int first = 0;
         memcpy(&first, bytes.data(), 4);
         EXPECT_EQ(first, 100500);
@@ -237,7 +214,7 @@ TEST(FrameRecords, XmlToBinaryToFreshRecord) {
             "<box_size x=\"60\" y=\"16\"/><offset x=\"1\" y=\"2\"/><color r=\"9\"/><stats align=\"4\"/></text></button>");
         kxGuiButtonData a, b;
         a.read_xml(doc.root("button"));
-        round_trip(a, b);
+        kxtest::round_trip(a, b);
         EXPECT_STREQ(b.left.get_chars(), "l");
         EXPECT_STREQ(b.middle.get_chars(), "m");
         EXPECT_STREQ(b.right.get_chars(), "r");
@@ -250,7 +227,7 @@ TEST(FrameRecords, XmlToBinaryToFreshRecord) {
         kxtest::XmlText doc(box_xml);
         kxGuiTileBoxData a, b;
         a.read_xml(doc.root("tile_box"));
-        round_trip(a, b);
+        kxtest::round_trip(a, b);
         EXPECT_EQ(b.size, kxPair(200, 100));
         EXPECT_STREQ(b.borders[kxGuiTileBoxData::MIDDLE_RIGHT].get_chars(), "x_mr");
         EXPECT_STREQ(b.background.get_chars(), "x_bg");
@@ -271,7 +248,7 @@ TEST(FrameRecords, XmlToBinaryToFreshRecord) {
             "<arrow_down sprite=\"down\" x=\"5\" y=\"90\"/></list>");
         kxGuiScrollListData a, b;
         a.read_xml(doc.root("list"));
-        round_trip(a, b);
+        kxtest::round_trip(a, b);
         EXPECT_EQ(b.size, kxPair(120, 80));
         EXPECT_EQ(b.row_height, 18);
         EXPECT_STREQ(b.arrow_up.get_chars(), "up");

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "../../fuzz/kxFuzzEntries.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxShopData.h"
@@ -13,28 +12,24 @@
 #include "gui/kxGuiLayoutRecords.h"
 #include "kxPagesFixture.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxRecordRoundTrip.h"
 
 namespace {
 
+// The record and an int after it.
 std::string write_bytes(kxShopData& data, int trailer = 0) {
-    kxfuzz::MemoryFile file;
-    file.open_write("shop.bin");
-    data.serialize(file);
-    file.serialize_int(trailer);
-    file.close();
-    return file.written;
+    return kxtest::written_by([&](kxBinaryFile& f) {
+        data.serialize(f);
+        f.serialize_int(trailer);
+    });
 }
 
 // Reads the record and the int after it; true when every byte was read.
 bool read_bytes(kxShopData& data, const std::string& bytes, int& trailer) {
-    kxfuzz::MemoryFile file;
-    file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    file.open_read("shop.bin");
-    data.serialize(file);
-    file.serialize_int(trailer);
-    const bool whole = file.is_reading() && !file.has_error() && file.get_bytes_left() == 0;
-    file.close();
-    return whole;
+    return kxtest::read_whole(bytes, [&](kxBinaryFile& f) {
+        data.serialize(f);
+        f.serialize_int(trailer);
+    });
 }
 
 const char* bakery_xml =
@@ -75,31 +70,30 @@ TEST(ShopData, XmlThroughTheCacheComesBackEqual) {
 TEST(ShopData, LongListsKeepTheirCapacityAndStayAligned) {
     auto shop = std::make_unique<kxShopData>();
     // written by hand past the capacities: 70 items, 5 sounds in each list
-    kxfuzz::MemoryFile file;
-    file.open_write("shop.bin");
-    kxIdName id{3, "Big"};
-    id.serialize(file);
-    kxString text("none");
-    file.serialize_string(text);
-    kxFixed multiplier = kxFixed::from_int(1);
-    file.serialize_fixed(multiplier);
-    int n = 70;
-    file.serialize_int(n);
-    for (int i = 0; i < 70; ++i) file.serialize_int(i);
-    for (int list = 0; list < 3; ++list) {
-        n = 5;
+    const std::string long_lists = kxtest::written_by([&](kxBinaryFile& file) {
+        kxIdName id{3, "Big"};
+        id.serialize(file);
+        kxString text("none");
+        file.serialize_string(text);
+        kxFixed multiplier = kxFixed::from_int(1);
+        file.serialize_fixed(multiplier);
+        int n = 70;
         file.serialize_int(n);
-        for (int i = 0; i < 5; ++i) {
-            kxShopSound s;
-            s.odds = kxFixed::from_raw(100 * (i + 1));
-            s.entry.name = "s";
-            s.serialize(file);
+        for (int i = 0; i < 70; ++i) file.serialize_int(i);
+        for (int list = 0; list < 3; ++list) {
+            n = 5;
+            file.serialize_int(n);
+            for (int i = 0; i < 5; ++i) {
+                kxShopSound s;
+                s.odds = kxFixed::from_raw(100 * (i + 1));
+                s.entry.name = "s";
+                s.serialize(file);
+            }
         }
-    }
-    file.serialize_int(n = 1234);
-    file.close();
+        file.serialize_int(n = 1234);
+    });
     int trailer = 0;
-    ASSERT_TRUE(read_bytes(*shop, file.written, trailer));
+    ASSERT_TRUE(read_bytes(*shop, long_lists, trailer));
     EXPECT_EQ(trailer, 1234);
     EXPECT_EQ(shop->item_count, 64);
     EXPECT_EQ(shop->items[63], 63);

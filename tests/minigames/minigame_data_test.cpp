@@ -12,6 +12,7 @@
 #include "foundation/kxXmlDocument.h"
 #include "minigames/layer/kxMinigameData.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -34,15 +35,12 @@ std::string load(kxMinigameData& data, const std::string& text) {
 
 // The bytes of the four screen records.
 std::string screen_bytes(kxMinigameData& data) {
-    kxtest::TempDir dir;
-    kxBinaryFile* f = p_engine->get_binary_file();
-    f->open_write(dir.file("screens.bin").c_str());
-    data.title_screen.serialize(*f);
-    data.pause_screen.serialize(*f);
-    data.game_over_screen.serialize(*f);
-    data.ending.serialize(*f);
-    f->close();
-    return kxtest::read_file(dir.file("screens.bin"));
+    return kxtest::written_by([&](kxBinaryFile& f) {
+        data.title_screen.serialize(f);
+        data.pause_screen.serialize(f);
+        data.game_over_screen.serialize(f);
+        data.ending.serialize(f);
+    });
 }
 
 class MinigameDataTest : public ::testing::Test {

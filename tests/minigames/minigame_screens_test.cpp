@@ -16,46 +16,10 @@
 #include "render/kxBasicBatcher.h"
 #include "minigames/layer/kxMinigameScreens.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 
 namespace {
-
-// A binary file in memory: what was written, read back.
-class MemoryFile : public kxBinaryFile {
-public:
-    bool open_read(const char* p) override {
-        unsigned char* block = reserve_read(bytes.size() + 1);
-        if (!bytes.empty()) memcpy(block, bytes.data(), bytes.size());
-        start_reading(p, bytes.size());
-        return true;
-    }
-    bool open_write(const char* p) override {
-        start_writing(p);
-        return true;
-    }
-    bool close() override {
-        if (is_writing()) bytes.assign(reinterpret_cast<const char*>(get_written_data()), get_written_size());
-        finish();
-        return true;
-    }
-    std::string bytes;
-};
-
-template <class R>
-std::string write_record(R& record) {
-    MemoryFile f;
-    f.open_write("mem");
-    record.serialize(f);
-    f.close();
-    return f.bytes;
-}
-
-template <class R>
-void read_record(const std::string& bytes, R& record, MemoryFile& f) {
-    f.bytes = bytes;
-    f.open_read("mem");
-    record.serialize(f);
-}
 
 std::string text_xml(const char* tag, const char* value, const char* extra = "") {
     return std::string("<") + tag + " value=\"" + value + "\" place=\"4\"" + extra +
@@ -210,12 +174,8 @@ template <class R>
 void expect_round_trip(const std::string& xml) {
     std::unique_ptr<R> a(new R()), b(new R());
     read_xml(*a, xml);
-    const std::string bytes = write_record(*a);
-    MemoryFile f;
-    read_record(bytes, *b, f);
-    EXPECT_TRUE(f.is_reading()) << "the whole record read";
-    EXPECT_EQ(f.get_bytes_left(), 0u);
-    EXPECT_EQ(write_record(*b), bytes);
+    const std::string bytes = kxtest::round_trip(*a, *b);
+    EXPECT_EQ(kxtest::written(*b), bytes);
 }
 
 TEST(MinigameScreens, EveryRecordRoundTrips) {
@@ -231,7 +191,7 @@ TEST(MinigameScreens, EveryRecordRoundTrips) {
 TEST(MinigameScreens, GameOverSoundsAreStoredCursorContinueEnd) {
     std::unique_ptr<kxMinigameGameOverData> g(new kxMinigameGameOverData());
     read_xml(*g, game_over_text());
-    const std::string bytes = write_record(*g);
+    const std::string bytes = kxtest::written(*g);
     const size_t cursor = bytes.find("snd_cursor"), cont = bytes.find("snd_continue"), end = bytes.find("snd_end");
     ASSERT_NE(end, std::string::npos);
     EXPECT_LT(cursor, cont);
@@ -243,9 +203,9 @@ TEST(MinigameScreens, CachedCutsceneKeepsSixteenAndStaysInStep) {
     // 20 stored frames, then an int that follows the cutscene
     std::unique_ptr<kxCutsceneData> c(new kxCutsceneData());
     read_xml(*c, cutscene_xml(16));
-    std::string bytes = write_record(*c);
+    std::string bytes = kxtest::written(*c);
     c->count = 15;
-    const size_t frame_size = bytes.size() - write_record(*c).size();
+    const size_t frame_size = bytes.size() - kxtest::written(*c).size();
     const size_t count_at = bytes.size() - 16 * frame_size - 4;
     const int twenty = 20;
     bytes.replace(count_at, 4, reinterpret_cast<const char*>(&twenty), 4);
@@ -254,23 +214,24 @@ TEST(MinigameScreens, CachedCutsceneKeepsSixteenAndStaysInStep) {
     bytes.append(reinterpret_cast<const char*>(&tail), 4);
 
     std::unique_ptr<kxCutsceneData> d(new kxCutsceneData());
-    MemoryFile f;
-    read_record(bytes, *d, f);
+    int next = 0;
+    EXPECT_TRUE(kxtest::read_whole(bytes, [&](kxBinaryFile& f) {
+        d->serialize(f);
+        f.serialize_int(next);
+    }));
     EXPECT_EQ(d->count, 16);
     EXPECT_EQ(d->frames[15].show, 15);
-    int next = 0;
-    f.serialize_int(next);
     EXPECT_EQ(next, 12345);
 }
 
 TEST(MinigameScreens, BadTitleTextCountStopsTheFileAndKeepsTheTexts) {
     std::unique_ptr<kxMinigameTitleData> t(new kxMinigameTitleData());
     read_xml(*t, title_xml(3));
-    const std::string bytes = write_record(*t);
+    const std::string bytes = kxtest::written(*t);
     // without texts the count is followed by three ints and the start sound "start"
     std::unique_ptr<kxMinigameTitleData> none(new kxMinigameTitleData());
     read_xml(*none, title_xml(0));
-    const size_t count_at = write_record(*none).size() - 3 * 4 - (4 + 5) - 4;
+    const size_t count_at = kxtest::written(*none).size() - 3 * 4 - (4 + 5) - 4;
 
     for (int bad : {-1, INT_MAX}) {
         SCOPED_TRACE(bad);
@@ -279,11 +240,16 @@ TEST(MinigameScreens, BadTitleTextCountStopsTheFileAndKeepsTheTexts) {
         std::unique_ptr<kxMinigameTitleData> r(new kxMinigameTitleData());
         read_xml(*r, title_xml(2));
         r->total_time = 7;
-        MemoryFile f;
-        const std::string out = kxtest::capture_stdout([&] { read_record(cut, *r, f); });
+        bool error = false;
+        const std::string out = kxtest::capture_stdout([&] {
+            kxtest::read_whole(cut, [&](kxBinaryFile& f) {
+                r->serialize(f);
+                error = f.has_error();
+            });
+        });
         EXPECT_NE(out, "");
         EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
-        EXPECT_TRUE(f.has_error());
+        EXPECT_TRUE(error);
         EXPECT_EQ(r->texts.get_count(), 2);
         EXPECT_STREQ(r->texts[1].value.get_chars(), "T1");
         EXPECT_EQ(r->total_time, 7);  // the file stopped before it

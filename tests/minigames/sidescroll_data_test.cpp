@@ -31,6 +31,7 @@
 #include "support/kxAtlasColor.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxSidescrollFixture.h"
 #include "support/kxTestUtil.h"
 #include "world/kxTiledMap.h"
@@ -68,21 +69,6 @@ struct QuadBatcher {
     }
     kxBasicBatcher batcher;
 };
-
-// Writes and reads back one record through the engine's binary file.
-template <class W, class R>
-std::string round_trip(const kxtest::TempDir& dir, W&& write, R&& read) {
-    kxBinaryFile* f = p_engine->get_binary_file();
-    const std::string path = dir.file("record.bin");
-    f->open_write(path.c_str());
-    write(*f);
-    f->close();
-    const std::string bytes = kxtest::read_file(path);
-    f->open_read(path.c_str());
-    read(*f);
-    f->close();
-    return bytes;
-}
 
 std::string le_int(int v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
@@ -250,7 +236,7 @@ TEST_F(SidescrollTest, TileTableInfosSpotsAndCache) {
     EXPECT_TRUE(table->find_info(513)->water);
 
     std::unique_ptr<kxMinigameTileTable> back(new kxMinigameTileTable());
-    round_trip(dir, [&](kxBinaryFile& f) { table->serialize(f); }, [&](kxBinaryFile& f) { back->serialize(f); });
+    kxtest::round_trip_by([&](kxBinaryFile& f) { table->serialize(f); }, [&](kxBinaryFile& f) { back->serialize(f); });
     ASSERT_EQ(back->get_spot_count(), table->get_spot_count());
     ASSERT_EQ(back->get_info_count(), table->get_info_count());
     for (int i = 0; i < table->get_spot_count(); ++i) EXPECT_EQ(back->get_spot(i), table->get_spot(i));
@@ -374,7 +360,7 @@ TEST_F(SidescrollTest, MeleeBoxesXmlAndCache) {
 
     kxMeleeAttackData back;
     const std::string bytes =
-        round_trip(dir, [&](kxBinaryFile& f) { slash.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
+        kxtest::round_trip_by([&](kxBinaryFile& f) { slash.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
     EXPECT_TRUE(back == slash);
     ASSERT_EQ(bytes.size(), 1u + 4 * 5 + 4 * 8);
     EXPECT_EQ(bytes[0], 'h');
@@ -443,7 +429,7 @@ TEST_F(SidescrollTest, ParallaxDataFromImageLayers) {
     full.sprite_count = 16;
     for (int i = 0; i < 16; ++i) full.sprites[i].sprite = "x";
     kxParallaxLayerData back_layer;
-    const std::string layer_bytes = round_trip(dir, [&](kxBinaryFile& f) { full.serialize(f); },
+    const std::string layer_bytes = kxtest::round_trip_by([&](kxBinaryFile& f) { full.serialize(f); },
                                                [&](kxBinaryFile& f) { back_layer.serialize(f); });
     EXPECT_TRUE(back_layer == full);
     const std::string one_sprite = layer_bytes.substr(28, (layer_bytes.size() - 28) / 16);
@@ -607,7 +593,7 @@ TEST_F(SidescrollTest, RoomDataFromAMapAndItsCache) {
 
     // map to cache to a fresh room data gives the same lists
     std::unique_ptr<kxSidescrollRoomData> back(new kxSidescrollRoomData());
-    round_trip(dir, [&](kxBinaryFile& f) { room->serialize(f); }, [&](kxBinaryFile& f) { back->serialize(f); });
+    kxtest::round_trip_by([&](kxBinaryFile& f) { room->serialize(f); }, [&](kxBinaryFile& f) { back->serialize(f); });
     EXPECT_EQ(back->id, 999);
     EXPECT_EQ(back->name, "MEADOW");
     EXPECT_EQ(back->music, "song");
@@ -626,7 +612,7 @@ TEST_F(SidescrollTest, RoomDataFromAMapAndItsCache) {
     kxSidescrollPath path;
     path.id = 3;
     path.count = 16;
-    const std::string path_bytes = round_trip(dir, [&](kxBinaryFile& f) { path.serialize(f); }, [&](kxBinaryFile& f) { path.serialize(f); });
+    const std::string path_bytes = kxtest::round_trip_by([&](kxBinaryFile& f) { path.serialize(f); }, [&](kxBinaryFile& f) { path.serialize(f); });
     std::string twenty = le_int(3) + le_int(20) + path_bytes.substr(8) + std::string(32, '\0') + le_int(777);
     kxtest::write_file(dir.file("path.bin"), twenty);
     kxBinaryFile* f = p_engine->get_binary_file();
@@ -691,7 +677,7 @@ TEST_F(SidescrollTest, AreasXmlCacheAndRoomFiles) {
     EXPECT_EQ(kxSidescrollArea::get_cache_name(3, 12), "minigame3_12.bin");
 
     kxSidescrollArea back;
-    round_trip(dir, [&](kxBinaryFile& f) { area.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
+    kxtest::round_trip_by([&](kxBinaryFile& f) { area.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
     EXPECT_EQ(back.id, 1);
     EXPECT_EQ(back.name, "FIELDS");
     EXPECT_EQ(back.time, 5);
@@ -941,7 +927,7 @@ TEST_F(SidescrollTest, ScoreCountRecordReadsEveryFrequencyAsAtLeastOne) {
 
     // the same in a cache
     kxScoreCountData back;
-    std::string bytes = round_trip(dir, [&](kxBinaryFile& f) { data.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
+    std::string bytes = kxtest::round_trip_by([&](kxBinaryFile& f) { data.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
     EXPECT_EQ(back.weapon.sound, "coin");
     EXPECT_EQ(back.weapon.score, 50);
     bytes.replace(0, 4, le_int(-9));
@@ -1031,16 +1017,6 @@ std::string projectile_xml(const std::string& inner) {
 }
 
 std::string throw_xml() { return "<throw><position/><times/>" + anim_xml("animation") + "</throw>"; }
-
-template <class F>
-std::string file_bytes(const kxtest::TempDir& dir, F&& write) {
-    kxBinaryFile* f = p_engine->get_binary_file();
-    const std::string path = dir.file("bytes.bin");
-    f->open_write(path.c_str());
-    write(*f);
-    f->close();
-    return kxtest::read_file(path);
-}
 
 }  // namespace
 
@@ -1165,12 +1141,12 @@ TEST_F(SidescrollTest, DefinitionCacheOrderAndCapacities) {
     r.gravity = kxFixed::from_raw(66);
     r.view = kxFixed::from_raw(77);
     r.wave_sound = "waving";
-    std::string bytes = file_bytes(dir, [&](kxBinaryFile& f) { r.serialize(f); });
+    std::string bytes = kxtest::written_by([&](kxBinaryFile& f) { r.serialize(f); });
     const size_t at = bytes.find(le_int(11));
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(bytes.substr(at, 28), le_int(11) + le_int(22) + le_int(33) + le_int(44) + le_int(55) + le_int(66) + le_int(77));
     kxSidescrollRescueeData back;
-    round_trip(dir, [&](kxBinaryFile& f) { r.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
+    kxtest::round_trip_by([&](kxBinaryFile& f) { r.serialize(f); }, [&](kxBinaryFile& f) { back.serialize(f); });
     EXPECT_EQ(back.wave_sound, "waving");  // only a cache sets it
 
     // the HUD: the weapon's texts before its picture, the lives picture before its texts
@@ -1181,7 +1157,7 @@ TEST_F(SidescrollTest, DefinitionCacheOrderAndCapacities) {
     hud.lives.picture.sprite = "lp";
     hud.lives.cross_text.value = "lc";
     hud.lives.number_text.value = "ln";
-    bytes = file_bytes(dir, [&](kxBinaryFile& f) { hud.serialize(f); });
+    bytes = kxtest::written_by([&](kxBinaryFile& f) { hud.serialize(f); });
     EXPECT_LT(bytes.find("wc"), bytes.find("wn"));
     EXPECT_LT(bytes.find("wn"), bytes.find("wp"));
     EXPECT_LT(bytes.find("wp"), bytes.find("lp"));
@@ -1196,7 +1172,9 @@ TEST_F(SidescrollTest, DefinitionCacheOrderAndCapacities) {
     d->water_particle.animation.frames[0] = "PARTICLE";
     d->water_particle.animation.frame_count = 1;
     d->splash_sound = "SPLASH";
-    kxtest::capture_stdout([&] { bytes = file_bytes(dir, [&](kxBinaryFile& f) { d->serialize(f); }); });
+    // its shared part's texture goes through the engine's file
+    kxBinaryFile& engine_file = *p_engine->get_binary_file();
+    kxtest::capture_stdout([&] { bytes = kxtest::written_through(engine_file, [&](kxBinaryFile& f) { d->serialize(f); }); });
     EXPECT_LT(bytes.find("BREAKABLE"), bytes.find("COLLECTABLE"));
     EXPECT_LT(bytes.find("COLLECTABLE"), bytes.find("AREA"));
     EXPECT_LT(bytes.find("AREA"), bytes.find("PARTICLE"));
@@ -1204,16 +1182,16 @@ TEST_F(SidescrollTest, DefinitionCacheOrderAndCapacities) {
 
     // counts past a list's room: the first N kept, the rest read and dropped, the next field right
     kxSidescrollWalkerData walker;
-    const std::string one_walker = file_bytes(dir, [&](kxBinaryFile& f) { walker.serialize(f); });
+    const std::string one_walker = kxtest::written_by([&](kxBinaryFile& f) { walker.serialize(f); });
     std::string walkers = le_int(20);
     for (int i = 0; i < 20; ++i) walkers += one_walker;
     kxSidescrollRecordList<kxSidescrollWalkerData, 16> list;
     kxSidescrollThrowerData thrower;
     thrower.projectile_count = 1;
-    const std::string thrower_bytes = file_bytes(dir, [&](kxBinaryFile& f) { thrower.serialize(f); });
+    const std::string thrower_bytes = kxtest::written_by([&](kxBinaryFile& f) { thrower.serialize(f); });
     kxSidescrollProjectileData projectile;
-    const std::string one_projectile = file_bytes(dir, [&](kxBinaryFile& f) { projectile.serialize(f); });
-    const std::string throw_part = file_bytes(dir, [&](kxBinaryFile& f) {
+    const std::string one_projectile = kxtest::written_by([&](kxBinaryFile& f) { projectile.serialize(f); });
+    const std::string throw_part = kxtest::written_by([&](kxBinaryFile& f) {
         kxSidescrollWalkerData& base = thrower;
         base.serialize(f);
         thrower.throw_data.serialize(f);
@@ -1222,7 +1200,7 @@ TEST_F(SidescrollTest, DefinitionCacheOrderAndCapacities) {
     for (int i = 0; i < 6; ++i) six += one_projectile;
     six += thrower_bytes.substr(throw_part.size() + 4 + one_projectile.size());
     kxSidescrollSummonData summon;
-    const std::string summon_head = file_bytes(dir, [&](kxBinaryFile& f) {
+    const std::string summon_head = kxtest::written_by([&](kxBinaryFile& f) {
         summon.animation.serialize(f);
         f.serialize_string(summon.sound);
         f.serialize_fields(summon.spawn_time, summon.total_time, summon.range, summon.max_summons);
@@ -1251,7 +1229,7 @@ TEST_F(SidescrollTest, DefinitionCacheOrderAndCapacities) {
     // a loot count of -1 stops the file with one line
     kxSidescrollEnemyData enemy;
     enemy.name = "E";
-    bytes = file_bytes(dir, [&](kxBinaryFile& file) { enemy.serialize(file); });
+    bytes = kxtest::written_by([&](kxBinaryFile& file) { enemy.serialize(file); });
     bytes.replace(4 + 4 + 1, 4, le_int(-1));  // id, name "E", then the loot count
     kxtest::write_file(dir.file("loot.bin"), bytes);
     f->open_read(dir.file("loot.bin").c_str());
@@ -1502,8 +1480,9 @@ TEST_F(SidescrollSample, CachesWrittenByTheManager) {
         kxXmlDocument doc;
         doc.read_file(dir.file("Minigames/Side/side.xml").c_str());
         orig->load_xml(doc.get_root());
-        base_first = file_bytes(dir, [&](kxBinaryFile& file) { orig->kxMinigameData::serialize(file); });
-        base_again = file_bytes(dir, [&](kxBinaryFile& file) { back->kxMinigameData::serialize(file); });
+        kxBinaryFile& engine_file = *p_engine->get_binary_file();
+        base_first = kxtest::written_through(engine_file, [&](kxBinaryFile& file) { orig->kxMinigameData::serialize(file); });
+        base_again = kxtest::written_through(engine_file, [&](kxBinaryFile& file) { back->kxMinigameData::serialize(file); });
     });
     const std::string again = kxtest::read_file(dir.file("again.bin"));
     ASSERT_TRUE(first.compare(0, base_first.size(), base_first) == 0);

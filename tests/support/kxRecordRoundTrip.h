@@ -1,30 +1,70 @@
-// A record written through the standard binary file and read back into another.
+// Records written and read back through a binary file: the one way tests round-trip a record.
+// A file held in memory does it by default (the base class does all the coding); records whose
+// images, textures or sounds only the engine's file carries go through that file on disk.
 #pragma once
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "foundation/kxBinaryFileStd.h"
+#include "../../fuzz/kxMemoryFile.h"
 #include "support/kxTestUtil.h"
 
 namespace kxtest {
 
-// Writes the record to a file, reads the file into back (to its last byte) and returns its bytes.
+using kxfuzz::MemoryFile;
+// read_whole(bytes, read): serves the bytes to read(kxBinaryFile&); true when it took every
+// byte without a fault.
+using kxfuzz::read_whole;
+// written(record): the bytes its serialize writes.
+using kxfuzz::written;
+// written_by(write): the bytes write(kxBinaryFile&) puts into a file.
+using kxfuzz::written_by;
+
+// Serves the bytes to record.serialize; true when it took every byte without a fault.
+template <class T>
+bool read_record(const std::string& bytes, T& record) {
+    return read_whole(bytes, [&](kxBinaryFile& f) { record.serialize(f); });
+}
+
+// Writes through write, reads those bytes through read, which must take them all; returns them.
+template <class W, class R>
+std::string round_trip_by(W&& write, R&& read) {
+    const std::string bytes = written_by(write);
+    EXPECT_TRUE(read_whole(bytes, read)) << "read back to the last byte without a fault";
+    return bytes;
+}
+
+// Writes the record, reads it into back (to its last byte) and returns its bytes.
 template <class T>
 std::string round_trip(T& record, T& back) {
+    const std::string bytes = written(record);
+    EXPECT_TRUE(read_record(bytes, back)) << "read back to the last byte without a fault";
+    return bytes;
+}
+
+// The bytes write(kxBinaryFile&) puts into a file on disk through the given file.
+template <class W>
+std::string written_through(kxBinaryFile& file, W&& write) {
     TempDir dir;
     const std::string path = dir.file("record.bin");
-    kxBinaryFileStd file;
-    file.open_write(path.c_str());
-    record.serialize(file);
-    file.close();
-    file.open_read(path.c_str());
-    back.serialize(file);
-    EXPECT_TRUE(file.is_reading());
-    EXPECT_EQ(file.get_bytes_left(), 0u);
-    file.close();
+    EXPECT_TRUE(file.open_write(path.c_str()));
+    write(file);
+    EXPECT_TRUE(file.close());
     return read_file(path);
+}
+
+// Serves the bytes from a file on disk to read(kxBinaryFile&) through the given file; true when
+// it took every byte without a fault.
+template <class R>
+bool read_through(kxBinaryFile& file, const std::string& bytes, R&& read) {
+    TempDir dir;
+    const std::string path = dir.file("record.bin");
+    if (!write_file(path, bytes) || !file.open_read(path.c_str())) return false;
+    read(file);
+    const bool whole = file.is_reading() && !file.has_error() && file.get_bytes_left() == 0;
+    file.close();
+    return whole;
 }
 
 }  // namespace kxtest
