@@ -23,6 +23,7 @@
 #include "foundation/kxXmlDocument.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldEventList.h"
+#include "support/kxFixedShorthands.h"
 #include "world/kxActivationPrompts.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
@@ -32,13 +33,12 @@
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldRunnerLink.h"
 
+using namespace kxtest::fixed;
+
 namespace {
 
 constexpr int k_tile = 48;
 constexpr int k_room = 40;
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
 
 void write_text(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

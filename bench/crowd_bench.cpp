@@ -16,13 +16,14 @@
 #include "collision/kxCollisionWorld.h"
 #include "kxQuietStdout.h"
 #include "support/kxCrowdAgents.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
 constexpr int k_tile = 48;
 constexpr int k_long = 16, k_wide = 6;
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
 
 struct Crowd {
     kxCollisionBlockBases bases;

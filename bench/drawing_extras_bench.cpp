@@ -12,12 +12,11 @@
 #include "render/kxCamera3d.h"
 #include "render/kxRenderer3d.h"
 #include "render/kxSimpleBatcher.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixedVector3 fv3(int x, int y, int z) {
-    return kxFixedVector3(kxFixed::from_int(x), kxFixed::from_int(y), kxFixed::from_int(z));
-}
 
 void setup(kxSimpleBatcher& b, int primitive, int init_count) {
     kxBatcherData d;
@@ -45,7 +44,7 @@ void BM_ProjectorRowOfBoxes(benchmark::State& state) {
         projector.begin(camera);
         for (int i = 0; i < n; ++i) {
             const int x = (i - n / 2) * 200;
-            projector.add_box(kxFixedCube(fv3(x, -100, -200), fv3(x + 200, 100, 0)), kxColor(200, 120, 40, 255));
+            projector.add_box(kxFixedCube(v3(x, -100, -200), v3(x + 200, 100, 0)), kxColor(200, 120, 40, 255));
         }
         projector.draw(batcher);
         benchmark::DoNotOptimize(batcher.get_vertices());
@@ -62,7 +61,7 @@ void BM_DebugWireframes(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) {
             const int x = 20 + (i % 10) * 120, y = 20 + (i / 10) * 60;
-            const kxFixedCube cube(fv3(x, y, 0), fv3(x + 60, y + 30, 20));
+            const kxFixedCube cube(v3(x, y, 0), v3(x + 60, y + 30, 20));
             lines.add_cylinder(kxFixedCylinder(cube), kxColor(0, 255, 0, 255));
             lines.add_cone(kxFixedCone(cube), kxColor(0, 255, 0, 255));
             lines.add_arc(kxVector2(static_cast<float>(x), static_cast<float>(y)), 20.0f, 0.0f, 4.0f, 16, kxColor());

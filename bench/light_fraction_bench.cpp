@@ -12,13 +12,14 @@
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxFixedEllipse.h"
 #include "foundation/kxFixedIsoCube.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
 
 const int kPairs = 1000;
 const int kSlices = 10;  // what the light areas pass
-
-kxFixed raw(int v) { return kxFixed::from_raw(v); }
 
 // The area: 8 x 6 units on the floor, 4 deep.
 const kxFixedCube kArea(kxFixedVector3(raw(0), raw(0), raw(0)), kxFixedVector3(raw(8000), raw(6000), raw(4000)));

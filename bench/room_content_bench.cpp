@@ -26,6 +26,7 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxFolderControl.h"
+#include "support/kxFixedShorthands.h"
 #include "world/kxParticleData.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldArea.h"
@@ -36,10 +37,9 @@
 #include "world/kxWorldRunnerLink.h"
 #include "world/kxWorldStaticObject.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
+namespace {
 
 void write_text(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -11,11 +11,11 @@
 #include "collision/kxCollisionShadowCaster.h"
 #include "collision/kxCollisionWorld.h"
 #include "render/kxSpriteData.h"
+#include "support/kxFixedShorthands.h"
+
+using namespace kxtest::fixed;
 
 namespace {
-
-kxFixed fx(int v) { return kxFixed::from_int(v); }
-kxFixedVector3 v3(int x, int y, int z) { return kxFixedVector3(fx(x), fx(y), fx(z)); }
 
 struct Scene {
     kxCollisionBlockBases bases;

@@ -17,6 +17,7 @@
 #include "engine/kxEngineSDL.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxRandom.h"
+#include "support/kxFixedShorthands.h"
 #include "world/kxTileGeometry.h"
 #include "world/kxTileSliceWater.h"
 #include "world/kxWaterMotion.h"
@@ -24,9 +25,9 @@
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldWater.h"
 
-namespace {
+using namespace kxtest::fixed;
 
-kxFixed fx(int v) { return kxFixed::from_int(v); }
+namespace {
 
 struct Setup {
     std::string root;
