@@ -40,12 +40,6 @@ std::string load_sample(kxSidescrollData& data) {
     });
 }
 
-}  // namespace
-
-// In a named namespace: batched with the program's other files, this one is not the main file,
-// and a test may not derive from an anonymous type there.
-namespace kxsidescroll_data_test {
-
 class SidescrollSample : public SidescrollTest {
 protected:
     void SetUp() override {
@@ -55,7 +49,7 @@ protected:
     kxFolderControl folders;
 };
 
-}  // namespace kxsidescroll_data_test
+}  // namespace
 
 TEST_F(SidescrollSample, LoadsFromXml) {
     std::unique_ptr<kxSidescrollData> d(new kxSidescrollData());

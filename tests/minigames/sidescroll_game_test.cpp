@@ -1,5 +1,6 @@
 // The side-scroller game: the stone meter, the hero's play, the state machine, room slots,
-// events, display values and drawing, played on the fake engine.
+// events, display values and drawing, played on the fake engine. Faulty data and the game
+// through the world's play state are in sidescroll_game_test_<part>.cpp.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@
 #include "support/kxTestInput.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldRoom.h"
+
+#include "kxSidescrollGameTest.h"
+
+using namespace kxsidescroll_game_test;
 
 TEST(StoneMeter, RocksInsideItsRangeCountsChangesAndPacesTheSound) {
     kxStoneMeterData record;
@@ -76,9 +81,6 @@ TEST(StoneMeter, RocksInsideItsRangeCountsChangesAndPacesTheSound) {
 
 namespace {
 
-using kxtest::SidescrollDriver;
-using kxtest::SidescrollRecord;
-
 // The sample started and played into room 1.
 class SidescrollPlay : public ::testing::Test {
 protected:
@@ -88,12 +90,6 @@ protected:
     }
     SidescrollDriver d;
 };
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "|";
-    return s;
-}
 
 // The frames' values of one field, space-separated.
 template <class F>
@@ -293,22 +289,6 @@ TEST_F(SidescrollPlay, ThreeDeathsGameOverContinueAndEnd) {
 }
 
 namespace {
-
-// Puts the hero into the current room's portal at the next frame and runs until the next room
-// plays; the records of the change are returned.
-std::vector<SidescrollRecord> take_portal(SidescrollDriver& d, int index) {
-    const size_t from = d.records.size();
-    const int at = d.frame + 1;
-    d.before = [&d, at, index](int frame) {
-        if (frame != at) return;
-        kxSidescrollGame& g = *d.game();
-        const kxFixedBox& box = g.room->portals[index].bounds;
-        g.hero.controller.place(box.get_anchor_point(7) - kxFixedVector2(0, 4), 1);
-    };
-    d.run_until_state(kxSidescrollGame::STATE_PLAY, 80);
-    d.before = nullptr;
-    return std::vector<SidescrollRecord>(d.records.begin() + from, d.records.end());
-}
 
 int creates(const std::vector<SidescrollRecord>& records) {
     int n = 0;
@@ -566,148 +546,6 @@ TEST_F(SidescrollPlay, SamplePlaysFromTheTitleToTheEnding) {
     EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
 }
 
-// ---------------------------------------------------------------- faulty data
-
-
-namespace {
-
-// The sample copied under a fresh data root, one file's text changed by a regex.
-struct SampleCopy {
-    kxtest::TempDir dir;
-    SampleCopy() {
-        std::filesystem::create_directories(dir.file("Minigames"));
-        std::filesystem::copy(kxtest::source_dir() + "/Data/Minigames/Side", dir.file("Minigames/Side"),
-                              std::filesystem::copy_options::recursive);
-    }
-    void edit(const std::string& file, const std::string& pattern, const std::string& replacement) {
-        const std::string path = dir.file("Minigames/Side/" + file);
-        const std::string text = kxtest::read_file(path);
-        const std::string changed = std::regex_replace(text, std::regex(pattern), replacement);
-        ASSERT_NE(text, changed) << pattern;
-        kxtest::write_file(path, changed);
-    }
-    std::string root() const { return dir.path() + "/"; }
-};
-
-}  // namespace
-
-TEST(SidescrollGameFaults, AreasThatNameEachOtherLeaveNoFirstArea) {
-    SampleCopy sample;
-    sample.edit("objects.xml", "<stats time=\"60\"/>", "<stats time=\"60\" next_area=\"1\"/>");
-    SidescrollDriver d(sample.root());
-    EXPECT_EQ(d.start(), "ERROR kxSidescrollGame: no first area\n");
-    ASSERT_NE(d.game(), nullptr);
-    EXPECT_TRUE(d.manager.is_finished());
-    d.press(1, &kxInputState::start);
-    d.run(2);
-    EXPECT_EQ(d.game()->state, kxSidescrollGame::STATE_TITLE);
-    EXPECT_EQ(d.game()->frame_counter, 0);
-    EXPECT_EQ(d.records[0].sounds.size(), 0u);
-}
-
-TEST(SidescrollGameFaults, AnAreaWithoutARoomToEnterEndsTheGame) {
-    struct Case {
-        const char* file;
-        const char* pattern;
-        const char* replacement;
-        const char* lines;
-    };
-    const char* const cannot_enter = "ERROR kxSidescrollGame: can't enter room 1\n"
-                                     "ERROR kxSidescrollGame: area 1 has no room to enter\n";
-    const Case cases[] = {
-        {"objects.xml",
-         "<room id=\"1\" file=\"Rooms/room1.tmx\"/>\\s*<room id=\"2\" file=\"Rooms/room2.tmx\"/>\\s*"
-         "<room id=\"3\" file=\"Rooms/room3.tmx\"/>",
-         "", "ERROR kxSidescrollGame: area 1 has no room to enter\n"},
-        {"objects.xml", "Rooms/room1.tmx", "Rooms/missing.tmx", cannot_enter},
-        // maps that read but hold no cell
-        {"Rooms/room1.tmx", "tilewidth=\"16\" tileheight=\"16\" infinite", "tilewidth=\"0\" tileheight=\"16\" infinite",
-         cannot_enter},
-        {"Rooms/room1.tmx", "width=\"48\" height=\"12\" tilewidth", "width=\"48\" height=\"0\" tilewidth", cannot_enter},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        SampleCopy sample;
-        sample.edit(c.file, c.pattern, c.replacement);
-        SidescrollDriver d(sample.root());
-        d.start();
-        d.to_first_room();
-        EXPECT_TRUE(d.manager.is_finished());
-        EXPECT_EQ(d.game()->room, nullptr);
-        EXPECT_EQ(d.game()->frame_counter, 3);
-        const std::string out = d.records.back().out;
-        EXPECT_NE(out.find(c.lines), std::string::npos) << out;
-        EXPECT_EQ(joined(d.records.back().sounds), "halt_music|");
-    }
-}
-
-TEST(SidescrollGameFaults, TheHeroEntersOnTheFirstSpawnWithItsFlipOrAtTheCentreWithoutOne) {
-    struct Case {
-        const char* pattern;
-        const char* replacement;
-        bool spawn;
-        int facing;
-    };
-    const Case cases[] = {
-        {"<object id=\"1\" gid=\"\\d+\" x=\"32\" y=\"160\" width=\"16\" height=\"16\"/>", "", false, 1},
-        // Tiled's horizontal flip is the gid's top bit
-        {"<object id=\"1\" gid=\"8\"", "<object id=\"1\" gid=\"2147483656\"", true, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.spawn);
-        SampleCopy sample;
-        sample.edit("Rooms/room1.tmx", c.pattern, c.replacement);
-        SidescrollDriver d(sample.root());
-        d.start();
-        d.to_first_room();
-        kxSidescrollGame& g = *d.game();
-        ASSERT_NE(g.room, nullptr);
-        const kxFixedVector2 feet = d.records.back().hero_feet;
-        if (c.spawn) {
-            EXPECT_EQ(feet, g.room->spawn_positions[0].get_foot_point());
-            EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos) << d.all_out();
-        } else {
-            EXPECT_NE(d.records.back().out.find("ERROR kxSidescrollGame: room 1 has no hero spawn\n"), std::string::npos);
-            const kxFixedVector2 centre = g.room->get_bounds().get_anchor_point(4);
-            EXPECT_EQ(feet.x, centre.x);
-            EXPECT_NEAR(feet.y.get_float(), centre.y.get_float(), 1.0f);
-        }
-        EXPECT_EQ(g.hero.controller.get_facing(), c.facing);
-        EXPECT_EQ(g.hero.sprite.flip, c.facing != 1);
-        EXPECT_EQ(g.state, kxSidescrollGame::STATE_FADE_IN);
-    }
-}
-
-TEST(SidescrollGameFaults, APortalToARoomThatCannotBeEnteredFadesBack) {
-    SampleCopy sample;
-    sample.edit("objects.xml", "<room id=\"3\" file=\"Rooms/room3.tmx\"/>", "");
-    SidescrollDriver d(sample.root());
-    d.start();
-    ASSERT_TRUE(d.to_play());
-    kxSidescrollGame& g = *d.game();
-    take_portal(d, 0);
-    ASSERT_EQ(g.room->id, 2);
-    const kxFixedVector2 portal_feet = g.room->portals[0].bounds.get_anchor_point(7) - kxFixedVector2(0, 4);
-    std::vector<SidescrollRecord> change = take_portal(d, 0);
-    ASSERT_EQ(change.size(), 61u);
-    EXPECT_EQ(change[30].out, "ERROR kxSidescrollGame: can't enter room 3\n");
-    EXPECT_EQ(change[30].state, kxSidescrollGame::STATE_FADE_IN);
-    EXPECT_EQ(change[30].room_id, 2);
-    EXPECT_EQ(change[30].slot_ids[0], 1);
-    EXPECT_EQ(change[30].slot_ids[1], 2);
-    // not restarted: the hero stays in the portal, which is ignored while it is touched
-    EXPECT_EQ(change[30].hero_feet.x, portal_feet.x);
-    d.run(3);
-    EXPECT_EQ(d.records.back().state, kxSidescrollGame::STATE_PLAY);
-    EXPECT_NE(g.hero.get_touched_portal(), nullptr);
-    // out of it and back in: tried again
-    g.hero.controller.place(kxFixedVector2(100, 160), 1);
-    d.run(1);
-    EXPECT_EQ(g.hero.get_touched_portal(), nullptr);
-    change = take_portal(d, 0);
-    EXPECT_EQ(change[30].out, "ERROR kxSidescrollGame: can't enter room 3\n");
-}
-
 TEST_F(SidescrollPlay, HeroStonedSplashingAndFallingOut) {
     kxSidescrollGame& g = *d.game();
     kxSidescrollHero& hero = g.hero;
@@ -819,205 +657,6 @@ TEST_F(SidescrollPlay, HeroDrawsByItsFeetWithTheOffsetMirroredAndSnapped) {
     EXPECT_EQ(quads.sprites(), 0);
 }
 
-TEST(SidescrollGameFaults, ARoomsSongLoopsFromTheFirstFadeInFrame) {
-    SampleCopy sample;
-    sample.edit("Rooms/room1.tmx", "<property name=\"name\" value=\"MEADOW\"/>",
-                "<property name=\"name\" value=\"MEADOW\"/><property name=\"music\" value=\"theme\"/>");
-    SidescrollDriver d(sample.root());
-    d.start();
-    ASSERT_TRUE(d.to_play());
-    std::vector<std::string> songs;
-    for (const SidescrollRecord& r : d.records)
-        for (const std::string& s : r.sounds)
-            if (s.find("song") != std::string::npos) songs.push_back(std::to_string(r.state) + " " + s);
-    EXPECT_EQ(joined(songs), "2 play_song theme -1|");
-    EXPECT_EQ(d.records[3].sounds.size(), 0u);  // the entry frame
-    EXPECT_EQ(joined(d.records[4].sounds), "play_song theme -1|");
-}
-
-// ---------------------------------------------------------------- through the play state
-
-
-namespace {
-
-// A new game on a copy of the sample data; a world script asks for minigame 0 in free play.
-class SidescrollWorld : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
-        folders.set_base_folder((dir.file("Data") + "/").c_str());
-        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);  // the intro cut short
-    }
-    void key(Uint32 type, int sym) { game.queue_event(kxtest::key_event(type, sym)); }
-    kxSidescrollGame* sidescroller() {
-        kxWorld* w = game.world();
-        return w ? dynamic_cast<kxSidescrollGame*>(w->get_minigames().get_game()) : nullptr;
-    }
-
-    kxtest::TempDir dir;
-    kxFolderControl folders;
-    kxConfig config;
-    kxScriptList scripts;
-    kxtest::GameDriver game;
-};
-
-}  // namespace
-
-TEST_F(SidescrollWorld, AScriptShowsTheTitleBackReturnsAndASecondStartReusesTheGame) {
-    const char* scripts_text[2] = {"script side 90 {\n\tdo_minigame(0);\n\tset_money(77);\n};\n",
-                                   "script again 91 {\n\tdo_minigame(0);\n\tset_money(88);\n};\n"};
-    int stage = 0, entered = 0;
-    kxSidescrollGame* first = nullptr;
-    std::vector<int> title_states;
-    game.on_poll = [&](int frame) {
-        kxWorld* w = game.world();
-        if (!w) return;
-        kxWorldRunner& r = w->get_runner();
-        const bool free_play = w->get_mode() == kxWorld::MODE_PLAY && r.is_free_play();
-        if (stage == 0 && w->get_mode() == kxWorld::MODE_MAIN_MENU) {
-            w->begin_new_game();
-            stage = 1;
-        } else if ((stage == 1 || stage == 4) && free_play) {
-            const char* script = scripts_text[stage == 1 ? 0 : 1];
-            scripts.load_text(script, strlen(script));
-            r.add_action_request(kxScriptContext::KIND_ACTIVATE, scripts.get_script(stage == 1 ? 90 : 91), r.get_first_hero(),
-                                 nullptr, nullptr);
-            ++stage;
-        } else if ((stage == 2 || stage == 5) && w->get_mode() == kxWorld::MODE_MINIGAME) {
-            if (!entered) entered = frame;
-            if (sidescroller()) title_states.push_back(sidescroller()->state);
-            if (stage == 2 && !first) first = sidescroller();
-            if (frame == entered + 5) key(SDL_KEYDOWN, SDLK_ESCAPE);
-            if (frame == entered + 6) {
-                key(SDL_KEYUP, SDLK_ESCAPE);
-                entered = 0;
-                ++stage;
-            }
-        } else if (stage == 3 && free_play) {
-            EXPECT_EQ(r.get_game_progress().get_money(), 77);  // the script went on after the minigame
-            stage = 4;
-        } else if (stage == 6 && free_play) {
-            stage = 7;
-        }
-    };
-    ASSERT_TRUE(game.run(600));
-    ASSERT_EQ(stage, 7) << game.out.substr(0, 2000);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(sidescroller(), first);  // the second start reused the game
-    for (int s : title_states) EXPECT_EQ(s, kxSidescrollGame::STATE_TITLE);
-    EXPECT_EQ(game.world()->get_runner().get_game_progress().get_money(), 88);
-    EXPECT_EQ(game.out.find("ERROR kxSidescroll"), std::string::npos);
-}
-
-// The path a player takes, by keys and clicks only from the shop on: the hero in front of the
-// terminal facing it presses b; the desktop's welcome is confirmed, games and then platformer are
-// clicked; the side-scroller's title is confirmed into play and the hero walks; back leaves the
-// game for the desktop and back again leaves the desktop for free play in the shop.
-TEST_F(SidescrollWorld, TheShopsTerminalLeadsThroughTheDesktopIntoTheSideScrollerAndBackToTheShop) {
-    enum { MENU, STREET, SHOP, TERMINAL, WELCOME, PLATFORMER, TITLE, PLAY, TO_DESKTOP, TO_SHOP, DONE };
-    kxtest::InputDriver input(game);
-    kxtest::DesktopToPlatformer to_platformer(input);
-    int stage = MENU, since = 0, played = 0;
-    std::string title;
-    std::vector<int> states;  // the side-scroller's state at each poll while it runs
-    kxFixedVector2 feet_at_play, feet_at_back;
-    game.on_poll = [&](int frame) {
-        kxWorld* w = game.world();
-        if (!w) return;
-        kxWorldRunner& r = w->get_runner();
-        kxSystemEngine& desktop = w->get_desktop();
-        kxSidescrollGame* g = w->get_mode() == kxWorld::MODE_MINIGAME ? sidescroller() : nullptr;
-        if (g) states.push_back(g->state);
-        const bool free_play = w->get_mode() == kxWorld::MODE_PLAY && r.is_free_play();
-        switch (stage) {
-            case MENU:
-                if (w->get_mode() == kxWorld::MODE_MAIN_MENU) {
-                    w->begin_new_game();
-                    stage = STREET;
-                }
-                break;
-            case STREET:  // the street's door into the shop
-                if (free_play) {
-                    r.add_action_request(kxScriptContext::KIND_PORTAL, nullptr, r.get_first_hero(), nullptr,
-                                         r.get_current_room()->get_content().get_portal(5));
-                    stage = SHOP;
-                }
-                break;
-            case SHOP:
-                if (free_play && r.get_current_room()->get_id() == 2) {
-                    kxWorldObject* terminal = r.get_current_room()->get_objects().get_object(20);
-                    ASSERT_NE(terminal, nullptr);
-                    // in front of it (hero half height 8), facing up
-                    r.get_first_hero()->get_motion().place(terminal->get_anchor_point(7, 2) + kxFixedVector3(0, 10, 0), 6);
-                    since = frame;
-                    stage = TERMINAL;
-                }
-                break;
-            case TERMINAL:  // b in the frame after the search has looked the placed way
-                if (frame == since + 1) key(SDL_KEYDOWN, SDLK_c);
-                if (frame == since + 2) key(SDL_KEYUP, SDLK_c);
-                if (frame > since + 2 && w->get_mode() == kxWorld::MODE_DESKTOP) stage = WELCOME;
-                break;
-            case WELCOME:  // the welcome confirmed, games and then platformer clicked
-                if (to_platformer.step(desktop, frame)) stage = PLATFORMER;
-                break;
-            case PLATFORMER:
-                if (g) {
-                    const kxGuiText& text = g->title.get_text(0);
-                    if (text.get_font()) title = kxtest::shown_text(text, *text.get_font());
-                    stage = TITLE;
-                }
-                break;
-            case TITLE:  // start until the first room is entered; a start in play would pause
-                if (g && (g->state == kxSidescrollGame::STATE_TITLE || g->state == kxSidescrollGame::STATE_AREA_BEGIN)) {
-                    key(frame % 2 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN);
-                } else if (g && g->state == kxSidescrollGame::STATE_PLAY) {
-                    key(SDL_KEYUP, SDLK_RETURN);
-                    key(SDL_KEYDOWN, SDLK_RIGHT);
-                    feet_at_play = g->hero.get_bounds().get_anchor_point(7);
-                    stage = PLAY;
-                } else {
-                    key(SDL_KEYUP, SDLK_RETURN);
-                }
-                break;
-            case PLAY:
-                if (g && g->state == kxSidescrollGame::STATE_PLAY && ++played == 30) {
-                    feet_at_back = g->hero.get_bounds().get_anchor_point(7);
-                    key(SDL_KEYUP, SDLK_RIGHT);
-                    key(SDL_KEYDOWN, SDLK_ESCAPE);
-                    since = frame;
-                    stage = TO_DESKTOP;
-                }
-                break;
-            case TO_DESKTOP:
-                if (frame == since + 1) key(SDL_KEYUP, SDLK_ESCAPE);
-                if (frame > since + 1 && w->get_mode() == kxWorld::MODE_DESKTOP &&
-                    desktop.get_state() == kxSystemEngine::DESKTOP) {
-                    key(SDL_KEYDOWN, SDLK_ESCAPE);
-                    since = frame;
-                    stage = TO_SHOP;
-                }
-                break;
-            case TO_SHOP:
-                if (frame == since + 1) key(SDL_KEYUP, SDLK_ESCAPE);
-                if (free_play) {
-                    EXPECT_EQ(r.get_current_room()->get_id(), 2);
-                    stage = DONE;
-                    game.quit();
-                }
-                break;
-        }
-    };
-    ASSERT_TRUE(game.run(2000));
-    ASSERT_EQ(stage, DONE) << game.out.substr(0, 3000);
-    EXPECT_EQ(title, "KID DASH");
-    ASSERT_FALSE(states.empty());
-    EXPECT_EQ(states.front(), kxSidescrollGame::STATE_TITLE);
-    EXPECT_GT(feet_at_back.x, feet_at_play.x);  // the hero walked right in play
-    EXPECT_EQ(std::count(states.begin(), states.end(), kxSidescrollGame::STATE_PAUSED), 0);
-    EXPECT_EQ(game.out.find("ERROR"), std::string::npos) << game.out.substr(0, 3000);
-}
-
 TEST_F(SidescrollPlay, AttacksBreakTheCrateAndItsDropTakesEffect) {
     kxSidescrollGame& g = *d.game();
     kxSidescrollBreakable& crate = g.room->breakables[0];
@@ -1098,17 +737,4 @@ TEST_F(SidescrollPlay, RoomViewQueuesBackgroundThenHudThenObjectsAndThePauseScre
         EXPECT_TRUE(same(queued(g, [&] { g.draw(); }), want));
         d.engine.batchers.clear();
     }
-}
-
-TEST(SidescrollGameFaults, BinaryModePlaysFromTheCaches) {
-    SampleCopy sample;
-    SidescrollDriver d(sample.root(), "Minigames/Side/side.xml", true);
-    ASSERT_TRUE(kxtest::capture_stdout([&] { EXPECT_TRUE(d.manager.build_binary_cache()); }).find("ERROR") ==
-                std::string::npos);
-    EXPECT_EQ(d.start().find("ERROR"), std::string::npos);
-    ASSERT_TRUE(d.to_play());
-    EXPECT_EQ(d.game()->room->id, 1);
-    EXPECT_EQ(d.game()->room->name, "MEADOW");
-    EXPECT_NE(d.all_out().find("loading room from binary\n"), std::string::npos);
-    EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos);
 }
