@@ -6,28 +6,19 @@
 #include <memory>
 
 #include "engine/BaseResources.h"
-#include "foundation/kxFolderControl.h"
-#include "foundation/kxXmlDocument.h"
 #include "game/kxWorldLight.h"
 #include "render/kxDoubleSprite.h"
 #include "render/kxShortSprite.h"
 #include "render/kxSubSprite.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxSampleResources.h"
 #include "support/kxTestUtil.h"
 #include "world/kxLightData.h"
 
 namespace {
 
-class PackTest : public testing::Test {
+class PackTest : public kxtest::SampleResourcesTest {
 protected:
-    void SetUp() override {
-        engine.init();
-        kxXmlDocument doc;
-        ASSERT_TRUE(doc.read_file((kxtest::source_dir() + "/Data/resources.xml").c_str()));
-        kxFolderControl folders;
-        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-        kxtest::capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
-    }
     static kxSubSprite quad() {
         kxSubSprite s;
         s.positions[0] = kxVector2(10, 10);
@@ -36,7 +27,6 @@ protected:
         s.positions[3] = kxVector2(20, 10);
         return s;
     }
-    kxFakeEngine engine;
     const kxRect view{0, 0, 640, 360};
 };
 

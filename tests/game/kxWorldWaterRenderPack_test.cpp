@@ -6,30 +6,23 @@
 #include <memory>
 
 #include "engine/BaseResources.h"
-#include "foundation/kxFolderControl.h"
-#include "foundation/kxXmlDocument.h"
 #include "game/kxWorldRenderer.h"
 #include "world/kxWorldDatabase.h"
 #include "world/kxWorldWater.h"
 #include "render/kxDoubleSprite.h"
 #include "render/kxTexture.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxSampleResources.h"
 #include "support/kxTestUtil.h"
 
 namespace {
 
-class WaterPack : public testing::Test {
+class WaterPack : public kxtest::SampleResourcesTest {
 protected:
     void SetUp() override {
-        engine.init();
-        kxXmlDocument doc;
-        ASSERT_TRUE(doc.read_file((kxtest::source_dir() + "/Data/resources.xml").c_str()));
-        kxFolderControl folders;
-        folders.set_base_folder((kxtest::source_dir() + "/Data/").c_str());
-        kxtest::capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
+        SampleResourcesTest::SetUp();
         pack.reset(new kxWorldWaterRenderPack());
     }
-    kxFakeEngine engine;
     std::unique_ptr<kxWorldWaterRenderPack> pack;
     kxTexture water, pictures[5];
 };
