@@ -16,8 +16,13 @@
 #include "foundation/kxFileCheck.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestUtil.h"
+#include "support/kxUnreadablePaths.h"
 
 namespace {
+
+using kxtest::EMPTY;
+using kxtest::OVER_CAP;
+using kxtest::PathKind;
 
 // ---- PNG bytes made by hand ----
 
@@ -59,22 +64,6 @@ std::string with_text_chunk(const std::string& png) {
 }
 
 bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
-
-// ---- paths a reader must survive ----
-
-enum Kind { ZERO_DEVICE, FIFO, FOLDER, OVER_CAP, EMPTY };
-const char* const kind_names[] = {"link to /dev/zero", "FIFO", "folder", "over the cap", "empty"};
-
-bool make(Kind kind, const std::string& path, long long cap) {
-    switch (kind) {
-        case ZERO_DEVICE: return symlink("/dev/zero", path.c_str()) == 0;
-        case FIFO: return mkfifo(path.c_str(), 0600) == 0;
-        case FOLDER: return mkdir(path.c_str(), 0700) == 0;
-        case OVER_CAP: return kxtest::write_file(path, "") && truncate(path.c_str(), cap + 1) == 0;
-        case EMPTY: return kxtest::write_file(path, "");
-    }
-    return false;
-}
 
 class EngineFilesTest : public ::testing::Test {
 protected:
@@ -131,11 +120,11 @@ TEST_F(EngineFilesTest, ReadersRefuseWhatIsNoRegularFileWithinItsCap) {
          [](const std::string& p) { return "Mix_LoadWAV: Couldn't open " + p + "\n"; }, nullptr, false},
     };
     for (const auto& r : readers) {
-        for (Kind kind : {ZERO_DEVICE, FIFO, FOLDER, OVER_CAP, EMPTY}) {
-            SCOPED_TRACE(std::string(r.name) + ", " + kind_names[kind]);
+        for (PathKind kind : kxtest::path_kinds) {
+            SCOPED_TRACE(std::string(r.name) + ", " + kxtest::path_kind_names[kind]);
             kxtest::TempDir case_dir;
             const std::string path = case_dir.file(r.file_name);
-            ASSERT_TRUE(make(kind, path, r.cap));
+            ASSERT_TRUE(kxtest::make_path(kind, path, r.cap));
             bool ok = false;
             const std::string out = kxtest::capture_stdout([&] { ok = r.read(path); });
             if (kind == EMPTY) {

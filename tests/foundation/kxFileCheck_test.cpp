@@ -14,29 +14,18 @@
 #include "foundation/kxConfig.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
+#include "support/kxUnreadablePaths.h"
 
 namespace {
+
+using kxtest::EMPTY;
+using kxtest::OVER_CAP;
+using kxtest::PathKind;
 
 long max_rss_kb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
-}
-
-// The five kinds of path the readers must survive, made under folder as file name.
-enum Kind { ZERO_DEVICE, FIFO, FOLDER, OVER_CAP, EMPTY };
-const char* const kind_names[] = {"link to /dev/zero", "FIFO", "folder", "over the cap", "empty"};
-
-bool make(Kind kind, const std::string& path, long long cap) {
-    switch (kind) {
-        case ZERO_DEVICE: return symlink("/dev/zero", path.c_str()) == 0;
-        case FIFO: return mkfifo(path.c_str(), 0600) == 0;
-        case FOLDER: return mkdir(path.c_str(), 0700) == 0;
-        case OVER_CAP:  // sparse: no disk blocks, no time
-            return kxtest::write_file(path, "") && truncate(path.c_str(), cap + 1) == 0;
-        case EMPTY: return kxtest::write_file(path, "");
-    }
-    return false;
 }
 
 struct Reader {
@@ -98,11 +87,11 @@ TEST(kxFileCheck, EveryReaderRefusesWhatIsNoRegularFileWithinItsCap) {
     };
     const long rss_before = max_rss_kb();
     for (const Reader& r : readers) {
-        for (Kind kind : {ZERO_DEVICE, FIFO, FOLDER, OVER_CAP, EMPTY}) {
-            SCOPED_TRACE(std::string(r.name) + ", " + kind_names[kind]);
+        for (PathKind kind : kxtest::path_kinds) {
+            SCOPED_TRACE(std::string(r.name) + ", " + kxtest::path_kind_names[kind]);
             kxtest::TempDir dir;
             const std::string path = dir.file(r.file_name);
-            ASSERT_TRUE(make(kind, path, r.cap));
+            ASSERT_TRUE(kxtest::make_path(kind, path, r.cap));
             bool ok = false;
             const std::string out = kxtest::capture_stdout([&] { ok = r.read(path); });
             std::string expected;
