@@ -15,6 +15,7 @@
 #include "foundation/kxXmlDocument.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher3d.h"
+#include "kxBlockContainerTest.h"
 #include "support/kxBlockSet.h"
 #include "support/kxFixedShorthands.h"
 #include "support/kxTestUtil.h"
@@ -27,16 +28,8 @@ using Cell = std::tuple<int, int, int, std::string>;
 
 kxIntVector3 at(int x, int y, int z) { return kxIntVector3(x, y, z); }
 
-class Blocks : public testing::Test {
+class Blocks : public kxcollision_test::BlockContainerTest {
 protected:
-    void SetUp() override { make(64); }
-    void make(int ts) {
-        bases.create_bases(ts);
-        c.reset(new kxCollisionBlockContainer);
-        c->set_shapes(&bases);
-        c->set_tile_size(ts);
-    }
-    kxCollisionBlock* add(int x, int y, int z, const char* name) { return c->add_block_by_name(at(x, y, z), name); }
     int kind(const char* name) { return bases.get_base_by_name(name)->get_kind(); }
     // Every used block, newest first.
     std::vector<Cell> cells() const {
@@ -47,20 +40,6 @@ protected:
         }
         return out;
     }
-    // Walls as "x0,y0-x1,y1:type", sorted.
-    std::vector<std::string> walls() const {
-        std::vector<std::string> out;
-        for (const kxCollisionWall& w : c->get_wall_pool()) {
-            const kxFixedBox& b = w.get_box();
-            out.push_back(std::to_string(b.top_left.x.get_int()) + "," + std::to_string(b.top_left.y.get_int()) + "-" +
-                          std::to_string(b.bottom_right.x.get_int()) + "," +
-                          std::to_string(b.bottom_right.y.get_int()) + ":" + std::to_string(w.get_type()));
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    kxCollisionBlockBases bases;
-    std::unique_ptr<kxCollisionBlockContainer> c;
 };
 
 // ---- blocks ------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher3d.h"
+#include "kxBlockContainerTest.h"
 #include "support/kxFixedShorthands.h"
 #include "support/kxReferenceWallStepping.h"
 #include "support/kxTestUtil.h"
@@ -27,31 +28,7 @@ kxCollisionWall wall(int x0, int y0, int x1, int y1) {
     return w;
 }
 
-class Walls : public testing::Test {
-protected:
-    void SetUp() override {
-        bases.create_bases(64);
-        c.reset(new kxCollisionBlockContainer);
-        c->set_shapes(&bases);
-        c->set_tile_size(64);
-    }
-    kxCollisionBlock* add(int x, int y, int z, const char* name) {
-        return c->add_block_by_name(kxIntVector3(x, y, z), name);
-    }
-    std::vector<std::string> walls() const {
-        std::vector<std::string> out;
-        for (const kxCollisionWall& w : c->get_wall_pool()) {
-            const kxFixedBox& b = w.get_box();
-            out.push_back(std::to_string(b.top_left.x.get_int()) + "," + std::to_string(b.top_left.y.get_int()) + "-" +
-                          std::to_string(b.bottom_right.x.get_int()) + "," +
-                          std::to_string(b.bottom_right.y.get_int()) + ":" + std::to_string(w.get_type()));
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    kxCollisionBlockBases bases;
-    std::unique_ptr<kxCollisionBlockContainer> c;
-};
+class Walls : public kxcollision_test::BlockContainerTest {};
 
 const std::vector<std::string> one_cube = {"0,0-0,64:1", "0,0-64,0:0", "0,64-64,64:0", "64,0-64,64:1"};
 

@@ -1,5 +1,5 @@
-// A collision world, or a bare block container, of 48-pixel tiles with the standard block
-// shapes. Both are far too large for the stack: they live on the heap.
+// A collision world, or a bare block container, of 48-pixel tiles (a container of any size) with
+// the standard block shapes. Both are far too large for the stack: they live on the heap.
 #pragma once
 
 #include <memory>
@@ -17,11 +17,12 @@ inline void make_tile_world(kxCollisionBlockBases& bases, std::unique_ptr<kxColl
     world->set_tile_size(48);
 }
 
-inline void make_tile_container(kxCollisionBlockBases& bases, std::unique_ptr<kxCollisionBlockContainer>& c) {
-    bases.create_bases(48);
+inline void make_tile_container(kxCollisionBlockBases& bases, std::unique_ptr<kxCollisionBlockContainer>& c,
+                                int tile_size = 48) {
+    bases.create_bases(tile_size);
     c.reset(new kxCollisionBlockContainer);
     c->set_shapes(&bases);
-    c->set_tile_size(48);
+    c->set_tile_size(tile_size);
 }
 
 }  // namespace kxtest
