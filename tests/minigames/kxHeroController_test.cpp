@@ -11,6 +11,7 @@
 #include "minigames/physics/kxHitCable.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxHitSpaceFixture.h"
 #include "support/kxTestUtil.h"
 
 using namespace kxtest::fixed;
@@ -49,13 +50,7 @@ struct Room {
             for (int x = 0; x < 20; ++x) space->get_geometry().set_shape_text(kxPair(x, 9), "102");
         for (const auto& t : tiles) space->get_geometry().set_shape_text(t.first, t.second);
         kxtest::capture_stdout([&] { space->get_geometry().finish(); });
-        kxHitBodyStats b;
-        b.w = fx(12);
-        b.h = fx(32);
-        b.mass = fx(1);
-        b.type = 1;
-        b.flags = 1;
-        body = space->add_body(b);
+        body = space->add_body(kxtest::hit_body_stats(12, 32, 1));
         hero.bind(body, space.get(), stats);
     }
     void frame(kxPair input = kxPair(), bool jump = false) {

@@ -15,6 +15,7 @@
 #include "minigames/physics/kxShadowSprite.h"
 #include "render/kxSpriteData.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxHitSpaceFixture.h"
 #include "support/kxTestUtil.h"
 
 using namespace kxtest::fixed;
@@ -22,13 +23,7 @@ using namespace kxtest::fixed;
 namespace {
 
 kxHitBodyStats stats(int w, int h, int mass, int type, int flags) {
-    kxHitBodyStats s;
-    s.w = kxFixed::from_int(w);
-    s.h = kxFixed::from_int(h);
-    s.mass = kxFixed::from_int(mass);
-    s.type = type;
-    s.flags = flags;
-    return s;
+    return kxtest::hit_body_stats(w, h, mass, type, flags);
 }
 
 // A body of the given box.

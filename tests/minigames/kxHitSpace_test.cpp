@@ -10,21 +10,14 @@
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/physics/kxHitTilePath.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxHitSpaceFixture.h"
 #include "support/kxTestUtil.h"
 
 using namespace kxtest::fixed;
 
 namespace {
 
-kxHitBodyStats small_body() {
-    kxHitBodyStats s;
-    s.w = kxFixed::from_int(8);
-    s.h = kxFixed::from_int(8);
-    s.mass = kxFixed::one;
-    s.type = 1;
-    s.flags = 1;
-    return s;
-}
+kxHitBodyStats small_body() { return kxtest::hit_body_stats(8, 8, 1); }
 
 // The space lives on the heap: 256 bodies are no small local.
 std::unique_ptr<kxHitSpace> make_space() {

@@ -14,6 +14,7 @@
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher.h"
 #include "support/kxGlTestContext.h"
+#include "support/kxHitSpaceFixture.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -25,16 +26,6 @@ const int SCALE = 2;
 // The colour around the screen point of a room point.
 bool has_near(float room_x, float room_y, const kxColor& c) {
     return kxtest::GlContext::has_color_near(static_cast<int>(room_x * SCALE), static_cast<int>(room_y * SCALE), c, H);
-}
-
-kxHitBodyStats body(int w, int h) {
-    kxHitBodyStats s;
-    s.w = kxFixed::from_int(w);
-    s.h = kxFixed::from_int(h);
-    s.mass = kxFixed::one;
-    s.type = 1;
-    s.flags = 1;
-    return s;
 }
 
 }  // namespace
@@ -65,7 +56,7 @@ TEST(PhysicsDebugView, RoomOfEdgesLadderCableAndBodies) {
                                           {kxFixedVector2(100, 60), kxFixedVector2(112, 80)},
                                           {kxFixedVector2(240, 20), kxFixedVector2(260, 40)}};
     for (const auto& c : corners) {
-        kxHitBody* b = space->add_body(body(1, 1));
+        kxHitBody* b = space->add_body(kxtest::hit_body_stats(1, 1, 1));
         ASSERT_NE(b, nullptr);
         b->box = kxFixedBox(c[0], c[1]);
     }

@@ -18,6 +18,7 @@
 #include "render/kxBatcherData.h"
 #include "render/kxSimpleBatcher.h"
 #include "support/kxGlTestContext.h"
+#include "support/kxHitSpaceFixture.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -30,13 +31,7 @@ bool has_near(float x, float y, const kxColor& c) {
 }
 
 kxHitBody* add(kxHitSpace& s, int l, int t, int w, int h, int mass) {
-    kxHitBodyStats st;
-    st.w = kxFixed::from_int(w);
-    st.h = kxFixed::from_int(h);
-    st.mass = kxFixed::from_int(mass);
-    st.type = 1;
-    st.flags = 1;
-    kxHitBody* b = s.add_body(st);
+    kxHitBody* b = s.add_body(kxtest::hit_body_stats(w, h, mass));
     b->box = kxFixedBox(kxFixedVector2(l, t), kxFixedVector2(l + w, t + h));
     return b;
 }

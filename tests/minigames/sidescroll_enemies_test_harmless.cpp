@@ -9,6 +9,7 @@
 #include "minigames/sidescroll/kxSidescrollMerchant.h"
 #include "minigames/sidescroll/kxSidescrollMovingPlatform.h"
 #include "minigames/sidescroll/kxSidescrollRescuee.h"
+#include "support/kxHitSpaceFixture.h"
 #include "support/kxSidescrollDriver.h"
 
 #include "kxSidescrollEnemyTest.h"
@@ -204,13 +205,7 @@ TEST_F(SidescrollMovingPlatformTest, TopEdgeCarriesFromAboveOnly) {
     auto w = make_world({platform(1, "top=\"true\"", 1)}, picture(open_room(), {}), 0);
     kxSidescrollMovingPlatform* lift = add_platform(*w, pt(64, 64), kxPair(64, 64), kxPair(64, 64));
     ASSERT_NE(lift, nullptr);
-    kxHitBodyStats stats;
-    stats.w = kxFixed::from_int(8);
-    stats.h = kxFixed::from_int(8);
-    stats.mass = kxFixed::one;
-    stats.type = 2;
-    stats.flags = 1;
-    kxHitBody* thing = w->r().space.add_body(stats);
+    kxHitBody* thing = w->r().space.add_body(kxtest::hit_body_stats(8, 8, 1, 2, 1));
     struct Case {
         const char* name;
         kxFixedVector2 from, move;

@@ -1,4 +1,5 @@
-// A small physics space for the solver and controller tests: 10 x 10 tiles of 32 pixels.
+// A small physics space for the solver and controller tests: 10 x 10 tiles of 32 pixels, and
+// the stats of the bodies in it.
 #pragma once
 
 #include <memory>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "foundation/kxFixedBox.h"
+#include "minigames/physics/kxHitBodyStats.h"
 #include "minigames/physics/kxHitSpace.h"
 #include "support/kxTestUtil.h"
 
@@ -20,13 +22,20 @@ inline std::unique_ptr<kxHitSpace> make_hit_space(const std::vector<std::pair<kx
     return s;
 }
 
+// A body's stats: w x h pixels, mass in whole units, its collision type and flags.
+inline kxHitBodyStats hit_body_stats(int w, int h, int mass, int type = 1, int flags = 1) {
+    kxHitBodyStats s;
+    s.w = kxFixed::from_int(w);
+    s.h = kxFixed::from_int(h);
+    s.mass = kxFixed::from_int(mass);
+    s.type = type;
+    s.flags = flags;
+    return s;
+}
+
 // A body of type 1 and flags 1 with the given mass (whole units) over the box.
 inline kxHitBody* add_hit_body(kxHitSpace& s, const kxFixedBox& where, int mass) {
-    kxHitBodyStats st;
-    st.mass = kxFixed::from_int(mass);
-    st.type = 1;
-    st.flags = 1;
-    kxHitBody* b = s.add_body(st);
+    kxHitBody* b = s.add_body(hit_body_stats(0, 0, mass));
     b->box = where;
     return b;
 }
