@@ -100,13 +100,13 @@ bool kxCollisionBlockSlice::has_lower_block_in_front(const kxCollisionBlock* b) 
     return false;
 }
 
-bool kxCollisionBlockSlice::insert_block(kxCollisionBlock* b, bool whole_column) {
+bool kxCollisionBlockSlice::insert_block(kxCollisionBlock* b) {
     if (count >= MAX_BLOCKS) return false;
     // the place an insertion sort of the appended block would give. The order is not a strict
-    // weak one, so only the rows are searched: the walk from the back passes every block of a
-    // later row and stops at an earlier one, and within b's row it is walked as before.
+    // weak one, so only the rows are searched: a walk from the back would pass every block of a
+    // later row and stop at an earlier one; within b's row it is walked.
     const int y = b->get_grid_position().y;
-    int lo = whole_column ? count : 0, hi = count;
+    int lo = 0, hi = count;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
         if (blocks[mid]->get_grid_position().y <= y) lo = mid + 1;
@@ -216,23 +216,6 @@ void kxCollisionBlockContainer::free_slice(kxCollisionBlockSlice* s) {
     slices.remove(s);
 }
 
-void kxCollisionBlockContainer::rows_of(const kxCollisionBlockSlice* s, int y0, int y1, int& begin, int& end) const {
-    if (whole_columns) {
-        begin = 0;
-        end = s->count;
-    } else {
-        s->get_rows(y0, y1, begin, end);
-    }
-}
-
-kxCollisionBlock* kxCollisionBlockContainer::find_in(const kxCollisionBlockSlice* s, const kxIntVector3& p) const {
-    int begin = 0, end = 0;
-    rows_of(s, p.y, p.y, begin, end);
-    for (int i = begin; i < end; ++i)
-        if (s->blocks[i]->get_grid_position() == p) return s->blocks[i];
-    return nullptr;
-}
-
 kxCollisionBlock* const* kxCollisionBlockContainer::get_slice_blocks(int x) const {
     const kxCollisionBlockSlice* s = get_slice(x);
     return s ? s->get_blocks() : nullptr;
@@ -288,7 +271,7 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
     kxCollisionBlock* lower[2];
     int same_count = 0, upper_count = 0, lower_count = 0;
     int begin = 0, end = 0;
-    rows_of(slice, p.y, p.y, begin, end);
+    slice->get_rows(p.y, p.y, begin, end);
     for (int i = begin; i < end; ++i) {
         kxCollisionBlock* b = slice->blocks[i];
         const kxIntVector3& g = b->get_grid_position();
@@ -353,7 +336,7 @@ kxCollisionBlock* kxCollisionBlockContainer::place_block(const kxIntVector3& p, 
         slice->world_bounds.merge(bounds);
         slice->grid_bounds.add_point(p);
     }
-    slice->insert_block(b, whole_columns);
+    slice->insert_block(b);
     const Columns columns = get_columns(p.x);
     const RowRanges rows = row_ranges(columns, p.y);
     link_block(b, columns, rows);
@@ -373,9 +356,9 @@ kxCollisionBlockContainer::Columns kxCollisionBlockContainer::get_columns(int x)
 
 kxCollisionBlockContainer::RowRanges kxCollisionBlockContainer::row_ranges(const Columns& columns, int y) const {
     RowRanges rows{0, 0, 0, 0, 0, 0};
-    if (columns.own) rows_of(columns.own, y - 1, y + 1, rows.own_begin, rows.own_end);
-    if (columns.left) rows_of(columns.left, y, y, rows.left_begin, rows.left_end);
-    if (columns.right) rows_of(columns.right, y, y, rows.right_begin, rows.right_end);
+    if (columns.own) columns.own->get_rows(y - 1, y + 1, rows.own_begin, rows.own_end);
+    if (columns.left) columns.left->get_rows(y, y, rows.left_begin, rows.left_end);
+    if (columns.right) columns.right->get_rows(y, y, rows.right_begin, rows.right_end);
     return rows;
 }
 
@@ -530,7 +513,7 @@ int kxCollisionBlockContainer::column_direction(const kxCollisionBlockSlice* s, 
                                                 const kxCollisionBlock* excluded) const {
     if (!s) return -2;
     int begin = 0, end = 0;
-    rows_of(s, y, y, begin, end);
+    s->get_rows(y, y, begin, end);
     return column_direction(s, begin, end, y, excluded);
 }
 
@@ -810,7 +793,7 @@ bool kxCollisionBlockContainer::find_surface_block(const kxIntVector3& p, kxIntV
     if (!s) return false;
     const kxCollisionBlock* best = nullptr;
     int begin = 0, end = 0;
-    rows_of(s, p.y, p.y, begin, end);
+    s->get_rows(p.y, p.y, begin, end);
     for (int i = begin; i < end; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
         const kxIntVector3& g = b->get_grid_position();
@@ -829,7 +812,7 @@ bool kxCollisionBlockContainer::has_shape_above(const kxCollisionBlock* block) c
     const kxCollisionBlock* found[2];
     int n = 0;
     int begin = 0, end = 0;
-    rows_of(s, g.y, g.y, begin, end);
+    s->get_rows(g.y, g.y, begin, end);
     for (int i = begin; i < end && n < 2; ++i) {
         const kxCollisionBlock* b = s->blocks[i];
         const kxIntVector3& o = b->get_grid_position();
@@ -853,7 +836,7 @@ bool kxCollisionBlockContainer::test_front_and_above(const kxCollisionBlock* b, 
     int na = 0, nf = 0;
     bool front_row = false, front_lower = false;
     int begin = 0, end = 0;
-    rows_of(s, g.y, g.y + 1, begin, end);
+    s->get_rows(g.y, g.y + 1, begin, end);
     for (int i = begin; i < end; ++i) {
         const kxCollisionBlock* o = s->blocks[i];
         const kxIntVector3& q = o->get_grid_position();

@@ -91,9 +91,8 @@ public:
     // Clears the above link pointing to b, unlinks b's sides, takes b out of the array.
     void remove_block(kxCollisionBlock* b);
     bool has_lower_block_in_front(const kxCollisionBlock* b) const;
-    // Inserts b at its place in drawing order (after every block not drawn after it). With
-    // whole_column, by the walk from the back alone, as before the rows were searched.
-    bool insert_block(kxCollisionBlock* b, bool whole_column = false);
+    // Inserts b at its place in drawing order (after every block not drawn after it).
+    bool insert_block(kxCollisionBlock* b);
     // [begin, end) of the blocks of rows y0 to y1: the drawing order keeps the rows in order
     // (an insertion never moves a block past one of a smaller y), so they lie together.
     void get_rows(int y0, int y1, int& begin, int& end) const;
@@ -150,10 +149,6 @@ public:
     // another cell; the two halves of one cell still merge. Kept by clear.
     void set_neighbour_shaping(bool on) { neighbour_shaping = on; }
     bool get_neighbour_shaping() const { return neighbour_shaping; }
-    // Off by default. On, the block scans walk whole columns where the rows a query needs would
-    // do, and a placed block finds its place by the walk from the back: the old path, kept for
-    // the tests and the benchmark that compare against it.
-    void set_whole_column_scans(bool on) { whole_columns = on; }
     const kxCollisionBlockBases* get_shapes() const { return shapes; }
     void set_tile_size(int ts);
     int get_tile_size() const { return tile_size; }
@@ -257,9 +252,6 @@ private:
     ColumnRange get_range(const kxFixedCube& cube, int widen) const;
     int to_grid(kxFixed v) const;
     int to_grid_ceil(kxFixed v) const;
-    // The slice's rows y0 to y1, or the whole slice with whole-column scans.
-    void rows_of(const kxCollisionBlockSlice* s, int y0, int y1, int& begin, int& end) const;
-    kxCollisionBlock* find_in(const kxCollisionBlockSlice* s, const kxIntVector3& p) const;
     kxCollisionBlockSlice* new_slice(int x);
     void free_slice(kxCollisionBlockSlice* s);
     kxCollisionBlock* place_block(const kxIntVector3& p, const kxCollisionBlockBase* shape);
@@ -340,5 +332,4 @@ private:
     int diagonal_walls[2] = {0, 0};  // of types 2 and 3
     int tile_size = 0;
     bool neighbour_shaping = true;
-    bool whole_columns = false;
 };

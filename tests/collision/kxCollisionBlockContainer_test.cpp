@@ -18,6 +18,7 @@
 #include "kxBlockContainerTest.h"
 #include "support/kxBlockSet.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxReferenceColumnScans.h"
 #include "support/kxTestUtil.h"
 
 using namespace kxtest::fixed;
@@ -726,18 +727,13 @@ TEST_F(BlockFiles, SampleRooms) {
 }
 
 
-// ---- row scans against whole columns -----------------------------------------------------------
+// ---- row scans against the whole-column scans -------------------------------------------------
 
 // Everything a placement leaves behind, in pool order: each block with its links, above link,
 // walls (as wall pool indexes) and the front-and-above and shape-above answers; the walls; the
 // slices with their blocks in order and their bounds; a slice lookup for every x around them.
 std::string state_of(const kxCollisionBlockContainer& c) {
-    auto cell = [](const kxCollisionBlock* b) {
-        if (!b) return std::string("-");
-        const kxIntVector3& g = b->get_grid_position();
-        return std::to_string(g.x) + "," + std::to_string(g.y) + "," + std::to_string(g.z) + "/" +
-               std::to_string(b->get_shape_kind());
-    };
+    using kxtest::cell_text;
     std::string out;
     std::map<const kxCollisionWall*, int> wall_index;
     for (const kxCollisionWall& w : c.get_wall_pool()) {
@@ -749,16 +745,15 @@ std::string state_of(const kxCollisionBlockContainer& c) {
         wall_index[&w] = n;
     }
     for (const kxCollisionBlock& b : c.get_block_pool()) {
-        out += "block " + cell(&b) + " links";
-        for (int side = 0; side < 4; ++side) out += " " + cell(b.get_link(side));
-        out += " above " + cell(b.get_above()) + " walls";
+        out += "block " + cell_text(&b) + " links";
+        for (int side = 0; side < 4; ++side) out += " " + cell_text(b.get_link(side));
+        out += " above " + cell_text(b.get_above()) + " walls";
         for (int k = 0; k < b.get_walls().get_count(); ++k) out += " " + std::to_string(wall_index[b.get_walls()[k]]);
         out += std::string(" front_above ") + (c.test_front_and_above(&b) ? "1" : "0") +
                (c.has_shape_above(&b) ? " shape_above" : "") + "\n";
     }
     for (const kxCollisionBlockSlice& s : c.get_slice_pool()) {
-        out += "slice " + std::to_string(s.get_x()) + ":";
-        for (int i = 0; i < s.get_count(); ++i) out += " " + cell(s.get_block(i));
+        out += "slice " + std::to_string(s.get_x()) + ":" + kxtest::order_text(kxtest::order_of(s));
         const kxIntCube& g = s.grid_bounds;
         out += " | " + std::to_string(g.top_left.y) + " " + std::to_string(g.bottom_right.y) + " " +
                std::to_string(s.world_bounds.bottom_right.z.value) + "\n";
@@ -771,99 +766,6 @@ std::string state_of(const kxCollisionBlockContainer& c) {
     }
     return out;
 }
-
-// Whether every row range of every slice holds exactly the blocks of those rows.
-std::string row_range_faults(const kxCollisionBlockContainer& c) {
-    std::string out;
-    for (const kxCollisionBlockSlice& s : c.get_slice_pool()) {
-        const int y0 = s.grid_bounds.top_left.y - 1, y1 = s.grid_bounds.bottom_right.y + 1;
-        for (int a = y0; a <= y1; ++a)
-            for (int b = a; b <= a + 2; ++b) {
-                int begin = 0, end = 0;
-                s.get_rows(a, b, begin, end);
-                for (int i = 0; i < s.get_count(); ++i) {
-                    const int y = s.get_block(i)->get_grid_position().y;
-                    if ((y >= a && y <= b) != (i >= begin && i < end))
-                        out += "slice " + std::to_string(s.get_x()) + " rows " + std::to_string(a) + ".." +
-                               std::to_string(b) + " block " + std::to_string(i) + "\n";
-                }
-            }
-    }
-    return out;
-}
-
-// Two containers given the same placements and removals, one scanning whole columns as the
-// code did before the row ranges.
-class RowScans : public testing::Test {
-protected:
-    void SetUp() override {
-        bases.create_bases(48);
-        for (auto* c : {&rows, &whole}) {
-            c->reset(new kxCollisionBlockContainer);
-            (*c)->set_shapes(&bases);
-            (*c)->set_tile_size(48);
-        }
-        whole->set_whole_column_scans(true);
-    }
-    void expect_same(const std::string& what) {
-        const std::string a = state_of(*rows), b = state_of(*whole);
-        EXPECT_EQ(a, b) << what;
-        EXPECT_EQ(row_range_faults(*rows), "") << what;
-        EXPECT_EQ(a.find("differs"), std::string::npos) << what;
-    }
-    kxCollisionBlockBases bases;
-    std::unique_ptr<kxCollisionBlockContainer> rows, whole;
-};
-
-TEST_F(RowScans, SampleRoomsFromTheirFilesAndTheCacheForm) {
-    kxtest::TempDir dir;
-    for (const std::string& room : kxtest::sample_block_rooms()) {
-        ASSERT_TRUE(kxtest::load_sample_blocks(*rows, room)) << room;
-        ASSERT_TRUE(kxtest::load_sample_blocks(*whole, room)) << room;
-        EXPECT_GT(rows->get_block_count(), 50) << room;
-        expect_same(room);
-        const std::string bin = dir.file("room.bin");
-        {
-            kxBinaryFileStd f;
-            ASSERT_TRUE(f.open_write(bin.c_str()));
-            ASSERT_TRUE(rows->serialize(f));
-            ASSERT_TRUE(f.close());
-        }
-        for (auto* c : {&rows, &whole}) {
-            kxBinaryFileStd f;
-            ASSERT_TRUE(f.open_read(bin.c_str()));
-            ASSERT_TRUE((*c)->serialize(f));
-        }
-        expect_same(room + " from the cache form");
-    }
-}
-
-// Random shapes on a small grid, so that cells fill, merge, reshape the cells below and empty
-// again, with whole cells and single blocks taken out between.
-TEST_F(RowScans, RandomPlacementsAndRemovals) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        std::mt19937 rng(seed);
-        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-        for (auto* c : {&rows, &whole}) (*c)->clear();
-        for (int step = 0; step < 400; ++step) {
-            const kxIntVector3 p(pick(-2, 4), pick(-1, 8), pick(-3, 0));
-            const int action = pick(0, 9);
-            const int kind = pick(0, BLOCK_SHAPE_KIND_COUNT - 1);
-            const bool keep_slice = pick(0, 1) == 1;
-            for (auto* c : {&rows, &whole}) {
-                if (action == 0) (*c)->remove_blocks_at(p, keep_slice);
-                else if (action == 1) (*c)->remove_block(p, kind, false);
-                else (*c)->add_block(p, kind);
-            }
-            if (step % 50 == 49) expect_same("seed " + std::to_string(seed) + " step " + std::to_string(step));
-        }
-        expect_same("seed " + std::to_string(seed));
-    }
-}
-
-}  // namespace
-
-// ---- what placement leaves behind, against the placement before it was made cheaper ----------
 
 // The derived codes of every block, in pool order: what the tile slices are drawn from.
 std::string codes_of(const kxCollisionBlockContainer& c) {
@@ -885,6 +787,158 @@ uint64_t digest_of(const std::string& text) {
     return h;
 }
 
+// A row search of a slice inserts where the walk from the back of the whole column did: the
+// drawing order sorts by row first, so that walk passes every later row and stops in b's. Blocks
+// of every shape kind, up to two a cell (the halves a cell keeps and any other pair), in the
+// rows before and after the others and in cells already held, with removals between.
+TEST(SliceOrder, ARowSearchInsertsWhereTheWalkFromTheBackDid) {
+    kxCollisionBlockBases bases;
+    bases.create_bases(48);
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<std::unique_ptr<kxCollisionBlock>> made;
+        kxCollisionBlockSlice slice;
+        kxtest::BlockOrder walked;
+        for (int step = 0; step < 300; ++step) {
+            if (!walked.empty() && pick(0, 3) == 0) {
+                const kxCollisionBlock* b = walked[pick(0, static_cast<int>(walked.size()) - 1)];
+                slice.remove_block(const_cast<kxCollisionBlock*>(b));
+                kxtest::erase_block(walked, b);
+            } else {
+                // a few rows and levels, so that cells fill and rows gain blocks on both sides
+                const kxIntVector3 p(0, pick(-1, 3), pick(-2, 1));
+                const bool opposite = pick(0, 2) > 0;
+                const kxCollisionBlock* other = nullptr;
+                int held = 0;
+                for (const kxCollisionBlock* b : walked)
+                    if (b->get_grid_position() == p && ++held == 1) other = b;
+                if (held >= 2) continue;
+                int kind = pick(0, BLOCK_SHAPE_KIND_COUNT - 1);
+                if (other && opposite)
+                    for (int k = 0; k < BLOCK_SHAPE_KIND_COUNT; ++k) {
+                        const int d = bases.get_base(k)->get_slope_direction();
+                        if (d != -1 && d == ((other->get_slope_direction() + 2) & 3) && pick(0, 1) == 0) kind = k;
+                    }
+                made.emplace_back(new kxCollisionBlock);
+                kxCollisionBlock* b = made.back().get();
+                b->set_placement(bases.get_base(kind), p, 48);
+                ASSERT_TRUE(slice.insert_block(b));
+                kxtest::insert_walking_from_back(walked, b);
+            }
+            ASSERT_EQ(kxtest::order_text(kxtest::order_of(slice)), kxtest::order_text(walked))
+                << "seed " << seed << " step " << step;
+        }
+    }
+}
+
+// A block beside the column and a row off shares no side with one placed: every shape's
+// footprint starts at its cell's corner, so neither extent is the same. Linking reads only the
+// same row of the columns beside.
+TEST(Links, ABlockARowOffBesideTheColumnSharesNoSide) {
+    const struct {
+        int dx, dy;
+    } offsets[] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (int tile : {48, 64}) {
+        kxCollisionBlockBases bases;
+        bases.create_bases(tile);
+        for (int a = 0; a < BLOCK_SHAPE_KIND_COUNT; ++a)
+            for (int k = 0; k < BLOCK_SHAPE_KIND_COUNT; ++k)
+                for (const auto& o : offsets)
+                    for (int dz = -1; dz <= 1; ++dz) {
+                        kxCollisionBlock b, c;
+                        b.set_placement(bases.get_base(a), kxIntVector3(3, 3, 0), tile);
+                        c.set_placement(bases.get_base(k), kxIntVector3(3 + o.dx, 3 + o.dy, dz), tile);
+                        int sides[4];
+                        EXPECT_EQ(b.get_shape()->get_shared_sides(b.get_position(), *c.get_shape(), c.get_position(), sides), 0)
+                            << "tile " << tile << " kinds " << a << " and " << k << " at " << o.dx << "," << o.dy << ","
+                            << dz;
+                    }
+        // the same row beside does share one
+        kxCollisionBlock b, c;
+        b.set_placement(bases.get_base(BLOCK_SHAPE_CUBE), kxIntVector3(3, 3, 0), tile);
+        c.set_placement(bases.get_base(BLOCK_SHAPE_CUBE), kxIntVector3(4, 3, 0), tile);
+        int sides[4];
+        EXPECT_EQ(b.get_shape()->get_shared_sides(b.get_position(), *c.get_shape(), c.get_position(), sides), 1);
+    }
+}
+
+// A container's row ranges, slice orders and look-ups held to the whole-column scans after
+// placements and removals; what the placements left (walls, links, above links and the answers
+// of state_of, in pool order) pinned to what a container scanning whole columns left for the same
+// placements.
+class RowScans : public kxcollision_test::BlockContainerTest {
+protected:
+    void SetUp() override { make(48); }
+    // state_of, after the checks.
+    std::string checked_state(const std::string& what) {
+        EXPECT_EQ(kxtest::column_scan_faults(*c), "") << what;
+        const std::string state = state_of(*c);
+        EXPECT_EQ(state.find("differs"), std::string::npos) << what;
+        return state;
+    }
+};
+
+TEST_F(RowScans, SampleRoomsFromTheirFilesAndTheCacheForm) {
+    kxtest::TempDir dir;
+    std::string digests;
+    for (const std::string& room : kxtest::sample_block_rooms()) {
+        ASSERT_TRUE(kxtest::load_sample_blocks(*c, room)) << room;
+        EXPECT_GT(c->get_block_count(), 50) << room;
+        digests += room + " " + std::to_string(digest_of(checked_state(room)));
+        const std::string bin = dir.file("room.bin");
+        {
+            kxBinaryFileStd f;
+            ASSERT_TRUE(f.open_write(bin.c_str()));
+            ASSERT_TRUE(c->serialize(f));
+            ASSERT_TRUE(f.close());
+        }
+        kxBinaryFileStd f;
+        ASSERT_TRUE(f.open_read(bin.c_str()));
+        ASSERT_TRUE(c->serialize(f));
+        digests += " " + std::to_string(digest_of(checked_state(room + " from the cache form"))) + "\n";
+    }
+    EXPECT_EQ(digests,
+              "street/street 16075250539792248963 185458410491049031\n"
+              "shop/shop 3551801481251971759 12872407399455687223\n"
+              "pond/pond 15804021516530660331 619073598509698819\n"
+              "workshop/workshop 6816064722546452074 10025605386057198672\n");
+}
+
+// Random shapes on a small grid, so that cells fill, merge, reshape the cells below and empty
+// again, with whole cells and single blocks taken out between.
+TEST_F(RowScans, RandomPlacementsAndRemovals) {
+    std::string digests;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        c->clear();
+        std::string states;
+        for (int step = 0; step < 400; ++step) {
+            const kxIntVector3 p(pick(-2, 4), pick(-1, 8), pick(-3, 0));
+            const int action = pick(0, 9);
+            const int kind = pick(0, BLOCK_SHAPE_KIND_COUNT - 1);
+            const bool keep_slice = pick(0, 1) == 1;
+            if (action == 0) c->remove_blocks_at(p, keep_slice);
+            else if (action == 1) c->remove_block(p, kind, false);
+            else c->add_block(p, kind);
+            if (step % 50 == 49) states += checked_state("seed " + std::to_string(seed) + " step " + std::to_string(step));
+        }
+        digests += "seed " + std::to_string(seed) + " " + std::to_string(digest_of(states)) + "\n";
+    }
+    EXPECT_EQ(digests,
+              "seed 1 4851046797218421062\n"
+              "seed 2 8988723504493595561\n"
+              "seed 3 11598055339635158350\n"
+              "seed 4 4234722154102060710\n"
+              "seed 5 16099615616679335427\n"
+              "seed 6 11964439102760824116\n");
+}
+
+}  // namespace
+
+// ---- what placement leaves behind, against the placement before it was made cheaper ----------
+
 // The digests of state_of and the derived codes of the sample rooms read from their cache form
 // and of a seeded run of placements and removals, as the placement gave them while every block
 // rebuilt its walls, links and directions by the plain walks. A cheaper placement must leave
@@ -894,32 +948,32 @@ TEST_F(RowScans, PlacementLeavesWhatThePlainWalksLeft) {
     kxtest::TempDir dir;
     std::string digests;
     for (const std::string& room : kxtest::sample_block_rooms()) {
-        ASSERT_TRUE(kxtest::load_sample_blocks(*rows, room)) << room;
+        ASSERT_TRUE(kxtest::load_sample_blocks(*c, room)) << room;
         const std::string bin = dir.file("room.bin");
         {
             kxBinaryFileStd f;
             ASSERT_TRUE(f.open_write(bin.c_str()));
-            ASSERT_TRUE(rows->serialize(f));
+            ASSERT_TRUE(c->serialize(f));
             ASSERT_TRUE(f.close());
         }
         kxBinaryFileStd f;
         ASSERT_TRUE(f.open_read(bin.c_str()));
-        ASSERT_TRUE(rows->serialize(f));
-        digests += room + " " + std::to_string(digest_of(state_of(*rows) + codes_of(*rows))) + "\n";
+        ASSERT_TRUE(c->serialize(f));
+        digests += room + " " + std::to_string(digest_of(state_of(*c) + codes_of(*c))) + "\n";
     }
     std::mt19937 rng(11);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    rows->clear();
+    c->clear();
     for (int step = 0; step < 600; ++step) {
         const int x = pick(-2, 4), y = pick(-1, 8), z = pick(-3, 0);
         const kxIntVector3 p(x, y, z);
         const int action = pick(0, 9);
         const int kind = pick(0, BLOCK_SHAPE_KIND_COUNT - 1);
-        if (action == 0) rows->remove_blocks_at(p, pick(0, 1) == 1);
-        else if (action == 1) rows->remove_block(p, kind, false);
-        else rows->add_block(p, kind);
+        if (action == 0) c->remove_blocks_at(p, pick(0, 1) == 1);
+        else if (action == 1) c->remove_block(p, kind, false);
+        else c->add_block(p, kind);
         if (step % 100 == 99)
-            digests += "step " + std::to_string(step) + " " + std::to_string(digest_of(state_of(*rows) + codes_of(*rows))) + "\n";
+            digests += "step " + std::to_string(step) + " " + std::to_string(digest_of(state_of(*c) + codes_of(*c))) + "\n";
     }
     EXPECT_EQ(digests,
               "street/street 6883904108107610951\n"

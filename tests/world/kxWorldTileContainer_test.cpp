@@ -13,6 +13,8 @@
 #include "render/kxSpriteData.h"
 #include "support/kxBlockSet.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxReferenceColumnScans.h"
+#include "support/kxStateHash.h"
 #include "support/kxTestUtil.h"
 #include "support/kxTileWorld.h"
 #include "world/kxWorldTileContainer.h"
@@ -377,14 +379,11 @@ TEST_F(Tiles, ACachedSpriteTheAtlasLacksIsReadAsNone) {
 }
 
 
-// The tile slices built over a block container that scans rows and over one that scans whole
-// columns, as before: the same slices in the same pool order, with the same blocks in the same
-// order and the same rows, for the sample rooms and random block sets.
+// The tile slices built over the block container, for the sample rooms and random block sets:
+// its row ranges, slice orders and look-ups held to the whole-column scans, and the slices (in
+// pool order, with their blocks in order and their rows) pinned to those built over a container
+// that scanned whole columns.
 TEST_F(Tiles, SlicesOverRowScansAreThoseOverWholeColumnScans) {
-    std::unique_ptr<kxCollisionBlockContainer> whole(new kxCollisionBlockContainer);
-    std::unique_ptr<kxWorldTileContainer> whole_tiles(new kxWorldTileContainer);
-    whole->set_shapes(&bases);
-    whole->set_whole_column_scans(true);
     auto slices_of = [](const kxWorldTileContainer& t) {
         std::string out;
         for (const kxWorldTileSlice& s : t.get_slice_pool()) {
@@ -401,30 +400,37 @@ TEST_F(Tiles, SlicesOverRowScansAreThoseOverWholeColumnScans) {
         }
         return out;
     };
-    auto compare = [&](const std::string& what) {
+    std::string digests;
+    auto check = [&](const std::string& what) {
         build();
-        whole_tiles->build(whole.get(), nullptr, true, false);
         EXPECT_GT(tiles->get_slice_count(), 0) << what;
-        EXPECT_EQ(slices_of(*tiles), slices_of(*whole_tiles)) << what;
+        EXPECT_EQ(kxtest::column_scan_faults(*c), "") << what;
+        digests += what + " " + kxtest::StateHash().add(slices_of(*tiles).c_str()).hex() + "\n";
     };
     for (const std::string& room : kxtest::sample_block_rooms()) {
         ASSERT_TRUE(kxtest::load_sample_blocks(*c, room)) << room;
-        ASSERT_TRUE(kxtest::load_sample_blocks(*whole, room)) << room;
-        compare(room);
+        check(room);
     }
     for (unsigned seed = 1; seed <= 4; ++seed) {
         std::mt19937 rng(seed);
         auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         c->set_tile_size(48);
-        whole->set_tile_size(48);
         for (int i = 0; i < 400; ++i) {
             const kxIntVector3 p(pick(0, 5), pick(-2, 10), pick(-4, 0));
             const int kind = pick(0, BLOCK_SHAPE_KIND_COUNT - 1);
             c->add_block(p, kind);
-            whole->add_block(p, kind);
         }
-        compare("seed " + std::to_string(seed));
+        check("seed " + std::to_string(seed));
     }
+    EXPECT_EQ(digests,
+              "street/street 4cfe3f26afe42207\n"
+              "shop/shop 7220fa63c1966199\n"
+              "pond/pond 3dc75c65321c626f\n"
+              "workshop/workshop 54c69654955cc165\n"
+              "seed 1 7410e742b088bc8a\n"
+              "seed 2 aebf96d9d34e5393\n"
+              "seed 3 a82f3ba4f96d243f\n"
+              "seed 4 387ed9e2c1e070cb\n");
 }
 
 }  // namespace
