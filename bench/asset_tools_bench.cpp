@@ -21,6 +21,7 @@
 #include "engine/kxImageSDL.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxGeometry.h"
+#include "kxBenchFiles.h"
 #include "tools/asset_tools/kxImageSlicing.h"
 #include "tools/asset_tools/kxPlyData.h"
 #include "tools/asset_tools/kxProjectionModel.h"
@@ -29,12 +30,11 @@ namespace {
 
 // One temporary data root and a headless engine for the whole run.
 struct Setup {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path();
     kxFolderControl folders;
     kxEngineSDL* engine = nullptr;
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_bench_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
         folders.set_base_folder((root + "/").c_str());
         // slice_tiles writes relative to the working folder
         if (chdir(root.c_str()) != 0) perror("chdir");
@@ -43,8 +43,6 @@ struct Setup {
     }
     ~Setup() {
         delete engine;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

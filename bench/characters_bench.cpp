@@ -23,6 +23,7 @@
 #include "foundation/kxXmlDocument.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldEventList.h"
+#include "kxBenchFiles.h"
 #include "support/kxFixedShorthands.h"
 #include "world/kxActivationPrompts.h"
 #include "world/kxWorldArea.h"
@@ -39,14 +40,6 @@ namespace {
 
 constexpr int k_tile = 48;
 constexpr int k_room = 40;
-
-void write_text(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
 
 // Four directions of two frames each for the character and the hero outfits; every other
 // direction comes from a mirror.

@@ -23,19 +23,19 @@
 #include "foundation/kxXmlDocument.h"
 #include "gui/kxGameGui.h"
 #include "gui/kxGuiData.h"
+#include "kxBenchFiles.h"
 #include "world/kxDynamicData.h"
 
 namespace {
 
 struct Setup {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path();
     std::string cache;
     kxFolderControl folders;
     kxEngineSDL* engine = nullptr;
     kxXmlDocument gui_doc;
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_gui_bench_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
         cache = root + "/gui.bin";
         const char* source = getenv("WK_SOURCE_DIR");
         const std::string data = std::string(source ? source : ".") + "/Data/";
@@ -51,8 +51,6 @@ struct Setup {
     }
     ~Setup() {
         delete engine;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

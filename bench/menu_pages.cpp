@@ -28,6 +28,7 @@
 #include "gui/kxGuiContext.h"
 #include "gui/kxInventoryWindow.h"
 #include "gui/kxQuestWindow.h"
+#include "kxBenchFiles.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxBatcherData.h"
 #include "world/kxCharactersData.h"
@@ -36,7 +37,8 @@
 namespace {
 
 struct Setup {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path();
     kxFolderControl folders;
     kxEngineSDL* engine = nullptr;
     std::unique_ptr<kxWorldDatabase> db;
@@ -49,8 +51,6 @@ struct Setup {
     std::unique_ptr<kxInventoryWindow> inventory;
 
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_pages_bench_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
         const char* source = getenv("WK_SOURCE_DIR");
         const std::string data = std::string(source ? source : ".") + "/Data/";
         folders.set_base_folder(data.c_str());
@@ -108,8 +108,6 @@ struct Setup {
         inventory.reset();
         db.reset();
         delete engine;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

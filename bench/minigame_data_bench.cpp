@@ -16,29 +16,25 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "kxBenchFiles.h"
 #include "minigames/layer/kxMinigameData.h"
 
 namespace {
 
 struct Setup {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path();
     std::string cache;
     kxFolderControl folders;
     kxFakeEngine engine;
     kxXmlDocument doc;
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_minigame_bench_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
         cache = root + "/minigame0.bin";
         const char* source = getenv("WK_SOURCE_DIR");
         const std::string data = std::string(source ? source : ".") + "/Data/";
         folders.set_base_folder(data.c_str());
         engine.init();
         doc.read_file((data + "Minigames/Side/side.xml").c_str());
-    }
-    ~Setup() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

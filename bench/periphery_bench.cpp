@@ -15,6 +15,7 @@
 #include "engine/kxEngineSDL.h"
 #include "engine/kxImage.h"
 #include "foundation/kxFolderControl.h"
+#include "kxBenchFiles.h"
 #include "world/kxTiledMap.h"
 #include "world/kxTiledMapWriter.h"
 #include "world/kxWorldTileContainer.h"
@@ -22,12 +23,11 @@
 namespace {
 
 struct Setup {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path();
     kxFolderControl folders;
     kxEngineSDL* engine = nullptr;
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_bench_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
         folders.set_base_folder((root + "/").c_str());
         engine = new kxEngineSDL();
         engine->init_headless();
@@ -47,8 +47,6 @@ struct Setup {
     }
     ~Setup() {
         delete engine;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

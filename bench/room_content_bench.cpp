@@ -26,6 +26,7 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxFolderControl.h"
+#include "kxBenchFiles.h"
 #include "support/kxFixedShorthands.h"
 #include "world/kxParticleData.h"
 #include "world/kxTiledMap.h"
@@ -40,14 +41,6 @@
 using namespace kxtest::fixed;
 
 namespace {
-
-void write_text(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
 
 std::string temp_root() {
     char folder[] = "/tmp/wkj_content_bench_XXXXXX";

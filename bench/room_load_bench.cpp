@@ -23,6 +23,7 @@
 
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxFolderControl.h"
+#include "kxBenchFiles.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
@@ -30,14 +31,6 @@
 #include "world/kxWorldRunnerLink.h"
 
 namespace {
-
-void write_text(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
 
 struct BenchWorld : kxWorldRunnerLink {
     kxWorldDatabase* database = nullptr;

@@ -17,6 +17,7 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "kxBenchFiles.h"
 #include "minigames/sidescroll/kxParallaxBackground.h"
 #include "minigames/sidescroll/kxSidescrollData.h"
 #include "minigames/sidescroll/kxSidescrollRoomData.h"
@@ -28,7 +29,8 @@
 namespace {
 
 struct Setup {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path();
     std::string map;
     std::string cache;
     kxFolderControl folders;
@@ -36,8 +38,6 @@ struct Setup {
     std::unique_ptr<kxSidescrollData> data{new kxSidescrollData()};
     std::unique_ptr<kxSidescrollRoomData> room{new kxSidescrollRoomData()};
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_sidescroll_bench_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
         cache = root + "/minigame0_1.bin";
         const char* source = getenv("WK_SOURCE_DIR");
         const std::string base = std::string(source ? source : ".") + "/Data/";
@@ -53,10 +53,6 @@ struct Setup {
             room->serialize(*file);
             file->close();
         }
-    }
-    ~Setup() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

@@ -21,6 +21,7 @@
 #include "engine/kxInputState.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
+#include "kxBenchFiles.h"
 #include "kxQuietStdout.h"
 #include "minigames/layer/kxMinigameManager.h"
 #include "minigames/sidescroll/kxSidescrollGame.h"
@@ -33,7 +34,8 @@ const int big_room = 50;
 // A copy of the sample under a temporary root with a 100 x 30 room (id 50) of 200 placements
 // listed in area 1 and written to its cache; the game started and played into room 1.
 struct Setup {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path();
     kxFolderControl folders;
     kxFakeEngine engine;
     kxMinigameList list;
@@ -43,8 +45,6 @@ struct Setup {
 
     Setup() {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "wkj_sidescroll_game_bench_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
         const char* source = getenv("WK_SOURCE_DIR");
         fs::create_directories(root + "/Minigames");
         fs::create_directories(root + "/Bin");
@@ -81,8 +81,6 @@ struct Setup {
             kxQuietStdout quiet;
             manager.destroy_game();
         }
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     void write_big_room() {

@@ -17,6 +17,7 @@
 #include "engine/kxEngineSDL.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxRandom.h"
+#include "kxBenchFiles.h"
 #include "support/kxFixedShorthands.h"
 #include "world/kxTileGeometry.h"
 #include "world/kxTileSliceWater.h"
@@ -30,13 +31,12 @@ using namespace kxtest::fixed;
 namespace {
 
 struct Setup {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path();
     kxFolderControl folders;
     kxEngineSDL* engine = nullptr;
     std::unique_ptr<kxWorldDatabase> db;
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_water_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
         folders.set_base_folder((root + "/").c_str());
         engine = new kxEngineSDL();
         engine->init_headless();
@@ -58,8 +58,6 @@ struct Setup {
     ~Setup() {
         db.reset();
         delete engine;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

@@ -41,6 +41,7 @@
 #include "game/PlayState.h"
 #include "game/kxMainMenuState.h"
 #include "game/kxWorld.h"
+#include "kxBenchFiles.h"
 #include "world/kxStaticObjectData.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldDatabase.h"
@@ -65,13 +66,6 @@ void quiet(F&& f) {
     dup2(saved, 1);
     close(saved);
     fclose(null);
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) abort();
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

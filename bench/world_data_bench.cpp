@@ -18,18 +18,11 @@
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "kxBenchFiles.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldDatabase.h"
 
 namespace {
-
-void write_text(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
 
 // The generated world in a temporary folder, removed at exit.
 struct World {
