@@ -6,11 +6,11 @@
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionShadowCaster.h"
 #include "collision/kxCollisionWorld.h"
-#include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxXmlDocument.h"
 #include "render/kxSpriteData.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "support/kxTileWorld.h"
 #include "world/kxParticleContainer.h"
@@ -157,30 +157,18 @@ TEST(ParticleEmitter, XmlAndBinaryFormsKeepEveryField) {
     EXPECT_EQ(x.types[7].id, 7);
     EXPECT_TRUE(x.outside);
 
-    kxtest::TempDir dir;
-    const std::string path = dir.file("emitter.bin");
-    kxBinaryFileStd file;
-    file.open_write(path.c_str());
     e.type_count = 8;
-    EXPECT_TRUE(e.serialize(file));
-    file.close();
     kxParticleEmitterData back;
-    file.open_read(path.c_str());
-    EXPECT_TRUE(back.serialize(file));
-    EXPECT_EQ(file.get_bytes_left(), 0u);
-    file.close();
+    const std::string bytes = kxtest::round_trip_by([&](kxBinaryFile& f) { EXPECT_TRUE(e.serialize(f)); },
+                                                    [&](kxBinaryFile& f) { EXPECT_TRUE(back.serialize(f)); });
     EXPECT_EQ(back.type_count, 8);
     EXPECT_EQ(back.bounds, e.bounds);
     EXPECT_EQ(back.bounds_type, 2);
     EXPECT_EQ(back.direction_min, e.direction_min);
     EXPECT_EQ(back.speed_min, e.speed_min);
 
-    const std::string bytes = kxtest::read_file(path);
-    kxtest::write_file(path, bytes.substr(0, bytes.size() - 3));
-    file.open_read(path.c_str());
     kxParticleEmitterData cut;
-    EXPECT_FALSE(cut.serialize(file));
-    file.close();
+    kxtest::read_whole(bytes.substr(0, bytes.size() - 3), [&](kxBinaryFile& f) { EXPECT_FALSE(cut.serialize(f)); });
 }
 
 TEST_F(Particles, AParticleInTheAirFadesAfter600FramesWithFallingAlpha) {
@@ -316,17 +304,9 @@ TEST(ParticleEmitter, AKindKeepsItsEmitterInBothForms) {
     plain->save_xml(m);
     EXPECT_FALSE(m.get_child("particle_emitter").is_valid());
 
-    kxtest::TempDir dir;
-    const std::string path = dir.file("kind.bin");
-    kxBinaryFileStd file;
-    file.open_write(path.c_str());
-    EXPECT_TRUE(kind->serialize(file, *pools));
-    file.close();
     auto back = std::make_unique<kxStaticObjectData>();
-    file.open_read(path.c_str());
-    EXPECT_TRUE(back->serialize(file, *pools));
-    EXPECT_EQ(file.get_bytes_left(), 0u);
-    file.close();
+    kxtest::round_trip_by([&](kxBinaryFile& f) { EXPECT_TRUE(kind->serialize(f, *pools)); },
+                          [&](kxBinaryFile& f) { EXPECT_TRUE(back->serialize(f, *pools)); });
     EXPECT_EQ(back->particle_emitter.frequency, 30);
     EXPECT_EQ(back->particle_emitter.bounds, kind->particle_emitter.bounds);
 }

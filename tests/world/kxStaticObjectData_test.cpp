@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxStaticObjectData.h"
 
@@ -95,34 +95,22 @@ TEST(StaticObjectBody, OverlaysBinaryFormAndBadCounts) {
     EXPECT_EQ(body.color.g, 255);
     EXPECT_TRUE(body.overlays[3]->reflective);
 
-    kxtest::TempDir dir;
-    const std::string path = dir.file("body.bin");
-    kxBinaryFileStd file;
-    file.open_write(path.c_str());
-    EXPECT_TRUE(body.serialize(file, *pools));
-    file.close();
+    const std::string bytes = kxtest::written_by([&](kxBinaryFile& f) { EXPECT_TRUE(body.serialize(f, *pools)); });
     pools->clear();
     kxStaticObjectBodyData back;
-    file.open_read(path.c_str());
-    EXPECT_TRUE(back.serialize(file, *pools));
-    EXPECT_EQ(file.get_bytes_left(), 0u);
-    file.close();
+    EXPECT_TRUE(kxtest::read_whole(bytes, [&](kxBinaryFile& f) { EXPECT_TRUE(back.serialize(f, *pools)); }));
     EXPECT_EQ(back.sprite, "door");
     EXPECT_EQ(back.o_t, 2);
     EXPECT_EQ(back.overlay_count, 4);
     EXPECT_EQ(back.overlays[2]->sprite, "o2");
 
     // an overlay count past the bytes left, and a cut file: refused without a crash
-    std::string bytes = kxtest::read_file(path);
     const size_t count_at = bytes.size() - 4 * (4 + 2 + 3 + 4) - 4;
     std::string huge = bytes;
     huge[count_at + 3] = 0x7f;
     for (const std::string& bad : {huge, bytes.substr(0, bytes.size() - 5)}) {
-        kxtest::write_file(path, bad);
         kxStaticObjectBodyData b;
-        file.open_read(path.c_str());
-        EXPECT_FALSE(b.serialize(file, *pools));
-        file.close();
+        kxtest::read_whole(bad, [&](kxBinaryFile& f) { EXPECT_FALSE(b.serialize(f, *pools)); });
         EXPECT_LE(b.overlay_count, kxStaticObjectBodyData::overlay_capacity);
     }
 }
@@ -188,18 +176,10 @@ TEST(StaticObjectData, KindReadWrittenAndCachedAlike) {
     EXPECT_EQ(again->activation_bounds, kind->activation_bounds);
     EXPECT_EQ(again->lights[0]->radius, kind->lights[0]->radius);
 
-    kxtest::TempDir dir;
-    const std::string path = dir.file("kind.bin");
-    kxBinaryFileStd file;
-    file.open_write(path.c_str());
-    EXPECT_TRUE(kind->serialize(file, *pools));
-    file.close();
     auto fresh_pools = std::make_unique<kxStaticObjectDataPools>();
     auto read = std::make_unique<kxStaticObjectData>();
-    file.open_read(path.c_str());
-    EXPECT_TRUE(read->serialize(file, *fresh_pools));
-    EXPECT_EQ(file.get_bytes_left(), 0u);
-    file.close();
+    const std::string bytes = kxtest::round_trip_by([&](kxBinaryFile& f) { EXPECT_TRUE(kind->serialize(f, *pools)); },
+                                                    [&](kxBinaryFile& f) { EXPECT_TRUE(read->serialize(f, *fresh_pools)); });
     EXPECT_EQ(read->id_name.name, "lamp");
     EXPECT_EQ(read->bodies[0].sprite, "lamp");
     EXPECT_EQ(read->projections[0].sprite, "shadow");
@@ -208,13 +188,10 @@ TEST(StaticObjectData, KindReadWrittenAndCachedAlike) {
     EXPECT_NE(read->find_animation(3), nullptr);
 
     // cut anywhere: refused, no crash
-    const std::string bytes = kxtest::read_file(path);
     for (size_t cut : {size_t(3), size_t(40), bytes.size() / 2, bytes.size() - 1}) {
-        kxtest::write_file(path, bytes.substr(0, cut));
         auto broken = std::make_unique<kxStaticObjectData>();
-        file.open_read(path.c_str());
-        EXPECT_FALSE(broken->serialize(file, *fresh_pools)) << cut;
-        file.close();
+        kxtest::read_whole(bytes.substr(0, cut),
+                           [&](kxBinaryFile& f) { EXPECT_FALSE(broken->serialize(f, *fresh_pools)) << cut; });
     }
 }
 
