@@ -12,6 +12,7 @@
 #include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxCharactersData.h"
 #include "world/kxWorldDatabase.h"
@@ -95,24 +96,15 @@ protected:
         data.load_xml(doc.get_root());
     }
 
-    // The data's cache section, written to a file and read back.
+    // The data's cache section, written to a file and read back through the engine's file (it
+    // carries the textures).
     std::string written(kxCharactersData& data) {
-        const std::string path = dir.file("section.bin");
-        kxBinaryFile* file = p_engine->get_binary_file();
-        EXPECT_TRUE(file->open_write(path.c_str()));
-        data.serialize(*file);
-        EXPECT_TRUE(file->close());
-        return kxtest::read_file(path);
+        return kxtest::written_through(*p_engine->get_binary_file(), [&](kxBinaryFile& f) { data.serialize(f); });
     }
     // Reads the bytes into data; what it printed.
     std::string read(kxCharactersData& data, const std::string& bytes) {
-        const std::string path = dir.file("section.bin");
-        kxtest::write_file(path, bytes);
-        kxBinaryFile* file = p_engine->get_binary_file();
         return kxtest::capture_stdout([&] {
-            if (!file->open_read(path.c_str())) return;
-            data.serialize(*file);
-            file->close();
+            kxtest::read_through(*p_engine->get_binary_file(), bytes, [&](kxBinaryFile& f) { data.serialize(f); });
         });
     }
 

@@ -8,6 +8,7 @@
 
 #include "foundation/kxFolderControl.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWorldDatabase.h"
 
@@ -30,12 +31,7 @@ protected:
         });
     }
     std::string records_of(kxGuiData& gui) {
-        kxtest::TempDir dir;
-        kxBinaryFile* file = p_engine->get_binary_file();
-        EXPECT_TRUE(file->open_write(dir.file("g.bin").c_str()));
-        gui.serialize_records(*file);
-        file->close();
-        return kxtest::read_file(dir.file("g.bin"));
+        return kxtest::written_by([&](kxBinaryFile& f) { gui.serialize_records(f); });
     }
 
     kxFakeEngine engine;
