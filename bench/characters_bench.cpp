@@ -258,10 +258,16 @@ BENCHMARK(BM_HeroUpdate);
 void BM_HeroMoverReference(benchmark::State& state) {
     CharacterRoom& r = character_room();
     kxWorldHero& hero = r.pack.get_hero(0);
-    const kxFixedVector3 before = hero.get_body()->cube.top_left;
-    r.steer();
-    hero.update();
-    const kxFixedVector3 move = hero.get_body()->cube.top_left - before;
+    // the hero may stand against a wall or at a turn when this runs alone or after the others:
+    // walk on until a frame moves it (two turns at most)
+    kxFixedVector3 move = kxFixedVector3::zero;
+    for (int i = 0; i < 240 && move == kxFixedVector3::zero; ++i) {
+        const kxFixedVector3 before = hero.get_body()->cube.top_left;
+        r.steer();
+        hero.update();
+        ++r.frame_count;
+        move = hero.get_body()->cube.top_left - before;
+    }
     if (move == kxFixedVector3::zero) abort();
     kxCollisionMover mover;
     kxCollisionWorld* w = &r.room->get_collision_world();
