@@ -219,8 +219,8 @@ TEST_F(WanderkidDev, HugePlaneIsRefusedAndTheEditorsEndOnSigterm) {
         ASSERT_TRUE(program.start(path(), {entry}, dir.path(), dir.file("out.txt")));
         const std::string window = program.find_window();
         ASSERT_FALSE(window.empty()) << "no window (" << program.state() << "); it printed:\n" << out().substr(0, 2000);
-        // the first frames have run once the window shows; a moment more and the loop is running
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // the editor has entered its room once a frame is drawn (a fixed wait lost the race under load)
+        ASSERT_TRUE(kxtest::wait_for_drawing(window, dir.file("shot.png"))) << program.state();
         ASSERT_EQ(kill(program.get_pid(), SIGTERM), 0);
         EXPECT_EQ(program.wait_for_exit(std::chrono::seconds(30)), 0) << program.state();
         program.stop();

@@ -245,6 +245,26 @@ inline std::string wait_for_probes(const std::string& window, const std::string&
     return mismatches;
 }
 
+// Screenshots of the window into shot until one shows more than one colour: the program has
+// drawn a frame (a window shows one colour before its first), so its frame loop runs.
+inline bool wait_for_drawing(const std::string& window, const std::string& shot,
+                             std::chrono::seconds limit = std::chrono::seconds(30)) {
+    using Clock = std::chrono::steady_clock;
+    for (const Clock::time_point end = Clock::now() + limit; Clock::now() < end;) {
+        if (take_screenshot(window, shot)) {
+            Screenshot s(shot);
+            const Rgb first = s.width() > 0 && s.height() > 0 ? s.at(0, 0) : Rgb{};
+            for (int y = 0; y < s.height(); y += 4)
+                for (int x = 0; x < s.width(); x += 4) {
+                    const Rgb c = s.at(x, y);
+                    if (c.r != first.r || c.g != first.g || c.b != first.b) return true;
+                }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return false;
+}
+
 // On the test's own display the program's window holds the keyboard focus (SDL takes it when the
 // window shows), so xdotool types the keys for it on the display's keyboard.
 
