@@ -91,9 +91,15 @@ void kxScriptInfoBoxRequest::read_arguments(const kxScriptObject& o) {
     }
 }
 
-void kxScriptMover::read(const kxScriptObject& o, const char* prefix) {
+int kxScriptMover::type_of(const kxString& word) {
     static const char* const type_names[] = {"wander", "path", "beacon", "animation", "follow",
                                               "rock",   "spawn", "turn", "look"};
+    for (int i = 0; i < 9; ++i)
+        if (word == type_names[i]) return i + 1;
+    return NONE;
+}
+
+void kxScriptMover::read(const kxScriptObject& o, const char* prefix) {
     char key[64];
     object_id = o.get_int(key_of(key, sizeof key, prefix, "npc_id"));
     target_id = o.get_int(key_of(key, sizeof key, prefix, "target_id"));
@@ -105,10 +111,7 @@ void kxScriptMover::read(const kxScriptObject& o, const char* prefix) {
     vanish = o.get_bool(key_of(key, sizeof key, prefix, "vanish"));
     const char* direction_key = key_of(key, sizeof key, prefix, "direction");
     direction = o.has(direction_key) ? parse_direction8(o.get_string(direction_key).get_chars()) : 2;
-    const kxString& t = o.get_string(key_of(key, sizeof key, prefix, "type"));
-    type = NONE;
-    for (int i = 0; i < 9; ++i)
-        if (t == type_names[i]) type = i + 1;
+    type = type_of(o.get_string(key_of(key, sizeof key, prefix, "type")));
 }
 
 void kxScriptMovementRequest::read_arguments(const kxScriptObject& o) {

@@ -128,6 +128,8 @@ public:
 
     // Keys prefix + "npc_id", "target_id", ... "type".
     void read(const kxScriptObject& o, const char* prefix);
+    // The type a script's "type" word names; NONE for a word of no mover.
+    static int type_of(const kxString& word);
 
     bool is_none() const { return type == NONE; }
     bool is_wander() const { return type == WANDER; }

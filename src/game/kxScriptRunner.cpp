@@ -706,8 +706,6 @@ void kxScriptRunner::check_indices(const kxScriptObject& o, const kxString& comm
 
 void kxScriptRunner::check_ids(const kxScriptObject& o, const kxString& command) {
     if (!room) return;
-    static const char* const mover_types[] = {"wander", "path", "beacon", "animation", "follow",
-                                              "rock",   "spawn", "turn", "look"};
     const auto ends_with = [](const kxString& key, const char* word) {
         const int n = static_cast<int>(strlen(word));
         const int at = key.get_length() - n;
@@ -720,9 +718,7 @@ void kxScriptRunner::check_ids(const kxScriptObject& o, const kxString& command)
                 const int id = kx_script_leading_int(pair.value.get_chars());
                 names_one(room->has_npc(id), id, command, "character", "characters", "the room's", "the actor used");
             } else if (ends_with(pair.key, "type")) {
-                bool known = false;
-                for (const char* t : mover_types) known = known || pair.value == t;
-                if (!known)
+                if (kxScriptMover::type_of(pair.value) == kxScriptMover::NONE)
                     report(command, "type", "%s type %s is none of the mover types, skipped", command.get_chars(),
                            pair.value);
             }
