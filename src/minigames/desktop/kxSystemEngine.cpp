@@ -23,7 +23,6 @@ kxBatcherData* find_definition(const char* name) {
     return d;
 }
 
-
 }  // namespace
 
 kxSystemEngine::kxSystemEngine() : runner(new kxScriptRunner()) {}
