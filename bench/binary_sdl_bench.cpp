@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/kxBinaryFileSDL.h"
+#include "kxBenchFiles.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxString.h"
@@ -68,19 +69,13 @@ const int block_count = 68000;
 
 // The generated caches, in a temporary folder removed at exit.
 struct TempCaches {
-    std::string dir;
+    kxBenchFolder dir;
     TempCaches() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir = pattern;
         write<ObjectRecord>(objects(), object_count);
         write<BlockRecord>(blocks(), block_count);
     }
-    ~TempCaches() {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-    std::string objects() const { return dir + "/objects.bin"; }
-    std::string blocks() const { return dir + "/blocks.bin"; }
+    std::string objects() const { return dir.file("objects.bin"); }
+    std::string blocks() const { return dir.file("blocks.bin"); }
 
     template <class R>
     static void write(const std::string& path, int count) {

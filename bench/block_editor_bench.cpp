@@ -21,6 +21,7 @@
 #include "collision/kxCollisionWorld.h"
 #include "engine/kxMouse.h"
 #include "foundation/kxFolderControl.h"
+#include "kxBenchFiles.h"
 #include "kxQuietStdout.h"
 #include "render/kxCamera3d.h"
 #include "tools/block_editor/kxBlockEditTools.h"
@@ -214,19 +215,14 @@ void BM_PlainSlabPick(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSlabPick)->Unit(benchmark::kMillisecond);
 
-// A temporary data root holding the tilesets a new map names.
+// A temporary data root holding the tilesets a new map names, each with room for every tile id
+// the room's map uses (a smaller one makes the writer refuse the map).
 struct SaveRoot {
     SaveRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wkj_editor_bench_XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string();
-        folders.set_base_folder((root + "/").c_str());
-        std::filesystem::create_directories(root + "/Maps");
-        for (const char* name : {"template_tiles.tsx", "transparent_tiles.tsx", "main.tsx", "objects.tsx"}) {
-            FILE* f = fopen((root + "/Maps/" + name).c_str(), "w");
-            if (!f) continue;
-            fputs("<tileset name=\"x\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"64\" columns=\"8\"/>", f);
-            fclose(f);
-        }
+        folders.set_base_folder((dir.path() + "/").c_str());
+        for (const char* name : {"template_tiles.tsx", "transparent_tiles.tsx", "main.tsx", "objects.tsx"})
+            write_text(dir.file(std::string("Maps/") + name),
+                       "<tileset name=\"x\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"4096\" columns=\"64\"/>");
         settings.path = "Maps";
         settings.name = "bench";
         settings.folder = "Maps/bench";
@@ -235,11 +231,7 @@ struct SaveRoot {
         settings.main_set = "main.tsx";
         settings.object_set = "objects.tsx";
     }
-    ~SaveRoot() {
-        std::error_code ec;
-        if (!root.empty()) std::filesystem::remove_all(root, ec);
-    }
-    std::string root;
+    kxBenchFolder dir;
     kxFolderControl folders;
     kxBlockEditorSettings settings;
 };
@@ -252,6 +244,8 @@ void BM_ShiftSSaveMap(benchmark::State& state) {
     bool ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases);
     for (auto _ : state) ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases) && ok;
     state.counters["written"] = ok;
+    // a refused save is no measure of a save
+    if (!ok) state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_ShiftSSaveMap)->Unit(benchmark::kMillisecond);
 
@@ -262,6 +256,8 @@ void BM_ShiftBSaveBlocks(benchmark::State& state) {
     bool ok = true;
     for (auto _ : state) ok = kxBlockEditorFiles::save_blocks(save.settings, room.world->container) && ok;
     state.counters["written"] = ok;
+    // a refused save is no measure of a save
+    if (!ok) state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_ShiftBSaveBlocks)->Unit(benchmark::kMillisecond);
 
