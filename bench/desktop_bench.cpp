@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "kxBenchFiles.h"
 #include "../tests/support/kxFakeEngine.cpp"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
@@ -50,7 +51,7 @@ struct Desktop {
         char folder[] = "/tmp/wkj_desktop_bench_XXXXXX";
         if (!mkdtemp(folder)) abort();
         root = std::string(folder) + "/";
-        const fs::path source = fs::path(__FILE__).parent_path().parent_path() / "Data" / "Computers";
+        const fs::path source = fs::path(kx_bench_data()) / "Computers";
         fs::copy(source, root + "Computers");
         folders.set_base_folder(root.c_str());
         kxXmlDocument doc;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "kxBenchFiles.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxXmlDocument.h"
 #include "gui/kxDebugConsole.h"
@@ -33,8 +34,7 @@ struct Fixture {
     std::string text;
 
     Fixture() {
-        const char* source = std::getenv("WK_SOURCE_DIR");
-        const std::string root = std::string(source ? source : ".") + "/Data/Gui/";
+        const std::string root = kx_bench_data() + "Gui/";
         sprites.load((root + "gui_atlas.xml").c_str());
         layout.read_file((root + "layout_base.xml").c_str());
         const kxXmlNode gui = layout.get_root("gui_layout");

@@ -28,3 +28,23 @@ inline void write_text(const std::string& path, const std::string& text) {
     const bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
     if (fclose(f) != 0 || !written) abort();
 }
+
+// The source tree holding the sample data: WK_SOURCE_DIR, else the current folder when it holds
+// Data/, else the tree this was built from. A run that finds no Data/resources.xml there stops
+// with a line: a set-up that read nothing would time nothing, or wait for ever for what it
+// looks for.
+inline std::string kx_bench_tree() {
+    namespace fs = std::filesystem;
+    std::string tree;
+    if (const char* source = std::getenv("WK_SOURCE_DIR")) tree = source;
+    else if (fs::exists("Data/resources.xml")) tree = ".";
+    else tree = fs::absolute(fs::path(__FILE__)).parent_path().parent_path().string();
+    if (!fs::exists(tree + "/Data/resources.xml")) {
+        fprintf(stderr, "no sample data in %s/Data: run from the repository root or set WK_SOURCE_DIR\n", tree.c_str());
+        abort();
+    }
+    return tree;
+}
+
+// The sample data folder with its last '/'.
+inline std::string kx_bench_data() { return kx_bench_tree() + "/Data/"; }

@@ -51,8 +51,7 @@ struct Setup {
     std::unique_ptr<kxInventoryWindow> inventory;
 
     Setup() {
-        const char* source = getenv("WK_SOURCE_DIR");
-        const std::string data = std::string(source ? source : ".") + "/Data/";
+        const std::string data = kx_bench_data();
         folders.set_base_folder(data.c_str());
         engine = new kxEngineSDL();
         engine->init_headless();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kxBenchFiles.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -38,8 +39,7 @@ struct Fixture {
     std::unique_ptr<kxGuiOptionsData> options_record{new kxGuiOptionsData()};
 
     Fixture() {
-        const char* source = std::getenv("WK_SOURCE_DIR");
-        const std::string root = std::string(source ? source : ".") + "/Data/Gui/";
+        const std::string root = kx_bench_data() + "Gui/";
         sprites.load((root + "gui_atlas.xml").c_str());
         kxXmlDocument base, menus;
         base.read_file((root + "layout_base.xml").c_str());

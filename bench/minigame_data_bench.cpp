@@ -30,8 +30,7 @@ struct Setup {
     kxXmlDocument doc;
     Setup() {
         cache = root + "/minigame0.bin";
-        const char* source = getenv("WK_SOURCE_DIR");
-        const std::string data = std::string(source ? source : ".") + "/Data/";
+        const std::string data = kx_bench_data();
         folders.set_base_folder(data.c_str());
         engine.init();
         doc.read_file((data + "Minigames/Side/side.xml").c_str());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kxBenchFiles.h"
 #include "engine/BaseResources.h"
 #include "engine/kxImageSDL.h"
 #include "foundation/kxFolderControl.h"
@@ -28,10 +29,7 @@
 
 namespace {
 
-std::string source_data() {
-    const char* source = getenv("WK_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/Data/";
-}
+std::string source_data() { return kx_bench_data(); }
 
 struct Editor {
     kxFakeEngine engine;

@@ -13,6 +13,7 @@
 #include <SDL_image.h>
 #include <spng.h>
 
+#include "kxBenchFiles.h"
 #include "engine/kxImageSDL.h"
 
 #include <cstdlib>
@@ -26,10 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path source_dir() {
-    if (const char* s = std::getenv("WK_SOURCE_DIR")) return fs::path(s);
-    return fs::current_path();
-}
+fs::path source_dir() { return fs::path(kx_bench_tree()); }
 
 const char* const files[] = {"Intro/intro.png", "Gui/gui.png", "Minigames/Side/side.png", "Sprites/engine.png",
                              "Maps/town.png", "Characters/chars.png", "Maps/town_tiles.png", "Water/water.png"};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kxBenchFiles.h"
 #include "engine/kxEngineSDL.h"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
@@ -40,8 +41,7 @@ struct Setup {
     kxScriptDialogueRequest line;
 
     Setup() {
-        const char* source = std::getenv("WK_SOURCE_DIR");
-        const std::string data = std::string(source ? source : ".") + "/Data/";
+        const std::string data = kx_bench_data();
         folders.set_base_folder(data.c_str());
         engine.reset(new kxEngineSDL());
         engine->init_headless();

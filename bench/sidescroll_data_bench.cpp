@@ -39,8 +39,7 @@ struct Setup {
     std::unique_ptr<kxSidescrollRoomData> room{new kxSidescrollRoomData()};
     Setup() {
         cache = root + "/minigame0_1.bin";
-        const char* source = getenv("WK_SOURCE_DIR");
-        const std::string base = std::string(source ? source : ".") + "/Data/";
+        const std::string base = kx_bench_data();
         map = base + "Minigames/Side/Rooms/room1.tmx";
         folders.set_base_folder(base.c_str());
         engine.init();

@@ -45,11 +45,10 @@ struct Setup {
 
     Setup() {
         namespace fs = std::filesystem;
-        const char* source = getenv("WK_SOURCE_DIR");
         fs::create_directories(root + "/Minigames");
         fs::create_directories(root + "/Bin");
         std::error_code ec;
-        fs::copy(std::string(source ? source : ".") + "/Data/Minigames/Side", root + "/Minigames/Side",
+        fs::copy(kx_bench_data() + "Minigames/Side", root + "/Minigames/Side",
                  fs::copy_options::recursive, ec);
         write_big_room();
         folders.set_base_folder((root + "/").c_str());

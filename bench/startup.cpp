@@ -53,6 +53,7 @@
 #define WK_CALLGRIND_MARK(name) ((void)(name))
 #endif
 
+#include "kxBenchFiles.h"
 #include "../tests/support/kxFakeEngine.cpp"
 #include "kxQuietStdout.h"
 #include "engine/kxDebugText.h"
@@ -305,11 +306,7 @@ int run_scenario(const std::string& name, bool gl, bool binary, const std::strin
 
 // ---- the workspace: a copy of Data/ with its binary caches ----
 
-fs::path source_dir() {
-    if (const char* s = std::getenv("WK_SOURCE_DIR")) return fs::path(s);
-    if (fs::exists("Data/resources.xml")) return fs::current_path();
-    return fs::absolute(fs::path(__FILE__)).parent_path().parent_path();
-}
+fs::path source_dir() { return fs::path(kx_bench_tree()); }
 
 
 // DIR/Data/ with every cache under Bin, written on the fake engine.

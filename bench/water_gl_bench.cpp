@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "kxBenchFiles.h"
 #include "../tests/support/kxFakeEngine.cpp"
 #include "../tests/support/kxGlTestContext.h"
 #include "../tests/world/kxPondScene.h"
@@ -29,10 +30,9 @@ struct Setup {
         kxtest::GlContext::resize(kxscene::Pond::W, kxscene::Pond::H);
         engine.reset(new kxtest::GlTestEngine());
         engine->set_window_size(kxPair(kxscene::Pond::W, kxscene::Pond::H));
-        const char* source = getenv("WK_SOURCE_DIR");
-        const std::string root = source ? source : ".";
-        folders.set_base_folder((root + "/Data/").c_str());
-        engine->load_resources((root + "/Data/resources.xml").c_str());
+        const std::string data = kx_bench_data();
+        folders.set_base_folder(data.c_str());
+        engine->load_resources((data + "resources.xml").c_str());
     }
     // A fresh pond, wet or drained, its water settled for 100 frames.
     bool load(bool wet) {

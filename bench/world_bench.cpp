@@ -279,7 +279,7 @@ struct Sample {
         folder = name;
         root = folder + "/Data/";
         big_root = folder + "/Big/";
-        const fs::path data = fs::path(__FILE__).parent_path().parent_path() / "Data";
+        const fs::path data = fs::path(kx_bench_tree()) / "Data";
         fs::copy(data, root, fs::copy_options::recursive);
         fs::copy(data, big_root, fs::copy_options::recursive);
         big = big_room::write(big_root);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "kxBenchFiles.h"
 #include "../tests/support/kxFakeEngine.cpp"
 #include "engine/BaseResources.h"
 #include "foundation/kxFolderControl.h"
@@ -48,8 +49,7 @@ struct Engine {
     kxFakeEngine engine;
     Engine() {
         engine.init();
-        const char* source = getenv("WK_SOURCE_DIR");
-        const std::string data = std::string(source ? source : ".") + "/Data/";
+        const std::string data = kx_bench_data();
         kxXmlDocument doc;
         doc.read_file((data + "resources.xml").c_str());
         engine.get_resources().load(doc.get_root());
@@ -332,8 +332,7 @@ struct WaterFrame {
     int sparkles = 0;
 
     explicit WaterFrame(bool wet) {
-        const char* source = getenv("WK_SOURCE_DIR");
-        const std::string data = std::string(source ? source : ".") + "/Data/";
+        const std::string data = kx_bench_data();
         folders.set_base_folder(data.c_str());
         db->load_water_file((data + "Water/water_data.xml").c_str());
         motion.load(*db);

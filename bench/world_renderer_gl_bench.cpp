@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "kxBenchFiles.h"
 #include "../tests/support/kxFakeEngine.cpp"
 #include "../tests/support/kxGlTestContext.h"
 #include "../tests/game/kxLitStreetScene.h"
@@ -29,8 +30,7 @@ struct Setup {
         kxtest::GlContext::resize(kxscene::LitStreet::W, kxscene::LitStreet::H);
         engine.reset(new kxtest::GlTestEngine());
         engine->set_window_size(kxPair(kxscene::LitStreet::W, kxscene::LitStreet::H));
-        const char* source = getenv("WK_SOURCE_DIR");
-        const std::string root = source ? source : ".";
+        const std::string root = kx_bench_tree();
         folders.set_base_folder((root + "/Data/").c_str());
         engine->load_resources((root + "/Data/resources.xml").c_str());
         renderer->init(nullptr, kxVector2(kxscene::LitStreet::W, kxscene::LitStreet::H));
