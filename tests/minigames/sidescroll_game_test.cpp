@@ -738,3 +738,69 @@ TEST_F(SidescrollPlay, RoomViewQueuesBackgroundThenHudThenObjectsAndThePauseScre
         d.engine.batchers.clear();
     }
 }
+
+namespace {
+
+// Shots, splash drops, dropped loot and summoned walkers at the hero, as a fight leaves them.
+void fill_short_lived(kxSidescrollGame& g) {
+    kxSidescrollRoom& r = *g.room;
+    const kxFixedVector2 at = g.hero.get_middle();
+    kxSidescrollPlacement walker;
+    walker.type = "walker";
+    walker.id = -1;
+    walker.sub = 1;
+    walker.bounds = g.hero.get_bounds();
+    for (int i = 0; i < 3; ++i) {
+        r.spawn_projectile(false, true, at, 1, &g.hero, g.hero.data->projectile);
+        r.spawn_particle(g.data.water_particle, at, kxFixedVector2(kxFixed::one, -kxFixed::one));
+        r.drop_collectable(at, 1);
+        r.summon_walker(walker);
+    }
+    for (int held : {r.projectiles.get_count(), r.particles.get_count(), r.dropped_collectables.get_count(),
+                     r.summoned_walkers.get_count()})
+        EXPECT_EQ(held, 3);
+}
+
+}  // namespace
+
+// Four stages over two slots: every entry builds one again into the slot of the stage played
+// longest ago, which was left with all of the above in flight. Each build gives every body back
+// once, and a stage holds as many bodies at each entry as at its first; a game over and a
+// continue in between change nothing.
+TEST_F(SidescrollPlay, EveryStageBuiltAgainAndAgainReleasesEachBodyOnce) {
+    kxSidescrollGame& g = *d.game();
+    const int stages[][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 2}};  // room, its area
+    int bodies_at_entry[5] = {-1, -1, -1, -1, -1};
+    std::string out;
+    auto tour = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            for (const auto& stage : stages) {
+                SCOPED_TRACE("room " + std::to_string(stage[0]) + " round " + std::to_string(round));
+                g.area = g.data.find_area(stage[1]);
+                bool entered = false;
+                out += kxtest::capture_stdout([&] { entered = g.enter_room(stage[0]); });
+                ASSERT_TRUE(entered);
+                int& first = bodies_at_entry[stage[0]];
+                if (first < 0) first = g.room->space.get_body_count();
+                EXPECT_EQ(g.room->space.get_body_count(), first);
+                fill_short_lived(g);
+                d.run(2);
+            }
+        }
+    };
+    tour(2);
+
+    // game over and continue in the last stage, left in flight too
+    for (int death = 0; death < 3; ++death) {
+        g.time = 1;
+        ASSERT_TRUE(d.run_until_state(death < 2 ? kxSidescrollGame::STATE_PLAY : kxSidescrollGame::STATE_GAME_OVER, 40));
+    }
+    d.press(d.frame + 1, &kxInputState::menu_a);
+    d.run(1);
+    ASSERT_EQ(g.state, kxSidescrollGame::STATE_PLAY);
+    fill_short_lived(g);
+    d.run(2);
+    tour(2);
+    out += d.all_out();
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}

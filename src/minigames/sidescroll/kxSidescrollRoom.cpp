@@ -37,6 +37,9 @@ void kxSidescrollRoom::clear() {
     enemy_count = 0;
     breakables.count = 0;
     collectables.count = 0;
+    // shots in flight when the room was left hold bodies of the space cleared below: the next
+    // restart would give them back a second time, or take live bodies of the new build
+    projectiles.clear();
     dropped_collectables.clear();
     rescuees.count = 0;
     merchants.count = 0;
