@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/kxTestUtil.h"
+#include "support/kxUnreadablePaths.h"
 
 #include "kxSidescrollGameTest.h"
 
@@ -182,4 +184,35 @@ TEST(SidescrollGameFaults, BinaryModePlaysFromTheCaches) {
     EXPECT_EQ(d.game()->room->name, "MEADOW");
     EXPECT_NE(d.all_out().find("loading room from binary\n"), std::string::npos);
     EXPECT_EQ(d.all_out().find("ERROR"), std::string::npos);
+}
+
+// Without its atlas every tile of a room misses its sprite: each entry that builds a room prints
+// 20 of those lines and one count under the room's file.
+TEST(SidescrollGameFaults, AnUnreadableAtlasCostsEachRoomBuild20LinesAndACount) {
+    SampleCopy sample;
+    const std::string atlas = sample.dir.file("Minigames/Side/side_atlas.xml");
+    std::filesystem::remove(atlas);
+    ASSERT_TRUE(kxtest::make_path(kxtest::FOLDER, atlas, 0));
+    SidescrollDriver d(sample.root());
+    d.start();
+    ASSERT_TRUE(d.to_play());
+    for (int i = 0; i < 3; ++i) take_portal(d, 0);  // rooms 2 and 3, then room 1 built again
+
+    // per frame that built a room: its lines of missing sprites, the rooms named by counts
+    const std::regex count_line("Rooms/room([1-3])\\.tmx: [0-9]+ more lines like "
+                                "\"Error kxSpriteDataContainer: Can't find sprite data: [a-z_]+\" not shown");
+    std::string builds;
+    for (const SidescrollRecord& r : d.records) {
+        if (r.out.find("after create") == std::string::npos) continue;
+        int missing = 0;
+        std::string counted;
+        std::istringstream in(r.out);
+        std::smatch m;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Error kxSpriteDataContainer: Can't find sprite data: ", 0) == 0) ++missing;
+            else if (std::regex_search(line, m, count_line)) counted += m[1].str();
+        }
+        builds += std::to_string(missing) + " " + counted + "|";
+    }
+    EXPECT_EQ(builds, "20 1|20 2|20 3|20 1|");
 }

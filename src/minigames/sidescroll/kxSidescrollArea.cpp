@@ -88,14 +88,22 @@ kxString kxSidescrollArea::get_cache_name(int minigame_id, int room_id) {
     return kxString(text);
 }
 
+kxString kxSidescrollArea::get_room_path(int room_id, int minigame_id, bool binary) const {
+    kxString path;
+    const kxSidescrollRoomEntry* entry = find_room(room_id);
+    if (!entry) return path;
+    if (binary) data_path(path, "Bin", get_cache_name(minigame_id, room_id).get_chars());
+    else data_path(path, entry->file.get_chars());
+    return path;
+}
+
 bool kxSidescrollArea::load_room(int room_id, int minigame_id, bool binary, kxSidescrollRoomData& data) const {
     const kxSidescrollRoomEntry* entry = find_room(room_id);
     if (!entry) return false;
     if (!binary) return read_map(*entry, data);
     printf("loading room from binary\n");
     kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
-    kxString path;
-    data_path(path, "Bin", get_cache_name(minigame_id, room_id).get_chars());
+    const kxString path = get_room_path(room_id, minigame_id, binary);
     if (!file || !file->open_read(path.get_chars())) return false;
     kxDataScope scope(path.get_chars());
     data.serialize(*file);

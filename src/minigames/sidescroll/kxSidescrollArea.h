@@ -44,6 +44,9 @@ public:
     // "minigame" + minigame id + "_" + room id + ".bin"
     static kxString get_cache_name(int minigame_id, int room_id);
 
+    // Where the room's content comes from: its cache in binary mode, else its map, as a path
+    // under the data root; "" for an id no entry has.
+    kxString get_room_path(int room_id, int minigame_id, bool binary) const;
     // Fills the room data from the first entry with that id: its cache in binary mode, else its
     // map. An unknown id changes nothing; false when nothing was loaded.
     bool load_room(int room_id, int minigame_id, bool binary, kxSidescrollRoomData& data) const;

@@ -313,6 +313,9 @@ kxSidescrollRoom* kxSidescrollGame::find_or_load_room(int room_id) {
 }
 
 bool kxSidescrollGame::enter_room(int room_id) {
+    // what building and entering the room looks up counts as its file's lines: a missing atlas
+    // gives 20 lines of a kind and a count, not one for every tile
+    kxDataScope scope(area ? area->get_room_path(room_id, data.id, binary).get_chars() : "");
     kxSidescrollRoom* next = find_or_load_room(room_id);
     if (!next) return false;
     room = next;
