@@ -1,5 +1,6 @@
 // The script words that act at once (values, state, sound and debug) and the builders of the
 // blocking requests.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -159,13 +160,8 @@ int kxScriptRunner::value_command(const kxString& name, const kxStringList& args
     if (kx_script_text_is(w, wl, "money")) return p.get_money();
     if (kx_script_text_is(w, wl, "variable")) return p.get_variable(name_arg(args, 0, scratch_name));
     if (kx_script_text_is(w, wl, "relationship")) return p.get_relationship(name_arg(args, 0, scratch_name));
-    // an id of nothing reads 0
+    if (kx_script_text_is(w, wl, "item")) return p.get_item(value_arg(args, 0));
     const kxWorldDatabase* db = p.get_world_database();
-    if (kx_script_text_is(w, wl, "item")) {
-        const int id = value_arg(args, 0);
-        if (db && !names_one(db->has_item(id), id, name, "item", "items")) return 0;
-        return p.get_item(id);
-    }
     if (kx_script_text_is(w, wl, "quest")) return p.get_quest(value_arg(args, 0));
     if (kx_script_text_is(w, wl, "quest_status")) {
         const int quest = value_arg(args, 0);
@@ -183,7 +179,7 @@ int kxScriptRunner::value_command(const kxString& name, const kxStringList& args
         if (args.get_count() == 0) return p.get_random(1, 100);
         const int a = args.get_count() == 1 ? 1 : value_arg(args, 0);
         const int b = value_arg(args, args.get_count() == 1 ? 0 : 1);
-        return p.get_random(a, bounded(b, a, INT32_MAX, name, "high"));
+        return p.get_random(a, b);  // b below a gives a value between them as well
     }
     if (kx_script_text_is(w, wl, "portal")) return p.get_portal_id();
     if (kx_script_text_is(w, wl, "id")) return p.get_source_id();
@@ -229,21 +225,23 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
     const char* what = w + 4;
     const int wl = name.get_length() - 4;
     if (set || add) {
-        // the new value (a sum in 64 bits) is held to what a save keeps
+        // a sum is taken in 64 bits and held at the ends of an int rather than wrapping round;
+        // any value within them (money owed, a day before the first) is kept as it is
+        const auto sum = [&](int old_value, const char* what_name) {
+            const long long v = value_arg(args, 0);
+            return bounded(set ? v : old_value + v, INT_MIN, INT_MAX, name, what_name);
+        };
         const char* stat_name = nullptr;
         if (int* stat = find_stat(p, what, wl, &stat_name)) {
-            const long long v = value_arg(args, 0);
-            *stat = bounded(set ? v : *stat + v, -kxGameProgress::max_stat, kxGameProgress::max_stat, name, stat_name);
+            *stat = sum(*stat, stat_name);
             return;
         }
         if (kx_script_text_is(what, wl, "money")) {
-            const long long v = value_arg(args, 0);
-            p.set_money(bounded(set ? v : p.get_money() + v, 0, kxGameProgress::max_money, name, "money"));
+            p.set_money(sum(p.get_money(), "money"));
             return;
         }
         if (kx_script_text_is(what, wl, "day")) {
-            const long long v = value_arg(args, 0);
-            p.set_day(bounded(set ? v : p.get_day() + v, 0, kxGameProgress::max_day, name, "day"));
+            p.set_day(sum(p.get_day(), "day"));
             return;
         }
         if (kx_script_text_is(what, wl, "variable") || kx_script_text_is(what, wl, "relationship")) {
@@ -260,9 +258,8 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
             return;
         }
         if (kx_script_text_is(what, wl, "item")) {
+            // any id is kept: the inventory shows only the items the database lists
             const int id = value_arg(args, 0);
-            const kxWorldDatabase* db = p.get_world_database();
-            if (db && !names_one(db->has_item(id), id, name, "item", "items")) return;
             if (set) p.set_item(id, value_arg(args, 1));
             else p.add_item(id, args.get_count() >= 2 ? value_arg(args, 1) : 1);
             return;
@@ -284,7 +281,8 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
         return;
     }
     if (kx_script_text_is(what, wl, "time")) {
-        p.set_time(bounded(value_arg(args, 0), 0, kxGameProgress::last_time_of_day, name, "time of day"));
+        // any time a lighting pack may key; the time box keeps its own four in range
+        p.set_time(value_arg(args, 0));
         return;
     }
     const int field = find_object_field(what, wl);
@@ -343,9 +341,6 @@ void kxScriptRunner::object_state_command(const kxStringList& args, int field, c
         room_id = value_arg(args, 0);
         object_id = value_arg(args, 1);
         v = value_arg(args, 2);
-        // a room no area lists would only fill the save with states nothing reads
-        const kxWorldDatabase* db = progress->get_world_database();
-        if (db && !names_one(db->has_room(room_id), room_id, kxString(word), "room", "rooms")) return;
     } else {
         if (!has_room(word)) return;
         room_id = room->get_room_id();
@@ -499,7 +494,12 @@ kxScriptRequest* kxScriptRunner::request_command(const kxString& name, const kxS
         plain.first = id;
     } else if (strcmp(w, "shop") == 0) {
         const int id = value_arg(args, 0);
-        if (db && !names_one(db->has_shop(id), id, name, "shop", "shops")) return nullptr;
+        // the world opens its first shop for an id no shop has; a game without shops has none
+        if (db && !db->has_shop(id)) {
+            const bool none = db->get_shop_count() == 0;
+            names_one(false, id, name, "shop", "shops", "the game's", none ? "skipped" : "the first used");
+            if (none) return nullptr;
+        }
         plain.kind = kxScriptRequest::SHOP;
         plain.first = id;
     } else if (strcmp(w, "quit") == 0) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/kxFolderControl.h"
@@ -36,11 +37,32 @@ TEST_F(Commands, StatsMoneyTimeAndDay) {
     EXPECT_EQ(var("m"), 45);
     EXPECT_EQ(var("d"), 7);
     EXPECT_EQ(var("w"), 0);
-    EXPECT_EQ(var("t"), 3);  // held to the times of day a save keeps, with a line
-    // sums are held to what a save keeps too, rather than wrapping round
-    run("set_money(2147483647)\nadd_money(1)\nint m = get_money()\nset_strength(2147483647)\nadd_strength(1)");
-    EXPECT_EQ(var("m"), kxGameProgress::max_money);
-    EXPECT_EQ(progress->strength, kxGameProgress::max_stat);
+    EXPECT_EQ(var("t"), 99);
+    EXPECT_TRUE(log().empty());
+    // every value an int holds is kept as it is: money owed, more than nine digits, any time,
+    // a day before the first (whose weekday takes the day's sign), any stat
+    run("set_money(-50)\nint a = get_money()\nadd_money(1999999999)\nint m = get_money()\nset_time(-3)\nint t = "
+        "get_time()\nset_day(-1)\nint d = get_day()\nint w = get_weekday()\nset_strength(-2000000)\nadd_karma(2000000)");
+    EXPECT_EQ(var("a"), -50);
+    EXPECT_EQ(var("m"), 1999999949);
+    EXPECT_EQ(var("t"), -3);
+    EXPECT_EQ(var("d"), -1);
+    EXPECT_EQ(var("w"), -1);
+    EXPECT_EQ(progress->strength, -2000000);
+    EXPECT_EQ(progress->karma, 2000006);  // 6 from above
+    EXPECT_TRUE(log().empty());
+    // a sum past an int is held at its end rather than wrapping round, with a line
+    run("set_money(2147483647)\nadd_money(1)\nint m = get_money()\nset_day(-2147483647)\nadd_day(-5)\n"
+        "set_strength(2147483647)\nadd_strength(1)");
+    EXPECT_EQ(var("m"), 2147483647);
+    EXPECT_EQ(progress->get_day(), -2147483647 - 1);
+    EXPECT_EQ(progress->strength, 2147483647);
+    EXPECT_EQ(log(), Lines({"ERROR the text: script test 1: add_money money 2147483648 lies outside -2147483648 to 2147483647, "
+                            "2147483647 used",
+                            "ERROR the text: script test 1: add_day day -2147483652 lies outside -2147483648 to 2147483647, "
+                            "-2147483648 used",
+                            "ERROR the text: script test 1: add_strength strength 2147483648 lies outside -2147483648 to "
+                            "2147483647, 2147483647 used"}));
 }
 
 TEST_F(Commands, VariablesRelationshipsItemsAndQuests) {
@@ -69,6 +91,20 @@ TEST_F(Commands, RandomFollowsTheProgressGenerator) {
     EXPECT_LE(var("a"), 100);
     EXPECT_GE(var("b"), 1);
     EXPECT_LE(var("b"), 6);
+    // a high end below the low one: a + round(v / 32767 x (b - a)), between them
+    for (const auto& range : {std::pair<int, int>{5, 1}, {100, -100}, {2147483647, -2147483647}}) {
+        const std::string low = std::to_string(range.first), high = std::to_string(range.second);
+        SCOPED_TRACE(low + ", " + high);
+        progress->get_random_generator().reset();
+        kxRandom h;
+        run("int r = get_random(" + low + ", " + high + ")\nint s = get_random(" + low + ", " + high + ")");
+        for (const char* name : {"r", "s"}) {
+            EXPECT_EQ(var(name), h.get_int_range(range.first, range.second));
+            EXPECT_GE(var(name), range.second);
+            EXPECT_LE(var(name), range.first);
+        }
+    }
+    EXPECT_TRUE(log().empty());
 }
 
 TEST_F(Commands, IdsOfTheRunningScript) {

@@ -229,38 +229,42 @@ TEST_F(SampleScripts, DamagedScriptsNameTheirFileOnceAndTakeANeutralValue) {
         std::vector<std::string> lines;
         std::function<void(const Requests&)> check;
     } cases[] = {
-        {"money and a fade", "set_money(-5);\nint a = get_money();\nadd_money(2147483647);\ndo_fade_out(-1);",
-         {at + "set_money money -5 lies outside 0 to 999999999, 0 used",
-          at + "add_money money 2147483647 lies outside 0 to 999999999, 999999999 used",
+        // money may be owed; only a sum past an int is held, at its end
+        {"money and a fade", "set_money(-5);\nint a = get_money();\nadd_money(2147483647);\nadd_money(10);\ndo_fade_out(-1);",
+         {at + "add_money money 2147483652 lies outside -2147483648 to 2147483647, 2147483647 used",
           at + "do_fade_out frames -1 lies outside 0 to 3600, 0 used"},
          [&](const Requests& r) {
-             EXPECT_EQ(runner->get_current_scope()->get_int_value("a"), 0);
-             EXPECT_EQ(p.get_money(), 999999999);
+             EXPECT_EQ(runner->get_current_scope()->get_int_value("a"), -5);
+             EXPECT_EQ(p.get_money(), 2147483647);
              ASSERT_EQ(r.size(), 1u);
              EXPECT_EQ(static_cast<kxScriptPlainRequest*>(r[0])->third, 0);
          }},
+        // any day, time of day (the sample's packs light times up to 9) and stat is kept
         {"days, time and stats",
-         "set_day(-1);\nadd_day(2147483647);\nset_time(7);\nset_strength(2147483647);\nadd_karma(-2147483647);",
-         {at + "set_day day -1 lies outside 0 to 1000000, 0 used",
-          at + "add_day day 2147483647 lies outside 0 to 1000000, 1000000 used",
-          at + "set_time time of day 7 lies outside 0 to 3, 3 used",
-          at + "set_strength strength 2147483647 lies outside -1000000 to 1000000, 1000000 used",
-          at + "add_karma karma -2147483647 lies outside -1000000 to 1000000, -1000000 used"},
+         "set_day(-1);\nadd_day(-2147483647);\nadd_day(-1);\nset_time(9);\nset_strength(2147483647);\n"
+         "add_karma(-2147483647);\nadd_karma(-2);",
+         {at + "add_day day -2147483649 lies outside -2147483648 to 2147483647, -2147483648 used",
+          at + "add_karma karma -2147483649 lies outside -2147483648 to 2147483647, -2147483648 used"},
          [&](const Requests&) {
-             EXPECT_EQ(p.get_day(), 1000000);
-             EXPECT_EQ(p.get_time(), 3);
-             EXPECT_EQ(p.strength, 1000000);
-             EXPECT_EQ(p.karma, -1000000);
+             EXPECT_EQ(p.get_day(), -2147483647 - 1);
+             EXPECT_EQ(p.get_time(), 9);
+             EXPECT_EQ(p.strength, 2147483647);
+             EXPECT_EQ(p.karma, -2147483647 - 1);
          }},
-        {"ids of nothing", "set_item(99999, 1);\nadd_item(-1);\nbegin_quest(99999);\ncomplete_quest_status(-1, 2);\ndo_shop(99999);",
-         {at + "set_item item 99999 is none of the game's items, skipped",
-          at + "add_item item -1 is none of the game's items, skipped",
-          at + "begin_quest quest 99999 is none of the game's quests, skipped",
+        // the inventory keeps any (item id, count); a quest or a shop must exist
+        {"ids of nothing",
+         "set_item(99999, 1);\nadd_item(-1);\nint i = get_item(99999);\nint j = get_item(-1);\nbegin_quest(99999);\n"
+         "complete_quest_status(-1, 2);\ndo_shop(99999);",
+         {at + "begin_quest quest 99999 is none of the game's quests, skipped",
           at + "complete_quest_status quest -1 is none of the game's quests, skipped",
-          at + "do_shop shop 99999 is none of the game's shops, skipped"},
+          at + "do_shop shop 99999 is none of the game's shops, the first used"},
          [&](const Requests& r) {
-             EXPECT_TRUE(r.empty());
-             EXPECT_EQ(p.get_inventory_count(), 0);
+             ASSERT_EQ(r.size(), 1u);
+             EXPECT_EQ(r[0]->kind, kxScriptRequest::SHOP);
+             EXPECT_EQ(static_cast<kxScriptPlainRequest*>(r[0])->first, 99999);
+             EXPECT_EQ(runner->get_current_scope()->get_int_value("i"), 1);
+             EXPECT_EQ(runner->get_current_scope()->get_int_value("j"), 1);
+             EXPECT_EQ(p.get_inventory_count(), 2);
              EXPECT_EQ(p.get_quest_state_count(), 0);
          }},
         {"a fade", "do_fade_in(2147483647);", {at + "do_fade_in frames 2147483647 lies outside 0 to 3600, 3600 used"},
@@ -298,14 +302,13 @@ TEST_F(SampleScripts, DamagedScriptsNameTheirFileOnceAndTakeANeutralValue) {
         {"reads of nothing",
          "int a = get_item(-1);\nint b = get_quest_status(1, 99999);\nint c = get_quest_status(99999, 1);\n"
          "int r = get_random(5, 1);",
-         {at + "get_item item -1 is none of the game's items, skipped",
-          at + "get_quest_status status 99999 is none of quest 1's statuses, skipped",
-          at + "get_quest_status quest 99999 is none of the game's quests, skipped",
-          at + "get_random high 1 lies outside 5 to 2147483647, 5 used"},
+         {at + "get_quest_status status 99999 is none of quest 1's statuses, skipped",
+          at + "get_quest_status quest 99999 is none of the game's quests, skipped"},
          [&](const Requests&) {
              kxScriptScope* s = runner->get_current_scope();
              EXPECT_EQ(s->get_int_value("a") + s->get_int_value("b") + s->get_int_value("c"), 0);
-             EXPECT_EQ(s->get_int_value("r"), 5);
+             EXPECT_GE(s->get_int_value("r"), 1);  // a reversed range lies between its ends
+             EXPECT_LE(s->get_int_value("r"), 5);
          }},
         {"room commands on nothing",
          "set_emotion(12, 99999);\nset_emotion(99, 1);\nset_lighting(3, 99999);\nset_base_movement(99999);\n"
@@ -313,10 +316,10 @@ TEST_F(SampleScripts, DamagedScriptsNameTheirFileOnceAndTakeANeutralValue) {
          {at + "set_emotion emotion 99999 is none of the game's emotions, 1 used",
           at + "set_emotion character 99 is none of the room's characters, skipped",
           at + "set_lighting room light 99999 is none of the game's room lights, 1 used",
-          at + "set_base_movement character 99999 is none of the room's characters, the first hero used",
-          at + "set_visible room 99999 is none of the game's rooms, skipped"},
+          at + "set_base_movement character 99999 is none of the room's characters, the first hero used"},
          [&](const Requests&) {
-             EXPECT_EQ(runner->get_current_scope()->get_int_value("v"), -1);
+             // another room's state is stored and read back, whichever room it names
+             EXPECT_EQ(runner->get_current_scope()->get_int_value("v"), 0);
              EXPECT_EQ(runner->get_current_scope()->get_int_value("l"), 1);  // the first light
          }},
         {"requests of nothing", "do_minigame(99999);\ndo_computer(-1);",
