@@ -1,8 +1,6 @@
 #include "game/kxGameProgress.h"
 
-#include <climits>
 #include <cstdio>
-#include <string>
 
 #include "engine/kxBinaryFileSDL.h"
 #include "foundation/kxBinaryFile.h"
@@ -302,34 +300,12 @@ void kxGameProgress::relink_quests() {
 
 // ---------------------------------------------------------------- save files
 
-namespace {
-// A save's bounds: what play reaches in a long game, with room for the sums scripts make.
-const int max_hearts = 99;
-const int last_time_of_day = 3;   // morning to night
-const int max_day = 1000000;      // some 2,700 years of play; the weekday stays 0 to 6
-const int max_saved_id = 999999;  // rooms, objects, portals, beacons and animations
-const int max_stat = 1000000;     // strength to karma, and the spare value
-const int max_money = 999999999;  // nine digits; none owed
-
-using C = kxBinaryFile;
-}  // namespace
-
 void kxGameProgress::serialize(kxBinaryFile& file) {
     // a file that stops early still leaves every state it read linked
     const bool reading = file.is_reading();
     file.serialize_version(save_version);
-    const kxDataRange save("save");
-    file.serialize_fields(
-        C::checked(play_timer, 0, INT_MAX, save, "play timer"), room_id,
-        C::checked(hearts, 0, max_hearts, save, "hearts"),
-        C::checked(time_of_day, 0, last_time_of_day, save, "time of day"), C::checked(day, 0, max_day, save, "day"),
-        C::checked(portal_id, -1, max_saved_id, save, "portal"),
-        C::checked(strength, -max_stat, max_stat, save, "strength"),
-        C::checked(agility, -max_stat, max_stat, save, "agility"),
-        C::checked(charisma, -max_stat, max_stat, save, "charisma"),
-        C::checked(intelligence, -max_stat, max_stat, save, "intelligence"),
-        C::checked(karma, -max_stat, max_stat, save, "karma"), C::checked(money, 0, max_money, save, "money"),
-        C::checked(spare_value, -max_stat, max_stat, save, "spare value"));
+    file.serialize_fields(play_timer, room_id, hearts, time_of_day, day, portal_id, strength, agility, charisma,
+                          intelligence, karma, money, spare_value);
     file.serialize_list(variables, min_stored_named_value);
     file.serialize_list(relationships, relationship_count, max_relationships, min_stored_named_value);
     file.serialize_list(object_states, min_stored_object_state);
@@ -339,22 +315,28 @@ void kxGameProgress::serialize(kxBinaryFile& file) {
     if (reading) relink_quests();
 }
 
-void kxGameProgress::check_saved_ranges() {
-    for (int i = 0; i < object_states.get_count(); ++i) {
-        kxObjectState& s = object_states[i];
-        const std::string name = "save object state " + std::to_string(i + 1) + " ";
-        const struct Field {
-            const char* name;
-            int& value;
-            int lo, hi, unset;
-        } fields[] = {{"room", s.room_id, 0, max_saved_id, -1},     {"object", s.object_id, 0, max_saved_id, -1},
-                      {"visible", s.visible, -1, 1, -1},            {"position", s.position, -1, max_saved_id, -1},
-                      {"active", s.active, -1, 1, -1},              {"light", s.light, -1, 1, -1},
-                      {"sound", s.sound, -1, 1, -1},                {"particle", s.particle, -1, 1, -1},
-                      {"animation", s.animation, -2, max_saved_id, -2}};
-        for (const Field& f : fields)
-            if (!kxDataReport::check((name + f.name).c_str(), f.value, f.lo, f.hi)) f.value = f.unset;
+void kxGameProgress::drop_unknown_quests() {
+    if (!world_database) return;
+    const char* file = kxDataScope::current_file();
+    int kept = 0;
+    for (int i = 0; i < quest_state_count; ++i) {
+        kxQuestState& s = quest_states[i];
+        const int n = i + 1;
+        const kxQuestData* quest = world_database->find_quest_data(s.get_quest_id());
+        if (!quest) {
+            kxDataReport::print("ERROR %s: save quest state %d quest %d is none of the game's quests, skipped\n", file, n,
+                                s.get_quest_id());
+            continue;
+        }
+        s.drop_statuses_not_in(*quest, [&](int status) {
+            kxDataReport::print("ERROR %s: save quest state %d status %d is none of quest %d's statuses, skipped\n", file,
+                                n, status, quest->get_id());
+        });
+        if (kept != i) quest_states[kept] = s;
+        ++kept;
     }
+    for (int i = kept; i < quest_state_count; ++i) quest_states[i].clear();
+    quest_state_count = kept;
 }
 
 void kxGameProgress::get_save_path(kxString& out, int slot) {
@@ -398,7 +380,7 @@ bool kxGameProgress::load_game(int slot) {
     const bool whole = file.is_reading() && !file.has_error();
     file.close();
     if (!whole) return false;
-    loaded->check_saved_ranges();
+    loaded->drop_unknown_quests();
     take_saved_fields(*loaded);
     return true;
 }

@@ -43,14 +43,6 @@ public:
     static const int max_relationships = 32;
     static const int max_quest_states = 32;
     static const int save_version = 1;
-    // What play reaches in a long game, with room for the sums scripts make: a save is held to
-    // them as it loads, and the script commands that set these values hold them there too.
-    static constexpr int max_hearts = 99;
-    static constexpr int last_time_of_day = 3;  // morning to night
-    static constexpr int max_day = 1000000;     // some 2,700 years of play; the weekday stays 0 to 6
-    static constexpr int max_saved_id = 999999;  // rooms, objects, portals, beacons and animations
-    static constexpr int max_stat = 1000000;     // strength to karma, and the spare value
-    static constexpr int max_money = 999999999;  // nine digits; none owed
 
     // Every field as reset leaves it, the stats 0; the generator reset, then seeded from the clock.
     kxGameProgress();
@@ -192,9 +184,10 @@ private:
     void relink_quests();
     // The fields a save holds, from a progress that read a whole file.
     void take_saved_fields(const kxGameProgress& other);
-    // The object states a save holds within what play uses, one line for each field outside,
-    // which is unset (-1, the animation -2). The scalars are held to their ranges as read.
-    void check_saved_ranges();
+    // The quest states of a save whose quest the game lacks, and the statuses their quest
+    // lacks, left out with one line each: nothing could advance or show them. Every number
+    // else comes back as it was saved.
+    void drop_unknown_quests();
 
     bool autosaved = false;
     kxItemCount inventory[max_inventory];

@@ -134,6 +134,21 @@ void kxQuestState::link(const kxQuestData* quest_data, kxGameProgress* progress_
     for (int i = 0; i < open_count; ++i) open[i].status = quest ? quest->find_status(open[i].status_id) : nullptr;
 }
 
+void kxQuestState::drop_statuses_not_in(const kxQuestData& quest_data, const std::function<void(int)>& dropped) {
+    int kept = 0;
+    for (int i = 0; i < done_count; ++i) {
+        if (quest_data.find_status(done[i])) done[kept++] = done[i];
+        else dropped(done[i]);
+    }
+    done_count = kept;
+    kept = 0;
+    for (int i = 0; i < open_count; ++i) {
+        if (quest_data.find_status(open[i].status_id)) open[kept++] = open[i];
+        else dropped(open[i].status_id);
+    }
+    open_count = kept;
+}
+
 void kxQuestState::begin(kxWorldEventList* events, const kxQuestData* quest_data, kxGameProgress* progress_) {
     clear();
     link(quest_data, progress_);

@@ -3,6 +3,8 @@
 // which statuses are open (with a counter each) and which are done.
 #pragma once
 
+#include <functional>
+
 #include "foundation/kxIdName.h"
 #include "foundation/kxString.h"
 
@@ -129,6 +131,9 @@ public:
     // quest id, done ids, open (status id, value) pairs; reading keeps the first 16 of each.
     void serialize(kxBinaryFile& file);
     void link(const kxQuestData* quest_data, kxGameProgress* progress_);
+    // Leaves out the done and the open statuses the quest has none of (the done ones first,
+    // each in list order), handing each id to dropped.
+    void drop_statuses_not_in(const kxQuestData& quest_data, const std::function<void(int)>& dropped);
     void clear();
 
 private:

@@ -234,14 +234,17 @@ void kxWorldRunner::new_game(kxInputState* input) {
 
 bool kxWorldRunner::load_game(int slot, kxInputState* input) {
     if (!progress.load_game(slot)) return false;
+    // an old or edited save may name a room no area lists any more, or a portal its room no
+    // longer has: one line naming the save, and the start room or the start tile
+    kxString save;
+    kxGameProgress::get_save_path(save, slot);
     int room_id = progress.get_room_id();
     if (room_id == -1 || !database || !database->has_room(room_id)) {
-        // an old or edited save may name a room that no area lists any more: the start room,
-        // and the start tile (the saved portal was the lost room's)
-        if (room_id != -1) kxDataReport::print("Error: can't find room name for id: %d\n", room_id);
+        if (room_id != -1)
+            kxDataReport::print("ERROR %s: save room %d is none of the game's rooms, the start room used\n", save, room_id);
         room_id = database ? database->get_init_room() : -1;
         progress.set_room_id(room_id);
-        progress.set_portal_id(-1);
+        progress.set_portal_id(-1);  // the lost room's
     }
     hero_pack->remove_all();
     set_current_room(get_room(room_id));
@@ -250,9 +253,18 @@ bool kxWorldRunner::load_game(int slot, kxInputState* input) {
     enable_heroes();
     hero_pack->set_input(input);
     if (current_room) {
-        if (progress.get_portal_id() != -1) {
-            // a portal the room no longer has puts the heroes on the start tile
-            hero_pack->place_at_spawn(current_room, current_room->get_content().get_portal(progress.get_portal_id()));
+        const int portal_id = progress.get_portal_id();
+        kxWorldRoomContent& content = current_room->get_content();
+        const kxWorldPortal* portal = nullptr;
+        for (int i = 0; i < content.get_portal_count() && portal_id != -1 && !portal; ++i)
+            if (content.get_portal_at(i).id == portal_id) portal = &content.get_portal_at(i);
+        if (portal_id != -1 && !portal) {
+            kxDataReport::print("ERROR %s: save portal %d is none of room %d's portals, -1 used\n", save, portal_id,
+                                room_id);
+            progress.set_portal_id(-1);
+        }
+        if (portal) {
+            hero_pack->place_at_spawn(current_room, portal);
         } else if (database) {
             const int* t = database->get_tile_pos();
             hero_pack->place_at_tile(current_room, kxIntVector3(t[0], t[1], t[2]));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -134,6 +135,62 @@ TEST_F(SaveFile, ObjectStatesAreWrittenInFileOrder) {
     const std::string bytes = saved(*progress);
     const std::string want = Bytes().ints({1, 2, 17, 11, 12, 13, 14, 15, 16, 17}).text;  // count, then the record
     EXPECT_EQ(bytes.substr(14 * 4 + 8, want.size()), want);
+    // and read back as they were stored
+    progress->reset();
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(0)); }), "");
+    EXPECT_EQ(kxtest::written(*progress), bytes);
+}
+
+// What play can reach comes back from a save as it was: money owed and money past nine digits
+// (the shop and quest rewards add without a bound), any time a lighting pack may key, a day
+// before the first, any value a script stores in an object's state, for any room.
+TEST_F(SaveFile, TheValuesPlayReachesComeBackAsTheyWere) {
+    const struct Case {
+        const char* name;
+        std::function<void(kxGameProgress&)> play;
+    } cases[] = {
+        {"money owed", [](kxGameProgress& p) { p.add_money(-50); }},
+        {"money past nine digits",
+         [](kxGameProgress& p) {
+             p.set_money(999999990);
+             p.add_money(100);
+         }},
+        {"the last time a pack keys, and day -1",
+         [](kxGameProgress& p) {
+             p.set_time(9);
+             p.set_day(-1);
+         }},
+        {"states a script stores",
+         [](kxGameProgress& p) {
+             p.set_visible(1, 5, 2);
+             p.set_active(-7, 3, -9);
+             p.set_light(99999, 2147483647, 5);
+             p.set_particle(2, 4, -2147483647 - 1);
+         }},
+        {"stats and an item of any id",
+         [](kxGameProgress& p) {
+             p.strength = 2000000;
+             p.karma = -2147483647 - 1;
+             p.add_item(-3, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(*progress);
+        c.play(*progress);
+        const std::string bytes = saved(*progress, 3);
+        std::unique_ptr<kxGameProgress> loaded(new kxGameProgress());
+        loaded->attach(db.get(), &events);
+        EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(loaded->load_game(3)); }), "");
+        EXPECT_EQ(kxtest::written(*loaded), bytes);  // every field, in order
+        EXPECT_EQ(loaded->get_money(), progress->get_money());
+        EXPECT_EQ(loaded->get_time(), progress->get_time());
+        EXPECT_EQ(loaded->get_day(), progress->get_day());
+        EXPECT_EQ(loaded->get_weekday(), progress->get_weekday());
+        EXPECT_EQ(loaded->get_visible(1, 5), progress->get_visible(1, 5));
+        EXPECT_EQ(loaded->get_active(-7, 3), progress->get_active(-7, 3));
+        EXPECT_EQ(loaded->get_item(-3), progress->get_item(-3));
+    }
 }
 
 TEST_F(SaveFile, SaveThenLoadRestoresEveryFieldInOrder) {
@@ -225,6 +282,9 @@ TEST_F(SaveFile, BadFilesLeaveTheProgressUnchanged) {
 }
 
 TEST_F(SaveFile, OversizedListsKeepTheirCapacityAndStayAligned) {
+    kxQuestData& quest = db->get_quest_data(4);  // statuses 0 to 15, which the state below names
+    for (int k = 0; k < kxQuestData::max_statuses; ++k) quest.statuses[k].id = k;
+    quest.status_count = kxQuestData::max_statuses;
     Bytes b = head();
     b.i(0);  // variables
     b.i(40);
@@ -333,9 +393,9 @@ TEST_F(SaveFile, AnotherVersionOrBytesAfterTheEndAreRefused) {
     EXPECT_FALSE(header.valid);
 }
 
-// A number of a save outside what play uses gives one line naming the file and is taken as the
-// nearest bound (a scalar) or as unset (an object state's field); the rest loads as saved.
-TEST_F(SaveFile, NumbersOutOfRangeAreNamedOnceAndTakeANeutralValue) {
+// A save's numbers are read as they were written, whatever their value: nothing the game stores
+// in them names anything that must exist (the runner checks the room and the portal).
+TEST_F(SaveFile, EveryNumberOfASaveIsReadAsItWasWritten) {
     const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
     // a save with one object state: the head's 14 ints, two empty lists, the state's nine ints,
     // three empty lists
@@ -344,41 +404,57 @@ TEST_F(SaveFile, NumbersOutOfRangeAreNamedOnceAndTakeANeutralValue) {
     const struct Field {
         const char* name;
         size_t offset;
-        int lo, hi;
-        int neutral;  // what a value outside takes; lo or hi for the nearest bound
     } fields[] = {
-        {"hearts", 12, 0, 99, 0},         {"time of day", 16, 0, 3, 0},   {"day", 20, 0, 1000000, 0},
-        {"portal", 24, -1, 999999, 0},    {"strength", 28, -1000000, 1000000, 0},
-        {"agility", 32, -1000000, 1000000, 0}, {"charisma", 36, -1000000, 1000000, 0},
-        {"intelligence", 40, -1000000, 1000000, 0}, {"karma", 44, -1000000, 1000000, 0},
-        {"money", 48, 0, 999999999, 0},   {"spare value", 52, -1000000, 1000000, 0},
-        {"object state 1 room", 68, 0, 999999, -1}, {"object state 1 object", 72, 0, 999999, -1},
-        {"object state 1 visible", 76, -1, 1, -1}, {"object state 1 position", 80, -1, 999999, -1},
-        {"object state 1 active", 84, -1, 1, -1},  {"object state 1 light", 88, -1, 1, -1},
-        {"object state 1 sound", 92, -1, 1, -1},   {"object state 1 particle", 96, -1, 1, -1},
-        {"object state 1 animation", 100, -2, 999999, -2},
+        {"play timer", 4},     {"room", 8},           {"hearts", 12},         {"time of day", 16},
+        {"day", 20},           {"portal", 24},        {"strength", 28},       {"agility", 32},
+        {"charisma", 36},      {"intelligence", 40},  {"karma", 44},          {"money", 48},
+        {"spare value", 52},   {"state room", 68},    {"state object", 72},   {"state visible", 76},
+        {"state position", 80}, {"state active", 84}, {"state light", 88},    {"state sound", 92},
+        {"state particle", 96}, {"state animation", 100},
     };
     for (const Field& f : fields) {
-        for (int value : {highest, -1, lowest, f.hi + 1}) {
+        for (int value : {highest, -2, lowest, 1000000000}) {
             SCOPED_TRACE(std::string(f.name) + " " + std::to_string(value));
             std::string bytes = good;
             memcpy(&bytes[f.offset], &value, 4);
             write_slot(3, bytes);
             progress->reset();
-            const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(3)); });
-            const bool outside = value < f.lo || value > f.hi;
-            const bool state_field = f.offset >= 68;
-            const int taken = !outside ? value : state_field ? f.neutral : value < f.lo ? f.lo : f.hi;
-            std::string line;
-            if (outside)
-                line = "ERROR " + slot_path(3) + ": save " + f.name + " " + std::to_string(value) + " lies outside " +
-                       std::to_string(f.lo) + " to " + std::to_string(f.hi) + ", " +
-                       (state_field ? std::string("skipped") : std::to_string(taken) + " used") + "\n";
-            EXPECT_EQ(out, line);
-            // saved again: the one word changed, the rest as read
-            std::string want = good;
-            memcpy(&want[f.offset], &taken, 4);
-            EXPECT_EQ(kxtest::written(*progress), want);
+            EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(3)); }), "");
+            EXPECT_EQ(kxtest::written(*progress), bytes);
         }
     }
+}
+
+// A quest state names a quest of the game, and its statuses are that quest's: a state or a
+// status that names nothing could never advance or show, and is left out with one line naming
+// the save. The rest loads as saved.
+TEST_F(SaveFile, QuestStatesNamingNothingAreLeftOutWithALineEach) {
+    // quest 4 has the statuses 1 and 2
+    const std::string bytes = head()
+                                  .ints({0, 0, 0, 0, 0})
+                                  .i(3)                             // three quest states
+                                  .ints({99, 1, 1, 1, 1, 0})        // quest 99: done 1, open (1, 0)
+                                  .ints({4, 2, 7, 1, 2, 9, 3, 2, 5})  // quest 4: done 7 and 1, open (9, 3) and (2, 5)
+                                  .ints({4, 0, 1, 8, 0})            // quest 4: open (8, 0) only
+                                  .text;
+    write_slot(2, bytes);
+    progress->reset();
+    const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(2)); });
+    const std::string at = "ERROR " + slot_path(2) + ": save quest state ";
+    EXPECT_EQ(out, at + "1 quest 99 is none of the game's quests, skipped\n" +
+                       at + "2 status 7 is none of quest 4's statuses, skipped\n" +
+                       at + "2 status 9 is none of quest 4's statuses, skipped\n" +
+                       at + "3 status 8 is none of quest 4's statuses, skipped\n");
+    ASSERT_EQ(progress->get_quest_state_count(), 2);
+    const kxQuestState& kept = progress->get_quest_state(0);
+    EXPECT_EQ(kept.get_quest_data(), &db->get_quest_data(4));
+    ASSERT_EQ(kept.get_done_count(), 1);
+    EXPECT_EQ(kept.get_done(0), 1);
+    ASSERT_EQ(kept.get_open_count(), 1);
+    EXPECT_EQ(kept.get_open(0).status_id, 2);
+    EXPECT_EQ(kept.get_open(0).value, 5);
+    EXPECT_EQ(progress->get_quest_state(1).get_open_count(), 0);  // finishes on the next update
+    // saved again: the states that name something
+    EXPECT_EQ(kxtest::written(*progress),
+              head().ints({0, 0, 0, 0, 0}).i(2).ints({4, 1, 1, 1, 2, 5}).ints({4, 0, 0}).text);
 }

@@ -755,6 +755,10 @@ TEST_F(Game, ASavedGameLoadsAtItsPortalAndSavesThatNameWhatIsGoneStartAtTheStart
     p.set_room_id(1);
     p.set_portal_id(42);  // a portal the street does not have
     ASSERT_TRUE(p.save_game(5));
+    p.set_portal_id(2147483647);
+    ASSERT_TRUE(p.save_game(6));
+    p.set_portal_id(-5);
+    ASSERT_TRUE(p.save_game(7));
 
     std::unique_ptr<kxWorld> l = new_world();
     kxtest::capture_stdout([&] { EXPECT_TRUE(l->load_game(3)); });
@@ -773,12 +777,26 @@ TEST_F(Game, ASavedGameLoadsAtItsPortalAndSavesThatNameWhatIsGoneStartAtTheStart
     const kxFixedVector3 feet = r.get_first_hero()->get_anchor_point(4, 2);
     EXPECT_LE((feet.x - portal->volume.get_anchor_point(4, 2).x).get_abs(), kxFixed::from_int(96));
 
-    for (int slot : {4, 5}) {
-        const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(l->load_game(slot)); });
-        ASSERT_NE(nullptr, r.get_current_room()) << slot;
-        EXPECT_EQ(1, r.get_current_room()->get_id()) << slot;
-        EXPECT_EQ(1, r.get_game_progress().get_room_id()) << slot;
-        EXPECT_EQ(kxFixedVector3(120, 168, 0), r.get_first_hero()->get_anchor_point(4, 2)) << slot << out;
+    // a room or a portal that names nothing: one line naming the save, the start room or the
+    // start tile, and no portal
+    const struct Lost {
+        int slot;
+        const char* line;
+    } lost[] = {{4, "save room 99 is none of the game's rooms, the start room used"},
+                {5, "save portal 42 is none of room 1's portals, -1 used"},
+                {6, "save portal 2147483647 is none of room 1's portals, -1 used"},
+                {7, "save portal -5 is none of room 1's portals, -1 used"}};
+    for (const Lost& c : lost) {
+        SCOPED_TRACE(c.slot);
+        const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(l->load_game(c.slot)); });
+        kxString path;
+        kxGameProgress::get_save_path(path, c.slot);
+        EXPECT_EQ(out, "ERROR " + std::string(path.get_chars()) + ": " + c.line + "\n");
+        ASSERT_NE(nullptr, r.get_current_room());
+        EXPECT_EQ(1, r.get_current_room()->get_id());
+        EXPECT_EQ(1, r.get_game_progress().get_room_id());
+        EXPECT_EQ(-1, r.get_game_progress().get_portal_id());
+        EXPECT_EQ(kxFixedVector3(120, 168, 0), r.get_first_hero()->get_anchor_point(4, 2));
     }
 }
 
