@@ -103,14 +103,24 @@ static void write_list(const kxXmlNode& root, const char* name, const kxLazyArra
     for (const T* r : sorted) r->save_xml(root.add_child(name));
 }
 
+static void build_area_objects_xml(const kxWorldAreaObjects& area, kxXmlDocument& doc) {
+    kxXmlNode root = doc.create("area_objects");
+    write_list(root, "static", area.statics, area.static_count);
+    write_list(root, "collectable", area.collectables, area.collectable_count);
+    write_list(root, "pickable", area.pickables, area.pickable_count);
+    write_list(root, "pushable", area.pushables, area.pushable_count);
+}
+
 bool kxWorldAreaObjects::save_xml(const char* path) const {
     kxXmlDocument doc;
-    kxXmlNode root = doc.create("area_objects");
-    write_list(root, "static", statics, static_count);
-    write_list(root, "collectable", collectables, collectable_count);
-    write_list(root, "pickable", pickables, pickable_count);
-    write_list(root, "pushable", pushables, pushable_count);
+    build_area_objects_xml(*this, doc);
     return doc.write_file(path);
+}
+
+void kxWorldAreaObjects::print_xml(std::string& out) const {
+    kxXmlDocument doc;
+    build_area_objects_xml(*this, doc);
+    doc.print_text(out);
 }
 
 // Records past the capacity are read into a scratch record so the stream stays in step.

@@ -2,6 +2,8 @@
 // from the area objects file or the area cache, with the pools their shared records live in.
 #pragma once
 
+#include <string>
+
 #include "foundation/kxLazyArray.h"
 #include "world/kxStaticObjectData.h"
 
@@ -61,6 +63,10 @@ public:
     void read_xml(const kxXmlNode& root, const char* path);
     // Every held record, each kind sorted by id.
     bool save_xml(const char* path) const;
+    // The text save_xml writes.
+    void print_xml(std::string& out) const;
+    // Records in all four lists.
+    int get_record_count() const { return static_count + collectable_count + pickable_count + pushable_count; }
     // False (and one line) when the section is cut short or a count is impossible.
     bool serialize(kxBinaryFile& file);
 

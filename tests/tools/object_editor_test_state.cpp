@@ -437,11 +437,77 @@ TEST_F(ObjectEditorStateTest, ASourceThatWasNotReadIsNeverSavedOverTheResult) {
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         EXPECT_EQ(kxtest::read_file(result), kept);
     }
-    // once the source reads again, saving works
+    // once the source reads again, saving works; the earlier result is kept aside
     write_sample();
     enter();
-    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(state->save()); }), "Saved object data as " + result + "\n");
+    const std::string aside = temp.file("Maps/objs_edited.1.xml");
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(state->save()); }),
+              "Kept the earlier " + result + " as " + aside + "\nSaved object data as " + result + "\n");
     EXPECT_NE(kxtest::read_file(result), kept);
+    EXPECT_EQ(kxtest::read_file(aside), kept);
+}
+
+TEST_F(ObjectEditorStateTest, ASourceWithoutObjectsIsNeverSavedOverAResult) {
+    const std::string source = temp.file("Maps/objs.xml");
+    const std::string result = temp.file("Maps/objs_edited.xml");
+    const std::string kept = "<area_objects><static id=\"1\" name=\"earlier edits\"/></area_objects>\n";
+    const std::string sources[] = {
+        "<area_objects/>",
+        "<foo/>",
+        object_atlas,  // the atlas named where the objects belong
+        "<area_objects><statics id=\"1\"/><Static id=\"2\"/><collectible id=\"3\"/></area_objects>",
+    };
+    for (const std::string& text : sources) {
+        SCOPED_TRACE(text);
+        write_sample(text);
+        kxtest::write_file(result, kept);
+        enter();
+        EXPECT_EQ(state->get_object_count(), 0);
+        frame({SDLK_LSHIFT});
+        EXPECT_EQ(tap(SDLK_s), "Nothing saved: the objects file " + source + " holds no objects; " + result +
+                                   " is left as it was\n");
+        frame({}, {SDLK_LSHIFT});
+        EXPECT_EQ(kxtest::read_file(result), kept);
+    }
+    // with no result there is nothing to lose
+    std::filesystem::remove(result);
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(state->save()); }), "Saved object data as " + result + "\n");
+}
+
+TEST_F(ObjectEditorStateTest, ALaterRunKeepsWhatAnEarlierRunSavedAside) {
+    write_sample();
+    const std::string result = temp.file("Maps/objs_edited.xml");
+    const std::string aside[] = {temp.file("Maps/objs_edited.1.xml"), temp.file("Maps/objs_edited.2.xml"),
+                                 temp.file("Maps/objs_edited.3.xml")};
+    // A run of the editor: the lamp's first part moved by dx before each save.
+    auto run = [&](std::initializer_list<int> moves) {
+        state.reset(new kxObjectEditorState());
+        kxtest::capture_stdout([&] { state->init(nullptr); });
+        enter();
+        std::string out;
+        for (int dx : moves) {
+            state->get_current_object()->bodies[0].bounds.move(kxFixedVector3(fx(dx), fx(0), fx(0)));
+            out += kxtest::capture_stdout([&] { state->save(); });
+        }
+        return out;
+    };
+    const std::string saved = "Saved object data as " + result + "\n";
+    // two saves of one run: the second replaces the first
+    EXPECT_EQ(run({4, 1}), saved + saved);
+    const std::string first = kxtest::read_file(result);
+    // the next run's edits go to the result, the earlier result aside
+    EXPECT_EQ(run({7}), "Kept the earlier " + result + " as " + aside[0] + "\n" + saved);
+    EXPECT_EQ(kxtest::read_file(aside[0]), first);
+    const std::string second = kxtest::read_file(result);
+    EXPECT_NE(second, first);
+    // a name taken is passed over; a save that writes what is there keeps nothing aside
+    kxtest::write_file(aside[1], "mine");
+    EXPECT_EQ(run({0}), "Kept the earlier " + result + " as " + aside[2] + "\n" + saved);
+    EXPECT_EQ(kxtest::read_file(aside[2]), second);
+    EXPECT_EQ(run({0}), saved);
+    EXPECT_EQ(kxtest::read_file(aside[0]), first);
+    EXPECT_EQ(kxtest::read_file(aside[1]), "mine");
+    EXPECT_FALSE(std::filesystem::exists(temp.file("Maps/objs_edited.4.xml")));
 }
 
 TEST_F(ObjectEditorStateTest, SavingAFileTheEditorWroteGivesTheSameBytes) {

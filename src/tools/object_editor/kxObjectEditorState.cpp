@@ -1,5 +1,7 @@
 #include "tools/object_editor/kxObjectEditorState.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,7 +10,9 @@
 #include "foundation/kxKeyNames.h"
 #include "engine/kxKeyboard.h"
 #include "engine/kxMouse.h"
+#include "foundation/kxAtomicFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxFileCheck.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
@@ -115,6 +119,7 @@ void kxObjectEditorState::enter() {
     // a list kept from before is not this file's: save refuses to write it over anything
     source_read = area.load_xml(path.get_chars());
     source_path = path;
+    last_saved.clear();
 
     object_count = 0;
     for (int i = 0; i < area.static_count && object_count < list_capacity; ++i) objects[object_count++] = &area.statics[i];
@@ -417,6 +422,15 @@ bool kxObjectEditorState::save() {
     }
     kxString path;
     folder_path(path, settings.path_name, settings.result_name);
+    const kxWorldAreaObjects& area = get_area_objects();
+    struct stat held;
+    const bool result_there = lstat(path.get_chars(), &held) == 0;
+    // an atlas, a misspelt file or an empty one named as the source reads as no objects
+    if (area.get_record_count() == 0 && result_there) {
+        printf("Nothing saved: the objects file %.256s holds no objects; %.256s is left as it was\n",
+               source_path.get_chars(), path.get_chars());
+        return false;
+    }
     // the folders the result name asks for
     const char* text = path.get_chars();
     const char* slash = strrchr(text, '/');
@@ -424,8 +438,53 @@ bool kxObjectEditorState::save() {
         const kxString folder(std::string(text, static_cast<size_t>(slash - text)).c_str());
         kxAssetFiles::create_folders(folder.get_chars());
     }
-    if (!get_area_objects().save_xml(path.get_chars())) return false;
+    std::string content;
+    area.print_xml(content);
+    // A result this run did not write (an earlier run's edits) is kept aside, not replaced.
+    bool kept_aside = false;
+    if (result_there && S_ISREG(held.st_mode)) {
+        std::string earlier;
+        if (kxFileCheck::read_all(path.get_chars(), kxFileCheck::text_cap, earlier) != kxFileCheck::ok) {
+            printf("Nothing saved: can't read the earlier %.256s to keep it aside\n", path.get_chars());
+            return false;
+        }
+        if (earlier != content && earlier != last_saved) {
+            if (!keep_aside(path, earlier, content)) return false;
+            kept_aside = true;
+        }
+    }
+    if (!kept_aside && !area.save_xml(path.get_chars())) return false;
+    last_saved = content;
     printf("Saved object data as %s\n", path.get_chars());
+    return true;
+}
+
+bool kxObjectEditorState::keep_aside(const kxString& path, const std::string& earlier, const std::string& content) {
+    // "name.xml" is kept as "name.1.xml", or the next number free
+    const std::string whole = path.get_chars();
+    const size_t slash = whole.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = whole.rfind('.');
+    const size_t cut = dot != std::string::npos && dot > start ? dot : whole.size();
+    std::string aside;
+    struct stat taken;
+    for (int n = 1; n <= max_kept_aside && aside.empty(); ++n) {
+        const std::string name = whole.substr(0, cut) + "." + std::to_string(n) + whole.substr(cut);
+        if (lstat(name.c_str(), &taken) != 0) aside = name;
+    }
+    if (aside.empty()) {
+        printf("Nothing saved: no free name beside %.256s to keep it aside\n", path.get_chars());
+        return false;
+    }
+    // both files or neither
+    const char* const paths[2] = {aside.c_str(), path.get_chars()};
+    const std::string texts[2] = {earlier, content};
+    const int failed = kxAtomicFile::write_together(paths, texts, 2);
+    if (failed >= 0) {
+        printf("Error can't write xml %.256s to file.\n", paths[failed]);
+        return false;
+    }
+    printf("Kept the earlier %s as %s\n", path.get_chars(), aside.c_str());
     return true;
 }
 

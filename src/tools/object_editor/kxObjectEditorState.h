@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/kxGameState.h"
 #include "foundation/kxColor.h"
@@ -78,8 +79,11 @@ public:
     void copy_box();
     void paste_box();
     // Folder + result name; the line only after the writer succeeded. Refused (one line) when
-    // the last enter could not read the objects file.
+    // the last enter could not read the objects file, or read no objects from it while a result
+    // is there. A result this enter's saves did not write (an earlier run's) is first kept as
+    // "<name>.<n>.<ext>", the first n free, with a line saying so.
     bool save();
+    static const int max_kept_aside = 9999;
     bool measure_isometric_parts();
     void apply_zoom();
     void pan_view();
@@ -126,6 +130,8 @@ private:
     void show_text(kxGuiText& text, kxString& label, const char* value);
     void show_part_name();
     void clear_selections();
+    // Writes earlier to a free name beside path and content over path, both or neither.
+    bool keep_aside(const kxString& path, const std::string& earlier, const std::string& content);
 
     kxEditorResources* resources = nullptr;
     kxKeyboard* keyboard = nullptr;
@@ -161,4 +167,5 @@ private:
     bool overlays = true;
     bool source_read = false;
     kxString source_path;  // the objects file the last enter read or tried
+    std::string last_saved;  // what this enter's last save wrote
 };
