@@ -226,6 +226,9 @@ bool run_job(const Job& job) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // whole lines out at once: a stop's line (written by its handler) then follows every
+    // earlier one
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     Job job;
     const Parsed parsed = parse_job(argc, argv, job);
     if (parsed != Parsed::ok) {

@@ -1,5 +1,7 @@
-// The outputs of one asset tool run: replaced all together or not at all, staged in one folder
-// per run that Ctrl+C removes at once and the next run removes after a kill.
+// The outputs of one asset tool run: replaced all together or not at all, staged beside them in
+// one folder per run and output folder that Ctrl+C removes at once and the next run removes
+// after a kill.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +29,14 @@ protected:
         }
         return tree;
     }
-    std::string staging() const { return at(".asset_tool_staging"); }
+    // The run folders staged in the folder (relative to the data root).
+    std::vector<std::string> run_folders(const std::string& folder) const {
+        std::vector<std::string> runs;
+        const std::string parent = at(folder + "/.asset_tool_staging");
+        if (std::filesystem::is_directory(parent))
+            for (const auto& e : std::filesystem::directory_iterator(parent)) runs.push_back(e.path().string());
+        return runs;
+    }
     // Stages new bytes for each of the paths.
     static void stage(kxAssetOutputs& outputs, const std::vector<std::string>& paths) {
         for (const std::string& p : paths) {
@@ -77,20 +86,21 @@ TEST_F(AssetOutputsTest, AFailedCommitLeavesEveryOutputAsItWas) {
     EXPECT_EQ(snapshot(), expected);
 }
 
-TEST_F(AssetOutputsTest, StagedFilesLiveInOneFolderPerRunThatTheNextRunRemoves) {
+TEST_F(AssetOutputsTest, StagedFilesLiveBesideTheirOutputsInOneFolderPerRunThatTheNextRunRemoves) {
     make_dirs("Out/Maps");
     kxtest::write_file(at("Out/a.txt"), "old a");
     {
         kxAssetOutputs outputs("test");
         stage(outputs, {at("Out/a.txt"), at("Out/Maps/b.txt"), at("Out/c.txt")});
-        // nothing beside the outputs; one folder of this run holds the three
+        // nothing beside the outputs but one folder of this run in each of their folders
         EXPECT_FALSE(exists("Out/a.txt.tmp"));
         EXPECT_FALSE(exists("Out/Maps/b.txt.tmp"));
-        ASSERT_TRUE(std::filesystem::is_directory(staging()));
-        std::vector<std::string> runs;
-        for (const auto& e : std::filesystem::directory_iterator(staging())) runs.push_back(e.path().string());
+        EXPECT_FALSE(exists(".asset_tool_staging"));
+        const std::vector<std::string> runs = run_folders("Out"), maps = run_folders("Out/Maps");
         ASSERT_EQ(runs.size(), 1u);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runs[0]), std::filesystem::directory_iterator()), 3);
+        ASSERT_EQ(maps.size(), 1u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runs[0]), std::filesystem::directory_iterator()), 2);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(maps[0]), std::filesystem::directory_iterator()), 1);
         // a second batch while this one runs keeps its hands off this one's folder
         {
             kxAssetOutputs other("test");
@@ -99,37 +109,57 @@ TEST_F(AssetOutputsTest, StagedFilesLiveInOneFolderPerRunThatTheNextRunRemoves) 
         }
         EXPECT_TRUE(std::filesystem::is_directory(runs[0]));
     }
-    EXPECT_FALSE(exists(".asset_tool_staging"));
+    EXPECT_FALSE(exists("Out/.asset_tool_staging"));
+    EXPECT_FALSE(exists("Out/Maps/.asset_tool_staging"));
     EXPECT_EQ(kxtest::read_file(at("Out/a.txt")), "old a");
 
-    // what a run killed while staging left is removed by the next
-    make_dirs(".asset_tool_staging/99999.0");
-    kxtest::write_file(at(".asset_tool_staging/99999.0/0"), "staged");
-    // a run killed inside its commit: a.txt was moved aside and replaced, the new b.txt placed
-    make_dirs(".asset_tool_staging/99998.0");
-    kxtest::write_file(at(".asset_tool_staging/99998.0/commit"), "1 " + at("Out/a.txt") + "\n0 " + at("Out/b.txt") + "\n");
-    kxtest::write_file(at(".asset_tool_staging/99998.0/0.old"), "old a");
-    kxtest::write_file(at("Out/a.txt"), "new a");
-    kxtest::write_file(at("Out/b.txt"), "new b");
-    {
-        kxAssetOutputs outputs("test");
-        stage(outputs, {at("Out/e.txt")});
-        EXPECT_FALSE(exists(".asset_tool_staging/99999.0"));
-        EXPECT_FALSE(exists(".asset_tool_staging/99998.0"));
-        EXPECT_EQ(kxtest::read_file(at("Out/a.txt")), "old a");
-        EXPECT_FALSE(exists("Out/b.txt"));
-        EXPECT_TRUE(outputs.commit());
+    // what a run killed while staging left is removed by the next that stages there, and so is
+    // what one left in the data root, where runs staged before
+    for (const std::string& parent : {std::string(".asset_tool_staging"), std::string("Out/.asset_tool_staging")}) {
+        SCOPED_TRACE(parent);
+        make_dirs(parent + "/99999.0");
+        kxtest::write_file(at(parent + "/99999.0/0"), "staged");
+        // a run killed inside its commit: a.txt was moved aside and replaced, the new b.txt placed
+        make_dirs(parent + "/99998.0");
+        kxtest::write_file(at(parent + "/99998.0/commit"), "1 " + at("Out/a.txt") + "\n0 " + at("Out/b.txt") + "\n");
+        kxtest::write_file(at(parent + "/99998.0/0.old"), "old a");
+        kxtest::write_file(at("Out/a.txt"), "new a");
+        kxtest::write_file(at("Out/b.txt"), "new b");
+        {
+            kxAssetOutputs outputs("test");
+            stage(outputs, {at("Out/e.txt")});
+            EXPECT_FALSE(exists(parent + "/99999.0"));
+            EXPECT_FALSE(exists(parent + "/99998.0"));
+            EXPECT_EQ(kxtest::read_file(at("Out/a.txt")), "old a");
+            EXPECT_FALSE(exists("Out/b.txt"));
+            EXPECT_TRUE(outputs.commit());
+        }
+        EXPECT_FALSE(exists(".asset_tool_staging"));
+        EXPECT_FALSE(exists("Out/.asset_tool_staging"));
+        EXPECT_EQ(kxtest::read_file(at("Out/e.txt")), "new " + at("Out/e.txt"));
     }
-    EXPECT_FALSE(exists(".asset_tool_staging"));
-    EXPECT_EQ(kxtest::read_file(at("Out/e.txt")), "new " + at("Out/e.txt"));
 }
 
-TEST_F(AssetOutputsTest, CtrlCRemovesTheStagedFilesAtOnceAndKillNineLeavesThemToTheNextRun) {
+// A stop (Ctrl+C, SIGTERM, SIGHUP) removes the staged files at once, says so in one line and
+// ends the run, also when the signal was ignored before the run (a job started in the
+// background); after kill -9 the next run removes them.
+TEST_F(AssetOutputsTest, AStopRemovesTheStagedFilesAtOnceAndSaysSoAndKillNineLeavesThemToTheNextRun) {
     make_dirs("Out");
     kxtest::write_file(at("Out/a.txt"), "old a");
     const std::vector<std::string> paths = {at("Out/a.txt"), at("Out/b.txt"), at("Out/c.txt")};
-    for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(sig);
+    const struct {
+        int sig;
+        bool ignored;
+        const char* line;
+    } cases[] = {{SIGINT, false, "ERROR test: stopped by SIGINT; every output is left as it was\n"},
+                 {SIGTERM, false, "ERROR test: stopped by SIGTERM; every output is left as it was\n"},
+                 {SIGINT, true, "ERROR test: stopped by SIGINT; every output is left as it was\n"},
+                 {SIGHUP, true, "ERROR test: stopped by SIGHUP; every output is left as it was\n"},
+                 {SIGKILL, false, ""}};
+    kxtest::TempDir logs;
+    const std::string log = logs.file("child.log");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sig) + (c.ignored ? " ignored" : ""));
         const auto before = snapshot();
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -137,25 +167,34 @@ TEST_F(AssetOutputsTest, CtrlCRemovesTheStagedFilesAtOnceAndKillNineLeavesThemTo
         const pid_t pid = fork();
         if (pid == 0) {
             close(ready[0]);
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0) _exit(2);
+            if (c.ignored) signal(c.sig, SIG_IGN);
             kxAssetOutputs* outputs = new kxAssetOutputs("test");
             for (const std::string& p : paths) outputs->add_text(p.c_str(), "new", 3);
             if (write(ready[1], "r", 1) != 1) _exit(2);
-            for (;;) pause();
+            // a run that goes on after the signal tries to finish
+            pause();
+            outputs->add_text(at("Out/d.txt").c_str(), "new", 3);
+            outputs->commit();
+            fflush(stdout);
+            _exit(3);
         }
         close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        char ch = 0;
+        ASSERT_EQ(read(ready[0], &ch, 1), 1);
         close(ready[0]);
-        EXPECT_TRUE(std::filesystem::is_directory(staging()));
-        kill(pid, sig);
+        EXPECT_TRUE(std::filesystem::is_directory(at("Out/.asset_tool_staging")));
+        kill(pid, c.sig);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        if (sig != SIGKILL) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+        EXPECT_EQ(kxtest::read_file(log), c.line);
+        if (c.sig != SIGKILL) {
             // gone at once
             EXPECT_EQ(snapshot(), before);
         } else {
-            EXPECT_TRUE(std::filesystem::is_directory(staging()));
+            EXPECT_TRUE(std::filesystem::is_directory(at("Out/.asset_tool_staging")));
             kxAssetOutputs next("test");
             stage(next, {at("Out/d.txt")});
             next.discard();

@@ -3,8 +3,13 @@
 // helpers that go through the engine's own PNG reader and writer.
 #pragma once
 
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -91,6 +96,50 @@ protected:
     std::string source;  // the repository, found before the working folder moves
     std::unique_ptr<kxFolderControl> folders;
     std::unique_ptr<kxEngineSDL> engine;
+};
+
+// A folder on another file system than the folder given, so that nothing can be renamed from
+// one to the other: a tmpfs mounted at mount_point (in a mount namespace of the process's own
+// where one can be made, so that nothing outside sees it), else a fresh folder under /dev/shm
+// when that is another file system. Without either, the path is empty and reason says why.
+class OtherFileSystem {
+public:
+    OtherFileSystem(const std::string& beside, const std::string& mount_point) {
+        std::filesystem::create_directories(mount_point);
+        if (unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        if (mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64m") == 0) {
+            path_ = mount_point;
+            mounted = true;
+            return;
+        }
+        reason_ = std::string("a tmpfs can't be mounted (") + strerror(errno) + ")";
+        struct stat here, shm;
+        char pattern[] = "/dev/shm/wkj_test_XXXXXX";
+        if (stat(beside.c_str(), &here) == 0 && stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+            mkdtemp(pattern)) {
+            path_ = pattern;
+            return;
+        }
+        reason_ += ", and /dev/shm is missing or on the same file system";
+    }
+    ~OtherFileSystem() {
+        if (mounted) {
+            umount2(path_.c_str(), MNT_DETACH);
+        } else if (!path_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    OtherFileSystem(const OtherFileSystem&) = delete;
+    OtherFileSystem& operator=(const OtherFileSystem&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::string reason_;
+    bool mounted = false;
 };
 
 inline bool operator==(const Rgba& a, const Rgba& b) { return memcmp(a.c, b.c, 4) == 0; }

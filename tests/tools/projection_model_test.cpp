@@ -261,6 +261,52 @@ TEST_F(ProjectionTest, TexelsRoundHalvesAwayAndClampToTheTexture) {
     }
 }
 
+// Outputs on another file system than the data root (a model folder mounted elsewhere, or one
+// of its map folders linked there) are written, and a bake that fails leaves all of them, on
+// both file systems, as they were.
+TEST_F(ProjectionTest, BakesIntoFoldersOnAnotherFileSystem) {
+    kxtest::OtherFileSystem other(temp.path(), at("other"));
+    if (other.path().empty()) GTEST_SKIP() << "no second file system: " << other.reason();
+    const std::string elsewhere = other.path() + "/Models";
+    std::filesystem::create_directories(elsewhere);
+    for (const char* file : {"crate.ply", "crate.png"})
+        std::filesystem::copy_file(source + "/Data/Models/" + file, elsewhere + "/" + file);
+    std::filesystem::create_directory_symlink(elsewhere, at("Models"));
+    const char* const outputs[] = {"Diffuse/crate.png", "Normals/crate_n.png", "Depths/crate_d.png",
+                                   "Emissives/crate_e.png", "Speculars/crate_s.png", "crate.txt"};
+    auto model = load("crate", "crate.png");
+    ASSERT_TRUE(bake_view(*model, 64, 0.0f, 1.0f, 0.5f));
+    for (const char* o : outputs) EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere + "/" + o)) << o;
+
+    // the model folder here, its diffuse maps there
+    std::filesystem::remove(at("Models"));
+    std::filesystem::create_directories(at("Models"));
+    for (const char* file : {"crate.ply", "crate.png"})
+        std::filesystem::copy_file(elsewhere + "/" + file, at("Models/") + file);
+    std::filesystem::create_directory_symlink(elsewhere + "/Diffuse", at("Models/Diffuse"));
+    model = load("crate", "crate.png");
+    ASSERT_TRUE(bake_view(*model, 64, 0.0f, 1.0f, 0.5f));
+    for (const char* o : outputs) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(at("Models/") + o)) << o;
+        kxtest::write_file(at("Models/") + o, std::string("earlier ") + o);
+    }
+    // a place that can't be written: no output changes, here or there
+    std::filesystem::remove(at("Models/Speculars/crate_s.png"));
+    std::filesystem::create_directories(at("Models/Speculars/crate_s.png"));
+    std::string printed;
+    EXPECT_FALSE(bake_view(*model, 64, 0.0f, 1.0f, 0.5f, &printed));
+    EXPECT_EQ(printed, "zero pos: (32, 32)\nERROR kxProjectionModel: can't write " + at("Models//Speculars/crate_s.png") + "\n");
+    for (const char* o : outputs) {
+        if (std::string(o) == "Speculars/crate_s.png") continue;
+        EXPECT_EQ(kxtest::read_file(at("Models/") + o), std::string("earlier ") + o);
+    }
+    // and nothing staged is left on either
+    for (const std::string& root : {temp.path(), other.path()}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+            EXPECT_EQ(e.path().string().find("staging"), std::string::npos) << e.path();
+    }
+}
+
 TEST_F(ProjectionTest, FaultsAreReported) {
     // no texture: the engine's line, and the model is not loaded
     write_ply("wall", wall_vertices, "4 0 3 2 1\n", true, true);

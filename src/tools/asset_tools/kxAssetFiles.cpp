@@ -192,68 +192,116 @@ void sweep(const std::string& parent) {
     rmdir(parent.c_str());
 }
 
-// The folder that holds the run folders of the runs under base ("" for the working folder).
+// The folder that holds the run folders staged in base ("" for the working folder).
 std::string staging_parent(const std::string& base) {
     if (base.empty()) return staging_name;
     return base + (base.back() == '/' ? "" : "/") + staging_name;
 }
 
-// ---- Ctrl+C ----
-// The batch being staged, for the signal handler: its folder and how many files it holds. Only
-// what a handler may call is used there (unlink, rmdir, sigaction, raise).
+// ---- stops ----
+// The batch being staged, for the signal handler: its run folders and how many files each
+// holds. Only what a handler may call is used there (unlink, rmdir, write, sigaction, raise).
 
 const int caught_signals[] = {SIGINT, SIGTERM, SIGHUP};
+const char* const caught_names[] = {"SIGINT", "SIGTERM", "SIGHUP"};
 struct sigaction previous_actions[3];
-char signal_folder[4096];
-char signal_parent[4096];
-volatile sig_atomic_t signal_count = 0;
+// Run folders beyond these are left to the next run that stages there.
+const int max_signal_places = 16;
+struct kxSignalPlace {
+    char folder[4096];
+    char parent[4096];
+    volatile sig_atomic_t count;
+};
+kxSignalPlace signal_places[max_signal_places];
+volatile sig_atomic_t signal_place_count = 0;
+char stop_line_head[320];  // "ERROR <tool>: stopped by "
 volatile sig_atomic_t signal_armed = 0;
+// Set once a stop has removed a batch's files: whatever the process does next, the batch is done.
+volatile sig_atomic_t signal_stopped = 0;
 const kxAssetOutputs* signal_owner = nullptr;
 
-void on_signal(int sig) {
-    if (signal_armed) {
-        char path[4200];
-        const size_t n = strlen(signal_folder);
-        memcpy(path, signal_folder, n);
-        path[n] = '/';
-        for (long i = 0; i < signal_count; ++i) {
-            // i in decimal
-            char digits[24];
-            int d = 0;
-            long v = i;
-            do {
-                digits[d++] = static_cast<char>('0' + v % 10);
-                v /= 10;
-            } while (v > 0);
-            for (int k = 0; k < d; ++k) path[n + 1 + k] = digits[d - 1 - k];
-            path[n + 1 + d] = 0;
-            unlink(path);
-        }
-        rmdir(signal_folder);
-        rmdir(signal_parent);
+void write_text(const char* text) {
+    size_t n = strlen(text);
+    while (n > 0) {
+        const ssize_t w = write(1, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= static_cast<size_t>(w);
     }
-    for (int i = 0; i < 3; ++i)
-        if (caught_signals[i] == sig) sigaction(sig, &previous_actions[i], nullptr);
+}
+
+void remove_staged(const kxSignalPlace& place) {
+    char path[4200];
+    const size_t n = strlen(place.folder);
+    memcpy(path, place.folder, n);
+    path[n] = '/';
+    for (long i = 0; i < place.count; ++i) {
+        // i in decimal
+        char digits[24];
+        int d = 0;
+        long v = i;
+        do {
+            digits[d++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        for (int k = 0; k < d; ++k) path[n + 1 + k] = digits[d - 1 - k];
+        path[n + 1 + d] = 0;
+        unlink(path);
+    }
+    rmdir(place.folder);
+    rmdir(place.parent);
+}
+
+void on_signal(int sig) {
+    int which = 0;
+    while (which < 2 && caught_signals[which] != sig) ++which;
+    if (signal_armed) {
+        signal_armed = 0;
+        for (long p = 0; p < signal_place_count; ++p) remove_staged(signal_places[p]);
+        signal_stopped = 1;
+        write_text(stop_line_head);
+        write_text(caught_names[which]);
+        write_text("; every output is left as it was\n");
+    }
+    // its files are gone, so the run cannot go on: a signal ignored before ends it all the same
+    struct sigaction action = previous_actions[which];
+    if (action.sa_handler == SIG_IGN) action.sa_handler = SIG_DFL;
+    sigaction(sig, &action, nullptr);
     raise(sig);
 }
 
-void arm_signals(const kxAssetOutputs* owner, const std::string& folder, const std::string& parent) {
-    if (signal_owner || folder.size() >= sizeof signal_folder || parent.size() >= sizeof signal_parent) return;
+void arm_signals(const kxAssetOutputs* owner, const std::string& tool) {
+    if (signal_owner) return;
     signal_owner = owner;
-    memcpy(signal_folder, folder.c_str(), folder.size() + 1);
-    memcpy(signal_parent, parent.c_str(), parent.size() + 1);
-    signal_count = 0;
+    snprintf(stop_line_head, sizeof stop_line_head, "ERROR %.256s: stopped by ", tool.c_str());
+    signal_place_count = 0;
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
+    for (int sig : caught_signals) sigaddset(&action.sa_mask, sig);
     for (int i = 0; i < 3; ++i) sigaction(caught_signals[i], &action, &previous_actions[i]);
     signal_armed = 1;
+}
+
+// The place's run folder, for the handler; -1 when the table is full.
+int add_signal_place(const kxAssetOutputs* owner, const std::string& folder, const std::string& parent) {
+    if (signal_owner != owner || signal_place_count >= max_signal_places || folder.size() >= sizeof signal_places[0].folder ||
+        parent.size() >= sizeof signal_places[0].parent)
+        return -1;
+    const int i = signal_place_count;
+    kxSignalPlace& place = signal_places[i];
+    memcpy(place.folder, folder.c_str(), folder.size() + 1);
+    memcpy(place.parent, parent.c_str(), parent.size() + 1);
+    place.count = 0;
+    signal_place_count = i + 1;
+    return i;
 }
 
 void disarm_signals(const kxAssetOutputs* owner) {
     if (signal_owner != owner) return;
     signal_armed = 0;
+    signal_place_count = 0;
     for (int i = 0; i < 3; ++i) sigaction(caught_signals[i], &previous_actions[i], nullptr);
     signal_owner = nullptr;
 }
@@ -315,6 +363,7 @@ bool stage_text(const std::string& file, const char* text, size_t length) {
 }  // namespace
 
 bool kxAssetOutputs::make_folder(const char* path) {
+    if (signal_stopped) return false;
     if (kxAssetFiles::create_folders(path, &folders)) return true;
     kxDataReport::print("ERROR %s: can't create folder %s\n", tool.c_str(), path ? path : "");
     return false;
@@ -332,71 +381,103 @@ void kxAssetOutputs::report(const char* path) const {
     kxDataReport::print("ERROR %s: can't write %s\n", tool.c_str(), path ? path : "");
 }
 
-bool kxAssetOutputs::staged_file(const char* path, std::string& file) {
-    if (run_folder.empty()) {
-        // below the data root when the output is, so the renames stay on one file system
+std::string kxAssetOutputs::staged_path(size_t i) const { return staged_name(places[slots[i].place].run_folder, slots[i].number); }
+std::string kxAssetOutputs::aside_path(size_t i) const { return aside_name(places[slots[i].place].run_folder, slots[i].number); }
+
+bool kxAssetOutputs::open_place(const std::string& folder, size_t& index) {
+    for (index = 0; index < places.size(); ++index)
+        if (places[index].folder == folder) return true;
+    if (places.empty()) {
+        // what runs that staged in the working folder or the data root left
+        sweep(staging_parent(""));
         kxString root;
         kxAssetFiles::get_data_path(root, "");
-        const std::string base = root.get_chars();
-        const bool under_root = !base.empty() && strncmp(path, base.c_str(), base.size()) == 0;
-        const std::string parent = staging_parent(under_root ? base : "");
-        sweep(staging_parent(""));
-        if (!base.empty()) sweep(staging_parent(base));
-        static unsigned batches = 0;
-        const std::string folder = parent + "/" + std::to_string(getpid()) + "." + std::to_string(batches++);
-        // another run's sweep may take the parent away between the two
-        bool made = false;
-        for (int tries = 0; tries < 3 && !made; ++tries) {
-            mkdir(parent.c_str(), 0755);
-            made = mkdir(folder.c_str(), 0755) == 0;
-        }
-        if (!made) return false;
-        lock_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (lock_fd < 0 || flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (lock_fd >= 0) close(lock_fd);
-            lock_fd = -1;
-            rmdir(folder.c_str());
-            rmdir(parent.c_str());
-            return false;
-        }
-        run_folder = folder;
-        arm_signals(this, run_folder, parent);
+        if (!root.is_empty()) sweep(staging_parent(root.get_chars()));
     }
-    const auto known = staged_index.find(path);
-    const size_t index = known != staged_index.end() ? known->second : staged.size();
-    // counted before the file exists, so that Ctrl+C finds it
-    if (signal_owner == this && static_cast<size_t>(signal_count) <= index) signal_count = static_cast<sig_atomic_t>(index + 1);
-    file = staged_name(run_folder, index);
+    // beside the outputs, so that every rename stays on their file system
+    const std::string parent = staging_parent(folder);
+    sweep(parent);
+    static unsigned batches = 0;
+    const std::string run = parent + "/" + std::to_string(getpid()) + "." + std::to_string(batches++);
+    // another run's sweep may take the parent away between the two
+    bool made = false;
+    for (int tries = 0; tries < 3 && !made; ++tries) {
+        mkdir(parent.c_str(), 0755);
+        made = mkdir(run.c_str(), 0755) == 0;
+    }
+    if (!made) {
+        rmdir(parent.c_str());
+        return false;
+    }
+    Place place;
+    place.folder = folder;
+    place.run_folder = run;
+    place.lock_fd = open(run.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (place.lock_fd < 0 || flock(place.lock_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (place.lock_fd >= 0) close(place.lock_fd);
+        rmdir(run.c_str());
+        rmdir(parent.c_str());
+        return false;
+    }
+    arm_signals(this, tool);
+    add_signal_place(this, run, parent);
+    places.push_back(place);
     return true;
 }
 
-void kxAssetOutputs::remember(const char* path) {
-    if (staged_index.emplace(path, staged.size()).second) staged.push_back(path);
+bool kxAssetOutputs::staged_file(const char* path, std::string& file, Slot& slot) {
+    if (signal_stopped) return false;
+    const auto known = staged_index.find(path);
+    if (known != staged_index.end()) {
+        slot = slots[known->second];
+    } else {
+        if (!open_place(folder_of(path), slot.place)) return false;
+        slot.number = places[slot.place].outputs.size();
+    }
+    // counted before the file exists, so that a stop finds it; places are numbered alike there
+    if (signal_owner == this && slot.place < static_cast<size_t>(signal_place_count)) {
+        kxSignalPlace& counted = signal_places[slot.place];
+        if (static_cast<size_t>(counted.count) <= slot.number) counted.count = static_cast<sig_atomic_t>(slot.number + 1);
+    }
+    file = staged_name(places[slot.place].run_folder, slot.number);
+    return true;
+}
+
+void kxAssetOutputs::remember(const char* path, const Slot& slot) {
+    if (!staged_index.emplace(path, staged.size()).second) return;
+    places[slot.place].outputs.push_back(staged.size());
+    staged.push_back(path);
+    slots.push_back(slot);
 }
 
 bool kxAssetOutputs::add_png(kxImage& image, const char* path) {
+    if (signal_stopped) return false;
     if (!check_target(path)) return false;
     std::string file;
-    if (!staged_file(path, file) || !stage_png(image, file)) {
-        report(path);
+    Slot slot;
+    if (!staged_file(path, file, slot) || !stage_png(image, file)) {
+        if (!signal_stopped) report(path);
         return false;
     }
-    remember(path);
+    remember(path, slot);
     return true;
 }
 
 bool kxAssetOutputs::add_text(const char* path, const char* text, size_t length) {
+    if (signal_stopped) return false;
     if (!check_target(path)) return false;
     std::string file;
-    if (!staged_file(path, file) || !stage_text(file, text, length)) {
-        report(path);
+    Slot slot;
+    if (!staged_file(path, file, slot) || !stage_text(file, text, length)) {
+        if (!signal_stopped) report(path);
         return false;
     }
-    remember(path);
+    remember(path, slot);
     return true;
 }
 
 bool kxAssetOutputs::commit() {
+    if (signal_stopped) return false;
     if (staged.empty()) {
         // the folders made stay, as with outputs
         end_run();
@@ -405,29 +486,32 @@ bool kxAssetOutputs::commit() {
     }
     const kxHeldSignals held;
     const size_t n = staged.size();
-    // every new file on disk, and the list of places, before the first output is replaced
-    std::string manifest;
+    // every new file on disk, and each run folder's list of places, before the first output is
+    // replaced
     std::vector<char> had_old(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        if (!sync_file(staged_name(run_folder, i))) {
+        if (!sync_file(staged_path(i))) {
             report(staged[i].c_str());
             discard();
             return false;
         }
         had_old[i] = is_regular(staged[i]);
-        manifest += std::string(had_old[i] ? "1 " : "0 ") + absolute(staged[i]) + "\n";
     }
-    const std::string manifest_path = run_folder + "/" + manifest_name;
-    const int fd = create_file(manifest_path);
-    bool ok = fd >= 0 && write(fd, manifest.data(), manifest.size()) == static_cast<ssize_t>(manifest.size()) &&
-              fsync(fd) == 0;
-    if (fd >= 0) ok = close(fd) == 0 && ok;
-    if (!ok) {
-        report(manifest_path.c_str());
-        discard();
-        return false;
+    for (const Place& place : places) {
+        std::string manifest;
+        for (size_t i : place.outputs) manifest += std::string(had_old[i] ? "1 " : "0 ") + absolute(staged[i]) + "\n";
+        const std::string manifest_path = place.run_folder + "/" + manifest_name;
+        const int fd = create_file(manifest_path);
+        bool ok = fd >= 0 && write(fd, manifest.data(), manifest.size()) == static_cast<ssize_t>(manifest.size()) &&
+                  fsync(fd) == 0;
+        if (fd >= 0) ok = close(fd) == 0 && ok;
+        if (!ok) {
+            report(manifest_path.c_str());
+            discard();
+            return false;
+        }
+        sync_folder(place.run_folder);
     }
-    sync_folder(run_folder);
 
     // the old output aside, the new one in its place; a place that is no longer a regular file
     // (or gone, when it held one) is not replaced
@@ -438,12 +522,12 @@ bool kxAssetOutputs::commit() {
         struct stat st;
         const bool present = lstat(target, &st) == 0;
         if (present != static_cast<bool>(had_old[i]) || (present && !is_file(st)) ||
-            (present && rename(target, aside_name(run_folder, i).c_str()) != 0)) {
+            (present && rename(target, aside_path(i).c_str()) != 0)) {
             failed = i;
             break;
         }
         aside[i] = present;
-        if (rename(staged_name(run_folder, i).c_str(), target) != 0) failed = i;
+        if (rename(staged_path(i).c_str(), target) != 0) failed = i;
         else placed[i] = 1;
     }
     bool kept = true;  // every old output is back in its place (or was never moved)
@@ -452,10 +536,10 @@ bool kxAssetOutputs::commit() {
         for (size_t j = failed + 1; j-- > 0;) {
             const char* target = staged[j].c_str();
             if (aside[j]) {
-                if (rename(aside_name(run_folder, j).c_str(), target) != 0) {
+                if (rename(aside_path(j).c_str(), target) != 0) {
                     kept = false;
                     kxDataReport::print("ERROR %s: can't put back %s; its old content is in %s\n", tool.c_str(), target,
-                                        aside_name(run_folder, j).c_str());
+                                        aside_path(j).c_str());
                 }
             } else if (placed[j]) {
                 unlink(target);
@@ -471,42 +555,47 @@ bool kxAssetOutputs::commit() {
     }
     if (!kept) {
         // the next run tries again; nothing of this one is removed
-        disarm_signals(this);
-        if (lock_fd >= 0) close(lock_fd);
-        lock_fd = -1;
-        run_folder.clear();
+        release_places();
         staged.clear();
+        slots.clear();
         staged_index.clear();
         folders.clear();
         return false;
     }
-    unlink(manifest_path.c_str());
+    for (const Place& place : places) unlink((place.run_folder + "/" + manifest_name).c_str());
     if (failed < n) {
         discard();
         return false;
     }
     end_run();
     staged.clear();
+    slots.clear();
     staged_index.clear();
     folders.clear();
     return true;
 }
 
+void kxAssetOutputs::release_places() {
+    disarm_signals(this);
+    for (Place& place : places)
+        if (place.lock_fd >= 0) close(place.lock_fd);
+    places.clear();
+}
+
 void kxAssetOutputs::end_run() {
     disarm_signals(this);
-    if (!run_folder.empty()) {
-        const std::string parent = folder_of(run_folder);
-        remove_folder(run_folder);
-        rmdir(parent.c_str());
+    for (Place& place : places) {
+        remove_folder(place.run_folder);
+        rmdir(folder_of(place.run_folder).c_str());
+        if (place.lock_fd >= 0) close(place.lock_fd);
     }
-    if (lock_fd >= 0) close(lock_fd);
-    lock_fd = -1;
-    run_folder.clear();
+    places.clear();
 }
 
 void kxAssetOutputs::discard() {
     end_run();
     staged.clear();
+    slots.clear();
     staged_index.clear();
     // deepest first; a folder that holds anything stays
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) rmdir(it->c_str());

@@ -31,14 +31,17 @@ bool write_text_file(const char* path, const char* text, size_t length);
 }  // namespace kxAssetFiles
 
 // The files of one tool run, held back until the run has succeeded. Each is written whole into
-// the run's own staging folder (".asset_tool_staging/<pid>.<n>" in the data root when the first
-// output lies below it, else in the working folder) and flushed to disk. commit moves each old
-// output aside into that folder and the new one into its place; when any step fails, every output
-// gets back what it held. A run that fails (discard, or a batch dropped without commit) removes
-// what it staged and the folders it made, so every earlier output stays byte for byte.
-// Ctrl+C (SIGINT, SIGTERM, SIGHUP) removes the staged files at once; the folder of a run that was
-// killed outright is removed by the next batch, which first puts back the old outputs of a commit
-// cut short. Every fault prints one line "ERROR <tool>: ..." naming the path.
+// the run's own staging folder beside it (".asset_tool_staging/<pid>.<n>" in the output's
+// folder, so that it lies on the output's file system and every rename stays within one
+// folder) and flushed to disk. commit moves each old output aside into its staging folder and
+// the new one into its place; when any step fails, every output gets back what it held. A run
+// that fails (discard, or a batch dropped without commit) removes what it staged and the folders
+// it made, so every earlier output stays byte for byte.
+// A stop (SIGINT, SIGTERM, SIGHUP) removes the staged files at once, prints "ERROR <tool>:
+// stopped by <signal>; every output is left as it was" and ends the process, also when the
+// signal was ignored before; the folders of a run that was killed outright are removed by the
+// next batch that stages in them, which first puts back the old outputs of a commit cut short.
+// Every fault prints one line "ERROR <tool>: ..." naming the path.
 class kxAssetOutputs {
 public:
     explicit kxAssetOutputs(const char* tool) : tool(tool ? tool : "") {}
@@ -60,19 +63,37 @@ public:
     int get_count() const { return static_cast<int>(staged.size()); }
 
 private:
+    // One folder of outputs and this run's staging folder in it.
+    struct Place {
+        std::string folder;      // as the output paths give it
+        std::string run_folder;  // folder + "/.asset_tool_staging/<pid>.<n>"
+        int lock_fd = -1;        // held while the run folder is in use, so no other run removes it
+        std::vector<size_t> outputs;  // indices into staged, in the order staged there
+    };
+    // Where an output is staged: its place and its number in the place's run folder.
+    struct Slot {
+        size_t place = 0;
+        size_t number = 0;
+    };
+
     // False (with the line) when the path is taken by something that is not a regular file.
     bool check_target(const char* path) const;
-    // The staged file of the path: its place in the run folder, made with the folder on first use.
-    bool staged_file(const char* path, std::string& file);
-    void remember(const char* path);
+    // The staged file of the path in its place's run folder, made with the folder on first use.
+    bool staged_file(const char* path, std::string& file, Slot& slot);
+    bool open_place(const std::string& folder, size_t& index);
+    void remember(const char* path, const Slot& slot);
+    std::string staged_path(size_t i) const;
+    std::string aside_path(size_t i) const;
     void report(const char* path) const;
-    // Removes the run folder and all in it.
+    // Removes the run folders and all in them.
     void end_run();
+    // Lets go of the run folders, leaving them for the next run.
+    void release_places();
 
     std::string tool;
     std::vector<std::string> staged;  // in the order staged
+    std::vector<Slot> slots;          // per staged output
     std::unordered_map<std::string, size_t> staged_index;
+    std::vector<Place> places;
     std::vector<std::string> folders;
-    std::string run_folder;
-    int lock_fd = -1;  // held while the run folder is in use, so no other run removes it
 };
