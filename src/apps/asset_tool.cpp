@@ -75,11 +75,13 @@ const Mode modes[] = {
      "    <folder>/Diffuse/, Normals/, Depths/, Emissives/, Speculars/ and the bounds to\n"
      "    <folder>/<name>.txt, all under the data root",
      "asset_tool bake-view Models crate 64 0.785 1 1 crate.png", {&cell_limit, &angle_limit, &scale_limit, &ratio_limit},
-     "angle in radians; scale in pixels per model unit, the model 1 to 8192 pixels across"},
+     "angle in radians; scale in pixels per model unit: the model at least 1 pixel across, and its\n"
+     "    view, grown to whole cells, at most 8192 pixels a side"},
     {Mode::bake_turn, "bake-turn", " <folder> <name> <count> <scale> <ratio> [texture]",
      "as bake-view, with <count> views named <name>0, <name>1, ... (all under the data root)",
      "asset_tool bake-turn Models crate 4 1 0.5", {&count_limit, &scale_limit, &ratio_limit},
-     "count in views, one a degree at most; scale in pixels per model unit, the model 1 to 8192\n    pixels across"},
+     "count in views, one a degree at most; scale in pixels per model unit: the model at least 1\n"
+     "    pixel across, and its square maps, 3 times its farthest x from 0, at most 8192 pixels a side"},
 };
 const int mode_count = static_cast<int>(sizeof modes / sizeof modes[0]);
 
@@ -176,24 +178,29 @@ Parsed parse_job(int argc, char** argv, Job& job) {
     return Parsed::ok;
 }
 
-// The scale must bring the model to at least a pixel and at most the largest map across.
-bool check_model_scale(const kxProjectionModel& model, const Job& job) {
+int whole(double v) { return static_cast<int>(v); }
+float real(double v) { return static_cast<float>(v); }
+
+// The scale must bring the model to at least a pixel across, and keep each map of the bake
+// within the largest side.
+bool check_model_scale(kxProjectionModel& model, const Job& job) {
     const kxVector3& low = model.get_model_min();
     const kxVector3& high = model.get_model_max();
     const double across = std::max({double(high.x) - low.x, double(high.y) - low.y, double(high.z) - low.z});
     if (!(across > 0)) return true;
     // the scale follows the cell and angle of a view, the count of a turn
-    const int at = job.mode->kind == Mode::bake_view ? 2 : 1;
+    const bool view = job.mode->kind == Mode::bake_view;
+    const int at = view ? 2 : 1;
     const double scale = job.numbers[at];
-    const double least = std::max(scale_limit.low, 1.0 / across), most = std::min(scale_limit.high, max_side / across);
+    const double least = std::max(scale_limit.low, 1.0 / across);
+    const double most = model.get_largest_scale(view ? whole(job.numbers[0]) : 0, view ? real(job.numbers[1]) : 0.0f,
+                                                real(job.numbers[at + 1]), scale_limit.high);
     if (scale >= least && scale <= most) return true;
-    printf("ERROR asset_tool: scale %.256s outside %g .. %g for the model %.256s/%.256s, %g units across\n",
-           job.texts[at], least, most, job.folder, job.file, across);
+    // shown a little below the bound, never above it
+    printf("ERROR asset_tool: scale %.256s outside %g .. %.10g for the model %.256s/%.256s, %g units across\n",
+           job.texts[at], least, std::floor(most * 1000.0) / 1000.0, job.folder, job.file, across);
     return false;
 }
-
-int whole(double v) { return static_cast<int>(v); }
-float real(double v) { return static_cast<float>(v); }
 
 bool run_job(const Job& job) {
     const double* v = job.numbers;

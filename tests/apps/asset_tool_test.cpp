@@ -200,14 +200,16 @@ TEST_F(AssetToolProgram, NumbersOutsideTheirRangesAreOneLineAndWriteNothing) {
         // the first one out of range is named
         {view("0", "0", "0", "0"), "cell 0 outside 1 .. 8192", true},
         // the crate is 16 units across: under a pixel, or wider than the largest map
-        {view("64", "0", "0.01", "1"), "scale 0.01 outside 0.0625 .. 512 for the model Models/crate, 16 units across", false},
-        {view("64", "0", "600", "1"), "scale 600 outside 0.0625 .. 512 for the model Models/crate, 16 units across", false},
+        {view("64", "0", "0.01", "1"), "scale 0.01 outside 0.0625 .. 254 for the model Models/crate, 16 units across", false},
+        {view("64", "0", "600", "1"), "scale 600 outside 0.0625 .. 254 for the model Models/crate, 16 units across", false},
+        // turned, the crate reaches higher: past scale 210.42 its maps pass 8192 pixels a side
+        {view("64", "0.785", "220", "1"), "scale 220 outside 0.0625 .. 210.42 for the model Models/crate, 16 units across", false},
         {turn("0", "1", "1"), "count 0 outside 1 .. 360", true},
         {turn("100000", "1", "1"), "count 100000 outside 1 .. 360", true},
         {turn("-4", "1", "1"), "count -4 outside 1 .. 360", true},
         {turn("4", "0", "1"), "scale 0 outside 0.001 .. 8192", true},
         {turn("4", "1", "0"), "ratio 0 outside 0.01 .. 100", true},
-        {turn("4", "0.001", "1"), "scale 0.001 outside 0.0625 .. 512 for the model Models/crate, 16 units across", false},
+        {turn("4", "0.001", "1"), "scale 0.001 outside 0.0625 .. 341.333 for the model Models/crate, 16 units across", false},
         {boxes("256", "32", "8"), "r 256 outside 0 .. 255", true},
         {boxes("-1", "32", "8"), "r -1 outside 0 .. 255", true},
         {boxes("255", "0", "8"), "canvas w 0 outside 1 .. 8192", true},
@@ -233,6 +235,36 @@ TEST_F(AssetToolProgram, NumbersOutsideTheirRangesAreOneLineAndWriteNothing) {
         }
     }
     EXPECT_NE(usage.find("limits: "), std::string::npos) << usage;
+}
+
+// The width and height a PNG file's header gives (0, 0 when it has none).
+std::pair<int, int> png_size(const std::string& path) {
+    const std::string bytes = kxtest::read_file(path);
+    if (bytes.size() < 24) return {0, 0};
+    auto number = [&](size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {number(16), number(20)};
+}
+
+// The largest scale a refusal names bakes, and its maps reach the largest side the usage names.
+TEST_F(AssetToolProgram, TheLargestScaleARefusalNamesBakes) {
+    // a thin wall 100 units high, both sides facing out: a view of it is one cell wide and as
+    // high as the scale makes it
+    kxtest::write_file(dir.file("Data/Models/tall.ply"),
+                       "ply\nformat ascii 1.0\nelement vertex 4\nelement face 2\nend_header\n"
+                       "-0.01 0 0 0 -1 0\n0.01 0 0 0 -1 0\n0.01 0 100 0 -1 0\n-0.01 0 100 0 -1 0\n"
+                       "4 0 1 2 3\n4 3 2 1 0\n");
+    ToolRun r = run(dir.path(), {"bake-view", "Models", "tall", "8", "0", "1000", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "ERROR asset_tool: scale 1000 outside 0.01 .. 81.88 for the model Models/tall, 100 units across\n");
+    r = run(dir.path(), {"bake-view", "Models", "tall", "8", "0", "81.88", "1"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(png_size(dir.file("Data/Models/Diffuse/tall.png")), std::make_pair(8, 8192));
+    // what the usage says of the maps
+    const std::string usage = run(dir.path(), {"bake-view"}).out;
+    EXPECT_NE(usage.find("at most 8192 pixels a side"), std::string::npos) << usage;
 }
 
 TEST_F(AssetToolProgram, UsageSaysWhereEachModesPathsLieAndItsExamplesRun) {
@@ -389,6 +421,16 @@ TEST_F(AssetToolProgram, BrokenModelsExitWithOneAndWriteNothing) {
         EXPECT_EQ(r.out, c.line + "\n");
         EXPECT_EQ(changed(before, snapshot(dir.path())), std::vector<std::string>());
     }
+}
+
+// Minimum sizes no figure reaches: one line, nothing written (not even the folder), and the
+// status of a run whose every read and write succeeded.
+TEST_F(AssetToolProgram, PairBoxesWithNoFigureLargeEnoughSaySo) {
+    const auto before = snapshot(dir.path());
+    const ToolRun r = run(dir.path(), {"pair-boxes", "Data/Sheets/", "figures.png", "255", "0", "255", "255", "32", "48", "100", "8"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "build_pair_boxes: no figure of Data/Sheets/figures.png is at least 100 x 8 pixels; nothing written\n");
+    EXPECT_EQ(changed(before, snapshot(dir.path())), std::vector<std::string>());
 }
 
 TEST_F(AssetToolProgram, FailedReadsAndWritesExitWithOne) {

@@ -169,6 +169,16 @@ bool build_pair_boxes(const char* folder, const char* file, const unsigned char*
         active_count = kept;
     }
 
+    size_t large = 0;
+    for (const kxPairBox& box : boxes) large += box.get_size().x >= minimum.x && box.get_size().y >= minimum.y;
+    if (large == 0) {
+        // a run that reads its sheet and has nothing to write has done its work
+        printf("build_pair_boxes: no figure of %.256s is at least %d x %d pixels; nothing written\n", sheet_path.c_str(),
+               minimum.x, minimum.y);
+        sheet->release();
+        return true;
+    }
+
     const std::string out_folder = std::string(folder) + "Diffuse/";
     kxAssetOutputs outputs("build_pair_boxes");
     bool ok = outputs.make_folder(out_folder.c_str());

@@ -162,19 +162,7 @@ int grow_cells(float low, float high, int cell, int& zero_shift) {
 
 }  // namespace
 
-bool kxProjectionModel::bake_view(int cell, float view_angle, float scale, float ratio) {
-    if (mesh.get_vertex_count() == 0) {
-        kxDataReport::print("ERROR kxProjectionModel: no vertices in %s\n", name.get_chars());
-        return false;
-    }
-    if (cell < 1 || cell > max_size) {
-        kxDataReport::print("ERROR kxProjectionModel: cell size %d\n", cell);
-        return false;
-    }
-    angle = view_angle;
-    set_scale(scale, ratio);
-    build_triangles();
-
+void kxProjectionModel::place_view(int cell) {
     int shift = 0;
     width = grow_cells(scale_x * model_min.x, scale_x * model_max.x, cell, shift);
     zero.x = static_cast<float>(cell / 2 + shift);
@@ -188,6 +176,51 @@ bool kxProjectionModel::bake_view(int cell, float view_angle, float scale, float
     }
     height = grow_cells(low, high, cell, shift);
     zero.y = static_cast<float>(cell / 2 + shift);
+}
+
+void kxProjectionModel::place_turn() {
+    const float reach = fmaxf(fabsf(scale_x * model_max.x), fabsf(scale_x * model_min.x));
+    const float half = ceilf(1.5f * reach);
+    const bool fits = half >= 0.5f && half <= static_cast<float>(max_size / 2);
+    width = height = fits ? 2 * static_cast<int>(half) : 0;
+    zero = kxVector2(half, half);
+}
+
+double kxProjectionModel::get_largest_scale(int cell, float view_angle, float ratio, double most) {
+    const bool view = cell > 0;
+    if (view) {
+        angle = view_angle;
+        build_triangles();
+    }
+    auto fits = [&](double scale) {
+        set_scale(static_cast<float>(scale), ratio);
+        if (view) place_view(cell);
+        else place_turn();
+        return width >= 1 && height >= 1 && width <= max_size && height <= max_size;
+    };
+    if (fits(most)) return most;
+    // the least scale, a cell or two pixels, always fits
+    double low = 0.0, high = most;
+    for (int i = 0; i < 64; ++i) {
+        const double middle = (low + high) / 2.0;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
+bool kxProjectionModel::bake_view(int cell, float view_angle, float scale, float ratio) {
+    if (mesh.get_vertex_count() == 0) {
+        kxDataReport::print("ERROR kxProjectionModel: no vertices in %s\n", name.get_chars());
+        return false;
+    }
+    if (cell < 1 || cell > max_size) {
+        kxDataReport::print("ERROR kxProjectionModel: cell size %d\n", cell);
+        return false;
+    }
+    angle = view_angle;
+    set_scale(scale, ratio);
+    build_triangles();
+    place_view(cell);
 
     std::ostringstream line;
     line << "zero pos: (" << zero.x << ", " << zero.y << ")\n";
@@ -204,16 +237,12 @@ bool kxProjectionModel::bake_turn(int count, float scale, float ratio) {
         return false;
     }
     set_scale(scale, ratio);
-    const float reach = fmaxf(fabsf(scale * model_max.x), fabsf(scale * model_min.x));
-    const float half = ceilf(1.5f * reach);
-    if (!(half >= 0.5f && half <= static_cast<float>(max_size / 2))) {
-        width = height = 0;
-        kxDataReport::print("ERROR kxProjectionModel: map size %.0f x %.0f outside 1 .. %d\n", 2.0f * half, 2.0f * half,
+    place_turn();
+    if (width == 0) {
+        kxDataReport::print("ERROR kxProjectionModel: map size %.0f x %.0f outside 1 .. %d\n", 2.0f * zero.x, 2.0f * zero.y,
                             max_size);
         return false;
     }
-    width = height = 2 * static_cast<int>(half);
-    zero = kxVector2(half, half);
     const kxString base = name;
     // every view or none
     kxAssetOutputs outputs("kxProjectionModel");

@@ -50,6 +50,11 @@ public:
     // otherwise none is.
     bool bake_turn(int count, float scale, float ratio);
 
+    // The largest scale up to most whose maps fit max_size a side: of bake_view with the cell,
+    // angle and ratio, or of bake_turn for a cell of 0. Leaves the model set up
+    // as for a bake at that scale (angle, scales, triangles, size).
+    double get_largest_scale(int cell, float angle, float ratio, double most);
+
     kxVector3 rotate_point(const kxVector3& p) const;
     // Culls, shades and appends one triangle.
     void add_triangle(const kxPlyVertex& a, const kxPlyVertex& b, const kxPlyVertex& c);
@@ -82,6 +87,11 @@ public:
 private:
     // Refuses (one line) a map side outside 1 .. max_size.
     bool check_size() const;
+    // Size and zero of a view at the present scales and triangles, its cells growing until the
+    // model fits.
+    void place_view(int cell);
+    // Size and zero of a turn's square maps at the present scale; 0 x 0 past max_size.
+    void place_turn();
 
     kxPlyData mesh;
     kxDataVector<kxModelTriangle> triangles;
