@@ -167,6 +167,12 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
          "Block editor settings: w 0 is not positive, using 4\n"
          "Block editor settings: tile_size 0 is not positive, using 48\n",
          4, 48, -2, 3, "/"},
+        // text that is no whole number is named as written
+        {"<r><plane w=\"abc\" h=\"6\"/><stats tile_size=\"12x\"/><file/><main_set/><object_set/><template_set/>"
+         "<transparent_set/><sets/></r>",
+         "Block editor settings: w abc is not a whole number, using 4\n"
+         "Block editor settings: tile_size 12x is not a whole number, using 48\n",
+         4, 48, -6, 11, "/"},
         {"<r/>",
          "Block editor settings lack the element plane\nBlock editor settings lack the element stats\n"
          "Block editor settings lack the element file\nBlock editor settings lack the element main_set\n"
@@ -435,7 +441,8 @@ TEST_F(BlockEditorFilesTest, MissingTilesetsNameTheKeyThatBuildsThem) {
             kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_map(settings, *blocks, bases)); });
         EXPECT_EQ(printed, "Error kxTiledMapWriter: can't read tileset " + root(std::string("Maps/house/../") + c.missing) +
                                " for its tile count (" + c.key + ")\n");
-        EXPECT_FALSE(std::filesystem::exists(root("Maps/house/house.tmx")));
+        // nothing at all: not even the room's folder
+        EXPECT_FALSE(std::filesystem::exists(root("Maps/house")));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "tools/block_editor/kxBlockEditorFiles.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxAtomicFile.h"
@@ -43,11 +46,23 @@ static void write_script_template(const kxBlockEditorSettings& settings) {
         kxDataReport::print("Can't write script file: %s\n", path.get_chars());
 }
 
+// The levels of a room folder a save made: taken away again unless the save wrote its files,
+// so that a refused first save leaves no empty room behind.
+class kxMadeRoomFolders {
+public:
+    ~kxMadeRoomFolders() {
+        if (kept) return;
+        for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    }
+    std::vector<std::string> made;
+    bool kept = false;
+};
+
 // The room folder (every missing level of it) and the blocks file's path.
-static bool prepare_room_folder(const kxBlockEditorSettings& settings, kxString& blocks_path) {
+static bool prepare_room_folder(const kxBlockEditorSettings& settings, kxString& blocks_path, kxMadeRoomFolders& made) {
     kxString folder;
     if (!settings.get_folder_path(folder) || !settings.get_blocks_path(blocks_path)) return false;
-    if (!kxAssetFiles::create_folders(folder.get_chars())) {
+    if (!kxAssetFiles::create_folders(folder.get_chars(), &made.made)) {
         kxDataReport::print("Can't create folder: %s\n", folder.get_chars());
         return false;
     }
@@ -56,10 +71,12 @@ static bool prepare_room_folder(const kxBlockEditorSettings& settings, kxString&
 
 bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks) {
     kxString path;
-    if (!prepare_room_folder(settings, path)) return false;
+    kxMadeRoomFolders made;
+    if (!prepare_room_folder(settings, path, made)) return false;
     kxXmlDocument doc;
     blocks.write_xml(doc.create("blocks"));
     if (!doc.write_file(path.get_chars())) return false;
+    made.kept = true;
     printf("saved blocks xml!\n");
     write_script_template(settings);
     return true;
@@ -93,7 +110,10 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
               kxCollisionBlockBases& bases) {
     kxString map_path;
     kxString blocks_path;
-    if (!settings.get_map_path(map_path) || !prepare_room_folder(settings, blocks_path)) return false;
+    // the writer finds the tilesets through the room folder ("<room>/../<set>"), so it is made
+    // first
+    kxMadeRoomFolders made;
+    if (!settings.get_map_path(map_path) || !prepare_room_folder(settings, blocks_path, made)) return false;
     kxXmlDocument blocks_doc;
     blocks.write_xml(blocks_doc.create("blocks"));
     // The map's levels follow the blocks as a room loads them from the file about to be saved
@@ -133,6 +153,7 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
         kxDataReport::print("Can't write %s: the map and the blocks are left as they were\n", paths[failed]);
         return false;
     }
+    made.kept = true;
     printf(rewrite ? "rewrote tiled xml!\n" : "created tiled xml!\n");
     printf("saved blocks xml!\n");
     write_script_template(settings);

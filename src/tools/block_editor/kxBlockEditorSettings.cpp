@@ -1,6 +1,8 @@
 #include "tools/block_editor/kxBlockEditorSettings.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxDataReport.h"
@@ -22,9 +24,20 @@ static void read_text(const kxXmlNode& node, const char* key, kxString& out) {
     out = node.get_string(key);
 }
 
-// Sizes divide every grid conversion: a value that is not positive keeps the fallback.
+// Sizes divide every grid conversion: a value that is not positive keeps the fallback, and so
+// does text that is no whole number (named as written). An absent size reads as 0.
 static void read_size(const kxXmlNode& node, const char* key, int fallback, int& out) {
-    const int value = node.get_int(key);
+    const char* text = node.get_string(key);
+    char* end = nullptr;
+    const long long number = strtoll(text, &end, 10);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    if (text[0] && (end == text || *end != 0)) {
+        kxDataReport::print("Block editor settings: %s %.256s is not a whole number, using %d\n", key, text, fallback);
+        out = fallback;
+        return;
+    }
+    // past an int it is larger than any plane the blocks hold, which the caller refuses
+    const int value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
     if (value <= 0) {
         kxDataReport::print("Block editor settings: %s %d is not positive, using %d\n", key, value, fallback);
         out = fallback;
