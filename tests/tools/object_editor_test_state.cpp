@@ -507,7 +507,13 @@ TEST_F(ObjectEditorStateTest, ALaterRunKeepsWhatAnEarlierRunSavedAside) {
     EXPECT_EQ(run({0}), saved);
     EXPECT_EQ(kxtest::read_file(aside[0]), first);
     EXPECT_EQ(kxtest::read_file(aside[1]), "mine");
-    EXPECT_FALSE(std::filesystem::exists(temp.file("Maps/objs_edited.4.xml")));
+    // the earlier result can't be kept aside: nothing is saved
+    const std::string fourth = temp.file("Maps/objs_edited.4.xml");
+    std::filesystem::create_directories(fourth + ".tmp");
+    const std::string third = kxtest::read_file(result);
+    EXPECT_EQ(run({3}), "Error can't write xml " + fourth + " to file.\n");
+    EXPECT_EQ(kxtest::read_file(result), third);
+    EXPECT_FALSE(std::filesystem::exists(fourth));
 }
 
 TEST_F(ObjectEditorStateTest, SavingAFileTheEditorWroteGivesTheSameBytes) {
