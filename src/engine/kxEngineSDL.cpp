@@ -318,7 +318,7 @@ void kxEngineSDL::poll_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_requested = true;
-        else devices.handle_event(e);  // window events, resizes included, fall through unused
+        else devices.handle_event(e);  // a window moved or resized: the mouse's next place is no movement
     }
     devices.end_frame();
 }

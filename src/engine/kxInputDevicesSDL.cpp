@@ -44,6 +44,12 @@ bool kxInputDevicesSDL::handle_event(const SDL_Event& e) {
             mouse->add_wheel_x(e.wheel.x);
             mouse->add_wheel_y(-e.wheel.y);  // turned away from the user scrolls up
             return true;
+        case SDL_WINDOWEVENT:
+            // a window made larger, smaller or moved puts a still pointer elsewhere in it
+            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                mouse->window_changed();
+            return false;
         case SDL_CONTROLLERAXISMOTION: {
             kxGamepadSDL* pad = find_gamepad(e.caxis.which);
             const int axis = kxGamepadSDL::translate_axis(e.caxis.axis);

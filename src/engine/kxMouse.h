@@ -34,13 +34,19 @@ public:
     }
     // The movement is the step from the previous position.
     void set_position(int x, int y) {
-        movement = kxPair(x - position.x, y - position.y);
+        movement = window_moved ? kxPair(0, 0) : kxPair(x - position.x, y - position.y);
         position = kxPair(x, y);
+        window_moved = false;
     }
+    // Called before set_position for the same event, which ends a window change's mark.
     void add_motion(const kxPair& m) {
+        if (window_moved) return;
         motion.x += m.x;
         motion.y += m.y;
     }
+    // The window changed its size or place under the pointer: the next position the system
+    // reports is where the still pointer now lies in it, neither movement nor motion.
+    void window_changed() { window_moved = true; }
     void add_wheel_x(int v) { wheel.x += v; }
     void add_wheel_y(int v) { wheel.y += v; }
 
@@ -63,4 +69,5 @@ private:
     kxPair position;
     kxPair movement;
     kxPair motion;
+    bool window_moved = false;
 };

@@ -170,6 +170,48 @@ TEST_F(InputTest, MouseEventsWheelNegatedAndMovement) {
     EXPECT_FALSE(m.any_pressed());
 }
 
+// A window resized or moved under a still pointer is followed by the pointer's new place in it:
+// the place is taken, but the player moved nothing. Other window events leave a motion as it is,
+// and the motion after the first counts again.
+TEST_F(InputTest, WindowChangesAreNoMouseMovement) {
+    struct Case {
+        Uint8 window_event;
+        bool moved;
+    };
+    const Case cases[] = {{SDL_WINDOWEVENT_SIZE_CHANGED, false}, {SDL_WINDOWEVENT_RESIZED, false},
+                          {SDL_WINDOWEVENT_MOVED, false}, {SDL_WINDOWEVENT_EXPOSED, true},
+                          {SDL_WINDOWEVENT_FOCUS_GAINED, true}};
+    auto motion = [](int x, int y, int xrel, int yrel) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = xrel;
+        e.motion.yrel = yrel;
+        return e;
+    };
+    kxMouse& m = engine.get_mouse();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.window_event));
+        engine.queue_event(motion(100, 50, 0, 0));
+        engine.poll_events();
+        SDL_Event w{};
+        w.type = SDL_WINDOWEVENT;
+        w.window.event = c.window_event;
+        engine.queue_event(w);
+        engine.poll_events();
+        engine.queue_event(motion(40, 70, -60, 20));
+        engine.poll_events();
+        EXPECT_EQ(m.get_position(), kxPair(40, 70));
+        EXPECT_EQ(m.get_movement(), c.moved ? kxPair(-60, 20) : kxPair(0, 0));
+        EXPECT_EQ(m.get_motion(), c.moved ? kxPair(-60, 20) : kxPair(0, 0));
+        engine.queue_event(motion(43, 71, 3, 1));
+        engine.poll_events();
+        EXPECT_EQ(m.get_movement(), kxPair(3, 1));
+        EXPECT_EQ(m.get_motion(), kxPair(3, 1));
+    }
+}
+
 TEST(Gamepad, DisconnectedPadReportsNoButtonEvenWithAStaleFlag) {
     kxGamepad pad;
     pad.set_connected(true);
