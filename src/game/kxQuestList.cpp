@@ -1,5 +1,6 @@
 #include "game/kxQuestList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,25 @@
 #include "foundation/kxString.h"
 #include "gui/kxGuiCut.h"
 #include "render/kxSpriteFont.h"
+
+namespace {
+
+// Where a fitted text ends, in its parent: the middle of its right edge, moved left and down to
+// the end of its last line when it wraps.
+kxVector2 quest_row_text_end(const kxGuiText& t) {
+    const kxVector2 edge = t.get_anchor_point(5, false);
+    const int n = t.get_char_count();
+    if (n == 0) return edge;
+    float widest = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float right = t.get_glyph(i).position.x + t.get_char_right(i);
+        if (i == 0 || right > widest) widest = right;
+    }
+    const kxVector2& last = t.get_glyph(n - 1).position;
+    return kxVector2(edge.x - (widest - (last.x + t.get_char_right(n - 1))), edge.y + last.y);
+}
+
+}  // namespace
 
 kxQuestList::kxQuestList() = default;
 
@@ -104,16 +124,19 @@ void kxQuestList::add_row(int value, const char* text, const kxColor& color, con
     }
     r.value = value;
     r.marker.set_sprite(marker_sprite);
+    const float space = font ? font->get_space_size().x : 0.0f;
     kxGuiTextStyle style;
     style.font = font;
     style.color = color;
     style.box = r.element.get_size();
+    // the marker follows the text's last line: every line leaves it room inside the row
+    if (colon_style)
+        style.box.x = std::max(space, style.box.x - text_offset.x - space - r.marker.get_size().x - marker_margin.x);
     r.text.set_text_with_style(shown.get_chars(), style);
     r.text.fit_to_content();
     r.text.place_in_parent(0, text_offset);
     if (colon_style) {
-        const float space = font ? font->get_space_size().x : 0.0f;
-        r.marker.set_position(r.text.get_anchor_point(5, false) + kxVector2(space, 0.0f), 3);
+        r.marker.set_position(quest_row_text_end(r.text) + kxVector2(space, 0.0f), 3);
     } else {
         r.marker.place_in_parent_xy(5, -marker_margin.x, 0.0f);
     }
@@ -136,8 +159,13 @@ void kxQuestList::select(int index) {
     r.element.add_child(&r.text);
     r.element.add_child(&r.marker);
     if (colon_style) {
-        const float right = r.marker.get_box(false).get_right() + r.element.get_size().x * 0.5f;
-        highlight.scale_to_width(right + marker_margin.x - highlight_top_left.x - highlight_bottom_right.x);
+        // to the marker, or past a wrapped text's longer lines, and down over its last line
+        const float right = std::max(r.marker.get_box(false).get_right(), r.text.get_box(false).get_right()) +
+                            r.element.get_size().x * 0.5f;
+        const int n = r.text.get_char_count();
+        const float below = n > 0 ? r.text.get_glyph(n - 1).position.y - r.text.get_glyph(0).position.y : 0.0f;
+        highlight.scale_to_size(kxVector2(right + marker_margin.x - highlight_top_left.x - highlight_bottom_right.x,
+                                          row_height + below - highlight_top_left.y - highlight_bottom_right.y));
     }
     highlight.place_in_parent(0, highlight_top_left);
     if (index < first)

@@ -101,6 +101,30 @@ TEST_F(QuestList, ColonStyleAndQuotedRows) {
     }
 }
 
+TEST_F(QuestList, AWrappedColonRowEndsWithItsMarkerInsideTheRow) {
+    build(70, 14, true);
+    list.clear();
+    list.add_row(1, "Tell the girl what the gardener said to you by the pond.", kxColor(), "check_off");
+    list.open(&state);
+    kxGuiText& text = list.get_text(0);
+    const kxRect box = text.get_box(), marker = list.get_marker(0).get_box(), row = list.get_row(0).get_box();
+    ASSERT_GE(box.h, 2 * text.get_char_size().y);  // it wraps
+    // room for a space, the marker and the marker margin after every line
+    EXPECT_LE(marker.get_right() + 6, row.get_right());
+    // one space after the last glyph, on the last line
+    const int last = text.get_char_count() - 1;
+    const kxVector2 end = text.get_caret_position(last + 1);
+    EXPECT_FLOAT_EQ(marker.x, end.x + context.font->get_space_size().x);
+    const float middle = marker.get_anchor_point(4).y;
+    EXPECT_GT(middle, box.get_bottom() - text.get_char_size().y);
+    EXPECT_LT(middle, box.get_bottom());
+    // selected, the highlight lies under both lines and the marker
+    list.select(0);
+    const kxRect h = list.get_highlight().get_box();
+    EXPECT_GE(h.get_right(), std::max(box.get_right(), marker.get_right()));
+    EXPECT_GE(h.get_bottom(), box.get_bottom());
+}
+
 TEST_F(QuestList, MouseClicksWheelAndHeldArrows) {
     build(56, 14);
     fill(10);
