@@ -1,5 +1,7 @@
 #include "game/kxShopWindow.h"
 
+#include <algorithm>
+
 #include "engine/kxInputState.h"
 #include "game/kxGameProgress.h"
 #include "game/kxShopData.h"
@@ -271,14 +273,16 @@ void kxShopController::init(const kxGuiShopWindowData& shop_data, const kxGuiInv
     pages.init(inventory_data.inventory, keys, buttons, context);
     root.add_child(&pages.get_page_root());
     root.add_child(&window.get_root());
-    const kxVector2 left = pages.get_page_root().get_size(), right = window.get_root().get_size();
-    root.set_size(kxVector2(left.x + right.x, right.y));
     resize(context.screen_size, context.pixel_snap);
 }
 
 void kxShopController::resize(const kxVector2& screen, int pixel_snap) {
     if (!is_built()) return;
     screen_size = screen;
+    // both pages side by side, or, on a narrower screen, the screen's width: the shop's page
+    // then lies over the inventory's edge at the spine, and the book's outer edges stay in view
+    const kxVector2 left = pages.get_page_root().get_size(), right = window.get_root().get_size();
+    root.set_size(kxVector2(std::min(left.x + right.x, screen.x), right.y));
     // centred on the screen: no layout record holds a centre point
     root.set_position(screen * 0.5f, 4);
     pages.get_page_root().place_in_parent_xy(0, 0.0f, 0.0f);

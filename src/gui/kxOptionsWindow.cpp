@@ -134,7 +134,8 @@ void kxOptionsWindow::resize(const kxVector2& s, int pixel_snap) {
     if (!is_built()) return;
     size = s;
     root.reset_to_size(size);
-    container.scale_to_size(size);
+    // the rows keep the layout's pixels, centred: stretched to another screen's shape, every
+    // glyph would lose or double rows and columns of pixels
     container.place_in_parent(4, kxVector2());
     background.scale_to_size(size);
     background.place_in_parent(4, kxVector2());

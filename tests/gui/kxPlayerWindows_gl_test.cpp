@@ -621,8 +621,9 @@ int find_cuts(const kxGuiElement& e, const kxRect& screen, std::vector<std::stri
 
 // Each window a player opens, with what opens it: from the title menu (options, credits, the
 // file window for loading), from play (the pause menu, the file window for saving, a dialogue's
-// long line and its choices, the three pages) and the computer's desktop. Once it stands open
-// it is kept as fit_<window>_<w>x<h>.png, and nothing of it is cut by the window's edges.
+// long line and its choices, the three pages, the shop's book of two pages) and the computer's
+// desktop. Once it stands open it is kept as fit_<window>_<w>x<h>.png, and nothing of it is cut
+// by the window's edges.
 struct WindowCase {
     const char* name;
     bool from_title;
@@ -678,6 +679,8 @@ const std::vector<WindowCase>& window_cases() {
         {"relationships", false, {{SDLK_RETURN, 40}, {SDLK_z, 8}}, nullptr,
          [](kxWorld& w) { return on_page(w, kxMenuPager::RELATIONSHIPS); },
          [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().relationship_page.get_root(); }},
+        {"shop", false, {}, "\tdo_shop(1);\n", [](kxWorld& w) { return on_page(w, kxMenuPager::SHOP); },
+         [](kxWorld& w) -> const kxGuiElement& { return w.get_gui().shop.get_root(); }},
         {"desktop", false, {}, "\tdo_computer(3);\n",
          [](kxWorld& w) { return w.get_mode() == kxWorld::MODE_DESKTOP && w.get_desktop().get_state() == kxSystemEngine::DESKTOP; },
          [](kxWorld& w) -> const kxGuiElement& { return w.get_desktop().get_root(); },
@@ -739,3 +742,217 @@ INSTANTIATE_TEST_SUITE_P(OptionSizes, WindowsFit,
                          [](const ::testing::TestParamInfo<WindowSize>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
+
+// ---- the options and the quest page at the two window shapes the options offer ----
+
+namespace {
+
+class WindowShapes : public kxtest::GlGameTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    WindowShapes() : GlGameTest(GetParam().w, GetParam().h) {}
+    std::string name(const char* what) const { return std::string(what) + "_" + std::to_string(W) + "x" + std::to_string(H) + ".png"; }
+    // Called from on_poll: the GL window takes the size the game gave its window. The windowing
+    // system then tells of the window's new size and place and, as the pointer stood still while
+    // the window moved under it, of the pointer at another place in the window.
+    void follow_window() {
+        const kxPair size = game->get_window_size();
+        if (size == shown) return;
+        shown = size;
+        kxtest::GlContext::resize(size.x, size.y);
+        for (Uint8 what : {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_MOVED}) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = what;
+            e.window.data1 = size.x;
+            e.window.data2 = size.y;
+            game->queue_event(e);
+        }
+        ++moves;
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.x = 2 + 3 * moves;
+        m.motion.y = 2 + 2 * moves;
+        m.motion.xrel = 3;
+        m.motion.yrel = 2;
+        game->queue_event(m);
+    }
+    // The picture of the window as it is now.
+    kxtest::GlFrame shot() const { return kxtest::GlFrame(shown.x, shown.y); }
+    // Pixels of b that differ from a's pixel shift to the left and above of them (where a has
+    // one), outside the skipped boxes of b.
+    static int differences(const kxtest::GlFrame& a, const kxtest::GlFrame& b, kxPair shift,
+                           const std::vector<PixelBox>& skip) {
+        int n = 0;
+        for (int y = 0; y < b.get_height(); ++y) {
+            for (int x = 0; x < b.get_width(); ++x) {
+                const int ax = x - shift.x, ay = y - shift.y;
+                if (ax < 0 || ay < 0 || ax >= a.get_width() || ay >= a.get_height()) continue;
+                bool skipped = false;
+                for (const PixelBox& s : skip) skipped = skipped || (x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1);
+                if (!skipped && !(a.at(ax, ay) == b.at(x, y))) ++n;
+            }
+        }
+        return n;
+    }
+
+    kxPair shown = kxPair(W, H);
+    int moves = 0;
+};
+
+// A box of GUI pixels grown by d, as the window pixels it is drawn on at the pixel snap s (which
+// rounds halves away from zero).
+PixelBox window_box(const kxRect& r, int s, float d = 0.0f) {
+    auto at = [s](float v) { return int(std::lround(v * float(s))); };
+    return PixelBox{at(r.x - d), at(r.y - d), at(r.get_right() + d), at(r.get_bottom() + d)};
+}
+
+// From the title menu, the options' resolution row; right gives the other window shape and left
+// brings this one back. Through both changes the cursor box stays on the row, and every letter is
+// drawn as before: the other shape shows the window as this one did, moved with its centre (the
+// resolution row aside, whose value differs), and back at this shape the picture is the one of
+// before, the cursor box aside. Kept as options_before_, options_other_ and options_after_<w>x<h>.png.
+TEST_P(WindowShapes, OptionsKeepLettersAndCursorThroughAResolutionChange) {
+    const kxColor select(255, 140, 0, 255);  // the sample's cursor box
+    KeyTaps to_options({{SDLK_DOWN, 8}, {SDLK_DOWN, 8}, {SDLK_c, 8}}, [this](Uint32 type, int k) { key(type, k); });
+    int open_at = 0;
+    struct Shot {
+        kxtest::GlFrame frame;
+        PixelBox cursor, row;
+        int row_index = -1, cursor_ink = 0;
+        kxPair size;
+    };
+    Shot shots[3];  // before, at the other shape, after
+    game->on_poll = [&](int frame) {
+        kxWorld* w = world();
+        if (!w || frame < 20) return;
+        follow_window();
+        if (w->get_mode() == kxWorld::MODE_MAIN_MENU && w->get_gui().main_menu.get_state() == kxMainMenuWindow::STATE_OPEN)
+            to_options.step(frame);
+        if (open_at == 0 && menu_window(*w, kxMenuDispatcher::OPEN_OPTIONS)) open_at = frame;
+        if (open_at == 0) return;
+        // up three times from back to the resolution; then right, and left
+        const int t = frame - open_at;
+        for (const auto& k : {std::make_pair(40, SDLK_UP), std::make_pair(50, SDLK_UP), std::make_pair(60, SDLK_UP),
+                              std::make_pair(110, SDLK_RIGHT), std::make_pair(160, SDLK_LEFT)}) {
+            if (t == k.first) key(SDL_KEYDOWN, k.second);
+            if (t == k.first + 1) key(SDL_KEYUP, k.second);
+        }
+    };
+    game->on_drawn = [&](int frame) {
+        kxWorld* w = world();
+        if (!w || open_at == 0) return;
+        const int t = frame - open_at, at[3] = {100, 150, 200};
+        const char* names[3] = {"options_before", "options_other", "options_after"};
+        for (int i = 0; i < 3; ++i) {
+            if (t != at[i]) continue;
+            const kxOptionsWindow& o = w->get_gui().options;
+            const int s = w->get_gui().get_pixel_snap();
+            Shot& k = shots[i];
+            k.frame = shot();
+            k.frame.keep_png(name(names[i]));
+            k.size = shown;
+            k.row_index = o.get_selected_row();
+            const kxRect row = o.get_row(kxOptionsWindow::ROW_RESOLUTION).get_box();
+            k.row = PixelBox{0, int(row.y * s) - 2, shown.x, int(row.get_bottom() * s) + 2};
+            if (o.get_selection().get_parent()) {
+                k.cursor = window_box(o.get_selection().get_box(), s, 2.0f);
+                k.cursor_ink = k.frame.count(k.cursor, select, 10);
+            }
+            if (i == 2) game->quit();
+        }
+    };
+    game->run(600);
+    ASSERT_NE(open_at, 0) << game->out.substr(0, 2000);
+    ASSERT_FALSE(shots[1].size == kxPair(W, H)) << "the resolution did not change";
+    ASSERT_TRUE(shots[2].size == kxPair(W, H));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shots[i].row_index, kxOptionsWindow::ROW_RESOLUTION);
+        EXPECT_GT(shots[i].cursor_ink, 200);
+    }
+    // the other shape: the window's centre moved by half the change of size
+    const kxPair shift((shots[1].size.x - W) / 2, (shots[1].size.y - H) / 2);
+    EXPECT_EQ(differences(shots[0].frame, shots[1].frame, shift, {shots[1].row}), 0);
+    EXPECT_EQ(differences(shots[0].frame, shots[2].frame, kxPair(0, 0), {shots[0].cursor, shots[2].cursor}), 0);
+}
+
+// The girl's quest at its second step, "Tell the girl what the gardener said.", which wraps in
+// the status box: its tick box follows the end of the text on the step's last line, whole inside
+// the box, drawn as the quest's own tick box in the list beside. Kept as quest_wrapped_<w>x<h>.png.
+TEST_P(WindowShapes, AWrappedQuestStepKeepsItsTickBoxInsideTheBox) {
+    const kxColor outline(20, 24, 40, 255), unticked(150, 150, 150, 255);  // the sample's check_off
+    KeyTaps to_quests({{SDLK_RETURN, 40}, {SDLK_v, 8}}, [this](Uint32 type, int k) { key(type, k); });
+    bool sent = false, seen = false;
+    int open_at = 0;
+    kxRect text, tick, clip, highlight;
+    float line = 0.0f;
+    int selected = -1;
+    int tick_ink[2] = {}, list_ink[2] = {};
+    game->on_poll = [&](int frame) {
+        if (!started()) return;
+        if (!sent && free_play()) {
+            run_script("\tbegin_quest(2);\n\tcomplete_quest_status(2, 1);\n");
+            sent = true;
+        } else if (sent) {
+            to_quests.step(frame);
+        }
+        if (open_at == 0 && on_page(*world(), kxMenuPager::QUESTS)) open_at = frame;
+        // right: into the statuses; down: the wrapped one
+        const int t = frame - open_at;
+        if (open_at != 0 && (t == 35 || t == 45)) key(SDL_KEYDOWN, t == 35 ? SDLK_RIGHT : SDLK_DOWN);
+        if (open_at != 0 && (t == 36 || t == 46)) key(SDL_KEYUP, t == 36 ? SDLK_RIGHT : SDLK_DOWN);
+    };
+    game->on_drawn = [&](int frame) {
+        if (open_at != 0 && frame == open_at + 60) {
+            kxQuestList& status = world()->get_gui().quest_window.get_status_list();
+            this->frame().keep_png(name("quest_wrapped_selected"));
+            selected = status.get_selected();
+            highlight = status.get_highlight().get_box();
+            game->quit();
+        }
+        if (open_at == 0 || frame != open_at + 30) return;
+        kxQuestWindow& q = world()->get_gui().quest_window;
+        const int s = world()->get_gui().get_pixel_snap();
+        kxQuestList& status = q.get_status_list();
+        const kxtest::GlFrame f = this->frame();
+        f.keep_png(name("quest_wrapped"));
+        seen = status.get_count() == 2;
+        if (!seen) return;
+        text = status.get_text(1).get_box();
+        line = status.get_text(1).get_char_size().y;
+        tick = status.get_marker(1).get_box();
+        clip = status.get_marker(1).get_clip()->get_clip_box();
+        const kxRect beside = q.get_main_list().get_marker(0).get_box();
+        for (int i = 0; i < 2; ++i) {
+            const kxColor& c = i == 0 ? outline : unticked;
+            tick_ink[i] = f.count(window_box(tick, s), c, 3);
+            list_ink[i] = f.count(window_box(beside, s), c, 3);
+        }
+    };
+    game->run(600);
+    ASSERT_TRUE(seen) << game->out.substr(0, 2000);
+    ASSERT_GT(line, 0.0f);
+    ASSERT_GE(text.h, 2 * line);  // two lines
+    // whole inside the status box, on the text's last line
+    EXPECT_GE(tick.x, clip.x);
+    EXPECT_LE(tick.get_right(), clip.get_right());
+    EXPECT_GT(tick.get_anchor_point(4).y, text.get_anchor_point(4).y);
+    EXPECT_LE(tick.get_bottom(), text.get_bottom() + 1.0f);
+    // drawn whole: its edge and its grey as many pixels as the list's tick box
+    EXPECT_GT(list_ink[0], 40);
+    EXPECT_EQ(tick_ink[0], list_ink[0]);
+    EXPECT_EQ(tick_ink[1], list_ink[1]);
+    // selected, the highlight lies under both its lines and its tick box
+    ASSERT_EQ(selected, 1);
+    EXPECT_LE(highlight.x, text.x);
+    EXPECT_LE(highlight.y, text.y);
+    EXPECT_GE(highlight.get_right(), std::max(text.get_right(), tick.get_right()));
+    EXPECT_GE(highlight.get_bottom(), text.get_bottom());
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionSizes, WindowShapes, ::testing::Values(WindowSize{640, 360}, WindowSize{534, 400}),
+                         [](const ::testing::TestParamInfo<WindowSize>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+}  // namespace
