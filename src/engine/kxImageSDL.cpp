@@ -15,10 +15,6 @@
 
 // Largest pixel block create accepts (1 GiB).
 static const long long max_image_bytes = 1LL << 30;
-// Largest image a file may hold: the game's atlases are far smaller, and no file under a
-// megabyte then costs more than a few hundred megabytes or a second to decode.
-static const int max_loaded_side = 8192;
-static const long long max_loaded_bytes = 32LL << 20;  // of R, G, B, A pixels
 // The most a format can pack into a byte, at its best: deflate's longest match (258 bytes) in
 // two bits; a QOI run byte of 62 pixels; a JPEG block of 64 pixels in one bit of its first
 // Huffman-coded scan.
@@ -238,7 +234,7 @@ static bool take_plain_png(const unsigned char* p, size_t size, unsigned char*& 
     // sized from a header checked against the limits and against what the IDATs can inflate to
     if (w > static_cast<unsigned>(kxImageSDL::get_max_texture_size()) ||
         h > static_cast<unsigned>(kxImageSDL::get_max_texture_size()) ||
-        4ULL * w * h > static_cast<unsigned long long>(max_loaded_bytes) ||
+        4ULL * w * h > static_cast<unsigned long long>(kxImageSDL::max_loaded_bytes) ||
         filtered > deflate_bytes_per_byte * idat_bytes)
         return false;
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
@@ -386,8 +382,11 @@ kxImageSDL::Decoder kxImageSDL::stream_decoder(SDL_RWops* stream) {
 
 void kxImageSDL::create(int width, int height, int bytes_per_pixel) {
     free();
-    const long long bytes = static_cast<long long>(width) * height * bytes_per_pixel;
-    if (width <= 0 || height <= 0 || bytes_per_pixel < 1 || bytes_per_pixel > 4 || bytes > max_image_bytes) {
+    // each side on its own first: two sides near 2^31 times 4 bytes leave 64 bits
+    const bool sides = width > 0 && height > 0 && bytes_per_pixel >= 1 && bytes_per_pixel <= 4 &&
+                       width <= max_image_bytes / bytes_per_pixel && height <= max_image_bytes / bytes_per_pixel;
+    const long long bytes = sides ? static_cast<long long>(width) * height * bytes_per_pixel : 0;
+    if (!sides || bytes > max_image_bytes) {
         kxDataReport::print("Error kxImageSDL: can't create image %d x %d with %d bytes per pixel\n", width, height,
                             bytes_per_pixel);
         return;

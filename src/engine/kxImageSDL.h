@@ -14,6 +14,12 @@ class kxImageSDL : public kxImage {
 public:
     typedef SDL_Surface* (*Decoder)(SDL_RWops* stream);
 
+    // Largest image a file may hold: the game's atlases are far smaller, and no file under a
+    // megabyte then costs more than a few hundred megabytes or a second to decode. Tools that
+    // write images for the game hold them to the same.
+    static constexpr int max_loaded_side = 8192;
+    static constexpr long long max_loaded_bytes = 32LL << 20;  // of R, G, B, A pixels
+
     kxImageSDL() = default;
     // An image going away takes its pixels with it.
     ~kxImageSDL() override { free(); }

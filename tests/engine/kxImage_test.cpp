@@ -157,11 +157,14 @@ TEST(Image, CreateRefusesBadSizes) {
     image.create(4, 4, 5);
     image.create(-1, 4, 4);
     image.create(100000, 100000, 4);
+    // sides whose product with the bytes per pixel leaves 64 bits
+    image.create(2147483647, 2147483647, 4);
     EXPECT_EQ(captured(),
               "Error kxImageSDL: can't create image 4 x 0 with 4 bytes per pixel\n"
               "Error kxImageSDL: can't create image 4 x 4 with 5 bytes per pixel\n"
               "Error kxImageSDL: can't create image -1 x 4 with 4 bytes per pixel\n"
-              "Error kxImageSDL: can't create image 100000 x 100000 with 4 bytes per pixel\n");
+              "Error kxImageSDL: can't create image 100000 x 100000 with 4 bytes per pixel\n"
+              "Error kxImageSDL: can't create image 2147483647 x 2147483647 with 4 bytes per pixel\n");
     EXPECT_FALSE(image.is_created());
 }
 
