@@ -433,6 +433,25 @@ TEST_F(AssetToolProgram, PairBoxesWithNoFigureLargeEnoughSaySo) {
     EXPECT_EQ(changed(before, snapshot(dir.path())), std::vector<std::string>());
 }
 
+TEST_F(AssetToolProgram, SpriteSizesPastTheLimitsExitWithOneLine) {
+    const std::string sample = kxtest::read_file(dir.file("Data/sprite_cutter.xml"));
+    const std::string size = "<sprite_size x=\"32\" y=\"48\"/>";
+    ASSERT_NE(sample.find(size), std::string::npos);
+    for (const char* side : {"2147483647", "16384"}) {
+        SCOPED_TRACE(side);
+        std::string text = sample;
+        text.replace(text.find(size), size.size(),
+                     std::string("<sprite_size x=\"") + side + "\" y=\"" + side + "\"/>");
+        kxtest::write_file(dir.file("Data/sprite_cutter.xml"), text);
+        const auto before = snapshot(dir.path());
+        const ToolRun r = run(dir.path(), {"sprite-cutter"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, std::string("ERROR kxSpriteCutter: sprite size ") + side + " x " + side +
+                             " of model 1 lies outside the limits (1 to 8192 pixels a side, 33554432 bytes)\n");
+        EXPECT_EQ(changed(before, snapshot(dir.path())), std::vector<std::string>());
+    }
+}
+
 TEST_F(AssetToolProgram, FailedReadsAndWritesExitWithOne) {
     std::filesystem::create_directories(dir.file("Data/Sheets/Diffuse/figures_0.png"));
     ToolRun r = run(dir.path(), {"pair-boxes", "Data/Sheets/", "figures.png", "255", "0", "255", "255", "32", "48", "8", "8"});

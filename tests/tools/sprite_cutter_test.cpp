@@ -198,6 +198,43 @@ TEST_F(SpriteCutterTest, NoFreeImageStopsTheCut) {
     EXPECT_FALSE(exists("Out/hero/heros.png"));
 }
 
+// A model's sprites are held to what the image loader takes (8192 pixels a side, 32 MiB of
+// R, G, B, A bytes), at most 65536 of them and 256 MiB together: one line and nothing cut.
+TEST_F(SpriteCutterTest, SpritesPastTheLoadersLimitsAreOneLineAndCutNothing) {
+    write_coordinate_sheet("sheet.png", 16, 16);
+    struct Case {
+        int w, h, rects;
+        std::string line;
+    };
+    auto size_line = [](const std::string& w, const std::string& h) {
+        return "ERROR kxSpriteCutter: sprite size " + w + " x " + h +
+               " of model 1 lies outside the limits (1 to 8192 pixels a side, 33554432 bytes)\n";
+    };
+    const Case cases[] = {
+        {2147483647, 2147483647, 1, size_line("2147483647", "2147483647")},
+        {16384, 16384, 1, size_line("16384", "16384")},
+        {8193, 1, 1, size_line("8193", "1")},
+        {1, 8193, 1, size_line("1", "8193")},
+        {4096, 4096, 1, size_line("4096", "4096")},  // sides within, 64 MiB
+        {0, 4, 1, size_line("0", "4")},
+        {4, -2147483647 - 1, 1, size_line("4", "-2147483648")},
+        {1, 1, 65537, "ERROR kxSpriteCutter: model 1 has more than 65536 rectangles\n"},
+        {4096, 2048, 9, "ERROR kxSpriteCutter: the 9 sprites of model 1, 4096 x 2048 pixels each, are more than "
+                        "268435456 bytes together\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", " + std::to_string(c.rects));
+        std::string rects;
+        for (int i = 0; i < c.rects; ++i) rects += "<rectangle/>";
+        write_config(std::string("<r>") + process_line + "<models><model id=\"1\"><sprite_size x=\"" +
+                     std::to_string(c.w) + "\" y=\"" + std::to_string(c.h) + "\"/>" + rects + "</model></models></r>");
+        std::string printed;
+        EXPECT_FALSE(run(&printed));
+        EXPECT_EQ(printed, c.line);
+        EXPECT_FALSE(exists("Out"));
+    }
+}
+
 TEST_F(SpriteCutterTest, HugeCellsStayWithinRange) {
     const std::string xml =
         "<r><process/><models><model id=\"1\"><sprite_size x=\"2000000000\" y=\"-2000000000\"/>"

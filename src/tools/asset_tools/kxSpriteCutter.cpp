@@ -6,6 +6,7 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxImage.h"
+#include "engine/kxImageSDL.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxPairBox.h"
@@ -39,8 +40,32 @@ void kxSpriteCutterModel::load_xml(const kxXmlNode& node) {
     name = node.get_string("name");
     sprite_size = node.get_child("sprite_size").get_int_point();
     rects.clear();
-    for (kxXmlNode r = node.get_child("rectangle"); r.is_valid(); r = r.get_next("rectangle"))
+    for (kxXmlNode r = node.get_child("rectangle"); r.is_valid() && rects.get_count() <= max_rects;
+         r = r.get_next("rectangle"))
         rects.alloc()->load_xml(sprite_size, r);
+}
+
+bool kxSpriteCutterModel::check_limits() const {
+    const long long side = kxImageSDL::get_max_texture_size(), most = kxImageSDL::max_loaded_bytes;
+    const long long w = sprite_size.x, h = sprite_size.y;
+    // the sides first: their product is taken only once each is known to be small
+    if (w < 1 || h < 1 || w > side || h > side || 4 * w * h > most) {
+        kxDataReport::print("ERROR kxSpriteCutter: sprite size %d x %d of model %d lies outside the limits (1 to %lld "
+                            "pixels a side, %lld bytes)\n",
+                            sprite_size.x, sprite_size.y, id, side, most);
+        return false;
+    }
+    if (rects.get_count() > max_rects) {
+        kxDataReport::print("ERROR kxSpriteCutter: model %d has more than %d rectangles\n", id, max_rects);
+        return false;
+    }
+    if (4 * w * h * rects.get_count() > max_total_bytes) {
+        kxDataReport::print("ERROR kxSpriteCutter: the %d sprites of model %d, %d x %d pixels each, are more than %lld "
+                            "bytes together\n",
+                            rects.get_count(), id, sprite_size.x, sprite_size.y, max_total_bytes);
+        return false;
+    }
+    return true;
 }
 
 bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folder, const char* prefix,
@@ -108,6 +133,7 @@ bool kxSpriteCutter::cut_model() {
         kxDataReport::print("ERROR kxSpriteCutter: no model with id %d\n", model_id);
         return false;
     }
+    if (!model->check_limits()) return false;
     const kxString* names[] = {&base_name, &image_path, &result_path};
     for (const kxString* n : names) {
         if (!kxAssetFiles::is_inside_root(n->get_chars())) {

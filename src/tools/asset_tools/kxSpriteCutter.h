@@ -27,11 +27,19 @@ public:
 class kxSpriteCutterModel : public kxIdName {
 public:
     static const int inline_rects = 256;
+    // A model's sprites: at most this many, and this many bytes of R, G, B, A pixels together
+    // (eight sheets as large as the image loader takes).
+    static const int max_rects = 65536;
+    static constexpr long long max_total_bytes = 256LL << 20;
 
     kxPair sprite_size;
     kxDataListDynamic<kxSpriteCutterRect, inline_rects> rects;
 
+    // Reads at most max_rects + 1 rectangles: one past the limit tells that there were more.
     void load_xml(const kxXmlNode& node);
+    // True when the sprites are ones the image loader takes (each side 1 to its longest side,
+    // at most its bytes) and within max_rects and max_total_bytes; otherwise false and one line.
+    bool check_limits() const;
     // Every rectangle copied into the output image (created once at the sprite size) and staged
     // as data root + folder + prefix + name + ".png". False, at the first failure (which has
     // printed its line), when the output could not be made or a file could not be staged.
