@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/kxDataReport.h"
+#include "foundation/kxWorldLimits.h"
 
 kxCollisionBlockBases::kxCollisionBlockBases() : fade_from(-5), fade_to(10), tile_size(0), count(0) {}
 
@@ -17,6 +18,12 @@ void kxCollisionBlockBases::create_bases(int size) {
     if (size <= 0) {
         // every height query divides by the tile size
         kxDataReport::print("ERROR kxCollisionBlockBases: create_bases() needs a tile size above 0, got %d\n", size);
+        return;
+    }
+    if (size > kxWorldLimits::max_tile_size) {
+        // the shapes' corners, a few tile sizes in kxFixed, would leave its range
+        kxDataReport::print("ERROR kxCollisionBlockBases: create_bases() needs a tile size of at most %d, got %d\n",
+                            kxWorldLimits::max_tile_size, size);
         return;
     }
     tile_size = size;

@@ -17,8 +17,8 @@ public:
 
     kxCollisionBlockBases();
 
-    // Builds every shape for the tile size (whole units). A size of 0 or less reports and
-    // leaves the table empty.
+    // Builds every shape for the tile size (whole units). A size of 0 or less, or past the
+    // world's largest (kxWorldLimits::max_tile_size), reports and leaves the table empty.
     void create_bases(int tile_size);
 
     // The first shape of that kind number or exact name; null when there is none.

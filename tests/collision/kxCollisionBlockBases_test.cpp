@@ -119,16 +119,30 @@ TEST(kxCollisionBlockBases, ConstructedEmptyWithTheFadeRange) {
     EXPECT_EQ(bases.get_base(0), nullptr);
 }
 
-TEST(kxCollisionBlockBases, ATileSizeOfZeroOrLessLeavesTheTableEmpty) {
-    for (int size : {0, -48}) {
+// The world's tile sizes are 1 to 4096; the shapes' corners of a larger one leave kxFixed.
+TEST(kxCollisionBlockBases, ATileSizeOutsideTheWorldsRangeLeavesTheTableEmpty) {
+    const std::string zero = "ERROR kxCollisionBlockBases: create_bases() needs a tile size above 0, got ";
+    const std::string large = "ERROR kxCollisionBlockBases: create_bases() needs a tile size of at most 4096, got ";
+    const struct {
+        int size;
+        std::string line;
+    } cases[] = {{0, zero + "0\n"},
+                 {-48, zero + "-48\n"},
+                 {4097, large + "4097\n"},
+                 {2147483647, large + "2147483647\n"}};
+    for (const auto& c : cases) {
         kxCollisionBlockBases bases;
         bases.create_bases(48);
-        const std::string out = kxtest::capture_stdout([&] { bases.create_bases(size); });
-        EXPECT_EQ(out, "ERROR kxCollisionBlockBases: create_bases() needs a tile size above 0, got " +
-                           std::to_string(size) + "\n");
+        const std::string out = kxtest::capture_stdout([&] { bases.create_bases(c.size); });
+        EXPECT_EQ(out, c.line);
         EXPECT_EQ(bases.get_count(), 0);
         EXPECT_EQ(bases.get_base_by_name("cube"), nullptr);
     }
+    kxCollisionBlockBases largest, usual;
+    EXPECT_EQ(kxtest::capture_stdout([&] { largest.create_bases(4096); }), "");
+    usual.create_bases(48);
+    EXPECT_EQ(largest.get_count(), usual.get_count());
+    EXPECT_EQ(largest.get_tile_size(), 4096);
 }
 
 TEST(kxCollisionBlockBases, ThinDepthIsAnEighthOfTheWholeTileSize) {

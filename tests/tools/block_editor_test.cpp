@@ -173,6 +173,24 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
          "Block editor settings: w abc is not a whole number, using 4\n"
          "Block editor settings: tile_size 12x is not a whole number, using 48\n",
          4, 48, -6, 11, "/"},
+        // the game's own range of tile sizes; the plane is then checked at the size used
+        {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"2147483647\"/><file/><main_set/><object_set/>"
+         "<template_set/><transparent_set/><sets/></r>",
+         "Block editor settings: tile_size 2147483647 is more than 4096, using 48\n", 8, 48, -6, 11, "/"},
+        {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"4096\" min_z=\"-243\" max_z=\"243\"/><file/><main_set/>"
+         "<object_set/><template_set/><transparent_set/><sets/></r>",
+         "", 8, 4096, -243, 243, "/"},
+        // the fade range times the tile size stays a fixed-point length
+        {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"4096\" min_z=\"-244\" max_z=\"244\"/><file/><main_set/>"
+         "<object_set/><template_set/><transparent_set/><sets/></r>",
+         "Block editor settings: min_z -244 is not within -243 to 243, using -6\n"
+         "Block editor settings: max_z 244 is not within -243 to 243, using 11\n",
+         8, 4096, -6, 11, "/"},
+        {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"48\" min_z=\"2147483647\" max_z=\"-2147483648\"/><file/>"
+         "<main_set/><object_set/><template_set/><transparent_set/><sets/></r>",
+         "Block editor settings: min_z 2147483647 is not within -20832 to 20832, using -6\n"
+         "Block editor settings: max_z -2147483648 is not within -20832 to 20832, using 11\n",
+         8, 48, -6, 11, "/"},
         {"<r/>",
          "Block editor settings lack the element plane\nBlock editor settings lack the element stats\n"
          "Block editor settings lack the element file\nBlock editor settings lack the element main_set\n"

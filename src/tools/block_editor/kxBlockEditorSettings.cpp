@@ -24,9 +24,10 @@ static void read_text(const kxXmlNode& node, const char* key, kxString& out) {
     out = node.get_string(key);
 }
 
-// Sizes divide every grid conversion: a value that is not positive keeps the fallback, and so
-// does text that is no whole number (named as written). An absent size reads as 0.
-static void read_size(const kxXmlNode& node, const char* key, int fallback, int& out) {
+// Sizes divide every grid conversion: a value that is not positive, or more than most, keeps
+// the fallback, and so does text that is no whole number (named as written). An absent size
+// reads as 0.
+static void read_size(const kxXmlNode& node, const char* key, int fallback, int most, int& out) {
     const char* text = node.get_string(key);
     char* end = nullptr;
     const long long number = strtoll(text, &end, 10);
@@ -36,14 +37,33 @@ static void read_size(const kxXmlNode& node, const char* key, int fallback, int&
         out = fallback;
         return;
     }
-    // past an int it is larger than any plane the blocks hold, which the caller refuses
+    // past an int it is more than most, or larger than any plane the blocks hold, which the
+    // caller refuses
     const int value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
     if (value <= 0) {
         kxDataReport::print("Block editor settings: %s %d is not positive, using %d\n", key, value, fallback);
         out = fallback;
         return;
     }
+    if (value > most) {
+        kxDataReport::print("Block editor settings: %s %d is more than %d, using %d\n", key, value, most, fallback);
+        out = fallback;
+        return;
+    }
     out = value;
+}
+
+// Levels over which the blocks' colours fade: the range times the tile size stays a kxFixed
+// length (the blocks' shading divides by it).
+static void read_level(const kxXmlNode& node, const char* key, int fallback, int tile_size, int& out) {
+    const int most = kxWorldLimits::max_cell(tile_size) / 2;
+    out = fallback;
+    node.read_int(key, out);
+    if (out < -most || out > most) {
+        kxDataReport::print("Block editor settings: %s %d is not within %d to %d, using %d\n", key, out, -most, most,
+                            fallback);
+        out = fallback;
+    }
 }
 
 // The floor the editor lays must fit the block container: columns, blocks a column, blocks in
@@ -65,19 +85,19 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
 
     const kxXmlNode plane = find_element(root, "plane");
     if (plane.is_valid()) {
-        read_size(plane, "w", 4, plane_w);
-        read_size(plane, "h", 2, plane_h);
+        // the plane is checked against the blocks below
+        read_size(plane, "w", 4, INT_MAX, plane_w);
+        read_size(plane, "h", 2, INT_MAX, plane_h);
     }
 
     const kxXmlNode stats = find_element(root, "stats");
     if (stats.is_valid()) {
         mouse_speed = stats.get_float("mouse_speed");
         move_speed = stats.get_float("move_speed");
-        read_size(stats, "tile_size", 48, tile_size);
-        min_z = -6;
-        max_z = 11;
-        stats.read_int("min_z", min_z);
-        stats.read_int("max_z", max_z);
+        // the game's own range of tile sizes
+        read_size(stats, "tile_size", 48, kxWorldLimits::max_tile_size, tile_size);
+        read_level(stats, "min_z", -6, tile_size, min_z);
+        read_level(stats, "max_z", 11, tile_size, max_z);
     }
 
     if (!floor_fits(plane_w, plane_h, tile_size)) {

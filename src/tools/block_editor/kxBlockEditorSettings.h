@@ -13,8 +13,9 @@ public:
     kxBlockEditorSettings();
 
     // Reads the child elements of the settings root. A missing element other than "surface"
-    // prints one line and its fields keep their values; a size that is not positive prints one
-    // line and keeps the constructor's value.
+    // prints one line and its fields keep their values; a size that is not positive (a tile
+    // size past the world's 4096), or a fade level whose range times the tile size would leave
+    // kxFixed, prints one line and keeps the constructor's value.
     void load_xml(const kxXmlNode& root);
 
     // The room's files under the data root. False (one line, out empty) when the room's
