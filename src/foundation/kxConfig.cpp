@@ -187,7 +187,8 @@ void kxConfig::parse_text(const char* text, size_t size) {
 }
 
 void kxConfig::validate() {
-    if (window_w < 200 || window_w > 4000 || window_h < 200 || window_h > 4000) {
+    if (window_w < min_window_side || window_w > max_window_side || window_h < min_window_side ||
+        window_h > max_window_side) {
         window_w = 800;
         window_h = 600;
     }

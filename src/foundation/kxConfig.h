@@ -12,6 +12,10 @@ extern kxConfig* p_config;
 
 class kxConfig {
 public:
+    // The window sizes the file may set; outside them both become 800 x 600.
+    static const int min_window_side = 200;
+    static const int max_window_side = 4000;
+
     kxString data_path;  // simplified folder + root: the folder control's base
     bool binary;         // load the caches under Bin instead of the XML files
     int window_w;

@@ -319,6 +319,45 @@ TEST_F(LightWindowTest, PointLightHidesTheSpotRowsAndSpotShowsThemAgain) {
     EXPECT_FLOAT_EQ(row_top(window->inner), 80.0f + 7 * 20.0f);
 }
 
+// Each size of the panel at most a window's side (4000, the largest the configuration takes)
+// and never negative, so the row's width (text + number + slider) and the rows' places stay
+// within range.
+TEST_F(LightWindowTest, SizesAreHeldToWhatAWindowShows) {
+    const struct {
+        const char* key;
+        const char* value;
+        int used;
+    } cases[] = {{"text", "2147483647", 4000}, {"slider", "2147483647", 4000}, {"number", "-2147483648", 0},
+                 {"direction", "4001", 4000},  {"height", "-1", 0},            {"text", "4000", 4000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        std::string xml = light_window_xml;
+        const size_t size = xml.find("<size ");
+        const size_t at = xml.find(std::string(" ") + c.key + "=\"", size) + strlen(c.key) + 3;
+        xml.replace(at, xml.find('"', at) - at, c.value);
+        kxXmlDocument doc;
+        doc.read_text(xml.data(), xml.size());
+        kxObjectEditorLightWindowStyle read;
+        const std::string printed = kxtest::capture_stdout([&] { read.load_xml(doc.get_root()); });
+        const std::string line = std::string("ERROR light_window size ") + c.key + " " + c.value +
+                                 " lies outside 0 to 4000, " + std::to_string(c.used) + " used\n";
+        EXPECT_EQ(printed, c.used == atoi(c.value) ? "" : line);
+        // the others keep the fixture's 80, 120, 40, 80 and 20
+        const char* keys[] = {"text", "slider", "number", "direction", "height"};
+        int expected[] = {80, 120, 40, 80, 20};
+        for (int i = 0; i < 5; ++i)
+            if (strcmp(keys[i], c.key) == 0) expected[i] = c.used;
+        const int sizes[] = {read.text_width, read.slider_width, read.number_width, read.direction_width,
+                             read.row_height};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(sizes[i], expected[i]) << keys[i];
+        window->build(read, context);
+        const kxRect frame = window->get_slots().get_frame().get_box();
+        EXPECT_FLOAT_EQ(frame.w, static_cast<float>(read.text_width + read.number_width + read.slider_width));
+        EXPECT_FLOAT_EQ(frame.h, 10.0f * static_cast<float>(read.row_height));
+        EXPECT_FLOAT_EQ(frame.x + frame.w, 640.0f);
+    }
+}
+
 TEST_F(LightWindowTest, RadiusCurveAndItsBadRanges) {
     struct Case {
         int lo, hi, exp;

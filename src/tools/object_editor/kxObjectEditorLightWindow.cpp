@@ -5,6 +5,7 @@
 
 #include "engine/kxEngine.h"
 #include "engine/kxMouse.h"
+#include "foundation/kxConfig.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxVector3.h"
 #include "foundation/kxXmlNode.h"
@@ -34,11 +35,15 @@ void kxObjectEditorLightWindowStyle::load_xml(const kxXmlNode& node) {
     }
     n = child_or_report(node, "size");
     if (n.is_valid()) {
-        text_width = n.get_int("text");
-        slider_width = n.get_int("slider");
-        number_width = n.get_int("number");
-        direction_width = n.get_int("direction");
-        row_height = n.get_int("height");
+        // each at most a window's side, so that the row (text + number + slider) and the rows'
+        // places are sums of a few of them
+        const kxDataRange size("light_window size");
+        int* const sizes[] = {&text_width, &slider_width, &number_width, &direction_width, &row_height};
+        const char* const keys[] = {"text", "slider", "number", "direction", "height"};
+        for (int i = 0; i < 5; ++i) {
+            *sizes[i] = n.get_int(keys[i]);
+            size.clamp(keys[i], *sizes[i], 0, kxConfig::max_window_side);
+        }
     }
     n = child_or_report(node, "sprites");
     if (n.is_valid()) {

@@ -27,6 +27,8 @@ public:
     kxFixed radius_min, radius_max, radius_exp;
 
     // The "light_window" node; a missing child prints one line naming it and leaves its values.
+    // A size outside 0 to a window's largest side (kxConfig::max_window_side) prints one line
+    // and takes the nearest of the two.
     void load_xml(const kxXmlNode& node);
 };
 
