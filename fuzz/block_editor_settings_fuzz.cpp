@@ -1,4 +1,5 @@
-// Block editor settings under libFuzzer: the bytes as "block_editor.xml".
+// Block editor settings under libFuzzer: the bytes as "block_editor.xml", and the block shapes,
+// floor and shading the editor builds from them.
 #include <cstdio>
 
 #include "kxBlockEditorFuzzEntries.h"

@@ -1,6 +1,6 @@
 // Entry functions of the asset tool fuzz targets, shared with the test that replays their
-// corpus: "sprite_cutter.xml" through the cutter's loader and its binary form, and PLY text
-// through the reader and the triangles of one view.
+// corpus: "sprite_cutter.xml" through the cutter's loader and its binary form and the sprite
+// images of its models, and PLY text through the reader and the triangles of one view.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/kxImageSDL.h"
+#include "foundation/kxPairBox.h"
 #include "kxFuzzEntries.h"
 #include "tools/asset_tools/kxPlyData.h"
 #include "tools/asset_tools/kxProjectionModel.h"
@@ -48,8 +50,33 @@ inline kxSpriteCutter& scratch_cutter(int i) {
     return *cutters[i];
 }
 
+// What cut_model builds for a model its limits let through: the output image at the sprite size
+// (here at most 64 a side) and every rectangle's area copied into it from a sheet (the first 64).
+// A size the limits refuse makes no image, and neither does one past what create takes (1 GiB).
+inline void build_cut(const kxSpriteCutterModel& m) {
+    static kxImageSDL* sheet = [] {
+        kxImageSDL* image = new kxImageSDL();
+        image->create(48, 40, 4);
+        return image;
+    }();
+    static kxImageSDL* output = new kxImageSDL();
+    const int w = m.sprite_size.x, h = m.sprite_size.y;
+    if (!m.check_limits()) {
+        if (static_cast<double>(w) * h * 4 > static_cast<double>(1 << 30)) {
+            output->create(w, h, 4);
+            check(!output->is_created(), "image past 1 GiB");
+        }
+        return;
+    }
+    output->create(w < 64 ? w : 64, h < 64 ? h : 64, 4);
+    check(output->is_created(), "sprite image");
+    for (int i = 0; i < m.rects.get_count() && i < 64; ++i)
+        sheet->copy_rect(*output, kxPairBox(m.rects[i].position, m.rects[i].position));
+    output->free();
+}
+
 // The bytes as a configuration document, then as the cutter's binary form; whatever was read
-// writes and reads back unchanged.
+// writes and reads back unchanged, and each model builds its sprites.
 inline int sprite_cutter_entry(const uint8_t* data, size_t size) {
     kxXmlDocument::set_parse_error_handler(throw_parse_error);
     kxSpriteCutter* cutter = &scratch_cutter(0);
@@ -78,6 +105,7 @@ inline int sprite_cutter_entry(const uint8_t* data, size_t size) {
         check(back.is_reading() && !back.has_error() && back.get_bytes_left() == 0, "cutter does not read back");
         back.close();
         check(write_cutter(*again) == bytes, "cutter changed on its way through a file");
+        for (int i = 0; i < c->model_count; ++i) build_cut(c->models[i]);
     }
     return 0;
 }

@@ -1,4 +1,5 @@
-// Object editor settings under libFuzzer: the bytes as "object_editor.xml".
+// Object editor settings under libFuzzer: the bytes as "object_editor.xml", and the light panel
+// built from them.
 #include <cstdio>
 
 #include "kxObjectEditorFuzzEntries.h"

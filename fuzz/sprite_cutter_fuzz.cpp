@@ -1,5 +1,5 @@
 // Sprite cutter configuration under libFuzzer: the bytes as "sprite_cutter.xml" and as the
-// cutter's binary form, each written and read back.
+// cutter's binary form, each written and read back, and the sprite images of every model.
 #include <cstdio>
 
 #include "kxAssetFuzzEntries.h"
