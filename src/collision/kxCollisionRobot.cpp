@@ -5,6 +5,8 @@
 
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionWorld.h"
+#include "foundation/kxDataReport.h"
+#include "foundation/kxMessageLimit.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxVector2.h"
 #include "render/kxSimpleBatcher.h"
@@ -134,9 +136,12 @@ bool kxCollisionRobot::can_move() {
     if (block->find_step_target(body->cube, to, z)) return true;
     kxFixedBox moved = body->cube.get_box_xy();
     moved.move(shift);
-    std::ostringstream line;
-    line << "can't move in can_move from: " << body->cube.get_box_xy() << " to " << moved << "\n";
-    fputs(line.str().c_str(), stdout);
+    // a robot held where it cannot step asks every update: at most once a second
+    static kxMessageLimit limit;
+    std::ostringstream from, into;
+    from << body->cube.get_box_xy();
+    into << moved;
+    kxDataReport::print_limited(limit, "can't move in can_move from: %s to %s\n", from.str(), into.str());
     return false;
 }
 
@@ -252,6 +257,9 @@ void kxCollisionRobot::walking_update() {
             velocity.y = diff.y.get_mul_div(budget, distance);
         }
         if (!can_move()) {
+            // the new path starts where the robot stands: the step it could not take is
+            // dropped, or every new path would begin with it again
+            walking = 0;
             request_path(destination);
             return;
         }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionRobot.h"
+#include "collision/kxCollisionMover.h"
 #include "collision/kxCollisionWorld.h"
+#include "foundation/kxMessageLimit.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxCrowdAgents.h"
@@ -123,6 +126,55 @@ TEST_F(Robots, TheBudgetCarriesOverToTheNextWaypoint) {
     r->update();
     EXPECT_EQ(bottom(body_of(0)).x, fx(29));
     EXPECT_EQ(r->get_budget(), fx(5));  // reset for the next update
+}
+
+// A robot pushed two rows away from the waypoint it walks to cannot step there: it drops that
+// step and walks a new path from where it stands (before, each new path began with the same
+// refused step, and it asked again in every update for good). The refusal's line prints at most
+// once a second, then with the count of the lines held back.
+TEST_F(Robots, ARobotPushedFarFromItsStepWalksOnFromWhereItStands) {
+    static int64_t now_ms = 0;
+    kxMessageLimit::forget_all();
+    kxMessageLimit::set_clock([] { return now_ms; });
+    world->container.create_floor(kxPair(6, 3));
+    kxCollisionRobot* r = robot(24, 24);
+    const kxFixedVector3 goal(232, 24, 0);
+    const auto push_down = [&] {
+        kxCollisionMover push;
+        push.init(body_of(0), world.get(), kxFixedVector3(0, 96, 0));
+        push.move();
+    };
+    r->request_path(goal);
+    std::string out = kxtest::capture_stdout([&] {
+        for (int update = 0; update < 20; ++update) {
+            planner->update();
+            r->update();
+        }
+        ASSERT_EQ(r->get_state(), kxCollisionRobot::STATE_MOVE_PATH);
+        push_down();
+        ASSERT_EQ(bottom(body_of(0)).y, fx(120));
+        for (int update = 0; update < 600 && !r->is_idle(); ++update) {
+            planner->update();
+            r->update();
+        }
+    });
+    EXPECT_TRUE(r->is_idle());
+    EXPECT_EQ(bottom(body_of(0)), goal);
+    EXPECT_EQ(out.rfind("can't move in can_move from: top_left: (", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+
+    // pushed away from its goal, it is refused the step back every time it asks
+    push_down();
+    now_ms = 5000;
+    out = kxtest::capture_stdout([&] {
+        for (int i = 0; i < 30; ++i) EXPECT_FALSE(r->can_move());
+    });
+    EXPECT_EQ(out, "can't move in can_move from: top_left: (225.000, 113.000), bottom_right: (239.000, 127.000) to "
+                   "top_left: (225.000, 17.000), bottom_right: (239.000, 31.000)\n");
+    now_ms = 6000;
+    out = kxtest::capture_stdout([&] { r->can_move(); });
+    EXPECT_EQ(out.substr(out.find('\n') + 1), "(repeats of the line above not printed: 29)\n");
+    kxMessageLimit::set_clock(nullptr);
 }
 
 TEST_F(Robots, TheStreetRobotWalksAroundTheCrate) {

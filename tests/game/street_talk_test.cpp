@@ -134,6 +134,7 @@ protected:
             if (!step(frame, r)) game.quit();
         };
         game.run(frames);
+        out = game.out;
     }
 
     // Frames of free play the player took, from `delay` frames after the game began, to open
@@ -164,7 +165,19 @@ protected:
     kxFolderControl folders;
     kxConfig config;
     std::unique_ptr<Player> player;
+    std::string out;  // the last game's standard output
 };
+
+size_t count_lines_starting(const std::string& text, const std::string& prefix) {
+    size_t n = 0;
+    for (size_t at = 0; at < text.size();) {
+        if (text.compare(at, prefix.size(), prefix) == 0) ++n;
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return n;
+}
 
 // The baker wandering, the girl and the gardener on their paths, met at moments spread over
 // twenty-five seconds of their rounds: the player talks to each within five seconds. Before, a
@@ -184,6 +197,43 @@ TEST_F(StreetTalk, TheShopkeeperGreets) {
     const int opened = time_to_talk(22, 0);
     EXPECT_GE(opened, 0);
     EXPECT_LT(opened, 300);
+}
+
+// The gardener setting out from the lower end of his path, pushed a good stretch back down by
+// the hero walking into him, walks his round again once the hero steps aside, and the line
+// about a step he cannot take prints at most once a second. Before, he kept his step toward
+// the waypoint he had been walking to, now out of reach, asked for a new path every time his
+// search came back, and stood there for good printing the line in every frame.
+TEST_F(StreetTalk, AWalkerPushedOffItsPathWalksItsRoundAgain) {
+    int waited = 0, pushed = -1, back = -1, frames = 0;
+    kxFixed lowest;
+    play(4000, [&](int frame, kxWorldRunner& r) {
+        if (!r.is_free_play()) return pushed < 0;  // the fade in; nothing else opens
+        kxWorldNpc* gardener = r.get_current_room()->get_objects().get_npc(15);
+        kxWorldHero& hero = *r.get_first_hero();
+        if (!gardener) return false;
+        const kxFixedVector3 at = gardener->get_anchor_point(4, 2);
+        if (pushed < 0) {
+            // he waits at the lower end, then walks up: the hero comes down onto him from above
+            if (gardener->get_state() == kxWorldNpc::STATE_NODE_WAITS && at.y > kxFixed::from_int(180)) waited = 1;
+            if (!waited || gardener->get_state() != kxWorldNpc::STATE_PATH || at.y > kxFixed::from_int(176)) return true;
+            pushed = frame;
+            hero.get_motion().place(kxFixedVector3(at.x, at.y - kxFixed::from_int(18), at.z), 2);
+        }
+        const int t = frame - pushed;
+        if (t < 90) player->hold({SDLK_DOWN});
+        else if (t < 130) player->hold({SDLK_RIGHT});  // and steps aside
+        else player->hold({});
+        if (t == 130) lowest = at.y;
+        if (t > 130 && back < 0 && at.y < kxFixed::from_int(150)) back = t;
+        frames = t;
+        return t < 130 + 1500;
+    });
+    ASSERT_GE(pushed, 0) << "the gardener never set out from his path's lower end";
+    EXPECT_GT(lowest, kxFixed::from_int(220)) << "the push moved him";
+    EXPECT_GE(back, 0) << "he stood where he was pushed";
+    const size_t lines = count_lines_starting(out, "can't move in can_move from: ");
+    EXPECT_LE(lines, static_cast<size_t>(1 + frames / 60));
 }
 
 // The street's two quests played through by walking up to each character in turn and
