@@ -368,6 +368,12 @@ bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxW
     if (!path) return false;
     // A map that cannot be read is left alone: rebuilding it would lose the designer's work.
     if (!doc.read_file(path)) return false;
+    return update_read_map(fresh, old, path, template_tileset, doc);
+}
+
+bool kxTiledMapWriter::update_read_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old,
+                                      const char* path, const char* template_tileset, kxXmlDocument& doc) {
+    if (!path) return false;
     kxXmlNode map = doc.get_root("map");
     if (!map.is_valid()) {
         kxDataReport::print("Error kxTiledMapWriter: no map in %s, left as it was\n", path);
@@ -395,6 +401,12 @@ bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxW
     if (topleft.is_valid()) {
         split_topleft(topleft.get_string("value"), tx, ty);
     } else {
+        // a map drawn in Tiled has its tile (0, 0) where the game puts it: on the top left of
+        // the blocks it was drawn for
+        if (old.get_slice_count() > 0) {
+            tx = old.get_grid_bounds().top_left.x;
+            ty = old.get_grid_bounds().top_left.y;
+        }
         topleft = properties.add_child("property");
         topleft.set_string("name", "topleft");
     }
@@ -461,10 +473,15 @@ bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxW
                 int clear_gid = 0;
                 if (k < c) {
                     gid = n_ids[k] + first_gid;
-                    if (k < d && n_ids[k] == o_ids[k] && k < layer_count && in_old) {
-                        const size_t at = static_cast<size_t>(oy) * old_w + ox;
-                        gid = old_gids[static_cast<size_t>(k)][at];
-                        clear_gid = old_clear_gids[static_cast<size_t>(k)][at];
+                    if (k < d && n_ids[k] == o_ids[k] && in_old) {
+                        // a level the map has no layer for was drawn with nothing (or by a layer
+                        // below, in a map drawn in Tiled) and stays so
+                        gid = 0;
+                        if (k < layer_count) {
+                            const size_t at = static_cast<size_t>(oy) * old_w + ox;
+                            gid = old_gids[static_cast<size_t>(k)][at];
+                            clear_gid = old_clear_gids[static_cast<size_t>(k)][at];
+                        }
                     }
                 }
                 add_tile(new_layers[k].get_child("data"), gid);

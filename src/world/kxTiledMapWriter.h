@@ -48,10 +48,13 @@ public:
     // or the ids reach past the template tiles, nothing is written. False when nothing was.
     bool write_map(const kxWorldTileContainer& tiles, const char* path, const char* const tilesets[4],
                    const char* const* extra_tilesets, int extra_count);
-    // Rewrites the tile layers of an existing map from the blocks' new levels. The new tile ids
-    // are gids of the template tileset ("../" + template_tileset beside the map's folder), which
-    // joins the map's tilesets when it is not one of them. An unreadable map, or template tiles
-    // that cannot be read or do not cover the ids, leave the map as it was (one line).
+    // Rewrites the tile layers of an existing map from the blocks' new levels, given the blocks
+    // its tiles were drawn for (old): a level that did not change keeps the map's tile (none
+    // where the map has no layer for it), and a map without "topleft" has its tile (0, 0) on the
+    // old blocks' top left. The new tile ids are gids of the template tileset ("../" +
+    // template_tileset beside the map's folder), which joins the map's tilesets when it is not
+    // one of them. An unreadable map, or template tiles that cannot be read or do not cover the
+    // ids, leave the map as it was (one line).
     bool update_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
                     const char* template_tileset);
     // The same two as documents, for a caller that writes them together with other files;
@@ -60,6 +63,9 @@ public:
                    const char* const* extra_tilesets, int extra_count, kxXmlDocument& doc);
     bool build_update(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
                       const char* template_tileset, kxXmlDocument& doc);
+    // The update of a map its caller has read into doc already (path places its tilesets).
+    bool update_read_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
+                         const char* template_tileset, kxXmlDocument& doc);
     // Cuts folder/image_name into tiles of s pixels, writes folder/tileset_name and one PNG per
     // distinct tile into folder/<image base name>/.
     bool write_tileset_from_image(const char* folder, const char* image_name, const char* tileset_name, int s);

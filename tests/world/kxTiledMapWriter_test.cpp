@@ -255,11 +255,15 @@ TEST_F(Writer, UpdateRefusesUnreadableMapsAndReadsNoGidOutsideTheOldGrid) {
 }
 
 // A map drawn in Tiled lists its own tilesets only: the template tiles join them after the last
-// gid they take, the designer's gids stay, and every new id becomes a template gid.
+// gid they take, the designer's gids stay, and every new id (the crate's top, a slope when the
+// map was drawn) becomes a template gid.
 TEST_F(Writer, UpdateAddsTheTemplateTilesAfterTheMapsOwnTilesets) {
-    Room r(bases);
+    Room r(bases), drawn(bases);
     small_room(r);
     r.build();
+    small_room(drawn, 2, "slope_left");
+    drawn.build();
+    ASSERT_NE(drawn.ids(3, 0)[1], r.ids(3, 0)[1]);
     const struct {
         const char* tilesets;
         int template_gid;
@@ -278,7 +282,7 @@ TEST_F(Writer, UpdateAddsTheTemplateTilesAfterTheMapsOwnTilesets) {
                                                  c.tilesets + "<layer name=\"layer_0\" width=\"3\" height=\"2\"><data>" +
                                                  "<tile gid=\"5\"/><tile gid=\"5\"/><tile gid=\"5\"/><tile gid=\"6\"/>"
                                                  "<tile gid=\"6\"/><tile gid=\"6\"/></data></layer></map>"));
-        ASSERT_TRUE(writer.update_map(*r.tiles, *r.tiles, path.c_str(), "template_tiles.tsx"));
+        ASSERT_TRUE(writer.update_map(*r.tiles, *drawn.tiles, path.c_str(), "template_tiles.tsx"));
         kxXmlDocument doc;
         ASSERT_TRUE(doc.read_file(path.c_str()));
         kxXmlNode last;
@@ -293,6 +297,61 @@ TEST_F(Writer, UpdateAddsTheTemplateTilesAfterTheMapsOwnTilesets) {
         kxTiledMap map;
         EXPECT_EQ(kxtest::capture_stdout([&] { map.load(path.c_str()); }), "");
         EXPECT_NE(map.get_tile(l1[1]), nullptr);
+    }
+}
+
+// A map drawn in Tiled with fewer tile layers than the blocks have levels: a level that did not
+// change stays as the map drew it, with no tile, and a level that changed takes its template
+// tile. Without a "topleft" the old tiles lie where the game put them, on the old blocks' top
+// left, also after the blocks grew to the left.
+TEST_F(Writer, UpdateKeepsWhatAMapWithoutALevelsLayerDrew) {
+    const struct {
+        int left;           // the floor's first column after the edit
+        const char* crate;  // the crate's shape after the edit
+        const char* topleft;
+    } cases[] = {{2, "cube", "2, 0"}, {2, "slope_left", "2, 0"}, {2, "cube", nullptr}, {1, "cube", nullptr}};
+    Room before(bases);
+    small_room(before);
+    before.build();
+    const std::string path = dir.file("Maps/room/room.tmx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.crate) + " from column " + std::to_string(c.left) + (c.topleft ? "" : " without topleft"));
+        Room after(bases);
+        small_room(after, c.left, c.crate);
+        after.build();
+        const std::string properties =
+            c.topleft ? std::string("<properties><property name=\"topleft\" value=\"") + c.topleft + "\"/></properties>" : "";
+        ASSERT_TRUE(kxtest::write_file(path, "<map width=\"3\" height=\"2\" tilewidth=\"48\" tileheight=\"48\">" + properties +
+                                                 "<tileset firstgid=\"1\" source=\"../town.tsx\"/>"
+                                                 "<layer name=\"layer_0\" width=\"3\" height=\"2\"><data><tile gid=\"1\"/>"
+                                                 "<tile gid=\"2\"/><tile gid=\"3\"/><tile gid=\"4\"/><tile gid=\"5\"/>"
+                                                 "<tile gid=\"6\"/></data></layer></map>"));
+        ASSERT_TRUE(writer.update_map(*after.tiles, *before.tiles, path.c_str(), "template_tiles.tsx"));
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(path.c_str()));
+        const std::vector<int> l0 = gids(doc.get_root("map"), "layer_0"), l1 = gids(doc.get_root("map"), "layer_1");
+        const int w = 5 - c.left;
+        ASSERT_EQ(l0.size(), static_cast<size_t>(2 * w));
+        ASSERT_EQ(l1.size(), l0.size());
+        // the designer's tiles of columns 2..4 on level 0, where they were drawn
+        for (int y = 0; y < 2; ++y)
+            for (int x = 2; x <= 4; ++x) {
+                EXPECT_EQ(l0[static_cast<size_t>(y * w + x - c.left)], 1 + y * 3 + x - 2) << x << ", " << y;
+            }
+        if (c.left < 2) {
+            EXPECT_EQ(l0[0], after.ids(1, 0)[0] + 11);
+        }
+        // the crate's level 1 (its top at (3, 0), its front at (3, 1)): no tile while its block
+        // stays, its template tile once it changed
+        int template_tiles = 0;
+        for (int y = 0; y < 2; ++y)
+            for (int x = c.left; x <= 4; ++x) {
+                const std::vector<int> n = after.ids(x, y), o = before.ids(x, y);
+                const int expected = n.size() < 2 ? 0 : o.size() >= 2 && o[1] == n[1] ? 0 : n[1] + 11;
+                EXPECT_EQ(l1[static_cast<size_t>(y * w + x - c.left)], expected) << x << ", " << y;
+                template_tiles += expected != 0;
+            }
+        EXPECT_EQ(template_tiles > 0, strcmp(c.crate, "cube") != 0);
     }
 }
 
