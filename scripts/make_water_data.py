@@ -27,6 +27,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from wkblocks import add_drawn_blocks  # noqa: E402
 from wkedges import add_edge_cells, edge_blocks  # noqa: E402
 from wkimage import Image  # noqa: E402
 from make_world_data import ground_gid  # noqa: E402
@@ -174,7 +175,7 @@ def make_pond():
     hedge. layer_0 shows the grass (its earth front on the last row), the back rim's bank and the
     basin's sand, layer_1 the second level, the shore and grass of the rim in front of the basin (the edge
     in front of the floor, a level of its own on the last rows, takes no tile). The water polygon starts on the rim at the basin's top-left corner. The map
-    is written for the floor, then given the edge's cells."""
+    is written for the floor, then given the edge's cells and the blocks it was drawn for."""
     folder = os.path.join(ROOT, "Maps", "pond")
     os.makedirs(folder, exist_ok=True)
     basin = [(x, y) for x in range(2, 6) for y in range(2, 4)]
@@ -239,7 +240,7 @@ def make_pond():
               ' </objectgroup>', '</map>']
     with open(os.path.join(folder, "pond.tmx"), "w", newline="\n") as f:
         hedge = (ground_gid("hedge_top"), ground_gid("hedge_upper"), ground_gid("hedge_lower"))
-        f.write(add_edge_cells("\n".join(lines) + "\n", 48, hedge))
+        f.write(add_drawn_blocks(add_edge_cells("\n".join(lines) + "\n", 48, hedge), "\n".join(blocks)))
 
     world = os.path.join(ROOT, "world.xml")
     with open(world) as f:

@@ -543,7 +543,8 @@ def add_edge_cells():
     them the cells of the edge around their floors (wkedges), drawn as walls: the street's of
     brick, with the arch to the pond behind portal 6 and the shop's door beside portal 5 (its
     sign on the upper cell), the shop's of plaster and panels with the door out beside portal 3.
-    Cells are the grown map's: the side walls' caps lie two rows above the floor they border."""
+    Cells are the grown map's: the side walls' caps lie two rows above the floor they border.
+    Each map then lists the blocks it was drawn for (wkblocks.add_drawn_blocks)."""
     street = {(5, 1): "gate_upper_left", (6, 1): "gate_upper_right", (5, 2): "gate_lower_left",
               (6, 2): "gate_lower_right", (11, 3): "shop_door_sign", (11, 4): "shop_door"}
     shop = {(0, 3): "inner_door", (0, 4): "inner_door"}
@@ -556,7 +557,9 @@ def add_edge_cells():
             gids += (ground_gid(wall + "_top"),)  # the side walls' caps reach down to their panels
         cells = {cell: ground_gid(name) for cell, name in openings.items()}
         # both rooms have a door in a side wall: no side borders
-        write(path, wkedges.add_edge_cells(text, TILE_SIZE, gids, cells, side_borders=False))
+        text = wkedges.add_edge_cells(text, TILE_SIZE, gids, cells, side_borders=False)
+        with open(os.path.join(MAPS, room, room + "_blocks.xml"), encoding="utf-8") as f:
+            write(path, wkblocks.add_drawn_blocks(text, f.read()))
 
 
 def tone(path, frequency, seconds=0.1, rate=8000):

@@ -51,4 +51,15 @@ inline bool load_sample_blocks(kxCollisionBlockContainer& c, const std::string& 
     return doc.read_file(path.c_str()) && c.load_xml(doc.get_root(), path.c_str());
 }
 
+// The template tileset as Shift+X writes it: 2304 tiles of 48 pixels, each naming its sprite
+// "template_tiles_<id>" (the town atlas carries them).
+inline std::string template_tileset_text() {
+    std::string tsx = "<tileset name=\"template_tiles\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2304\" "
+                      "columns=\"48\"><image source=\"template_tiles.png\" width=\"2304\" height=\"2304\"/>";
+    for (int i = 0; i < 2304; ++i)
+        tsx += "<tile id=\"" + std::to_string(i) + "\"><properties><property name=\"sprite\" value=\"template_tiles_" +
+               std::to_string(i) + "\"/></properties></tile>";
+    return tsx + "</tileset>";
+}
+
 }  // namespace kxtest

@@ -12,6 +12,7 @@
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxXmlDocument.h"
+#include "support/kxBlockSet.h"
 #include "support/kxGlGameDriver.h"
 #include "support/kxRoomSlices.h"
 #include "support/kxTestUtil.h"
@@ -27,14 +28,8 @@ class EditedStreet : public kxtest::GlGameTest {
 protected:
     EditedStreet() : GlGameTest(640, 360) {}
 
-    // The template tileset as Shift+X writes it: 48 x 48 tiles, each naming its sprite.
     void write_template_tileset() const {
-        std::string text = "<tileset name=\"template_tiles\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2304\" columns=\"48\">"
-                           "<image source=\"template_tiles\" width=\"2304\" height=\"2304\"/>";
-        for (int i = 0; i < 2304; ++i)
-            text += "<tile id=\"" + std::to_string(i) + "\"><properties><property name=\"sprite\" value=\"template_tiles_" +
-                    std::to_string(i) + "\"/></properties></tile>";
-        ASSERT_TRUE(kxtest::write_file(dir.file("Data/Maps/template_tiles.tsx"), text + "</tileset>"));
+        ASSERT_TRUE(kxtest::write_file(dir.file("Data/Maps/template_tiles.tsx"), kxtest::template_tileset_text()));
     }
     // The sample street with three cubes on its floor at (4, 2..4, -1), saved as Shift+S saves.
     void edit_street() {

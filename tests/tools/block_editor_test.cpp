@@ -399,6 +399,31 @@ TEST_F(BlockEditorFilesTest, FailedWritesSayNoSuccess) {
     EXPECT_FALSE(std::filesystem::exists(script + ".tmp"));
 }
 
+// Temporary blocks files left by saves that did not finish are kept aside, each under a name of
+// its own, before Shift+B writes the blocks; when no name is left the blocks are not written.
+TEST_F(BlockEditorFilesTest, LeftoverTemporaryBlocksAreKeptAside) {
+    std::filesystem::create_directories(root("Maps/house"));
+    const std::string path = root("Maps/house/house_blocks.xml");
+    const std::string kept_line = "Kept " + path + ".tmp, left by a save that did not finish, as ";
+    for (const char* kept : {".unsaved", ".unsaved2"}) {
+        SCOPED_TRACE(kept);
+        ASSERT_TRUE(kxtest::write_file(path + ".tmp", std::string("blocks ") + kept));
+        const std::string printed =
+            kxtest::capture_stdout([&] { EXPECT_TRUE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
+        EXPECT_EQ(printed, kept_line + path + kept + "\nsaved blocks xml!\n");
+        EXPECT_EQ(kxtest::read_file(path + kept), std::string("blocks ") + kept);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+    for (int n = 3; n <= 99; ++n) ASSERT_TRUE(kxtest::write_file(path + ".unsaved" + std::to_string(n), ""));
+    ASSERT_TRUE(kxtest::write_file(path + ".tmp", "the newest"));
+    const std::string saved = kxtest::read_file(path);
+    const std::string printed =
+        kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
+    EXPECT_EQ(printed, "Can't keep " + path + ".tmp, left by a save that did not finish: " + path + " is left as it was\n");
+    EXPECT_EQ(kxtest::read_file(path + ".tmp"), "the newest");
+    EXPECT_EQ(kxtest::read_file(path), saved);
+}
+
 // Shift+X, Shift+T and then Shift+S twice: each success line only after its write.
 TEST_F(BlockEditorFilesTest, TilesetsTemplateTilesAndMap) {
     use_tilesets();
@@ -912,18 +937,25 @@ TEST(BlockEditorSettingsFuzz, EntryHoldsOnTheSeedsAndAnEmptyFile) {
 #include "game/kxMainMenuState.h"
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "support/kxBlockSet.h"
 #include "support/kxGameDriver.h"
+#include "support/kxRecordingWorld.h"
 #include "support/kxRoomSlices.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxTestInput.h"
 #include "tools/block_editor/kxBlockEditorState.h"
 #include "world/kxTiledMap.h"
 #include "world/kxTiledMapWriter.h"
+#include "world/kxWorldArea.h"
+#include "world/kxWorldDatabase.h"
+#include "world/kxWorldObjectPool.h"
+#include "world/kxWorldRoom.h"
 #include "world/kxWorldTileContainer.h"
 
 namespace {
@@ -1101,6 +1133,59 @@ TEST_F(BlockEditorStateTest, PlaceThenUndoGivesTheRoomsBlocks) {
     }
 }
 
+// The blocks of a file as a room loads them, and their tiles; the tiles point into the blocks.
+struct FileTiles {
+    std::unique_ptr<kxCollisionBlockContainer> blocks{new kxCollisionBlockContainer()};
+    std::unique_ptr<kxWorldTileContainer> tiles{new kxWorldTileContainer()};
+
+    FileTiles(const std::string& path, kxCollisionBlockBases& bases) {
+        blocks->set_shapes(&bases);
+        blocks->set_tile_size(48);
+        kxXmlDocument doc;
+        if (doc.read_file(path.c_str())) blocks->load_xml(doc.get_root(), path.c_str());
+        tiles->build(blocks.get(), nullptr, true, true);
+    }
+    std::vector<int> ids(int x, int y) const {
+        int out[kxWorldTileContainer::MAX_LEVELS];
+        return std::vector<int>(out, out + tiles->get_codes_at(kxPair(x, y), out));
+    }
+};
+
+// Where a map's tiles do not match the blocks saved with it, given the blocks its earlier
+// tiles were drawn for: a level whose tile id changed since must show its template tile, an
+// unchanged level shows no template tile of another id, and no tile stands where the cell has
+// no such level. Empty when every cell matches.
+std::vector<std::string> tile_faults(const std::string& map_path, const std::string& saved_blocks,
+                                     const std::string& drawn_for, kxCollisionBlockBases& bases) {
+    const FileTiles saved(saved_blocks, bases), earlier(drawn_for, bases);
+    kxTiledMap map;
+    kxtest::capture_stdout([&] { map.load(map_path.c_str()); });
+    const kxTiledSet* templates = map.get_tileset("template_tiles");
+    const int first = templates ? templates->get_first_gid() : 1 << 30;
+    kxPair origin = saved.tiles->get_grid_bounds().top_left;
+    if (const kxTiledProperty* topleft = map.get_property("topleft"))
+        sscanf(topleft->value.get_chars(), "%d, %d", &origin.x, &origin.y);
+    std::vector<std::string> faults;
+    for (int y = 0; y < map.get_map_size().y; ++y)
+        for (int x = 0; x < map.get_map_size().x; ++x) {
+            const std::vector<int> n = saved.ids(origin.x + x, origin.y + y), o = earlier.ids(origin.x + x, origin.y + y);
+            for (int k = 0; k < kxWorldTileContainer::MAX_LEVELS; ++k) {
+                const kxTiledLayer* layer = map.get_layer(("layer_" + std::to_string(k)).c_str());
+                const int gid = layer ? layer->get_gid(x, y) : 0;
+                const size_t level = static_cast<size_t>(k);
+                const bool changed = level < n.size() && (level >= o.size() || o[level] != n[level]);
+                const bool fault = level >= n.size()  ? gid != 0
+                                   : changed         ? gid != n[level] + first
+                                                     : gid >= first && gid != n[level] + first;
+                if (fault)
+                    faults.push_back("gid " + std::to_string(gid) + " at " + std::to_string(origin.x + x) + ", " +
+                                     std::to_string(origin.y + y) + " level " + std::to_string(k) +
+                                     (level < n.size() ? " (id " + std::to_string(n[level]) + ")" : " (no level)"));
+            }
+        }
+    return faults;
+}
+
 // The sample street (a map drawn in Tiled, whose one tileset has 11 tiles) with three cubes
 // placed on its floor at (4, 2..4, -1), the template tileset of that many tiles beside it
 // unless 0.
@@ -1213,9 +1298,83 @@ TEST_F(StreetShiftS, TheMapAndTheBlocksAreWrittenTogetherOrNotAtAll) {
     }
 }
 
+// Blocks saved with Shift+B before Shift+S: the map is the one Shift+S gives without the
+// Shift+B, the cubes drawn where they stand. Saved again after an undo, the cube taken away
+// goes from the map too.
+TEST_F(StreetShiftS, BlocksSavedBeforeTheMapGetTheirTiles) {
+    open_street(2304);
+    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+    const std::string straight = kxtest::read_file(map_path());
+    std::filesystem::remove_all(temp.file("Maps"));
+
+    open_street(2304);
+    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), "saved blocks xml!\n");
+    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+    EXPECT_TRUE(kxtest::read_file(map_path()) == straight);
+    EXPECT_EQ(tile_faults(map_path(), blocks_path(), sample_blocks_path("street"), state->get_bases()),
+              std::vector<std::string>());
+
+    const std::string three_cubes = temp.file("three_cubes.xml");
+    std::filesystem::copy_file(blocks_path(), three_cubes);
+    chord(SDLK_LCTRL, SDLK_z);
+    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), "saved blocks xml!\n");
+    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+    EXPECT_EQ(kxtest::read_block_set(blocks_path()).size(), kxtest::read_block_set(three_cubes).size() - 1);
+    EXPECT_EQ(tile_faults(map_path(), blocks_path(), three_cubes, state->get_bases()), std::vector<std::string>());
+}
+
+// A kill between Shift+S's two renames leaves the new map, the old blocks file and the new
+// blocks in the blocks' temporary file. The editor, started again, holds the old blocks: its
+// next save (Shift+S, or Shift+B and then Shift+S) keeps that file aside with a line, and the
+// map it writes draws the blocks it saves, not the cubes of the killed save.
+TEST_F(StreetShiftS, AKillBetweenTheRenamesIsMendedByTheNextSave) {
+    for (const bool shift_b_first : {false, true}) {
+        SCOPED_TRACE(shift_b_first ? "Shift+B, Shift+S" : "Shift+S");
+        open_street(2304);
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+        const std::string with_cubes = kxtest::read_file(blocks_path());
+        ASSERT_TRUE(kxtest::write_file(blocks_path() + ".tmp", with_cubes));
+        std::filesystem::copy_file(sample_blocks_path("street"), blocks_path(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::string drawn_for = temp.file("with_cubes.xml");
+        ASSERT_TRUE(kxtest::write_file(drawn_for, with_cubes));
+
+        EXPECT_NE(enter().find("loaded!\n"), std::string::npos);
+        const std::string kept = blocks_path() + ".unsaved";
+        const std::string line = "Kept " + blocks_path() + ".tmp, left by a save that did not finish, as " + kept + "\n";
+        if (shift_b_first) {
+            EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), line + "saved blocks xml!\n");
+            EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+        } else {
+            EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), line + "rewrote tiled xml!\nsaved blocks xml!\n");
+        }
+        EXPECT_EQ(kxtest::read_file(kept), with_cubes);
+        EXPECT_FALSE(std::filesystem::exists(blocks_path() + ".tmp"));
+        EXPECT_EQ(kxtest::read_block_set(blocks_path()), kxtest::read_block_set(sample_blocks_path("street")));
+        EXPECT_EQ(tile_faults(map_path(), blocks_path(), drawn_for, state->get_bases()), std::vector<std::string>());
+        std::filesystem::remove_all(temp.file("Maps"));
+    }
+}
+
+// A map whose list of the blocks it was drawn for cannot be read: one line, and the blocks file
+// stands in for it, as for a map that has no such list.
+TEST_F(StreetShiftS, AnUnreadableListOfDrawnBlocksFallsBackToTheBlocksFile) {
+    open_street(2304);
+    std::string map = kxtest::read_file(map_path());
+    const std::string first = "value=\"cube 0 0 0;cube 0 1 0;";
+    ASSERT_NE(map.find(first), std::string::npos);
+    map.replace(map.find(first), first.size(), "value=\"cube 0 0 0;cube 0 x 0;");
+    ASSERT_TRUE(kxtest::write_file(map_path(), map));
+    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "Can't read entry 2 of the drawn blocks of " + map_path() +
+                                              " (\"cube 0 x 0\"): its tiles are compared with the blocks file\n"
+                                              "rewrote tiled xml!\nsaved blocks xml!\n");
+    EXPECT_EQ(tile_faults(map_path(), blocks_path(), sample_blocks_path("street"), state->get_bases()),
+              std::vector<std::string>());
+}
+
 // Shift+S on every sample room, and on the street holding each thin and sloped shape: the map
 // written is the one the writer gives for a fresh load of the saved blocks (over the room's
-// own map where it has one, given the blocks it was saved with).
+// own map where it has one, given the blocks it was drawn for), and it lists the saved blocks.
 class ShiftSMapOfSavedBlocks : public BlockEditorStateTest {
 protected:
     // The tilesets a room's map names, beside the room folders; the template tiles' and the
@@ -1237,23 +1396,10 @@ protected:
                                                "\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"" +
                                                std::to_string(s.count) + "\" columns=\"48\"/>"));
     }
-    // The blocks of a file as a room loads them, and their tiles; the tiles point into the blocks.
-    struct LoadedTiles {
-        std::unique_ptr<kxCollisionBlockContainer> blocks{new kxCollisionBlockContainer()};
-        std::unique_ptr<kxWorldTileContainer> tiles{new kxWorldTileContainer()};
-    };
-    void load_tiles(const std::string& path, LoadedTiles& out) {
-        out.blocks->set_shapes(&state->get_bases());
-        out.blocks->set_tile_size(48);
-        kxXmlDocument doc;
-        if (doc.read_file(path.c_str())) out.blocks->load_xml(doc.get_root(), path.c_str());
-        out.tiles->build(out.blocks.get(), nullptr, true, true);
-    }
     // The map for the saved blocks: a new one, or the room's map (copied aside before the
     // save) updated given the blocks it was saved with.
     std::string expected_map(const std::string& room, const std::string& old_map, const std::string& old_blocks) {
-        LoadedTiles fresh;
-        load_tiles(temp.file(blocks_file(room)), fresh);
+        const FileTiles fresh(temp.file(blocks_file(room)), state->get_bases());
         kxTiledMapWriter writer;
         kxXmlDocument doc;
         bool built;
@@ -1266,13 +1412,25 @@ protected:
             built = writer.build_map(*fresh.tiles, temp.file("Maps/" + room + "/" + room + ".tmx").c_str(), sets, extra,
                                      s.set_count, doc);
         } else {
-            LoadedTiles old;
-            load_tiles(old_blocks, old);
+            const FileTiles old(old_blocks, state->get_bases());
             built = writer.build_update(*fresh.tiles, *old.tiles, old_map.c_str(), "template_tiles.tsx", doc);
         }
         std::string text;
         if (built) doc.print_text(text);
         return text;
+    }
+    // A map's text without the line that lists the blocks it was drawn for, and those blocks.
+    static std::string without_drawn_blocks(const std::string& text, std::vector<std::string>* blocks = nullptr) {
+        const std::string key = "<property name=\"drawn_blocks\" value=\"";
+        const size_t at = text.find(key);
+        if (at == std::string::npos) return text;
+        const size_t begin = text.rfind('\n', at) + 1, end = text.find('\n', at) + 1;
+        if (blocks) {
+            std::stringstream entries(text.substr(at + key.size(), text.find('"', at + key.size()) - at - key.size()));
+            for (std::string entry; std::getline(entries, entry, ';');) blocks->push_back(entry);
+            std::sort(blocks->begin(), blocks->end());
+        }
+        return text.substr(0, begin) + text.substr(end);
     }
 };
 
@@ -1306,29 +1464,44 @@ TEST_F(ShiftSMapOfSavedBlocks, EverySampleRoomAndEveryShape) {
                   kxtest::block_set_of(state->get_world().container));
         const std::string expected = expected_map(c.room, old_map, old_blocks);
         ASSERT_FALSE(expected.empty());
-        EXPECT_TRUE(kxtest::read_file(map) == expected);
+        // the map lists the blocks it is drawn for
+        std::vector<std::string> drawn_for;
+        EXPECT_TRUE(without_drawn_blocks(kxtest::read_file(map), &drawn_for) == without_drawn_blocks(expected));
+        EXPECT_EQ(drawn_for, kxtest::read_block_set(temp.file(blocks_file(c.room))));
         fs::remove_all(temp.file("Maps"));
     }
 }
+
+// The shipped data in a temporary folder that is the data root.
+class BlockEditorShippedLevels : public testing::Test {
+protected:
+    BlockEditorShippedLevels() {
+        std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+        folders.set_base_folder((dir.file("Data") + "/").c_str());
+    }
+    // The shipped editor settings, pointed at a room.
+    void point_settings_at(const std::string& room) {
+        std::string text = kxtest::read_file(kxtest::source_dir() + "/Data/block_editor.xml");
+        const std::string name = "name=\"workshop\"";
+        ASSERT_NE(text.find(name), std::string::npos);
+        text.replace(text.find(name), name.size(), "name=\"" + room + "\"");
+        ASSERT_TRUE(kxtest::write_file(dir.file("Data/block_editor.xml"), text));
+    }
+    void write_template_tileset() {
+        ASSERT_TRUE(kxtest::write_file(dir.file("Data/Maps/template_tiles.tsx"), kxtest::template_tileset_text()));
+    }
+
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+};
 
 // With the shipped editor settings, a cube at every level they allow (and one past each end,
 // where the shade stops) on the street, saved with Shift+S over the template tiles: the game
 // loads the street without a "lacks" line, and every template cell draws the atlas sprite
 // whose pixels are the editor's tile of that cell, in the shade row of each cube's level.
-TEST(BlockEditorShippedLevels, EveryLevelDrawsAsItselfInTheGame) {
-    namespace fs = std::filesystem;
-    kxtest::TempDir dir;
-    fs::copy(kxtest::source_dir() + "/Data", dir.file("Data"), fs::copy_options::recursive);
-    kxFolderControl folders;
-    folders.set_base_folder((dir.file("Data") + "/").c_str());
+TEST_F(BlockEditorShippedLevels, EveryLevelDrawsAsItselfInTheGame) {
     const std::string maps = dir.file("Data/Maps/");
-
-    // the shipped settings, pointed at the street
-    std::string text = kxtest::read_file(kxtest::source_dir() + "/Data/block_editor.xml");
-    const std::string name = "name=\"workshop\"";
-    ASSERT_NE(text.find(name), std::string::npos);
-    text.replace(text.find(name), name.size(), "name=\"street\"");
-    ASSERT_TRUE(kxtest::write_file(dir.file("Data/block_editor.xml"), text));
+    point_settings_at("street");
 
     std::vector<int> levels;
     std::set<int> rows;  // the shade rows the levels give
@@ -1349,12 +1522,7 @@ TEST(BlockEditorShippedLevels, EveryLevelDrawsAsItselfInTheGame) {
         }
         // the template tiles' pixels as the editor draws them, and their tileset
         ASSERT_TRUE(state->get_bases().write_template_tiles(48));
-        std::string tsx = "<tileset name=\"template_tiles\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2304\" "
-                          "columns=\"48\"><image source=\"template_tiles.png\" width=\"2304\" height=\"2304\"/>";
-        for (int i = 0; i < 2304; ++i)
-            tsx += "<tile id=\"" + std::to_string(i) + "\"><properties><property name=\"sprite\" value=\"template_tiles_" +
-                   std::to_string(i) + "\"/></properties></tile>";
-        ASSERT_TRUE(kxtest::write_file(maps + "template_tiles.tsx", tsx + "</tileset>"));
+        write_template_tileset();
         EXPECT_EQ(kxtest::capture_stdout([&] {
                       kxBlockEditorFiles::save_map(state->settings, state->get_world().container, state->get_bases());
                   }),
@@ -1426,6 +1594,88 @@ TEST(BlockEditorShippedLevels, EveryLevelDrawsAsItselfInTheGame) {
     // every cube's top and front
     EXPECT_GE(checked, 2 * static_cast<int>(levels.size())) << game.out.substr(0, 3000);
     for (int row : rows) EXPECT_EQ(drawn_rows.count(row), 1u) << "row " << row;
+}
+
+// What the game draws of a loaded room, whatever order its files list things in: the sprite,
+// see-through shape and group and height of every level of every cell, and where each object
+// and portal stands.
+std::vector<std::string> drawn_picture(kxWorldRoom& room) {
+    std::vector<std::string> out;
+    const kxPairBox g = room.get_tiles().get_grid_bounds();
+    for (int y = g.top_left.y; y <= g.bottom_right.y; ++y)
+        for (int x = g.top_left.x; x <= g.bottom_right.x; ++x) {
+            kxWorldTileContainer::SliceList l;
+            room.get_tiles().get_slices_at(kxPair(x, y), l);
+            for (int level = 0; level < l.count; ++level) {
+                const kxWorldTileSlice::Row& r = l.items[level]->get_row(y - l.items[level]->get_first_row());
+                std::ostringstream line;
+                line << x << ", " << y << " level " << level << ": " << (r.sprite ? r.sprite->get_name() : "no sprite")
+                     << " shape " << r.shape_code << " group " << r.group << " z " << r.z;
+                out.push_back(line.str());
+            }
+        }
+    for (int type : {PLACEMENT_STATIC, PLACEMENT_COLLECTABLE, PLACEMENT_PUSHABLE, PLACEMENT_PICKABLE, PLACEMENT_NPC}) {
+        kxWorldObjectPoolBase* pool = room.get_objects().get_pool(type);
+        for (kxWorldObject* o = pool ? pool->get_first() : nullptr; o; o = pool->get_next(o)) {
+            std::ostringstream line;
+            const kxFixedVector3 p = o->get_anchor_point(4, 2);
+            line << "object " << o->get_id() << " of type " << type << " at " << p.x << ", " << p.y << ", " << p.z;
+            out.push_back(line.str());
+        }
+    }
+    for (int i = 0; i < room.get_content().get_portal_count(); ++i) {
+        std::ostringstream line;
+        line << "portal " << room.get_content().get_portal_at(i).id << " " << room.get_content().get_portal_at(i).volume;
+        out.push_back(line.str());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Shift+S with no edit, the template tiles built, on each shipped room that has a map: the game
+// draws the room as before.
+TEST_F(BlockEditorShippedLevels, ShiftSWithoutAnEditLeavesEveryRoomDrawnAsBefore) {
+    write_template_tileset();
+
+    kxFakeEngine engine;
+    engine.init();
+    std::unique_ptr<kxWorldDatabase> database(new kxWorldDatabase());
+    kxtest::capture_stdout([&] { database->load_xml(); });
+    kxRecordingWorld world(database.get());
+    const auto picture_of = [&](int id) {
+        std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+        std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+        room->set_world(&world);
+        kxtest::capture_stdout([&] {
+            area->load_xml(&database->get_area_of_room(id));
+            area->set_shadow_sprites(database->get_shadows(), database->get_shadow_count());
+            area->load_room(id, room.get());
+        });
+        return drawn_picture(*room);
+    };
+
+    std::unique_ptr<kxBlockEditorState> state(new kxBlockEditorState());
+    kxtest::capture_stdout([&] { state->init(nullptr); });
+    const struct {
+        int id;
+        const char* name;
+    } rooms[] = {{1, "street"}, {2, "shop"}, {3, "pond"}};
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.name);
+        const std::vector<std::string> before = picture_of(room.id);
+        ASSERT_FALSE(before.empty());
+        point_settings_at(room.name);
+        EXPECT_NE(kxtest::capture_stdout([&] { state->enter(); }).find("loaded!\n"), std::string::npos);
+        EXPECT_EQ(kxtest::capture_stdout([&] {
+                      kxBlockEditorFiles::save_map(state->settings, state->get_world().container, state->get_bases());
+                  }),
+                  "rewrote tiled xml!\nsaved blocks xml!\n");
+        state->exit();
+        const std::vector<std::string> after = picture_of(room.id);
+        std::vector<std::string> changed;
+        std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(changed));
+        EXPECT_EQ(changed, std::vector<std::string>());
+    }
 }
 
 TEST_F(BlockEditorStateTest, ShiftCommandsRunInTableOrderAndLoadRestoresTheFile) {

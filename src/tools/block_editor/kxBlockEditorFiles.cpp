@@ -1,5 +1,6 @@
 #include "tools/block_editor/kxBlockEditorFiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,10 +70,31 @@ static bool prepare_room_folder(const kxBlockEditorSettings& settings, kxString&
     return true;
 }
 
+// A "<path>.tmp" left by a save that was stopped before its rename may hold the designer's
+// newest blocks, and the next write of the file would remove it: it is kept beside the file as
+// "<path>.unsaved" (".unsaved2" and on when that is taken). False, after a line, when it cannot
+// be kept; the file is not to be written then.
+static bool keep_unfinished_save(const char* path) {
+    const std::string temp = kxAtomicFile::temp_path_of(path);
+    struct stat st;
+    // a folder there is no save of ours: the write fails on it and says so
+    if (lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    for (int n = 1; n <= 99; ++n) {
+        std::string kept = std::string(path) + ".unsaved";
+        if (n > 1) kept += std::to_string(n);
+        if (lstat(kept.c_str(), &st) == 0) continue;
+        if (rename(temp.c_str(), kept.c_str()) != 0) break;
+        kxDataReport::print("Kept %s, left by a save that did not finish, as %s\n", temp.c_str(), kept.c_str());
+        return true;
+    }
+    kxDataReport::print("Can't keep %s, left by a save that did not finish: %s is left as it was\n", temp.c_str(), path);
+    return false;
+}
+
 bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks) {
     kxString path;
     kxMadeRoomFolders made;
-    if (!prepare_room_folder(settings, path, made)) return false;
+    if (!prepare_room_folder(settings, path, made) || !keep_unfinished_save(path.get_chars())) return false;
     kxXmlDocument doc;
     blocks.write_xml(doc.create("blocks"));
     if (!doc.write_file(path.get_chars())) return false;
@@ -97,6 +119,67 @@ static void build_tiles(const kxXmlNode& root, const char* source, kxCollisionBl
     kxDataScope scope(source);
     if (root.is_valid()) out.blocks->load_xml(root, source);
     out.tiles->build(out.blocks.get(), nullptr, true, true);
+}
+
+// The map property listing the blocks its tile layers were last drawn for, "type x y z" entries
+// joined by ";". Shift+B moves the blocks file on without the map, and a save stopped between
+// its renames leaves the new map beside the old blocks file: only the map itself knows which
+// blocks its tiles show.
+const char* const drawn_blocks_name = "drawn_blocks";
+
+static kxXmlNode find_property(const kxXmlNode& map, const char* name) {
+    for (kxXmlNode p = map.get_child("properties").get_child("property"); p.is_valid(); p = p.get_next("property"))
+        if (strcmp(p.get_string("name"), name) == 0) return p;
+    return kxXmlNode();
+}
+
+static void record_drawn_blocks(const kxXmlNode& map, const kxXmlNode& blocks) {
+    std::string value;
+    for (kxXmlNode b = blocks.get_child("block"); b.is_valid(); b = b.get_next("block")) {
+        if (!value.empty()) value += ";";
+        value += b.get_string("type");
+        for (const char* axis : {"x", "y", "z"}) value += " " + std::to_string(b.get_int(axis));
+    }
+    kxXmlNode p = find_property(map, drawn_blocks_name);
+    if (!p.is_valid()) {
+        kxXmlNode properties = map.get_child("properties");
+        if (!properties.is_valid()) properties = map.insert_child_before(map.get_child(), "properties");
+        p = properties.add_child("property");
+        p.set_string("name", drawn_blocks_name);
+    }
+    p.set_string("value", value.c_str());
+}
+
+// The blocks a map's tiles were drawn for, as a blocks document; false when the map does not
+// say (drawn in Tiled, or saved before it kept them) or, after a line, when what it says cannot
+// be read.
+static bool read_drawn_blocks(const kxXmlNode& map, int tile_size, const char* map_path, kxXmlDocument& out) {
+    const kxXmlNode p = find_property(map, drawn_blocks_name);
+    if (!p.is_valid()) return false;
+    const std::string value = p.get_string("value");
+    kxXmlNode root = out.create("blocks");
+    root.set_int("tile_size", tile_size);
+    int entry = 1;
+    for (size_t at = 0; at < value.size(); ++entry) {
+        size_t end = value.find(';', at);
+        if (end == std::string::npos) end = value.size();
+        const std::string text = value.substr(at, end - at);
+        at = end + 1;
+        char type[64];
+        int g[3];
+        int used = 0;
+        if (sscanf(text.c_str(), "%63s %d %d %d%n", type, &g[0], &g[1], &g[2], &used) != 4 || text[used] != 0) {
+            kxDataReport::print("Can't read entry %d of the drawn blocks of %s (\"%s\"): its tiles are compared with the blocks file\n",
+                                entry, map_path, text.c_str());
+            return false;
+        }
+        kxXmlNode b = root.add_child("block");
+        b.set_string("type", type);
+        b.set_int("x", g[0]);
+        b.set_int("y", g[1]);
+        b.set_int("z", g[2]);
+    }
+    return true;
 }
 
 // Tells the map writer which key makes each tileset the editor makes itself.
@@ -126,13 +209,22 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     const bool rewrite = kxFolderControl::file_exists(map_path.get_chars());
     bool built = false;
     if (rewrite) {
-        // the blocks of the last save tell the writer which tiles the designer has not touched
+        // a map that cannot be read is left alone (the XML layer named it)
+        if (!map_doc.read_file(map_path.get_chars())) return false;
+        // The blocks the map's tiles were drawn for tell the writer which tiles the designer
+        // has not touched. A map that does not list them was drawn for the blocks file as the
+        // last save left it.
         kxXmlDocument old_doc;
-        if (kxFolderControl::file_exists(blocks_path.get_chars())) old_doc.read_file(blocks_path.get_chars());
+        const char* old_source = map_path.get_chars();
+        if (!read_drawn_blocks(map_doc.get_root("map"), settings.tile_size, map_path.get_chars(), old_doc)) {
+            old_doc.clear();
+            old_source = blocks_path.get_chars();
+            if (kxFolderControl::file_exists(blocks_path.get_chars())) old_doc.read_file(blocks_path.get_chars());
+        }
         BuiltTiles old_tiles;
-        build_tiles(old_doc.get_root(), blocks_path.get_chars(), bases, settings.tile_size, old_tiles);
-        built = writer.build_update(*fresh.tiles, *old_tiles.tiles, map_path.get_chars(),
-                                    settings.template_set.get_chars(), map_doc);
+        build_tiles(old_doc.get_root(), old_source, bases, settings.tile_size, old_tiles);
+        built = writer.update_read_map(*fresh.tiles, *old_tiles.tiles, map_path.get_chars(),
+                                       settings.template_set.get_chars(), map_doc);
     } else {
         const char* const tilesets[4] = {settings.template_set.get_chars(), settings.transparent_set.get_chars(),
                                          settings.main_set.get_chars(), settings.object_set.get_chars()};
@@ -142,9 +234,12 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     }
     // the writer has said why; the map and the blocks stay as they were
     if (!built) return false;
+    record_drawn_blocks(map_doc.get_root("map"), blocks_doc.get_root());
 
     // The map's tiles and the blocks belong together: both files are written or neither.
     const char* const paths[2] = {map_path.get_chars(), blocks_path.get_chars()};
+    for (const char* path : paths)
+        if (!keep_unfinished_save(path)) return false;
     std::string texts[2];
     map_doc.print_text(texts[0]);
     blocks_doc.print_text(texts[1]);
