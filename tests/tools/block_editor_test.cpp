@@ -1186,6 +1186,20 @@ std::vector<std::string> tile_faults(const std::string& map_path, const std::str
     return faults;
 }
 
+// A map's text without the line that lists the blocks it was drawn for, and those blocks.
+std::string without_drawn_blocks(const std::string& text, std::vector<std::string>* blocks = nullptr) {
+    const std::string key = "<property name=\"drawn_blocks\" value=\"";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return text;
+    const size_t begin = text.rfind('\n', at) + 1, end = text.find('\n', at) + 1;
+    if (blocks) {
+        std::stringstream entries(text.substr(at + key.size(), text.find('"', at + key.size()) - at - key.size()));
+        for (std::string entry; std::getline(entries, entry, ';');) blocks->push_back(entry);
+        std::sort(blocks->begin(), blocks->end());
+    }
+    return text.substr(0, begin) + text.substr(end);
+}
+
 // The sample street (a map drawn in Tiled, whose one tileset has 11 tiles) with three cubes
 // placed on its floor at (4, 2..4, -1), the template tileset of that many tiles beside it
 // unless 0.
@@ -1299,28 +1313,44 @@ TEST_F(StreetShiftS, TheMapAndTheBlocksAreWrittenTogetherOrNotAtAll) {
 }
 
 // Blocks saved with Shift+B before Shift+S: the map is the one Shift+S gives without the
-// Shift+B, the cubes drawn where they stand. Saved again after an undo, the cube taken away
-// goes from the map too.
+// Shift+B, the cubes drawn where they stand, also for a map that does not list the blocks it
+// was drawn for (Shift+B gives it the list of the blocks it replaces). Saved again after an
+// undo, the cube taken away goes from the map too.
 TEST_F(StreetShiftS, BlocksSavedBeforeTheMapGetTheirTiles) {
-    open_street(2304);
-    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
-    const std::string straight = kxtest::read_file(map_path());
-    std::filesystem::remove_all(temp.file("Maps"));
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "a map that lists its blocks" : "a map drawn in Tiled");
+        const auto open = [&] {
+            open_street(2304);
+            if (!listed) {
+                ASSERT_TRUE(kxtest::write_file(map_path(), without_drawn_blocks(kxtest::read_file(map_path()))));
+            }
+        };
+        open();
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+        const std::string straight = kxtest::read_file(map_path());
+        std::filesystem::remove_all(temp.file("Maps"));
 
-    open_street(2304);
-    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), "saved blocks xml!\n");
-    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
-    EXPECT_TRUE(kxtest::read_file(map_path()) == straight);
-    EXPECT_EQ(tile_faults(map_path(), blocks_path(), sample_blocks_path("street"), state->get_bases()),
-              std::vector<std::string>());
+        open();
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), "saved blocks xml!\n");
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+        // (the list may come before "topleft", which a map drawn in Tiled may lack too)
+        std::vector<std::string> drawn_for, straight_drawn_for;
+        EXPECT_TRUE(without_drawn_blocks(kxtest::read_file(map_path()), &drawn_for) ==
+                    without_drawn_blocks(straight, &straight_drawn_for));
+        EXPECT_EQ(drawn_for, straight_drawn_for);
+        EXPECT_EQ(tile_faults(map_path(), blocks_path(), sample_blocks_path("street"), state->get_bases()),
+                  std::vector<std::string>());
 
-    const std::string three_cubes = temp.file("three_cubes.xml");
-    std::filesystem::copy_file(blocks_path(), three_cubes);
-    chord(SDLK_LCTRL, SDLK_z);
-    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), "saved blocks xml!\n");
-    EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
-    EXPECT_EQ(kxtest::read_block_set(blocks_path()).size(), kxtest::read_block_set(three_cubes).size() - 1);
-    EXPECT_EQ(tile_faults(map_path(), blocks_path(), three_cubes, state->get_bases()), std::vector<std::string>());
+        const std::string three_cubes = temp.file("three_cubes.xml");
+        std::filesystem::copy_file(blocks_path(), three_cubes);
+        chord(SDLK_LCTRL, SDLK_z);
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), "saved blocks xml!\n");
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+        EXPECT_EQ(kxtest::read_block_set(blocks_path()).size(), kxtest::read_block_set(three_cubes).size() - 1);
+        EXPECT_EQ(tile_faults(map_path(), blocks_path(), three_cubes, state->get_bases()), std::vector<std::string>());
+        std::filesystem::remove_all(temp.file("Maps"));
+        std::filesystem::remove(three_cubes);
+    }
 }
 
 // A kill between Shift+S's two renames leaves the new map, the old blocks file and the new
@@ -1418,19 +1448,6 @@ protected:
         std::string text;
         if (built) doc.print_text(text);
         return text;
-    }
-    // A map's text without the line that lists the blocks it was drawn for, and those blocks.
-    static std::string without_drawn_blocks(const std::string& text, std::vector<std::string>* blocks = nullptr) {
-        const std::string key = "<property name=\"drawn_blocks\" value=\"";
-        const size_t at = text.find(key);
-        if (at == std::string::npos) return text;
-        const size_t begin = text.rfind('\n', at) + 1, end = text.find('\n', at) + 1;
-        if (blocks) {
-            std::stringstream entries(text.substr(at + key.size(), text.find('"', at + key.size()) - at - key.size()));
-            for (std::string entry; std::getline(entries, entry, ';');) blocks->push_back(entry);
-            std::sort(blocks->begin(), blocks->end());
-        }
-        return text.substr(0, begin) + text.substr(end);
     }
 };
 

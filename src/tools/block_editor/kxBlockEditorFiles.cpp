@@ -91,19 +91,6 @@ static bool keep_unfinished_save(const char* path) {
     return false;
 }
 
-bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks) {
-    kxString path;
-    kxMadeRoomFolders made;
-    if (!prepare_room_folder(settings, path, made) || !keep_unfinished_save(path.get_chars())) return false;
-    kxXmlDocument doc;
-    blocks.write_xml(doc.create("blocks"));
-    if (!doc.write_file(path.get_chars())) return false;
-    made.kept = true;
-    printf("saved blocks xml!\n");
-    write_script_template(settings);
-    return true;
-}
-
 // The tiles of a blocks document as a room builds them when it loads the file, together with
 // those blocks: the tiles and their slices point into the blocks, so both live and go together
 // (blocks declared first, destroyed last).
@@ -182,6 +169,59 @@ static bool read_drawn_blocks(const kxXmlNode& map, int tile_size, const char* m
     return true;
 }
 
+// The map and the blocks file written as one: both or neither (one line says why).
+static bool write_map_and_blocks(const char* map_path, const kxXmlDocument& map_doc, const char* blocks_path,
+                                 const kxXmlDocument& blocks_doc) {
+    const char* const paths[2] = {map_path, blocks_path};
+    for (const char* path : paths)
+        if (!keep_unfinished_save(path)) return false;
+    std::string texts[2];
+    map_doc.print_text(texts[0]);
+    blocks_doc.print_text(texts[1]);
+    const int failed = kxAtomicFile::write_together(paths, texts, 2);
+    if (failed >= 0) {
+        kxDataReport::print("Can't write %s: the map and the blocks are left as they were\n", paths[failed]);
+        return false;
+    }
+    return true;
+}
+
+// A room map that does not list the blocks its tiles were drawn for was drawn for the blocks
+// file as it is: before the file moves on without the map, the map is given that list (in
+// map_doc), or the next Shift+S would take the new blocks for drawn. False when the map needs
+// nothing (none, one that lists them, or one that cannot be read: Shift+S will not write it).
+static bool list_drawn_blocks_before_save(const kxBlockEditorSettings& settings, const char* blocks_path,
+                                          kxXmlDocument& map_doc, kxString& map_path) {
+    if (!settings.get_map_path(map_path) || !kxFolderControl::file_exists(map_path.get_chars())) return false;
+    if (kxFolderControl::folder_exists(map_path.get_chars()) || !map_doc.read_file(map_path.get_chars())) return false;
+    const kxXmlNode map = map_doc.get_root("map");
+    if (!map.is_valid() || find_property(map, drawn_blocks_name).is_valid()) return false;
+    // read as Shift+S reads it for such a map: missing or unreadable, no blocks
+    kxXmlDocument drawn;
+    if (kxFolderControl::file_exists(blocks_path)) drawn.read_file(blocks_path);
+    record_drawn_blocks(map, drawn.get_root());
+    return true;
+}
+
+bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks) {
+    kxString path;
+    kxMadeRoomFolders made;
+    if (!prepare_room_folder(settings, path, made) || !keep_unfinished_save(path.get_chars())) return false;
+    kxXmlDocument doc;
+    blocks.write_xml(doc.create("blocks"));
+    kxXmlDocument map_doc;
+    kxString map_path;
+    if (list_drawn_blocks_before_save(settings, path.get_chars(), map_doc, map_path)) {
+        if (!write_map_and_blocks(map_path.get_chars(), map_doc, path.get_chars(), doc)) return false;
+    } else if (!doc.write_file(path.get_chars())) {
+        return false;
+    }
+    made.kept = true;
+    printf("saved blocks xml!\n");
+    write_script_template(settings);
+    return true;
+}
+
 // Tells the map writer which key makes each tileset the editor makes itself.
 static void add_key_hints(const kxBlockEditorSettings& settings, kxTiledMapWriter& writer) {
     writer.add_missing_hint(settings.template_set.get_chars(), "Shift+X builds the template tiles");
@@ -237,17 +277,7 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     record_drawn_blocks(map_doc.get_root("map"), blocks_doc.get_root());
 
     // The map's tiles and the blocks belong together: both files are written or neither.
-    const char* const paths[2] = {map_path.get_chars(), blocks_path.get_chars()};
-    for (const char* path : paths)
-        if (!keep_unfinished_save(path)) return false;
-    std::string texts[2];
-    map_doc.print_text(texts[0]);
-    blocks_doc.print_text(texts[1]);
-    const int failed = kxAtomicFile::write_together(paths, texts, 2);
-    if (failed >= 0) {
-        kxDataReport::print("Can't write %s: the map and the blocks are left as they were\n", paths[failed]);
-        return false;
-    }
+    if (!write_map_and_blocks(map_path.get_chars(), map_doc, blocks_path.get_chars(), blocks_doc)) return false;
     made.kept = true;
     printf(rewrite ? "rewrote tiled xml!\n" : "created tiled xml!\n");
     printf("saved blocks xml!\n");

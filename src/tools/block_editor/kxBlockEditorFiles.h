@@ -15,7 +15,9 @@ extern const char* const script_template;
 // Reads the room's blocks file into doc; false with "Can't load file: <path>" when it cannot.
 bool read_blocks_file(const kxBlockEditorSettings& settings, kxXmlDocument& doc);
 // Creates every missing level of the room folder, writes the blocks file and, when the room has
-// no script file yet, the script template. True when the blocks file was written.
+// no script file yet, the script template. A room map that does not list the blocks its tiles
+// were drawn for is given the list of the blocks file it replaces, written together with it.
+// True when the blocks file was written.
 bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks);
 
 // Writes the room's Tiled map from the blocks (a new map, or an update of the existing one
