@@ -16,13 +16,15 @@
 #include "game/kxGameStateManager.h"
 
 struct kxGameProgram {
-    kxGameProgram() {
+    // audio off: a program that plays nothing opens no audio device (kxEngineSDL::set_audio).
+    explicit kxGameProgram(bool audio = true) {
         folders = new kxFolderControl();
         config = new kxConfig();
         config->load("");
         // A start-up step that fails (SDL, the window, the GL 3.3 context, GLEW) prints its line
         // and ends the program with status 1.
         engine = new kxEngineSDL();
+        engine->set_audio(audio);
         engine->init();
         manager = new kxGameStateManager();
     }

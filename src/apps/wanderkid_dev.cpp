@@ -3,7 +3,8 @@
 //   block-editor   the game opens in the block editor instead of the main menu (Shift+Q leads on
 //                  into the game);
 //   object-editor  the game opens in the object editor instead of the main menu (Esc ends it);
-//   build-caches   writes every binary cache under Bin and stops: status 0 when all were written.
+//   build-caches   writes every binary cache under Bin and stops: status 0 when all were written;
+//                  it plays nothing and opens no audio device.
 // Anything else prints the usage line and ends with status 1.
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    kxGameProgram program;
+    // writing caches plays nothing: no audio device is opened (a machine may have none)
+    kxGameProgram program(entry != ENTRY_BUILD_CACHES);
     kxGameStateManager* manager = program.manager;
     kxGameState* first = first_state(entry, *manager);
     // the editors end on SIGTERM as on Escape (after the engine, whose handler this replaces)

@@ -7,6 +7,7 @@
 
 #include "engine/kxImageSDL.h"
 #include "engine/kxInputDevicesSDL.h"
+#include "engine/kxMixer.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxConfig.h"
 #include "foundation/kxDataReport.h"
@@ -70,7 +71,8 @@ void kxEngineSDL::init() {
     quit_requested = false;
     p_engine = this;
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) < 0) {
+    if (!audio) kxMixer::get().keep_closed();
+    if (SDL_Init(SDL_INIT_VIDEO | (audio ? SDL_INIT_AUDIO : 0) | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) < 0) {
         printf("SDL could not initialize! SDL Error: %s\n", SDL_GetError());
         fail_init();
     }

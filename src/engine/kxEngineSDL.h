@@ -59,6 +59,10 @@ public:
     // A step that fails prints its line and ends the program with status 1: nothing after it
     // could work without the window, the context or the GL entry points.
     void init() override;
+    // Before init: off starts SDL without its audio subsystem and keeps the mixer closed, for a
+    // program that plays nothing (writing caches): no audio device is opened, and sounds are
+    // registered by path without being decoded or named as failing.
+    void set_audio(bool on) { audio = on; }
     // For tools without a window: sets p_engine and the binary file and starts no SDL
     // subsystem, window, GL context or mixer. The image pool and the binary file work as in the
     // game (images decode without video); nothing else of the engine may be used.
@@ -138,6 +142,7 @@ private:
 
     SDL_Window* window = nullptr;
     bool quit_requested = false;
+    bool audio = true;
     bool vsync = true;
     kxTickTimer frame_timer;
     kxRenderDeviceGL* render_device = nullptr;

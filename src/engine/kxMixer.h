@@ -24,8 +24,12 @@ public:
     // Opens the library when not yet tried; false (after its one line) when it cannot be.
     bool load();
     bool is_loaded() const { return handle != nullptr; }
-    // The library was tried and could not be loaded.
+    // The library was tried and could not be loaded, or is kept closed.
     bool is_missing() const { return tried && !handle; }
+    // For a program that opens no audio device: the library is never loaded, and every call
+    // answers as without it, with no line (sounds and songs stay undecoded, silently). Before
+    // the first call that loads it; afterwards nothing changes.
+    void keep_closed() { tried = true; }
 
     // The calls the engine makes: opening audio and loading music load the library first; the
     // others answer as a mixer with no audio open until it is loaded.

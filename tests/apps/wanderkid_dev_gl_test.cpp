@@ -3,8 +3,8 @@
 // the build folder), saves its blocks on Shift+B and ends on Escape, and a selected block changes
 // nothing of what it saves; the object editor shows the town lamp and its light panel (kept as
 // object_editor.png), saves on Shift+S and ends on Escape; build-caches writes the caches without
-// an error line, the same under the binary flag; without an entry it prints its usage. Needs
-// Xvfb, xdotool and ImageMagick's import.
+// an error line, the same under the binary flag and without a sound device; without an entry it
+// prints its usage. Needs Xvfb, xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -188,14 +188,30 @@ TEST_F(WanderkidDev, BuildCachesWritesTheCachesOrFailsWithStatusOne) {
     for (const char* name : {"resources.bin", "intro.bin", "editor.bin", "base.bin"})
         EXPECT_TRUE(fs::is_regular_file(dir.file("Data/Bin/") + name)) << name;
 
-    // under the binary flag the caches are built from the sources all the same
     std::vector<std::pair<std::string, std::string>> first;
     for (const auto& e : fs::directory_iterator(dir.file("Data/Bin")))
         first.emplace_back(e.path().filename().string(), kxtest::read_file(e.path().string()));
+    const auto same_as_first = [&] {
+        for (const auto& f : first) EXPECT_TRUE(f.second == kxtest::read_file(dir.file("Data/Bin/" + f.first))) << f.first;
+    };
+
+    // without a sound device (an audio driver SDL has not, one that finds no card to open) the
+    // same caches: a program that only writes caches opens no audio and says nothing about sound
+    for (const char* driver : {"no_such_driver", "alsa"}) {
+        SCOPED_TRACE(driver);
+        program.audio_driver = driver;
+        fs::remove_all(dir.file("Data/Bin"));
+        EXPECT_EQ(run({"build-caches"}), 0) << out();
+        same_as_first();
+        for (const char* sound : {"Mix_", "SDL_mixer", "udio", "ALSA"}) EXPECT_EQ(out().find(sound), std::string::npos) << out();
+    }
+    program.audio_driver = "dummy";
+
+    // under the binary flag the caches are built from the sources all the same
     ASSERT_TRUE(kxtest::write_file(dir.file("CONFIG.txt"), kxtest::read_file(dir.file("CONFIG.txt")) + "binary=true\n"));
     EXPECT_EQ(run({"build-caches"}), 0) << out();
     EXPECT_EQ(out().find("ERROR"), std::string::npos) << out();
-    for (const auto& f : first) EXPECT_TRUE(f.second == kxtest::read_file(dir.file("Data/Bin/" + f.first))) << f.first;
+    same_as_first();
 
     // a file where the Bin folder should be: nothing can be written
     fs::remove_all(dir.file("Data/Bin"));

@@ -11,6 +11,7 @@
 #include "engine/kxSoundEngineSDL.h"
 #include "engine/kxSoundSDL.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxTestUtil.h"
 
 namespace {
 
@@ -97,6 +98,32 @@ TEST_F(MixerTest, AMissingLibraryGivesOneLineAndSilence) {
 
     // the engine's own mixer is untouched
     EXPECT_NE(&kxMixer::get(), &missing);
+}
+
+// A program that plays nothing keeps the mixer closed: the sound engine starts, sounds load from
+// their files and from a cache's bytes, and nothing is decoded, opened or said.
+TEST_F(MixerTest, AMixerKeptClosedIsNeverLoadedAndSaysNothing) {
+    kxtest::TempDir dir;
+    const std::string wav_bytes = wav();
+    ASSERT_TRUE(kxtest::write_file(dir.file("beep.wav"), wav_bytes));
+    kxMixer closed;  // the real library
+    closed.keep_closed();
+    kxMixer::use(&closed);
+    testing::internal::CaptureStdout();
+    kxSoundEngineSDL sound;
+    sound.init();
+    kxSoundSDL from_file, from_bytes;
+    from_file.load(dir.file("beep.wav").c_str());
+    from_bytes.load_from_stream(SDL_RWFromConstMem(wav_bytes.data(), static_cast<int>(wav_bytes.size())));
+    sound.set_music_volume(0.5f);
+    sound.close();
+    const std::string out = captured();
+    kxMixer::use(nullptr);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(closed.is_loaded());
+    EXPECT_FALSE(from_file.is_loaded());
+    EXPECT_FALSE(from_bytes.is_loaded());
+    EXPECT_STREQ(from_file.get_path(), dir.file("beep.wav").c_str());  // a cache embeds it from there
 }
 
 // Every call answers its neutral value without the library.

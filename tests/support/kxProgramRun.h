@@ -312,7 +312,7 @@ public:
             dup2(fd, 1);
             dup2(fd, 2);
             close(fd);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", audio_driver.c_str(), 1);
             setenv("LSAN_OPTIONS", lsan.c_str(), 0);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
@@ -386,6 +386,9 @@ public:
     }
 
     pid_t get_pid() const { return pid; }
+
+    // SDL's audio driver for the programs started from now on: SDL_AUDIODRIVER.
+    std::string audio_driver = "dummy";
 
 private:
     pid_t pid = -1;
