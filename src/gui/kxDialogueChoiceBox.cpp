@@ -42,6 +42,7 @@ void kxDialogueChoiceBox::init(const kxGuiSelectionFrameData* r, const kxKeyGlyp
     for (int i = 0; i < answer_count; ++i) {
         texts[i].set_text_with_style("Default text.", style);
         kx_gui_set_named_sprite(glyphs[i], record->buttons[i]);
+        glyph_keys[i].forget();
         present[i] = true;
         glyph_found[i] = true;
     }
@@ -65,7 +66,7 @@ void kxDialogueChoiceBox::show_glyph(int i, bool on) {
 void kxDialogueChoiceBox::update_glyphs() {
     if (!input) return;
     for (int i = 0; i < answer_count; ++i) {
-        glyph_found[i] = kx_gui_set_input_glyph(glyphs[i], *answer_glyphs[i], input, key_glyphs,
+        glyph_found[i] = kx_gui_set_input_glyph(glyphs[i], glyph_keys[i], *answer_glyphs[i], input, key_glyphs,
                                                 button_glyphs);
         show_glyph(i, glyph_wanted[i]);
     }

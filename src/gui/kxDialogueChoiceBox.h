@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gui/kxGuiElement.h"
+#include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
 #include "gui/kxGuiTileBox.h"
@@ -62,6 +63,7 @@ private:
     kxGuiTileBox frame;
     kxGuiText texts[answer_count];
     kxGuiPicture glyphs[answer_count];
+    kxGuiKeyGlyph glyph_keys[answer_count];
     kxInputState* input = nullptr;
     kxBasicBatcher* batcher = nullptr;
     kxVector2 screen;

@@ -165,8 +165,8 @@ void kxDialogueWindow::init(const kxGuiDialogueData* r, const kxGuiSelectionFram
     // glyphs for the keyboard
     kxInputState keyboard;
     keyboard.keyboard_active = true;
-    corner_found = kx_gui_set_input_glyph(corner_glyph, kx_glyph_b, &keyboard, key_glyphs, button_glyphs);
-    hide_found = kx_gui_set_input_glyph(hide_glyph, kx_glyph_l, &keyboard, key_glyphs, button_glyphs);
+    corner_found = kx_gui_set_input_glyph(corner_glyph, corner_key, kx_glyph_b, &keyboard, key_glyphs, button_glyphs);
+    hide_found = kx_gui_set_input_glyph(hide_glyph, hide_key, kx_glyph_l, &keyboard, key_glyphs, button_glyphs);
     corner_glyph.place_in_parent(8, corner_glyph.get_size() * 0.5f);
     hide_glyph.place_in_parent_xy(record->hide_button_place, float(record->hide_button.x), float(record->hide_button.y));
 
@@ -280,8 +280,8 @@ void kxDialogueWindow::open_choices(const kxScriptSelectionRequest& request, kxI
 
 void kxDialogueWindow::update_glyphs() {
     if (!input) return;
-    corner_found = kx_gui_set_input_glyph(corner_glyph, kx_glyph_b, input, key_glyphs, button_glyphs);
-    hide_found = kx_gui_set_input_glyph(hide_glyph, kx_glyph_l, input, key_glyphs, button_glyphs);
+    corner_found = kx_gui_set_input_glyph(corner_glyph, corner_key, kx_glyph_b, input, key_glyphs, button_glyphs);
+    hide_found = kx_gui_set_input_glyph(hide_glyph, hide_key, kx_glyph_l, input, key_glyphs, button_glyphs);
     corner_glyph.set_hidden(!corner_found);
     if (record) {
         hide_glyph.place_in_parent_xy(record->hide_button_place, float(record->hide_button.x),

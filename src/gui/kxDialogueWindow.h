@@ -12,6 +12,7 @@
 #include "gui/kxDialogueChoiceBox.h"
 #include "gui/kxGuiCut.h"
 #include "gui/kxGuiElement.h"
+#include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
 #include "render/kxBasicBatcher.h"
@@ -112,6 +113,7 @@ private:
     kxGuiText left_name_text, right_name_text, body;
     kxGuiPicture corner_glyph;
     kxGuiPicture hide_glyph;
+    kxGuiKeyGlyph corner_key, hide_key;
     bool corner_found = true, hide_found = true;
 
     int mid_count = 0;

@@ -24,7 +24,20 @@ int kxGuiTileFrame::get_cell_sprite(int i, int j, int rows, int columns) {
     return 4;
 }
 
+kxGuiTileFrame::Style kxGuiTileFrame::find_style(const kxGuiTileFrameData& data, kxSpriteDataContainer* container) {
+    Style style;
+    if (container)
+        for (int k = 0; k < 9; ++k) style.sprites[k] = container->get_sprite_data(data.sprites.names[k].get_chars());
+    return style;
+}
+
 void kxGuiTileFrame::init(const kxGuiTileFrameData& data, kxSpriteDataContainer* container) {
+    // an empty frame shows no sprite: nothing to look up
+    const bool empty = data.size.x < 1 || data.size.y < 1;
+    init(data, container, empty ? Style() : find_style(data, container));
+}
+
+void kxGuiTileFrame::init(const kxGuiTileFrameData& data, kxSpriteDataContainer* container, const Style& style) {
     root.set_sprite_container(container, false);
     for (int k = 0; k < cell_count; ++k) cells[k].remove_from_parent();
     cell_count = 0;
@@ -43,9 +56,7 @@ void kxGuiTileFrame::init(const kxGuiTileFrameData& data, kxSpriteDataContainer*
         columns = c;
         if (r < rows) rows = r;
     }
-    const kxSpriteData* sprites[9] = {};
-    for (int k = 0; k < 9; ++k)
-        sprites[k] = container ? container->get_sprite_data(data.sprites.names[k].get_chars()) : nullptr;
+    const kxSpriteData* const* sprites = style.sprites;
     auto width = [&](int k) { return sprites[k] ? sprites[k]->orig_size.x : 0.0f; };
     auto height = [&](int k) { return sprites[k] ? sprites[k]->orig_size.y : 0.0f; };
     root.set_size(kxVector2((columns - 2) * width(1) + width(0) + width(2), (rows - 2) * height(3) + height(0) + height(6)));
@@ -63,14 +74,10 @@ void kxGuiTileFrame::init(const kxGuiTileFrameData& data, kxSpriteDataContainer*
     }
 }
 
-void kxGuiTileFrame::set_style(const kxGuiTileFrameData& data) {
-    kxSpriteDataContainer* container = root.get_sprite_container();
-    if (container) {
-        const kxSpriteData* sprites[9];
-        for (int k = 0; k < 9; ++k) sprites[k] = container->get_sprite_data(data.sprites.names[k].get_chars());
+void kxGuiTileFrame::set_style(const Style& style) {
+    if (root.get_sprite_container())
         for (int k = 0; k < cell_count; ++k)
-            cells[k].set_sprite_data(sprites[get_cell_sprite(k / columns, k % columns, rows, columns)]);
-    }
+            cells[k].set_sprite_data(style.sprites[get_cell_sprite(k / columns, k % columns, rows, columns)]);
     root.update_transform();
 }
 

@@ -13,6 +13,7 @@
 class kxGuiButtonData;
 class kxGuiNineSliceData;
 class kxGuiTileFrameData;
+class kxSpriteData;
 class kxSpriteDataContainer;
 class kxSpriteFont;
 
@@ -20,12 +21,23 @@ class kxGuiTileFrame {
 public:
     static const int max_cells = 128;
 
+    // A record's nine sprites (anchor order), looked up once: a frame that changes its style
+    // often keeps its styles, so a sprite the atlas lacks is named once, not at every change.
+    struct Style {
+        const kxSpriteData* sprites[9] = {};
+    };
+    // The record's sprites from the container (all null without one).
+    static Style find_style(const kxGuiTileFrameData& data, kxSpriteDataContainer* container);
+
     kxGuiTileFrame();
     // Builds the grid. Fewer than one column or row gives an empty frame of size 0; more than
     // 128 cells prints one line and keeps the first rows that fit (at most 128 columns).
     void init(const kxGuiTileFrameData& data, kxSpriteDataContainer* container);
+    // The same with the record's sprites already looked up.
+    void init(const kxGuiTileFrameData& data, kxSpriteDataContainer* container, const Style& style);
     // The existing cells take another record's sprites by the same rule.
-    void set_style(const kxGuiTileFrameData& data);
+    void set_style(const kxGuiTileFrameData& data) { set_style(find_style(data, root.get_sprite_container())); }
+    void set_style(const Style& style);
     kxGuiElement& get_root() { return root; }
     int get_cell_count() const { return cell_count; }
     kxGuiPicture& get_cell(int i) { return cells[i]; }

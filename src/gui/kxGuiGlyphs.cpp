@@ -20,14 +20,22 @@ const char* kx_gui_glyph_name(const kxInputState* input, const kxKeyGlyphTable* 
     return buttons ? buttons->get_sprite_name(b.get_button(pad_action)) : nullptr;
 }
 
-void kx_gui_show_glyph(kxGuiPicture& picture, const char* name) {
+void kxGuiKeyGlyph::show(kxGuiPicture& picture, const char* name) {
     if (!name || !*name || !picture.get_sprite_container()) {
         picture.set_hidden(true);
+        shown = "";
         return;
     }
-    const kxSpriteData* data = picture.get_sprite_container()->get_sprite_data(name);
-    const bool changed = data != picture.get_sprite().sprite_data || picture.is_hidden();
-    picture.set_sprite_data(data);
+    const bool hidden = picture.is_hidden();
     picture.set_hidden(false);
-    if (changed) picture.update_transform();
+    if (take(picture, name) || hidden) picture.update_transform();
+}
+
+bool kxGuiKeyGlyph::take(kxGuiPicture& picture, const char* name) {
+    if (shown == name) return false;
+    shown = name;
+    const kxSpriteData* data = picture.get_sprite_container()->get_sprite_data_limited(name, missing);
+    if (data == picture.get_sprite().sprite_data) return false;
+    picture.set_sprite_data(data);
+    return true;
 }

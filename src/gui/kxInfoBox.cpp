@@ -57,6 +57,7 @@ void kxInfoBox::init(const kxGuiInfoBoxData* r, const kxKeyGlyphTable* keys, con
     answers[1].set_text_with_style("No", style);
     kx_gui_set_named_sprite(glyphs[0], record->first_button);
     kx_gui_set_named_sprite(glyphs[1], record->second_button);
+    for (kxGuiKeyGlyph& g : glyph_keys) g.forget();
     root.update_transform();
 }
 
@@ -182,7 +183,7 @@ void kxInfoBox::update_glyphs() {
     if (!input) return;
     const kxGuiInputGlyph* actions[2] = {&kx_glyph_menu_a, &kx_glyph_menu_b};
     for (int i = 0; i < 2; ++i)
-        glyph_found[i] = kx_gui_set_input_glyph(glyphs[i], *actions[i], input, key_glyphs, button_glyphs);
+        glyph_found[i] = kx_gui_set_input_glyph(glyphs[i], glyph_keys[i], *actions[i], input, key_glyphs, button_glyphs);
     for (int i = 0; i < 2; ++i) glyphs[i].set_hidden(!(glyph_wanted[i] && glyph_found[i]));
 }
 

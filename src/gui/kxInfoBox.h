@@ -5,6 +5,7 @@
 
 #include "foundation/kxRect.h"
 #include "gui/kxGuiElement.h"
+#include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
 #include "gui/kxGuiTileBox.h"
@@ -75,6 +76,7 @@ private:
     kxGuiPicture item_picture;
     kxGuiTileBox answer_frame;
     kxGuiPicture glyphs[2];
+    kxGuiKeyGlyph glyph_keys[2];
     kxGuiText answers[2];
     bool glyph_found[2] = {true, true};
     bool glyph_wanted[2] = {false, false};

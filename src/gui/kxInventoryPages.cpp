@@ -33,7 +33,9 @@ void kxInventoryPages::init(const kxGuiInventoryFrameData& d, const kxKeyGlyphTa
     screen_size = context.screen_size;
     data = &d;
     kxSpriteDataContainer* sprites = context.sprite_container;
-    frame.init(d.grid_boxes[0], sprites);
+    // looked up here, once: the page is re-skinned at every switch of category
+    for (int c = 0; c < category_count; ++c) frame_styles[c] = kxGuiTileFrame::find_style(d.grid_boxes[c], sprites);
+    frame.init(d.grid_boxes[0], sprites, frame_styles[0]);
     kxGuiElement& root = frame.get_root();
     for (int c = 0; c < category_count; ++c) {
         root.add_child(&buttons[c]);
@@ -81,7 +83,7 @@ void kxInventoryPages::switch_category(int c) {
     grids[category].detach();
     category = c;
     frame.get_root().add_child(&grids[c].get_frame());
-    frame.set_style(data->grid_boxes[c]);
+    frame.set_style(frame_styles[c]);
     grids[c].get_frame().update_transform();
 }
 

@@ -103,6 +103,7 @@ private:
     kxGameProgress* progress = nullptr;
     const kxGuiInventoryFrameData* data = nullptr;
     kxGuiTileFrame frame;
+    kxGuiTileFrame::Style frame_styles[category_count];  // the page frame's skin for each category
     kxGuiButton money_header;
     kxItemInfoPanel panel;
     kxGuiPicture money_icon;

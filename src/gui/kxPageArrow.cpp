@@ -17,6 +17,7 @@ void kxPageArrow::build(const kxGuiPageArrowData& d, const kxGuiContext& context
     root.set_pixel_snap(context.pixel_snap, true);
     arrow.set_sprite(d.sprite.get_chars());
     glyph.set_sprite(d.sprite.get_chars());
+    glyph_name.forget();
     root.set_size(arrow.get_size());
     arrow.set_flip(flip);
     pattern = d.shake;
@@ -24,7 +25,7 @@ void kxPageArrow::build(const kxGuiPageArrowData& d, const kxGuiContext& context
 }
 
 void kxPageArrow::set_glyph_sprite(const char* name) {
-    kx_gui_show_glyph(glyph, name);
+    glyph_name.show(glyph, name);
     if (edge != -1) place_arrow();  // a wider glyph reaches further past the edge
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/kxGuiElement.h"
+#include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxMovePattern.h"
 
@@ -18,7 +19,8 @@ public:
 
     // flip mirrors the arrow picture (the left arrow of the inventory window).
     void build(const kxGuiPageArrowData& data, const kxGuiContext& context, bool flip);
-    // Null or "" hides the glyph.
+    // Null or "" hides the glyph. The window asks every update: the sprite is looked up only
+    // when the name changes.
     void set_glyph_sprite(const char* name);
     // The root on its parent's middle-left (anchor 3) or middle-right (anchor 5) edge; there the
     // shake and the glyph are kept inside the edge, the path moved inward by what would cross it.
@@ -43,6 +45,7 @@ private:
     kxGuiElement root;
     kxGuiPicture arrow;
     kxGuiPicture glyph;
+    kxGuiKeyGlyph glyph_name;
     kxMovePattern pattern;
     int edge = -1;  // the anchor given to place_at_edge; -1 for none
 };

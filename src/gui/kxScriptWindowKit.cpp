@@ -1,13 +1,9 @@
 #include "gui/kxScriptWindowKit.h"
 
-#include <cstring>
-
 #include "foundation/kxActionBindings.h"
 #include "engine/kxInputState.h"
 #include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiPicture.h"
-#include "render/kxSpriteData.h"
-#include "render/kxSpriteDataContainer.h"
 
 const kxGuiInputGlyph kx_glyph_b{KX_KEY_ACTION_B, KX_PAD_ACTION_B};
 const kxGuiInputGlyph kx_glyph_l{KX_KEY_ACTION_L, KX_PAD_ACTION_L};
@@ -16,14 +12,11 @@ const kxGuiInputGlyph kx_glyph_menu_b{KX_KEY_ACTION_MENU_B, KX_PAD_ACTION_MENU_B
 const kxGuiInputGlyph kx_glyph_menu_x{KX_KEY_ACTION_MENU_X, KX_PAD_ACTION_MENU_X};
 const kxGuiInputGlyph kx_glyph_menu_y{KX_KEY_ACTION_MENU_Y, KX_PAD_ACTION_MENU_Y};
 
-bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action, const kxInputState* input,
-                            const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons) {
+bool kx_gui_set_input_glyph(kxGuiPicture& picture, kxGuiKeyGlyph& glyph, const kxGuiInputGlyph& action,
+                            const kxInputState* input, const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons) {
     const char* name = kx_gui_glyph_name(input, keys, buttons, action.key_action, action.pad_action);
     if (!name || !name[0] || !picture.get_sprite_container()) return false;
-    // asked every frame: the container is searched only when the glyph changes
-    const kxSpriteData* shown = picture.get_sprite().sprite_data;
-    if (!shown || strcmp(shown->get_name(), name) != 0)
-        picture.set_sprite_data(picture.get_sprite_container()->get_sprite_data(name));
+    glyph.take(picture, name);
     return true;
 }
 

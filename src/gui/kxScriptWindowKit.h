@@ -7,6 +7,7 @@
 #include "foundation/kxString.h"
 #include "foundation/kxVector2.h"
 
+class kxGuiKeyGlyph;
 class kxGuiPicture;
 class kxInputState;
 class kxKeyGlyphTable;
@@ -18,10 +19,10 @@ struct kxGuiInputGlyph {
 };
 
 // The picture takes the sprite of the key or button bound to the action (kx_gui_glyph_name)
-// when there is one; false (picture unchanged) when there is none or no input, so that its owner
-// keeps it hidden.
-bool kx_gui_set_input_glyph(kxGuiPicture& picture, const kxGuiInputGlyph& action, const kxInputState* input,
-                            const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons);
+// when there is one, looked up through its glyph only when the name changes; false (picture
+// unchanged) when there is none or no input, so that its owner keeps it hidden.
+bool kx_gui_set_input_glyph(kxGuiPicture& picture, kxGuiKeyGlyph& glyph, const kxGuiInputGlyph& action,
+                            const kxInputState* input, const kxKeyGlyphTable* keys, const kxButtonGlyphTable* buttons);
 
 // The named sprite of the picture's container; a record that never named one leaves the picture
 // without a sprite (nothing is looked up).

@@ -26,6 +26,7 @@ void kxYesNoBox::init(const kxGuiYesNoData& d, const kxKeyGlyphTable* keys, cons
     root.set_sprite_container(context.sprite_container, true);
     glyphs[0].set_sprite(d.positive_button.get_chars());
     glyphs[1].set_sprite(d.negative_button.get_chars());
+    for (kxGuiKeyGlyph& g : glyph_names) g.forget();
 
     kxGuiTextStyle style;
     style.font = context.font;
@@ -68,8 +69,8 @@ void kxYesNoBox::open(const kxInputState* in) {
 }
 
 void kxYesNoBox::update_glyphs() {
-    kx_gui_show_glyph(glyphs[0], kx_gui_glyph_name(input, key_glyphs, button_glyphs, KX_KEY_ACTION_MENU_A, KX_PAD_ACTION_MENU_A));
-    kx_gui_show_glyph(glyphs[1], kx_gui_glyph_name(input, key_glyphs, button_glyphs, KX_KEY_ACTION_MENU_B, KX_PAD_ACTION_MENU_B));
+    glyph_names[0].show(glyphs[0], kx_gui_glyph_name(input, key_glyphs, button_glyphs, KX_KEY_ACTION_MENU_A, KX_PAD_ACTION_MENU_A));
+    glyph_names[1].show(glyphs[1], kx_gui_glyph_name(input, key_glyphs, button_glyphs, KX_KEY_ACTION_MENU_B, KX_PAD_ACTION_MENU_B));
 }
 
 kxRect kxYesNoBox::get_area(int i) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/kxVector2.h"
+#include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiPicture.h"
 #include "gui/kxGuiText.h"
 #include "gui/kxGuiTileBox.h"
@@ -54,6 +55,7 @@ private:
     const kxGuiYesNoData* data = nullptr;
     kxGuiTileBox frame;
     kxGuiPicture glyphs[2];  // positive, negative
+    kxGuiKeyGlyph glyph_names[2];
     kxGuiText texts[2];
     int state = FINISHED;
     int timer = 0;

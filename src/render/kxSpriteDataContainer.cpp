@@ -147,10 +147,14 @@ kxSpriteData* kxSpriteDataContainer::get_sprite_data(const char* sprite_name) {
 }
 
 kxSpriteData* kxSpriteDataContainer::get_sprite_data_limited(const char* sprite_name) {
-    if (kxSpriteData* d = find_sprite_data(sprite_name)) return d;
     // limited inside a file's scope too: a room that places characters sets their animations up
     // as they would change in play, and the loader has named the missing frames once already
     static kxMessageLimit limit;
+    return get_sprite_data_limited(sprite_name, limit);
+}
+
+kxSpriteData* kxSpriteDataContainer::get_sprite_data_limited(const char* sprite_name, kxMessageLimit& limit) {
+    if (kxSpriteData* d = find_sprite_data(sprite_name)) return d;
     if (limit.allow()) {
         kxDataReport::print(sprite_missing, sprite_name ? sprite_name : "");
         limit.report_dropped();

@@ -16,6 +16,7 @@
 #include "render/kxSpriteData.h"
 
 class kxBinaryFile;
+class kxMessageLimit;
 class kxTexture;
 class kxTextureAtlas;
 
@@ -48,6 +49,9 @@ public:
     // The same for a look-up that play repeats (an animation set up again at each change): the
     // line prints at most once a second, with the count of those held back.
     kxSpriteData* get_sprite_data_limited(const char* sprite_name);
+    // The same, the line limited by the caller's own limit (one look-up place whose line should
+    // not hold back another's).
+    kxSpriteData* get_sprite_data_limited(const char* sprite_name, kxMessageLimit& limit);
     // Whether a sprite data of that name is held; when not, the line above (once per name is
     // the caller's choice), for data that checks its names as it is loaded.
     bool check_sprite_data(const char* sprite_name);

@@ -261,3 +261,82 @@ TEST(DataRepeats, ARoomCacheNamingAnotherRoomIsReadAsTheRoomAskedFor) {
         EXPECT_EQ(room->get_id(), 1);
     }
 }
+
+// The pages open in play with a GUI file missing, empty or damaged, their category switched
+// every few frames: a sprite the file lacks is named when the window first needs it, not again
+// at every update (the page arrows' key glyphs) or at every switch (the page frame's pieces).
+TEST(DataRepeats, ThePagesNameASpriteTheirGuiFilesLackOnceNotAtEveryUpdateOrSwitch) {
+    const std::string missing = "Error kxSpriteDataContainer: Can't find sprite data: ";
+    const struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        const char* file;  // null: none; else removed or left empty
+        bool removed;
+        bool glyphs_lost;  // the arrows' key_z and key_v are not in the atlas
+    } cases[] = {
+        {"the GUI atlas missing", {}, "Gui/gui_atlas.xml", true, true},
+        {"the GUI atlas empty", {}, "Gui/gui_atlas.xml", false, true},
+        {"the GUI atlas without the arrows' keys and a frame corner",
+         {{"Gui/gui_atlas.xml", "n=\"key_z\"", "n=\"lost_z\""},
+          {"Gui/gui_atlas.xml", "n=\"key_v\"", "n=\"lost_v\""},
+          {"Gui/gui_atlas.xml", "n=\"pframe_tl\"", "n=\"lost_tl\""}},
+         nullptr,
+         false,
+         true},
+        {"the page layout empty", {}, "Gui/layout_pages.xml", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedGame g(c.edits);
+        if (c.file && c.removed) g.remove(c.file);
+        if (c.file && !c.removed) {
+            ASSERT_TRUE(kxtest::write_file(g.path(c.file), ""));
+        }
+        bool asked = false;
+        int opened = 0, switches = 0;
+        const auto key = [&](int type, int k) { g.game.queue_event(kxtest::key_event(type, k)); };
+        g.on_frame = [&](int frame) {
+            kxWorld* w = g.game.world();
+            if (!w || !w->is_game_running()) return;
+            if (w->get_mode() != kxWorld::MODE_PAGES) {
+                // Enter opens the pages in free play
+                if (opened || !w->get_runner().is_free_play()) return;
+                if (!asked) printf("-- pages asked for\n");
+                asked = true;
+                key(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN);
+                return;
+            }
+            if (!opened) opened = frame;
+            const int k = frame - opened;
+            // the window's set-up and first updates are over: from here on nothing is new
+            if (k == 20) printf("-- pages open\n");
+            // up into the category row, then right and left by turns
+            if (k == 24) key(SDL_KEYDOWN, SDLK_UP);
+            if (k == 25) key(SDL_KEYUP, SDLK_UP);
+            if (k > 24 && k % 12 == 0) {
+                key(SDL_KEYDOWN, (k / 12) % 2 ? SDLK_RIGHT : SDLK_LEFT);
+                ++switches;
+            }
+            if (k > 24 && k % 12 == 1) {
+                key(SDL_KEYUP, SDLK_RIGHT);
+                key(SDL_KEYUP, SDLK_LEFT);
+            }
+        };
+        g.play(400, 0);
+        ASSERT_GT(opened, 0);
+        EXPECT_GT(switches, 20);
+        EXPECT_EQ(g.game.world()->get_mode(), kxWorld::MODE_PAGES);
+        const size_t asked_at = g.game.out.find("-- pages asked for\n"), open_at = g.game.out.find("-- pages open\n");
+        ASSERT_NE(asked_at, std::string::npos);
+        ASSERT_NE(open_at, std::string::npos);
+        const std::string opening = g.game.out.substr(asked_at, open_at - asked_at), after = g.game.out.substr(open_at);
+        EXPECT_EQ(after.find(missing), std::string::npos) << after.substr(0, 2000);
+        // the arrows' glyphs are named as the window first shows them
+        for (const char* glyph : {"key_z", "key_v"}) {
+            const std::string line = "\n" + missing + glyph + "\n";
+            int n = 0;
+            for (size_t at = opening.find(line); at != std::string::npos; at = opening.find(line, at + 1)) ++n;
+            EXPECT_EQ(n, c.glyphs_lost ? 1 : 0) << glyph << "\n" << opening.substr(0, 4000);
+        }
+    }
+}

@@ -8,11 +8,15 @@
 #include <string>
 
 #include "engine/kxGlyphTable.h"
+#include "foundation/kxActionBindings.h"
+#include "foundation/kxMessageLimit.h"
 #include "gui/kxGuiContext.h"
+#include "gui/kxGuiGlyphs.h"
 #include "gui/kxGuiLayoutRecords.h"
 #include "gui/kxItemGrid.h"
 #include "gui/kxPageArrow.h"
 #include "gui/kxYesNoBox.h"
+#include "render/kxSpriteDataContainer.h"
 #include "kxGuiTestFont.h"
 #include "kxPagesFixture.h"
 #include "support/kxFakeEngine.h"
@@ -422,6 +426,51 @@ TEST_F(YesNo, GlyphsFollowTheBindingsAndHideWhenMissing) {
     box.update();
     EXPECT_TRUE(box.get_glyph(0).is_hidden());
     EXPECT_TRUE(box.get_glyph(1).is_hidden());
+}
+
+// The windows ask for their key glyphs at every update: a glyph the atlas lacks is named when
+// its name changes, not at every update, and at most once a second while the input flips
+// between keyboard and pad from frame to frame.
+TEST_F(YesNo, AGlyphTheAtlasLacksIsNamedOnceAndAtMostOnceASecondWhileTheInputFlips) {
+    const kxGamepadBindings pad;
+    kxtest::add_glyph(buttons, pad.get_button(KX_PAD_ACTION_MENU_A), "lost_a");
+    kxtest::add_glyph(buttons, pad.get_button(KX_PAD_ACTION_MENU_B), "lost_b");
+    kxtest::add_glyph(buttons, pad.get_button(KX_PAD_ACTION_R), "lost_r");
+    kxGuiPageArrowData arrow_data;
+    arrow_data.sprite = "arrow";
+    kxPageArrow arrow;
+    arrow.build(arrow_data, context, false);
+    static int64_t now = 0;
+    kxMessageLimit::forget_all();
+    kxMessageLimit::set_clock([] { return now; });
+    const struct Case {
+        const char* what;
+        bool flip;
+        int lo, hi;  // lines naming each lost glyph
+    } cases[] = {{"the pad's glyphs for 100 updates", false, 1, 1}, {"keyboard and pad by turns for 2 s", true, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = kxtest::capture_stdout([&] {
+            for (int i = 0; i < (c.flip ? 120 : 100); ++i) {
+                state.keyboard_active = c.flip && i % 2 == 0;
+                box.update();
+                arrow.set_glyph_sprite(kx_gui_glyph_name(&state, &keys, &buttons, KX_KEY_ACTION_R, KX_PAD_ACTION_R));
+                now += 1000 / 60;
+            }
+        });
+        for (const char* lost : {"lost_a", "lost_b", "lost_r"}) {
+            const std::string line = std::string("Error kxSpriteDataContainer: Can't find sprite data: ") + lost + "\n";
+            int n = 0;
+            for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
+            EXPECT_GE(n, c.lo) << lost << "\n" << out;
+            EXPECT_LE(n, c.hi) << lost << "\n" << out;
+        }
+    }
+    kxMessageLimit::set_clock(nullptr);
+    // the last update was the pad's: the lost glyphs show the fallback, not a stale key
+    EXPECT_EQ(box.get_glyph(0).get_sprite().sprite_data, kxSpriteDataContainer::get_fallback());
+    EXPECT_EQ(arrow.get_glyph().get_sprite().sprite_data, kxSpriteDataContainer::get_fallback());
+    EXPECT_FALSE(arrow.get_glyph().is_hidden());
 }
 
 // ---- page arrow ----

@@ -4,6 +4,10 @@
 // own readers.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 #include "kxScriptWindowsTest.h"
 
 using namespace kxscript_windows_test;
@@ -440,6 +444,46 @@ TEST_F(ScriptWindows, GlyphsFollowTheDeviceAndTheTable) {
     keys.entries[b_key].code = b_key;
     step(*w);
     EXPECT_FALSE(w->get_corner_glyph().is_hidden());
+}
+
+// Each window asks for its key glyphs at every update: a glyph the atlas lacks is named when the
+// window first shows it, not again at every update.
+TEST_F(ScriptWindows, AGlyphTheAtlasLacksIsNamedOnceNotAtEveryUpdate) {
+    for (int c = 0; c < keys.count; ++c) keys.entries[c].sprite_name = ("lost_k" + std::to_string(c)).c_str();
+    std::unique_ptr<kxDialogueWindow> w;
+    const struct Case {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"a dialogue line",
+         [&] {
+             w = make_dialogue();
+             w->show_line(&line({{"text", "Hi"}}), &input);
+             step(*w, 60);
+         }},
+        {"the choices",
+         [&] {
+             kxDialogueChoiceBox& c = w->get_choice_box();
+             c.open(answers({{"positive", "a"}, {"negative", "b"}, {"neutral", "c"}, {"special", "d"}}), &input);
+             step(c, 60);
+         }},
+        {"a question",
+         [&] {
+             auto box = std::make_unique<kxInfoBox>();
+             box->init(&info, &keys, &buttons, context);
+             box->show_question("Sure?", "Yes", "No", &input, kxRect(0, 0, 640, 360), kxVector2(320, 200));
+             step(*box, 60);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = kxtest::capture_stdout(c.run);
+        std::map<std::string, int> lines;
+        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            ++lines[out.substr(at, end - at)];
+        EXPECT_FALSE(lines.empty());
+        for (const auto& l : lines) EXPECT_EQ(l.second, 1) << l.first;
+    }
 }
 
 }  // namespace
