@@ -72,8 +72,10 @@ void kxHeroMotionStats::read_xml(const kxXmlNode& node) {
 void kxHeroMotionStats::serialize(kxBinaryFile& file) {
     file.serialize_fields(run, walk, acceleration, ground, air, base_power, double_power, gravity);
     dash.serialize(file);
-    file.serialize_fields(dash_time, has_double_jump, has_dash);
+    // checked as soon as it is read, whether the flags follow or not
+    file.serialize_int(dash_time);
     if (file.is_reading()) check_dash_time();
+    file.serialize_fields(has_double_jump, has_dash);
 }
 
 void kxHeroMotionStats::check_ranges(const kxDataRange& owner) {

@@ -140,10 +140,12 @@ void kxObjectPlacement::load_movement(const kxTiledObject& object) {
 }
 
 void kxObjectPlacement::serialize(kxBinaryFile& file) {
-    file.serialize_fields(type, sub, id, layer, script, position.x, position.y, position.z, direction, visible, active,
-                          time, sound, sound_time, animation, animation_time, light, light_time, particle,
-                          particle_time, day, movement, radius, wander_radius, patrol, wait_time, path_id);
+    // the direction is checked as soon as it is read: the container keeps a placement whose file
+    // stops after it
+    file.serialize_fields(type, sub, id, layer, script, position.x, position.y, position.z, direction);
     if (file.is_reading()) direction = checked_direction(direction, id);
+    file.serialize_fields(visible, active, time, sound, sound_time, animation, animation_time, light, light_time,
+                          particle, particle_time, day, movement, radius, wander_radius, patrol, wait_time, path_id);
 }
 
 bool kxObjectPlacement::is_time(int t) const { return has_time(time, t); }

@@ -20,43 +20,39 @@ void kxShadowData::serialize(kxBinaryFile& file) {
 
 void kxParticleData::load_xml(const kxXmlNode& node) {
     id_name.load_xml(node);
-    kxXmlNode s = node.get_child("sprite");
-    sprite = s.get_string("name");
-    sprite_x = s.get_fixed("x");
-    sprite_y = s.get_fixed("y");
-    shadow = s.has_attribute("shadow") ? s.get_int("shadow") : -1;
-    kxXmlNode body = node.get_child("body");
-    body_w = body.get_fixed("w");
-    body_h = body.get_fixed("h");
-    body_d = body.get_fixed("d");
-    mass = body.get_fixed("mass");
-    kxXmlNode velocity = node.get_child("velocity");
-    density = velocity.get_fixed("density");
-    drag = velocity.get_fixed("drag");
-    friction = velocity.get_fixed("friction");
-    liquify = node.get_child("stats").get_bool("liquify");
-    check_ranges();
-}
-
-void kxParticleData::check_ranges() {
     const kxDataRange record("particle " + std::to_string(id_name.id));
     const int part = kxWorldLimits::max_part;
-    record.clamp("sprite x", sprite_x, -part, part);
-    record.clamp("sprite y", sprite_y, -part, part);
-    record.clamp("body w", body_w, 0, part);
-    record.clamp("body h", body_h, 0, part);
-    record.clamp("body d", body_d, 0, part);
-    record.clamp("mass", mass, 0, kxWorldLimits::max_mass);
-    record.clamp("density", density, 0, kxWorldLimits::max_speed);
-    record.clamp("drag", drag, 0, 1);
-    record.clamp("friction", friction, 0, 1);
+    kxXmlNode s = node.get_child("sprite");
+    sprite = s.get_string("name");
+    record.clamp("sprite x", sprite_x = s.get_fixed("x"), -part, part);
+    record.clamp("sprite y", sprite_y = s.get_fixed("y"), -part, part);
+    shadow = s.has_attribute("shadow") ? s.get_int("shadow") : -1;
+    kxXmlNode body = node.get_child("body");
+    record.clamp("body w", body_w = body.get_fixed("w"), 0, part);
+    record.clamp("body h", body_h = body.get_fixed("h"), 0, part);
+    record.clamp("body d", body_d = body.get_fixed("d"), 0, part);
+    record.clamp("mass", mass = body.get_fixed("mass"), 0, kxWorldLimits::max_mass);
+    kxXmlNode velocity = node.get_child("velocity");
+    record.clamp("density", density = velocity.get_fixed("density"), 0, kxWorldLimits::max_speed);
+    record.clamp("drag", drag = velocity.get_fixed("drag"), 0, 1);
+    record.clamp("friction", friction = velocity.get_fixed("friction"), 0, 1);
+    liquify = node.get_child("stats").get_bool("liquify");
 }
 
 void kxParticleData::serialize(kxBinaryFile& file) {
+    using C = kxBinaryFile;
     id_name.serialize(file);
     file.serialize_string(sprite);
-    file.serialize_fields(sprite_x, sprite_y, mass, body_w, body_h, body_d, density, friction, drag, shadow, liquify);
-    if (file.is_reading()) check_ranges();
+    const kxDataRange record("particle " + std::to_string(id_name.id));
+    const int part = kxWorldLimits::max_part;
+    file.serialize_fields(C::checked(sprite_x, -part, part, record, "sprite x"),
+                          C::checked(sprite_y, -part, part, record, "sprite y"),
+                          C::checked(mass, 0, kxWorldLimits::max_mass, record, "mass"),
+                          C::checked(body_w, 0, part, record, "body w"), C::checked(body_h, 0, part, record, "body h"),
+                          C::checked(body_d, 0, part, record, "body d"),
+                          C::checked(density, 0, kxWorldLimits::max_speed, record, "density"),
+                          C::checked(friction, 0, 1, record, "friction"), C::checked(drag, 0, 1, record, "drag"), shadow,
+                          liquify);
 }
 
 kxFixed kxFrequencyRange::get_factor(int frame) const {

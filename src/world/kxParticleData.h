@@ -38,13 +38,12 @@ public:
     int shadow = -1;  // shadow id, -1 none
 
     int get_id() const { return id_name.id; }
+    // Both readers hold each number to its range as they read it: the body's sides 0 to
+    // kxWorldLimits::max_part and its mass 0 to max_mass, the sprite offset within max_part,
+    // friction and drag 0 to 1 (a factor above 1 would speed the fall up every frame), density 0
+    // to max_speed; one line ("particle <id> <field>") and the nearest bound for each outside.
     void load_xml(const kxXmlNode& node);
     void serialize(kxBinaryFile& file);
-    // Both readers: the body's sides 0 to kxWorldLimits::max_part and its mass 0 to max_mass, the
-    // sprite offset within max_part, friction and drag 0 to 1 (a factor above 1 would speed the
-    // fall up every frame), density 0 to max_speed; one line and the nearest bound for each
-    // number outside.
-    void check_ranges();
 };
 
 class kxFrequencyRange {

@@ -50,16 +50,18 @@ public:
     kxSparkleData sparkles[max_sparkles];
     int sparkle_count = 0;
 
+    // the longest sparkle period in frames: a minute
+    static const int max_sparkle_frequency = 3600;
+
     int get_id() const { return id_name.id; }
 
-    // One "water" element; a missing numeric attribute reads 0.
+    // One "water" element; a missing numeric attribute reads 0. Both readers hold each number to
+    // its range as they read it: the wave's sprite 1 to kxWorldLimits::max_part a side, density
+    // 0 to max_speed, drag and odds 0 to 1, masses 0 to max_mass, the sparkles' period 0 to 3600
+    // frames, their spread, sizes and bob within max_part and alpha 0 to 255; one line
+    // ("water <id> <field>") and the nearest bound for each number outside.
     void load_xml(const kxXmlNode& node);
     void serialize(kxBinaryFile& file);
-    // Both readers: the wave's sprite 1 to kxWorldLimits::max_part a side, density 0 to
-    // max_speed, drag and odds 0 to 1, masses 0 to max_mass, the sparkles' period 0 to 3600
-    // frames, their spread, sizes and bob within max_part and alpha 0 to 255; one line and the
-    // nearest bound for each number outside.
-    void check_ranges();
 
     // Drawn by odds: the entry where the running sum reaches a random fraction, else the first.
     int pick_particle(kxRandom& random) const;

@@ -26,8 +26,10 @@ std::ostream& print_position(std::ostream& out, const kxFixedVector3& p) {
 }  // namespace
 
 void kxWorldPathWait::serialize(kxBinaryFile& file) {
-    file.serialize_fields(direction, frames);
+    // checked as soon as it is read, whether the frames follow or not
+    file.serialize_int(direction);
     if (file.is_reading()) direction = checked_wait_direction(direction);
+    file.serialize_int(frames);
 }
 
 void kxWorldPathNode::serialize(kxBinaryFile& file) {

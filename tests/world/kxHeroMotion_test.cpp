@@ -8,6 +8,7 @@
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxXmlDocument.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "support/kxTileWorld.h"
 #include "world/kxHeroMotion.h"
@@ -258,6 +259,21 @@ TEST_F(Hero, StatsFromDataAndTheirFaults) {
     motion->set_velocity(kxFixedVector3(fx(1), fx(0), fx(0)));
     EXPECT_EQ(motion->get_speed_ratio(), 0.0f);  // walk 0: no ratio
     EXPECT_EQ(kxHeroMotionStats().walk, fx(1));
+}
+
+// The dash time is checked as it is read from a cache, also when the file stops right after it.
+TEST_F(Hero, ADashTimeFromACacheIsCheckedAlsoWhenTheFileStopsAfterIt) {
+    kxHeroMotionStats s;
+    s.dash_time = 0;
+    const std::string bytes = kxtest::written(s);
+    for (const std::string& cut : {bytes, bytes.substr(0, bytes.size() - 2)}) {
+        SCOPED_TRACE(cut.size());
+        kxHeroMotionStats back;
+        const std::string line = "kxHeroMotionStats: dash time 0 is below 1 frame, using 1\n";
+        const std::string out = kxtest::capture_stdout([&] { kxtest::read_record(cut, back); });
+        EXPECT_EQ(out.substr(0, line.size()), line);
+        EXPECT_EQ(back.dash_time, 1);
+    }
 }
 
 }  // namespace

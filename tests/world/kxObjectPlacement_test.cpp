@@ -177,6 +177,39 @@ TEST(ObjectPlacement, BinaryFormKeeps25FieldsIn93Bytes) {
     EXPECT_EQ(direction, 5);
 }
 
+// A direction is checked as it is read: a cache that stops after it (the object container keeps
+// such a placement) says so as a whole one does.
+TEST(ObjectPlacement, ADirectionFromACacheIsCheckedAlsoWhenTheFileStopsAfterIt) {
+    kxObjectPlacement placement;
+    placement.id = 3;
+    placement.direction = 12;
+    kxWorldPathWait wait;
+    wait.direction = 9;
+    wait.frames = 30;
+    const std::string placement_bytes = kxtest::written(placement), wait_bytes = kxtest::written(wait);
+    struct Case {
+        std::string bytes;
+        bool is_wait;
+        const char* line;
+    } cases[] = {
+        {placement_bytes, false, "Error kxObjectPlacement: direction 12 of object 3 is not 0..7, taking 0\n"},
+        {placement_bytes.substr(0, 36), false, "Error kxObjectPlacement: direction 12 of object 3 is not 0..7, taking 0\n"},
+        {wait_bytes, true, "Error kxWorldPath: waiting direction 9 is not 0..7, taking 0\n"},
+        {wait_bytes.substr(0, 4), true, "Error kxWorldPath: waiting direction 9 is not 0..7, taking 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        kxObjectPlacement p;
+        kxWorldPathWait w;
+        const std::string out = kxtest::capture_stdout([&] {
+            if (c.is_wait) kxtest::read_record(c.bytes, w);
+            else kxtest::read_record(c.bytes, p);
+        });
+        EXPECT_EQ(out.substr(0, std::string(c.line).size()), c.line);
+        EXPECT_EQ(c.is_wait ? w.direction : p.direction, 0);
+    }
+}
+
 TEST(ObjectState, NineIntsInSaveFileOrder) {
     kxObjectState s(4, 17);
     EXPECT_EQ(s.visible, -1);

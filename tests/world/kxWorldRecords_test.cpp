@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxXmlDocument.h"
@@ -16,6 +17,7 @@
 #include "world/kxParticleData.h"
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldAreaObjects.h"
+#include "world/kxWaterData.h"
 #include "world/kxWorldDatabase.h"
 
 namespace {
@@ -295,6 +297,53 @@ TEST(ParticleAndShadowData, ReadAndRoundTrip) {
     EXPECT_EQ(kxtest::round_trip(s, s2).size(), 4u + 4u + 5u);
     EXPECT_TRUE(s2 == 5);
     EXPECT_TRUE(s2 < 6);
+}
+
+// A number of a particle or a water kind read from a cache is held to its range as it is read,
+// also when the file stops after it.
+TEST(ParticleAndWaterData, ACacheNumberIsHeldAsItIsReadAlsoWhenTheFileStopsAfterIt) {
+    kxParticleData particle;
+    particle.id_name.id = 3;
+    particle.friction = kxFixed::from_int(2);
+    kxWaterData water;
+    water.id_name.id = 2;
+    water.wave_stats[0] = water.wave_stats[1] = 8;
+    water.particle_count = 1;
+    water.particles[0].odds = kxFixed::from_int(2);
+    water.sparkle_frequency = 5000;
+    const std::string p = kxtest::written(particle), w = kxtest::written(water);
+    const char* const friction = "particle 3 friction 2 lies outside 0 to 1, 1 used\n";
+    const char* const odds = "water 2 particle odds 2 lies outside 0 to 1, 1 used\n";
+    const char* const frequency = "water 2 sparkle frequency 5000 lies outside 0 to 3600, 3600 used\n";
+    struct Case {
+        std::string bytes;
+        bool is_water;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {p, false, {friction}},
+        {p.substr(0, p.size() - 9), false, {friction}},  // drag, shadow and liquify missing
+        {w, true, {odds, frequency}},
+        {w.substr(0, w.size() - 8), true, {odds, frequency}},  // the sparkles' spread missing
+        {w.substr(0, w.size() - 16), true, {odds}},           // the sparkles and their numbers missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        kxParticleData particle_back;
+        kxWaterData water_back;
+        const std::string out = kxtest::capture_stdout([&] {
+            if (c.is_water) kxtest::read_record(c.bytes, water_back);
+            else kxtest::read_record(c.bytes, particle_back);
+        });
+        for (const char* line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << out;
+        if (c.is_water) {
+            EXPECT_EQ(water_back.particles[0].odds, kxFixed::one);
+            if (c.lines.size() == 2) {
+                EXPECT_EQ(water_back.sparkle_frequency, 3600);
+            }
+        } else {
+            EXPECT_EQ(particle_back.friction, kxFixed::one);
+        }
+    }
 }
 
 TEST(FrequencyRange, PulsesAroundTheBottomCentre) {
