@@ -69,12 +69,14 @@ void kxIntroData::load_xml(const kxXmlNode& root) {
             image.color = color.is_valid() ? color.get_color() : kxColor::white;
             image.offset = i.get_child("offset").get_int_point();
         }
+        // the cache reader's check, once the set is read
         set.check_ranges(set_count);
     }
 }
 
 void kxIntroData::serialize(kxBinaryFile& file) {
-    // sets kept from a file cut in a later set are checked too
+    // a set's lines name it by its place in the list, which only the list knows: the sets kept
+    // are checked once it is read, also those kept from a file cut in a later set
     const bool reading = file.is_reading();
     file.serialize_list(sets, set_count, max_sets, set_bytes);
     if (reading)

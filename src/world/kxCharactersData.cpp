@@ -105,24 +105,36 @@ void kxNpcData::read_outfits(const kxXmlNode& node) {
     }
 }
 
-void kxNpcData::load_xml(const kxXmlNode& node) {
+kxDataRange kxNpcData::read_character(const kxXmlNode& node, const char* kind) {
+    const int part = kxWorldLimits::max_part;
     id_name.load_xml(node);
+    const kxDataRange record(std::string(kind) + " " + std::to_string(id_name.id));
     speed = node.get_child("movement").get_child("stats").get_fixed("speed");
+    record.clamp("speed", speed, 0, kxWorldLimits::max_speed);
     const kxXmlNode talk = node.get_child("talk_bounds");
     talk.read_fixed("w", talk_bounds.x);
+    record.clamp("talk_bounds w", talk_bounds.x, 0, part);
     talk.read_fixed("h", talk_bounds.y);
+    record.clamp("talk_bounds h", talk_bounds.y, 0, part);
     talk.read_fixed("d", talk_bounds.z);
-    body.load_xml(node.get_child("body"));
+    record.clamp("talk_bounds d", talk_bounds.z, 0, part);
+    const kxDataRange body_range = record.part("body");
+    body.load_xml(node.get_child("body"), &body_range);
     body.set_default_collision();
     const kxXmlNode first = node.get_child("shadows").get_child("shadow");
-    shadows[0].load_xml(first);
-    shadows[1].load_xml(first.get_next("shadow"));
+    shadows[0].load_xml(first, record.part("shadow"));
+    shadows[1].load_xml(first.get_next("shadow"), record.part("shadow"));
     const kxXmlNode offset = node.get_child("graphics").get_child("sprite_offset");
     sprite_offset = kxFixedVector2(offset.get_fixed("x"), offset.get_fixed("y"));
-    walk_step.load_xml(node.get_child("sounds").get_child("walk_step"));
+    record.clamp("sprite_offset x", sprite_offset.x, -part, part);
+    record.clamp("sprite_offset y", sprite_offset.y, -part, part);
+    walk_step.load_xml(node.get_child("sounds").get_child("walk_step"), record.part("walk_step"));
     outfit_count = 0;
     read_outfits(node);
+    return record;
 }
+
+void kxNpcData::load_xml(const kxXmlNode& node) { read_character(node, "npc"); }
 
 void kxNpcData::load_xml(const kxXmlNode& node, const kxNpcData& from) {
     *this = from;
@@ -130,31 +142,26 @@ void kxNpcData::load_xml(const kxXmlNode& node, const kxNpcData& from) {
     read_outfits(node);
 }
 
-void kxNpcData::serialize(kxBinaryFile& file) {
+kxDataRange kxNpcData::serialize_character(kxBinaryFile& file, const char* kind) {
+    using C = kxBinaryFile;
+    const int part = kxWorldLimits::max_part;
     id_name.serialize(file);
-    file.serialize_fields(speed, talk_bounds.x, talk_bounds.y, talk_bounds.z);
-    body.serialize(file);
-    shadows[0].serialize(file);
-    shadows[1].serialize(file);
-    file.serialize_fields(sprite_offset.x, sprite_offset.y);
-    walk_step.serialize(file);
+    const kxDataRange record(std::string(kind) + " " + std::to_string(id_name.id));
+    file.serialize_fields(C::checked(speed, 0, kxWorldLimits::max_speed, record, "speed"),
+                          C::checked(talk_bounds.x, 0, part, record, "talk_bounds w"),
+                          C::checked(talk_bounds.y, 0, part, record, "talk_bounds h"),
+                          C::checked(talk_bounds.z, 0, part, record, "talk_bounds d"));
+    body.serialize(file, record.part("body"));
+    shadows[0].serialize(file, record.part("shadow"));
+    shadows[1].serialize(file, record.part("shadow"));
+    file.serialize_fields(C::checked(sprite_offset.x, -part, part, record, "sprite_offset x"),
+                          C::checked(sprite_offset.y, -part, part, record, "sprite_offset y"));
+    walk_step.serialize(file, record.part("walk_step"));
     file.serialize_list(outfits, outfit_count, max_outfits, 8);
+    return record;
 }
 
-void kxNpcData::check_ranges(const char* kind) {
-    const int part = kxWorldLimits::max_part;
-    const kxDataRange record(std::string(kind) + " " + std::to_string(id_name.id));
-    record.clamp("speed", speed, 0, kxWorldLimits::max_speed);
-    record.clamp("talk_bounds w", talk_bounds.x, 0, part);
-    record.clamp("talk_bounds h", talk_bounds.y, 0, part);
-    record.clamp("talk_bounds d", talk_bounds.z, 0, part);
-    body.check_ranges(record);
-    shadows[0].check_ranges(record);
-    shadows[1].check_ranges(record);
-    record.clamp("sprite_offset x", sprite_offset.x, -part, part);
-    record.clamp("sprite_offset y", sprite_offset.y, -part, part);
-    walk_step.check_ranges(record.part("walk_step"));
-}
+void kxNpcData::serialize(kxBinaryFile& file) { serialize_character(file, "npc"); }
 
 void kxCharacterIconData::load_xml(const kxXmlNode& node) {
     name = node.get_string("name");
@@ -173,28 +180,20 @@ void kxCharacterIconData::serialize(kxBinaryFile& file) {
 }
 
 void kxHeroData::load_xml(const kxXmlNode& node) {
-    kxNpcData::load_xml(node);
-    motion.read_xml(node.get_child("control"));
+    const kxDataRange record = read_character(node, "hero");
+    motion.read_xml(node.get_child("control"), record);
     menu_icon.load_xml(node.get_child("menu_icon"));
     const kxXmlNode sounds = node.get_child("sounds");
-    run_step.load_xml(sounds.get_child("run_step"));
-    jump.load_xml(sounds.get_child("jump"));
-}
-
-void kxHeroData::check_ranges() {
-    kxNpcData::check_ranges("hero");
-    const kxDataRange record("hero " + std::to_string(id_name.id));
-    motion.check_ranges(record);
-    run_step.check_ranges(record.part("run_step"));
-    jump.check_ranges(record.part("jump"));
+    run_step.load_xml(sounds.get_child("run_step"), record.part("run_step"));
+    jump.load_xml(sounds.get_child("jump"), record.part("jump"));
 }
 
 void kxHeroData::serialize(kxBinaryFile& file) {
-    kxNpcData::serialize(file);
-    motion.serialize(file);
+    const kxDataRange record = serialize_character(file, "hero");
+    motion.serialize(file, record);
     menu_icon.serialize(file);
-    run_step.serialize(file);
-    jump.serialize(file);
+    run_step.serialize(file, record.part("run_step"));
+    jump.serialize(file, record.part("jump"));
 }
 
 // ---- emotions ----
@@ -411,7 +410,6 @@ void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) 
         }
         if (!kx_record_id_usable(record.get_id(), "kxCharactersData", "npc", path)) continue;
         keep_layer_slots(record, path);
-        record.check_ranges("npc");
         ++character_count;
     }
     for (kxXmlNode n = root.get_child("hero"); n.is_valid(); n = n.get_next("hero")) {
@@ -420,7 +418,6 @@ void kxCharactersData::read_characters(const kxXmlNode& root, const char* path) 
         hero.load_xml(n);
         if (!kx_record_id_usable(hero.get_id(), "kxCharactersData", "hero", path)) continue;
         keep_layer_slots(hero, path);
-        hero.check_ranges();
         ++hero_count;
     }
 }
@@ -460,11 +457,6 @@ void kxCharactersData::serialize(kxBinaryFile& file) {
     }
     file.serialize_list(heroes, hero_count, max_heroes, min_stored_hero);
     file.serialize_list(characters, character_count, max_characters, min_stored_character);
-    // records kept from a file cut after them are checked too: they are written again as read
-    if (reading) {
-        for (int i = 0; i < hero_count; ++i) heroes[i].check_ranges();
-        for (int i = 0; i < character_count; ++i) characters[i].check_ranges("npc");
-    }
     file.serialize_list(emotions, emotion_count, max_emotions, min_stored_emotion);
     serialize_pool(file, outfits, outfit_count, min_stored_outfit);
     serialize_pool(file, hero_outfits, hero_outfit_count, min_stored_hero_outfit);

@@ -11,6 +11,7 @@
 
 #include "collision/kxCollisionBodyStats.h"
 #include "foundation/kxColor.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedVector2.h"
@@ -50,18 +51,23 @@ public:
     int outfit_count = 0;
 
     int get_id() const { return id_name.id; }
-    // The element in full; the body always takes the characters' collision type and flags.
+    // The element in full; the body always takes the characters' collision type and flags. Both
+    // readers hold every number of the record within what play can compute with (kxWorldLimits)
+    // as they read it: one line naming the record ("npc <id>"), the field and the value, and the
+    // nearest bound, for each outside.
     void load_xml(const kxXmlNode& node);
-    // Everything of the template, then the element's id and name, then its outfits appended.
+    // Everything of the template (its numbers already held), then the element's id and name, then
+    // its outfits appended.
     void load_xml(const kxXmlNode& node, const kxNpcData& from);
     void serialize(kxBinaryFile& file);
-    // Every number of the record within what play can compute with (kxWorldLimits): one line
-    // naming the record, the field and the value, and the nearest bound, for each outside.
-    void check_ranges(const char* kind);
 
 protected:
     // The element's "outfit" children after the pairs held, while there is room.
     void read_outfits(const kxXmlNode& node);
+    // The readers of the character's part of a record of that kind ("npc", "hero"); the record's
+    // name for its lines, once its id is read.
+    kxDataRange read_character(const kxXmlNode& node, const char* kind);
+    kxDataRange serialize_character(kxBinaryFile& file, const char* kind);
 };
 
 // A hero's picture in menus.
@@ -84,10 +90,9 @@ public:
     kxSoundEmitterData run_step;
     kxSoundEmitterData jump;
 
+    // As a character's ("hero <id>"), then the motion's and the sounds' numbers.
     void load_xml(const kxXmlNode& node);
     void serialize(kxBinaryFile& file);
-    // The character's numbers, then the motion's and the sounds'.
-    void check_ranges();
 };
 
 // An emotion bubble: a begin animation (when it has one), then the main animation for main

@@ -40,27 +40,48 @@ void kxHeroMotionStats::check_dash_time() {
     dash_time = 1;
 }
 
-void kxHeroMotionStats::read_xml(const kxXmlNode& node) {
-    const kxXmlNode speed = node.get_child("speed");
-    if (speed.is_valid()) {
-        speed.read_fixed("walk", walk);
-        speed.read_fixed("run", run);
-        speed.read_fixed("acceleration", acceleration);
+namespace {
+const int max_dash_exponent = 16;
+
+// A speed of the record, kept as it is when the key is missing.
+void read_motion_number(const kxXmlNode& node, const char* key, kxFixed& value, const kxDataRange& hero,
+                        const char* field, int lo, int hi) {
+    node.read_fixed(key, value);
+    hero.clamp(field, value, lo, hi);
+}
+
+void check_dash_curve(kxSpeedCurve& dash, const kxDataRange& hero) {
+    const int speed = kxWorldLimits::max_speed;
+    hero.clamp("dash begin_speed", dash.begin_speed, 0, speed);
+    hero.clamp("dash end_speed", dash.end_speed, 0, speed);
+    hero.clamp("dash exp", dash.exponent, 0, max_dash_exponent);
+}
+
+}  // namespace
+
+void kxHeroMotionStats::read_xml(const kxXmlNode& node, const kxDataRange& hero) {
+    const int speed = kxWorldLimits::max_speed;
+    const kxXmlNode speeds = node.get_child("speed");
+    if (speeds.is_valid()) {
+        read_motion_number(speeds, "walk", walk, hero, "walk", 0, speed);
+        read_motion_number(speeds, "run", run, hero, "run", 0, speed);
+        read_motion_number(speeds, "acceleration", acceleration, hero, "acceleration", 0, speed);
     }
     const kxXmlNode frictions = node.get_child("frictions");
     if (frictions.is_valid()) {
-        frictions.read_fixed("ground", ground);
-        frictions.read_fixed("air", air);
+        read_motion_number(frictions, "ground", ground, hero, "ground friction", 0, 1);
+        read_motion_number(frictions, "air", air, hero, "air friction", 0, 1);
     }
     const kxXmlNode jump = node.get_child("jump");
     if (jump.is_valid()) {
-        jump.read_fixed("gravity", gravity);
-        jump.read_fixed("base_power", base_power);
-        jump.read_fixed("double_power", double_power);
+        read_motion_number(jump, "gravity", gravity, hero, "gravity", 0, speed);
+        read_motion_number(jump, "base_power", base_power, hero, "base_power", -speed, speed);
+        read_motion_number(jump, "double_power", double_power, hero, "double_power", -speed, speed);
     }
     const kxXmlNode d = node.get_child("dash");
     if (d.is_valid()) {
         dash.load_xml(d);
+        check_dash_curve(dash, hero);
         d.read_int("time", dash_time);
     }
     const kxXmlNode s = node.get_child("stats");
@@ -69,29 +90,28 @@ void kxHeroMotionStats::read_xml(const kxXmlNode& node) {
     check_dash_time();
 }
 
-void kxHeroMotionStats::serialize(kxBinaryFile& file) {
-    file.serialize_fields(run, walk, acceleration, ground, air, base_power, double_power, gravity);
+void kxHeroMotionStats::read_xml(const kxXmlNode& node) { read_xml(node, kxDataRange("hero")); }
+
+void kxHeroMotionStats::serialize(kxBinaryFile& file, const kxDataRange& hero) {
+    using C = kxBinaryFile;
+    const int speed = kxWorldLimits::max_speed;
+    file.serialize_fields(C::checked(run, 0, speed, hero, "run"), C::checked(walk, 0, speed, hero, "walk"),
+                          C::checked(acceleration, 0, speed, hero, "acceleration"),
+                          C::checked(ground, 0, 1, hero, "ground friction"), C::checked(air, 0, 1, hero, "air friction"),
+                          C::checked(base_power, -speed, speed, hero, "base_power"),
+                          C::checked(double_power, -speed, speed, hero, "double_power"),
+                          C::checked(gravity, 0, speed, hero, "gravity"));
+    // the curve is checked once its three numbers are read (the dash is dropped with a hero the
+    // file stops inside)
     dash.serialize(file);
+    if (file.is_reading()) check_dash_curve(dash, hero);
     // checked as soon as it is read, whether the flags follow or not
     file.serialize_int(dash_time);
     if (file.is_reading()) check_dash_time();
     file.serialize_fields(has_double_jump, has_dash);
 }
 
-void kxHeroMotionStats::check_ranges(const kxDataRange& owner) {
-    const int speed = kxWorldLimits::max_speed;
-    owner.clamp("walk", walk, 0, speed);
-    owner.clamp("run", run, 0, speed);
-    owner.clamp("acceleration", acceleration, 0, speed);
-    owner.clamp("ground friction", ground, 0, 1);
-    owner.clamp("air friction", air, 0, 1);
-    owner.clamp("gravity", gravity, 0, speed);
-    owner.clamp("base_power", base_power, -speed, speed);
-    owner.clamp("double_power", double_power, -speed, speed);
-    owner.clamp("dash begin_speed", dash.begin_speed, 0, speed);
-    owner.clamp("dash end_speed", dash.end_speed, 0, speed);
-    owner.clamp("dash exp", dash.exponent, 0, 16);
-}
+void kxHeroMotionStats::serialize(kxBinaryFile& file) { serialize(file, kxDataRange("hero")); }
 
 // ---- controller -------------------------------------------------------------------------------
 

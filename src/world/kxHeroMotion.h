@@ -35,12 +35,15 @@ public:
 
     kxHeroMotionStats() { set_defaults(); }
     void set_defaults();
+    // Both readers hold the speeds, acceleration, gravity and dash speeds to 0 to
+    // kxWorldLimits::max_speed, the jump powers within it either way, the frictions to 0 to 1
+    // (the share of the speed kept each frame) and the dash exponent to 0 to 16 as they read
+    // them: one line ("<hero> <field>", "hero" when unnamed) and the nearest bound for each
+    // number outside.
+    void read_xml(const kxXmlNode& node, const kxDataRange& hero);
     void read_xml(const kxXmlNode& node);
+    void serialize(kxBinaryFile& file, const kxDataRange& hero);
     void serialize(kxBinaryFile& file);
-    // Speeds, acceleration, gravity and dash speeds 0 to kxWorldLimits::max_speed, jump powers
-    // within it either way, frictions 0 to 1 (the share of the speed kept each frame), the dash
-    // exponent 0 to 16: one line and the nearest bound for each number outside.
-    void check_ranges(const kxDataRange& owner);
 
 private:
     // A dash shorter than one frame would never end.

@@ -45,6 +45,8 @@ kxFixedVector3 get_written_direction(const kxFixedVector3& d) {
                           as_written(kxFixed::from_float(static_cast<float>(z / length))));
 }
 
+const int max_degrees = 360;
+
 }  // namespace
 
 void kxLightData::reset() {
@@ -66,7 +68,7 @@ void kxLightData::load_xml(const kxXmlNode& node) { load_xml(node, kxDataRange("
 
 void kxLightData::load_xml(const kxXmlNode& node, const kxDataRange& light) {
     if (node.has_attribute("type")) set_type(node.get_string("type"));
-    radius = node.get_child("intensity").get_fixed("radius");
+    light.clamp("radius", radius = node.get_child("intensity").get_fixed("radius"), 0, kxWorldLimits::max_light_radius);
     color = node.get_child("color").get_color();
     kxXmlNode box = node.get_child("bounds");
     bounds = box.get_cube();
@@ -74,27 +76,20 @@ void kxLightData::load_xml(const kxXmlNode& node, const kxDataRange& light) {
     kxXmlNode dir = node.get_child("direction");
     if (dir.is_valid()) {
         direction = kxFixedVector3(dir.get_fixed("x"), dir.get_fixed("y"), dir.get_fixed("z"));
+        light.clamp("direction x", direction.x, -max_direction, max_direction);
+        light.clamp("direction y", direction.y, -max_direction, max_direction);
+        light.clamp("direction z", direction.z, -max_direction, max_direction);
     } else {
         direction = kxFixedVector3(1, 1, 1);
     }
     // whole degrees: a written fraction is cut; checked before they become kxFixed
     kxXmlNode angle = node.get_child("angle");
     int degrees[2] = {angle.get_int("inner"), angle.get_int("outer")};
-    light.clamp("inner", degrees[0], 0, 360);
-    light.clamp("outer", degrees[1], 0, 360);
+    light.clamp("inner", degrees[0], 0, max_degrees);
+    light.clamp("outer", degrees[1], 0, max_degrees);
     inner = kxFixed::from_int(degrees[0]);
     outer = kxFixed::from_int(degrees[1]);
-    check_ranges(light);
     if (dir.is_valid() && !is_unit_as_written(direction)) direction.normalize();
-}
-
-void kxLightData::check_ranges(const kxDataRange& light) {
-    light.clamp("direction x", direction.x, -max_direction, max_direction);
-    light.clamp("direction y", direction.y, -max_direction, max_direction);
-    light.clamp("direction z", direction.z, -max_direction, max_direction);
-    light.clamp("radius", radius, 0, kxWorldLimits::max_light_radius);
-    light.clamp("inner", inner, 0, 360);
-    light.clamp("outer", outer, 0, 360);
 }
 
 void kxLightData::save_xml(const kxXmlNode& node) const {
@@ -117,11 +112,18 @@ void kxLightData::save_xml(const kxXmlNode& node) const {
     angle.set_fixed("outer", kxFixed::from_int(outer.get_round_int()));
 }
 
-void kxLightData::serialize(kxBinaryFile& file) {
-    file.serialize_fields(color, direction.x, direction.y, direction.z, bounds.top_left.x, bounds.top_left.y,
-                          bounds.top_left.z, bounds.bottom_right.x, bounds.bottom_right.y, bounds.bottom_right.z,
-                          isometric, outer, inner, radius, type);
+void kxLightData::serialize(kxBinaryFile& file, const kxDataRange& light) {
+    using C = kxBinaryFile;
+    file.serialize_fields(color, C::checked(direction.x, -max_direction, max_direction, light, "direction x"),
+                          C::checked(direction.y, -max_direction, max_direction, light, "direction y"),
+                          C::checked(direction.z, -max_direction, max_direction, light, "direction z"),
+                          bounds.top_left.x, bounds.top_left.y, bounds.top_left.z, bounds.bottom_right.x,
+                          bounds.bottom_right.y, bounds.bottom_right.z, isometric,
+                          C::checked(outer, 0, max_degrees, light, "outer"), C::checked(inner, 0, max_degrees, light, "inner"),
+                          C::checked(radius, 0, kxWorldLimits::max_light_radius, light, "radius"), type);
 }
+
+void kxLightData::serialize(kxBinaryFile& file) { serialize(file, kxDataRange("light")); }
 
 void kxLightData::copy_placed(const kxLightData& source, const kxFixedVector3& offset) {
     reset();

@@ -31,12 +31,16 @@ public:
     // A direction read is normalised unless its two decimals already make a unit vector; a
     // missing one is (1, 1, 1). Angles are read as whole degrees. The direction is written
     // normalised and the angles as their nearest whole degrees, so that saving what was read
-    // from a saved file gives the same bytes. The numbers are checked as check_ranges does
-    // before the direction is normalised; record names the light in their lines.
+    // from a saved file gives the same bytes. Both readers hold the direction's components
+    // within max_direction (its square sums stay within kxFixed; before it is normalised), the
+    // radius to 0 to kxWorldLimits::max_light_radius and the angles to 0 to 360 degrees as they
+    // read them: one line and the nearest bound for each number outside, named
+    // "<record> <field>" ("light" when unnamed).
     void load_xml(const kxXmlNode& node, const kxDataRange& record);
     void load_xml(const kxXmlNode& node);
     void save_xml(const kxXmlNode& node) const;
     // colour, direction, bounds, isometric, outer, inner, radius, type: 57 bytes
+    void serialize(kxBinaryFile& file, const kxDataRange& record);
     void serialize(kxBinaryFile& file);
     // "spot" or "point"; other text keeps the type.
     void set_type(const char* text);
@@ -44,10 +48,6 @@ public:
     void copy_placed(const kxLightData& source, const kxFixedVector3& offset);
     // (cos p cos y, cos p sin y, sin p), normalised; angles in radians.
     void set_direction(kxFixed yaw, kxFixed pitch);
-    // Direction components within max_direction (its square sums stay within kxFixed), radius
-    // 0 to kxWorldLimits::max_light_radius, angles 0 to 360 degrees: one line and the nearest
-    // bound for each number outside, named "<record> <field>".
-    void check_ranges(const kxDataRange& record);
     static const int max_direction = 100;
 };
 
@@ -70,6 +70,8 @@ public:
     void serialize(kxBinaryFile& file);
     // Type one of the four, the shape's corners within half of kxWorldLimits::max_part of the
     // owner, so that its sides stay within max_part (the share of a receiver in it is worked out
-    // from areas of two sides): one line and the nearest bound for each number outside.
+    // from areas of two sides): one line and the nearest bound for each number outside. Both
+    // readers call it once an area is read: its lines name it by the light flag, which the cache
+    // stores after the shape.
     void check_ranges(const kxDataRange& owner);
 };

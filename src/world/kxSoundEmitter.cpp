@@ -11,14 +11,19 @@
 #include "foundation/kxSortPredicates.h"
 #include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
+#include "world/kxCheckedCube.h"
 
 static kxSoundEngine* sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
 
 // ---- data ----
 
-void kxSoundEmitterData::load_xml(const kxXmlNode& node) {
-    max_dist = node.get_fixed("max_dist");
-    exponent = node.get_fixed("exp");
+namespace {
+const int max_emitter_exponent = 16;
+}  // namespace
+
+void kxSoundEmitterData::load_xml(const kxXmlNode& node, const kxDataRange& sound) {
+    sound.clamp("max_dist", max_dist = node.get_fixed("max_dist"), 0, kxWorldLimits::max_units / 2);
+    sound.clamp("exp", exponent = node.get_fixed("exp"), 0, max_emitter_exponent);
     name = node.get_string("name");
     base_volume = node.get_fixed("base_vol");
     loop = node.get_bool("loop");
@@ -26,12 +31,16 @@ void kxSoundEmitterData::load_xml(const kxXmlNode& node) {
     kxXmlNode b = node.get_child("bounds");
     if (b.is_valid()) {
         bounds = b.get_cube();
+        // the corners are sums of the element's numbers: checked once the cube is made
+        sound.part("bounds").clamp_corners(bounds, kxWorldLimits::max_part / 2);
         isometric = strcmp(b.get_string("type"), "isometric") == 0;
     } else {
         bounds = kxFixedCube();
         isometric = false;
     }
 }
+
+void kxSoundEmitterData::load_xml(const kxXmlNode& node) { load_xml(node, kxDataRange("sound")); }
 
 void kxSoundEmitterData::save_xml(const kxXmlNode& node) const {
     node.set_string("name", name.c_str());
@@ -45,24 +54,22 @@ void kxSoundEmitterData::save_xml(const kxXmlNode& node) const {
     b.set_string("type", isometric ? "isometric" : "cube");
 }
 
-void kxSoundEmitterData::serialize(kxBinaryFile& file) {
+void kxSoundEmitterData::serialize(kxBinaryFile& file, const kxDataRange& sound) {
+    using C = kxBinaryFile;
     file.serialize_string(name);
-    file.serialize_fields(base_volume, max_dist, exponent, priority, loop, bounds.top_left.x, bounds.top_left.y,
-                          bounds.top_left.z, bounds.bottom_right.x, bounds.bottom_right.y, bounds.bottom_right.z,
-                          isometric);
+    file.serialize_fields(base_volume, C::checked(max_dist, 0, kxWorldLimits::max_units / 2, sound, "max_dist"),
+                          C::checked(exponent, 0, max_emitter_exponent, sound, "exp"), priority, loop);
+    kx_serialize_checked_cube(file, bounds, kxWorldLimits::max_part / 2, sound.part("bounds"));
+    file.serialize_bool(isometric);
 }
+
+void kxSoundEmitterData::serialize(kxBinaryFile& file) { serialize(file, kxDataRange("sound")); }
 
 kxFixedCube kxSoundEmitterData::get_hearing_bounds() const {
     const kxFixed edge = max_dist + max_dist;
     kxFixedCube cube(kxFixedVector3(edge, edge, edge));
     cube.set_anchored_position(bounds.get_anchor_point(4, 1), 4, 1);
     return cube;
-}
-
-void kxSoundEmitterData::check_ranges(const kxDataRange& owner) {
-    owner.clamp("max_dist", max_dist, 0, kxWorldLimits::max_units / 2);
-    owner.clamp("exp", exponent, 0, 16);
-    owner.part("bounds").clamp_corners(bounds, kxWorldLimits::max_part / 2);
 }
 
 // ---- source ----

@@ -25,19 +25,21 @@ public:
     kxFixedCube bounds;
     bool isometric = false;
 
-    // Absent attributes read as 0 (a sound without "max_dist" is never heard).
+    // Absent attributes read as 0 (a sound without "max_dist" is never heard). Both readers hold
+    // max dist to 0 to half the world (the hearing cube's edge is twice it), the exponent to 0 to
+    // 16 (a volume power) and the bounds within half of kxWorldLimits::max_part either way as
+    // they read them: one line ("<sound> <field>", "sound" when unnamed) and the nearest bound
+    // for each number outside.
+    void load_xml(const kxXmlNode& node, const kxDataRange& sound);
     void load_xml(const kxXmlNode& node);
     void save_xml(const kxXmlNode& node) const;
     // name, base volume, max dist, exponent, priority, loop, bounds, isometric
+    void serialize(kxBinaryFile& file, const kxDataRange& sound);
     void serialize(kxBinaryFile& file);
     bool has_name() const { return !name.is_empty(); }
     void clear() { name = ""; }
     // Edge 2 x max dist on every axis, centred (anchor 4, z anchor 1) on the bounds' centre.
     kxFixedCube get_hearing_bounds() const;
-    // Max dist 0 to half the world (the hearing cube's edge is twice it), exponent 0 to 16
-    // (a volume power), bounds within half of kxWorldLimits::max_part either way: one line and the nearest bound
-    // for each number outside.
-    void check_ranges(const kxDataRange& owner);
 };
 
 class kxSoundSource {

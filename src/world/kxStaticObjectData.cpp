@@ -10,8 +10,11 @@
 #include "foundation/kxXmlNode.h"
 #include "render/kxSpriteData.h"
 #include "render/kxSpriteDataContainer.h"
+#include "world/kxCheckedCube.h"
 
 static const kxColor white(255, 255, 255, 255);
+// like the areas, a body's sides stay within max_part: play multiplies two of them
+static const int object_reach = kxWorldLimits::max_part / 2;
 
 static bool is_white(const kxColor& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
 
@@ -146,11 +149,12 @@ void kxStaticObjectBodyData::save_xml(const kxXmlNode& node) const {
     if (animation) node.set_string("animation", "true");
 }
 
-bool kxStaticObjectBodyData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
+bool kxStaticObjectBodyData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools, const kxDataRange& body) {
     file.serialize_string(sprite);
-    file.serialize_fields(tile, bounds.top_left.x, bounds.top_left.y, bounds.top_left.z, bounds.bottom_right.x,
-                          bounds.bottom_right.y, bounds.bottom_right.z, collision, step, big, shadow, light, type,
-                          transparent, halo, color, particle, o_t, o_b, emissive, animation);
+    file.serialize_bool(tile);
+    kx_serialize_checked_cube(file, bounds, object_reach, body);
+    file.serialize_fields(collision, step, big, shadow, light, type, transparent, halo, color, particle, o_t, o_b,
+                          emissive, animation);
     int count = overlay_count;
     file.serialize_int(count);
     if (file.is_writing()) {
@@ -171,10 +175,15 @@ bool kxStaticObjectBodyData::serialize(kxBinaryFile& file, kxStaticObjectDataPoo
     return file.is_reading();
 }
 
+bool kxStaticObjectBodyData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
+    return serialize(file, pools, kxDataRange("body"));
+}
+
 // ---- kind ----
 
 void kxStaticObjectData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools) {
     id_name.load_xml(node);
+    const kxDataRange object("object " + std::to_string(id_name.id));
     projection_count = 0;
     for (const char* name : {"shadow", "shadow_projection", "light_projection"})
         for (kxXmlNode p = node.get_child(name); p.is_valid(); p = p.get_next(name))
@@ -190,15 +199,21 @@ void kxStaticObjectData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools
         activation = ACTIVATION_CUBE;
         activation_bounds = a.get_cube();
     }
+    // the corners are sums of an element's numbers: each cube is checked once it is made
+    if (activation != ACTIVATION_NONE) object.part("activation").clamp_corners(activation_bounds, object_reach);
     body_count = 0;
     for (kxXmlNode b = node.get_child("body"); b.is_valid() && body_count < body_capacity; b = b.get_next("body")) {
         bodies[body_count] = kxStaticObjectBodyData();
-        bodies[body_count++].load_xml(b, pools);
+        bodies[body_count].load_xml(b, pools);
+        object.part("body").clamp_corners(bodies[body_count++].bounds, object_reach);
     }
     area_count = 0;
     for (const char* name : {"dark_area", "light_area"})
         for (kxXmlNode p = node.get_child(name); p.is_valid(); p = p.get_next(name))
-            if (area_count < area_capacity) areas[area_count++].load_xml(p);
+            if (area_count < area_capacity) {
+                areas[area_count].load_xml(p);
+                areas[area_count++].check_ranges(object);
+            }
     animation_count = 0;
     for (kxXmlNode n = node.get_child("animation"); n.is_valid(); n = n.get_next("animation")) {
         kxAnimationData* record = pools.animations.alloc();
@@ -212,28 +227,16 @@ void kxStaticObjectData::load_xml(const kxXmlNode& node, kxStaticObjectDataPools
         kxLightData* record = pools.lights.alloc();
         if (!record) continue;
         *record = kxLightData();
-        record->load_xml(n, kxDataRange("object " + std::to_string(id_name.id) + " light"));
+        record->load_xml(n, object.part("light"));
         if (light_count < light_capacity) lights[light_count++] = record;
     }
     kxXmlNode s = node.get_child("sound");
     sound = kxSoundEmitterData();
-    if (s.is_valid()) sound.load_xml(s);
+    if (s.is_valid()) sound.load_xml(s, object.part("sound"));
     else sound.clear();
     kxXmlNode e = node.get_child("particle_emitter");
     if (e.is_valid()) particle_emitter.load_xml(e);
     else particle_emitter.clear();
-    check_ranges();
-}
-
-void kxStaticObjectData::check_ranges() {
-    const kxDataRange record("object " + std::to_string(id_name.id));
-    // like the areas, a body's sides stay within max_part: play multiplies two of them
-    const int reach = kxWorldLimits::max_part / 2;
-    for (int i = 0; i < body_count; ++i) record.part("body").clamp_corners(bodies[i].bounds, reach);
-    if (activation != ACTIVATION_NONE) record.part("activation").clamp_corners(activation_bounds, reach);
-    for (int i = 0; i < area_count; ++i) areas[i].check_ranges(record);
-    for (int i = 0; i < light_count; ++i) lights[i]->check_ranges(record.part("light"));
-    if (sound.has_name()) sound.check_ranges(record.part("sound"));
 }
 
 void kxStaticObjectData::save_xml(const kxXmlNode& node) const {
@@ -263,12 +266,19 @@ static bool count_fits(kxBinaryFile& file, int count, unsigned min_size) {
 
 bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools) {
     id_name.serialize(file);
-    file.serialize_fields(activation, activation_bounds.top_left.x, activation_bounds.top_left.y,
-                          activation_bounds.top_left.z, activation_bounds.bottom_right.x,
-                          activation_bounds.bottom_right.y, activation_bounds.bottom_right.z);
+    const kxDataRange object("object " + std::to_string(id_name.id));
+    file.serialize_int(activation);
+    // bounds that activate nothing are kept as they are
+    if (activation != ACTIVATION_NONE)
+        kx_serialize_checked_cube(file, activation_bounds, object_reach, object.part("activation"));
+    else
+        file.serialize_fields(activation_bounds.top_left.x, activation_bounds.top_left.y, activation_bounds.top_left.z,
+                              activation_bounds.bottom_right.x, activation_bounds.bottom_right.y,
+                              activation_bounds.bottom_right.z);
     const bool reading = file.is_reading();
     if (!reading && !file.is_writing()) return false;
 
+    const kxDataRange body_range = object.part("body");
     int count = body_count;
     file.serialize_int(count);
     if (reading) {
@@ -278,11 +288,11 @@ bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& 
         for (int i = 0; i < count; ++i) {
             kxStaticObjectBodyData& b = body_count < body_capacity ? bodies[body_count] : scratch;
             b = kxStaticObjectBodyData();
-            if (!b.serialize(file, pools)) return false;
+            if (!b.serialize(file, pools, body_range)) return false;
             if (&b != &scratch) ++body_count;
         }
     } else {
-        for (int i = 0; i < body_count; ++i) bodies[i].serialize(file, pools);
+        for (int i = 0; i < body_count; ++i) bodies[i].serialize(file, pools, body_range);
     }
 
     count = projection_count;
@@ -308,6 +318,7 @@ bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& 
         for (int i = 0; i < count; ++i) {
             kxLightAreaData& a = area_count < area_capacity ? areas[area_count++] : scratch;
             a.serialize(file);
+            if (&a != &scratch && file.is_reading()) a.check_ranges(object);
         }
     } else {
         for (int i = 0; i < area_count; ++i) areas[i].serialize(file);
@@ -330,6 +341,7 @@ bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& 
         for (int i = 0; i < animation_count; ++i) animations[i]->serialize(file);
     }
 
+    const kxDataRange light_range = object.part("light");
     count = light_count;
     file.serialize_int(count);
     if (reading) {
@@ -339,19 +351,17 @@ bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& 
         for (int i = 0; i < count && file.is_reading(); ++i) {
             kxLightData* record = pools.lights.alloc();
             if (!record) record = &scratch;
-            record->serialize(file);
+            record->serialize(file, light_range);
             if (record != &scratch && light_count < light_capacity) lights[light_count++] = record;
         }
     } else {
-        for (int i = 0; i < light_count; ++i) lights[i]->serialize(file);
+        for (int i = 0; i < light_count; ++i) lights[i]->serialize(file, light_range);
     }
 
-    sound.serialize(file);
+    sound.serialize(file, object.part("sound"));
     if (!particle_emitter.serialize(file)) return false;
     if (!reading) return !file.has_error();
-    if (!file.is_reading()) return false;
-    check_ranges();
-    return true;
+    return file.is_reading();
 }
 
 const kxAnimationData* kxStaticObjectData::find_animation(int id) const {

@@ -14,6 +14,7 @@
 #include "world/kxSoundEmitter.h"
 
 class kxBinaryFile;
+class kxDataRange;
 class kxSpriteDataContainer;
 class kxXmlNode;
 
@@ -87,7 +88,9 @@ public:
 
     void load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools);
     void save_xml(const kxXmlNode& node) const;
-    // False when the file is cut short or a count cannot fit the bytes left.
+    // False when the file is cut short or a count cannot fit the bytes left. The bounds' corners
+    // are held as they are read, named after body ("<object> body x"; "body" when unnamed).
+    bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools, const kxDataRange& body);
     bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
 };
 
@@ -117,13 +120,13 @@ public:
     kxSoundEmitterData sound;
     kxParticleEmitterData particle_emitter;  // not set when the kind emits nothing
 
+    // Both readers hold the bodies, the activation bounds, the lights, the light and dark areas
+    // and the sound within what play computes with as they read them, one line ("object <id>
+    // ...") and the nearest bound for each number outside.
     void load_xml(const kxXmlNode& node, kxStaticObjectDataPools& pools);
     void save_xml(const kxXmlNode& node) const;
     // False when the file is cut short or a count cannot fit the bytes left.
     bool serialize(kxBinaryFile& file, kxStaticObjectDataPools& pools);
-    // The bodies, the activation bounds, the lights, the light and dark areas and the sound within
-    // what play computes with, one line for each number outside (both readers call it).
-    void check_ranges();
     const kxAnimationData* find_animation(int id) const;
     // Whole-pixel offsets the room loader adds to a Tiled object's point, from the first
     // colliding body (none: (0, 0)); the second one for objects placed against walls.

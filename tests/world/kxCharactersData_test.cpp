@@ -301,6 +301,22 @@ TEST_F(CharactersData, RecordsKeptFromACutCacheAreHeldToTheirRanges) {
     EXPECT_EQ(kept, written(*again));
 }
 
+// A character's number is held as its record reads it, also when the file stops right after it.
+TEST_F(CharactersData, ACharactersNumberIsHeldAsItIsRead) {
+    auto hero = std::make_unique<kxHeroData>();
+    hero->id_name.id = 2;
+    hero->speed = kxFixed::from_int(50);
+    const std::string bytes = kxtest::written(*hero);
+    const size_t speed_end = 4 + 4 + 4;  // id, empty name, speed
+    for (const std::string& cut : {bytes, bytes.substr(0, speed_end)}) {
+        SCOPED_TRACE(cut.size());
+        auto back = std::make_unique<kxHeroData>();
+        const std::string out = kxtest::capture_stdout([&] { kxtest::read_record(cut, *back); });
+        EXPECT_NE(out.find("hero 2 speed 50 lies outside 0 to 32, 32 used\n"), std::string::npos) << out;
+        EXPECT_EQ(back->speed, kxFixed::from_int(32));
+    }
+}
+
 TEST_F(CharactersData, WorldDatabaseReadsTheCharactersElementAndCachesIt) {
     write("world.xml", R"(<world><characters><outfit_datas><data name="outfits.xml"/></outfit_datas>
         <object_datas><data name="characters.xml"/></object_datas><emotion_data name="emotions.xml"/>

@@ -187,6 +187,20 @@ TEST(StaticObjectData, KindReadWrittenAndCachedAlike) {
     EXPECT_EQ(read->sound.name, "hum");
     EXPECT_NE(read->find_animation(3), nullptr);
 
+    // the activation cube's corners are held as they are read, also when the file stops right
+    // after them
+    kind->activation_bounds.top_left.x = kxFixed::from_int(2000);
+    const std::string far = kxtest::written_by([&](kxBinaryFile& f) { EXPECT_TRUE(kind->serialize(f, *pools)); });
+    const size_t cube_end = 4 + 4 + 4 + 4 + 24;  // id, name "lamp", activation, cube
+    for (const std::string& cut : {far, far.substr(0, cube_end)}) {
+        SCOPED_TRACE(cut.size());
+        auto back = std::make_unique<kxStaticObjectData>();
+        const std::string out = kxtest::capture_stdout(
+            [&] { kxtest::read_whole(cut, [&](kxBinaryFile& f) { back->serialize(f, *fresh_pools); }); });
+        EXPECT_NE(out.find("object 1 activation x 2000 lies outside -512 to 512, 512 used\n"), std::string::npos) << out;
+        EXPECT_EQ(back->activation_bounds.top_left.x, kxFixed::from_int(512));
+    }
+
     // cut anywhere: refused, no crash
     for (size_t cut : {size_t(3), size_t(40), bytes.size() / 2, bytes.size() - 1}) {
         auto broken = std::make_unique<kxStaticObjectData>();

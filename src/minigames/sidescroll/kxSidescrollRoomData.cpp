@@ -160,6 +160,7 @@ bool kxSidescrollRoomData::load_tiled(kxTiledMap& map) {
     p = map.get_property("music");
     music = p ? p->value.get_chars() : "";
 
+    // across fields: the borders within the map, the map within what its tiles can span
     check_ranges();
     if (is_empty()) return false;
     // bounded above, so the product stays in range
@@ -221,7 +222,8 @@ void kxSidescrollRoomData::serialize(kxBinaryFile& file) {
     file.serialize_list(placements, 16 + 4 + 1 + 4 + 4 + 16);
     file.serialize_list(portals, 16 + 16);
     file.serialize_list(paths, 8);
-    // also when the file ran short: the numbers read before the cut stay in the room
+    // a check across fields (the borders within the map, the map within what its tiles can span),
+    // made once all are read; also when the file ran short: the numbers read before the cut stay
     if (!file.is_writing()) check_ranges();
 }
 
