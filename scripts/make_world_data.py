@@ -369,8 +369,9 @@ script talk_keeper 3 {
 """)
 
 # The street's scripts: the enter script greets a hero coming back through portal 5, and the
-# baker offers his quest (his portrait sad when the hero says no), thanks for the apple (his
-# portrait happy), or thanks again.
+# baker offers his quest (his portrait sad when the hero says no; on a yes he turns to the
+# street, glad, and goes back to his round), thanks for the apple (his portrait happy), or
+# thanks again.
 STREET_SCRIPTS = talk_lines("""script enter 1 {
 	int portal_id = get_portal();
 	do_fade_in(60);
@@ -397,6 +398,7 @@ script talk_baker 2 {
 			m.direction = "down";
 			do_movement(m);
 			set_emotion(12, 1);
+			set_base_movement(12);
 		} else {
 			d.dynamic[0].sprite[0].name = "baker_sad";
 			d.text = "Maybe another time.";

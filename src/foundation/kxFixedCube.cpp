@@ -89,6 +89,12 @@ bool kxFixedCube::lies_in_direction(const kxFixedCube& o, int direction) const {
     }
 }
 
+kxFixed kxFixedCube::get_gap_xy(const kxFixedCube& a, const kxFixedCube& b) {
+    const kxFixed gx = fixed_max(fixed_max(b.top_left.x - a.bottom_right.x, a.top_left.x - b.bottom_right.x), kxFixed::zero);
+    const kxFixed gy = fixed_max(fixed_max(b.top_left.y - a.bottom_right.y, a.top_left.y - b.bottom_right.y), kxFixed::zero);
+    return fixed_max(gx, gy);
+}
+
 kxFixedCube kxFixedCube::get_intersection(const kxFixedCube& a, const kxFixedCube& b) {
     return kxFixedCube(kxFixedVector3(fixed_max(a.top_left.x, b.top_left.x), fixed_max(a.top_left.y, b.top_left.y),
                                       fixed_max(a.top_left.z, b.top_left.z)),

@@ -120,6 +120,9 @@ public:
     bool contains_across_axis(int axis, const kxFixedVector3& p) const;
     // Whether o lies beside this cube in direction 0..7 (0 left, 2 up, 4 right, 6 down).
     bool lies_in_direction(const kxFixedCube& o, int direction) const;
+    // How far apart two cubes lie in plan: the larger of their x and y gaps, 0 where they
+    // overlap on both axes.
+    static kxFixed get_gap_xy(const kxFixedCube& a, const kxFixedCube& b);
     bool operator==(const kxFixedCube& o) const { return top_left == o.top_left && bottom_right == o.bottom_right; }
     bool operator!=(const kxFixedCube& o) const { return !(*this == o); }
 

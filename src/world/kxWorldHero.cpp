@@ -160,15 +160,44 @@ void kxWorldHero::update_input() {
 
 namespace {
 
-// The first present character the box may talk to facing that way.
+// How far ahead, facing that way, the nearest object lies that the box could use (a collectable,
+// a resting pickable, an enabled static object with an activation); -1 when none does.
+kxFixed nearest_usable_ahead(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction) {
+    kxFixed nearest = kxFixed::from_int(-1);
+    for (int i = 0; i < objects.get_object_count(); ++i) {
+        kxWorldObject* o = objects.get_object_at(i);
+        if (!o) continue;
+        const int type = o->get_type();
+        if (type != PLACEMENT_COLLECTABLE && type != PLACEMENT_PICKABLE && type != PLACEMENT_STATIC) continue;
+        const kxWorldStaticObject* s = static_cast<const kxWorldStaticObject*>(o);
+        if (!s->is_activatable() || !s->is_enabled()) continue;
+        if (type == PLACEMENT_PICKABLE && !static_cast<const kxWorldPickable*>(s)->is_resting()) continue;
+        const kxFixed gap = s->get_facing_gap(box, direction);
+        if (!gap.is_negative() && (nearest.is_negative() || gap < nearest)) nearest = gap;
+    }
+    return nearest;
+}
+
+// The nearest present character the box may talk to facing that way. A character talks from
+// further off than objects answer, so one standing behind an object the hero faces would take
+// the object's prompt: it answers only when no usable object lies nearer that way.
 kxWorldNpc* find_npc_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction) {
+    kxWorldNpc* found = nullptr;
+    kxFixed found_gap;
     for (int i = 0; i < objects.get_object_count(); ++i) {
         kxWorldObject* o = objects.get_object_at(i);
         if (!o || o->get_type() != PLACEMENT_NPC) continue;
         kxWorldNpc* npc = static_cast<kxWorldNpc*>(o);
-        if (npc->can_talk(box, direction)) return npc;
+        if (!npc->can_talk(box, direction)) continue;
+        const kxFixed gap = kxFixedCube::get_gap_xy(box, npc->get_body()->cube);
+        if (!found || gap < found_gap) {
+            found = npc;
+            found_gap = gap;
+        }
     }
-    return nullptr;
+    if (!found) return nullptr;
+    const kxFixed before = nearest_usable_ahead(objects, box, direction);
+    return before.is_negative() || found_gap <= before ? found : nullptr;
 }
 
 }  // namespace

@@ -784,6 +784,26 @@ bool kxWorldStaticObject::can_activate(const kxFixedCube& box, int direction) co
     return false;
 }
 
+kxFixed kxWorldStaticObject::get_facing_gap(const kxFixedCube& box, int direction) const {
+    kxFixed nearest = kxFixed::from_int(-1);
+    for (int i = 0; i < part_count; ++i) {
+        const kxCollisionObject* c = parts[i].collision;
+        if (!c) continue;
+        kxFixedCube cube;
+        if (c->is_isometric()) {
+            const kxFixedIsoCube& iso = static_cast<const kxCollisionIsometric*>(c)->iso_cube;
+            if (!iso.lies_in_direction(box, direction)) continue;
+            cube = iso.get_bounds();
+        } else {
+            cube = static_cast<const kxCollisionBody*>(c)->cube;
+            if (!cube.lies_in_direction(box, direction)) continue;
+        }
+        const kxFixed gap = kxFixedCube::get_gap_xy(box, cube);
+        if (nearest.is_negative() || gap < nearest) nearest = gap;
+    }
+    return nearest;
+}
+
 void kxWorldStaticObject::update_collectable_visibility() {
     enabled = placement.visible;
     kxGameProgress* progress = owner ? owner->get_progress() : nullptr;

@@ -166,6 +166,9 @@ public:
     const kxWorldLightArea& get_area(int i) const { return areas[i]; }
     bool is_activatable() const { return activation_kind != ACTIVATION_NONE; }
     bool can_activate(const kxFixedCube& box, int direction) const;
+    // How far ahead of the box, facing that way, the nearest collision part lies: the larger of
+    // the x and y gaps between them (0 where they overlap); -1 when no part lies that way.
+    kxFixed get_facing_gap(const kxFixedCube& box, int direction) const;
     // A mover's box and velocity, every frame.
     void brush(const kxFixedCube& box, const kxFixedVector3& velocity);
 

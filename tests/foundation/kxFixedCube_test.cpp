@@ -238,6 +238,27 @@ TEST(kxFixedCube, LiesInDirection) {
     EXPECT_FALSE(t.lies_in_direction(raw_cube(1999, 0, 0, 2002, 1000, 1000), 1));
 }
 
+// The plan gap is the larger of the two axes' gaps, whichever side the other cube lies on; z
+// plays no part, and cubes that overlap or touch on both axes are 0 apart.
+TEST(kxFixedCube, GapXyIsTheLargerAxisGap) {
+    const kxFixedCube a = cube(0, 0, 0, 2, 2, 2);
+    const struct {
+        kxFixedCube b;
+        int gap;
+    } cases[] = {
+        {cube(1, 1, 5, 3, 3, 9), 0},    // overlapping in plan, far off in z
+        {cube(2, 0, 0, 3, 2, 2), 0},    // touching on the right
+        {cube(5, 0, 0, 6, 2, 2), 3},    // right
+        {cube(-4, 0, 0, -1, 2, 2), 1},  // left
+        {cube(0, -7, 0, 2, -2, 2), 2},  // behind
+        {cube(4, 9, 0, 5, 10, 2), 7},   // in front and to the right: the larger gap
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kxFixedCube::get_gap_xy(a, c.b), fx(c.gap)) << c.b;
+        EXPECT_EQ(kxFixedCube::get_gap_xy(c.b, a), fx(c.gap)) << c.b;
+    }
+}
+
 TEST(kxFixedCube, DrawOrderTestsYOverlapThenZThenFrontThenLeft) {
     struct Case {
         kxFixedCube t, o;

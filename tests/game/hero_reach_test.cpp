@@ -1,6 +1,6 @@
 // The hero as a player steers him in a new game on the street, played through the game driver:
 // a direction key tapped within one frame turns him, and the apple answers him on every row his
-// body covers.
+// body covers, and not the baker behind it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,9 +12,12 @@
 
 #include "foundation/kxConfig.h"
 #include "foundation/kxFolderControl.h"
+#include "game/kxScriptRequest.h"
 #include "support/kxGameDriver.h"
 #include "support/kxTestUtil.h"
+#include "world/kxActivationPrompts.h"
 #include "world/kxWorldHero.h"
+#include "world/kxWorldNpc.h"
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldStaticObject.h"
 
@@ -44,6 +47,15 @@ protected:
     }
     kxWorldRunner& runner() { return game.world()->get_runner(); }
     kxWorldHero* hero() { return runner().get_first_hero(); }
+    // What the prompt fades in over or shows on, null when nothing.
+    kxWorldMarkerObject* prompted() {
+        kxActivationPrompts* prompts = runner().get_activation_prompts();
+        for (int k = 0; k < prompts->get_count(); ++k) {
+            const kxActivationPrompts::Entry& e = prompts->get_live(k);
+            if (e.state == kxActivationPrompts::FADING_IN || e.state == kxActivationPrompts::SHOWN) return e.target;
+        }
+        return nullptr;
+    }
 
     kxtest::TempDir dir;
     kxFolderControl folders;
@@ -117,6 +129,71 @@ TEST_F(HeroReach, TheAppleAnswersAHeroWalkingPastOnEveryRowHisBodyCovers) {
         }
         return true;
     }, 2000);
+    EXPECT_TRUE(wrong.empty()) << [&] {
+        std::string all;
+        for (const std::string& w : wrong) all += w + "; ";
+        return all;
+    }();
+}
+
+// The baker standing beside the apple, the hero facing the apple from its other side a few
+// pixels away: the apple's prompt, or none where the apple is out of reach, never the baker's
+// over it (his talk box reached past the apple, so C offered bread instead of the apple). With
+// the baker between the hero and the apple, it is the baker's.
+TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
+    enum Who { NONE, APPLE, BAKER };
+    const struct {
+        int baker_side;  // -1: the baker left of the apple, +1 right of it
+        int hero_side;   // the side the hero stands on, facing the apple
+        int gap;         // pixels between the hero and what is next to him
+        Who expected;
+    } cases[] = {
+        {-1, +1, 0, APPLE}, {-1, +1, 6, APPLE}, {-1, +1, 8, NONE}, {-1, +1, 10, NONE},
+        {+1, -1, 0, APPLE}, {+1, -1, 6, APPLE}, {+1, -1, 8, NONE}, {+1, -1, 10, NONE},
+        {+1, +1, 4, BAKER},  // the baker between them
+    };
+    const char* names[] = {"none", "apple", "baker"};
+    std::vector<std::string> wrong;
+    kxWorldObject* apple = nullptr;
+    size_t i = 0;
+    play([&](int t) {
+        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
+        kxWorldNpc* baker = objects.get_npc(12);
+        if (t == 0) {
+            for (int k = 0; k < objects.get_object_count(); ++k)
+                if (objects.get_object_at(k)->get_type() == PLACEMENT_COLLECTABLE) apple = objects.get_object_at(k);
+        }
+        if (!apple || !baker) return false;
+        if (i == std::size(cases)) return false;
+        const auto& c = cases[i];
+        const kxFixedCube body = static_cast<kxWorldStaticObject*>(apple)->get_part(0).render.cube;
+        const kxFixed mid_y = kxFixedBox::get_half(body.top_left.y + body.bottom_right.y);
+        const kxFixed ground = body.bottom_right.z;
+        const int step = t % 10;
+        if (step == 0) {
+            // the baker stands still flush beside the apple, the hero c.gap from the nearer of them
+            const kxFixed baker_x = c.baker_side < 0 ? body.top_left.x - kxFixed::from_int(8) : body.bottom_right.x + kxFixed::from_int(8);
+            baker->get_robot().place_at(kxFixedVector3(baker_x, mid_y, ground));
+            kxScriptMover stand;
+            stand.direction = 2;
+            baker->apply_mover(stand);
+            const kxFixedCube b = baker->get_body()->cube;
+            kxFixed edge = c.hero_side > 0 ? body.bottom_right.x : body.top_left.x;
+            if (c.baker_side == c.hero_side) edge = c.hero_side > 0 ? b.bottom_right.x : b.top_left.x;
+            const kxFixed hero_x = edge + kxFixed::from_int(c.hero_side * (c.gap + 8));
+            hero()->get_motion().place(kxFixedVector3(hero_x, mid_y, ground), c.hero_side > 0 ? 4 : 0);
+        } else if (step == 9) {
+            const kxWorldMarkerObject* target = prompted();
+            Who shown = NONE;
+            if (target && target == static_cast<kxWorldMarkerObject*>(baker)) shown = BAKER;
+            if (target && target == dynamic_cast<kxWorldMarkerObject*>(apple)) shown = APPLE;
+            if (shown != c.expected)
+                wrong.push_back("baker " + std::to_string(c.baker_side) + ", hero " + std::to_string(c.hero_side) + ", gap " +
+                                std::to_string(c.gap) + ": " + names[shown]);
+            ++i;
+        }
+        return true;
+    });
     EXPECT_TRUE(wrong.empty()) << [&] {
         std::string all;
         for (const std::string& w : wrong) all += w + "; ";

@@ -236,6 +236,41 @@ TEST_F(StreetTalk, AWalkerPushedOffItsPathWalksItsRoundAgain) {
     EXPECT_LE(lines, static_cast<size_t>(1 + frames / 60));
 }
 
+// The player says yes to the baker's quest where he meets him on his round: the baker turns to
+// the street, glad, and walks his round again. Before, he stood there turned for good, most often
+// beside the apple that his round passes, so that his talk reached over it.
+TEST_F(StreetTalk, TheBakerWalksOnAfterHisQuestBegins) {
+    int yes = -1, moved = -1;
+    kxFixedVector3 stood;
+    play(3000, [&](int frame, kxWorldRunner& r) {
+        kxWorldNpc* baker = r.get_current_room()->get_objects().get_npc(12);
+        if (!baker) return false;
+        if (yes < 0) {
+            if (!r.is_free_play()) {
+                player->stop();
+                if (frame % 15 == 0) player->tap_c();
+            } else if (r.get_game_progress().get_quest(1) != 0) {
+                yes = frame;
+                stood = baker->get_anchor_point(4, 2);
+            } else {
+                player->chase(*r.get_first_hero(), *baker);
+            }
+            return true;
+        }
+        // the player turns away and walks off
+        const bool above = r.get_first_hero()->get_anchor_point(4, 2).y < stood.y;
+        if (frame - yes < 40) player->hold({above ? SDLK_UP : SDLK_DOWN});
+        else player->stop();
+        if ((baker->get_anchor_point(4, 2) - stood).get_xy().get_length() > kxFixed::from_int(24)) {
+            moved = frame - yes;
+            return false;
+        }
+        return frame - yes < 900;
+    });
+    ASSERT_GE(yes, 0) << "the quest never began";
+    EXPECT_GE(moved, 0) << "the baker stood where he said yes for 15 seconds";
+}
+
 // The street's two quests played through by walking up to each character in turn and
 // answering every box with c (yes): the baker's apple, picked up from the street, and the
 // girl's hello, carried to the gardener and back.

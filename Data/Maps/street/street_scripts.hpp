@@ -33,6 +33,7 @@ script talk_baker 2 {
 			m.direction = "down";
 			do_movement(m);
 			set_emotion(12, 1);
+			set_base_movement(12);
 		} else {
 			d.dynamic[0].sprite[0].name = "baker_sad";
 			d.text = "Maybe another time.";
