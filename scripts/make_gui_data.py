@@ -35,8 +35,8 @@
   the records' colours tint it),
   menu_select (120 x 16, an outline) and slot_frame (136 x 76, a save slot);
 - Data/Gui/layout_windows.xml, layout_menus.xml, layout_pages.xml: the windows' elements with
-  every element their readers ask for (write_window_layouts); the windows' own issues tune the
-  values.
+  every element their readers ask for (write_window_layouts), with the sizes, offsets and
+  colours the windows are drawn with.
 
 Standard library only. Run from anywhere:
     python3 scripts/make_gui_data.py
@@ -450,7 +450,7 @@ def base_game_elements():
     return out
 
 
-# Elements of the later windows, as their readers ask for them: (name, [children]) or a name.
+# Elements of the windows' layout files, as their readers ask for them: (name, [children]) or a name.
 TILE_BOX = ("tile_box", ["size", ("frame", ["top", "middle", "bottom"]),
                          ("background", ["top_left", "bottom_right", "color"])])
 TEXT = ["box_size", "offset", "color", "stats"]

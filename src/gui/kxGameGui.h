@@ -56,7 +56,7 @@ public:
     // empty slot outside the cache (error sprites, no texture).
     kxDynamicSlot& get_dynamic_set(const char* name);
 
-    // ---- windows (built so far; the later window issues add theirs at their places) ----
+    // ---- windows: each built by init or on its first use, laid out again by set_size ----
     kxSpeechBubble speech_bubble;
     kxInfoBox info_box;
     kxQuestWindow quest_window;

@@ -1747,7 +1747,7 @@ TEST_F(Scenario, APointerRestingOnQuitNeverLetsAKeyQuitTheGame) {
     } cases[] = {
         {"down to load game, enter", {SDLK_DOWN, SDLK_RETURN}, false},
         {"enter, enter", {SDLK_RETURN, SDLK_RETURN}, false},
-        {"the issue's keys: down, enter, down, down, enter, enter, z",
+        {"load game, the first slot, enter, z: down, enter, down, down, enter, enter, z",
          {SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_RETURN, SDLK_z}, false},
         {"escape selects quit, enter confirms it", {SDLK_ESCAPE, SDLK_RETURN}, true},
         {"a click on quit", {0}, true},
