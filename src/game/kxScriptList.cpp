@@ -334,22 +334,154 @@ int called_script_id(const kxString& line) {
     return *p == ')' && v <= INT32_MAX ? static_cast<int>(v) : -1;
 }
 
-}  // namespace
+// A body line as compiled lines: a leading "}" and a trailing "{" each become a line of their own,
+// the rest is split as split_script_line splits it.
+void compile_script_body_line(kxString& line, kxStringList& parts) {
+    parts.clear();
+    if (line.get_first_char() == '}') {
+        *parts.alloc() = "}";
+        kxString rest(line.get_chars_from(1));
+        rest.trim(white_space);
+        line = rest;
+    }
+    if (line.is_empty()) return;
+    if (line.get_last_char() != '{') {
+        split_script_line(line, parts);
+        return;
+    }
+    if (line.get_length() > 1) {
+        kxString before;
+        before.set_chars(line.get_chars(), line.get_length() - 1);
+        before.trim(white_space);
+        split_script_line(before, parts);
+    }
+    *parts.alloc() = "{";
+}
 
-void kxScriptList::load_text(const char* text, size_t length, const char* source) {
-    if (!source) source = "the text";
-    const int first = scripts.get_count();
-    int lines_held = 0;
-    for (const kxScript& s : scripts) lines_held += s.lines.get_count();
-    int current = -1;  // index of the script being filled
-    bool waiting = false;
-    bool faulty = false;  // the script being filled is left out when it ends
-    int depth = 0;        // its "{" lines less its "}" lines
-    int headers = 0;
-    kxString line;
-    kxStringList parts;
-    // the script being filled ends: kept when it is whole, otherwise one line and dropped
-    auto end_script = [&](bool closed) {
+// One text read into a list: the script being filled and what its lines have shown so far.
+class kxScriptTextReader {
+public:
+    kxScriptTextReader(kxDataListDynamic<kxScript, 4>& list, const char* text_source)
+        : scripts(list), source(text_source) {
+        for (const kxScript& s : scripts) lines_held += s.lines.get_count();
+    }
+
+    // Every line up to the end of the text or of the list's room; then the last script ends, and
+    // a text without any header gets its line.
+    void read(const char* text, size_t length) {
+        size_t at = 0;
+        while (at < length) {
+            const char* start = text + at;
+            const void* end = memchr(start, '\n', length - at);
+            const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - start) : length - at;
+            at += n + 1;
+            if (!read_line(start, n)) break;
+        }
+        if (current >= 0) end_script(false);
+        if (headers == 0) kxDataReport::print("ERROR script: no script in %.256s\n", source);
+    }
+
+private:
+    // One line of n bytes; false when the rest of the text is not read.
+    bool read_line(const char* start, size_t n) {
+        if (n > static_cast<size_t>(kxScriptList::max_line_bytes) && current >= 0) {
+            pass_over_long_line(start, n);
+            return true;
+        }
+        // a NUL ends the line's text
+        const void* nul = memchr(start, 0, n);
+        const ptrdiff_t kept = nul ? static_cast<const char*>(nul) - start : static_cast<ptrdiff_t>(n);
+        line.set_chars(start, static_cast<int>(kept));
+        strip_script_comment(line);
+        if (line.is_empty()) return true;
+        if (current < 0) return begin_script();
+        if (waiting) {
+            if (line == "{") waiting = false;
+            return true;
+        }
+        if (line == "};") {
+            end_script(true);
+            return true;
+        }
+        compile_script_body_line(line, parts);
+        if (lines_held + parts.get_count() > kxScriptList::max_lines) {
+            kxDataReport::print("ERROR script: %.256s holds more than %d script lines, the rest are not read\n", source,
+                                kxScriptList::max_lines);
+            faulty = true;
+            end_script(true);
+            return false;
+        }
+        count_braces_and_check_numbers();
+        add_lines(scripts[current].lines, parts);
+        lines_held += parts.get_count();
+        return true;
+    }
+
+    // A line no window or call could use is not worked on: its script is left out. A brace
+    // opening or closing it still counts, so that no second line follows.
+    void pass_over_long_line(const char* start, size_t n) {
+        const kxScript& script = scripts[current];
+        if (!faulty)
+            kxDataReport::print("ERROR %s: script %s %d holds a line of %zu bytes, more than %d, left out\n", source,
+                                script.name.get_chars(), script.id, n, kxScriptList::max_line_bytes);
+        faulty = true;
+        const char* b = start;
+        const char* e = start + n;
+        while (b < e && is_blank(*b)) ++b;
+        while (e > b && is_blank(e[-1])) --e;
+        if (b < e && *b == '}') --depth;
+        if (e - b > 1 && e[-1] == '{') ++depth;
+    }
+
+    // A line outside any script: a header starts one, anything else is passed over. False when
+    // the list holds all the scripts it can.
+    bool begin_script() {
+        if (!line.begins_with("script") && !line.begins_with("Script")) return true;
+        ++headers;
+        if (scripts.get_count() >= kxScriptList::max_scripts) {
+            kxDataReport::print("ERROR script: %.256s holds more than %d scripts, the rest are not read\n", source,
+                                kxScriptList::max_scripts);
+            return false;
+        }
+        parts.clear();
+        line.sub_str(6, -1).split_quoted(parts, " ,\t()");
+        current = scripts.get_count();
+        kxScript* script = scripts.alloc();
+        script->lines.clear();
+        script->source = source;
+        script->name = parts.get_count() > 0 ? parts[0] : kxString();
+        script->name.trim("\"");
+        script->id = 0;
+        faulty = false;
+        depth = 0;
+        // no id at all is id 0, as it always was; an id that is there must be one
+        if (parts.get_count() > 1 && !read_script_id(parts[1], script->id)) {
+            kxDataReport::print(
+                "ERROR script: script %.256s in %.256s has the id %.256s, not one from 0 to %d; left out\n",
+                script->name.get_chars(), source, parts[1].get_chars(), INT32_MAX);
+            faulty = true;
+        }
+        waiting = !(parts.get_count() > 2 && parts[2] == "{");
+        return true;
+    }
+
+    // The braces of the compiled lines, and the first number of the script that no int holds.
+    void count_braces_and_check_numbers() {
+        const kxScript& script = scripts[current];
+        for (const kxString& p : parts) {
+            if (p == "{") ++depth;
+            else if (p == "}" && --depth < 0) depth = -(1 << 20);  // a block closed before it opened stays unbalanced
+            if (!faulty && has_number_past_int(p)) {
+                kxDataReport::print(
+                    "ERROR script: script %.256s %d in %.256s holds a number past the range of an int, left out\n",
+                    script.name.get_chars(), script.id, source);
+                faulty = true;
+            }
+        }
+    }
+
+    // The script being filled ends: kept when it is whole, otherwise one line and dropped.
+    void end_script(bool closed) {
         kxScript& script = scripts[current];
         const char* fault = nullptr;
         if (!closed) fault = waiting ? "never opens with \"{\"" : "is not closed by \"};\"";
@@ -362,123 +494,32 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             scripts.set_count(current);
         }
         current = -1;
-    };
-    size_t at = 0;
-    while (at < length) {
-        const char* start = text + at;
-        const void* end = memchr(start, '\n', length - at);
-        const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - start) : length - at;
-        at += n + 1;
-        // a line no window or call could use is not worked on: its script is left out
-        if (n > static_cast<size_t>(max_line_bytes) && current >= 0) {
-            if (!faulty)
-                kxDataReport::print("ERROR %s: script %s %d holds a line of %zu bytes, more than %d, left out\n", source,
-                                    scripts[current].name.get_chars(), scripts[current].id, n, max_line_bytes);
-            faulty = true;
-            // a brace opening or closing it still counts, so that no second line follows
-            const char* b = start;
-            const char* e = start + n;
-            while (b < e && is_blank(*b)) ++b;
-            while (e > b && is_blank(e[-1])) --e;
-            if (b < e && *b == '}') --depth;
-            if (e - b > 1 && e[-1] == '{') ++depth;
-            continue;
-        }
-        // a NUL ends the line's text
-        const void* nul = memchr(start, 0, n);
-        line.set_chars(start, static_cast<int>(nul ? static_cast<const char*>(nul) - start : static_cast<ptrdiff_t>(n)));
-        strip_script_comment(line);
-        if (line.is_empty()) continue;
-
-        if (current < 0) {
-            if (!line.begins_with("script") && !line.begins_with("Script")) continue;
-            ++headers;
-            if (scripts.get_count() >= max_scripts) {
-                kxDataReport::print("ERROR script: %.256s holds more than %d scripts, the rest are not read\n", source,
-                                    max_scripts);
-                break;
-            }
-            parts.clear();
-            line.sub_str(6, -1).split_quoted(parts, " ,\t()");
-            current = scripts.get_count();
-            kxScript* script = scripts.alloc();
-            script->lines.clear();
-            script->source = source;
-            script->name = parts.get_count() > 0 ? parts[0] : kxString();
-            script->name.trim("\"");
-            script->id = 0;
-            faulty = false;
-            depth = 0;
-            // no id at all is id 0, as it always was; an id that is there must be one
-            if (parts.get_count() > 1 && !read_script_id(parts[1], script->id)) {
-                kxDataReport::print(
-                    "ERROR script: script %.256s in %.256s has the id %.256s, not one from 0 to %d; left out\n",
-                    script->name.get_chars(), source, parts[1].get_chars(), INT32_MAX);
-                faulty = true;
-            }
-            waiting = !(parts.get_count() > 2 && parts[2] == "{");
-            continue;
-        }
-        kxScript& script = scripts[current];
-        if (waiting) {
-            if (line == "{") waiting = false;
-            continue;
-        }
-        if (line == "};") {
-            end_script(true);
-            continue;
-        }
-        parts.clear();
-        if (line.get_first_char() == '}') {
-            *parts.alloc() = "}";
-            kxString rest(line.get_chars_from(1));
-            rest.trim(white_space);
-            line = rest;
-        }
-        if (line.is_empty()) {
-        } else if (line.get_last_char() == '{') {
-            if (line.get_length() > 1) {
-                kxString before;
-                before.set_chars(line.get_chars(), line.get_length() - 1);
-                before.trim(white_space);
-                split_script_line(before, parts);
-            }
-            *parts.alloc() = "{";
-        } else {
-            split_script_line(line, parts);
-        }
-        if (lines_held + parts.get_count() > max_lines) {
-            kxDataReport::print("ERROR script: %.256s holds more than %d script lines, the rest are not read\n", source,
-                                max_lines);
-            faulty = true;
-            end_script(true);
-            break;
-        }
-        for (const kxString& p : parts) {
-            if (p == "{") ++depth;
-            else if (p == "}" && --depth < 0) depth = -(1 << 20);  // a block closed before it opened stays unbalanced
-            if (!faulty && has_number_past_int(p)) {
-                kxDataReport::print(
-                    "ERROR script: script %.256s %d in %.256s holds a number past the range of an int, left out\n",
-                    script.name.get_chars(), script.id, source);
-                faulty = true;
-            }
-        }
-        add_lines(script.lines, parts);
-        lines_held += parts.get_count();
     }
-    if (current >= 0) end_script(false);
-    if (headers == 0) kxDataReport::print("ERROR script: no script in %.256s\n", source);
-    // ids an earlier script of the list has, and calls by literal id that no script answers
-    for (int i = first; i < scripts.get_count(); ++i) {
-        const kxScript& s = scripts[i];
-        const kxScript* first_with_id = get_script(s.id);
+
+    kxDataListDynamic<kxScript, 4>& scripts;
+    const char* source;
+    int lines_held = 0;
+    int current = -1;     // index of the script being filled
+    bool waiting = false;  // its header had no "{", and no "{" line came yet
+    bool faulty = false;   // it is left out when it ends
+    int depth = 0;         // its "{" lines less its "}" lines
+    int headers = 0;
+    kxString line;
+    kxStringList parts;
+};
+
+// Ids an earlier script of the list has, and calls by literal id that no script answers, among
+// the scripts from first on.
+void report_script_id_faults(kxScriptList& list, int first, const char* source) {
+    for (int i = first; i < list.get_count(); ++i) {
+        const kxScript& s = list[i];
+        const kxScript* first_with_id = list.get_script(s.id);
         if (first_with_id != &s)
             kxDataReport::print("ERROR %s: script %s %d has the id of script %s, which answers for it\n", source,
                                 s.name.get_chars(), s.id, first_with_id->name.get_chars());
         for (const kxString& l : s.lines) {
             const int id = called_script_id(l);
-            if (id >= 0 && !get_script(id)) {
+            if (id >= 0 && !list.get_script(id)) {
                 kxDataReport::print(
                     "ERROR script: script %.256s %d in %.256s calls do_script(%d), which is no script of its list\n",
                     s.name.get_chars(), s.id, source, id);
@@ -486,6 +527,16 @@ void kxScriptList::load_text(const char* text, size_t length, const char* source
             }
         }
     }
+}
+
+}  // namespace
+
+void kxScriptList::load_text(const char* text, size_t length, const char* source) {
+    if (!source) source = "the text";
+    const int first = scripts.get_count();
+    kxScriptTextReader reader(scripts, source);
+    reader.read(text, length);
+    report_script_id_faults(*this, first, source);
 }
 
 kxScript* kxScriptList::get_script(int id) {
