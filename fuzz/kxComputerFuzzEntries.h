@@ -31,6 +31,31 @@ inline std::string write_tree(kxComputerData& data) {
     return f.written;
 }
 
+// The bytes as a computer cache (kind 2 below); whether they read whole, and so went through the
+// round trip.
+inline bool computer_cache_entry(const uint8_t* data, size_t size) {
+    MemoryFile in;
+    in.set_source(data, size);
+    in.open_read("computer.bin");
+    std::unique_ptr<kxComputerData> computer(new kxComputerData());
+    const bool whole = computer->serialize(in);
+    in.close();
+    check_tree(*computer);
+    if (!whole) return false;
+
+    const std::string first = write_tree(*computer);
+    MemoryFile again;
+    again.set_source(reinterpret_cast<const uint8_t*>(first.data()), first.size());
+    again.open_read("tree.bin");
+    std::unique_ptr<kxComputerData> back(new kxComputerData());
+    back->root = back->new_file(-1);
+    check(kxComputerFile::serialize(again, *back, back->root), "written tree does not read back");
+    again.close();
+    check_tree(*back);
+    check(write_tree(*back) == first, "tree read back writes other bytes");
+    return true;
+}
+
 inline int computer_entry(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const int kind = data[0] % 3;
@@ -50,25 +75,7 @@ inline int computer_entry(const uint8_t* data, size_t size) {
         check_tree(*computer);
         return 0;
     }
-    MemoryFile in;
-    in.set_source(data + 1, size - 1);
-    in.open_read("computer.bin");
-    std::unique_ptr<kxComputerData> computer(new kxComputerData());
-    const bool whole = computer->serialize(in);
-    in.close();
-    check_tree(*computer);
-    if (!whole) return 0;
-
-    const std::string first = write_tree(*computer);
-    MemoryFile again;
-    again.set_source(reinterpret_cast<const uint8_t*>(first.data()), first.size());
-    again.open_read("tree.bin");
-    std::unique_ptr<kxComputerData> back(new kxComputerData());
-    back->root = back->new_file(-1);
-    check(kxComputerFile::serialize(again, *back, back->root), "written tree does not read back");
-    again.close();
-    check_tree(*back);
-    check(write_tree(*back) == first, "tree read back writes other bytes");
+    computer_cache_entry(data + 1, size - 1);
     return 0;
 }
 

@@ -616,11 +616,16 @@ TEST_F(DesktopTest, BadCachesStopWithOneLineAndNoFileLeftUnlinked) {
 
 TEST(FuzzCorpus, Computer) { kxtest::replay_fuzz_corpus("computer_fuzz", kxfuzz::computer_entry); }
 
+// The fuzz entry writes and reads the tree back only from a cache that read whole.
 TEST_F(DesktopTest, ASampleCacheGoesThroughTheFuzzEntryWhole) {
     auto store = sample_store();
     kxtest::capture_stdout([&] { store->build_binary_caches(); });
-    const std::string cache = "\x02" + kxtest::read_file(dir.file("Bin/computer_3.bin"));
-    kxtest::capture_stdout([&] { kxfuzz::computer_entry(reinterpret_cast<const uint8_t*>(cache.data()), cache.size()); });
+    const std::string cache = kxtest::read_file(dir.file("Bin/computer_3.bin"));
+    bool whole = false;
+    kxtest::capture_stdout([&] {
+        whole = kxfuzz::computer_cache_entry(reinterpret_cast<const uint8_t*>(cache.data()), cache.size());
+    });
+    EXPECT_TRUE(whole);
 }
 
 // ---- widgets ----
