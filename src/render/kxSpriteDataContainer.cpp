@@ -176,7 +176,8 @@ void kxSpriteDataContainer::serialize(kxBinaryFile& file) {
         atlas.serialize(file);
         set_from_atlas(atlas);
     } else if (file.is_writing()) {
-        atlas.load_xml(name.get_chars());
+        // a container no file filled writes the empty atlas
+        if (!name.is_empty()) atlas.load_xml(name.get_chars());
         atlas.serialize(file);
     }
 }

@@ -58,7 +58,7 @@ public:
     // The first sprite data of that name, or null; prints nothing.
     kxSpriteData* find_sprite_data(const char* sprite_name);
     // Reading: one atlas record becomes the list. Writing: the atlas XML named by the container's
-    // name is stored as one atlas record.
+    // name is stored as one atlas record; a container without a name stores the empty atlas.
     void serialize(kxBinaryFile& file);
 
     int get_count() const { return list.get_count(); }

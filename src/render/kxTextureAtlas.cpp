@@ -97,5 +97,6 @@ void kxTextureAtlas::serialize(kxBinaryFile& file) {
         entries[i].serialize(file);
         if (file.is_reading()) entries.set_count(i + 1);
     }
-    check_size(file.get_path());
+    // no sprite is cut from an atlas without entries (a container no file filled): no size needed
+    if (n > 0) check_size(file.get_path());
 }

@@ -22,8 +22,9 @@ public:
     void load_xml(const char* path);
     // The same on a parsed document; path names it in the lines.
     void read_xml(const kxXmlDocument& doc, const char* path);
-    // Image path, width, height, entry count, entries. A stored size of 0 or less reads the
-    // entries (so that the file stays aligned), reports one line and leaves an empty atlas.
+    // Image path, width, height, entry count, entries. A stored size of 0 or less with entries
+    // reads them (so that the file stays aligned), reports one line and leaves an empty atlas;
+    // without entries there is nothing to cut from the image, and no line.
     void serialize(kxBinaryFile& file);
 
     int get_count() const { return entries.get_count(); }

@@ -460,6 +460,26 @@ TEST(kxSpriteDataContainer, EmptyAtlasRecordGivesAnEmptyContainer) {
     EXPECT_EQ(c.get_count(), 0);
 }
 
+// A container no file filled (a world without a water file) writes the empty atlas without
+// looking for a file, and that record reads back empty with nothing but the log lines.
+TEST(kxSpriteDataContainer, OneNeverLoadedWritesAnEmptyAtlasThatReadsBackWithoutAFault) {
+    kxtest::TempDir dir;
+    const std::string bin = dir.file("c.bin");
+    kxSpriteDataContainer never_loaded;
+    kxBinaryFileStd file;
+    ASSERT_TRUE(file.open_write(bin.c_str()));
+    EXPECT_EQ(kxtest::capture_stdout([&] { never_loaded.serialize(file); }), "writing image:  size : (0, 0)\n");
+    ASSERT_TRUE(file.close());
+
+    kxSpriteDataContainer back;
+    ASSERT_TRUE(file.open_read(bin.c_str()));
+    EXPECT_EQ(kxtest::capture_stdout([&] { back.serialize(file); }), "reading image:  size : (0, 0)\n");
+    EXPECT_FALSE(file.has_error());
+    EXPECT_EQ(file.get_bytes_left(), 0u);
+    file.close();
+    EXPECT_EQ(back.get_count(), 0);
+}
+
 TEST(kxSpriteDataContainer, SampleEngineAtlasHasItsSprites) {
     const std::string path = kxtest::source_dir() + "/Data/Sprites/engine.xml";
     kxSpriteDataContainer c;
