@@ -17,6 +17,7 @@
 #include "foundation/kxFixed.h"
 #include "foundation/kxIdName.h"
 #include "foundation/kxString.h"
+#include "kxBenchFiles.h"
 
 namespace {
 
@@ -100,23 +101,9 @@ struct Layers {
 };
 
 // The sample files live in a temporary folder removed at exit.
-struct SampleFolder {
-    std::string folder;
-    SampleFolder() {
-        char name[] = "/tmp/wkj_binary_bench_XXXXXX";
-        if (!mkdtemp(name)) abort();
-        folder = name;
-    }
-    ~SampleFolder() {
-        remove((folder + "/Records.bin").c_str());
-        remove((folder + "/Layers.bin").c_str());
-        remove(folder.c_str());
-    }
-};
-
 const std::string& sample_folder() {
-    static SampleFolder folder;
-    return folder.folder;
+    static kxBenchFolder folder;
+    return folder.path();
 }
 
 template <class Cache>

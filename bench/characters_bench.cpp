@@ -112,9 +112,8 @@ struct CharacterRoom {
     int frame_count = 0;
 
     CharacterRoom() {
-        char folder[] = "/tmp/wkj_characters_bench_XXXXXX";
-        if (!mkdtemp(folder)) abort();
-        const std::string root = std::string(folder) + "/";
+        kxBenchFolder folder;
+        const std::string root = folder.path() + "/";
         const char* const hero_kinds[] = {"idle", "walk", "run", "jump", "fall", "dash"};
         write_text(root + "chars.xml", atlas());
         write_text(root + "outfits.xml", "<outfits><outfit id=\"1\" name=\"baker\">" + animations("baker", hero_kinds, 2) +
@@ -130,8 +129,8 @@ struct CharacterRoom {
         if (!doc.read_file((root + "world.xml").c_str())) abort();
         kxCharactersData& characters = world.database->get_characters();
         characters.load_xml(doc.get_root());
-        if (characters.get_hero_count() != 1 || characters.get_character_count() != 1) abort();
-        std::filesystem::remove_all(root);
+        kx_bench_check(characters.get_hero_count() == 1 && characters.get_character_count() == 1,
+                       "the characters file was not read");
         world.progress.set_time(1);
         world.prompts.init(characters, nullptr, nullptr);
 

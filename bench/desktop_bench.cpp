@@ -36,7 +36,8 @@ const char world_text[] = "<computer><common data=\"Computers/theme.xml\"/><user
 struct Desktop {
     kxFakeEngine engine;
     kxFolderControl folders;
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path() + "/";
     std::unique_ptr<kxComputerStore> store{new kxComputerStore()};
     std::unique_ptr<kxSystemEngine> desktop{new kxSystemEngine()};
     kxInputState input;
@@ -48,26 +49,21 @@ struct Desktop {
             d->primitive = PRIMITIVE_QUAD;
             d->init_count = 16384;
         }
-        char folder[] = "/tmp/wkj_desktop_bench_XXXXXX";
-        if (!mkdtemp(folder)) abort();
-        root = std::string(folder) + "/";
         const fs::path source = fs::path(kx_bench_data()) / "Computers";
         fs::copy(source, root + "Computers");
         folders.set_base_folder(root.c_str());
         kxXmlDocument doc;
         doc.read_text(world_text, sizeof(world_text) - 1);
+        kxComputerData* computer = nullptr;
         quiet([&] {
             store->read_xml(doc.get_root());
             store->build_binary_caches();
-            store->find_computer(3);
+            computer = store->find_computer(3);
         });
+        kx_bench_check(computer && fs::exists(root + "Bin/computer_3.bin"), "the sample computer and its cache");
         desktop->init(kxPair(640, 360), 1, store.get());
         input.mouse_active = true;
         input.mouse_position = kxFixedVector2(kxFixed(1, 2), kxFixed(1, 2));
-    }
-    ~Desktop() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     // Library lines (the reader's path, a texture's size) kept off the benchmark's output.
     template <class F>

@@ -20,6 +20,14 @@ struct kxBenchFolder : kxtest::TempDir {
     }
 };
 
+// A set-up whose data did not come out as meant stops the run with a line, rather than time a
+// failure.
+inline void kx_bench_check(bool ok, const std::string& what) {
+    if (ok) return;
+    fprintf(stderr, "benchmark set-up: %s\n", what.c_str());
+    abort();
+}
+
 // Writes the text to the path, making its folders; a failed write stops the run.
 inline void write_text(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

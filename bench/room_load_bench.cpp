@@ -72,7 +72,8 @@ std::string objects_text() {
 
 // The generated area (three rooms) in a temporary data root, with its database.
 struct Generated {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path() + "/";
     kxFolderControl folders;
     std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
     std::unique_ptr<kxWorldAreaData> data{new kxWorldAreaData()};
@@ -80,9 +81,6 @@ struct Generated {
     BenchWorld world;
 
     Generated() {
-        char folder[] = "/tmp/wkj_room_bench_XXXXXX";
-        if (!mkdtemp(folder)) abort();
-        root = std::string(folder) + "/";
         folders.set_base_folder(root.c_str());
         write_text(root + "world.xml", "<world><base><stats tile_size=\"48\" gravity=\"0.4\"/></base></world>");
         write_text(root + "Maps/a.xml", "<TextureAtlas imagePath=\"a.png\" width=\"64\" height=\"64\">"
@@ -110,15 +108,13 @@ struct Generated {
         for (int i = 1; i <= 3; ++i) {
             room->clear();
             area->load_room(i, room.get());
+            kx_bench_check(room->get_collision_world().container.get_block_count() == sizes[i - 1][0] * sizes[i - 1][1],
+                           "room " + std::to_string(i) + " lacks blocks");
             kxBinaryFileStd file;
             if (!file.open_write(cache_path(i).c_str())) abort();
             room->serialize(file);
             if (!file.close()) abort();
         }
-    }
-    ~Generated() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     std::string cache_path(int id) const { return root + "room" + std::to_string(id) + ".bin"; }
 };

@@ -335,18 +335,9 @@ bool prepare(const fs::path& dir) {
 }
 
 struct Workspace {
-    fs::path dir;
-    bool ready = false;
-    Workspace() {
-        char pattern[] = "/tmp/wkj_startup_XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        dir = pattern;
-        ready = prepare(dir);
-    }
-    ~Workspace() {
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
+    kxBenchFolder folder;
+    fs::path dir = folder.path();
+    bool ready = prepare(dir);
     std::string root() const { return (dir / "Data").string() + "/"; }
 };
 
@@ -375,19 +366,15 @@ std::string self_path;
 // driver update). The child gets the driver's default cache, an empty one, or a kept one.
 enum ShaderCache { CACHE_DEFAULT, CACHE_EMPTY, CACHE_KEPT };
 
-void remove_folder(const fs::path& dir) {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-}
-
 ChildFigures run_child(const char* name, bool gl, bool binary, ShaderCache cache = CACHE_DEFAULT) {
     ChildFigures f;
     fs::path cache_dir;
+    std::unique_ptr<kxBenchFolder> empty_cache;  // removed when the child is done
     if (cache == CACHE_KEPT) {
         cache_dir = workspace().dir / "shader_cache";
     } else if (cache == CACHE_EMPTY) {
-        char pattern[] = "/tmp/wkj_shader_cache_XXXXXX";
-        if (mkdtemp(pattern)) cache_dir = pattern;
+        empty_cache.reset(new kxBenchFolder());
+        cache_dir = empty_cache->path();
     }
     int fds[2];
     if (pipe(fds) != 0) return f;
@@ -410,7 +397,6 @@ ChildFigures run_child(const char* name, bool gl, bool binary, ShaderCache cache
     close(fds[0]);
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child) f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (cache == CACHE_EMPTY && !cache_dir.empty()) remove_folder(cache_dir);
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {

@@ -267,16 +267,14 @@ struct Sample {
     kxFakeEngine engine;
     kxFolderControl folders;
     kxConfig config;
-    std::string folder;
+    kxBenchFolder bench_folder;
+    std::string folder = bench_folder.path();
     std::string root;
     std::string big_root;
     big_room::Figures big;
 
     explicit Sample(bool caches = true) {
         engine.init();
-        char name[] = "/tmp/wkj_world_bench_XXXXXX";
-        if (!mkdtemp(name)) abort();
-        folder = name;
         root = folder + "/Data/";
         big_root = folder + "/Big/";
         const fs::path data = fs::path(kx_bench_tree()) / "Data";
@@ -296,10 +294,6 @@ struct Sample {
                 if (!menu.build_caches()) abort();
             }
         });
-    }
-    ~Sample() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
     void use(bool big_room) { folders.set_base_folder((big_room ? big_root : root).c_str()); }
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/kxXmlDocument.h"
+#include "kxBenchFiles.h"
 
 namespace {
 
@@ -37,27 +38,12 @@ const std::string& sample_text() {
 }
 
 // The sample file lives in a temporary folder removed at exit.
-struct SampleFile {
-    std::string folder, path;
-    ~SampleFile() {
-        if (path.empty()) return;
-        remove(path.c_str());
-        remove(folder.c_str());
-    }
-};
-
 const std::string& sample_path() {
-    static SampleFile sample;
-    std::string& path = sample.path;
+    static kxBenchFolder folder;
+    static std::string path;
     if (!path.empty()) return path;
-    char folder[] = "/tmp/wkj_xml_bench_XXXXXX";
-    if (!mkdtemp(folder)) abort();
-    sample.folder = folder;
-    path = std::string(folder) + "/world.xml";
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    fwrite(sample_text().data(), 1, sample_text().size(), f);
-    fclose(f);
+    path = folder.file("world.xml");
+    write_text(path, sample_text());
     return path;
 }
 
