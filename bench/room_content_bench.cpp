@@ -42,12 +42,6 @@ using namespace kxtest::fixed;
 
 namespace {
 
-std::string temp_root() {
-    char folder[] = "/tmp/wkj_content_bench_XXXXXX";
-    if (!mkdtemp(folder)) abort();
-    return std::string(folder) + "/";
-}
-
 const char atlas[] =
     "<TextureAtlas imagePath=\"a.png\" width=\"256\" height=\"256\">"
     "<sprite n=\"floor\" x=\"0\" y=\"0\" w=\"48\" h=\"48\"/><sprite n=\"lamp\" x=\"48\" y=\"0\" w=\"16\" h=\"48\"/>"
@@ -64,14 +58,14 @@ const char kinds[] =
     "</area_objects>";
 
 struct BenchWorld : kxWorldRunnerLink {
-    kxWorldDatabase* get_database() override { return nullptr; }
+    kxWorldDatabase* database = nullptr;  // its block shapes for rooms read from files
+    kxWorldDatabase* get_database() override { return database; }
     kxGameProgress* get_progress() override { return nullptr; }
     kxWorldEventList* get_world_events() override { return nullptr; }
 };
 
 // A 64 x 64 floor with 2,048 statics on a grid (every other one a bush) and 4 movers.
 struct FullRoom {
-    std::string root = temp_root();
     kxCollisionBlockBases bases;
     BenchWorld world;
     std::unique_ptr<kxWorldRoom> room{new kxWorldRoom()};
@@ -93,10 +87,13 @@ struct FullRoom {
         cw.gravity = kxFixed::from_raw(400);
         cw.container.create_floor(kxPair(64, 64));
         room->set_view_box(kxFixedBox(kxFixedVector2(fx(-100000), fx(-100000)), kxFixedVector2(fx(100000), fx(100000))));
+        kxBenchFolder folder;
+        const std::string root = folder.path() + "/";
         write_text(root + "a.xml", atlas);
         write_text(root + "o.xml", kinds);
         area->get_sprites().load((root + "a.xml").c_str());
         area->get_objects().load_xml((root + "o.xml").c_str());
+        leaf.sprite = "shadow";
         leaf.body_w = leaf.body_h = leaf.body_d = fx(4);
         leaf.mass = fx(1);
         leaf.density = kxFixed::from_raw(500);
@@ -215,13 +212,15 @@ std::string object_map(int objects) {
     s += "</data></layer><objectgroup name=\"objects\">";
     for (int i = 0; i < objects; ++i)
         s += "<object id=\"" + std::to_string(100 + i) + "\" gid=\"" + std::to_string(2 + i % 2) + "\" x=\"" +
-             std::to_string((i % 50) * 48) + "\" y=\"" + std::to_string((i / 50 + 1) * 48) +
+             std::to_string((i % 50) * 48) + "\" y=\"" + std::to_string((i / 50 + 2) * 48) +
              "\" width=\"48\" height=\"48\"><properties><property name=\"light\" value=\"true\"/></properties></object>";
     return s + "</objectgroup></map>";
 }
 
+// A 50 x 44 room of cube blocks with a floor tile on each, read from its files as a room is
+// built, and a map of 2,000 statics to place in it. A set-up whose room lacks a block, its tiles
+// or an object stops the run.
 struct MapObjects {
-    std::string root = temp_root();
     kxFolderControl folders;
     std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
     std::unique_ptr<kxWorldAreaData> data{new kxWorldAreaData()};
@@ -230,8 +229,12 @@ struct MapObjects {
     std::unique_ptr<kxTiledMap> map{new kxTiledMap()};
     BenchWorld world;
     std::string text = object_map(2000);
+    kxTiledLayer* layers[1] = {nullptr};
+    kxPair origin;
 
     MapObjects() {
+        kxBenchFolder folder;
+        const std::string root = folder.path() + "/";
         folders.set_base_folder(root.c_str());
         write_text(root + "world.xml", "<world><base><stats tile_size=\"48\" gravity=\"0.4\"/></base></world>");
         write_text(root + "Maps/a.xml", atlas);
@@ -251,11 +254,20 @@ struct MapObjects {
         data->rooms[0].file = "r/r.tmx";
         data->room_count = 1;
         database->load_xml();
+        world.database = database.get();
         area->load_xml(data.get());
         room->set_world(&world);
         area->load_room(1, room.get());  // blocks and tiles; no objects yet
+        kx_bench_check(room->get_collision_world().container.get_block_count() == 50 * 44, "the room lacks blocks");
+        kx_bench_check(room->get_tiles().get_slice_count() > 0, "the room has no tiles");
         map->load_text(text.data(), text.size());
+        layers[0] = map->get_layer("layer_0");
+        origin = room->get_tiles().get_grid_bounds().top_left;
+        kx_bench_check(layers[0] != nullptr, "the map has no layer_0");
+        place();
+        kx_bench_check(room->get_objects().get_object_count() == 2000, "objects missing");
     }
+    void place() { load_room_content(*area, room.get(), *map, origin, layers, 1); }
     void empty_objects() {
         kxWorldObjectContainer& objects = room->get_objects();
         for (int i = 0; i < objects.get_object_count(); ++i) objects.get_object_at(i)->release();
@@ -265,13 +277,11 @@ struct MapObjects {
 
 void BM_PlaceMapObjects(benchmark::State& state) {
     static MapObjects* m = new MapObjects();
-    kxTiledLayer* layers[1] = {m->map->get_layer("layer_0")};
-    const kxPair origin = m->room->get_tiles().get_grid_bounds().top_left;
     for (auto _ : state) {
         state.PauseTiming();
         m->empty_objects();
         state.ResumeTiming();
-        load_room_content(*m->area, m->room.get(), *m->map, origin, layers, 1);
+        m->place();
     }
     if (m->room->get_objects().get_object_count() != 2000) state.SkipWithError("objects missing");
     state.counters["per_object"] =
