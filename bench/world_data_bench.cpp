@@ -1,11 +1,13 @@
 // The world data's two readers against their references in the same run:
 // - a generated world (128 areas of 32 rooms, 256 items, 32 particle kinds, 1,000 scripts,
-//   1,000 dynamic sets; no textures or sounds) loaded from its XML files against the same
-//   world loaded from the base.bin it wrote (goal: the cache at least 10x faster); the
-//   database is built and dropped outside the timing, as the game builds it once;
+//   512 dynamic sets, as many as the list holds; no textures or sounds) loaded from its XML
+//   files against the same world loaded from the base.bin it wrote (goal: the cache at least
+//   10x faster); the database is built and dropped outside the timing, as the game builds it
+//   once;
 // - kxTiledMap reading a generated 128 x 128 map of 8 layers and 2,000 objects from text
 //   against rapidxml's bare parse of the same text (goal: at least half its speed).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include <cstdio>
@@ -24,20 +26,20 @@
 
 namespace {
 
-// The generated world in a temporary folder, removed at exit.
+// The generated world in a temporary folder, removed at exit. A set-up whose world does not
+// read back whole, from the XML or from the cache, stops the run.
 struct World {
-    std::string root;
+    kxBenchFolder folder;
+    std::string root = folder.path() + "/";
     explicit World(int script_count) {
-        char folder[] = "/tmp/wkj_world_bench_XXXXXX";
-        if (!mkdtemp(folder)) abort();
-        root = std::string(folder) + "/";
         use();
         std::string world = "<?xml version=\"1.0\"?>\n<world>\n<base><stats tile_size=\"48\" gravity=\"0.4\"/>"
                             "<spawn init_room=\"1\" init_script=\"1\" tile_pos_x=\"2\" tile_pos_y=\"3\" tile_pos_z=\"-1\"/></base>\n"
                             "<shadows><shadow id=\"0\" sprite=\"shadow\"/></shadows>\n<particle data=\"particles.xml\"/>\n"
                             "<dynamics><dynamic path=\"Faces\" name=\"faces.xml\"/></dynamics>\n"
-                            "<quest path=\"Quest\"><item_datas><data name=\"items.xml\"/></item_datas>"
-                            "<script_datas><data name=\"scripts.hpp\"/></script_datas></quest>\n<areas>\n";
+                            "<quest path=\"Quest\"><item_datas><data name=\"items.xml\"/></item_datas>" +
+                            std::string(script_count > 0 ? "<script_datas><data name=\"scripts.hpp\"/></script_datas>" : "") +
+                            "</quest>\n<areas>\n";
         for (int a = 1; a <= 128; ++a) {
             world += "<area id=\"" + std::to_string(a) + "\" name=\"area_" + std::to_string(a) +
                      "\"><file path=\"Maps\"/><graphics diffuse=\"a.png\" sprite=\"a.xml\"/><objects data=\"o.xml\"/><rooms>\n";
@@ -66,10 +68,10 @@ struct World {
         for (int i = 0; i < script_count; ++i)
             scripts += "script s_" + std::to_string(i) + " " + std::to_string(i) +
                        " {\n\tint a = get_item(3);\n\tif(a>=2) do_fade_in(60);\n\td.text = \"Hello there\";\n\tdo_dialogue(d);\n};\n";
-        write_text(root + "Quest/scripts.hpp", scripts);
+        if (script_count > 0) write_text(root + "Quest/scripts.hpp", scripts);
 
         std::string faces = "<dynamics>\n";
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < kxDynamicList::capacity; ++i)
             faces += "<dynamic id=\"" + std::to_string(i) + "\" name=\"face_" + std::to_string(i) +
                      "\"><graphics texture=\"f.png\" sprite=\"f.xml\"/></dynamic>\n";
         write_text(root + "Faces/faces.xml", faces + "</dynamics>\n");
@@ -77,14 +79,24 @@ struct World {
         // the cache, written from the XML-loaded world
         std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
         db->load_xml();
+        check(*db, script_count, "XML");
         kxBinaryFileStd file;
-        if (!file.open_write(cache_path().c_str())) abort();
+        kx_bench_check(file.open_write(cache_path().c_str()), "cannot write " + cache_path());
         db->serialize(file);
+        kx_bench_check(file.close(), "cannot write " + cache_path());
+        db.reset(new kxWorldDatabase());
+        kx_bench_check(file.open_read(cache_path().c_str()), "cannot read " + cache_path());
+        db->serialize(file);
+        kx_bench_check(file.is_reading() && !file.has_error() && file.get_bytes_left() == 0,
+                       "the world's cache does not read whole");
         file.close();
+        check(*db, script_count, "cache");
     }
-    ~World() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+    static void check(kxWorldDatabase& db, int script_count, const char* from) {
+        kx_bench_check(db.get_area_count() == 128 && db.get_item_count() == 256 && db.get_particle_count() == 32 &&
+                           db.get_scripts().get_count() == script_count &&
+                           db.get_dynamics().get_count() == kxDynamicList::capacity,
+                       std::string("the world from its ") + from + " lacks records");
     }
     std::string cache_path() const { return root + "base.bin"; }
     // The data root every load reads under.
@@ -138,9 +150,16 @@ void BM_WorldFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFromCache)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The map's text. Each load frees its blocks and takes them again; glibc maps a block of more
+// than 128 KB on its own and gives the top of the heap back once that much is free, until a
+// large block freed raises both thresholds (as in a game that has loaded rooms), and touching
+// the pages again costs many times the parse. The thresholds are raised here, so that each map
+// benchmark times the same work whichever ran before it.
 const std::string& map_text() {
     static std::string text;
     if (!text.empty()) return text;
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" width=\"128\" height=\"128\" tilewidth=\"48\" tileheight=\"48\">\n"
            " <properties><property name=\"blocks\" value=\"room_blocks.xml\"/><property name=\"bg_color\" value=\"0, 0, 0\"/></properties>\n"
            " <tileset firstgid=\"1\" name=\"town\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"256\" columns=\"16\">\n"
@@ -169,14 +188,31 @@ const std::string& map_text() {
     return text;
 }
 
+// The map's path, in a folder holding its tileset's picture as the reader looks for it there
+// (only that the file is there: nothing decodes it).
+const std::string& map_path() {
+    static kxBenchFolder folder;
+    static const std::string path = [] {
+        write_text(folder.file("town.png"), "");
+        return folder.file("room.tmx");
+    }();
+    return path;
+}
+
 // One map read again and again, warmed by a first load before the timing, as the bare parse
 // keeps its document and buffer: a fresh map each time would time the allocator's first touch.
 void BM_TiledMapLoad(benchmark::State& state) {
     const std::string& text = map_text();
+    const std::string& path = map_path();
     std::unique_ptr<kxTiledMap> map(new kxTiledMap());
-    map->load_text(text.data(), text.size(), "Maps/room/room.tmx");
+    map->load_text(text.data(), text.size(), path.c_str());
+    kxTiledObjectGroup* objects = map->get_object_group("objects");
+    if (map->get_layer_count() != 8 || !objects || objects->get_object_count() != 2000) {
+        state.SkipWithError("the map did not read");
+        return;
+    }
     for (auto _ : state) {
-        map->load_text(text.data(), text.size(), "Maps/room/room.tmx");
+        map->load_text(text.data(), text.size(), path.c_str());
         benchmark::DoNotOptimize(map->get_layer_count());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
