@@ -6,6 +6,8 @@
 //   (records, atlas, font), which is all the cache can spare;
 // - the resize fan-out: one size change laying every window built so far out again (goal:
 //   within 2 ms), against the same call with an unchanged size.
+// The engine is the test double: the windows' batchers ask for programs, which only a GL engine
+// makes. The set-up writes the cache from the XML and checks that both give the same sprites.
 // Run from the repository root (or set WK_SOURCE_DIR).
 #include <benchmark/benchmark.h>
 
@@ -17,7 +19,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/kxEngineSDL.h"
+#include "../tests/support/kxFakeEngine.cpp"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -33,23 +35,30 @@ struct Setup {
     std::string root = folder.path();
     std::string cache;
     kxFolderControl folders;
-    kxEngineSDL* engine = nullptr;
+    kxFakeEngine engine;
     kxXmlDocument gui_doc;
+    int sprite_count = 0;  // the atlas's, from the XML
     Setup() {
         cache = root + "/gui.bin";
         const std::string data = kx_bench_data();
         folders.set_base_folder(data.c_str());
-        engine = new kxEngineSDL();
-        engine->init_headless();
+        engine.init();
         kxXmlDocument resources;
-        if (resources.read_file((data + "resources.xml").c_str())) engine->get_resources().load(resources.get_root());
+        kx_bench_check(resources.read_file((data + "resources.xml").c_str()), "no resources.xml");
+        engine.get_resources().load(resources.get_root());
         const char* text = "<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" texture=\"Gui/gui.png\"/>"
                            "<gui_datas><data name=\"Gui/layout_base.xml\"/><data name=\"Gui/layout_windows.xml\"/>"
                            "<data name=\"Gui/layout_menus.xml\"/><data name=\"Gui/layout_pages.xml\"/></gui_datas></gui>";
         gui_doc.read_text(text, strlen(text));
-    }
-    ~Setup() {
-        delete engine;
+        // the cache every cache benchmark reads, written here so that each runs alone
+        auto gui = std::make_unique<kxGuiData>();
+        gui->load(gui_doc.get_root());
+        sprite_count = gui->sprites.get_count();
+        kx_bench_check(sprite_count > 0, "the GUI atlas has no sprites");
+        kxBinaryFile& file = engine.file();
+        kx_bench_check(file.open_write(cache.c_str()), "cannot write " + cache);
+        gui->serialize(file);
+        kx_bench_check(file.close(), "cannot write " + cache);
     }
 };
 
@@ -65,27 +74,29 @@ void BM_GuiDataFromXml(benchmark::State& state) {
         data->load(s.gui_doc.get_root());
         benchmark::DoNotOptimize(data->sprites.get_count());
     }
-    kxBinaryFile* file = p_engine->get_binary_file();
-    if (file->open_write(s.cache.c_str())) {
-        data->serialize(*file);
-        file->close();
-    }
+    if (data->sprites.get_count() != s.sprite_count) state.SkipWithError("the XML gave other sprites");
 }
 BENCHMARK(BM_GuiDataFromXml)->Unit(benchmark::kMillisecond);
 
-// Reads the cache written by the XML benchmark once per iteration, with the given reader.
+// Reads the set-up's cache once per iteration, with the given reader; a read that fails or
+// gives other sprites than the XML stops the benchmark.
 template <class Read>
 void read_cache(benchmark::State& state, Read read) {
     Setup& s = setup();
     auto data = std::make_unique<kxGuiData>();
-    kxBinaryFile* file = p_engine->get_binary_file();
+    kxBinaryFile& file = s.engine.file();
     for (auto _ : state) {
-        if (!file->open_read(s.cache.c_str())) {
-            state.SkipWithError("no cache (run the XML benchmark first)");
+        if (!file.open_read(s.cache.c_str())) {
+            state.SkipWithError("cannot read the cache");
             break;
         }
-        read(*data, *file);
-        file->close();
+        read(*data, file);
+        const bool whole = file.is_reading() && !file.has_error();
+        file.close();
+        if (!whole || data->sprites.get_count() != s.sprite_count) {
+            state.SkipWithError("the cache did not read whole");
+            break;
+        }
         benchmark::DoNotOptimize(data->sprites.get_count());
     }
 }
@@ -137,6 +148,7 @@ struct Manager {
     kxDynamicList dynamics;
     Manager() {
         data->load(setup().gui_doc.get_root());
+        kx_bench_check(data->sprites.get_count() == setup().sprite_count, "the GUI data did not load");
         gui->init(640, 360, 2, data.get(), &dynamics);
         gui->build_windows();  // as in a game whose every window has been opened
     }
