@@ -19,6 +19,7 @@
 #include "support/kxBlockSet.h"
 #include "support/kxFixedShorthands.h"
 #include "support/kxReferenceColumnScans.h"
+#include "support/kxStateHash.h"
 #include "support/kxTestUtil.h"
 
 using namespace kxtest::fixed;
@@ -781,11 +782,8 @@ std::string codes_of(const kxCollisionBlockContainer& c) {
     return out;
 }
 
-uint64_t digest_of(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
-    return h;
-}
+// The text's 64-bit FNV-1a digest, as the pins below write it.
+std::string digest_of(const std::string& text) { return kxtest::StateHash().bytes(text.data(), text.size()).hex(); }
 
 // A row search of a slice inserts where the walk from the back of the whole column did: the
 // drawing order sorts by row first, so that walk passes every later row and stops in b's. Blocks
@@ -885,7 +883,7 @@ TEST_F(RowScans, SampleRoomsFromTheirFilesAndTheCacheForm) {
     for (const std::string& room : kxtest::sample_block_rooms()) {
         ASSERT_TRUE(kxtest::load_sample_blocks(*c, room)) << room;
         EXPECT_GT(c->get_block_count(), 50) << room;
-        digests += room + " " + std::to_string(digest_of(checked_state(room)));
+        digests += room + " " + digest_of(checked_state(room));
         const std::string bin = dir.file("room.bin");
         {
             kxBinaryFileStd f;
@@ -896,13 +894,13 @@ TEST_F(RowScans, SampleRoomsFromTheirFilesAndTheCacheForm) {
         kxBinaryFileStd f;
         ASSERT_TRUE(f.open_read(bin.c_str()));
         ASSERT_TRUE(c->serialize(f));
-        digests += " " + std::to_string(digest_of(checked_state(room + " from the cache form"))) + "\n";
+        digests += " " + digest_of(checked_state(room + " from the cache form")) + "\n";
     }
     EXPECT_EQ(digests,
-              "street/street 16075250539792248963 185458410491049031\n"
-              "shop/shop 3551801481251971759 12872407399455687223\n"
-              "pond/pond 15804021516530660331 619073598509698819\n"
-              "workshop/workshop 6816064722546452074 10025605386057198672\n");
+              "street/street 41310c463afc072d 3cb211e04ec5a5c9\n"
+              "shop/shop f9eedd6bac175a21 21e91e91606e5939\n"
+              "pond/pond 193b9154f85b20e1 30ce9dbd5d8673f1\n"
+              "workshop/workshop d6a59fb0a783367c 4e909a81aadd6a36\n");
 }
 
 // Random shapes on a small grid, so that cells fill, merge, reshape the cells below and empty
@@ -924,15 +922,15 @@ TEST_F(RowScans, RandomPlacementsAndRemovals) {
             else c->add_block(p, kind);
             if (step % 50 == 49) states += checked_state("seed " + std::to_string(seed) + " step " + std::to_string(step));
         }
-        digests += "seed " + std::to_string(seed) + " " + std::to_string(digest_of(states)) + "\n";
+        digests += "seed " + std::to_string(seed) + " " + digest_of(states) + "\n";
     }
     EXPECT_EQ(digests,
-              "seed 1 4851046797218421062\n"
-              "seed 2 8988723504493595561\n"
-              "seed 3 11598055339635158350\n"
-              "seed 4 4234722154102060710\n"
-              "seed 5 16099615616679335427\n"
-              "seed 6 11964439102760824116\n");
+              "seed 1 8e90ee7ff8a7bca8\n"
+              "seed 2 5c798771fd0d541b\n"
+              "seed 3 d05ef4aaac8ab710\n"
+              "seed 4 0cba95b01e6055d8\n"
+              "seed 5 7a3f7e544140c915\n"
+              "seed 6 5e9c2f411f5fe1e2\n");
 }
 
 }  // namespace
@@ -959,7 +957,7 @@ TEST_F(RowScans, PlacementLeavesWhatThePlainWalksLeft) {
         kxBinaryFileStd f;
         ASSERT_TRUE(f.open_read(bin.c_str()));
         ASSERT_TRUE(c->serialize(f));
-        digests += room + " " + std::to_string(digest_of(state_of(*c) + codes_of(*c))) + "\n";
+        digests += room + " " + digest_of(state_of(*c) + codes_of(*c)) + "\n";
     }
     std::mt19937 rng(11);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -973,17 +971,17 @@ TEST_F(RowScans, PlacementLeavesWhatThePlainWalksLeft) {
         else if (action == 1) c->remove_block(p, kind, false);
         else c->add_block(p, kind);
         if (step % 100 == 99)
-            digests += "step " + std::to_string(step) + " " + std::to_string(digest_of(state_of(*c) + codes_of(*c))) + "\n";
+            digests += "step " + std::to_string(step) + " " + digest_of(state_of(*c) + codes_of(*c)) + "\n";
     }
     EXPECT_EQ(digests,
-              "street/street 6883904108107610951\n"
-              "shop/shop 18002801637063513475\n"
-              "pond/pond 260763009057217503\n"
-              "workshop/workshop 9757901593966221862\n"
-              "step 99 8206802910124591860\n"
-              "step 199 10967267598814740553\n"
-              "step 299 12788742826963270121\n"
-              "step 399 95666819676301777\n"
-              "step 499 137479414987108148\n"
-              "step 599 12897106923954346810\n");
+              "street/street d703c8a1f477343d\n"
+              "shop/shop e4812d43e6623a9d\n"
+              "pond/pond 8478c61dff66426d\n"
+              "workshop/workshop 61efad88efbdf974\n"
+              "step 99 d256e31aac05f28e\n"
+              "step 199 198031e70a9f1b0b\n"
+              "step 299 c904bccd09566697\n"
+              "step 399 c88b5a1f73d242f3\n"
+              "step 499 6526627c3fff0efa\n"
+              "step 599 c5c85222ee824348\n");
 }
