@@ -1,6 +1,7 @@
 // The script windows over the sample world (run from the repository root, or with WK_SOURCE_DIR
 // naming it):
-// - one dialogue frame while a 200-glyph line types, with 8 groups of 8 portrait pictures:
+// - one dialogue frame while a 180-character line types (four rows, as many as the box shows: a
+//   longer one is a data fault with a line at each show), with 8 groups of 8 portrait pictures:
 //   update plus draw, against a plain loop that adds the same sprites to the same batchers
 //   (the limit; a new line is shown when the old one is complete, once every 400 frames);
 // - the speech bubble's show of a 200-character line (the width search and the final layout);
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "kxBenchFiles.h"
-#include "engine/kxEngineSDL.h"
+#include "../tests/support/kxFakeEngine.cpp"
 #include "engine/kxInputState.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -34,7 +35,7 @@ std::string line_of(int n) {
 
 struct Setup {
     kxFolderControl folders;
-    std::unique_ptr<kxEngineSDL> engine;
+    kxFakeEngine engine;  // answers the batchers' program look-ups without a line
     std::unique_ptr<kxWorldDatabase> db;
     std::unique_ptr<kxGameGui> gui;
     kxInputState input;
@@ -43,20 +44,19 @@ struct Setup {
     Setup() {
         const std::string data = kx_bench_data();
         folders.set_base_folder(data.c_str());
-        engine.reset(new kxEngineSDL());
-        engine->init_headless();
+        engine.init();
         kxXmlDocument resources;
-        if (resources.read_file((data + "resources.xml").c_str())) engine->get_resources().load(resources.get_root());
+        kx_bench_check(resources.read_file((data + "resources.xml").c_str()), "no resources.xml");
+        engine.get_resources().load(resources.get_root());
         db.reset(new kxWorldDatabase());
         db->load_xml();
         gui.reset(new kxGameGui());
         gui->init(640, 360, 1, &db->get_gui(), &db->get_dynamics());
-        // a glyph (not a blank) every character: 200 glyphs
         kxScriptObject o;
         o.reset("d");
         o.set_string("name", "Baker");
         o.set_string("name_position", "left");
-        o.set_string("text", line_of(200).c_str());
+        o.set_string("text", line_of(180).c_str());
         for (int g = 0; g < 8; ++g) {
             const std::string group = "dynamic[" + std::to_string(g) + "].";
             o.set_string((group + "name").c_str(), "baker");
@@ -98,6 +98,10 @@ void BM_DialogueTypingFrame(benchmark::State& state) {
     kxDialogueWindow& w = s.gui->dialogue_window;
     kxBasicBatcher& b = s.gui->get_engine_world_gui_batcher();
     w.show_line(&s.line, &s.input);
+    if (w.get_group_count() != 8 || w.get_group(0).count != 8) {
+        state.SkipWithError("the portraits were not built");
+        return;
+    }
     kxEngine* engine = p_engine;
     p_engine = nullptr;  // the engine's list of batchers is not the subject
     for (auto _ : state) {
