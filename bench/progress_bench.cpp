@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../fuzz/kxFuzzEntries.h"
+#include "kxBenchFiles.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldEventList.h"
@@ -49,7 +50,8 @@ void fill_quests(kxWorldDatabase& db) {
 }
 
 // A full progress as a save: 512 pairs, 1,024 variables, 1,024 object states, 64 completed
-// quests, 32 quest states of 16 open and 16 done statuses.
+// quests, 32 quest states of 16 open and 16 done statuses (the quest's own 16: a load leaves out
+// a status its quest lacks, with a line).
 std::string full_save() {
     Bytes b;
     for (int v : {1, 216000, 1, 3, 4, 13, -1, 1, 2, 3, 4, 5, 100, 300}) b.i(v);
@@ -74,15 +76,18 @@ std::string full_save() {
     for (int q = 0; q < 32; ++q) {
         b.i(q + 1);
         b.i(16);
-        for (int n = 0; n < 16; ++n) b.i(100 + n);
+        for (int n = 0; n < 16; ++n) b.i(n + 1);
         b.i(16);
         for (int n = 0; n < 16; ++n) b.i(n + 1), b.i(0);
     }
     return b.text;
 }
 
+// The full progress read from its save; a set-up whose save does not read whole, or loses a
+// quest status, stops the run.
 struct World {
-    std::string root = (std::filesystem::temp_directory_path() / "wkj_progress_bench").string();
+    kxBenchFolder folder;
+    std::string root = folder.path();
     kxFolderControl folders;
     std::unique_ptr<kxWorldDatabase> db{new kxWorldDatabase()};
     kxWorldEventList events;
@@ -98,12 +103,18 @@ struct World {
         file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         file.open_read("full.bin");
         progress->serialize(file);
-        if (!file.is_reading() || file.has_error() || file.get_bytes_left() != 0) fprintf(stderr, "full save did not read\n");
+        kx_bench_check(file.is_reading() && !file.has_error() && file.get_bytes_left() == 0, "the full save did not read");
         file.close();
+        kx_bench_check(progress->save_game(1) && progress->load_game(1) && whole(), "the full save did not load whole");
     }
-    ~World() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+    // Every quest state kept with its 16 done and 16 open statuses.
+    bool whole() const {
+        if (progress->get_quest_state_count() != 32) return false;
+        for (int q = 0; q < 32; ++q) {
+            const kxQuestState& s = progress->get_quest_state(q);
+            if (s.get_done_count() != 16 || s.get_open_count() != 16) return false;
+        }
+        return true;
     }
 };
 
@@ -121,8 +132,8 @@ BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadGame(benchmark::State& state) {
     World& w = world();
-    w.progress->save_game(1);
     for (auto _ : state) benchmark::DoNotOptimize(w.progress->load_game(1));
+    if (!w.whole()) state.SkipWithError("the save did not load whole");
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMicrosecond);
 
