@@ -47,12 +47,16 @@ namespace {
 
 struct Engine {
     kxFakeEngine engine;
+    kxFolderControl folders;  // the resources name their shaders and atlases under the data root
     Engine() {
         engine.init();
         const std::string data = kx_bench_data();
+        folders.set_base_folder(data.c_str());
         kxXmlDocument doc;
-        doc.read_file((data + "resources.xml").c_str());
+        kx_bench_check(doc.read_file((data + "resources.xml").c_str()), "no resources.xml");
         engine.get_resources().load(doc.get_root());
+        kx_bench_check(engine.get_resources().get_shader_count() > 0 && engine.get_resources().get_atlas_count() > 0,
+                       "the engine's shaders and atlases");
     }
     // What presenting a frame does to the handed batchers, without drawing.
     int take_frame() {
