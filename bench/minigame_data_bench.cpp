@@ -1,6 +1,8 @@
 // The minigame definition of the sample side-scroller (definition file, menu file, atlas, font,
 // sounds; the PNG decode) from XML against the same definition read from the cache it wrote
-// (goal: the cache at least 3x faster). Headless on the tests' fake engine, as the tests load it.
+// (goal: the cache at least 3x faster). Headless on the tests' fake engine, as the tests load it,
+// with audio open on SDL's dummy device so that the sounds decode as in the game. The set-up
+// writes the cache from the XML and checks that both give every sprite and sound.
 // Run from the repository root (or set WK_SOURCE_DIR).
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,11 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
+
 #include "../tests/support/kxFakeEngine.cpp"
+#include "engine/kxMixer.h"
+#include "engine/kxSoundSDL.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
@@ -28,12 +34,38 @@ struct Setup {
     kxFolderControl folders;
     kxFakeEngine engine;
     kxXmlDocument doc;
+    int sprite_count = 0, sound_count = 0;  // from the XML
     Setup() {
         cache = root + "/minigame0.bin";
         const std::string data = kx_bench_data();
         folders.set_base_folder(data.c_str());
         engine.init();
-        doc.read_file((data + "Minigames/Side/side.xml").c_str());
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        kx_bench_check(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && kxMixer::get().open_audio(44100, AUDIO_S16SYS, 2, 1024) >= 0,
+                       "no audio to decode the sounds with");
+        kx_bench_check(doc.read_file((data + "Minigames/Side/side.xml").c_str()), "cannot read side.xml");
+        // the cache every cache benchmark reads, written here so that each runs alone
+        auto minigame = std::make_unique<kxMinigameData>();
+        minigame->load_xml(doc.get_root());
+        sprite_count = minigame->sprites.get_count();
+        sound_count = minigame->sounds.get_count();
+        kx_bench_check(sprite_count > 0 && sound_count > 0 && all_decoded(*minigame), "the side-scroller's data did not load");
+        kxBinaryFile& file = *p_engine->get_binary_file();
+        kx_bench_check(file.open_write(cache.c_str()), "cannot write " + cache);
+        minigame->serialize(file);
+        kx_bench_check(file.close(), "cannot write " + cache);
+    }
+    // Every sound of the data holds its decoded samples.
+    static bool all_decoded(const kxMinigameData& minigame) {
+        for (int i = 0; i < minigame.sounds.get_count(); ++i) {
+            const kxSoundSDL* sound = dynamic_cast<const kxSoundSDL*>(minigame.sounds.get_sound(i));
+            if (!sound || !sound->is_loaded()) return false;
+        }
+        return true;
+    }
+    // What a load gave against the XML's first.
+    bool same(const kxMinigameData& minigame) const {
+        return minigame.sprites.get_count() == sprite_count && minigame.sounds.get_count() == sound_count && all_decoded(minigame);
     }
 };
 
@@ -49,25 +81,26 @@ void BM_MinigameDataFromXml(benchmark::State& state) {
         data->load_xml(s.doc.get_root());
         benchmark::DoNotOptimize(data->sprites.get_count());
     }
-    kxBinaryFile* file = p_engine->get_binary_file();
-    if (file->open_write(s.cache.c_str())) {
-        data->serialize(*file);
-        file->close();
-    }
+    if (!s.same(*data)) state.SkipWithError("the XML gave other data");
 }
 BENCHMARK(BM_MinigameDataFromXml)->Unit(benchmark::kMillisecond);
 
 void BM_MinigameDataFromCache(benchmark::State& state) {
     Setup& s = setup();
     auto data = std::make_unique<kxMinigameData>();
-    kxBinaryFile* file = p_engine->get_binary_file();
+    kxBinaryFile& file = *p_engine->get_binary_file();
     for (auto _ : state) {
-        if (!file->open_read(s.cache.c_str())) {
-            state.SkipWithError("no cache (run the XML benchmark first)");
+        if (!file.open_read(s.cache.c_str())) {
+            state.SkipWithError("cannot read the cache");
             break;
         }
-        data->serialize(*file);
-        file->close();
+        data->serialize(file);
+        const bool whole = file.is_reading() && !file.has_error() && file.get_bytes_left() == 0;
+        file.close();
+        if (!whole || !s.same(*data)) {
+            state.SkipWithError("the cache did not read whole");
+            break;
+        }
         benchmark::DoNotOptimize(data->sprites.get_count());
     }
 }
