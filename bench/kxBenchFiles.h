@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/kxImageSDL.h"
 #include "support/kxTempDir.h"
 
 // A fresh folder under the system temp folder, removed with everything in it at the end. A run
@@ -35,6 +36,17 @@ inline void write_text(const std::string& path, const std::string& text) {
     if (!f) abort();
     const bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
     if (fclose(f) != 0 || !written) abort();
+}
+
+// A w x h picture in one colour, for data that names a texture; a failed write stops the run.
+inline void write_png(const std::string& path, int w, int h) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    kxImageSDL image;
+    image.create(w, h, 4);
+    const unsigned char grey[4] = {128, 128, 128, 255};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.set_pixel(grey, x, y);
+    if (image.save_png(path.c_str()) != 0) abort();
 }
 
 // The source tree holding the sample data: WK_SOURCE_DIR, else the current folder when it holds

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/kxFakeEngine.cpp"
 #include "collision/kxCollisionBlockBases.h"
 #include "collision/kxCollisionWorld.h"
 #include "foundation/kxFolderControl.h"
@@ -219,8 +220,10 @@ std::string object_map(int objects) {
 
 // A 50 x 44 room of cube blocks with a floor tile on each, read from its files as a room is
 // built, and a map of 2,000 statics to place in it. A set-up whose room lacks a block, its tiles
-// or an object stops the run.
+// or an object stops the run. The engine is the test double, which loads the area's picture as
+// the game does without a window.
 struct MapObjects {
+    kxFakeEngine engine;
     kxFolderControl folders;
     std::unique_ptr<kxWorldDatabase> database{new kxWorldDatabase()};
     std::unique_ptr<kxWorldAreaData> data{new kxWorldAreaData()};
@@ -233,11 +236,13 @@ struct MapObjects {
     kxPair origin;
 
     MapObjects() {
+        engine.init();
         kxBenchFolder folder;
         const std::string root = folder.path() + "/";
         folders.set_base_folder(root.c_str());
         write_text(root + "world.xml", "<world><base><stats tile_size=\"48\" gravity=\"0.4\"/></base></world>");
         write_text(root + "Maps/a.xml", atlas);
+        write_png(root + "Maps/a.png", 256, 256);
         write_text(root + "Maps/o.xml", kinds);
         write_text(root + "Maps/r/r.tmx", object_map(0));
         std::string blocks = "<blocks tile_size=\"48\">";
@@ -247,6 +252,7 @@ struct MapObjects {
         write_text(root + "Maps/r/blocks.xml", blocks + "</blocks>");
         data->id_name.id = 1;
         data->path = "Maps";
+        data->diffuse = "a.png";
         data->sprite = "a.xml";
         data->objects_data = "o.xml";
         data->rooms[0].id_name.id = 1;
@@ -256,6 +262,7 @@ struct MapObjects {
         database->load_xml();
         world.database = database.get();
         area->load_xml(data.get());
+        kx_bench_check(area->get_texture().get_size() == kxPair(256, 256), "the area's picture did not load");
         room->set_world(&world);
         area->load_room(1, room.get());  // blocks and tiles; no objects yet
         kx_bench_check(room->get_collision_world().container.get_block_count() == 50 * 44, "the room lacks blocks");

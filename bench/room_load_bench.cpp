@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/support/kxFakeEngine.cpp"
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxFolderControl.h"
 #include "kxBenchFiles.h"
@@ -70,8 +71,10 @@ std::string objects_text() {
     return s + "</area_objects>";
 }
 
-// The generated area (three rooms) in a temporary data root, with its database.
+// The generated area (three rooms) in a temporary data root, with its database; the engine is the
+// test double, which loads the area's picture as the game does without a window.
 struct Generated {
+    kxFakeEngine engine;
     kxBenchFolder folder;
     std::string root = folder.path() + "/";
     kxFolderControl folders;
@@ -81,13 +84,16 @@ struct Generated {
     BenchWorld world;
 
     Generated() {
+        engine.init();
         folders.set_base_folder(root.c_str());
         write_text(root + "world.xml", "<world><base><stats tile_size=\"48\" gravity=\"0.4\"/></base></world>");
         write_text(root + "Maps/a.xml", "<TextureAtlas imagePath=\"a.png\" width=\"64\" height=\"64\">"
                                         "<sprite n=\"floor\" x=\"0\" y=\"0\" w=\"48\" h=\"48\"/></TextureAtlas>");
         write_text(root + "Maps/o.xml", objects_text());
+        write_png(root + "Maps/a.png", 64, 64);
         data->id_name.id = 1;
         data->path = "Maps";
+        data->diffuse = "a.png";
         data->sprite = "a.xml";
         data->objects_data = "o.xml";
         for (int i = 0; i < 3; ++i) {
@@ -102,6 +108,9 @@ struct Generated {
         database->load_xml();
         world.database = database.get();
         area->load_xml(data.get());
+        kx_bench_check(area->get_texture().get_size() == kxPair(64, 64) && area->get_sprites().get_count() == 1 &&
+                           area->get_objects().get_record_count() == 64,
+                       "the area's picture, atlas or objects did not load");
         // the room caches, written once
         std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
         room->set_world(&world);
@@ -111,9 +120,9 @@ struct Generated {
             kx_bench_check(room->get_collision_world().container.get_block_count() == sizes[i - 1][0] * sizes[i - 1][1],
                            "room " + std::to_string(i) + " lacks blocks");
             kxBinaryFileStd file;
-            if (!file.open_write(cache_path(i).c_str())) abort();
+            kx_bench_check(file.open_write(cache_path(i).c_str()), "cannot write " + cache_path(i));
             room->serialize(file);
-            if (!file.close()) abort();
+            kx_bench_check(file.close(), "cannot write " + cache_path(i));
         }
     }
     std::string cache_path(int id) const { return root + "room" + std::to_string(id) + ".bin"; }
@@ -171,10 +180,17 @@ void BM_RoomFromCache(benchmark::State& state) {
     room->set_world(&g.world);
     kxBinaryFileStd file;
     for (auto _ : state) {
-        if (!file.open_read(path.c_str())) state.SkipWithError("no cache");
+        if (!file.open_read(path.c_str())) {
+            state.SkipWithError("no cache");
+            break;
+        }
         room->clear();
-        if (!g.area->load_room_cache(id, room.get(), file)) state.SkipWithError("cache not read");
+        const bool read = g.area->load_room_cache(id, room.get(), file);
         file.close();
+        if (!read) {
+            state.SkipWithError("cache not read");
+            break;
+        }
     }
     count_split(state, *room);
 }

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -40,20 +38,23 @@ struct Setup {
         folders.set_base_folder((root + "/").c_str());
         engine = new kxEngineSDL();
         engine->init_headless();
-        std::filesystem::create_directories(root + "/Water");
-        std::ofstream(root + "/Water/water.xml")
-            << "<TextureAtlas imagePath=\"water.png\" width=\"64\" height=\"64\">"
+        write_png(root + "/Water/water.png", 64, 64);
+        write_text(root + "/Water/water.xml",
+            "<TextureAtlas imagePath=\"water.png\" width=\"64\" height=\"64\">"
                "<sprite n=\"blank_white\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/>"
-               "<sprite n=\"sparkle_0\" x=\"8\" y=\"0\" w=\"7\" h=\"7\"/></TextureAtlas>";
-        std::ofstream(root + "/Water/waters.xml")
-            << "<waters><graphics texture=\"\" sprite=\"Water/water.xml\"/><water id=\"0\" name=\"pond\">"
+               "<sprite n=\"sparkle_0\" x=\"8\" y=\"0\" w=\"7\" h=\"7\"/></TextureAtlas>");
+        write_text(root + "/Water/waters.xml",
+            "<waters><graphics texture=\"Water/water.png\" sprite=\"Water/water.xml\"/><water id=\"0\" name=\"pond\">"
                "<surface sprite=\"blank_white\"/><wave_stats x=\"64\" y=\"5\"/><wave_animation/>"
                "<force density=\"1.0\" drag=\"0.3\"/><particles/><sparkles frequency=\"1\" dist_x=\"3\" dist_y=\"2\">"
                "<sparkle id=\"0\" odds=\"1.0\" alpha=\"220\"><animation show_time=\"5\" loop=\"false\">"
                "<frame name=\"sparkle_0\"/></animation><bounds w=\"7\" h=\"7\" d_y=\"2\"/></sparkle></sparkles>"
-               "</water></waters>";
+               "</water></waters>");
         db.reset(new kxWorldDatabase());
         db->load_water_file((root + "/Water/waters.xml").c_str());
+        kx_bench_check(db->get_water_count() == 1 && db->get_water_sprites().get_count() == 2 &&
+                           db->get_water_texture().get_size() == kxPair(64, 64),
+                       "the water did not load");
     }
     ~Setup() {
         db.reset();
@@ -74,6 +75,7 @@ kxWorldWater* wide_water() {
                    kxFixedVector3(fx(256 * 48), fx(96), fx(0)), kxFixedVector3(fx(0), fx(96), fx(0))})
         w->add_outline_point(p);
     w->build(*setup().db, nullptr, fx(48));
+    kx_bench_check(w->get_slice_count() == 256, "the water lacks slices");
     return w;
 }
 
@@ -132,12 +134,20 @@ void BM_RowDry(benchmark::State& state) {
 void BM_SpringFramesInMemory(benchmark::State& state) {
     kxWaveSettings settings;
     std::unique_ptr<kxWaterSpring::Frame[]> frames(new kxWaterSpring::Frame[settings.frame_count + 15]);
+    if (!kxWaveGenerator::make_spring_frames(settings, frames.get())) {
+        state.SkipWithError("no spring frames");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(kxWaveGenerator::make_spring_frames(settings, frames.get()));
 }
 
 void BM_SpringFramesWritten(benchmark::State& state) {
     setup();
     kxWaveSettings settings;
+    if (!kxWaveGenerator::generate_spring_frames(settings)) {
+        state.SkipWithError("cannot write the spring frames");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(kxWaveGenerator::generate_spring_frames(settings));
 }
 
