@@ -3,6 +3,7 @@
 // name each (string-heavy) and collision blocks (numbers only); and the whole-file load alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,10 @@ struct ObjectRecord {
         f.serialize_color(color);
         f.serialize_int_array(values, 8);
     }
+    bool operator==(const ObjectRecord& o) const {
+        return id == o.id && name == o.name && std::equal(position, position + 3, o.position) && visible == o.visible &&
+               color == o.color && std::equal(values, values + 8, o.values);
+    }
 };
 
 // Shaped like a room's collision blocks: code, cube, slope values (77 bytes).
@@ -62,12 +67,17 @@ struct BlockRecord {
         f.serialize_int_array(heights, 12);
         f.serialize_bool(solid);
     }
+    bool operator==(const BlockRecord& o) const {
+        return code == o.code && std::equal(cube, cube + 6, o.cube) && std::equal(heights, heights + 12, o.heights) &&
+               solid == o.solid;
+    }
 };
 
 const int object_count = 75000;  // about 5 MB each
 const int block_count = 68000;
 
-// The generated caches, in a temporary folder removed at exit.
+// The generated caches, in a temporary folder removed at exit. A cache that does not write, or
+// read back whole with every record as written, stops the run.
 struct TempCaches {
     kxBenchFolder dir;
     TempCaches() {
@@ -80,14 +90,27 @@ struct TempCaches {
     template <class R>
     static void write(const std::string& path, int count) {
         kxBinaryFileSDL file;
-        file.open_write(path.c_str());
+        kx_bench_check(file.open_write(path.c_str()), "cannot write " + path);
         file.serialize_int(count);
         R r;
         for (int i = 0; i < count; ++i) {
             r.fill(i);
             r.serialize(file);
         }
+        kx_bench_check(file.close(), "cannot write " + path);
+        kx_bench_check(file.open_read(path.c_str()), "cannot read " + path);
+        int read_count = 0;
+        file.serialize_int(read_count);
+        R expected, got;
+        bool same = read_count == count;
+        for (int i = 0; same && i < count; ++i) {
+            expected.fill(i);
+            got.serialize(file);
+            same = got == expected;
+        }
+        same = same && file.is_reading() && !file.has_error() && file.get_bytes_left() == 0;
         file.close();
+        kx_bench_check(same, path + " does not read back as written");
     }
 };
 
@@ -114,7 +137,12 @@ void read_cache(benchmark::State& state, const std::string& path, int capacity) 
         int count = 0;
         file.serialize_int(count);
         for (int i = 0; i < count && i < capacity; ++i) records[i].serialize(file);
+        const bool whole = count == capacity && file.is_reading() && !file.has_error();
         file.close();
+        if (!whole) {
+            state.SkipWithError("the cache did not read whole");
+            break;
+        }
         benchmark::DoNotOptimize(records.data());
     }
     state.SetBytesProcessed(state.iterations() * file_size(path));

@@ -36,10 +36,13 @@ struct Fixture {
     Fixture() {
         const std::string root = kx_bench_data() + "Gui/";
         sprites.load((root + "gui_atlas.xml").c_str());
-        layout.read_file((root + "layout_base.xml").c_str());
+        kx_bench_check(sprites.get_count() > 0, "no sprites in " + root + "gui_atlas.xml");
+        kx_bench_check(layout.read_file((root + "layout_base.xml").c_str()), "cannot read " + root + "layout_base.xml");
         const kxXmlNode gui = layout.get_root("gui_layout");
         font.load_xml(gui.get_child("font"), sprites);
+        kx_bench_check(font.has_glyph('a') && font.has_glyph('W'), "the font has no letters");
         console_data.read_xml(gui.get_child("console"));
+        kx_bench_check(!console_data.sprite.is_empty(), "the layout has no console");
         // dialogue: words, a coloured name now and then, a line break
         const char* pieces[] = {"Well, ", "\\C[1]Wander Kid\\C", " you ", "came ", "back! ", "The ", "harbour ",
                                 "was ", "quiet ", "while ", "you ", "were ", "away.\\N", "Take ", "this ",

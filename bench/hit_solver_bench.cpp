@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "kxBenchFiles.h"
 #include "minigames/physics/kxControllers.h"
 #include "minigames/physics/kxHitSpace.h"
 
@@ -42,6 +43,7 @@ struct Scene {
         g.finish();
         fclose(stdout);
         stdout = saved;
+        kx_bench_check(g.get_edge_count() > 0, "the ground has no edges");
         kxHitBodyStats st;
         st.w = kxFixed::from_int(8);
         st.h = kxFixed::from_int(8);
@@ -55,6 +57,7 @@ struct Scene {
         p.ground_friction = kxFixed::from_raw(900);
         for (int i = 0; i < kBodies; ++i) {
             kxHitBody* b = space->add_body(st);
+            kx_bench_check(b != nullptr, "the space holds fewer bodies than the scene");
             const int x = 16 + (i % 64) * 49, y = 16 + (i / 64) * 40;
             b->box = kxFixedBox(kxFixedVector2(x, y), kxFixedVector2(x + 8, y + 8));
             p.initial_velocity = kxFixedVector2(kxFixed::from_raw(static_cast<int>(rng() % 3000) - 1500), kxFixed());

@@ -56,7 +56,8 @@ struct Setup {
         engine = new kxEngineSDL();
         engine->init_headless();
         kxXmlDocument resources;
-        if (resources.read_file((data + "resources.xml").c_str())) engine->get_resources().load(resources.get_root());
+        kx_bench_check(resources.read_file((data + "resources.xml").c_str()), "cannot read " + data + "resources.xml");
+        engine->get_resources().load(resources.get_root());
         db.reset(new kxWorldDatabase());
         const char* text = "<gui><graphics batcher=\"gui_batcher\" sprite=\"Gui/gui_atlas.xml\" texture=\"Gui/gui.png\"/>"
                            "<gui_datas><data name=\"Gui/layout_base.xml\"/><data name=\"Gui/layout_windows.xml\"/>"
@@ -64,21 +65,20 @@ struct Setup {
         kxXmlDocument gui_doc;
         gui_doc.read_text(text, strlen(text));
         db->get_gui().load(gui_doc.get_root());
+        kx_bench_check(db->get_gui().sprites.get_count() > 0, "the GUI data did not load");
         // 64 kinds of food, and 16 more items for rewards
         std::string items = "<items>";
         for (int i = 0; i < 80; ++i)
             items += "<item id=\"" + std::to_string(100 + i) + "\" name=\"Food " + std::to_string(i) + "\"><sprite name=\"" +
                      (i % 2 ? "bread" : "apple") + "\"/><price buy=\"3\" sell=\"1\"/><stats type=\"F\"/></item>";
         items += "</items>";
-        FILE* f = fopen((root + "/items.xml").c_str(), "w");
-        if (f) {
-            fputs(items.c_str(), f);
-            fclose(f);
-        }
+        write_text(root + "/items.xml", items);
         db->load_item_file((root + "/items.xml").c_str());
+        kx_bench_check(db->get_item_count() == 80, "the items did not load");
         progress.reset(new kxGameProgress());
         progress->attach(db.get(), &events);
         for (int i = 0; i < 64; ++i) progress->add_item(100 + i, 2 + i % 9);
+        kx_bench_check(progress->get_inventory_count() == 64, "the inventory lacks items");
         progress->set_money(1234);
 
         kxBatcherData d;
@@ -102,6 +102,7 @@ struct Setup {
         inventory->init(gui.inventory, gui.page_arrow, &gui.key_glyphs, &gui.button_glyphs, context);
         inventory->open(progress.get(), hero.get(), &input);
         inventory->update();
+        kx_bench_check(inventory->get_pages().get_grid(0).get_item_count() == 64, "the inventory page lacks items");
     }
     ~Setup() {
         inventory.reset();
@@ -191,6 +192,8 @@ void BM_QuestWindowOpen(benchmark::State& state) {
             s.progress->update();
         }
         for (int i = 0; i < 32; ++i) s.progress->begin_quest(1000 + i);
+        kx_bench_check(s.progress->get_completed_count() == 96 && s.progress->get_quest_state_count() == 32,
+                       "the quests did not begin");
     }
     std::unique_ptr<kxQuestWindow> window(new kxQuestWindow());
     kxGuiData& gui = s.db->get_gui();

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,10 +40,12 @@ struct Fixture {
     Fixture() {
         const std::string root = kx_bench_data() + "Gui/";
         sprites.load((root + "gui_atlas.xml").c_str());
+        kx_bench_check(sprites.get_count() > 0, "no sprites in " + root + "gui_atlas.xml");
         kxXmlDocument base, menus;
-        base.read_file((root + "layout_base.xml").c_str());
+        kx_bench_check(base.read_file((root + "layout_base.xml").c_str()), "cannot read " + root + "layout_base.xml");
         font.load_xml(base.get_root("gui_layout").get_child("font"), sprites);
-        menus.read_file((root + "layout_menus.xml").c_str());
+        kx_bench_check(font.get_glyph_count() > 0, "the font has no glyphs");
+        kx_bench_check(menus.read_file((root + "layout_menus.xml").c_str()), "cannot read " + root + "layout_menus.xml");
         const kxXmlNode layout = menus.get_root("gui_layout");
         file_record->read_xml(layout.get_child("file_window"));
         options_record->read_xml(layout.get_child("options"));
@@ -77,18 +78,17 @@ kxGuiContext context(kxBasicBatcher& batcher) {
 }
 
 void BM_FileWindowOpenTenSaves(benchmark::State& state) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "wkj_menus_bench").string();
-    std::filesystem::remove_all(dir);
+    kxBenchFolder folder;
+    const std::string dir = folder.path();
     std::filesystem::create_directories(dir + "/Savedata");
-    {
-        std::ofstream world(dir + "/world.xml");
-        world << "<world><areas><area id=\"0\" name=\"town\"><rooms><room id=\"1\" name=\"street\"/>"
-                 "<room id=\"2\" name=\"shop\"/><room id=\"3\" name=\"pond\"/></rooms></area></areas></world>";
-    }
+    write_text(dir + "/world.xml",
+               "<world><areas><area id=\"0\" name=\"town\"><rooms><room id=\"1\" name=\"street\"/>"
+               "<room id=\"2\" name=\"shop\"/><room id=\"3\" name=\"pond\"/></rooms></area></areas></world>");
     std::unique_ptr<kxFolderControl> folders(new kxFolderControl());
     folders->set_base_folder(dir.c_str());
     std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
     db->load_xml();
+    kx_bench_check(db->get_room_name(3) != nullptr, "the world has no rooms");
     kxWorldEventList events;
     std::unique_ptr<kxGameProgress> progress(new kxGameProgress());
     progress->attach(db.get(), &events);
@@ -97,7 +97,7 @@ void BM_FileWindowOpenTenSaves(benchmark::State& state) {
         progress->set_day(slot);
         progress->set_time(slot % 4);
         for (int i = 0; i < 60 * slot; ++i) progress->update();
-        progress->save_game(slot);
+        kx_bench_check(progress->save_game(slot), "cannot save slot " + std::to_string(slot));
     }
     kxBasicBatcher batcher;
     init_batcher(batcher);
@@ -105,12 +105,15 @@ void BM_FileWindowOpenTenSaves(benchmark::State& state) {
     window->init(fixture().file_record.get(), context(batcher));
     window->set_slot_list(progress.get());
     kxInputState input;
+    window->open(true, &input);
+    for (int slot = 0; slot < 10; ++slot)
+        kx_bench_check(window->get_slot_list().headers[slot].valid && window->get_room_text(slot).get_char_count() > 0,
+                       "save " + std::to_string(slot) + " does not show");
     for (auto _ : state) {
         window->get_slot_list().clear();
         window->open(true, &input);
         benchmark::DoNotOptimize(window->get_time_text(9).get_char_count());
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FileWindowOpenTenSaves)->Unit(benchmark::kMicrosecond);
 
@@ -124,6 +127,10 @@ struct OptionsFrame {
         Fixture& f = fixture();
         window->init(f.options_record.get(), &f.sprites, &f.font, &batcher, kxVector2(640, 360), 1);
         window->open(&input, false);
+        window->step();
+        window->draw();
+        kx_bench_check(batcher.get_count() > 0, "the options draw nothing");
+        batcher.clear();
     }
 };
 

@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,16 +41,17 @@ struct Editor {
         p_folder_control = &folders;
         engine.init();
         kxXmlDocument doc;
-        doc.read_file((source_data() + "resources.xml").c_str());
+        kx_bench_check(doc.read_file((source_data() + "resources.xml").c_str()), "cannot read resources.xml");
         engine.get_resources().load(doc.get_root());
         kxXmlDocument editor;
-        editor.read_file((source_data() + "editor.xml").c_str());
+        kx_bench_check(editor.read_file((source_data() + "editor.xml").c_str()), "cannot read editor.xml");
         resources.load_xml(editor.get_root());
         state.reset(new kxObjectEditorState());
         state->init(&resources);
         state->enter();
         // the showcase lamp, in its light kind
         for (int i = 0; i < state->get_object_count() && state->get_current_object()->id_name.id != 5; ++i) state->next_object();
+        kx_bench_check(state->get_current_object() && state->get_current_object()->id_name.id == 5, "no lamp (object 5)");
         while (state->get_kind() != kxObjectEditorState::KIND_LIGHT) state->next_kind();
     }
     ~Editor() { p_folder_control = nullptr; }
@@ -210,7 +209,8 @@ bool cell_pixel(int i, int x, int y) {
 }
 
 struct Atlas {
-    std::string dir;
+    kxBenchFolder folder;
+    std::string dir = folder.path();
     std::string png;
     kxFakeEngine engine;
     kxSpriteDataContainer sprites;
@@ -219,8 +219,6 @@ struct Atlas {
 
     Atlas() {
         engine.init();
-        dir = std::filesystem::temp_directory_path().string() + "/object_editor_bench_" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
         png = dir + "/atlas.png";
         kxImageSDL image;
         image.create(atlas_size, atlas_size, 4);
@@ -235,11 +233,10 @@ struct Atlas {
                    "\" w=\"32\" h=\"32\"/>";
         }
         xml += "</TextureAtlas>";
-        image.save_png(png.c_str());
-        FILE* f = fopen((dir + "/atlas.xml").c_str(), "w");
-        fputs(xml.c_str(), f);
-        fclose(f);
+        kx_bench_check(image.save_png(png.c_str()) == 0, "cannot write " + png);
+        write_text(dir + "/atlas.xml", xml);
         sprites.load((dir + "/atlas.xml").c_str());
+        kx_bench_check(sprites.get_count() == cells * cells, "the atlas lacks sprites");
         for (int o = 0; o < 512; ++o) {
             objects.emplace_back(new kxStaticObjectData());
             kxStaticObjectData& d = *objects.back();
@@ -251,7 +248,6 @@ struct Atlas {
             list.push_back(&d);
         }
     }
-    ~Atlas() { std::filesystem::remove_all(dir); }
 };
 
 // The plain scan: the image loaded, every part's cell read straight from its atlas rectangle.
@@ -287,8 +283,11 @@ void plain_measure(Atlas& a, std::vector<int>& out) {
 
 void BM_MeasureIsometricParts(benchmark::State& state) {
     Atlas a;
-    for (auto _ : state)
+    auto measure = [&a] {
         kxObjectEditorParts::measure_isometric_parts(a.list.data(), static_cast<int>(a.list.size()), a.sprites, a.png.c_str());
+    };
+    // the results first: a measure that differs from the plain scan is not timed
+    measure();
     std::vector<int> plain;
     plain_measure(a, plain);
     int equal = 0;
@@ -296,6 +295,11 @@ void BM_MeasureIsometricParts(benchmark::State& state) {
         for (int p = 0; p < 8; ++p)
             equal += a.list[i]->bodies[p].o_t == plain[(i * 8 + p) * 2] && a.list[i]->bodies[p].o_b == plain[(i * 8 + p) * 2 + 1];
     state.counters["equal_parts"] = equal;
+    if (equal != static_cast<int>(a.list.size()) * 8) {
+        state.SkipWithError("the measure differs from the plain scan");
+        return;
+    }
+    for (auto _ : state) measure();
 }
 BENCHMARK(BM_MeasureIsometricParts)->Unit(benchmark::kMillisecond);
 

@@ -32,18 +32,11 @@ struct Setup {
         engine = new kxEngineSDL();
         engine->init_headless();
         std::filesystem::create_directories(root + "/Maps/room");
-        FILE* f = fopen((root + "/Maps/template_tiles.tsx").c_str(), "w");
-        if (f) {
-            fputs("<tileset name=\"template_tiles\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2304\" columns=\"48\"/>", f);
-            fclose(f);
-        }
-        for (const char* name : {"a.tsx", "b.tsx", "c.tsx"}) {
-            FILE* g = fopen((root + "/Maps/" + name).c_str(), "w");
-            if (g) {
-                fputs("<tileset name=\"x\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"4\" columns=\"2\"/>", g);
-                fclose(g);
-            }
-        }
+        write_text(root + "/Maps/template_tiles.tsx",
+                   "<tileset name=\"template_tiles\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"2304\" columns=\"48\"/>");
+        for (const char* name : {"a.tsx", "b.tsx", "c.tsx"})
+            write_text(root + "/Maps/" + name,
+                       "<tileset name=\"x\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"4\" columns=\"2\"/>");
     }
     ~Setup() {
         delete engine;
@@ -58,6 +51,10 @@ Setup& setup() {
 void BM_WriteTemplateTiles(benchmark::State& state) {
     setup();
     kxCollisionBlockBases bases;
+    if (!bases.write_template_tiles(48)) {
+        state.SkipWithError("cannot write the template tiles");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(bases.write_template_tiles(48));
 }
 BENCHMARK(BM_WriteTemplateTiles)->Unit(benchmark::kMillisecond);
@@ -66,10 +63,14 @@ BENCHMARK(BM_WriteTemplateTiles)->Unit(benchmark::kMillisecond);
 void BM_SaveTemplatePixelsAsPng(benchmark::State& state) {
     Setup& s = setup();
     kxCollisionBlockBases bases;
-    bases.write_template_tiles(48);
     kxImage* image = s.engine->new_image();
-    image->load((s.root + "/Maps/template_tiles.png").c_str());
+    if (bases.write_template_tiles(48)) image->load((s.root + "/Maps/template_tiles.png").c_str());
     const std::string path = s.root + "/Maps/png_only.png";
+    if (image->get_width() != 48 * 48 || image->save_png(path.c_str()) != 0) {
+        state.SkipWithError("the template tiles did not read or write");
+        image->release();
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(image->save_png(path.c_str()));
     image->release();
 }
@@ -88,6 +89,7 @@ struct Room {
             for (int x = 0; x < 64; ++x)
                 for (int y = 0; y < 63; ++y) blocks->add_block_by_name(kxIntVector3(x, y + 3 * k, -3 * k), "cube");
         tiles->build(blocks.get(), nullptr, true, false);
+        kx_bench_check(blocks->get_block_count() == 4 * 64 * 63 && tiles->get_slice_count() > 0, "the room lacks blocks or tiles");
     }
 };
 
@@ -103,6 +105,10 @@ void BM_WriteMap(benchmark::State& state) {
     Room& r = room();
     const std::string path = s.root + "/Maps/room/room.tmx";
     kxTiledMapWriter writer;
+    if (!writer.write_map(*r.tiles, path.c_str(), tilesets, nullptr, 0)) {
+        state.SkipWithError("cannot write the map");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(writer.write_map(*r.tiles, path.c_str(), tilesets, nullptr, 0));
     int ids[8];
     state.counters["levels"] = r.tiles->get_codes_at(kxPair(10, 10), ids);
@@ -116,7 +122,12 @@ void BM_LoadWrittenMap(benchmark::State& state) {
     Room& r = room();
     const std::string path = s.root + "/Maps/room/room.tmx";
     kxTiledMapWriter writer;
-    writer.write_map(*r.tiles, path.c_str(), tilesets, nullptr, 0);
+    std::unique_ptr<kxTiledMap> written(new kxTiledMap);
+    if (writer.write_map(*r.tiles, path.c_str(), tilesets, nullptr, 0)) written->load(path.c_str());
+    if (written->get_layer_count() == 0) {
+        state.SkipWithError("the written map does not read");
+        return;
+    }
     for (auto _ : state) {
         std::unique_ptr<kxTiledMap> map(new kxTiledMap);
         map->load(path.c_str());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/kxGameProgress.h"
+#include "kxBenchFiles.h"
 #include "game/kxScriptList.h"
 #include "game/kxScriptRunner.h"
 #include "game/kxScriptScope.h"
@@ -29,6 +30,16 @@ struct Setup {
         for (int i = 0; i < flat_lines; ++i) text += std::string(pattern[i % 4]) + "\n";
         text += "};\n";
         list->load_text(text.data(), text.size());
+        // each script once, to its end, with the progress it leaves
+        const kxScript* loop = list->get_script(1);
+        const kxScript* flat = list->get_script(2);
+        kx_bench_check(loop && flat, "the scripts did not load");
+        progress->set_variable("i", 0);
+        runner->start(progress.get(), nullptr, loop);
+        kx_bench_check(!runner->step(0) && progress->get_variable("i") == loop_limit, "the loop script did not run");
+        progress->set_variable("a", 0);
+        runner->start(progress.get(), nullptr, flat);
+        kx_bench_check(!runner->step(0) && progress->get_variable("a") == 5, "the flat script did not run");
     }
 };
 

@@ -44,14 +44,27 @@ struct Setup {
         folders.set_base_folder(base.c_str());
         engine.init();
         kxXmlDocument doc;
-        doc.read_file((base + "Minigames/Side/side.xml").c_str());
+        kx_bench_check(doc.read_file((base + "Minigames/Side/side.xml").c_str()), "cannot read side.xml");
         data->load_xml(doc.get_root());
-        data->areas[0].load_room(1, 0, false, *room);
-        kxBinaryFile* file = p_engine->get_binary_file();
-        if (file->open_write(cache.c_str())) {
-            room->serialize(*file);
-            file->close();
-        }
+        kx_bench_check(data->areas[0].load_room(1, 0, false, *room), "room 1 did not load");
+        kx_bench_check(room->map_size == kxPair(48, 12) && room->tiles.get_spot_count() > 0 && room->placements.get_count() > 0,
+                       "room 1 lacks its tiles or objects");
+        kxBinaryFile& file = *p_engine->get_binary_file();
+        kx_bench_check(file.open_write(cache.c_str()), "cannot write " + cache);
+        room->serialize(file);
+        kx_bench_check(file.close(), "cannot write " + cache);
+        std::unique_ptr<kxSidescrollRoomData> back(new kxSidescrollRoomData());
+        kx_bench_check(read_room(file, cache, *back) && back->placements.get_count() == room->placements.get_count() &&
+                           back->tiles.get_spot_count() == room->tiles.get_spot_count(),
+                       "the room's cache does not read back whole");
+    }
+    // One read of the cache; false when it did not read whole.
+    static bool read_room(kxBinaryFile& file, const std::string& path, kxSidescrollRoomData& room) {
+        if (!file.open_read(path.c_str())) return false;
+        room.serialize(file);
+        const bool whole = file.is_reading() && !file.has_error() && file.get_bytes_left() == 0;
+        file.close();
+        return whole;
     }
 };
 
@@ -66,7 +79,10 @@ void BM_RoomFromMap(benchmark::State& state) {
     for (auto _ : state) {
         std::unique_ptr<kxTiledMap> map(new kxTiledMap());
         map->load(s.map.c_str());
-        room->load_tiled(*map);
+        if (!room->load_tiled(*map)) {
+            state.SkipWithError("the map did not read");
+            break;
+        }
         benchmark::DoNotOptimize(room->placements.get_count());
     }
 }
@@ -77,9 +93,10 @@ void BM_RoomFromCache(benchmark::State& state) {
     std::unique_ptr<kxSidescrollRoomData> room(new kxSidescrollRoomData());
     kxBinaryFile* file = p_engine->get_binary_file();
     for (auto _ : state) {
-        file->open_read(s.cache.c_str());
-        room->serialize(*file);
-        file->close();
+        if (!Setup::read_room(*file, s.cache, *room)) {
+            state.SkipWithError("the cache did not read whole");
+            break;
+        }
         benchmark::DoNotOptimize(room->placements.get_count());
     }
 }
@@ -107,6 +124,7 @@ struct View {
         batcher.set_data(d);
         batcher.set_view(kxRect(0, 0, 320, 180));
         batcher.set_viewport(kxRect(0, 0, 640, 360));
+        kx_bench_check(parallax.get_layer_count() > 0, "the room has no parallax");
     }
 };
 

@@ -60,6 +60,10 @@ void BM_TennisFrameLimit(benchmark::State& state) {
     lines.set_view_and_viewport(everything, everything);
     court.game->field.draw(court.game->view.get_box(), lines);
     std::vector<kxSimpleVertex> ends(lines.get_vertices(), lines.get_vertices() + lines.get_count());
+    if (ends.empty()) {
+        state.SkipWithError("the court drew no lines");
+        return;
+    }
     kxSimpleBatcher plain;
     plain.set_data(*court.engine.get_resources().find_batcher_data("line_batcher"));
     plain.set_view(view);
