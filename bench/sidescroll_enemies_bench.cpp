@@ -23,6 +23,7 @@
 #include "minigames/sidescroll/kxSidescrollHero.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "../tests/support/kxSidescrollEnemyRecords.h"
+#include "kxBenchFiles.h"
 #include "kxQuietStdout.h"
 
 namespace {
@@ -107,6 +108,7 @@ struct Crowd {
             p.bounds = kxFixedBox(kxFixedVector2(40 + i * 16, 448), kxFixedVector2(56 + i * 16, 464));
             room->summon_walker(p);
         }
+        kx_bench_check(room->enemy_count == PLACED + SUMMONS, "the room lacks enemies");
         frames = 0;
     }
     kxSidescrollEnemy& enemy(int i) { return *static_cast<kxSidescrollEnemy*>(room->enemies[i]); }

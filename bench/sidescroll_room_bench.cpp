@@ -18,6 +18,7 @@
 #include "minigames/physics/kxHitSpace.h"
 #include "minigames/sidescroll/kxSidescrollRoom.h"
 #include "../tests/support/kxSidescrollFixture.h"
+#include "kxBenchFiles.h"
 #include "kxQuietStdout.h"
 
 namespace {
@@ -112,6 +113,9 @@ struct BusyRoom {
             room->spawn_particle(drop, kxFixedVector2(60 + i * 48, 500),
                                  kxFixedVector2(kxFixed::from_raw(static_cast<int>(random.step() % 4000) - 2000),
                                                 kxFixed::from_int(-4)));
+        kx_bench_check(room->projectiles.get_count() == SHOTS && room->particles.get_count() == DROPS &&
+                           room->space.get_body_count() == 256,
+                       "the room lacks shots, drops or bodies");
     }
 };
 
