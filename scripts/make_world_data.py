@@ -1119,11 +1119,14 @@ def add_room_objects():
 """ + STREET_WALKERS + """ </objectgroup>"""
     write(street, text.replace(' <objectgroup name="objects"/>', group))
 
+    # The shop's way out is the red mat on its west wall, beside the floor's rows 0 to 96: the
+    # door covers the rows 0 to 144, so it takes a hero against that wall on every row where his
+    # picture (48 high, standing on the middle of his body) overlaps the mat, and none below.
     shop = os.path.join(MAPS, "shop", "shop.tmx")
     with open(shop, encoding="utf-8") as f:
         text = f.read()
     group = """ <objectgroup name="objects">
-  <object id="3" x="0" y="96" width="48" height="96">
+  <object id="3" x="0" y="0" width="48" height="144">
    <properties>
     <property name="type" value="portal"/>
     <property name="target_room" value="1"/>

@@ -1,6 +1,6 @@
-// The hero as a player steers him in a new game on the street, played through the game driver:
-// a direction key tapped within one frame turns him, and the apple answers him on every row his
-// body covers, and not the baker behind it.
+// The hero as a player steers him in a new game, played through the game driver: a direction key
+// tapped within one frame turns him; the apple answers him on every row his body covers, and not
+// the baker behind it; the whole red mat leads out of the shop.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -44,6 +44,15 @@ protected:
         ASSERT_TRUE(game.run(frames));
         ASSERT_NE(first, 0) << game.out.substr(0, 2000);
         EXPECT_FALSE(going);
+    }
+    // The new game starts in that room (its start tile's spot).
+    void start_in(int room) {
+        std::string text = kxtest::read_file(dir.file("Data/world.xml"));
+        const std::string spawn = "init_room=\"1\"";
+        const size_t at = text.find(spawn);
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, spawn.size(), "init_room=\"" + std::to_string(room) + "\"");
+        ASSERT_TRUE(kxtest::write_file(dir.file("Data/world.xml"), text));
     }
     kxWorldRunner& runner() { return game.world()->get_runner(); }
     kxWorldHero* hero() { return runner().get_first_hero(); }
@@ -199,6 +208,68 @@ TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
         for (const std::string& w : wrong) all += w + "; ";
         return all;
     }();
+}
+
+// The shop's way out is the red mat drawn on its west wall's top, beside the floor's first two
+// rows (the view's rows 0 to 96): the hero against that wall leaves on every row where his
+// picture, 48 high, overlaps the mat, and no lower down, beside the panelling. Walked for real
+// from beside the mat's upper half, he is out in the street. Before, only the rows below the
+// mat led out, where his picture met its lower half alone.
+TEST_F(HeroReach, TheWholeMatLeadsOutOfTheShop) {
+    start_in(2);
+    const struct {
+        int feet;  // the hero's feet row
+        bool out;
+    } rows[] = {{8, true},    {24, true},   {40, true},   {56, true},   {72, true},  {88, true},
+                {104, true}, {120, true}, {136, true}, {144, false}, {160, false}, {184, false}};
+    std::vector<int> wrong;
+    int room = 2;
+    play([&](int t) {
+        kxWorldRoom* shop = runner().get_current_room();
+        if (t == 0) {
+            for (const auto& r : rows) {
+                kxFixedCube box = hero()->get_body()->cube;
+                box.move(kxFixedVector3(-box.top_left.x, kxFixed::from_int(r.feet) - box.get_anchor_point(4, 2).y, kxFixed::zero));
+                const kxWorldPortal* p = shop->get_content().find_portal_at(box, 4, false);
+                if ((p && p->get_target_room() == 1) != r.out) wrong.push_back(r.feet);
+            }
+            // who comes in through the door stands on the floor, clear of the shopkeeper
+            const kxWorldPortal& door = shop->get_content().get_portal_at(0);
+            kxFixedVector3 at[1];
+            int facing = -1;
+            EXPECT_EQ(door.get_arrival_points(1, at, facing, kxFixedVector2(kxFixed::from_int(16), kxFixed::from_int(16))), 1);
+            kxFixedCube arrival = hero()->get_body()->cube;
+            arrival.set_anchored_position(at[0], 4, 2);
+            EXPECT_TRUE(arrival.top_left.x >= kxFixed::zero && arrival.top_left.y >= kxFixed::zero &&
+                        arrival.bottom_right.x <= kxFixed::from_int(288) && arrival.bottom_right.y <= kxFixed::from_int(240));
+            kxWorldObjectContainer& objects = shop->get_objects();
+            int characters = 0;
+            for (int k = 0; k < objects.get_object_count(); ++k) {
+                auto* n = dynamic_cast<kxWorldNpc*>(objects.get_object_at(k));
+                if (!n || n == hero() || !n->get_body()) continue;
+                ++characters;
+                EXPECT_FALSE(n->get_body()->cube.get_box_xy().collides(arrival.get_box_xy()))
+                            << "arrival (" << at[0].x.get_float() << ", " << at[0].y.get_float() << ") on character "
+                            << n->get_placement().id << " at (" << n->get_body()->cube.top_left.x.get_float() << ", "
+                            << n->get_body()->cube.top_left.y.get_float() << ")-(" << n->get_body()->cube.bottom_right.x.get_float()
+                            << ", " << n->get_body()->cube.bottom_right.y.get_float() << ")";
+            }
+            EXPECT_EQ(characters, 1);  // the shopkeeper
+            hero()->get_motion().place(kxFixedVector3(kxFixed::from_int(40), kxFixed::from_int(24), hero()->get_anchor_point(4, 2).z), 4);
+            game.queue_event(kxtest::key_event(SDL_KEYDOWN, SDLK_LEFT));
+        }
+        if (shop && shop->get_id() != 2) {
+            room = shop->get_id();
+            return false;
+        }
+        return t < 300;
+    });
+    EXPECT_TRUE(wrong.empty()) << [&] {
+        std::string all;
+        for (int w : wrong) all += std::to_string(w) + " ";
+        return all;
+    }();
+    EXPECT_EQ(room, 1);
 }
 
 }  // namespace

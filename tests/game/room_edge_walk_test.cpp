@@ -66,6 +66,15 @@ Walk jump_walk(const char* name, int x, int y, int key) {
     return {name, x, y, {{{key}, kApproach}, {{key, SDLK_s}, 1}, {{key}, 12}, {{key, SDLK_s}, 1}, {{key}, 90}}, false, true};
 }
 
+// A quarter along the edge, or three quarters when a door takes the quarter: a jump there
+// meets the wall, not a way out.
+int beside_doors(const Room& r, char edge) {
+    const int length = edge == 'n' || edge == 's' ? r.w : r.h;
+    for (const Door& d : r.doors)
+        if (d.edge == edge && length / 4 + kHalf > d.a && length / 4 - kHalf < d.b) return 3 * length / 4;
+    return length / 4;
+}
+
 // Along each edge in both directions, pressed against it (corner to corner, passing its doors).
 std::vector<Walk> edge_walks(const Room& r) {
     const int lo = kMargin, right = r.w - kMargin, bottom = r.h - kMargin;
@@ -79,19 +88,25 @@ std::vector<Walk> edge_walks(const Room& r) {
         {"south, to the west", right, bottom, {{{SDLK_DOWN, SDLK_LEFT}, across}}},
         {"west, to the south", lo, lo, {{{SDLK_LEFT, SDLK_DOWN}, across}}},
         {"west, to the north", lo, bottom, {{{SDLK_LEFT, SDLK_UP}, across}}},
-        jump_walk("north, jumping", r.w / 4, kApproach, SDLK_UP),
-        jump_walk("east, jumping", r.w - kApproach, r.h / 4, SDLK_RIGHT),
-        jump_walk("south, jumping", r.w / 4, r.h - kApproach, SDLK_DOWN),
-        jump_walk("west, jumping", kApproach, r.h / 4, SDLK_LEFT),
+        jump_walk("north, jumping", beside_doors(r, 'n'), kApproach, SDLK_UP),
+        jump_walk("east, jumping", r.w - kApproach, beside_doors(r, 'e'), SDLK_RIGHT),
+        jump_walk("south, jumping", beside_doors(r, 's'), r.h - kApproach, SDLK_DOWN),
+        jump_walk("west, jumping", kApproach, beside_doors(r, 'w'), SDLK_LEFT),
     };
 }
 
 // Straight at the door's edge from beside the door, at its ends and through its middle, and
-// slanting across its lower end as the player did who fell out.
+// slanting across its lower end as the player did who fell out. A door at a corner of the floor
+// is walked from the floor's end (a start off the floor falls).
 std::vector<Walk> door_walks(const Room& r, const Door& d) {
     std::vector<Walk> out;
     const int key = key_toward(d.edge);
-    for (int at : {d.a - kMargin, d.a, d.a + kHalf, (d.a + d.b) / 2, d.b - kHalf, d.b, d.b + kMargin}) {
+    const int length = d.edge == 'n' || d.edge == 's' ? r.w : r.h;
+    int last = -1;
+    for (int along : {d.a - kMargin, d.a, d.a + kHalf, (d.a + d.b) / 2, d.b - kHalf, d.b, d.b + kMargin}) {
+        const int at = std::clamp(along, kMargin, length - kMargin);
+        if (at == last) continue;
+        last = at;
         Walk w;
         w.name = std::string("door on ") + d.edge + " at " + std::to_string(at);
         const bool across_x = d.edge == 'n' || d.edge == 's';
@@ -290,7 +305,7 @@ TEST_F(RoomEdges, TheStreetKeepsTheHeroOnItsFloor) {
     check({1, 480, 288, {{'e', 96, 192}, {'n', 192, 288}}});
 }
 
-TEST_F(RoomEdges, TheShopKeepsTheHeroOnItsFloor) { check({2, 288, 240, {{'w', 96, 192}}}); }
+TEST_F(RoomEdges, TheShopKeepsTheHeroOnItsFloor) { check({2, 288, 240, {{'w', 0, 144}}}); }
 
 TEST_F(RoomEdges, ThePondKeepsTheHeroOnItsFloor) { check({3, 384, 288, {{'s', 144, 240}}}); }
 

@@ -87,8 +87,8 @@ struct SampleRooms : ::testing::Test {
         kxFixedVector3 at[4];
         int facing = -1;
         ASSERT_EQ(door->get_arrival_points(3, at, facing, kxFixedVector2(fx(16), fx(16))), 3);
-        EXPECT_EQ(at[0], v3(56, 144, 0));
-        EXPECT_EQ(at[1], v3(72, 144, 0));
+        EXPECT_EQ(at[0], v3(56, 72, 0));
+        EXPECT_EQ(at[1], v3(72, 72, 0));
         EXPECT_EQ(facing, 0);
     }
 
