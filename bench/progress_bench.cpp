@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../fuzz/kxFuzzEntries.h"
+#include "foundation/kxBinaryFileMemory.h"
 #include "kxBenchFiles.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxGameProgress.h"
@@ -99,7 +100,7 @@ struct World {
         folders.set_base_folder((root + "/").c_str());
         fill_quests(*db);
         progress->attach(db.get(), &events);
-        kxfuzz::MemoryFile file;
+        kxBinaryFileMemory file;
         file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         file.open_read("full.bin");
         progress->serialize(file);

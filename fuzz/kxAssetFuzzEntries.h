@@ -18,11 +18,11 @@
 namespace kxfuzz {
 
 inline std::string write_cutter(kxSpriteCutter& cutter) {
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.open_write("cutter.bin");
     cutter.serialize(file);
     file.close();
-    return file.written;
+    return file.get_written();
 }
 
 // Back to a new cutter's state as far as any reader or writer can see, heap blocks freed.
@@ -87,7 +87,7 @@ inline int sprite_cutter_entry(const uint8_t* data, size_t size) {
     check(cutter->model_count >= 0 && cutter->model_count <= kxSpriteCutter::max_models, "model count");
 
     kxSpriteCutter* binary = &scratch_cutter(1);
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.set_source(data, size);
     file.open_read("cutter.bin");
     binary->serialize(file);
@@ -98,7 +98,7 @@ inline int sprite_cutter_entry(const uint8_t* data, size_t size) {
     for (kxSpriteCutter* c : {cutter, binary}) {
         const std::string bytes = write_cutter(*c);
         kxSpriteCutter* again = &scratch_cutter(2);
-        MemoryFile back;
+        kxBinaryFileMemory back;
         back.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         back.open_read("again.bin");
         again->serialize(back);

@@ -56,7 +56,7 @@ inline int block_file_entry(const uint8_t* data, size_t size) {
         if (!parse(doc, reinterpret_cast<const char*>(data), size)) return 0;
         c.load_xml(doc.get_root(), "fuzz.xml");
     } else {
-        MemoryFile file;
+        kxBinaryFileMemory file;
         file.set_source(data, size);
         file.open_read("fuzz.bin");
         c.serialize(file);
@@ -65,12 +65,12 @@ inline int block_file_entry(const uint8_t* data, size_t size) {
     }
     check_container(c);
     // whatever was read writes a binary form that reads back into a sound container
-    MemoryFile out;
+    kxBinaryFileMemory out;
     out.open_write("out.bin");
     c.serialize(out);
     out.close();
-    const std::string bytes = out.written;
-    MemoryFile in;
+    const std::string bytes = out.get_written();
+    kxBinaryFileMemory in;
     in.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     in.open_read("out.bin");
     const int blocks = c.get_block_count();

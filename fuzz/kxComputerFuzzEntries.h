@@ -24,17 +24,17 @@ inline void check_tree(const kxComputerData& data) {
 }
 
 inline std::string write_tree(kxComputerData& data) {
-    MemoryFile f;
+    kxBinaryFileMemory f;
     f.open_write("tree.bin");
     kxComputerFile::serialize(f, data, data.root);
     f.close();
-    return f.written;
+    return f.get_written();
 }
 
 // The bytes as a computer cache (kind 2 below); whether they read whole, and so went through the
 // round trip.
 inline bool computer_cache_entry(const uint8_t* data, size_t size) {
-    MemoryFile in;
+    kxBinaryFileMemory in;
     in.set_source(data, size);
     in.open_read("computer.bin");
     std::unique_ptr<kxComputerData> computer(new kxComputerData());
@@ -44,7 +44,7 @@ inline bool computer_cache_entry(const uint8_t* data, size_t size) {
     if (!whole) return false;
 
     const std::string first = write_tree(*computer);
-    MemoryFile again;
+    kxBinaryFileMemory again;
     again.set_source(reinterpret_cast<const uint8_t*>(first.data()), first.size());
     again.open_read("tree.bin");
     std::unique_ptr<kxComputerData> back(new kxComputerData());

@@ -64,13 +64,13 @@ inline int shader_entry(const uint8_t* data, size_t size) {
         check(n == 0 || shader.source.get_chars()[n - 1] == '\n', "source line without its end");
     }
     // the blocks read go through the binary cache unchanged
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.open_write("resources.bin");
     resources->serialize(file);
     file.close();
     auto back = std::make_unique<BaseResources>();
-    MemoryFile in;
-    in.set_source(reinterpret_cast<const uint8_t*>(file.written.data()), file.written.size());
+    kxBinaryFileMemory in;
+    in.set_source(reinterpret_cast<const uint8_t*>(file.get_written().data()), file.get_written().size());
     in.open_read("resources.bin");
     back->serialize(in);
     check(in.is_reading() && !in.has_error() && in.get_bytes_left() == 0, "shaders do not read back");

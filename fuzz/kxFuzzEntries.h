@@ -17,6 +17,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxBinaryFileMemory.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxDataVector.h"
@@ -29,7 +30,6 @@
 #include "foundation/kxPair.h"
 #include "foundation/kxString.h"
 #include "foundation/kxXmlDocument.h"
-#include "kxMemoryFile.h"
 
 namespace kxfuzz {
 
@@ -177,15 +177,15 @@ struct Record {
 };
 
 inline std::string write_record(Record& r) {
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.open_write("fuzz.bin");
     r.serialize(file);
     file.close();
-    return file.written;
+    return file.get_written();
 }
 
 inline int binary_entry(const uint8_t* data, size_t size) {
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.set_source(data, size);
     Record first;
     file.open_read("fuzz.bin");
@@ -196,7 +196,7 @@ inline int binary_entry(const uint8_t* data, size_t size) {
     // Whatever was read (in full or until a fault), the record writes and reads back exactly.
     const std::string bytes = write_record(first);
     Record second;
-    MemoryFile again;
+    kxBinaryFileMemory again;
     again.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     again.open_read("again.bin");
     second.serialize(again);

@@ -71,11 +71,11 @@ inline GameFuzzWorld& game_world() {
 }
 
 inline std::string write_progress(kxGameProgress& p) {
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.open_write("save.bin");
     p.serialize(file);
     file.close();
-    return file.written;
+    return file.get_written();
 }
 
 inline void check_progress(const kxGameProgress& p) {
@@ -94,7 +94,7 @@ inline void check_progress(const kxGameProgress& p) {
 inline int save_entry(const uint8_t* data, size_t size) {
     GameFuzzWorld& w = game_world();
     w.progress->reset();
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.set_source(data, size);
     file.open_read("save.bin");
     w.progress->serialize(file);
@@ -104,7 +104,7 @@ inline int save_entry(const uint8_t* data, size_t size) {
 
     const std::string bytes = write_progress(*w.progress);
     w.again->reset();
-    MemoryFile second;
+    kxBinaryFileMemory second;
     second.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     second.open_read("again.bin");
     w.again->serialize(second);
@@ -126,18 +126,18 @@ inline int save_entry(const uint8_t* data, size_t size) {
 
 template <class T>
 std::string write_bytes_of(T& record) {
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.open_write("record.bin");
     record.serialize(file);
     file.close();
-    return file.written;
+    return file.get_written();
 }
 
 template <class T>
 void check_round_trip(T& record) {
     const std::string bytes = write_bytes_of(record);
     std::unique_ptr<T> again(new T());
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     file.open_read("record.bin");
     again->serialize(file);

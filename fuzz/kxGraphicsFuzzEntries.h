@@ -39,10 +39,11 @@ inline void check_sprites(const kxTextureAtlas& atlas) {
 
 // What was read writes a record that reads back whole and writes the same bytes.
 inline void check_atlas_round_trip(kxTextureAtlas& atlas) {
-    const std::string bytes = written(atlas);
+    const std::string bytes = kxBinaryFileMemory::written_of(atlas);
     kxTextureAtlas again;
-    check(read_whole(bytes, [&](kxBinaryFile& f) { again.serialize(f); }), "written atlas does not read back");
-    check(written(again) == bytes, "atlas changed on its way through a cache");
+    check(kxBinaryFileMemory::read_whole(bytes, [&](kxBinaryFile& f) { again.serialize(f); }),
+          "written atlas does not read back");
+    check(kxBinaryFileMemory::written_of(again) == bytes, "atlas changed on its way through a cache");
 }
 
 inline int atlas_entry(const uint8_t* data, size_t size) {
@@ -62,10 +63,11 @@ inline int atlas_entry(const uint8_t* data, size_t size) {
             // a cache is built from the atlas file the list names: the same record
             kxSpriteDataContainer named;
             named.set_name(file.c_str());
-            check(written(named) == written(atlas), "the list's record differs from its atlas's");
+            check(kxBinaryFileMemory::written_of(named) == kxBinaryFileMemory::written_of(atlas),
+                  "the list's record differs from its atlas's");
         }
     }
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.set_source(data, size);
     file.open_read("atlas.bin");
     kxTextureAtlas atlas;

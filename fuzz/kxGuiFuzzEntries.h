@@ -93,7 +93,7 @@ inline int gui_text_entry(const uint8_t* data, size_t size) {
 }
 
 inline int gui_move_pattern_entry(const uint8_t* data, size_t size) {
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.set_source(data, size);
     file.open_read("pattern.bin");
     kxMovePattern p;
@@ -142,13 +142,18 @@ inline int gui_layout_entry(const uint8_t* data, size_t size) {
     // the records write a cache that reads back to the same bytes; the font one that reads back
     // to the same glyphs and colours (a sprite name the atlas lacks is stored as the fallback's)
     kxGuiData& back = layout_data(1);
-    const auto records = [](kxGuiData& g) { return written_by([&](kxBinaryFile& f) { g.serialize_records(f); }); };
+    const auto records = [](kxGuiData& g) {
+        return kxBinaryFileMemory::written_by([&](kxBinaryFile& f) { g.serialize_records(f); });
+    };
     const std::string bytes = records(gui);
-    check(read_whole(bytes, [&](kxBinaryFile& f) { back.serialize_records(f); }), "written layout does not read back");
+    check(kxBinaryFileMemory::read_whole(bytes, [&](kxBinaryFile& f) { back.serialize_records(f); }),
+          "written layout does not read back");
     check(records(back) == bytes, "layout changed on its way through a cache");
 
-    const std::string font = written_by([&](kxBinaryFile& f) { gui.font.serialize(f, gui.sprites); });
-    check(read_whole(font, [&](kxBinaryFile& f) { back.font.serialize(f, gui.sprites); }), "written font does not read back");
+    const std::string font =
+        kxBinaryFileMemory::written_by([&](kxBinaryFile& f) { gui.font.serialize(f, gui.sprites); });
+    check(kxBinaryFileMemory::read_whole(font, [&](kxBinaryFile& f) { back.font.serialize(f, gui.sprites); }),
+          "written font does not read back");
     check(back.font.get_glyph_count() == gui.font.get_glyph_count() &&
               back.font.get_color_count() == gui.font.get_color_count(),
           "font changed on its way through a cache");

@@ -43,11 +43,11 @@ struct MinigameRecords {
 };
 
 inline std::string write_minigame_records(MinigameRecords& r) {
-    MemoryFile f;
+    kxBinaryFileMemory f;
     f.open_write("minigame.bin");
     r.serialize(f);
     f.close();
-    return f.written;
+    return f.get_written();
 }
 
 inline int tennis_entry(const uint8_t* data, size_t size) {
@@ -95,7 +95,7 @@ inline int minigame_entry(const uint8_t* data, size_t size) {
         check(r->list.count >= 0 && r->list.count <= kxMinigameList::max_entries, "list count");
         return 0;
     }
-    MemoryFile in;
+    kxBinaryFileMemory in;
     in.set_source(data + 1, size - 1);
     in.open_read("minigame.bin");
     std::unique_ptr<MinigameRecords> r(new MinigameRecords());
@@ -105,7 +105,7 @@ inline int minigame_entry(const uint8_t* data, size_t size) {
     check(r->list.count >= 0 && r->list.count <= kxMinigameList::max_entries, "list count");
 
     const std::string first = write_minigame_records(*r);
-    MemoryFile again;
+    kxBinaryFileMemory again;
     again.set_source(reinterpret_cast<const uint8_t*>(first.data()), first.size());
     again.open_read("minigame.bin");
     std::unique_ptr<MinigameRecords> back(new MinigameRecords());

@@ -55,7 +55,7 @@ inline void check_room_lists(kxWorldRoom& room) {
 inline int room_cache_entry(const uint8_t* data, size_t size) {
     RoomFuzzWorld& w = room_fuzz_world();
     kxWorldRoom& room = *w.rooms[0];
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.set_source(data, size);
     file.open_read("room1.bin");
     room.clear();
@@ -66,13 +66,13 @@ inline int room_cache_entry(const uint8_t* data, size_t size) {
     if (!ok) return 0;
 
     // whatever was read writes a cache that reads back whole, with the same lists
-    MemoryFile out;
+    kxBinaryFileMemory out;
     out.open_write("again.bin");
     room.serialize(out);
     out.close();
     kxWorldRoom& again = *w.rooms[1];
-    MemoryFile in;
-    in.set_source(reinterpret_cast<const uint8_t*>(out.written.data()), out.written.size());
+    kxBinaryFileMemory in;
+    in.set_source(reinterpret_cast<const uint8_t*>(out.get_written().data()), out.get_written().size());
     in.open_read("again.bin");
     again.clear();
     const bool back = w.area->load_room_cache(1, &again, in);

@@ -69,17 +69,17 @@ struct SidescrollRecords {
 };
 
 inline std::string write_sidescroll_records(SidescrollRecords& r) {
-    MemoryFile f;
+    kxBinaryFileMemory f;
     f.open_write("sidescroll.bin");
     r.serialize(f);
     f.close();
-    return f.written;
+    return f.get_written();
 }
 
 // Writes the records, reads them into fresh ones and writes those: the same bytes.
 inline void check_sidescroll_round_trip(SidescrollRecords& r) {
     const std::string first = write_sidescroll_records(r);
-    MemoryFile again;
+    kxBinaryFileMemory again;
     again.set_source(reinterpret_cast<const uint8_t*>(first.data()), first.size());
     again.open_read("sidescroll.bin");
     // reused: a read that succeeds sets every stored field and empties every list first
@@ -124,7 +124,7 @@ inline int sidescroll_entry(const uint8_t* data, size_t size) {
         }
         r->room.load_tiled(*map);
     } else {
-        MemoryFile in;
+        kxBinaryFileMemory in;
         in.set_source(data + 1, size - 1);
         in.open_read("sidescroll.bin");
         r->serialize(in);

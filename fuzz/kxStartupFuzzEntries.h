@@ -69,7 +69,9 @@ bool read_startup_cache(T& record, const uint8_t* data, size_t size, bool image)
 template <class T, class Same>
 void check_startup_round_trip(T& record, Same same) {
     std::unique_ptr<T> again(new T());
-    check(read_whole(written(record), [&](kxBinaryFile& f) { again->serialize(f); }), "written cache does not read back");
+    check(kxBinaryFileMemory::read_whole(kxBinaryFileMemory::written_of(record),
+                                         [&](kxBinaryFile& f) { again->serialize(f); }),
+          "written cache does not read back");
     check(same(record, *again), "cache changed on its way through a file");
 }
 
@@ -147,7 +149,7 @@ inline int startup_data_entry(const uint8_t* data, size_t size) {
     check_resources(*resources);
     if (whole)
         check_startup_round_trip(*resources, [](BaseResources& a, BaseResources& b) {
-            return written(a) == written(b);
+            return kxBinaryFileMemory::written_of(a) == kxBinaryFileMemory::written_of(b);
         });
     return 0;
 }

@@ -98,10 +98,11 @@ inline int world_records_entry(const uint8_t* data, size_t size) {
         (void)sink;
     }
 
-    const std::string bytes = written(*db);
+    const std::string bytes = kxBinaryFileMemory::written_of(*db);
     kxWorldDatabase& again = shared_database(1);
-    check(read_whole(bytes, [&](kxBinaryFile& f) { again.serialize(f); }), "written records do not read back");
-    check(written(again) == bytes, "records changed on their way through a cache");
+    check(kxBinaryFileMemory::read_whole(bytes, [&](kxBinaryFile& f) { again.serialize(f); }),
+          "written records do not read back");
+    check(kxBinaryFileMemory::written_of(again) == bytes, "records changed on their way through a cache");
     return 0;
 }
 
@@ -148,12 +149,13 @@ inline kxWorldAreaObjects& scratch_area_objects(int which) {
 
 // Object kinds read write a section that reads back to the same bytes.
 inline void check_area_objects_round_trip(kxWorldAreaObjects& objects) {
-    const std::string bytes = written(objects);
+    const std::string bytes = kxBinaryFileMemory::written_of(objects);
     kxWorldAreaObjects& again = scratch_area_objects(1);
-    check(read_whole(bytes, [&](kxBinaryFile& f) { check(again.serialize(f), "object kinds refused"); }),
+    check(kxBinaryFileMemory::read_whole(bytes,
+                                         [&](kxBinaryFile& f) { check(again.serialize(f), "object kinds refused"); }),
           "written object kinds do not read back");
     check_area_objects(again);
-    check(written(again) == bytes, "object kinds changed on their way through a cache");
+    check(kxBinaryFileMemory::written_of(again) == bytes, "object kinds changed on their way through a cache");
 }
 
 // The atlas and the embedded image that end an area cache or a dynamic sprite set's cache (the
@@ -280,7 +282,8 @@ inline int room_content_entry(const uint8_t* data, size_t size) {
     kxWorldRoom& again = *w.rooms[1];
     again.clear();
     bool back = false;
-    const bool whole = read_whole(written(room), [&](kxBinaryFile& f) { back = w.area->load_room_cache(1, &again, f); });
+    const bool whole = kxBinaryFileMemory::read_whole(
+        kxBinaryFileMemory::written_of(room), [&](kxBinaryFile& f) { back = w.area->load_room_cache(1, &again, f); });
     check(back && whole, "written room does not read back");
     check_room_content(again);
     check(again.get_objects().get_object_count() == room.get_objects().get_object_count() &&

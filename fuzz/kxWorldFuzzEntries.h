@@ -91,11 +91,11 @@ inline int tiled_entry(const uint8_t* data, size_t size) {
 // ---------------------------------------------------------------- base.bin
 
 inline std::string write_database(kxWorldDatabase& db) {
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.open_write("base.bin");
     db.serialize(file);
     file.close();
-    return file.written;
+    return file.get_written();
 }
 
 // A database holds megabytes of inline lists (the scripts above all): the entries reuse theirs
@@ -114,7 +114,7 @@ inline kxScriptList& shared_scripts(int which) {
 }
 
 inline int world_cache_entry(const uint8_t* data, size_t size) {
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.set_source(data, size);
     kxWorldDatabase* db = &shared_database(0);
     file.open_read("base.bin");
@@ -134,7 +134,7 @@ inline int world_cache_entry(const uint8_t* data, size_t size) {
     // whatever was read writes a file that reads back into the same file
     const std::string bytes = write_database(*db);
     kxWorldDatabase* again = &shared_database(1);
-    MemoryFile second;
+    kxBinaryFileMemory second;
     second.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     second.open_read("again.bin");
     again->serialize(second);
@@ -152,13 +152,13 @@ inline int script_entry(const uint8_t* data, size_t size) {
     for (int i = 0; i < list->get_count(); ++i) {
         check(list->get_script((*list)[i].id) != nullptr, "id look-up");
     }
-    MemoryFile file;
+    kxBinaryFileMemory file;
     file.open_write("scripts.bin");
     list->serialize(file);
     file.close();
-    const std::string bytes = file.written;
+    const std::string bytes = file.get_written();
     kxScriptList* back = &shared_scripts(1);
-    MemoryFile in;
+    kxBinaryFileMemory in;
     in.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     in.open_read("scripts.bin");
     back->serialize(in);

@@ -4,22 +4,31 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
-#include "../../fuzz/kxMemoryFile.h"
+#include "foundation/kxBinaryFileMemory.h"
 #include "support/kxTestUtil.h"
 
 namespace kxtest {
 
-using kxfuzz::MemoryFile;
 // read_whole(bytes, read): serves the bytes to read(kxBinaryFile&); true when it took every
 // byte without a fault.
-using kxfuzz::read_whole;
+template <class Read>
+bool read_whole(const std::string& bytes, Read&& read) {
+    return kxBinaryFileMemory::read_whole(bytes, std::forward<Read>(read));
+}
 // written(record): the bytes its serialize writes.
-using kxfuzz::written;
+template <class T>
+std::string written(T& record) {
+    return kxBinaryFileMemory::written_of(record);
+}
 // written_by(write): the bytes write(kxBinaryFile&) puts into a file.
-using kxfuzz::written_by;
+template <class Write>
+std::string written_by(Write&& write) {
+    return kxBinaryFileMemory::written_by(std::forward<Write>(write));
+}
 
 // Serves the bytes to record.serialize; true when it took every byte without a fault.
 template <class T>
