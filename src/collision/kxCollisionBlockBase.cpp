@@ -10,11 +10,6 @@
 
 namespace {
 
-int sign_of(kxFixed v) { return v.get_sign(); }
-
-kxFixed min_of(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-kxFixed max_of(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-
 // cos(atan(rise / run)); a level edge gives 1.000
 kxFixed edge_factor(kxFixed rise, kxFixed run) {
     if (rise.is_zero()) return kxFixed::one;
@@ -41,7 +36,7 @@ void kxCollisionBlockBase::set_corners(kxFixed size, kxFixed depth, const kxFixe
     kxFixed lowest = c[0];
     for (int i = 0; i < 4; ++i) {
         corners[i] = c[i];
-        lowest = min_of(lowest, c[i]);
+        lowest = fixed_min(lowest, c[i]);
     }
     box = kxFixedCube(kxFixedVector3(kxFixed::zero, kxFixed::zero, lowest), kxFixedVector3(size, size, depth));
     whole_footprint = size.value % 1000 == 0;
@@ -53,7 +48,7 @@ void kxCollisionBlockBase::set_triangle_slope(kxFixed size, kxFixed depth, kxFix
                                               int d) {
     direction = d < 0 ? 0 : (d > 3 ? 3 : d);
     sloped = diagonal_height != corner_height ? 1 : 0;
-    box = kxFixedCube(kxFixedVector3(kxFixed::zero, kxFixed::zero, min_of(corner_height, diagonal_height)),
+    box = kxFixedCube(kxFixedVector3(kxFixed::zero, kxFixed::zero, fixed_min(corner_height, diagonal_height)),
                       kxFixedVector3(size, size, depth));
     whole_footprint = size.value % 1000 == 0;
     for (int i = 0; i < 4; ++i) corners[i] = diagonal_height;
@@ -69,10 +64,10 @@ void kxCollisionBlockBase::create_triangle_slope(int size, int depth, int corner
 
 void kxCollisionBlockBase::set_slopes() {
     const kxFixed c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
-    const int top = sign_of(c1 - c0);
-    const int bottom = sign_of(c2 - c3);
-    const int left = sign_of(c3 - c0);
-    const int right = sign_of(c2 - c1);
+    const int top = (c1 - c0).get_sign();
+    const int bottom = (c2 - c3).get_sign();
+    const int left = (c3 - c0).get_sign();
+    const int right = (c2 - c1).get_sign();
     // A twisted top: reported, and the signs below still hold the first edge's way.
     if (top - bottom == 2 || bottom - top == 2) fputs("ERROR kxCollisionBlockBase: set_slopes() x!", stdout);
     if (left - right == 2 || right - left == 2) fputs("ERROR kxCollisionBlockBase: set_slopes() y!", stdout);
@@ -158,13 +153,13 @@ kxFixed kxCollisionBlockBase::get_max_y_at(kxFixed x) const {
 }
 
 kxFixed kxCollisionBlockBase::get_near_extent(int axis, kxFixed cross) const {
-    if (axis == 0) return max_of(get_min_x_at(cross), box.top_left.x);
-    return max_of(get_min_y_at(cross), box.top_left.y);
+    if (axis == 0) return fixed_max(get_min_x_at(cross), box.top_left.x);
+    return fixed_max(get_min_y_at(cross), box.top_left.y);
 }
 
 kxFixed kxCollisionBlockBase::get_far_extent(int axis, kxFixed cross) const {
-    if (axis == 0) return min_of(get_max_x_at(cross), box.bottom_right.x);
-    return min_of(get_max_y_at(cross), box.bottom_right.y);
+    if (axis == 0) return fixed_min(get_max_x_at(cross), box.bottom_right.x);
+    return fixed_min(get_max_y_at(cross), box.bottom_right.y);
 }
 
 bool kxCollisionBlockBase::is_before_near_extent(int axis, const kxFixedVector2& p) const {

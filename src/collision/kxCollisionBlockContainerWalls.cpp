@@ -164,12 +164,6 @@ void kxCollisionBlockContainer::merge_in_segment(kxCollisionWall w) {
     new_wall(w);
 }
 
-namespace {
-kxFixedBox make_box(kxFixed x0, kxFixed y0, kxFixed x1, kxFixed y1) {
-    return kxFixedBox(kxFixedVector2(x0, y0), kxFixedVector2(x1, y1));
-}
-}  // namespace
-
 void kxCollisionBlockContainer::remove_wall_segment(const kxFixedVector2& p, const kxFixedVector2& q) {
     kxCollisionWall w;
     w.set(p, q);
@@ -199,20 +193,20 @@ void kxCollisionBlockContainer::cut_out_segment(const kxCollisionWall& w) {
         kxFixedBox keep, rest;
         switch (type) {
         case 0:
-            keep = make_box(cb.top_left.x, cb.top_left.y, wb.top_left.x, cb.bottom_right.y);
-            rest = make_box(wb.bottom_right.x, cb.top_left.y, cb.bottom_right.x, cb.bottom_right.y);
+            keep = kxFixedBox::from_edges(cb.top_left.x, cb.top_left.y, wb.top_left.x, cb.bottom_right.y);
+            rest = kxFixedBox::from_edges(wb.bottom_right.x, cb.top_left.y, cb.bottom_right.x, cb.bottom_right.y);
             break;
         case 1:
-            keep = make_box(cb.top_left.x, cb.top_left.y, cb.bottom_right.x, wb.top_left.y);
-            rest = make_box(cb.top_left.x, wb.bottom_right.y, cb.bottom_right.x, cb.bottom_right.y);
+            keep = kxFixedBox::from_edges(cb.top_left.x, cb.top_left.y, cb.bottom_right.x, wb.top_left.y);
+            rest = kxFixedBox::from_edges(cb.top_left.x, wb.bottom_right.y, cb.bottom_right.x, cb.bottom_right.y);
             break;
         case 2:
-            keep = make_box(cb.top_left.x, cb.top_left.y, wb.top_left.x, wb.top_left.y);
-            rest = make_box(wb.bottom_right.x, wb.bottom_right.y, cb.bottom_right.x, cb.bottom_right.y);
+            keep = kxFixedBox::from_edges(cb.top_left.x, cb.top_left.y, wb.top_left.x, wb.top_left.y);
+            rest = kxFixedBox::from_edges(wb.bottom_right.x, wb.bottom_right.y, cb.bottom_right.x, cb.bottom_right.y);
             break;
         default:  // 3: left end (x0, y1), right end (x1, y0)
-            keep = make_box(cb.top_left.x, wb.bottom_right.y, wb.top_left.x, cb.bottom_right.y);
-            rest = make_box(wb.bottom_right.x, cb.top_left.y, cb.bottom_right.x, wb.top_left.y);
+            keep = kxFixedBox::from_edges(cb.top_left.x, wb.bottom_right.y, wb.top_left.x, cb.bottom_right.y);
+            rest = kxFixedBox::from_edges(wb.bottom_right.x, cb.top_left.y, cb.bottom_right.x, wb.top_left.y);
             break;
         }
         if (left) {

@@ -10,7 +10,6 @@
 namespace {
 
 kxFixed abs_of(kxFixed v) { return v.get_abs(); }
-kxFixed half_of(kxFixed v) { return kxFixed::from_raw(v.value / 2); }
 
 }  // namespace
 
@@ -23,8 +22,8 @@ void kxCollisionMover::init(kxCollisionBody* b, kxCollisionWorld* w, const kxFix
 }
 
 void kxCollisionMover::set_limit_box(const kxFixedBox& box) {
-    const kxFixed hw = half_of(body->cube.get_width());
-    const kxFixed hh = half_of(body->cube.get_height());
+    const kxFixed hw = kxFixedBox::get_half(body->cube.get_width());
+    const kxFixed hh = kxFixedBox::get_half(body->cube.get_height());
     limit.top_left.x = box.top_left.x + hw;
     limit.top_left.y = box.top_left.y + hh;
     limit.bottom_right.x = box.bottom_right.x - hw;

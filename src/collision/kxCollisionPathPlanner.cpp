@@ -31,11 +31,6 @@ void print_fixed(kxFixed f) {
     printf("%s%d.%03d", (t == 0 && f.value < 0) ? "-" : "", t, r);
 }
 
-kxVector2 view_point(const kxFixedVector3& p) {
-    const kxFixedVector2 v = p.get_view_xy();
-    return kxVector2(v.x.get_float(), v.y.get_float());
-}
-
 }  // namespace
 
 // ---- query ------------------------------------------------------------------------------------
@@ -164,8 +159,9 @@ void kxCollisionPathQuery::print() const {
 
 void kxCollisionPathQuery::draw_debug(kxSimpleBatcher& batcher) const {
     for (int i = 0; i < count; ++i) {
-        const kxVector2 p = view_point(get_waypoint(i)->get_bottom_centre());
-        if (i + 1 < count) batcher.add_line(p, view_point(get_waypoint(i + 1)->get_bottom_centre()), kxColor::blue);
+        const kxVector2 p = get_waypoint(i)->get_bottom_centre().get_view_xy().get_vector2();
+        if (i + 1 < count)
+            batcher.add_line(p, get_waypoint(i + 1)->get_bottom_centre().get_view_xy().get_vector2(), kxColor::blue);
         const kxVector2 a(p.x - 2, p.y - 2), b(p.x + 2, p.y + 2);
         batcher.add_quad_outline(a, kxVector2(b.x, a.y), b, kxVector2(a.x, b.y), kxColor::yellow);
         batcher.add_line(a, b, kxColor::yellow);

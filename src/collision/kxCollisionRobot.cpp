@@ -13,16 +13,9 @@
 
 namespace {
 
-int sign_of(kxFixed v) { return v.value < 0 ? -1 : (v.value > 0 ? 1 : 0); }
-
 kxFixedCube placed_at(const kxFixedCube& cube, const kxFixedVector3& point) {
     const kxFixedVector3 bottom = cube.get_anchor_point(4, 2);
     return cube + (point - bottom);
-}
-
-kxVector2 view_point(const kxFixedVector3& p) {
-    const kxFixedVector2 v = p.get_view_xy();
-    return kxVector2(v.x.get_float(), v.y.get_float());
 }
 
 }  // namespace
@@ -250,8 +243,8 @@ void kxCollisionRobot::walking_update() {
         const kxFixedVector2 diff = step_target - before.get_xy();
         const kxFixed distance = diff.get_length();
         if (distance < kxFixed::from_raw(10)) {
-            velocity.x = budget * kxFixed::from_int(sign_of(diff.x));
-            velocity.y = budget * kxFixed::from_int(sign_of(diff.y));
+            velocity.x = budget * kxFixed::from_int(diff.x.get_sign());
+            velocity.y = budget * kxFixed::from_int(diff.y.get_sign());
         } else {
             velocity.x = diff.x.get_mul_div(budget, distance);
             velocity.y = diff.y.get_mul_div(budget, distance);
@@ -441,8 +434,9 @@ void kxCollisionRobot::draw_debug(kxSimpleBatcher& batcher) const {
     if (state == STATE_IDLE || !body) return;
     const kxFixedVector3 bottom = get_bottom_centre();
     const kxFixedVector3 step_point(step_target.x, step_target.y, bottom.z);
-    batcher.add_line(view_point(bottom), view_point(step_point), kxColor::blue);
+    batcher.add_line(bottom.get_view_xy().get_vector2(), step_point.get_view_xy().get_vector2(), kxColor::blue);
     if (const kxCollisionSpot* next = query.get_next_waypoint())
-        batcher.add_line(view_point(step_point), view_point(next->get_bottom_centre()), kxColor::blue);
+        batcher.add_line(step_point.get_view_xy().get_vector2(), next->get_bottom_centre().get_view_xy().get_vector2(),
+                         kxColor::blue);
     query.draw_debug(batcher);
 }

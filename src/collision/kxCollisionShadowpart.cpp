@@ -8,16 +8,8 @@
 
 namespace {
 
-kxFixed min_of(kxFixed a, kxFixed b) { return a.value < b.value ? a : b; }
-kxFixed max_of(kxFixed a, kxFixed b) { return a.value > b.value ? a : b; }
-kxFixed half_of(kxFixed a) { return kxFixed::from_raw(a.value / 2); }
-
-kxFixedBox make_box(kxFixed x0, kxFixed y0, kxFixed x1, kxFixed y1) {
-    return kxFixedBox(kxFixedVector2(x0, y0), kxFixedVector2(x1, y1));
-}
-
 // Area of the half square of side t (0 for t <= 0).
-kxFixed half_square(kxFixed t) { return t.value > 0 ? half_of(t * t) : kxFixed::zero; }
+kxFixed half_square(kxFixed t) { return t.value > 0 ? kxFixedBox::get_half(t * t) : kxFixed::zero; }
 
 // Area of the part of box b where x + y <= d: the corner triangle at (x0, y0) less the half
 // squares that stick out past x1 and y1, plus the one counted twice.
@@ -99,7 +91,7 @@ kxFixed kxCollisionShadowpart::get_slope_y(kxFixed x) const {
 
 kxFixed kxCollisionShadowpart::get_area() const {
     const kxFixed a = box.get_area();
-    return is_whole() ? a : half_of(a);
+    return is_whole() ? a : kxFixedBox::get_half(a);
 }
 
 bool kxCollisionShadowpart::is_valid() const {
@@ -273,8 +265,8 @@ void kxCollisionShadowpart::crop_to_box(const kxFixedBox& b, kxCollisionShadowpa
 
     kxFixedVector2 c[2];
     if (get_crossings(i, c) != 2) return;
-    const kxFixedBox t = make_box(min_of(c[0].x, c[1].x), min_of(c[0].y, c[1].y), max_of(c[0].x, c[1].x),
-                                  max_of(c[0].y, c[1].y));
+    const kxFixedBox t = kxFixedBox::from_edges(fixed_min(c[0].x, c[1].x), fixed_min(c[0].y, c[1].y),
+                                                fixed_max(c[0].x, c[1].x), fixed_max(c[0].y, c[1].y));
     const kxCollisionShadowpart half = make_piece(t, type);
     half.is_valid();
     out.add(half);
@@ -282,14 +274,14 @@ void kxCollisionShadowpart::crop_to_box(const kxFixedBox& b, kxCollisionShadowpa
     const bool right_side = type == 0 || type == 3;
     const bool band_below = type == 0 || type == 1;
     if (right_side) {
-        if (ix1 > tx1) out.add(make_piece(make_box(tx1, ty0, ix1, ty1), -1));
+        if (ix1 > tx1) out.add(make_piece(kxFixedBox::from_edges(tx1, ty0, ix1, ty1), -1));
     } else {
-        if (tx0 > ix0) out.add(make_piece(make_box(ix0, ty0, tx0, ty1), -1));
+        if (tx0 > ix0) out.add(make_piece(kxFixedBox::from_edges(ix0, ty0, tx0, ty1), -1));
     }
     if (band_below) {
-        if (iy1 > ty1) out.add(make_piece(make_box(ix0, ty1, ix1, iy1), -1));
+        if (iy1 > ty1) out.add(make_piece(kxFixedBox::from_edges(ix0, ty1, ix1, iy1), -1));
     } else {
-        if (ty0 > iy0) out.add(make_piece(make_box(ix0, iy0, ix1, ty0), -1));
+        if (ty0 > iy0) out.add(make_piece(kxFixedBox::from_edges(ix0, iy0, ix1, ty0), -1));
     }
 }
 
@@ -314,21 +306,21 @@ void kxCollisionShadowpart::crop_by_triangle(const kxCollisionShadowpart& x, kxC
     if (!x.is_whole()) return;
     kxFixedVector2 c[2];
     if (get_crossings(x.box, c) != 2) return;
-    const kxFixedBox t = make_box(min_of(c[0].x, c[1].x), min_of(c[0].y, c[1].y), max_of(c[0].x, c[1].x),
-                                  max_of(c[0].y, c[1].y));
+    const kxFixedBox t = kxFixedBox::from_edges(fixed_min(c[0].x, c[1].x), fixed_min(c[0].y, c[1].y),
+                                                fixed_max(c[0].x, c[1].x), fixed_max(c[0].y, c[1].y));
     const kxFixed tx0 = t.top_left.x, ty0 = t.top_left.y, tx1 = t.bottom_right.x, ty1 = t.bottom_right.y;
     if (type == 0) {
         const kxCollisionShadowpart half = x.make_piece(t, 2);
         half.is_valid();
         out.add(half);
-        if (tx0 > xx0) out.add(x.make_piece(make_box(xx0, ty0, tx0, ty1), -1));
-        if (ty0 > xy0) out.add(x.make_piece(make_box(xx0, xy0, xx1, ty0), -1));
+        if (tx0 > xx0) out.add(x.make_piece(kxFixedBox::from_edges(xx0, ty0, tx0, ty1), -1));
+        if (ty0 > xy0) out.add(x.make_piece(kxFixedBox::from_edges(xx0, xy0, xx1, ty0), -1));
     } else {
         const kxCollisionShadowpart half = x.make_piece(t, 0);
         half.is_valid();
         out.add(half);
-        if (xx1 > tx1) out.add(x.make_piece(make_box(tx1, ty0, xx1, ty1), -1));
-        if (xy1 > ty1) out.add(x.make_piece(make_box(xx0, ty1, xx1, xy1), -1));
+        if (xx1 > tx1) out.add(x.make_piece(kxFixedBox::from_edges(tx1, ty0, xx1, ty1), -1));
+        if (xy1 > ty1) out.add(x.make_piece(kxFixedBox::from_edges(xx0, ty1, xx1, xy1), -1));
     }
 }
 
@@ -343,22 +335,22 @@ void kxCollisionShadowpart::subtract_touching(const kxCollisionShadowpart& x, kx
     const kxFixed qx0 = box.top_left.x, qy0 = box.top_left.y, qx1 = box.bottom_right.x, qy1 = box.bottom_right.y;
     if (is_whole() && x.is_whole()) {
         // every band lies inside x: its crop is the band itself
-        const kxFixed iy0 = max_of(y0, qy0), iy1 = min_of(y1, qy1);
-        if (y0 < qy0) out.add(x.make_piece(make_box(x0, y0, x1, qy0), -1));
-        if (y1 > qy1) out.add(x.make_piece(make_box(x0, qy1, x1, y1), -1));
-        if (x0 < qx0) out.add(x.make_piece(make_box(x0, iy0, qx0, iy1), -1));
-        if (x1 > qx1) out.add(x.make_piece(make_box(qx1, iy0, x1, iy1), -1));
+        const kxFixed iy0 = fixed_max(y0, qy0), iy1 = fixed_min(y1, qy1);
+        if (y0 < qy0) out.add(x.make_piece(kxFixedBox::from_edges(x0, y0, x1, qy0), -1));
+        if (y1 > qy1) out.add(x.make_piece(kxFixedBox::from_edges(x0, qy1, x1, y1), -1));
+        if (x0 < qx0) out.add(x.make_piece(kxFixedBox::from_edges(x0, iy0, qx0, iy1), -1));
+        if (x1 > qx1) out.add(x.make_piece(kxFixedBox::from_edges(qx1, iy0, x1, iy1), -1));
         return;
     }
     // the bands of x above and below this part, then the sides beside it
-    if (y0 < qy0) x.crop_to_box(make_box(x0, y0, x1, qy0), out);
+    if (y0 < qy0) x.crop_to_box(kxFixedBox::from_edges(x0, y0, x1, qy0), out);
     if (out.is_full()) return;
-    if (y1 > qy1) x.crop_to_box(make_box(x0, qy1, x1, y1), out);
+    if (y1 > qy1) x.crop_to_box(kxFixedBox::from_edges(x0, qy1, x1, y1), out);
     if (out.is_full()) return;
     const kxFixedBox i = kxFixedBox::get_intersection(box, x.box);
-    if (x0 < qx0) x.crop_to_box(make_box(x0, i.top_left.y, qx0, i.bottom_right.y), out);
+    if (x0 < qx0) x.crop_to_box(kxFixedBox::from_edges(x0, i.top_left.y, qx0, i.bottom_right.y), out);
     if (out.is_full()) return;
-    if (x1 > qx1) x.crop_to_box(make_box(qx1, i.top_left.y, x1, i.bottom_right.y), out);
+    if (x1 > qx1) x.crop_to_box(kxFixedBox::from_edges(qx1, i.top_left.y, x1, i.bottom_right.y), out);
     if (out.is_full() || is_whole()) return;
     // under a half: what the diagonal leaves of the overlap
     kxCollisionShadowpartArray<3> inside;
@@ -376,9 +368,9 @@ void kxCollisionShadowpart::split_iso_box(const kxFixedIsoBox& f, kxCollisionSha
     // an empty footprint (iso boxes read from files may have no width) gives nothing
     if (w.value <= 0 || h.value <= 0) return;
     if (w >= h) {
-        if (w > h) out.add(kxCollisionShadowpart(make_box(x, y, x + w - h, y + h), kxFixed::zero, -1));
-        out.add(kxCollisionShadowpart(make_box(x - h, y, x, y + h), kxFixed::zero, 0));
-        out.add(kxCollisionShadowpart(make_box(x + w - h, y, x + w, y + h), kxFixed::zero, 2));
+        if (w > h) out.add(kxCollisionShadowpart(kxFixedBox::from_edges(x, y, x + w - h, y + h), kxFixed::zero, -1));
+        out.add(kxCollisionShadowpart(kxFixedBox::from_edges(x - h, y, x, y + h), kxFixed::zero, 0));
+        out.add(kxCollisionShadowpart(kxFixedBox::from_edges(x + w - h, y, x + w, y + h), kxFixed::zero, 2));
         return;
     }
     // taller than wide: pairs of squares from the bottom row up
@@ -386,23 +378,23 @@ void kxCollisionShadowpart::split_iso_box(const kxFixedIsoBox& f, kxCollisionSha
     kxFixed left = x - h;
     while ((bottom - w) >= y && !out.is_full()) {
         const kxFixed top = bottom - w;
-        out.add(kxCollisionShadowpart(make_box(left, top, left + w, bottom), kxFixed::zero, 0));
-        out.add(kxCollisionShadowpart(make_box(left + w, top, left + w + w, bottom), kxFixed::zero, 2));
+        out.add(kxCollisionShadowpart(kxFixedBox::from_edges(left, top, left + w, bottom), kxFixed::zero, 0));
+        out.add(kxCollisionShadowpart(kxFixedBox::from_edges(left + w, top, left + w + w, bottom), kxFixed::zero, 2));
         bottom = top;
         left += w;
     }
     const kxFixed d = bottom - y;
     if (d.value <= 0) return;
-    out.add(kxCollisionShadowpart(make_box(x - d, y, x, y + d), kxFixed::zero, 0));
-    out.add(kxCollisionShadowpart(make_box(x, y, x + w - d, y + d), kxFixed::zero, -1));
-    out.add(kxCollisionShadowpart(make_box(x + w - d, y, x + w, y + d), kxFixed::zero, 2));
+    out.add(kxCollisionShadowpart(kxFixedBox::from_edges(x - d, y, x, y + d), kxFixed::zero, 0));
+    out.add(kxCollisionShadowpart(kxFixedBox::from_edges(x, y, x + w - d, y + d), kxFixed::zero, -1));
+    out.add(kxCollisionShadowpart(kxFixedBox::from_edges(x + w - d, y, x + w, y + d), kxFixed::zero, 2));
 }
 
 bool kxCollisionShadowpart::clip_iso_move_x(const kxFixedIsoBox& f, kxFixed& d) const {
     const kxFixed fy0 = f.top_left.y, fy1 = f.top_left.y + f.size.y;
     if (!(box.top_left.y < fy1 && fy0 < box.bottom_right.y)) return false;
     if (d.is_negative()) {
-        const kxFixed r = min_of(box.bottom_right.y, fy1);
+        const kxFixed r = fixed_min(box.bottom_right.y, fy1);
         const kxFixed g = get_right_edge_position(r) - f.get_left_x_at(r);
         if (g.value <= 0 && d < g) {
             d = g;
@@ -411,7 +403,7 @@ bool kxCollisionShadowpart::clip_iso_move_x(const kxFixedIsoBox& f, kxFixed& d) 
         return false;
     }
     if (d.is_positive()) {
-        const kxFixed r = max_of(fy0, box.top_left.y);
+        const kxFixed r = fixed_max(fy0, box.top_left.y);
         const kxFixed g = get_edge_position(r) - f.get_right_x_at(r);
         if (g.value >= 0 && g < d) {
             d = g;
@@ -426,7 +418,7 @@ bool kxCollisionShadowpart::clip_iso_move_y(const kxFixedIsoBox& f, kxFixed& d) 
     if (!(px0 < f.top_left.x + f.size.x && f.top_left.x < px1)) return false;
     if (d.is_negative()) {
         kxFixed c = f.get_anchor_point(0).x;
-        c = min_of(c, px1);
+        c = fixed_min(c, px1);
         if (px0 > c) c = px0;
         const kxFixed g = get_bottom_edge_position(c) - f.get_top_y_at(c);
         if (g.value <= 0 && d < g) {
@@ -437,7 +429,7 @@ bool kxCollisionShadowpart::clip_iso_move_y(const kxFixedIsoBox& f, kxFixed& d) 
     }
     if (d.is_positive()) {
         kxFixed c = f.get_anchor_point(8).x;
-        c = min_of(c, px1);
+        c = fixed_min(c, px1);
         if (px0 > c) c = px0;
         const kxFixed g = get_top_edge_position(c) - f.get_bottom_y_at(c);
         if (g.value >= 0 && g < d) {

@@ -24,10 +24,7 @@ const int atlas_record_bytes = 4 + 2 * 4 + 4;
 
 // Data root + relative path, with '\' turned into '/'.
 void make_data_path(kxString& out, const char* relative) {
-    if (p_folder_control)
-        p_folder_control->get_path(out, relative ? relative : "");
-    else
-        out = relative ? relative : "";
+    kxFolderControl::get_data_path(out, relative);
     char* c = out.get_buffer();
     for (int i = 0; i < out.get_length(); ++i)
         if (c[i] == '\\') c[i] = '/';
@@ -128,7 +125,7 @@ void BaseResources::read_shader_text(const char* data, size_t size) {
         // a NUL ends the line's text, as it ends the source the compiler is given
         line.set_chars(text.data() + pos, static_cast<int>(strnlen(text.data() + pos, end - pos)));
         pos = end + 1;
-        line.trim("\n\t\v\r\f ");
+        line.trim(kxString::blanks);
 
         if (state == outside) {
             if (!line.begins_with("shader") && !line.begins_with("Shader")) continue;

@@ -5,6 +5,8 @@
 
 kxEngine* p_engine = nullptr;
 
+kxSoundEngine* kx_sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
+
 kxEngine::kxEngine() : desktop_size(0, 0), window_size(0, 0) {
     sprite_container = new kxSpriteDataContainer();
     sprite_container->reserve(sprite_room);

@@ -25,6 +25,8 @@ class kxTextureImplementationGL;
 class kxEngine;
 // Set by kxEngine::init; read everywhere.
 extern kxEngine* p_engine;
+// p_engine's sound engine; null while there is no engine (tools, tests).
+kxSoundEngine* kx_sound_engine();
 
 class kxEngine {
 public:

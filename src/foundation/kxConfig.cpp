@@ -16,8 +16,6 @@ kxConfig* p_config = nullptr;
 
 namespace {
 
-const char* const k_blanks = "\n\t\v\r\f ";
-
 bool is_yes(const char* v) {
     return std::strcmp(v, "on") == 0 || std::strcmp(v, "yes") == 0 || std::strcmp(v, "true") == 0 ||
            std::strcmp(v, "1") == 0;
@@ -90,7 +88,7 @@ void kxConfig::parse_line(const char* line) {
 void kxConfig::parse_line(const char* line, size_t n) {
     // the settings are read up to a NUL; the echo shows the whole line
     kxString text = line;
-    text.trim(k_blanks);
+    text.trim(kxString::blanks);
     kxStringList tokens;
     text.split(tokens, "=");
     if (tokens.get_count() != 2) {
@@ -101,8 +99,8 @@ void kxConfig::parse_line(const char* line, size_t n) {
     }
     kxString key = tokens[0];
     kxString value = tokens[1];
-    key.trim(k_blanks);
-    value.trim(k_blanks);
+    key.trim(kxString::blanks);
+    value.trim(kxString::blanks);
     const char* k = key.c_str();
     const char* v = value.c_str();
 
@@ -145,7 +143,7 @@ void kxConfig::load(const char* path) {
         if (p[i] == '/' || p[i] == '\\') end = i + 1;
     }
     folder = std::string(p, static_cast<size_t>(end)).c_str();
-    folder.trim(k_blanks);
+    folder.trim(kxString::blanks);
 
     kxString file_path = folder;
     file_path += "CONFIG.txt";

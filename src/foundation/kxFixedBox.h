@@ -22,6 +22,9 @@ public:
         : top_left(top_left_point), bottom_right(bottom_right_point) {}
     // (0, 0) to size
     explicit kxFixedBox(const kxFixedVector2& size) : bottom_right(size) {}
+    static kxFixedBox from_edges(kxFixed left, kxFixed top, kxFixed right, kxFixed bottom) {
+        return kxFixedBox(kxFixedVector2(left, top), kxFixedVector2(right, bottom));
+    }
 
     // Smallest box holding the points; n <= 0 gives the zero box.
     static kxFixedBox create_bounds(const kxFixedVector2* points, int n);

@@ -22,10 +22,20 @@ kxFolderControl* p_folder_control = nullptr;
 
 namespace {
 
-const char* const k_blanks = "\n\t\v\r\f ";
-
 bool is_separator(char c) { return c == '/' || c == '\\'; }
-bool is_blank(char c) { return c != 0 && std::strchr(k_blanks, c) != nullptr; }
+bool is_blank(char c) { return c != 0 && std::strchr(kxString::blanks, c) != nullptr; }
+
+// out += first; with a second or third part a "/" (unless out already ends in a separator),
+// then the parts as they are.
+void append_path_parts(kxString& out, const char* first, const char* second, const char* third) {
+    out += first ? first : "";
+    if (second || third) {
+        const int last = out.get_last_char();
+        if (last != '/' && last != '\\') out += "/";
+        if (second) out += second;
+        if (third) out += third;
+    }
+}
 
 // Data paths may carry '\'; the file system wants '/'.
 std::string os_path(const char* path) {
@@ -138,13 +148,16 @@ void kxFolderControl::set_base_folder(const char* text) {
 
 void kxFolderControl::get_path(kxString& out, const char* first, const char* second, const char* third) const {
     out = base_folder;
-    out += first ? first : "";
-    if (second || third) {
-        const int last = out.get_last_char();
-        if (last != '/' && last != '\\') out += "/";
-        if (second) out += second;
-        if (third) out += third;
+    append_path_parts(out, first, second, third);
+}
+
+void kxFolderControl::get_data_path(kxString& out, const char* first, const char* second, const char* third) {
+    if (p_folder_control) {
+        p_folder_control->get_path(out, first, second, third);
+        return;
     }
+    out = "";
+    append_path_parts(out, first, second, third);
 }
 
 bool kxFolderControl::file_exists(const char* path) {

@@ -24,6 +24,10 @@ public:
     // a separator), then the parts as they are.
     void get_path(kxString& out, const char* first, const char* second = nullptr,
                   const char* third = nullptr) const;
+    // The same path under the game's data root (p_folder_control); with no folder control the
+    // parts are joined the same way under the current folder.
+    static void get_data_path(kxString& out, const char* first, const char* second = nullptr,
+                              const char* third = nullptr);
 
     // A folder counts as existing.
     static bool file_exists(const char* path);

@@ -2,10 +2,13 @@
 
 #include <ostream>
 
+#include "foundation/kxBinaryFile.h"
 #include "foundation/kxFixedVector2.h"
 
 const kxPair kxPair::zero(0, 0);
 const kxPair kxPair::one(1, 1);
+
+void kxPair::serialize(kxBinaryFile& file) { file.serialize_fields(x, y); }
 
 kxFixedVector2 kxPair::get_fixed() const { return kxFixedVector2(x, y); }
 

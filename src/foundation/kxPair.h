@@ -5,6 +5,7 @@
 
 #include "foundation/kxVector2.h"
 
+class kxBinaryFile;
 class kxFixedVector2;
 
 class kxPair {
@@ -48,6 +49,9 @@ public:
         x = code % 3 - 1;
         y = code / 3 - 1;
     }
+
+    // x then y, as two ints.
+    void serialize(kxBinaryFile& file);
 
     kxVector2 get_vector2() const { return kxVector2(static_cast<float>(x), static_cast<float>(y)); }
     // (x, y) in whole units

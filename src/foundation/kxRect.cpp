@@ -31,6 +31,11 @@ kxFixedBox kxRect::get_fixed_box() const {
     return kxFixedBox(top_left, top_left + kxFixedVector2(kxFixed::from_float(w), kxFixed::from_float(h)));
 }
 
+kxFixedBox kxRect::get_fixed_edges() const {
+    return kxFixedBox::from_edges(kxFixed::from_float(x), kxFixed::from_float(y), kxFixed::from_float(x + w),
+                                  kxFixed::from_float(y + h));
+}
+
 void kxRect::set_from_pair_box(const kxPairBox& b) {
     x = static_cast<float>(b.top_left.x);
     y = static_cast<float>(b.top_left.y);

@@ -54,6 +54,8 @@ public:
     void set_from_fixed_box(const kxFixedBox& b);
     // Corners in fixed point (times 1000, truncated): top_left, then top_left + size.
     kxFixedBox get_fixed_box() const;
+    // Edges in fixed point (times 1000, truncated), right and bottom summed as floats first.
+    kxFixedBox get_fixed_edges() const;
     // Size = bottom_right - top_left (without the + 1).
     void set_from_pair_box(const kxPairBox& b);
     // Top-left and size truncated.

@@ -172,6 +172,8 @@ public:
     // Strips leading and trailing characters of the set; a result of 67 characters or
     // fewer moves back inline.
     void trim(const char* set);
+    // The blanks a text line is trimmed of: line feed, tab, vertical tab, return, form feed, space.
+    static constexpr const char* blanks = "\n\t\v\r\f ";
     void to_lower();
     void to_upper();
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-kxSoundEngine* sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
-
 // The five stats by the word's ending, null for another word; named is the stat's name.
 int* find_stat(kxGameProgress& p, const char* stat, int n, const char** named = nullptr) {
     static const struct {
@@ -362,7 +360,7 @@ void kxScriptRunner::object_state_command(const kxStringList& args, int field, c
 void kxScriptRunner::sound_or_debug_command(const kxString& name, const kxStringList& args) {
     const char* w = name.get_chars();
     if (strncmp(w, "play_", 5) == 0 || strncmp(w, "stop_", 5) == 0) {
-        kxSoundEngine* se = sound_engine();
+        kxSoundEngine* se = kx_sound_engine();
         if (!se) return;
         const char* what = name_arg(args, 0, scratch_name);
         if (strcmp(w, "play_music") == 0) se->play_song(what, -1);

@@ -12,10 +12,6 @@
 #include "render/kxSpriteDataContainer.h"
 #include "world/kxItemData.h"
 
-namespace {
-kxVector2 point(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-}  // namespace
-
 // ---------------------------------------------------------------- window
 
 kxShopWindow::kxShopWindow() { random.reset(); }
@@ -54,14 +50,14 @@ void kxShopWindow::init(const kxGuiShopWindowData& d, const kxKeyGlyphTable* key
         root.add_child(&buttons[b]);
         buttons[b].set_sprite_container(sprites, false);
         buttons[b].set_sprite(sprite_names[b]->get_chars());
-        buttons[b].place_in_parent(0, point(positions[b]));
+        buttons[b].place_in_parent(0, point_of(positions[b]));
     }
     grid.init(d.item_grid, context.font, sprites, context.batcher, screen_size);
     root.add_child(&grid.get_frame());
-    grid.get_frame().place_in_parent(0, point(d.item_grid_position));
+    grid.get_frame().place_in_parent(0, point_of(d.item_grid_position));
     panel.init(&d.item_box, sprites, context.batcher, context.font);
     root.add_child(&panel.get_root());
-    panel.get_root().place_in_parent(0, point(d.item_box_position));
+    panel.get_root().place_in_parent(0, point_of(d.item_box_position));
     cursor.set_sprite_container(sprites, false);
     cursor.set_sprite(d.cursor_sprite.get_chars());
     root.add_child(&cursor);
@@ -112,10 +108,10 @@ void kxShopWindow::place_cursor() {
     kxVector2 offset;
     if (state == BUTTON_BAR) {
         target = &buttons[button];
-        offset = point(data->cursor_header_offset);
+        offset = point_of(data->cursor_header_offset);
     } else if (state == CHOOSING) {
         target = &grid.get_selected_cell();
-        offset = point(data->cursor_item_offset);
+        offset = point_of(data->cursor_item_offset);
     } else {
         return;
     }
@@ -232,7 +228,7 @@ void kxShopWindow::update() {
             yes_no.open(input);
             kxGuiPicture& cell = grid.get_selected_cell();
             cell.add_child(&yes_no.get_root());
-            yes_no.get_root().set_position(point(data->popup_offset), 7);
+            yes_no.get_root().set_position(point_of(data->popup_offset), 7);
             yes_no.get_root().update_transform();
             grid.leave_bottom();
             entered = true;

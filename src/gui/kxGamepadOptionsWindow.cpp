@@ -12,7 +12,7 @@
 namespace {
 
 // In binding order.
-const char* const k_labels[kxGamepadOptionsWindow::row_total] = {
+const char* const k_pad_row_labels[kxGamepadOptionsWindow::row_total] = {
     "left page/hide text box", "right page/hide text box", "start/menu", "back", "jump", "activate", "run",
     "drop item", "confirm", "cancel", "special", "neutral"};
 
@@ -27,7 +27,7 @@ void kxGamepadOptionsWindow::init(const kxGuiGamepadOptionsData* l, const kxButt
     const char* extra_labels[2] = {record.text_deadzone.get_chars(), record.text_xy.get_chars()};
     extras[0].box.add_child(&slider);
     extras[1].box.add_child(&axis_text);
-    build(record, context, row_total, 4, 8, k_labels, 2, extra_labels, record.text_back.get_chars(),
+    build(record, context, row_total, 4, 8, k_pad_row_labels, 2, extra_labels, record.text_back.get_chars(),
           record.text_defaults.get_chars(), record.text_bind.get_chars());
     kxOptionsWindow::set_slider_sprites(slider, record.slider_active, record.slider_inactive, record.slider_bg,
                                         record.slider_fg);

@@ -8,33 +8,21 @@
 #include "foundation/kxXmlDocument.h"
 #include "foundation/kxXmlNode.h"
 
-namespace {
-
-void data_path(kxString& out, const char* name) {
-    if (p_folder_control) {
-        p_folder_control->get_path(out, name);
-    } else {
-        out = name;
-    }
-}
-
-}  // namespace
-
 void kxGuiData::load(const kxXmlNode& gui) {
     const kxXmlNode graphics = kx_gui_required_child(gui, "graphics", "kxGuiData");
     batcher_name = graphics.get_string("batcher");
     kxString path;
-    data_path(path, graphics.get_string("sprite"));
+    kxFolderControl::get_data_path(path, graphics.get_string("sprite"));
     sprites.load(path.get_chars());
     // the old glyphs point into the refilled list
     font.clear_glyphs();
-    data_path(path, graphics.get_string("texture"));
+    kxFolderControl::get_data_path(path, graphics.get_string("texture"));
     texture.load(path.get_chars());
     sprites.check_image(texture);
 
     const kxXmlNode datas = kx_gui_required_child(gui, "gui_datas", "kxGuiData");
     for (kxXmlNode d = datas.get_child("data"); d.is_valid(); d = d.get_next("data")) {
-        data_path(path, d.get_string("name"));
+        kxFolderControl::get_data_path(path, d.get_string("name"));
         kxDataScope scope(path.get_chars());
         kxXmlDocument doc;
         if (!doc.read_file(path.get_chars())) continue;

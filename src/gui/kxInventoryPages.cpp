@@ -14,10 +14,6 @@
 #include "gui/kxGuiLayoutRecords.h"
 #include "world/kxItemData.h"
 
-namespace {
-kxVector2 point(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-}  // namespace
-
 kxInventoryPages::kxInventoryPages() : runner(new kxScriptRunner()) { random.reset(); }
 
 kxInventoryPages::~kxInventoryPages() = default;
@@ -41,22 +37,22 @@ void kxInventoryPages::init(const kxGuiInventoryFrameData& d, const kxKeyGlyphTa
         root.add_child(&buttons[c]);
         buttons[c].set_sprite_container(sprites, false);
         buttons[c].set_sprite(d.category_sprites[c].get_chars());
-        buttons[c].place_in_parent(0, point(d.category_positions[c]));
+        buttons[c].place_in_parent(0, point_of(d.category_positions[c]));
     }
     panel.init(&d.item_box, sprites, batcher, context.font);
     root.add_child(&panel.get_root());
-    panel.get_root().place_in_parent(0, point(d.item_box_position));
+    panel.get_root().place_in_parent(0, point_of(d.item_box_position));
     money_header.init(d.money_header, sprites, context.font);
     root.add_child(&money_header.get_root());
-    money_header.get_root().place_in_parent(0, point(d.money_header_position));
+    money_header.get_root().place_in_parent(0, point_of(d.money_header_position));
     root.add_child(&money_icon);
     money_icon.set_sprite_container(sprites, false);
     money_icon.set_sprite(d.money_sprite.get_chars());
-    money_icon.place_in_parent(0, point(d.money_position));
+    money_icon.place_in_parent(0, point_of(d.money_position));
     for (kxItemGrid& g : grids) {
         g.init(d.item_grid, context.font, sprites, batcher, screen_size);
         root.add_child(&g.get_frame());
-        g.get_frame().place_in_parent(0, point(d.item_grid_position));
+        g.get_frame().place_in_parent(0, point_of(d.item_grid_position));
         g.detach();
     }
     category = category_count - 1;
@@ -92,10 +88,10 @@ void kxInventoryPages::place_cursor() {
     kxVector2 offset;
     if (state == CATEGORY_ROW) {
         target = &buttons[category_cursor];
-        offset = point(data->cursor_category_offset);
+        offset = point_of(data->cursor_category_offset);
     } else {
         target = &grids[category].get_selected_cell();
-        offset = point(data->cursor_item_offset);
+        offset = point_of(data->cursor_item_offset);
     }
     target->add_child(&cursor);
     cursor.place_in_parent_anchors(8, 0, offset);
@@ -306,7 +302,7 @@ void kxInventoryPages::update() {
             yes_no.open(input);
             kxGuiPicture& cell = grid.get_selected_cell();
             cell.add_child(&yes_no.get_root());
-            yes_no.get_root().set_position(point(data->popup_offset), 7);
+            yes_no.get_root().set_position(point_of(data->popup_offset), 7);
             yes_no.get_root().update_transform();
             timer = 1;
         }

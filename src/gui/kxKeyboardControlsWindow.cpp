@@ -9,7 +9,7 @@
 namespace {
 
 // In binding order.
-const char* const k_labels[kxKeyboardControlsWindow::row_total] = {
+const char* const k_key_row_labels[kxKeyboardControlsWindow::row_total] = {
     "up",   "down",     "left", "right", "left page/hide text box", "right page/hide text box", "start/menu",
     "back", "jump",     "activate", "run", "drop object", "confirm", "cancel", "special", "neutral"};
 
@@ -21,7 +21,7 @@ void kxKeyboardControlsWindow::init(const kxGuiKeyboardOptionsData* l, const kxK
     glyphs = g;
     static const kxGuiKeyboardOptionsData empty;
     const kxGuiKeyboardOptionsData& record = layout ? *layout : empty;
-    build(record, context, row_total, 8, 12, k_labels, 0, nullptr, record.text_back.get_chars(),
+    build(record, context, row_total, 8, 12, k_key_row_labels, 0, nullptr, record.text_back.get_chars(),
           record.text_defaults.get_chars(), record.text_bind.get_chars());
     const char* first = glyphs ? glyphs->get_sprite_name(14) : nullptr;  // key 14 until refreshed
     for (int i = 0; i < row_total; ++i) show_glyph(i, first);

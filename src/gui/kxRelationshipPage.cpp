@@ -12,10 +12,6 @@
 #include "render/kxBasicBatcher.h"
 #include "world/kxWorldDatabase.h"
 
-namespace {
-kxVector2 point(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
-}  // namespace
-
 // ---------------------------------------------------------------- window
 
 kxRelationshipWindow::kxRelationshipWindow() = default;
@@ -59,7 +55,7 @@ void kxRelationshipWindow::init(const kxGuiRelationshipData& d, const kxGuiConte
     header_pieces[2].set_sprite(d.header_right.get_chars());
     const float left_w = header_pieces[0].get_size().x, right_w = header_pieces[2].get_size().x;
     header.set_size(kxVector2(float(d.header_total_width), header_pieces[0].get_size().y));
-    header.place_in_parent(0, point(d.header_position));
+    header.place_in_parent(0, point_of(d.header_position));
     header_pieces[0].place_in_parent_xy(0, 0.0f, 0.0f);
     header_pieces[1].scale_to_width(float(d.header_total_width) - left_w - right_w);
     header_pieces[1].place_in_parent_xy(0, left_w, 0.0f);
@@ -69,7 +65,7 @@ void kxRelationshipWindow::init(const kxGuiRelationshipData& d, const kxGuiConte
     d.header_text_color.apply_to_style(style);
     style.set_size_for_lines(float(d.header_total_width), 1);
     header_text.set_text_with_style(d.header_text.get_chars(), style);
-    header_text.place_in_parent(0, point(d.header_text_position));
+    header_text.place_in_parent(0, point_of(d.header_text_position));
 
     const kxVector2 size = root.get_size();
     view.set_size_and_screen_size(kxVector2(size.x, size.y - float(d.cut_top) - float(d.cut_bottom)), screen_scale);
@@ -84,21 +80,21 @@ void kxRelationshipWindow::init(const kxGuiRelationshipData& d, const kxGuiConte
         Row& r = rows[i];
         r.background.set_sprite(d.character_sprites[0].get_chars());
         if (i == 0) pitch = r.background.get_size().y + float(d.character_offset);
-        r.background.place_in_parent(0, point(d.character_position) + kxVector2(0.0f, float(i) * pitch));
+        r.background.place_in_parent(0, point_of(d.character_position) + kxVector2(0.0f, float(i) * pitch));
         style.set_size_for_lines(r.background.get_size().x, 1);
         r.name.set_text_with_style("npc", style);
-        r.name.place_in_parent(0, point(d.name_position));
+        r.name.place_in_parent(0, point_of(d.name_position));
         r.meter.set_sprite(d.meter_background.get_chars());
-        r.meter.place_in_parent(0, point(d.meter_position));
+        r.meter.place_in_parent(0, point_of(d.meter_position));
         r.cursor.set_sprite(d.meter_cursor.get_chars());
         r.smiley.set_sprite(d.smiley_neutral.get_chars());
-        r.smiley.place_in_parent(0, point(d.smiley_position));
+        r.smiley.place_in_parent(0, point_of(d.smiley_position));
         r.background.set_clip(&view, true);
     }
     arrow_up.set_sprite(d.arrow_up_sprite.get_chars());
-    arrow_up.place_in_parent(0, point(d.arrow_up_position));
+    arrow_up.place_in_parent(0, point_of(d.arrow_up_position));
     arrow_down.set_sprite(d.arrow_down_sprite.get_chars());
-    arrow_down.place_in_parent(0, point(d.arrow_down_position));
+    arrow_down.place_in_parent(0, point_of(d.arrow_down_position));
     for (Row& r : rows) r.background.remove_from_parent();
     rows_used = 0;
     root.set_pixel_snap(context.pixel_snap, true);

@@ -14,7 +14,6 @@ enum { POSITION_AVATAR_BOX = 3 };
 const char* const label_texts[] = {"Charisma :", "Strength :", "Intelligence :", "Agility :", "Karma :"};
 const char* const start_values[] = {"8", "8", "5", "6"};
 
-kxVector2 point(const kxPair& p) { return kxVector2(float(p.x), float(p.y)); }
 }  // namespace
 
 kxStatsPage::kxStatsPage() {
@@ -38,10 +37,10 @@ void kxStatsPage::init(const kxGuiStatusFrameData& d, const kxKeyGlyphTable*, co
 
     header.init(d.header, sprites, context.font);
     root.add_child(&header.get_root());
-    header.get_root().place_in_parent(0, point(d.header_position));
+    header.get_root().place_in_parent(0, point_of(d.header_position));
     stat_box.init_from_data(d.stat_box, sprites);
     root.add_child(&stat_box.get_root());
-    stat_box.get_root().place_in_parent(0, point(d.stat_box_position));
+    stat_box.get_root().place_in_parent(0, point_of(d.stat_box_position));
 
     for (kxGuiPicture& e : equipment) root.add_child(&e);
     root.add_child(&avatar_box);
@@ -51,10 +50,10 @@ void kxStatsPage::init(const kxGuiStatusFrameData& d, const kxKeyGlyphTable*, co
     root.set_sprite_container(sprites, true);
     for (int i = 0; i < 3; ++i) {
         equipment[i].set_sprite(d.item_box_sprite.get_chars());
-        equipment[i].place_in_parent(0, point(d.positions[i]));
+        equipment[i].place_in_parent(0, point_of(d.positions[i]));
     }
     avatar_box.set_sprite(d.avatar_box_sprite.get_chars());
-    avatar_box.place_in_parent(0, point(d.positions[POSITION_AVATAR_BOX]));
+    avatar_box.place_in_parent(0, point_of(d.positions[POSITION_AVATAR_BOX]));
     karma_icon.set_sprite(d.karma_neutral.get_chars());
     const kxVector2 icon = karma_icon.get_size();
     karma_icon.place_in_parent(2, kxVector2(icon.x * 0.5f, -icon.y * 0.5f));

@@ -8,6 +8,7 @@
 #include "engine/kxEngine.h"
 #include "engine/kxShaderData.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxSortPredicates.h"
 #include "render/kxBaseBatcher.h"
 #include "render/kxBatcherData.h"
 #include "render/kxProgramGL.h"
@@ -16,44 +17,6 @@
 #include "render/kxTexture.h"
 
 namespace {
-
-// Stable sort of up to 128 elements in the caller's scratch: insertion-sorted runs of 8, then
-// bottom-up merges. Allocates nothing, unlike std::stable_sort.
-template <class T, class Less>
-void stable_sort_fixed(T* data, int n, T* scratch, Less less) {
-    const int run = 8;
-    for (int start = 0; start < n; start += run) {
-        const int end = start + run < n ? start + run : n;
-        for (int i = start + 1; i < end; ++i) {
-            if (!less(data[i], data[i - 1])) continue;
-            T v = data[i];
-            int j = i;
-            do {
-                data[j] = data[j - 1];
-                --j;
-            } while (j > start && less(v, data[j - 1]));
-            data[j] = v;
-        }
-    }
-    T* from = data;
-    T* to = scratch;
-    for (int width = run; width < n; width *= 2) {
-        for (int lo = 0; lo < n; lo += 2 * width) {
-            const int mid = lo + width < n ? lo + width : n;
-            const int hi = lo + 2 * width < n ? lo + 2 * width : n;
-            int a = lo, b = mid, k = lo;
-            // the right element goes first only when strictly less: equal ones keep their order
-            while (a < mid && b < hi) to[k++] = less(from[b], from[a]) ? from[b++] : from[a++];
-            while (a < mid) to[k++] = from[a++];
-            while (b < hi) to[k++] = from[b++];
-        }
-        T* t = from;
-        from = to;
-        to = t;
-    }
-    if (from != data)
-        for (int i = 0; i < n; ++i) data[i] = from[i];
-}
 
 // Wave vertices: 96 ripples lit by a light each take 768 (both wave batchers).
 const int capacities[VERTEX_TYPE_COUNT] = {0, 32768, 32768, 32768, 32768, 32768, 32768, 32768, 32768, 16384, 1024, 32768, 32768};
@@ -348,13 +311,12 @@ void kxRenderDeviceGL::draw_range(kxBaseBatcher* batcher, int first, int count) 
 // ---- the frame ----
 
 void kxRenderDeviceGL::sort_batchers() {
-    stable_sort_fixed(batchers, batcher_count, batcher_scratch,
-                      [](const kxBaseBatcher* a, const kxBaseBatcher* b) { return a->is_drawn_before(*b); });
+    kx_sort(batchers, batcher_count, batcher_scratch, kx_sort_drawn_before_ptr<kxBaseBatcher>);
 }
 
 void kxRenderDeviceGL::sort_draw_list(int n) {
     // by layer only: the kind decided the places in the arrays
-    stable_sort_fixed(draw_list, n, draw_scratch, [](const kxDrawEntry& a, const kxDrawEntry& b) {
+    kx_sort(draw_list, n, draw_scratch, [](const kxDrawEntry& a, const kxDrawEntry& b) {
         return a.batcher->get_render_layer() < b.batcher->get_render_layer();
     });
 }

@@ -10,20 +10,6 @@
 #include "render/kxTextureAtlas.h"
 #include "world/kxDynamicData.h"
 
-namespace {
-
-void data_path(kxString& out, const kxString& folder, const kxString& name) {
-    if (p_folder_control) {
-        p_folder_control->get_path(out, folder.get_chars(), name.get_chars());
-    } else {
-        out = folder;
-        out += "/";
-        out += name;
-    }
-}
-
-}  // namespace
-
 void kxDynamicSlot::get_cache_path(kxString& out, int index) {
     kxString name("dynamic");
     name.append_int(index);
@@ -53,8 +39,8 @@ void kxDynamicSlot::check_loaded() {
 void kxDynamicSlot::load_xml(const kxDynamicData* next) {
     if (!begin_load(next)) return;
     kxString image, atlas;
-    data_path(image, record->folder, record->texture);
-    data_path(atlas, record->folder, record->sprite);
+    kxFolderControl::get_data_path(image, record->folder.get_chars(), record->texture.get_chars());
+    kxFolderControl::get_data_path(atlas, record->folder.get_chars(), record->sprite.get_chars());
     texture.load(image.get_chars());
     sprites.load(atlas.get_chars());
     sprites.check_image(texture);
@@ -107,8 +93,8 @@ bool kxDynamicList::build_caches() {
         const kxDynamicData& d = list[i];
         kxString path, atlas_path, image_path;
         kxDynamicSlot::get_cache_path(path, d.index);
-        data_path(atlas_path, d.folder, d.sprite);
-        data_path(image_path, d.folder, d.texture);
+        kxFolderControl::get_data_path(atlas_path, d.folder.get_chars(), d.sprite.get_chars());
+        kxFolderControl::get_data_path(image_path, d.folder.get_chars(), d.texture.get_chars());
         // No image, or one that cannot be read: this cache is not written.
         kxImage* image = p_engine->new_image();
         if (!image) {

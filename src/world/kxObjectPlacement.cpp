@@ -23,14 +23,14 @@ const kxTiledProperty* find_key(const kxTiledObject& object, const kxTiledTile* 
     return p;
 }
 
+}  // namespace
+
 int checked_direction(int direction, int object_id) {
     if (direction >= 0 && direction < 8) return direction;
     kxDataReport::print("Error kxObjectPlacement: direction %d of object %d is not 0..7, taking 0\n", direction,
                         object_id);
     return 0;
 }
-
-}  // namespace
 
 void add_time(int& set, int t) {
     if (t >= 0 && t < 32) set = static_cast<int>(static_cast<unsigned>(set) | (1u << t));

@@ -96,6 +96,9 @@ bool has_time(int set, int t);
 int parse_direction4(const char* text);
 // A direction name of either list, else the text's number (any value; 0 for no number).
 int parse_direction8(const char* text);
+// An eight-way direction from data, which indexes 8-entry tables: outside 0..7 it becomes 0, with
+// one line naming the object.
+int checked_direction(int direction, int object_id);
 const char* get_placement_type_name(int type);
 int parse_placement_type(const char* text);
 

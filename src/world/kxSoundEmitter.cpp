@@ -13,8 +13,6 @@
 #include "foundation/kxXmlNode.h"
 #include "world/kxCheckedCube.h"
 
-static kxSoundEngine* sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
-
 // ---- data ----
 
 namespace {
@@ -76,7 +74,7 @@ kxFixedCube kxSoundEmitterData::get_hearing_bounds() const {
 
 void kxSoundSource::release_instance() {
     if (!instance) return;
-    kxSoundEngine* engine = sound_engine();
+    kxSoundEngine* engine = kx_sound_engine();
     if (engine) engine->release_sound_instance(instance);
     instance = nullptr;
 }
@@ -120,7 +118,7 @@ void kxSoundSource::update(const kxFixedVector3* listeners, int count) {
         state = STATE_PLAYING;
         if (instance && !instance->has_channel()) release_instance();
         if (!instance) {
-            kxSoundEngine* engine = sound_engine();
+            kxSoundEngine* engine = kx_sound_engine();
             if (engine && data) instance = engine->create_sound_instance(data->name.c_str(), data->priority);
             if (!instance) return;  // asks again on the next update
             instance->set_loops(is_looping() ? -1 : 0);

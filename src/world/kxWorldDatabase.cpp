@@ -11,18 +11,6 @@
 
 namespace {
 
-void data_path(kxString& out, const char* first, const char* second = nullptr) {
-    if (p_folder_control) {
-        p_folder_control->get_path(out, first, second);
-        return;
-    }
-    out = first ? first : "";
-    if (second) {
-        if (out.get_last_char() != '/' && out.get_last_char() != '\\') out += "/";
-        out += second;
-    }
-}
-
 // Each element of the run of siblings named name, while the list has room: the first one past
 // it ends the reading with one line naming the file. read gives false for an element it left
 // out (its line printed), whose slot then takes the next one.
@@ -117,7 +105,7 @@ void kxWorldDatabase::build_block_shapes() { block_bases.create_bases(tile_size)
 
 bool kxWorldDatabase::load_xml() {
     kxString path;
-    data_path(path, "world.xml");
+    kxFolderControl::get_data_path(path, "world.xml");
     kxDataScope scope(path.get_chars());
     kxXmlDocument doc;
     kxXmlNode root = doc.read_root(path.get_chars());
@@ -150,7 +138,7 @@ bool kxWorldDatabase::load_xml() {
 
         kxXmlNode particle = root.get_child("particle");
         if (particle.has_attribute("data")) {
-            data_path(path, particle.get_string("data"));
+            kxFolderControl::get_data_path(path, particle.get_string("data"));
             load_particle_file(path.get_chars());
         }
 
@@ -161,7 +149,7 @@ bool kxWorldDatabase::load_xml() {
                 break;
             }
             const char* folder = d.get_string("path");
-            data_path(path, folder, d.get_string("name"));
+            kxFolderControl::get_data_path(path, folder, d.get_string("name"));
             load_dynamics_file(path.get_chars(), folder);
         }
 
@@ -173,7 +161,7 @@ bool kxWorldDatabase::load_xml() {
 
         kxXmlNode water = root.get_child("water");
         if (water.has_attribute("data")) {
-            data_path(path, water.get_string("data"));
+            kxFolderControl::get_data_path(path, water.get_string("data"));
             load_water_file(path.get_chars());
         }
 
@@ -184,28 +172,28 @@ bool kxWorldDatabase::load_xml() {
         kxXmlNode quest = root.get_child("quest");
         const char* quest_folder = quest.get_string("path");
         for (kxXmlNode d = quest.get_child("quest_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
-            data_path(path, quest_folder, d.get_string("name"));
+            kxFolderControl::get_data_path(path, quest_folder, d.get_string("name"));
             load_quest_file(path.get_chars());
         }
         for (kxXmlNode d = quest.get_child("item_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
-            data_path(path, quest_folder, d.get_string("name"));
+            kxFolderControl::get_data_path(path, quest_folder, d.get_string("name"));
             load_item_file(path.get_chars());
         }
         for (kxXmlNode d = quest.get_child("shop_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
-            data_path(path, quest_folder, d.get_string("name"));
+            kxFolderControl::get_data_path(path, quest_folder, d.get_string("name"));
             load_shop_file(path.get_chars());
         }
         for (kxXmlNode d = quest.get_child("script_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
-            data_path(path, quest_folder, d.get_string("name"));
+            kxFolderControl::get_data_path(path, quest_folder, d.get_string("name"));
             scripts.load_file(path.get_chars());
         }
         kxXmlNode relationships = quest.get_child("relationship_data");
         if (relationships.has_attribute("name")) {
-            data_path(path, quest_folder, relationships.get_string("name"));
+            kxFolderControl::get_data_path(path, quest_folder, relationships.get_string("name"));
             load_relationship_file(path.get_chars());
         }
         for (kxXmlNode d = quest.get_child("lighting_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
-            data_path(path, quest_folder, d.get_string("name"));
+            kxFolderControl::get_data_path(path, quest_folder, d.get_string("name"));
             load_lighting_file(path.get_chars());
         }
 
@@ -244,9 +232,9 @@ void kxWorldDatabase::load_water_file(const char* path) {
 void kxWorldDatabase::read_waters(const kxXmlNode& root, const char* path) {
     kxXmlNode graphics = root.get_child("graphics");
     kxString file;
-    data_path(file, graphics.get_string("texture"));
+    kxFolderControl::get_data_path(file, graphics.get_string("texture"));
     water_texture.load(file.get_chars());
-    data_path(file, graphics.get_string("sprite"));
+    kxFolderControl::get_data_path(file, graphics.get_string("sprite"));
     water_sprites.load(file.get_chars());
     water_sprites.check_image(water_texture);
     read_list(root.get_child("water"), "water", water_datas, water_count, max_waters, path,

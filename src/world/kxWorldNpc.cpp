@@ -17,17 +17,6 @@
 #include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldRoom.h"
 
-namespace {
-
-// A direction from data outside 0..7 indexes 8-entry tables: it becomes 0 with one line.
-int checked_direction(int d, int id) {
-    if (d >= 0 && d < 8) return d;
-    kxDataReport::print("Error kxWorldNpc: direction %d of object %d is not 0 to 7, using 0\n", d, id);
-    return 0;
-}
-
-}  // namespace
-
 kxWorldNpc::kxWorldNpc() { placement.type = PLACEMENT_NPC; }
 
 kxCharactersData* kxWorldNpc::get_characters() const {

@@ -25,8 +25,6 @@ const kxFixed sway_limit = kxFixed::from_raw(1571);     // pi / 2
 const kxFixed brush_speed = kxFixed::one;               // slower movers bend without particles
 
 kxFixed from_float(float f) { return kxFixed::from_float(f); }
-kxFixed min_of(kxFixed a, kxFixed b) { return a < b ? a : b; }
-kxFixed max_of(kxFixed a, kxFixed b) { return a < b ? b : a; }
 
 kxFixed sprite_height(const kxSpriteData* s) { return s ? s->fixed_orig_size.y : kxFixed::zero; }
 
@@ -411,8 +409,8 @@ void kxWorldStaticObject::update_sway() {
                 const kxFixedCube& b = r.touches[k];
                 const kxFixed width = b.get_width();
                 if (width <= kxFixed::zero) continue;  // no size: no push
-                kxFixed right = min_of(b.bottom_right.x, r.cube.bottom_right.x) - max_of(c, b.top_left.x);
-                kxFixed left = min_of(c, b.bottom_right.x) - max_of(r.cube.top_left.x, b.top_left.x);
+                kxFixed right = fixed_min(b.bottom_right.x, r.cube.bottom_right.x) - fixed_max(c, b.top_left.x);
+                kxFixed left = fixed_min(c, b.bottom_right.x) - fixed_max(r.cube.top_left.x, b.top_left.x);
                 if (right < kxFixed::zero) right = kxFixed::zero;
                 if (left < kxFixed::zero) left = kxFixed::zero;
                 target += (left - right) / width * r.cube.get_fraction_in_cube(b) * sway_limit;

@@ -8,11 +8,6 @@
 
 namespace {
 
-kxFixedBox to_box(const kxRect& r) {
-    return kxFixedBox(kxFixedVector2(kxFixed::from_float(r.x), kxFixed::from_float(r.y)),
-                      kxFixedVector2(kxFixed::from_float(r.x + r.w), kxFixed::from_float(r.y + r.h)));
-}
-
 uint8_t add_channel(uint8_t c, float e, uint8_t light) {
     const float v = c + e * light;
     return static_cast<uint8_t>(v >= 255.0f ? 255 : static_cast<int>(v));
@@ -36,11 +31,11 @@ void kxWorldWaterLights::add_light(const kxWorldLight* light) {
     f.light = light;
     if (light->is_spot()) {
         if (!light->get_spot_plane_footprint(level, f.rect, f.color)) return;
-        f.ellipse.set_from_box(to_box(f.rect));
+        f.ellipse.set_from_box(f.rect.get_fixed_edges());
         f.ellipse.radius.y = kxFixed::from_raw(f.ellipse.radius.y.value / 2);
     } else {
         if (!light->get_plane_footprint(level, f.rect, f.color)) return;
-        f.ellipse.set_from_box(to_box(f.rect));
+        f.ellipse.set_from_box(f.rect.get_fixed_edges());
     }
     if (!f.ellipse.collides_box(view_box) || footprint_count >= max_footprints) return;
     footprints[footprint_count++] = f;
@@ -52,7 +47,7 @@ void kxWorldWaterLights::add_lit_polygon(int count, const kxVector2* points, flo
     const kxRect box = kxRect::get_bounds(points, count);
     for (int k = 0; k < footprint_count; ++k) {
         const Footprint& f = footprints[k];
-        if (!f.ellipse.collides_box(to_box(box))) continue;
+        if (!f.ellipse.collides_box(box.get_fixed_edges())) continue;
         kxShortSprite s;
         s.count = count;
         for (int i = 0; i < count; ++i) {
@@ -91,7 +86,7 @@ bool kxWorldWaterLights::light_ripple(int count, const kxVector2* points, kxColo
     bool lit = false;
     for (int k = 0; k < footprint_count; ++k) {
         const Footprint& f = footprints[k];
-        if (!f.ellipse.collides_box(to_box(box))) continue;
+        if (!f.ellipse.collides_box(box.get_fixed_edges())) continue;
         float e[4] = {0, 0, 0, 0};
         if (f.light->is_spot()) {
             kxVector2 u[4];

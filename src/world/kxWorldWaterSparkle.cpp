@@ -10,11 +10,6 @@
 
 namespace {
 
-kxFixedBox to_box(const kxRect& r) {
-    return kxFixedBox(kxFixedVector2(kxFixed::from_float(r.x), kxFixed::from_float(r.y)),
-                      kxFixedVector2(kxFixed::from_float(r.x + r.w), kxFixed::from_float(r.y + r.h)));
-}
-
 // Ordered by screen position: the lower one, then the one further right, is drawn later.
 bool after_by_position(const kxFixedBox& a, const kxFixedBox& b) {
     if (a.top() != b.top()) return a.top() > b.top();
@@ -24,7 +19,7 @@ bool after_by_position(const kxFixedBox& a, const kxFixedBox& b) {
 }  // namespace
 
 void kxWorldWaterSparkle::set_view_box() {
-    overlap = cover = to_box(sprite.get_bounds_unscaled());
+    overlap = cover = sprite.get_bounds_unscaled().get_fixed_edges();
     bounds = kxFixedCube(kxFixedVector3(overlap.left(), overlap.top(), kxFixed()),
                          kxFixedVector3(overlap.right(), overlap.bottom(), kxFixed::one));
 }

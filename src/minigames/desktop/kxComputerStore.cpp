@@ -11,22 +11,10 @@
 
 namespace {
 
-// A path below the data root.
-void data_path(kxString& out, const char* first, const char* second = nullptr, const char* third = nullptr) {
-    if (p_folder_control) {
-        p_folder_control->get_path(out, first, second, third);
-        return;
-    }
-    out = first;
-    if (second || third) out += "/";
-    if (second) out += second;
-    if (third) out += third;
-}
-
 void cache_path(kxString& out, int id) {
     char name[32];
     snprintf(name, sizeof(name), "computer_%d", id);
-    data_path(out, "Bin", name, ".bin");
+    kxFolderControl::get_data_path(out, "Bin", name, ".bin");
 }
 
 }  // namespace
@@ -86,13 +74,13 @@ bool kxComputerData::load_xml(const kxXmlNode& node) {
 
     kxXmlNode files_node = node.get_child("data_files");
     kxString path;
-    data_path(path, files_node.get_string("texture"));
+    kxFolderControl::get_data_path(path, files_node.get_string("texture"));
     texture.load(path.get_chars());
-    data_path(path, files_node.get_string("sprite"));
+    kxFolderControl::get_data_path(path, files_node.get_string("sprite"));
     sprites.load(path.get_chars());
     sprites.check_image(texture);
     scripts.clear();
-    data_path(path, files_node.get_string("script"));
+    kxFolderControl::get_data_path(path, files_node.get_string("script"));
     scripts.load_file(path.get_chars());
 
     files.clear();
@@ -138,7 +126,7 @@ void kxComputerStore::read_xml(const kxXmlNode& node) {
         theme_read = false;
     } else {
         kxString path;
-        data_path(path, common.get_string("data"));
+        kxFolderControl::get_data_path(path, common.get_string("data"));
         kxXmlDocument doc;
         theme_read = doc.read_file(path.get_chars());
         kxDataScope scope(path.get_chars());
@@ -167,7 +155,7 @@ void kxComputerStore::fail_load() {
 
 bool kxComputerStore::read_computer_file(const kxComputerReference& reference) {
     kxString path;
-    data_path(path, reference.file.get_chars());
+    kxFolderControl::get_data_path(path, reference.file.get_chars());
     kxXmlDocument doc;
     if (!doc.read_file(path.get_chars())) return false;
     kxDataScope scope(path.get_chars());
@@ -226,7 +214,7 @@ void kxComputerStore::build_binary_caches() {
     binary = false;
     kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
     kxString folder;
-    data_path(folder, "Bin");
+    kxFolderControl::get_data_path(folder, "Bin");
     for (int i = 0; i < references.get_count(); ++i) {
         const kxComputerReference& reference = references[i];
         if (!read_computer_file(reference)) {

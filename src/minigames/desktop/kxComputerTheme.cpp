@@ -20,10 +20,6 @@ kxXmlNode need(const kxXmlNode& parent, const char* name) {
 kxPair point_of(const kxXmlNode& parent, const char* name) { return need(parent, name).get_int_point(); }
 kxColor color_of(const kxXmlNode& parent, const char* name) { return need(parent, name).get_color(); }
 
-void serialize_pair(kxBinaryFile& file, kxPair& p) {
-    file.serialize_fields(p.x, p.y);
-}
-
 }  // namespace
 
 void kxComputerCursorTheme::load_xml(const kxXmlNode& node) {
@@ -58,7 +54,7 @@ void kxComputerToolbarTheme::serialize(kxBinaryFile& file) {
     file.serialize_string(base);
     file.serialize_string(os);
     file.serialize_fields(bg_color, fg_color, shadow_color);
-    serialize_pair(file, shadow_offset);
+    shadow_offset.serialize(file);
     file.serialize_fields(border, height, side_offset);
     file.serialize_list(buttons, 4);
 }
@@ -80,9 +76,9 @@ void kxComputerIconTheme::load_xml(const kxXmlNode& node) {
 }
 
 void kxComputerIconTheme::serialize(kxBinaryFile& file) {
-    serialize_pair(file, element_size);
+    element_size.serialize(file);
     file.serialize_int(max_marks);
-    serialize_pair(file, picture_position);
+    picture_position.serialize(file);
     file.serialize_fields(text_y, text_color);
     file.serialize_string(folder);
     file.serialize_string(image);
@@ -111,9 +107,9 @@ void kxComputerDesktopTheme::load_xml(const kxXmlNode& node) {
 }
 
 void kxComputerDesktopTheme::serialize(kxBinaryFile& file) {
-    serialize_pair(file, top_margin);
-    serialize_pair(file, bottom_margin);
-    serialize_pair(file, icon_offset);
+    top_margin.serialize(file);
+    bottom_margin.serialize(file);
+    icon_offset.serialize(file);
 }
 
 void kxComputerFrameTheme::load_xml(const kxXmlNode& node) {
@@ -149,15 +145,15 @@ void kxComputerFrameTheme::serialize(kxBinaryFile& file) {
     file.serialize_string(sprite);
     file.serialize_fields(bg_color, fg_color, bar_color, frame_color, shadow_color);
     file.serialize_string(close_sprite);
-    serialize_pair(file, close_position);
+    close_position.serialize(file);
     file.serialize_fields(size, left, top, right, bottom);
-    serialize_pair(file, bar);
-    serialize_pair(file, frame_size);
-    serialize_pair(file, shadow_offset);
-    serialize_pair(file, icons_top_margin);
-    serialize_pair(file, icons_bottom_margin);
-    serialize_pair(file, icons_icon_offset);
-    serialize_pair(file, text_margin);
+    bar.serialize(file);
+    frame_size.serialize(file);
+    shadow_offset.serialize(file);
+    icons_top_margin.serialize(file);
+    icons_bottom_margin.serialize(file);
+    icons_icon_offset.serialize(file);
+    text_margin.serialize(file);
     file.serialize_fields(line, ex);
 }
 

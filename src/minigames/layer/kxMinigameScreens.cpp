@@ -14,10 +14,6 @@ kxXmlNode required(const kxXmlNode& node, const char* name, const char* record) 
     return node.is_valid() ? kx_gui_required_child(node, name, record) : kxXmlNode();
 }
 
-void serialize_pair(kxBinaryFile& file, kxPair& p) {
-    file.serialize_fields(p.x, p.y);
-}
-
 }  // namespace
 
 // ---- texts ----
@@ -49,8 +45,8 @@ void kxMinigamePlacedText::read_xml(const kxXmlNode& node) {
 void kxMinigamePlacedText::serialize(kxBinaryFile& file) {
     file.serialize_string(value);
     file.serialize_int(place);
-    serialize_pair(file, position);
-    serialize_pair(file, box);
+    position.serialize(file);
+    box.serialize(file);
     file.serialize_int(align);
     color.serialize(file);
 }
@@ -82,8 +78,8 @@ void kxMinigameTitleData::read_xml(const kxXmlNode& node) {
 }
 
 void kxMinigameTitleData::serialize(kxBinaryFile& file) {
-    serialize_pair(file, default_size);
-    serialize_pair(file, logo_position);
+    default_size.serialize(file);
+    logo_position.serialize(file);
     logo_animation.serialize(file);
     file.serialize_string(background_sprite);
     file.serialize_color(background_color);
@@ -117,7 +113,7 @@ void kxMinigamePauseData::read_xml(const kxXmlNode& node) {
 }
 
 void kxMinigamePauseData::serialize(kxBinaryFile& file) {
-    serialize_pair(file, default_size);
+    default_size.serialize(file);
     file.serialize_string(pause_sound);
     file.serialize_string(resume_sound);
     text.serialize(file);

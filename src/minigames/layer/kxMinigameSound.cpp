@@ -3,28 +3,24 @@
 #include "engine/kxEngine.h"
 #include "engine/kxSoundEngine.h"
 
-namespace {
-kxSoundEngine* sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
-}  // namespace
-
 void kxMinigameSound::play(const kxString& name) {
-    kxSoundEngine* s = sound_engine();
+    kxSoundEngine* s = kx_sound_engine();
     if (s && !name.is_empty()) s->play_sound(name.get_chars(), 1.0f);
 }
 
 void kxMinigameSound::play_song(const kxString& name) {
-    kxSoundEngine* s = sound_engine();
+    kxSoundEngine* s = kx_sound_engine();
     if (s && !name.is_empty()) s->play_song(name.get_chars(), -1);
 }
 
 void kxMinigameSound::pause_music() {
-    if (kxSoundEngine* s = sound_engine()) s->pause_music();
+    if (kxSoundEngine* s = kx_sound_engine()) s->pause_music();
 }
 
 void kxMinigameSound::resume_music() {
-    if (kxSoundEngine* s = sound_engine()) s->resume_music();
+    if (kxSoundEngine* s = kx_sound_engine()) s->resume_music();
 }
 
 void kxMinigameSound::halt_music() {
-    if (kxSoundEngine* s = sound_engine()) s->halt_music();
+    if (kxSoundEngine* s = kx_sound_engine()) s->halt_music();
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "minigames/sidescroll/kxSidescrollSharedData.h"
 #include "render/kxBasicBatcher.h"
 #include "render/kxSpriteDataContainer.h"
 #include "world/kxTiledMap.h"
@@ -11,12 +12,10 @@
 namespace {
 kxFixed half(kxFixed v) { return kxFixed::from_raw(v.value / 2); }
 kxFixedVector2 half(const kxFixedVector2& v) { return kxFixedVector2(half(v.x), half(v.y)); }
-
-void serialize_vector(kxBinaryFile& file, kxFixedVector2& v) { file.serialize_fields(v.x, v.y); }
 }  // namespace
 
 void kxParallaxSpriteData::serialize(kxBinaryFile& file) {
-    serialize_vector(file, scroll_speed);
+    kxSidescrollRecord::serialize_vector(file, scroll_speed);
     file.serialize_string(sprite);
     file.serialize_fields(transform.position.x, transform.position.y, transform.rotation, transform.scale.x,
                           transform.scale.y);
@@ -28,9 +27,9 @@ bool kxParallaxSpriteData::operator==(const kxParallaxSpriteData& o) const {
 }
 
 void kxParallaxLayerData::serialize(kxBinaryFile& file) {
-    serialize_vector(file, speed);
-    serialize_vector(file, size);
-    serialize_vector(file, centre);
+    kxSidescrollRecord::serialize_vector(file, speed);
+    kxSidescrollRecord::serialize_vector(file, size);
+    kxSidescrollRecord::serialize_vector(file, centre);
     // a sprite is at least its speed, name length, position, rotation and scale
     file.serialize_list(sprites, sprite_count, max_sprites, 8 + 4 + 20);
 }

@@ -7,8 +7,6 @@
 #include "minigames/sidescroll/kxSidescrollHud.h"
 
 namespace {
-kxSoundEngine* sound_engine() { return p_engine ? p_engine->get_sound_engine() : nullptr; }
-
 // A frequency below 1 would never be met and the tally would never end.
 int at_least_one(int n) { return n < 1 ? 1 : n; }
 }  // namespace
@@ -60,7 +58,7 @@ void kxScoreTally::show(int category_state, int left) {
 
 void kxScoreTally::count(const kxScoreCountCategory& category, int& left, int next) {
     const bool time = state == STATE_TIME;
-    kxSoundEngine* sound = sound_engine();
+    kxSoundEngine* sound = kx_sound_engine();
     if (counter == 0) {
         if (left <= 0) {
             if (time && sound) sound->stop_looped_sound(category.sound.get_chars());
@@ -100,5 +98,5 @@ void kxScoreTally::update() {
 
 void kxScoreTally::stop_sound() {
     if (state != STATE_TIME || !data) return;
-    if (kxSoundEngine* sound = sound_engine()) sound->stop_looped_sound(data->time.sound.get_chars());
+    if (kxSoundEngine* sound = kx_sound_engine()) sound->stop_looped_sound(data->time.sound.get_chars());
 }

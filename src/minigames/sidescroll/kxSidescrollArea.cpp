@@ -15,22 +15,10 @@
 namespace {
 const char* const area_record = "kxSidescrollArea";
 
-void data_path(kxString& out, const char* first, const char* second = nullptr) {
-    if (p_folder_control) {
-        p_folder_control->get_path(out, first, second);
-        return;
-    }
-    out = first;
-    if (second) {
-        out += "/";
-        out += second;
-    }
-}
-
 // Reads the entry's map into the room data; false (and the reader's line) when it gave no room.
 bool read_map(const kxSidescrollRoomEntry& entry, kxSidescrollRoomData& data) {
     kxString path;
-    data_path(path, entry.file.get_chars());
+    kxFolderControl::get_data_path(path, entry.file.get_chars());
     kxDataScope scope(path.get_chars());
     std::unique_ptr<kxTiledMap> map(new kxTiledMap());
     map->load(path.get_chars());
@@ -92,8 +80,8 @@ kxString kxSidescrollArea::get_room_path(int room_id, int minigame_id, bool bina
     kxString path;
     const kxSidescrollRoomEntry* entry = find_room(room_id);
     if (!entry) return path;
-    if (binary) data_path(path, "Bin", get_cache_name(minigame_id, room_id).get_chars());
-    else data_path(path, entry->file.get_chars());
+    if (binary) kxFolderControl::get_data_path(path, "Bin", get_cache_name(minigame_id, room_id).get_chars());
+    else kxFolderControl::get_data_path(path, entry->file.get_chars());
     return path;
 }
 
@@ -118,7 +106,7 @@ bool kxSidescrollArea::build_room_caches(int minigame_id, int* written_ids, int&
     if (!file) return false;
     std::unique_ptr<kxSidescrollRoomData> data(new kxSidescrollRoomData());
     kxString folder;
-    data_path(folder, "Bin");
+    kxFolderControl::get_data_path(folder, "Bin");
     bool all = true;
     for (int i = 0; i < room_count; ++i) {
         const kxSidescrollRoomEntry& entry = rooms[i];
@@ -137,7 +125,7 @@ bool kxSidescrollArea::build_room_caches(int minigame_id, int* written_ids, int&
         }
         kxFolderControl::create_folder(folder.get_chars());
         kxString path;
-        data_path(path, "Bin", get_cache_name(minigame_id, entry.id).get_chars());
+        kxFolderControl::get_data_path(path, "Bin", get_cache_name(minigame_id, entry.id).get_chars());
         if (!file->open_write(path.get_chars())) {
             all = false;
             continue;

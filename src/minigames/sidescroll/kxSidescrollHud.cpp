@@ -8,8 +8,6 @@
 #include "render/kxBasicBatcher.h"
 
 namespace {
-void serialize_pair(kxBinaryFile& file, kxPair& p) { file.serialize_fields(p.x, p.y); }
-
 int clamp_row(int n) { return n < 0 ? 0 : (n > kxSidescrollHud::row_length ? kxSidescrollHud::row_length : n); }
 }  // namespace
 
@@ -59,7 +57,7 @@ void kxSidescrollHudData::load_xml(const kxXmlNode& node) {
 void kxSidescrollHudData::serialize(kxBinaryFile& file) {
     file.serialize_string(background_sprite);
     file.serialize_color(background_color);
-    serialize_pair(file, background_size);
+    background_size.serialize(file);
     file.serialize_int(background_place);
     score_text.serialize(file);
     score_value_text.serialize(file);
@@ -68,7 +66,7 @@ void kxSidescrollHudData::serialize(kxBinaryFile& file) {
     stage_text.serialize(file);
     stage_value_text.serialize(file);
     file.serialize_int(collectable_picture.place);
-    serialize_pair(file, collectable_picture.position);
+    collectable_picture.position.serialize(file);
     file.serialize_int(collectable_picture.o_x);
     file.serialize_string(collectable_picture.sprite);
     weapon.cross_text.serialize(file);
@@ -79,7 +77,7 @@ void kxSidescrollHudData::serialize(kxBinaryFile& file) {
     lives.number_text.serialize(file);
     heart_text.serialize(file);
     file.serialize_string(heart_picture.sprite);
-    serialize_pair(file, heart_picture.position);
+    heart_picture.position.serialize(file);
     file.serialize_fields(heart_picture.o_x, heart_picture.place);
 }
 

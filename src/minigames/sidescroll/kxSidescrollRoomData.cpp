@@ -7,13 +7,10 @@
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxWorldLimits.h"
+#include "minigames/sidescroll/kxSidescrollSharedData.h"
 #include "world/kxTiledMap.h"
 
 namespace {
-void serialize_box(kxBinaryFile& file, kxFixedBox& box) {
-    file.serialize_fields(box.top_left.x, box.top_left.y, box.bottom_right.x, box.bottom_right.y);
-}
-
 int property_int(const kxTiledProperty* p, int fallback) { return p ? p->get_int() : fallback; }
 }  // namespace
 
@@ -39,7 +36,7 @@ void kxSidescrollPlacement::set_beacons(kxPair one, kxPair two) {
 }
 
 void kxSidescrollPlacement::serialize(kxBinaryFile& file) {
-    serialize_box(file, bounds);
+    kxSidescrollRecord::serialize_box(file, bounds);
     file.serialize_fields(id, flip);
     file.serialize_string(type);
     file.serialize_fields(sub, parameters);
@@ -63,7 +60,7 @@ void kxSidescrollPortal::load_tiled(const kxTiledObject& object) {
 }
 
 void kxSidescrollPortal::serialize(kxBinaryFile& file) {
-    serialize_box(file, bounds);
+    kxSidescrollRecord::serialize_box(file, bounds);
     file.serialize_fields(id, target_room, target_portal, direction);
 }
 

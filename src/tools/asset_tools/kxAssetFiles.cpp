@@ -67,13 +67,7 @@ void use_slashes(kxString& text) {
         if (p[i] == '\\') p[i] = '/';
 }
 
-void get_data_path(kxString& out, const char* relative) {
-    if (p_folder_control) {
-        p_folder_control->get_path(out, relative ? relative : "");
-        return;
-    }
-    out = relative ? relative : "";
-}
+void get_data_path(kxString& out, const char* relative) { kxFolderControl::get_data_path(out, relative); }
 
 bool write_text_file(const char* path, const char* text, size_t length) {
     return kxAtomicFile::write(path, text, length);
