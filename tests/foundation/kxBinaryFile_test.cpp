@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "foundation/kxBinaryFileMemory.h"
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxColor.h"
 #include "foundation/kxDataReport.h"
@@ -200,6 +201,30 @@ TEST(kxBinaryFile, RoundTripKeepsEveryField) {
     EXPECT_EQ(in.box[3].value, 333);
     EXPECT_EQ(in.tex[0], 65535);
     EXPECT_EQ(in.tail, 0x12345678);
+}
+
+// The memory back end stores the bytes the file one stores, and reads them back under the same
+// checks: a file cut short by a byte is reported and leaves the rest as it was.
+TEST(kxBinaryFile, MemoryBackEndMatchesTheFileOne) {
+    Record<4> out = sample<4>(3);
+    const std::string bytes = kxBinaryFileMemory::written_of(out);
+    EXPECT_EQ(bytes, written([&](kxBinaryFile& f) { out.serialize(f); }));
+
+    Record<4> in;
+    EXPECT_TRUE(kxBinaryFileMemory::read_whole(bytes, [&](kxBinaryFile& f) { in.serialize(f); }));
+    EXPECT_EQ(kxBinaryFileMemory::written_of(in), bytes);
+
+    Record<4> cut;
+    testing::internal::CaptureStdout();
+    kxBinaryFileMemory file;
+    file.set_source(bytes.data(), bytes.size() - 1);
+    EXPECT_TRUE(file.open_read("cut.bin"));
+    cut.serialize(file);
+    EXPECT_TRUE(file.has_error());
+    EXPECT_FALSE(file.is_reading());
+    EXPECT_NE(captured().find("cut.bin"), std::string::npos);
+    EXPECT_EQ(cut.tail, 0);
+    EXPECT_EQ(cut.head, -5);
 }
 
 TEST(kxBinaryFile, ListPastCapacityKeepsFirstElementsAndAlignment) {

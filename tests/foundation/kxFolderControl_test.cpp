@@ -85,6 +85,36 @@ TEST(kxFolderControl, GetPath) {
     }
 }
 
+// The data path joins its parts as get_path does, under the folder control's base when there is
+// one and under the current folder when there is none.
+TEST(kxFolderControl, GetDataPathJoinsOneWayWithOrWithoutAFolderControl) {
+    const struct {
+        const char* first;
+        const char* second;
+        const char* third;
+        const char* path;
+    } cases[] = {
+        {"Bin", "computer_1", ".bin", "Bin/computer_1.bin"},
+        {"Maps/", "room.tmx", nullptr, "Maps/room.tmx"},
+        {"Maps\\", "room.tmx", nullptr, "Maps\\room.tmx"},
+        {"world.xml", nullptr, nullptr, "world.xml"},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    ASSERT_EQ(p_folder_control, nullptr);
+    for (const auto& c : cases) {
+        kxString out = "old";
+        kxFolderControl::get_data_path(out, c.first, c.second, c.third);
+        EXPECT_STREQ(out.c_str(), c.path) << (c.first ? c.first : "(null)");
+    }
+    kxFolderControl fc;
+    fc.set_base_folder("Data");
+    for (const auto& c : cases) {
+        kxString out = "old";
+        kxFolderControl::get_data_path(out, c.first, c.second, c.third);
+        EXPECT_EQ(std::string(out.c_str()), std::string("Data/") + c.path) << (c.first ? c.first : "(null)");
+    }
+}
+
 TEST(kxFolderControl, SimplifyPath) {
     const struct {
         const char* in;
