@@ -134,7 +134,8 @@ bool kxCollisionRobot::can_move() {
     std::ostringstream from, into;
     from << body->cube.get_box_xy();
     into << moved;
-    kxDataReport::print_limited(limit, "can't move in can_move from: %s to %s\n", from.str(), into.str());
+    kxDataReport::print_limited(limit, "can't move in can_move from: %s to %s\n", from.str().c_str(),
+                                into.str().c_str());
     return false;
 }
 

@@ -94,7 +94,8 @@ void kxConfig::parse_line(const char* line, size_t n) {
     if (tokens.get_count() != 2) {
         // echoed with its control bytes as '?' and cut; within parse_text's scope only the
         // first 20 print, then their count
-        kxDataReport::print("Error in config file line: %s\n", std::string(line, n));
+        static const char head[] = "Error in config file line: ";
+        kxDataReport::print_line(head, nullptr, head + kxDataReport::shown(line, n) + "\n");
         return;
     }
     kxString key = tokens[0];

@@ -85,10 +85,8 @@ std::string kxDataReport::shown(const char* text) {
     return shown(text, strnlen(text, name_max + 1));
 }
 
-kxDataReport::Text kxDataReport::keep(const char* text) { return Text{text ? shown(text) : std::string("(null)")}; }
-
-kxDataReport::Text kxDataReport::keep(const kxString& text) {
-    return Text{shown(text.get_chars(), static_cast<size_t>(text.get_length()))};
+std::string kxDataReport::shown(const kxString& text) {
+    return shown(text.get_chars(), static_cast<size_t>(text.get_length()));
 }
 
 // ---- printing -----------------------------------------------------------------------------------
@@ -96,46 +94,173 @@ kxDataReport::Text kxDataReport::keep(const kxString& text) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 namespace {
-std::string format_line(const char* format, va_list args) {
-    std::string line;
-    if (!format) return line;
-    char small[256];
-    va_list again;
-    va_copy(again, args);
-    const int n = vsnprintf(small, sizeof(small), format, args);
-    if (n >= 0 && static_cast<size_t>(n) < sizeof(small)) {
-        line.assign(small, static_cast<size_t>(n));
-    } else if (n > 0) {
-        line.resize(static_cast<size_t>(n) + 1);
-        vsnprintf(&line[0], line.size(), format, again);
-        line.resize(static_cast<size_t>(n));
+// One conversion (its text from '%' to the letter) with its '*' width and precision and its
+// value, appended as printf would write it.
+template <class T>
+void append_conversion(std::string& out, const std::string& conversion, const int* stars, int star_count, T value) {
+    auto write = [&](char* to, size_t size) {
+        if (star_count == 2) return snprintf(to, size, conversion.c_str(), stars[0], stars[1], value);
+        if (star_count == 1) return snprintf(to, size, conversion.c_str(), stars[0], value);
+        return snprintf(to, size, conversion.c_str(), value);
+    };
+    char small[128];
+    const int n = write(small, sizeof small);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof small) {
+        out.append(small, static_cast<size_t>(n));
+        return;
     }
-    va_end(again);
-    return line;
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n) + 1);
+    write(&out[at], static_cast<size_t>(n) + 1);
+    out.resize(at + static_cast<size_t>(n));
 }
 }  // namespace
 
-std::string kxDataReport::vformat(const char* format, ...) {
+// printf's own formatting, one conversion at a time, so that each text argument is shown first.
+std::string kxDataReport::vformat(const char* format, va_list args) {
+    std::string out;
+    if (!format) return out;
+    va_list ap;
+    va_copy(ap, args);
+    const char* p = format;
+    while (*p) {
+        const char* percent = strchr(p, '%');
+        if (!percent) {
+            out.append(p);
+            break;
+        }
+        out.append(p, static_cast<size_t>(percent - p));
+        // %[flags][width][.precision][length]conversion
+        const char* q = percent + 1;
+        q += strspn(q, "-+ #0'");
+        int stars[2];
+        int star_count = 0;
+        if (*q == '*') {
+            stars[star_count++] = va_arg(ap, int);
+            ++q;
+        }
+        q += strspn(q, "0123456789");
+        if (*q == '.') {
+            ++q;
+            if (*q == '*') {
+                stars[star_count++] = va_arg(ap, int);
+                ++q;
+            }
+            q += strspn(q, "0123456789");
+        }
+        const char* length = q;
+        q += strspn(q, "hlLqjzt");
+        const char letter = *q;
+        if (!letter) break;
+        p = q + 1;
+        const std::string conversion(percent, p);
+        // ll (or q, L): long long; l: long; z, t: the size types; j: intmax_t; h, hh: int
+        const bool longs = (q - length >= 2 && *length == 'l') || *length == 'q' || *length == 'L';
+        const bool one_long = q - length == 1 && *length == 'l';
+        const bool sizes = *length == 'z' || *length == 't', widest = *length == 'j';
+        switch (letter) {
+            case '%':
+                out += '%';
+                break;
+            case 's': {
+                const char* text = va_arg(ap, const char*);
+                append_conversion(out, conversion, stars, star_count, text ? shown(text).c_str() : "(null)");
+                break;
+            }
+            case 'd':
+            case 'i':
+                if (sizes) append_conversion(out, conversion, stars, star_count, va_arg(ap, ptrdiff_t));
+                else if (widest) append_conversion(out, conversion, stars, star_count, va_arg(ap, intmax_t));
+                else if (longs) append_conversion(out, conversion, stars, star_count, va_arg(ap, long long));
+                else if (one_long) append_conversion(out, conversion, stars, star_count, va_arg(ap, long));
+                else append_conversion(out, conversion, stars, star_count, va_arg(ap, int));
+                break;
+            case 'u':
+            case 'o':
+            case 'x':
+            case 'X':
+                if (sizes) append_conversion(out, conversion, stars, star_count, va_arg(ap, size_t));
+                else if (widest) append_conversion(out, conversion, stars, star_count, va_arg(ap, uintmax_t));
+                else if (longs) append_conversion(out, conversion, stars, star_count, va_arg(ap, unsigned long long));
+                else if (one_long) append_conversion(out, conversion, stars, star_count, va_arg(ap, unsigned long));
+                else append_conversion(out, conversion, stars, star_count, va_arg(ap, unsigned int));
+                break;
+            case 'c':
+                append_conversion(out, conversion, stars, star_count, va_arg(ap, int));
+                break;
+            case 'p':
+                append_conversion(out, conversion, stars, star_count, va_arg(ap, void*));
+                break;
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
+                if (*length == 'L') append_conversion(out, conversion, stars, star_count, va_arg(ap, long double));
+                else append_conversion(out, conversion, stars, star_count, va_arg(ap, double));
+                break;
+            default:
+                // %n and letters printf does not know: written as they stand, no argument taken
+                out += conversion;
+                break;
+        }
+    }
+    va_end(ap);
+    return out;
+}
+#pragma GCC diagnostic pop
+
+std::string kxDataReport::format(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string line = format_line(format, args);
+    std::string line = vformat(format, args);
     va_end(args);
     return line;
 }
 
-void kxDataReport::emit(const void* kind, kxMessageLimit* limit, const char* format, ...) {
+void kxDataReport::print_line(const void* kind, kxMessageLimit* limit, const std::string& line) {
+    if (limit && !kxDataScope::get_current() && !limit->allow()) return;
+    put(kind, limit, line);
+}
+
+void kxDataReport::vprint(const void* kind, kxMessageLimit* limit, const char* format, va_list args) {
+    // a frame fault held back costs no formatting
+    if (limit && !kxDataScope::get_current() && !limit->allow()) return;
+    put(kind, limit, vformat(format, args));
+}
+
+void kxDataReport::put(const void* kind, kxMessageLimit* limit, const std::string& line) {
     kxDataScope* scope = kxDataScope::get_current();
-    if (limit && !scope && !limit->allow()) return;
-    va_list args;
-    va_start(args, format);
-    const std::string line = format_line(format, args);
-    va_end(args);
     if (scope && !scope->count(kind, line)) return;
     if (kxDataQuiet::is_on()) return;
     fwrite(line.data(), 1, line.size(), stdout);
     if (limit && !scope) limit->report_dropped();
 }
-#pragma GCC diagnostic pop
+
+void kxDataReport::print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprint(format, nullptr, format, args);
+    va_end(args);
+}
+
+void kxDataReport::print_limited(kxMessageLimit& limit, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprint(format, &limit, format, args);
+    va_end(args);
+}
+
+void kxDataReport::print_limited_as(const void* kind, kxMessageLimit& limit, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprint(kind, &limit, format, args);
+    va_end(args);
+}
 
 // ---- ranges -------------------------------------------------------------------------------------
 

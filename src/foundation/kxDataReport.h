@@ -7,20 +7,22 @@
 // innermost one counts. Outside every scope a line prints; a line that a fault would print every
 // frame goes through print_limited, at most once a second.
 //
-// A line is formatted by printf's rules; every text argument (a const char*, std::string or
-// kxString, for a %s) is first shown as shown() gives it: cut at 256 bytes (never inside a
-// character, with "...") and with its control bytes as '?', so a huge or binary name in a
-// damaged file costs one short line. Numbers pass as they are; other arguments do not compile.
+// A line is formatted by printf's rules, and the compiler checks its arguments against the
+// format as it does printf's; every text argument (a const char* for a %s) is first shown as
+// shown() gives it: cut at 256 bytes (never inside a character, with "...") and with its control
+// bytes as '?', so a huge or binary name in a damaged file costs one short line. The flags,
+// width and precision of a %s apply to the shown text. Positional arguments ("%1$s"), wide texts
+// (%ls) and %n are not taken.
 //
 //   kxDataScope scope(path);
 //   for (...) kxDataReport::print("Can't find sprite data: %s\n", name);
 //   x = kxDataReport::clamp("object x", x, -kxWorldLimits::max_units, kxWorldLimits::max_units);
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 class kxFixed;
@@ -64,44 +66,28 @@ public:
     static const int shown_per_kind = 20;
     static const size_t name_max = 256;
 
-    // One line: printf's format, its text arguments shown as below. The arguments are taken by
-    // value, so a class's constant passed in needs no out-of-class definition.
-    template <class... Args>
-    static void print(const char* format, Args... args) {
-        emit(format, nullptr, format, pass(keep(args))...);
-    }
+    // One line: printf's format, its text arguments shown as below.
+    static void print(const char* format, ...) __attribute__((__format__(__printf__, 1, 2)));
     // The same for a fault that repeats every frame: outside a scope at most once a second
     // through limit, with its count of held-back lines.
-    template <class... Args>
-    static void print_limited(kxMessageLimit& limit, const char* format, Args... args) {
-        emit(format, &limit, format, pass(keep(args))...);
-    }
+    static void print_limited(kxMessageLimit& limit, const char* format, ...)
+        __attribute__((__format__(__printf__, 2, 3)));
     // The same with the kind a scope counts the line by given (lines of one format that say
     // different things).
-    template <class... Args>
-    static void print_limited_as(const void* kind, kxMessageLimit& limit, const char* format, Args... args) {
-        emit(kind, &limit, format, pass(keep(args))...);
-    }
+    static void print_limited_as(const void* kind, kxMessageLimit& limit, const char* format, ...)
+        __attribute__((__format__(__printf__, 3, 4)));
+    // A line built in parts (format's results, shown texts) printed as it is, counted by kind;
+    // with a limit, as print_limited does.
+    static void print_line(const void* kind, kxMessageLimit* limit, const std::string& line);
 
     // The text as a line shows it: cut at 256 bytes, back to the start of a character the cut
     // would split, with "..."; control bytes (tab aside) and DEL as '?'.
     static std::string shown(const char* text, size_t n);
     static std::string shown(const char* text);
+    static std::string shown(const kxString& text);
     // The line print would print, as a string (for a line built in parts).
-    template <class... Args>
-    static std::string format(const char* format, Args... args) {
-        return vformat(format, pass(keep(args))...);
-    }
-
-private:
-    // A text argument, shown.
-    struct Text {
-        std::string shown;
-    };
-
-public:
-    // A text built of shown parts (format's result): passed as it is, not cut again.
-    static Text as_shown(std::string text) { return Text{std::move(text)}; }
+    static std::string format(const char* format, ...) __attribute__((__format__(__printf__, 1, 2)));
+    static std::string vformat(const char* format, va_list args);
 
     // A number from data checked against lo..hi: outside, one line naming the current file,
     // what and the value, and the nearest bound is used:
@@ -122,26 +108,10 @@ public:
     static size_t cut_length(const char* text, size_t n, size_t max);
 
 private:
-    static const Text& keep(const Text& text) { return text; }
-    static Text keep(const char* text);  // null shows as "(null)"
-    static Text keep(char* text) { return keep(static_cast<const char*>(text)); }
-    static Text keep(const std::string& text) { return Text{shown(text.data(), text.size())}; }
-    static Text keep(const kxString& text);
-    template <class T>
-    static const T& keep(const T& value) {
-        static_assert(std::is_arithmetic<T>::value || std::is_enum<T>::value || std::is_same<T, const void*>::value ||
-                          std::is_same<T, void*>::value,
-                      "a data line takes numbers and texts");
-        return value;
-    }
-    static const char* pass(const Text& text) { return text.shown.c_str(); }
-    template <class T>
-    static T pass(const T& value) {
-        return value;
-    }
-    // Formats (every argument already a number or a shown text), counts and prints.
-    static void emit(const void* kind, kxMessageLimit* limit, const char* format, ...);
-    static std::string vformat(const char* format, ...);
+    // A line allowed by its limit: counted within a file, printed (unless quiet), then the limit's
+    // count of held-back lines.
+    static void put(const void* kind, kxMessageLimit* limit, const std::string& line);
+    static void vprint(const void* kind, kxMessageLimit* limit, const char* format, va_list args);
 };
 
 // The numbers of one record of data, each checked with kxDataReport::clamp and named

@@ -68,7 +68,7 @@ void kx_script_error(const char* text) {
     // its line end (some messages carry one) is not doubled
     size_t n = strlen(text);
     if (n > 0 && text[n - 1] == '\n') --n;
-    kxDataReport::print_limited_as(text, error_limit(text), "%s\n", std::string(text, n));
+    kxDataReport::print_limited_as(text, error_limit(text), "%s\n", std::string(text, n).c_str());
 }
 
 void kx_script_error(const char* head, int n) {
@@ -80,8 +80,8 @@ void kx_script_error(const char* head, const kxString& rest) {
     kxString text(head);
     text += rest;
     kxDebugConsole::log(text.get_chars());
-    // the text shown as a data line shows a name, held to its first 256 bytes without a mark
-    kxDataReport::print_limited_as(head, error_limit(head), "%s%.256s\n", head, rest);
+    // the script's text shown whole, as a data line shows a name (NUL bytes as '?')
+    kxDataReport::print_line(head, &error_limit(head), kxDataReport::shown(head) + kxDataReport::shown(rest) + "\n");
 }
 
 // ---------------------------------------------------------------- words
@@ -620,18 +620,27 @@ bool kxScriptRunner::call_sub_script(const kxString& token) {
 
 // ---------------------------------------------------------------- values from the script
 
+void kxScriptRunner::report(const kxString& command, const char* what, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string body = kxDataReport::vformat(format, args);
+    va_end(args);
+    report_line(command, what, body);
+}
+
 void kxScriptRunner::report_line(const kxString& command, const char* what, const std::string& body) {
     const kxScript* script = depth > 0 ? levels[depth - 1].script : nullptr;
     std::string text;
-    if (!script) text = kxDataReport::format("ERROR script: %s", kxDataReport::as_shown(body));
+    // body is shown already: it is added, not cut again
+    if (!script) text = "ERROR script: " + body;
     else if (script->source.is_empty())
-        text = kxDataReport::format("ERROR script: script %s %d: %s", script->name, script->id, kxDataReport::as_shown(body));
+        text = kxDataReport::format("ERROR script: script %s %d: ", script->name.get_chars(), script->id) + body;
     else
-        text = kxDataReport::format("ERROR %s: script %s %d: %s", script->source, script->name, script->id,
-                                    kxDataReport::as_shown(body));
+        text = kxDataReport::format("ERROR %s: script %s %d: ", script->source.get_chars(), script->name.get_chars(),
+                                    script->id) + body;
     kxDebugConsole::log(text.c_str());
     kxMessageLimit& limit = value_limit(std::string(command.get_chars()) + " " + what);
-    kxDataReport::print_limited_as(&limit, limit, "%s\n", kxDataReport::as_shown(text));
+    kxDataReport::print_line(&limit, &limit, text + "\n");
 }
 
 int kxScriptRunner::bounded(long long v, int lo, int hi, const kxString& command, const char* what) {
@@ -720,7 +729,7 @@ void kxScriptRunner::check_ids(const kxScriptObject& o, const kxString& command)
             } else if (ends_with(pair.key, "type")) {
                 if (kxScriptMover::type_of(pair.value) == kxScriptMover::NONE)
                     report(command, "type", "%s type %s is none of the mover types, skipped", command.get_chars(),
-                           pair.value);
+                           pair.value.get_chars());
             }
         } else if (pair.key == "id") {
             const int id = kx_script_leading_int(pair.value.get_chars());

@@ -127,10 +127,8 @@ private:
     // The object a bubble or box points at, and each mover's character and type, looked up in
     // the room; the actor stands in for one the room lacks, a mover of no known type moves nothing.
     void check_ids(const kxScriptObject& o, const kxString& command);
-    template <class... Args>
-    void report(const kxString& command, const char* what, const char* format, const Args&... args) {
-        report_line(command, what, kxDataReport::format(format, args...));
-    }
+    void report(const kxString& command, const char* what, const char* format, ...)
+        __attribute__((__format__(__printf__, 4, 5)));
     void report_line(const kxString& command, const char* what, const std::string& body);
     void end_script();
 

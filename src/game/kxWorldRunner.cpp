@@ -241,7 +241,8 @@ bool kxWorldRunner::load_game(int slot, kxInputState* input) {
     int room_id = progress.get_room_id();
     if (room_id == -1 || !database || !database->has_room(room_id)) {
         if (room_id != -1)
-            kxDataReport::print("ERROR %s: save room %d is none of the game's rooms, the start room used\n", save, room_id);
+            kxDataReport::print("ERROR %s: save room %d is none of the game's rooms, the start room used\n",
+                                save.get_chars(), room_id);
         room_id = database ? database->get_init_room() : -1;
         progress.set_room_id(room_id);
         progress.set_portal_id(-1);  // the lost room's
@@ -259,8 +260,8 @@ bool kxWorldRunner::load_game(int slot, kxInputState* input) {
         for (int i = 0; i < content.get_portal_count() && portal_id != -1 && !portal; ++i)
             if (content.get_portal_at(i).id == portal_id) portal = &content.get_portal_at(i);
         if (portal_id != -1 && !portal) {
-            kxDataReport::print("ERROR %s: save portal %d is none of room %d's portals, -1 used\n", save, portal_id,
-                                room_id);
+            kxDataReport::print("ERROR %s: save portal %d is none of room %d's portals, -1 used\n", save.get_chars(),
+                                portal_id, room_id);
             progress.set_portal_id(-1);
         }
         if (portal) {

@@ -23,6 +23,7 @@ int64_t fake_clock() { return fake_now; }
 
 TEST(kxDataReport, LinesPrintAsPrintfWouldWithTextArgumentsCutAndCleaned) {
     const std::string long_name(100000, 'n');
+    const char* none = nullptr;  // a variable: the format check refuses a null constant
     const struct {
         std::string line;
         std::string expected;
@@ -33,6 +34,12 @@ TEST(kxDataReport, LinesPrintAsPrintfWouldWithTextArgumentsCutAndCleaned) {
         {printed([] { kxDataReport::print("[%5d|%-4s|%04.1f|%.3s]\n", 42, "ab", 2.25, "abcdef"); }),
          "[   42|ab  |02.2|abc]\n"},
         {printed([] { kxDataReport::print("[%*d|%.*s]\n", 4, 7, 2, "xyz"); }), "[   7|xy]\n"},
+        {printed([none] {
+             kxDataReport::print("%hhd %hu %jd %td %lu %llx %+.2e %g %Lg %#o %-3c| %*.*f|%5s|%-5s|%s\n", 300, 65537u,
+                                 intmax_t(-3), ptrdiff_t(-4), 5ul, 0xABCull, 1234.5, 0.5, 2.5L, 8u, 'z', 6, 2, 3.14159,
+                                 "ab", "cd", none);
+         }),
+         "44 1 -3 -4 5 abc +1.23e+03 0.5 2.5 010 z  |   3.14|   ab|cd   |(null)\n"},
         // a name is cut at 256 bytes, and control bytes (tab aside) show as '?'
         {printed([&] { kxDataReport::print("Can't find sprite data: %s\n", long_name.c_str()); }),
          "Can't find sprite data: " + std::string(256, 'n') + "...\n"},

@@ -215,12 +215,12 @@ TEST_F(Runner, BracketErrors) {
     EXPECT_EQ(out, "ERROR script: bracket closed but it was never opened.\n");
 }
 
-// A line too long to show whole is named by its first 256 bytes on standard output; the
-// console keeps it whole.
+// A line too long to show whole is named by its first 256 bytes and "..." on standard output;
+// the console keeps it whole.
 TEST_F(Runner, ALongLineInAnErrorIsCutAt256Bytes) {
     const std::string line = "return " + std::string(300, 'x');
     kxMessageLimit::forget_all();
-    EXPECT_EQ(run_lines({line}), "ERROR script, problem at count=2: " + line.substr(0, 256) + "\n");
+    EXPECT_EQ(run_lines({line}), "ERROR script, problem at count=2: " + line.substr(0, 256) + "...\n");
     EXPECT_EQ(log(), Lines({"ERROR script, problem at count=2: " + line}));
 }
 
@@ -228,7 +228,7 @@ TEST_F(Runner, ALongLineInAnErrorIsCutAt256Bytes) {
 // held to 256 bytes as above); within a file's scope each message counts as its own kind.
 TEST_F(Runner, EchoedScriptTextIsCutAndCleanedAsADataLine) {
     const std::string line = "return \x1b" + std::string(300, 'x');
-    const std::string shown = ("return ?" + std::string(300, 'x')).substr(0, 256);
+    const std::string shown = ("return ?" + std::string(300, 'x')).substr(0, 256) + "...";
     kxMessageLimit::forget_all();
     std::string out = run("int r = 0\n" + line);
     EXPECT_EQ(out, "ERROR script, problem at count=2: " + shown + "\n");
