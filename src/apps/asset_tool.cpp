@@ -13,6 +13,7 @@
 
 #include "engine/kxEngineSDL.h"
 #include "foundation/kxConfig.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxMainMenuState.h"
 #include "tools/asset_tools/kxImageSlicing.h"
@@ -123,7 +124,7 @@ const Mode* find_mode(const char* name) {
 enum class Parsed { ok, malformed, refused };
 
 void print_refused(const Limit& limit, const char* text) {
-    printf("ERROR asset_tool: %s %.256s outside %g .. %g\n", limit.name, text, limit.low, limit.high);
+    printf("ERROR asset_tool: %s %s outside %g .. %g\n", limit.name, kxDataReport::shown(text).c_str(), limit.low, limit.high);
 }
 
 Parsed parse_number(const char* text, const Limit& limit, double& out) {
@@ -197,8 +198,9 @@ bool check_model_scale(kxProjectionModel& model, const Job& job) {
                                                 real(job.numbers[at + 1]), scale_limit.high);
     if (scale >= least && scale <= most) return true;
     // shown a little below the bound, never above it
-    printf("ERROR asset_tool: scale %.256s outside %g .. %.10g for the model %.256s/%.256s, %g units across\n",
-           job.texts[at], least, std::floor(most * 1000.0) / 1000.0, job.folder, job.file, across);
+    printf("ERROR asset_tool: scale %s outside %g .. %.10g for the model %s/%s, %g units across\n",
+           kxDataReport::shown(job.texts[at]).c_str(), least, std::floor(most * 1000.0) / 1000.0, kxDataReport::shown(job.folder).c_str(),
+           kxDataReport::shown(job.file).c_str(), across);
     return false;
 }
 
@@ -239,7 +241,7 @@ int main(int argc, char** argv) {
     Job job;
     const Parsed parsed = parse_job(argc, argv, job);
     if (parsed != Parsed::ok) {
-        if (argc >= 2 && !job.mode) printf("ERROR asset_tool: unknown mode \"%.256s\"\n", argv[1]);
+        if (argc >= 2 && !job.mode) printf("ERROR asset_tool: unknown mode \"%s\"\n", kxDataReport::shown(argv[1]).c_str());
         if (parsed == Parsed::malformed) print_usage(job.mode);
         fflush(stdout);
         return 1;

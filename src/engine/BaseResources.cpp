@@ -68,14 +68,14 @@ void BaseResources::load(const kxXmlNode& root) {
     }
     for (kxXmlNode n = root.get_child("programs").get_child("program"); n.is_valid(); n = n.get_next("program")) {
         if (program_count >= max_programs) {
-            kxDataReport::print("ERROR BaseResources: no room for program %.256s\n", n.get_string("name"));
+            kxDataReport::print("ERROR BaseResources: no room for program %s\n", n.get_string("name"));
             break;
         }
         programs[program_count++].load_xml(n);
     }
     for (kxXmlNode n = root.get_child("batchers").get_child("batcher"); n.is_valid(); n = n.get_next("batcher")) {
         if (batcher_count >= max_batchers) {
-            kxDataReport::print("ERROR BaseResources: no room for batcher %.256s\n", n.get_string("name"));
+            kxDataReport::print("ERROR BaseResources: no room for batcher %s\n", n.get_string("name"));
             break;
         }
         batchers[batcher_count++].load_xml(n);
@@ -83,7 +83,7 @@ void BaseResources::load(const kxXmlNode& root) {
     for (kxXmlNode n = root.get_child("simple_models").get_child("simple_model"); n.is_valid();
          n = n.get_next("simple_model")) {
         if (simple_model_count >= max_simple_models) {
-            kxDataReport::print("ERROR BaseResources: no room for simple model %.256s\n", n.get_string("name"));
+            kxDataReport::print("ERROR BaseResources: no room for simple model %s\n", n.get_string("name"));
             break;
         }
         simple_models[simple_model_count++].load_xml(n);
@@ -91,7 +91,7 @@ void BaseResources::load(const kxXmlNode& root) {
     for (kxXmlNode n = root.get_child("sprite_datas").get_child("sprite_data"); n.is_valid();
          n = n.get_next("sprite_data")) {
         if (atlas_count >= max_atlases) {
-            kxDataReport::print("ERROR BaseResources: no room for sprite data %.256s\n", n.get_string("path"));
+            kxDataReport::print("ERROR BaseResources: no room for sprite data %s\n", n.get_string("path"));
             break;
         }
         kxString path;

@@ -242,7 +242,7 @@ void kxBinaryFileSDL::serialize_song(kxSong& song) {
 
 void kxBinaryFileSDL::serialize_texture(kxTexture& texture) {
     if (is_writing()) {
-        printf("writing file: %.256s\n", texture.get_name());
+        printf("writing file: %s\n", kxDataReport::shown(texture.get_name()).c_str());
         write_embedded_file(texture.get_name());
         return;
     }

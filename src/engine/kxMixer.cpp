@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "foundation/kxDataReport.h"
+
 const char* const kxMixer::library_name = "libSDL2_mixer-2.0.so.0";
 
 struct kxMixer::Calls {
@@ -88,7 +90,7 @@ bool kxMixer::load() {
     }
     if (!whole) {
         const char* why = dlerror();
-        printf("SDL_mixer could not be loaded: %.256s; the game plays without sound\n", why ? why : name);
+        printf("SDL_mixer could not be loaded: %s; the game plays without sound\n", kxDataReport::shown(why ? why : name).c_str());
         fflush(stdout);
         delete c;
         if (h) dlclose(h);

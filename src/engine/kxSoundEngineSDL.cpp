@@ -199,14 +199,14 @@ void kxSoundEngineSDL::play_song(const char* name, int loops) {
     }
     if (song == current_song) {
         if (tune || is_music_playing()) return;
-        printf("kxSoundEngineSDL, playing song: %.256s\n", name);
+        printf("kxSoundEngineSDL, playing song: %s\n", kxDataReport::shown(name).c_str());
         play_song_now(song, loops);
         return;
     }
     if (!song->is_loaded()) song->load();
     // while a tune plays, the song starts when the tune ends
     if (!tune) {
-        printf("kxSoundEngineSDL, playing song: %.256s\n", name);
+        printf("kxSoundEngineSDL, playing song: %s\n", kxDataReport::shown(name).c_str());
         play_song_now(song, loops);
     }
     current_song = song;
@@ -221,7 +221,7 @@ void kxSoundEngineSDL::play_tune(const char* name, int loops) {
     if (current_song) pause_music();
     if (tune && tune != song && tune != current_song) tune->free();
     if (!song->is_loaded()) song->load();
-    printf("kxSoundEngineSDL, playing tune: %.256s\n", name);
+    printf("kxSoundEngineSDL, playing tune: %s\n", kxDataReport::shown(name).c_str());
     play_song_now(song, loops);
     tune = song;
 }

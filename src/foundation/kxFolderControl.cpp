@@ -204,7 +204,7 @@ void kxFolderControl::clear_folder(const char* folder) {
         }
     }
     if (!inside) {
-        kxDataReport::print("Error clear_folder: folder is outside the data root: %.256s\n", folder);
+        kxDataReport::print("Error clear_folder: folder is outside the data root: %s\n", folder);
         return;
     }
     const std::string dir = os_path(folder);
@@ -214,7 +214,7 @@ void kxFolderControl::clear_folder(const char* folder) {
         printf("FindFirstFile failed (%d)\n", error);
         return;
     }
-    printf("Clearing contents in folder %.256s\n", folder);
+    printf("Clearing contents in folder %s\n", kxDataReport::shown(folder).c_str());
     const std::string prefix = dir.back() == '/' ? dir : dir + "/";
     for (const std::string& name : names) unlink((prefix + name).c_str());
 }
@@ -222,11 +222,11 @@ void kxFolderControl::clear_folder(const char* folder) {
 void kxFolderControl::open_with_shell(const char* address) {
     const char* text = address ? address : "";
     if (std::strncmp(text, "http://", 7) != 0 && std::strncmp(text, "https://", 8) != 0) {
-        kxDataReport::print("Error open_with_shell: only http:// and https:// addresses are opened: %.256s\n", text);
+        kxDataReport::print("Error open_with_shell: only http:// and https:// addresses are opened: %s\n", text);
         return;
     }
     const char* argv[] = {"xdg-open", text, nullptr};
-    if (!g_launcher(argv)) kxDataReport::print("Error open_with_shell: can't start xdg-open for %.256s\n", text);
+    if (!g_launcher(argv)) kxDataReport::print("Error open_with_shell: can't start xdg-open for %s\n", text);
 }
 
 void kxFolderControl::set_launcher(Launcher launcher) { g_launcher = launcher ? launcher : spawn_program; }

@@ -107,14 +107,14 @@ bool kxXmlDocument::read_file(const char* path) {
 
 bool kx_list_has_room(int count, int capacity, const char* who, const char* element, const char* path) {
     if (count < capacity) return true;
-    kxDataReport::print("ERROR %s: no room for more than %d %s elements, the rest of %.256s is not read\n", who,
+    kxDataReport::print("ERROR %s: no room for more than %d %s elements, the rest of %s is not read\n", who,
                         capacity, element, path ? path : "");
     return false;
 }
 
 bool kx_record_id_usable(int id, const char* who, const char* kind, const char* path) {
     if (id >= 0) return true;
-    kxDataReport::print("ERROR %s: %s id %d in %.256s is below 0, left out\n", who, kind, id, path ? path : "");
+    kxDataReport::print("ERROR %s: %s id %d in %s is below 0, left out\n", who, kind, id, path ? path : "");
     return false;
 }
 

@@ -378,7 +378,7 @@ public:
             if (!read_line(start, n)) break;
         }
         if (current >= 0) end_script(false);
-        if (headers == 0) kxDataReport::print("ERROR script: no script in %.256s\n", source);
+        if (headers == 0) kxDataReport::print("ERROR script: no script in %s\n", source);
     }
 
 private:
@@ -405,7 +405,7 @@ private:
         }
         compile_script_body_line(line, parts);
         if (lines_held + parts.get_count() > kxScriptList::max_lines) {
-            kxDataReport::print("ERROR script: %.256s holds more than %d script lines, the rest are not read\n", source,
+            kxDataReport::print("ERROR script: %s holds more than %d script lines, the rest are not read\n", source,
                                 kxScriptList::max_lines);
             faulty = true;
             end_script(true);
@@ -439,7 +439,7 @@ private:
         if (!line.begins_with("script") && !line.begins_with("Script")) return true;
         ++headers;
         if (scripts.get_count() >= kxScriptList::max_scripts) {
-            kxDataReport::print("ERROR script: %.256s holds more than %d scripts, the rest are not read\n", source,
+            kxDataReport::print("ERROR script: %s holds more than %d scripts, the rest are not read\n", source,
                                 kxScriptList::max_scripts);
             return false;
         }
@@ -457,7 +457,7 @@ private:
         // no id at all is id 0, as it always was; an id that is there must be one
         if (parts.get_count() > 1 && !read_script_id(parts[1], script->id)) {
             kxDataReport::print(
-                "ERROR script: script %.256s in %.256s has the id %.256s, not one from 0 to %d; left out\n",
+                "ERROR script: script %s in %s has the id %s, not one from 0 to %d; left out\n",
                 script->name.get_chars(), source, parts[1].get_chars(), INT32_MAX);
             faulty = true;
         }
@@ -473,7 +473,7 @@ private:
             else if (p == "}" && --depth < 0) depth = -(1 << 20);  // a block closed before it opened stays unbalanced
             if (!faulty && has_number_past_int(p)) {
                 kxDataReport::print(
-                    "ERROR script: script %.256s %d in %.256s holds a number past the range of an int, left out\n",
+                    "ERROR script: script %s %d in %s holds a number past the range of an int, left out\n",
                     script.name.get_chars(), script.id, source);
                 faulty = true;
             }
@@ -487,7 +487,7 @@ private:
         if (!closed) fault = waiting ? "never opens with \"{\"" : "is not closed by \"};\"";
         else if (depth != 0) fault = "has unbalanced braces";
         if (fault)
-            kxDataReport::print("ERROR script: script %.256s %d in %.256s %s, left out\n", script.name.get_chars(),
+            kxDataReport::print("ERROR script: script %s %d in %s %s, left out\n", script.name.get_chars(),
                                 script.id, source, fault);
         if (fault || faulty) {
             lines_held -= script.lines.get_count();
@@ -521,7 +521,7 @@ void report_script_id_faults(kxScriptList& list, int first, const char* source) 
             const int id = called_script_id(l);
             if (id >= 0 && !list.get_script(id)) {
                 kxDataReport::print(
-                    "ERROR script: script %.256s %d in %.256s calls do_script(%d), which is no script of its list\n",
+                    "ERROR script: script %s %d in %s calls do_script(%d), which is no script of its list\n",
                     s.name.get_chars(), s.id, source, id);
                 break;
             }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "foundation/kxDataReport.h"
+
 kxProgramGL::~kxProgramGL() {
     if (handle) glDeleteProgram(handle);
 }
@@ -17,7 +19,7 @@ void kxProgramGL::release() {
 
 void kxProgramGL::link(const kxShaderGL& vs, const kxShaderGL& fs) {
     if (handle) release();
-    printf("shader name: %.256s\n", vs.get_name());
+    printf("shader name: %s\n", kxDataReport::shown(vs.get_name()).c_str());
 
     layout.build(vs);
     static const char* const labels[FLAG_COUNT] = {"pos ", "pos3d ", "uv ", "uv1 ", "uv2 ", "float ",
@@ -48,7 +50,7 @@ void kxProgramGL::link(const kxShaderGL& vs, const kxShaderGL& fs) {
         log[0] = 0;
         if (length > 0) glGetProgramInfoLog(program, static_cast<GLsizei>(sizeof log), nullptr, log);
         if (log[0]) printf("%s\n", log);
-        printf("program : %.256s link glitch\n", get_name());
+        printf("program : %s link glitch\n", kxDataReport::shown(get_name()).c_str());
         glDeleteProgram(program);
         for (int& l : locations) l = -1;
         return;
@@ -77,7 +79,8 @@ void kxProgramGL::link(const kxShaderGL& vs, const kxShaderGL& fs) {
         glGetActiveUniform(handle, static_cast<GLuint>(k), static_cast<GLsizei>(sizeof name), &length, &size, &type, name);
         name[length < static_cast<GLsizei>(sizeof name) ? length : static_cast<GLsizei>(sizeof name) - 1] = 0;
         const GLint location = glGetUniformLocation(handle, name);
-        printf("found name: %.256s for program handle: %u with name: %.256s\n", name, handle, get_name());
+        printf("found name: %s for program handle: %u with name: %s\n", kxDataReport::shown(name).c_str(), handle,
+               kxDataReport::shown(get_name()).c_str());
         int count = 0;
         switch (type) {
             case GL_FLOAT: count = 1; break;

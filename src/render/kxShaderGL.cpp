@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/kxShaderData.h"
+#include "foundation/kxDataReport.h"
 
 const char* kxAttributeNames::build(const char* base, int index, bool always_index) {
     if (index == 0 && !always_index)
@@ -74,7 +75,7 @@ void kxShaderGL::check_compile() {
     GLint status = GL_FALSE;
     glGetShaderiv(handle, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
-        printf("shader : %.256s glitch\n", get_name());
+        printf("shader : %s glitch\n", kxDataReport::shown(get_name()).c_str());
         fflush(stdout);
         exit(1);
     }

@@ -81,7 +81,7 @@ bool kxSpriteDataContainer::check_image(const kxTexture& texture) const {
     if (size.x <= 0 || size.y <= 0) return false;
     if (size.x >= reach.x && size.y >= reach.y) return true;
     kxDataReport::print(
-        "ERROR kxSpriteDataContainer: the image %.256s is %d x %d, smaller than the %d x %d the sprites of %.256s "
+        "ERROR kxSpriteDataContainer: the image %s is %d x %d, smaller than the %d x %d the sprites of %s "
         "reach\n",
         texture.get_name(), size.x, size.y, reach.x, reach.y, name.get_chars());
     return false;
@@ -131,7 +131,7 @@ kxSpriteData* kxSpriteDataContainer::find_sprite_data(const char* sprite_name) {
 }
 
 namespace {
-const char* const sprite_missing = "Error kxSpriteDataContainer: Can't find sprite data: %.256s\n";
+const char* const sprite_missing = "Error kxSpriteDataContainer: Can't find sprite data: %s\n";
 
 kxSpriteData* rebuilt_fallback() {
     kxSpriteData* fallback = kxSpriteDataContainer::get_fallback();

@@ -60,13 +60,13 @@ void kxTextureAtlas::read_xml(const kxXmlDocument& doc, const char* path) {
         // the first names itself, the rest are counted: a damaged atlas may hold thousands
         if (outside++ == 0)
             kxDataReport::print(
-                "ERROR kxTextureAtlas: sprite %.256s (%d, %d, %d, %d) lies outside the image (%d, %d) in %.256s, left "
+                "ERROR kxTextureAtlas: sprite %s (%d, %d, %d, %d) lies outside the image (%d, %d) in %s, left "
                 "out\n",
                 e->get_name(), e->position.x, e->position.y, e->size.x, e->size.y, width, height, path);
         entries.set_count(entries.get_count() - 1);
     }
     if (outside > 1)
-        kxDataReport::print("ERROR kxTextureAtlas: %d more sprites outside the image in %.256s, left out\n",
+        kxDataReport::print("ERROR kxTextureAtlas: %d more sprites outside the image in %s, left out\n",
                             outside - 1, path);
 }
 
@@ -79,9 +79,8 @@ void kxTextureAtlas::serialize(kxBinaryFile& file) {
     file.serialize_string(image_path);
     file.serialize_fields(width, height);
     if (file.is_reading() || file.is_writing()) {
-        printf("%s%.256s %s(%d, %d)\n",
-               file.is_reading() ? "reading image: " : "writing image: ", image_path.get_chars(), "size : ", width,
-               height);
+        printf("%s%s %s(%d, %d)\n", file.is_reading() ? "reading image: " : "writing image: ",
+               kxDataReport::shown(image_path).c_str(), "size : ", width, height);
     }
     if (file.is_writing()) {
         int n = entries.get_count();

@@ -14,7 +14,7 @@ namespace {
 
 // A template that names no record (the reader then takes its fallback) costs one line.
 void report_template(const char* kind, int id, int template_id, const char* path) {
-    kxDataReport::print("ERROR kxCharactersData: %s %d in %.256s names template %d, which no %s has\n", kind, id, path,
+    kxDataReport::print("ERROR kxCharactersData: %s %d in %s names template %d, which no %s has\n", kind, id, path,
                         template_id, kind);
 }
 
@@ -27,7 +27,7 @@ void keep_layer_slots(kxNpcData& record, const char* path) {
             record.outfits[kept++] = record.outfits[i];
             continue;
         }
-        kxDataReport::print("ERROR kxCharactersData: outfit slot %d of %.256s in %.256s is not 0 to %d, left out\n",
+        kxDataReport::print("ERROR kxCharactersData: outfit slot %d of %s in %s is not 0 to %d, left out\n",
                             slot, record.id_name.name.get_chars(), path, kxLayeredAnimationSet::layer_count - 1);
     }
     record.outfit_count = kept;

@@ -342,7 +342,7 @@ const kxSpriteData* kxParticleContainer::find_sprite(const kxParticleData& kind)
     if (sprite) return sprite;
     const size_t i = static_cast<size_t>(&kind - kinds);
     if (i < missing_sprite_lines.size() && missing_sprite_lines[i].allow()) {
-        kxDataReport::print("Error kxSpriteDataContainer: Can't find sprite data: %.256s\n", kind.sprite.get_chars());
+        kxDataReport::print("Error kxSpriteDataContainer: Can't find sprite data: %s\n", kind.sprite.get_chars());
         missing_sprite_lines[i].report_dropped();
     }
     return nullptr;

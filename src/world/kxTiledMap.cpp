@@ -84,7 +84,7 @@ void check_tileset_images(kxTiledSet& set, const char* set_file) {
     check(set.image);
     for (int i = 0; i < set.get_tile_count(); ++i) check(set.get_tile_at(i)->get_image());
     if (missing > 0)
-        kxDataReport::print("Error kxTiledSet: tileset %.256s of %.256s misses %d image(s), the first %.256s\n",
+        kxDataReport::print("Error kxTiledSet: tileset %s of %s misses %d image(s), the first %s\n",
                             set.get_name(), set_file, missing, wanted.get_chars());
 }
 
@@ -505,7 +505,7 @@ void kxTiledMap::read_map(const kxXmlNode& map, const char* path) {
     }
     if (turned > 0)
         kxDataReport::print(
-            "Error kxTiledMap: %d tile objects of %.256s are flipped diagonally; that is not supported, they keep "
+            "Error kxTiledMap: %d tile objects of %s are flipped diagonally; that is not supported, they keep "
             "their "
             "other flips\n",
             turned, path);
@@ -549,7 +549,7 @@ void kxTiledMap::read_layer(const kxXmlNode& node, kxTiledLayer& layer, const ch
     }
     if (flipped > 0)
         kxDataReport::print(
-            "Error kxTiledMap: layer %.256s of %.256s has %d flipped tiles; tiles are not flipped, they are left out\n",
+            "Error kxTiledMap: layer %s of %s has %d flipped tiles; tiles are not flipped, they are left out\n",
             layer_name, path, flipped);
 }
 

@@ -599,7 +599,7 @@ bool kxTiledMapWriter::write_tileset_from_image(const char* folder, const char* 
 
     // Only this sheet's own tiles are deleted: other files in the folder are the designer's.
     if (kxFolderControl::folder_exists(output.get_chars())) {
-        printf("Clearing contents in folder %.256s\n", output.get_chars());
+        printf("Clearing contents in folder %s\n", kxDataReport::shown(output).c_str());
         kxDataVector<kxString> files;
         kxFolderControl::list_files(output.get_chars(), files);
         for (int i = 0; i < files.get_count(); ++i)

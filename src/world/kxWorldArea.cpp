@@ -62,7 +62,7 @@ void report_uncovered_gids(kxTiledMap& map, const char* path) {
     }
     if (count > 0)
         kxDataReport::print(
-            "ERROR kxWorldArea: the map %.256s places gid %d, which no tileset covers (%d cells in all)\n", path, first,
+            "ERROR kxWorldArea: the map %s places gid %d, which no tileset covers (%d cells in all)\n", path, first,
             count);
 }
 
@@ -331,7 +331,7 @@ void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map, const ch
     }
     if (missing > 0)
         kxDataReport::print(
-            "ERROR kxWorldArea: the map %.256s names sprite %.256s, which the atlas %.256s lacks (%d cells in all)\n",
+            "ERROR kxWorldArea: the map %s names sprite %s, which the atlas %s lacks (%d cells in all)\n",
             map_path ? map_path : "", first_missing->value.get_chars(), sprites.get_name().get_chars(), missing);
 
     // see-through groups

@@ -153,7 +153,7 @@ bool kxWorldAreaObjects::serialize(kxBinaryFile& file) {
                     serialize_list(file, pushables, pushable_count, pools);
     // a cut file has said so itself
     if (!ok && !file.has_error())
-        kxDataReport::print("ERROR kxWorldAreaObjects: broken object kinds in the area cache %.256s\n",
+        kxDataReport::print("ERROR kxWorldAreaObjects: broken object kinds in the area cache %s\n",
                             file.get_path());
     return ok;
 }

@@ -30,7 +30,7 @@ bool check_id(const char* kind, int id, const T* list, int count, const char* pa
     if (!kx_record_id_usable(id, "kxWorldDatabase", kind, path)) return false;
     for (int i = 0; i < count; ++i) {
         if (list[i].get_id() != id) continue;
-        kxDataReport::print("ERROR kxWorldDatabase: %s id %d in %.256s is used twice, the second is left out\n", kind,
+        kxDataReport::print("ERROR kxWorldDatabase: %s id %d in %s is used twice, the second is left out\n", kind,
                             id, path);
         return false;
     }
@@ -41,7 +41,7 @@ bool check_id(const char* kind, int id, const T* list, int count, const char* pa
 int keep_in(int value, int lo, int hi, const char* what, const char* path) {
     if (value >= lo && value <= hi) return value;
     const int bound = value < lo ? lo : hi;
-    kxDataReport::print("ERROR kxWorldDatabase: %s %d in %.256s lies outside %d to %d, %d used\n", what, value, path,
+    kxDataReport::print("ERROR kxWorldDatabase: %s %d in %s lies outside %d to %d, %d used\n", what, value, path,
                         lo, hi, bound);
     return bound;
 }
@@ -282,7 +282,7 @@ void kxWorldDatabase::read_quests(const kxXmlNode& root, const char* path) {
         int kept = 0;
         for (int i = 0; i < q.reward_count; ++i) {
             if (q.rewards[i].count < 1) {
-                kxDataReport::print("ERROR kxWorldDatabase: quest %d in %.256s rewards %d of item %d, left out\n",
+                kxDataReport::print("ERROR kxWorldDatabase: quest %d in %s rewards %d of item %d, left out\n",
                                     q.get_id(), path, q.rewards[i].count, q.rewards[i].item_id);
                 continue;
             }
@@ -307,7 +307,7 @@ void kxWorldDatabase::read_shops(const kxXmlNode& root, const char* path) {
         for (int i = 0; i < s.item_count; ++i) {
             if (!has_item(s.items[i])) {
                 kxDataReport::print(
-                    "ERROR kxWorldDatabase: shop %d in %.256s sells item %d, which no item file has; left out\n",
+                    "ERROR kxWorldDatabase: shop %d in %s sells item %d, which no item file has; left out\n",
                     s.get_id(), path, s.items[i]);
                 continue;
             }
@@ -333,7 +333,7 @@ void kxWorldDatabase::read_relationships(const kxXmlNode& root, const char* path
     kxRelationshipData& r = relationship_data;
     r.load_xml(root);
     if (r.min_value >= r.max_value) {
-        kxDataReport::print("ERROR kxWorldDatabase: relationship range %d to %d in %.256s is empty, -100 to 100 used\n",
+        kxDataReport::print("ERROR kxWorldDatabase: relationship range %d to %d in %s is empty, -100 to 100 used\n",
                             r.min_value, r.max_value, path);
         r.min_value = -100;
         r.max_value = 100;
@@ -344,14 +344,14 @@ void kxWorldDatabase::read_relationships(const kxXmlNode& root, const char* path
     for (int i = 0; i < r.entry_count; ++i) {
         kxRelationshipEntry& e = r.entries[i];
         if (e.name.is_empty()) {
-            kxDataReport::print("ERROR kxWorldDatabase: relationship npc without a name in %.256s, left out\n", path);
+            kxDataReport::print("ERROR kxWorldDatabase: relationship npc without a name in %s, left out\n", path);
             continue;
         }
         bool twice = false;
         for (int k = 0; k < kept; ++k) twice = twice || r.entries[k].name == e.name;
         if (twice) {
             kxDataReport::print(
-                "ERROR kxWorldDatabase: relationship npc %.256s in %.256s is listed twice, the second is left out\n",
+                "ERROR kxWorldDatabase: relationship npc %s in %s is listed twice, the second is left out\n",
                 e.name.get_chars(), path);
             continue;
         }
@@ -368,7 +368,7 @@ namespace {
 // day picks one of the pack's entries, and a colour channel is a byte.
 bool check_lighting_entry(kxLightingEntry& e, const kxXmlNode& node, const char* path) {
     if (e.time < 0 || e.time >= kxLightingPack::MAX_ENTRIES) {
-        kxDataReport::print("ERROR kxWorldDatabase: lighting time %d in %.256s is not 0 to %d, left out\n", e.time,
+        kxDataReport::print("ERROR kxWorldDatabase: lighting time %d in %s is not 0 to %d, left out\n", e.time,
                             path, kxLightingPack::MAX_ENTRIES - 1);
         return false;
     }
@@ -400,7 +400,7 @@ void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
                       if (!check_lighting_entry(entry, e, path)) continue;
                       if (p.get_entry(entry.time) != &entry) {
                           kxDataReport::print(
-                              "ERROR kxWorldDatabase: lighting pack %d in %.256s has time %d twice, the second is left "
+                              "ERROR kxWorldDatabase: lighting pack %d in %s has time %d twice, the second is left "
                               "out\n",
                               p.id, path, entry.time);
                           continue;
@@ -410,7 +410,7 @@ void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
                   p.entry_count = kept;
                   if (kept == 0) {
                       kxDataReport::print(
-                          "ERROR kxWorldDatabase: lighting pack %d in %.256s has no lighting entry, left out\n", p.id,
+                          "ERROR kxWorldDatabase: lighting pack %d in %s has no lighting entry, left out\n", p.id,
                           path);
                       return false;
                   }

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "foundation/kxFixed.h"
+#include "foundation/kxFolderControl.h"
 #include "foundation/kxMessageLimit.h"
+#include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
 
 namespace {
@@ -210,6 +212,38 @@ TEST(kxDataReport, ANameIsCutAt256BytesNeverInsideACharacter) {
         EXPECT_EQ(kxDataReport::shown(c.name.c_str()), c.shown) << c.name.size();
         EXPECT_EQ(printed([&] { kxDataReport::print("[%s]\n", c.name.c_str()); }), "[" + c.shown + "]\n")
             << c.name.size();
+    }
+}
+
+// A name longer than the cut ends in the reporter's mark and nothing else, through the lines that
+// echo it as well as through the reporter itself; a character the cut would split goes whole.
+TEST(kxDataReport, ALongNameEndsInTheReportersMarkThroughTheLinesThatEchoIt) {
+    const std::string e_acute = "\xC3\xA9";
+    const struct {
+        std::string name;
+        std::string shown;
+    } names[] = {
+        {std::string(300, 'p'), std::string(256, 'p') + "..."},
+        {std::string(255, 'q') + e_acute + "tail", std::string(255, 'q') + "..."},
+        {std::string(254, 'r') + e_acute + "tail", std::string(254, 'r') + e_acute + "..."},
+    };
+    for (const auto& n : names) {
+        const char* name = n.name.c_str();
+        const struct {
+            std::string line;
+            std::string expected;
+        } cases[] = {
+            {printed([&] { kxDataReport::print("Can't find sprite data: %s\n", name); }),
+             "Can't find sprite data: " + n.shown + "\n"},
+            {printed([&] { kx_record_id_usable(-1, "kxWorldDatabase", "item", name); }),
+             "ERROR kxWorldDatabase: item id -1 in " + n.shown + " is below 0, left out\n"},
+            {printed([&] { kx_list_has_room(8, 8, "kxWorldDatabase", "quest", name); }),
+             "ERROR kxWorldDatabase: no room for more than 8 quest elements, the rest of " + n.shown + " is not read\n"},
+            {printed([&] { kxFolderControl::open_with_shell(("ftp://" + n.name).c_str()); }),
+             "Error open_with_shell: only http:// and https:// addresses are opened: ftp://" + n.name.substr(0, 250) +
+                 "...\n"},
+        };
+        for (const auto& c : cases) EXPECT_EQ(c.line, c.expected) << n.name.size();
     }
 }
 

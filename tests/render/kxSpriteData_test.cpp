@@ -334,8 +334,8 @@ TEST(kxSpriteDataContainer, LookUpsAnswerWhatAScanInOrderAnswers) {
     EXPECT_EQ(c.get_sprite_data(nullptr), &list[305]);  // no name asks for the empty one
 }
 
-// A miss in a filled container prints its one line, the name cut at 256 bytes, and gives the
-// fallback.
+// A miss in a filled container prints its one line, the name cut at 256 bytes with "...", and
+// gives the fallback.
 TEST(kxSpriteDataContainer, AMissPrintsItsLineOnce) {
     kxtest::TempDir dir;
     ASSERT_TRUE(kxtest::write_file(dir.file("a.xml"), atlas_xml));
@@ -349,7 +349,7 @@ TEST(kxSpriteDataContainer, AMissPrintsItsLineOnce) {
     EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data("plain"); }), "");
     const std::string long_name(300, 'x');
     EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data(long_name.c_str()); }),
-              "Error kxSpriteDataContainer: Can't find sprite data: " + std::string(256, 'x') + "\n");
+              "Error kxSpriteDataContainer: Can't find sprite data: " + std::string(256, 'x') + "...\n");
 }
 
 // The index follows the list: appended atlases (the list moves), a sprite data renamed through

@@ -172,7 +172,7 @@ bool kxComputerStore::load_computer(int id) {
         }
         kxString path;
         cache_path(path, id);
-        printf("reading file: %.256s\n", path.get_chars());
+        printf("reading file: %s\n", kxDataReport::shown(path).c_str());
         kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
         if (!file || !file->open_read(path.get_chars())) {
             fail_load();

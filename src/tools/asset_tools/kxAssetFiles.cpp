@@ -267,7 +267,7 @@ void on_signal(int sig) {
 void arm_signals(const kxAssetOutputs* owner, const std::string& tool) {
     if (signal_owner) return;
     signal_owner = owner;
-    snprintf(stop_line_head, sizeof stop_line_head, "ERROR %.256s: stopped by ", tool.c_str());
+    snprintf(stop_line_head, sizeof stop_line_head, "ERROR %s: stopped by ", kxDataReport::shown(tool.c_str()).c_str());
     signal_place_count = 0;
     struct sigaction action;
     memset(&action, 0, sizeof action);

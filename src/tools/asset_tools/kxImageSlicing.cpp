@@ -173,8 +173,8 @@ bool build_pair_boxes(const char* folder, const char* file, const unsigned char*
     for (const kxPairBox& box : boxes) large += box.get_size().x >= minimum.x && box.get_size().y >= minimum.y;
     if (large == 0) {
         // a run that reads its sheet and has nothing to write has done its work
-        printf("build_pair_boxes: no figure of %.256s is at least %d x %d pixels; nothing written\n", sheet_path.c_str(),
-               minimum.x, minimum.y);
+        printf("build_pair_boxes: no figure of %s is at least %d x %d pixels; nothing written\n",
+               kxDataReport::shown(sheet_path.c_str()).c_str(), minimum.x, minimum.y);
         sheet->release();
         return true;
     }

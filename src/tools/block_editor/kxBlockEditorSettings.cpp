@@ -33,7 +33,7 @@ static void read_size(const kxXmlNode& node, const char* key, int fallback, int 
     const long long number = strtoll(text, &end, 10);
     while (end && (*end == ' ' || *end == '\t')) ++end;
     if (text[0] && (end == text || *end != 0)) {
-        kxDataReport::print("Block editor settings: %s %.256s is not a whole number, using %d\n", key, text, fallback);
+        kxDataReport::print("Block editor settings: %s %s is not a whole number, using %d\n", key, text, fallback);
         out = fallback;
         return;
     }

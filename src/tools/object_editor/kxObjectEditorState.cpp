@@ -407,7 +407,7 @@ void kxObjectEditorState::paste_box() {
 
 bool kxObjectEditorState::save() {
     if (!source_read) {
-        printf("Nothing saved: the objects file %.256s was not read\n", source_path.get_chars());
+        printf("Nothing saved: the objects file %s was not read\n", kxDataReport::shown(source_path).c_str());
         return false;
     }
     kxString relative;
@@ -427,8 +427,8 @@ bool kxObjectEditorState::save() {
     const bool result_there = lstat(path.get_chars(), &held) == 0;
     // an atlas, a misspelt file or an empty one named as the source reads as no objects
     if (area.get_record_count() == 0 && result_there) {
-        printf("Nothing saved: the objects file %.256s holds no objects; %.256s is left as it was\n",
-               source_path.get_chars(), path.get_chars());
+        printf("Nothing saved: the objects file %s holds no objects; %s is left as it was\n",
+               kxDataReport::shown(source_path).c_str(), kxDataReport::shown(path).c_str());
         return false;
     }
     // the folders the result name asks for
@@ -445,7 +445,7 @@ bool kxObjectEditorState::save() {
     if (result_there && S_ISREG(held.st_mode)) {
         std::string earlier;
         if (kxFileCheck::read_all(path.get_chars(), kxFileCheck::text_cap, earlier) != kxFileCheck::ok) {
-            printf("Nothing saved: can't read the earlier %.256s to keep it aside\n", path.get_chars());
+            printf("Nothing saved: can't read the earlier %s to keep it aside\n", kxDataReport::shown(path).c_str());
             return false;
         }
         if (earlier != content && earlier != last_saved) {
@@ -473,7 +473,7 @@ bool kxObjectEditorState::keep_aside(const kxString& path, const std::string& ea
         if (lstat(name.c_str(), &taken) != 0) aside = name;
     }
     if (aside.empty()) {
-        printf("Nothing saved: no free name beside %.256s to keep it aside\n", path.get_chars());
+        printf("Nothing saved: no free name beside %s to keep it aside\n", kxDataReport::shown(path).c_str());
         return false;
     }
     // both files or neither
