@@ -1,9 +1,11 @@
 // The hero as a player steers him in a new game, played through the game driver: a direction key
 // tapped within one frame turns him; the apple answers him on every row his body covers, and not
-// the baker behind it; the whole red mat leads out of the shop.
+// the baker behind it; in the shop the computer answers him from every place beside its desk
+// and the whole red mat leads out.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -13,9 +15,11 @@
 #include "foundation/kxConfig.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxScriptRequest.h"
+#include "support/kxAtlasColor.h"
 #include "support/kxGameDriver.h"
 #include "support/kxTestUtil.h"
 #include "world/kxActivationPrompts.h"
+#include "world/kxWorldArea.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldRoom.h"
@@ -203,6 +207,89 @@ TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
         }
         return true;
     });
+    EXPECT_TRUE(wrong.empty()) << [&] {
+        std::string all;
+        for (const std::string& w : wrong) all += w + "; ";
+        return all;
+    }();
+}
+
+// The bodies that only reach (the apple's and the computer's rows beside them) draw nothing,
+// and the prompt still stands on the object's own top: their sprite took in the leaf's and the
+// droplet's pixels, drawn over the corner of each object, and the apple's, far above it, drew
+// its prompt out of sight.
+TEST_F(HeroReach, TheReachingBodiesDrawNothingAndLeaveThePromptOnTheObject) {
+    std::vector<kxColor> pixels;
+    kxFixedVector3 marker, top;
+    play([&](int) {
+        kxSpriteData* clear = runner().get_current_area()->get_sprites().find_sprite_data("clear");
+        if (clear) pixels = kxtest::atlas_pixels(dir.file("Data/Maps/town.png"), *clear);
+        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
+        for (int k = 0; k < objects.get_object_count(); ++k) {
+            auto* apple = static_cast<kxWorldStaticObject*>(objects.get_object_at(k));
+            if (apple->get_type() != PLACEMENT_COLLECTABLE) continue;
+            marker = apple->get_marker_position();
+            top = apple->get_part(0).render.cube.get_anchor_point(4, 0);
+        }
+        return false;
+    });
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](const kxColor& c) { return c.a > 0; }), 0);
+    EXPECT_EQ(marker, top);
+}
+
+// The shop's computer answers the hero at every place beside its desk, facing it: on either
+// side, on every row where his picture overlaps the desk's (his feet from 48 rows behind its
+// front edge to 48 in front), in front of it facing up and behind it facing down; from further
+// off, it does not. Before, only the rows of the desk's body itself answered, a narrow spot.
+TEST_F(HeroReach, TheComputerAnswersFromEveryPlaceBesideItsDesk) {
+    start_in(2);
+    struct Place {
+        int x, y, direction;  // the hero's feet, from the desk's front-left corner
+        bool answers;
+    };
+    std::vector<Place> places;
+    for (int y = -44; y <= 44; y += 8) {
+        places.push_back({-8, y, 0, true});  // left of the desk, facing right
+        places.push_back({32 + 8, y, 4, true});  // right of it, facing left
+    }
+    for (int x : {-6, 16, 38}) {
+        for (int y = 8; y <= 40; y += 16) places.push_back({x, y, 6, true});  // in front, facing up
+        for (int y : {-40, -24}) places.push_back({x, y, 2, true});  // behind, facing down
+    }
+    places.push_back({-8 - 12, 0, 0, false});  // 12 from its side
+    places.push_back({16, 64, 6, false});      // two rows in front
+    std::vector<std::string> wrong;
+    kxWorldStaticObject* desk = nullptr;
+    size_t i = 0;
+    play([&](int t) {
+        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
+        if (t == 0) {
+            for (int k = 0; k < objects.get_object_count(); ++k) {
+                kxWorldObject* o = objects.get_object_at(k);
+                if (o && o->get_type() == PLACEMENT_STATIC && static_cast<kxWorldStaticObject*>(o)->is_activatable())
+                    desk = static_cast<kxWorldStaticObject*>(o);
+            }
+        }
+        if (!desk || i == places.size()) return false;
+        const Place& p = places[i];
+        const kxFixedCube body = desk->get_part(0).render.cube;
+        if (t % 4 == 0) {
+            const kxFixedVector3 feet(body.top_left.x + kxFixed::from_int(p.x), body.bottom_right.y + kxFixed::from_int(p.y),
+                                      body.bottom_right.z);
+            hero()->get_motion().place(feet, p.direction);
+        } else if (t % 4 == 3) {
+            const bool shown = prompted() == static_cast<kxWorldMarkerObject*>(desk);
+            if (shown != p.answers)
+                wrong.push_back("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") facing " +
+                                std::to_string(p.direction));
+            ++i;
+        }
+        return true;
+    });
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(i, places.size());
+    EXPECT_EQ(desk->get_marker_position(), desk->get_part(0).render.cube.get_anchor_point(4, 0));  // the prompt's place
     EXPECT_TRUE(wrong.empty()) << [&] {
         std::string all;
         for (const std::string& w : wrong) all += w + "; ";
