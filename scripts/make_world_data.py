@@ -651,10 +651,9 @@ TOWN_OBJECTS = [
 # The sizes the object kinds' bodies are laid out for.
 TOWN_OBJECT_SIZES = {"mirror": (96, 96), "counter": (96, 72), "lamp": (16, 64), "apple": (16, 16), "bush": (32, 32),
                      "leaf": (4, 4), "droplet": (4, 4), "shadow": (32, 16), "terminal": (32, 48)}
-# Plain sprites: the object editor's ground plane ("blank_white", tinted by the editor), the
-# lamp's halo, a soft glow, and "clear", wholly see-through, for bodies that only reach (on an
-# empty place of the atlas, below the leaf and the droplet).
-TOWN_PLAIN = [("blank_white", 296, 112, 8, 8), ("lamp_halo", 368, 96, 32, 32), ("clear", 288, 120, 8, 8)]
+# Plain sprites: the object editor's ground plane ("blank_white", tinted by the editor) and the
+# lamp's halo, a soft glow.
+TOWN_PLAIN = [("blank_white", 296, 112, 8, 8), ("lamp_halo", 368, 96, 32, 32)]
 # Trimmed sprites: (name, atlas x, y, w, h, place x, y in the frame, frame w, h). The lamp's
 # shadow lies at the bottom of a frame the lamp's size, so its projection falls under the lamp's
 # body (a projection is laid from the object's position, the top-left of the lamp's picture);
@@ -944,13 +943,9 @@ def make_area_objects():
     so y = the sprite's height puts a body's front edge on the picture's bottom line; lights and
     areas are laid out from there too, centred on the picture (x 8 for the 16 wide lamp). An
     activation box reaches 8 past its body on every side, front edge 8 below the body's, so a
-    hero flush in front facing up meets it as well as one behind facing down. The apple's second
-    body, see-through and far below the floor, meets nothing: it spans the rows in front of and
-    behind the apple on which the hero's picture overlaps the apple's, and with the activation
-    box grown over them a hero passing on any of those rows, facing the apple, may collect it.
-    It reaches as far behind the apple's middle as in front, and lies below it, so that the
-    object's top face, where the prompt stands, is still the apple's (far above, the body drew
-    the prompt out of sight)."""
+    hero flush in front facing up meets it as well as one behind facing down. The apple's box
+    spans the rows in front of and behind the apple on which the hero's picture overlaps the
+    apple's: a hero beside it on any of those rows, facing it, may collect it."""
     write(os.path.join(MAPS, "town_objects.xml"), """<?xml version="1.0" encoding="utf-8"?>
 <area_objects>
 	<static id="1" name="lamp">
@@ -966,7 +961,6 @@ def make_area_objects():
 	</static>
 	<collectable id="2" name="apple">
 		<body type="cube" collision="true" sprite="apple" x="0" y="16" z="0" w="16" h="16" d="16"/>
-		<body type="cube" collision="true" sprite="clear" x="0" y="40" z="-416" w="16" h="64" d="16"/>
 		<activation_bounds type="cube" x="-8" y="48" z="-8" w="32" h="72" d="32"/>
 		<stats data_id="1" collect_sound="pick"/>
 	</collectable>
@@ -1323,13 +1317,10 @@ def add_minigames():
 def add_computer():
     """The shop's terminal (static kind 4, tile 10, object 20 at tile (4, 1)) runs use_computer,
     which opens computer 3 of world.xml's computer list (the files of make_computer_data.py).
-    Like the apple it has a second, see-through body far below the floor, as far behind the
-    desk's middle as in front: it spans the rows from 40 in front of the desk's front edge back,
-    so that a hero beside the desk on any row where his picture (48 high, standing on the middle
-    of his body) overlaps the desk's, facing it, meets it; the activation box covers the rows
-    from 40 behind that edge to 40 in front, 8 past the desk on either side, so a hero in front
-    facing up and one behind facing down meet it as far off as their pictures still overlap the
-    desk's."""
+    Like the apple's, its activation box covers every row where the hero's picture (48 high,
+    standing on the middle of his body) overlaps the desk's, from 40 behind the desk's front
+    edge to 40 in front, and 8 past the desk on either side: a hero beside the desk on any of
+    those rows facing it, in front facing up or behind facing down meets it."""
     world = os.path.join(ROOT, "world.xml")
     with open(world) as f:
         text = f.read()
@@ -1347,7 +1338,6 @@ def add_computer():
     insert_once(os.path.join(MAPS, "town_objects.xml"), 'name="terminal"', "</area_objects>",
                 '\t<static id="4" name="terminal">\n'
                 '\t\t<body type="cube" collision="true" sprite="terminal" x="0" y="48" z="0" w="32" h="16" d="32"/>\n'
-                '\t\t<body type="cube" collision="true" sprite="clear" x="0" y="88" z="-416" w="32" h="96" d="16"/>\n'
                 '\t\t<activation_bounds type="cube" x="-8" y="88" z="0" w="48" h="80" d="40"/>\n'
                 '\t</static>\n')
     insert_once(os.path.join(MAPS, "shop", "shop.tmx"), 'object id="20"', " </objectgroup>",

@@ -767,35 +767,45 @@ kxFixedVector3 kxWorldStaticObject::get_anchor_point(int anchor, int z_anchor) c
     return u.get_anchor_point(anchor, z_anchor);
 }
 
+bool kxWorldStaticObject::part_faces(int i, const kxFixedCube& box, int direction, kxFixedCube& cube) const {
+    const kxCollisionObject* c = parts[i].collision;
+    if (!c) return false;
+    bool beside;
+    if (c->is_isometric()) {
+        const kxFixedIsoCube& iso = static_cast<const kxCollisionIsometric*>(c)->iso_cube;
+        cube = iso.get_bounds();
+        beside = iso.lies_in_direction(box, direction);
+    } else {
+        cube = static_cast<const kxCollisionBody*>(c)->cube;
+        beside = cube.lies_in_direction(box, direction);
+    }
+    if (beside || (direction & 1)) return beside;
+    // Facing a side straight on, the box may stand on any row (or column) of the activation
+    // volume: a low desk or an apple is met from every row where the hero's picture meets its
+    // picture, not only from the few its body covers.
+    kxFixedCube reach = cube;
+    const int across = direction == 0 || direction == 4 ? 1 : 0;
+    kxFixed& low = kxFixedCube::get_axis(reach.top_left, across);
+    kxFixed& high = kxFixedCube::get_axis(reach.bottom_right, across);
+    low = fixed_min(low, kxFixedCube::get_axis(activation_volume.top_left, across));
+    high = fixed_max(high, kxFixedCube::get_axis(activation_volume.bottom_right, across));
+    return reach.lies_in_direction(box, direction);
+}
+
 bool kxWorldStaticObject::can_activate(const kxFixedCube& box, int direction) const {
     if (activation_kind == ACTIVATION_NONE || !enabled || !box.collides(activation_volume)) return false;
     if (activation_kind == ACTIVATION_ISOMETRIC && !activation_volume.get_iso_cube().collides_cube(box)) return false;
-    for (int i = 0; i < part_count; ++i) {
-        const kxCollisionObject* c = parts[i].collision;
-        if (!c) continue;
-        if (c->is_isometric()) {
-            if (static_cast<const kxCollisionIsometric*>(c)->iso_cube.lies_in_direction(box, direction)) return true;
-        } else if (static_cast<const kxCollisionBody*>(c)->cube.lies_in_direction(box, direction)) {
-            return true;
-        }
-    }
+    kxFixedCube cube;
+    for (int i = 0; i < part_count; ++i)
+        if (part_faces(i, box, direction, cube)) return true;
     return false;
 }
 
 kxFixed kxWorldStaticObject::get_facing_gap(const kxFixedCube& box, int direction) const {
     kxFixed nearest = kxFixed::from_int(-1);
+    kxFixedCube cube;
     for (int i = 0; i < part_count; ++i) {
-        const kxCollisionObject* c = parts[i].collision;
-        if (!c) continue;
-        kxFixedCube cube;
-        if (c->is_isometric()) {
-            const kxFixedIsoCube& iso = static_cast<const kxCollisionIsometric*>(c)->iso_cube;
-            if (!iso.lies_in_direction(box, direction)) continue;
-            cube = iso.get_bounds();
-        } else {
-            cube = static_cast<const kxCollisionBody*>(c)->cube;
-            if (!cube.lies_in_direction(box, direction)) continue;
-        }
+        if (!part_faces(i, box, direction, cube)) continue;
         const kxFixed gap = kxFixedCube::get_gap_xy(box, cube);
         if (nearest.is_negative() || gap < nearest) nearest = gap;
     }

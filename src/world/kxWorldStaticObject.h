@@ -165,10 +165,14 @@ public:
     int get_area_count() const { return area_count; }
     const kxWorldLightArea& get_area(int i) const { return areas[i]; }
     bool is_activatable() const { return activation_kind != ACTIVATION_NONE; }
+    // The box meets the activation volume and lies beside a collision part in the direction;
+    // facing a side straight on, from any row (or column) the volume spans.
     bool can_activate(const kxFixedCube& box, int direction) const;
     // How far ahead of the box, facing that way, the nearest collision part lies: the larger of
     // the x and y gaps between them (0 where they overlap); -1 when no part lies that way.
     kxFixed get_facing_gap(const kxFixedCube& box, int direction) const;
+    // Whether the box lies beside part i in the direction; cube takes the part's bounds.
+    bool part_faces(int i, const kxFixedCube& box, int direction, kxFixedCube& cube) const;
     // A mover's box and velocity, every frame.
     void brush(const kxFixedCube& box, const kxFixedVector3& velocity);
 

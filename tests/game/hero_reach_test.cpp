@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -15,11 +14,11 @@
 #include "foundation/kxConfig.h"
 #include "foundation/kxFolderControl.h"
 #include "game/kxScriptRequest.h"
-#include "support/kxAtlasColor.h"
+#include "render/kxTextureAtlas.h"
 #include "support/kxGameDriver.h"
 #include "support/kxTestUtil.h"
 #include "world/kxActivationPrompts.h"
-#include "world/kxWorldArea.h"
+#include "world/kxStaticObjectData.h"
 #include "world/kxWorldHero.h"
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldRoom.h"
@@ -214,28 +213,52 @@ TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
     }();
 }
 
-// The bodies that only reach (the apple's and the computer's rows beside them) draw nothing,
-// and the prompt still stands on the object's own top: their sprite took in the leaf's and the
-// droplet's pixels, drawn over the corner of each object, and the apple's, far above it, drew
-// its prompt out of sight.
-TEST_F(HeroReach, TheReachingBodiesDrawNothingAndLeaveThePromptOnTheObject) {
-    std::vector<kxColor> pixels;
-    kxFixedVector3 marker, top;
+// Every body of the street's objects draws a picture of its own, and the prompt stands on the
+// object's top. Before, the apple had a second body only to reach further: its sprite took in
+// the leaf's and the droplet's pixels, and, far above the apple, it drew the prompt out of sight.
+TEST_F(HeroReach, EveryBodyDrawsItsOwnPictureAndThePromptStandsOnTheObject) {
+    kxTextureAtlas atlas;
+    atlas.load_xml(dir.file("Data/Maps/town.xml").c_str());
+    const auto rect_of = [&](const std::string& name) -> const kxTexturePackerData* {
+        for (const kxTexturePackerData& e : atlas.get_entries())
+            if (name == e.get_name()) return &e;
+        return nullptr;
+    };
+    std::vector<std::string> shared;
+    int apples = 0;
+    kxFixedVector3 marker, top;  // the apple's prompt place and its picture's top
     play([&](int) {
-        kxSpriteData* clear = runner().get_current_area()->get_sprites().find_sprite_data("clear");
-        if (clear) pixels = kxtest::atlas_pixels(dir.file("Data/Maps/town.png"), *clear);
         kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
         for (int k = 0; k < objects.get_object_count(); ++k) {
-            auto* apple = static_cast<kxWorldStaticObject*>(objects.get_object_at(k));
-            if (apple->get_type() != PLACEMENT_COLLECTABLE) continue;
-            marker = apple->get_marker_position();
-            top = apple->get_part(0).render.cube.get_anchor_point(4, 0);
+            kxWorldObject* o = objects.get_object_at(k);
+            if (o->get_type() != PLACEMENT_STATIC && o->get_type() != PLACEMENT_COLLECTABLE) continue;
+            auto* object = static_cast<kxWorldStaticObject*>(o);
+            for (int i = 0; i < object->get_part_count(); ++i) {
+                const kxStaticObjectBodyData* body = object->get_part(i).body;
+                const kxTexturePackerData* r = body ? rect_of(body->sprite.get_chars()) : nullptr;
+                if (!r) continue;
+                for (const kxTexturePackerData& e : atlas.get_entries()) {
+                    const bool same = e.position == r->position && e.size == r->size;
+                    if (!same && e.position.x < r->position.x + r->size.x && r->position.x < e.position.x + e.size.x &&
+                        e.position.y < r->position.y + r->size.y && r->position.y < e.position.y + e.size.y)
+                        shared.push_back(std::string(r->get_name()) + " with " + e.get_name());
+                }
+            }
+            if (o->get_type() == PLACEMENT_COLLECTABLE) {
+                ++apples;
+                marker = object->get_marker_position();
+                top = object->get_part(0).render.cube.get_anchor_point(4, 0);
+            }
         }
         return false;
     });
-    ASSERT_FALSE(pixels.empty());
-    EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](const kxColor& c) { return c.a > 0; }), 0);
+    EXPECT_EQ(apples, 1);
     EXPECT_EQ(marker, top);
+    EXPECT_TRUE(shared.empty()) << [&] {
+        std::string all;
+        for (const std::string& w : shared) all += w + "; ";
+        return all;
+    }();
 }
 
 // The shop's computer answers the hero at every place beside its desk, facing it: on either

@@ -263,8 +263,8 @@ TEST(TownTiles, EverySpriteOfTheTilesetIsInTheAtlas) {
         if (names.back().rfind("template_tiles_", 0) != 0) ++town_art;  // the block editor's tiles follow
     }
     // the 26 ground tiles, the lamp, apple, bush, leaf, droplet, shadow, terminal, the plane, the
-    // halo, the see-through sprite, the lamp's shadow, the mirror with its glass and the counter
-    EXPECT_EQ(town_art, 40);
+    // halo, the lamp's shadow, the mirror with its glass and the counter
+    EXPECT_EQ(town_art, 39);
     int sprites = 0;
     for (kxXmlNode t = tileset.get_root().get_child("tile"); t.is_valid(); t = t.get_next("tile"))
         for (kxXmlNode p = t.get_child("properties").get_child("property"); p.is_valid(); p = p.get_next("property"))
