@@ -171,8 +171,6 @@ public:
     // How far ahead of the box, facing that way, the nearest collision part lies: the larger of
     // the x and y gaps between them (0 where they overlap); -1 when no part lies that way.
     kxFixed get_facing_gap(const kxFixedCube& box, int direction) const;
-    // Whether the box lies beside part i in the direction; cube takes the part's bounds.
-    bool part_faces(int i, const kxFixedCube& box, int direction, kxFixedCube& cube) const;
     // A mover's box and velocity, every frame.
     void brush(const kxFixedCube& box, const kxFixedVector3& velocity);
 
@@ -253,6 +251,8 @@ protected:
     void update_collectable_visibility();
     kxCollisionWorld* get_world() const;
     int get_room_id() const;
+    // Whether the box lies beside part i in the direction; cube takes the part's bounds.
+    bool part_faces(int i, const kxFixedCube& box, int direction, kxFixedCube& cube) const;
 
     kxStaticObjectPart parts[part_capacity];
     int part_count = 0;

@@ -26,6 +26,13 @@
 
 namespace {
 
+// The cases that went wrong, for a failure message.
+std::string listed(const std::vector<std::string>& wrong) {
+    std::string all;
+    for (const std::string& w : wrong) all += w + "; ";
+    return all;
+}
+
 // A new game on a copy of the sample data; each_free_frame runs in every frame of free play
 // from the first on (its count from 0), until it returns false.
 class HeroReach : public ::testing::Test {
@@ -141,11 +148,7 @@ TEST_F(HeroReach, TheAppleAnswersAHeroWalkingPastOnEveryRowHisBodyCovers) {
         }
         return true;
     }, 2000);
-    EXPECT_TRUE(wrong.empty()) << [&] {
-        std::string all;
-        for (const std::string& w : wrong) all += w + "; ";
-        return all;
-    }();
+    EXPECT_TRUE(wrong.empty()) << listed(wrong);
 }
 
 // The baker standing beside the apple, the hero facing the apple from its other side a few
@@ -206,11 +209,7 @@ TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
         }
         return true;
     });
-    EXPECT_TRUE(wrong.empty()) << [&] {
-        std::string all;
-        for (const std::string& w : wrong) all += w + "; ";
-        return all;
-    }();
+    EXPECT_TRUE(wrong.empty()) << listed(wrong);
 }
 
 // Every body of the street's objects draws a picture of its own, and the prompt stands on the
@@ -254,11 +253,7 @@ TEST_F(HeroReach, EveryBodyDrawsItsOwnPictureAndThePromptStandsOnTheObject) {
     });
     EXPECT_EQ(apples, 1);
     EXPECT_EQ(marker, top);
-    EXPECT_TRUE(shared.empty()) << [&] {
-        std::string all;
-        for (const std::string& w : shared) all += w + "; ";
-        return all;
-    }();
+    EXPECT_TRUE(shared.empty()) << listed(shared);
 }
 
 // The shop's computer answers the hero at every place beside its desk, facing it: on either
@@ -313,11 +308,7 @@ TEST_F(HeroReach, TheComputerAnswersFromEveryPlaceBesideItsDesk) {
     ASSERT_NE(desk, nullptr);
     EXPECT_EQ(i, places.size());
     EXPECT_EQ(desk->get_marker_position(), desk->get_part(0).render.cube.get_anchor_point(4, 0));  // the prompt's place
-    EXPECT_TRUE(wrong.empty()) << [&] {
-        std::string all;
-        for (const std::string& w : wrong) all += w + "; ";
-        return all;
-    }();
+    EXPECT_TRUE(wrong.empty()) << listed(wrong);
 }
 
 // The shop's way out is the red mat drawn on its west wall's top, beside the floor's first two
@@ -375,9 +366,9 @@ TEST_F(HeroReach, TheWholeMatLeadsOutOfTheShop) {
         return t < 300;
     });
     EXPECT_TRUE(wrong.empty()) << [&] {
-        std::string all;
-        for (int w : wrong) all += std::to_string(w) + " ";
-        return all;
+        std::vector<std::string> rows;
+        for (int w : wrong) rows.push_back(std::to_string(w));
+        return listed(rows);
     }();
     EXPECT_EQ(room, 1);
 }
