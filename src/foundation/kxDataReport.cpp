@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/kxFixed.h"
@@ -141,11 +142,14 @@ std::string kxDataReport::vformat(const char* format, va_list args) {
             ++q;
         }
         q += strspn(q, "0123456789");
+        long precision = -1;  // none: a %s text runs to its NUL
         if (*q == '.') {
             ++q;
             if (*q == '*') {
-                stars[star_count++] = va_arg(ap, int);
+                precision = stars[star_count++] = va_arg(ap, int);
                 ++q;
+            } else {
+                precision = strtol(q, nullptr, 10);
             }
             q += strspn(q, "0123456789");
         }
@@ -164,8 +168,11 @@ std::string kxDataReport::vformat(const char* format, va_list args) {
                 out += '%';
                 break;
             case 's': {
+                // printf reads no further than the precision: the text need not end in a NUL
                 const char* text = va_arg(ap, const char*);
-                append_conversion(out, conversion, stars, star_count, text ? shown(text).c_str() : "(null)");
+                size_t reach = name_max + 1;
+                if (precision >= 0 && static_cast<unsigned long>(precision) < reach) reach = static_cast<size_t>(precision);
+                append_conversion(out, conversion, stars, star_count, text ? shown(text, strnlen(text, reach)).c_str() : "(null)");
                 break;
             }
             case 'd':

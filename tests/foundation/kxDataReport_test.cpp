@@ -48,6 +48,12 @@ TEST(kxDataReport, LinesPrintAsPrintfWouldWithTextArgumentsCutAndCleaned) {
         {printed([] { kxDataReport::print("name %s!\n", std::string(256, 'e').c_str()); }),
          "name " + std::string(256, 'e') + "!\n"},
         {printed([] { kxDataReport::print("name %s\n", "a\nb\x1b[2J\tc\x7f"); }), "name a?b?[2J\tc?\n"},
+        // with a precision the text is read no further, as printf reads it: it need not end in a NUL
+        {printed([] {
+             const char unended[4] = {'a', 'b', 'c', 'd'};
+             kxDataReport::print("[%.4s|%.*s|%.*s]\n", unended, 2, unended, -1, "whole");
+         }),
+         "[abcd|ab|whole]\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
     EXPECT_EQ(kxDataReport::shown(std::string("nul\0in", 6).c_str(), 6), "nul?in");
