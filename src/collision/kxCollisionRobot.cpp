@@ -1,7 +1,6 @@
 #include "collision/kxCollisionRobot.h"
 
 #include <cstdio>
-#include <sstream>
 
 #include "collision/kxCollisionBlock.h"
 #include "collision/kxCollisionWorld.h"
@@ -131,11 +130,9 @@ bool kxCollisionRobot::can_move() {
     moved.move(shift);
     // a robot held where it cannot step asks every update: at most once a second
     static kxMessageLimit limit;
-    std::ostringstream from, into;
-    from << body->cube.get_box_xy();
-    into << moved;
-    kxDataReport::print_limited(limit, "can't move in can_move from: %s to %s\n", from.str().c_str(),
-                                into.str().c_str());
+    char from[kxFixedBox::text_bytes], into[kxFixedBox::text_bytes];
+    kxDataReport::print_limited(limit, "can't move in can_move from: %s to %s\n",
+                                body->cube.get_box_xy().get_text(from, sizeof from), moved.get_text(into, sizeof into));
     return false;
 }
 

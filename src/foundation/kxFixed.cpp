@@ -174,12 +174,16 @@ char* kxFixed::get_text(char* buffer, int count) const {
     return buffer;
 }
 
+const char* kxFixed::get_decimal_text(char* buffer) const {
+    const int t = value / 1000;
+    const int f = value % 1000 < 0 ? -(value % 1000) : value % 1000;
+    snprintf(buffer, 16, "%s%d.%03d", (t == 0 && value < 0) ? "-" : "", t, f);
+    return buffer;
+}
+
 std::ostream& operator<<(std::ostream& out, kxFixed x) {
-    const int t = x.value / 1000;
-    const int f = x.value % 1000 < 0 ? -(x.value % 1000) : x.value % 1000;
     char buffer[16];
-    snprintf(buffer, sizeof buffer, "%s%d.%03d", (t == 0 && x.value < 0) ? "-" : "", t, f);
-    return out << buffer;
+    return out << x.get_decimal_text(buffer);
 }
 
 // ---- rounding and scaled arithmetic ---------------------------------------------------------

@@ -56,6 +56,9 @@ public:
     void set_text(const char* text) { parse_text(text); }
     // Writes the number with at most count fraction digits; buffer holds at least 13 chars.
     char* get_text(char* buffer, int count) const;
+    // The number as a stream writes it, all three fraction digits ("-0.500"); buffer holds at
+    // least 16 chars.
+    const char* get_decimal_text(char* buffer) const;
 
     // Tests
     int get_sign() const { return (value > 0) - (value < 0); }

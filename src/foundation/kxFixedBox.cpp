@@ -276,7 +276,14 @@ kxFixed kxFixedBox::get_overlap_ratio(const kxFixedBox& o) const {
     return (w * h).get_mul_div(kxFixed::one, area);
 }
 
+const char* kxFixedBox::get_text(char* buffer, size_t size) const {
+    char x0[16], y0[16], x1[16], y1[16];
+    snprintf(buffer, size, "top_left: (%s, %s), bottom_right: (%s, %s)", top_left.x.get_decimal_text(x0),
+             top_left.y.get_decimal_text(y0), bottom_right.x.get_decimal_text(x1), bottom_right.y.get_decimal_text(y1));
+    return buffer;
+}
+
 std::ostream& operator<<(std::ostream& out, const kxFixedBox& box) {
-    return out << "top_left: (" << box.top_left.x << ", " << box.top_left.y << "), bottom_right: ("
-               << box.bottom_right.x << ", " << box.bottom_right.y << ")";
+    char text[kxFixedBox::text_bytes];
+    return out << box.get_text(text, sizeof text);
 }

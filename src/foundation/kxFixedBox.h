@@ -132,6 +132,11 @@ public:
     // share of this box's area inside the other, 1.000 when wholly inside
     kxFixed get_overlap_ratio(const kxFixedBox& o) const;
 
+    // The text the stream writes, into buffer (text_bytes hold any box): for a line written where
+    // nothing may allocate.
+    static const int text_bytes = 128;
+    const char* get_text(char* buffer, size_t size) const;
+
     // (a + b) / 2 on the raw values, 32-bit wrap, truncating toward zero
     static kxFixed get_half_sum(kxFixed a, kxFixed b) { return kxFixed::from_raw((a + b).value / 2); }
     // raw / 2 truncating toward zero
