@@ -340,12 +340,12 @@ void kxDataRange::clamp(const char* field, int& value, int lo, int hi) const {
 }
 
 void kxDataRange::clamp_corners(kxFixedCube& cube, int reach) const {
-    clamp("x", cube.top_left.x, -reach, reach);
-    clamp("y", cube.top_left.y, -reach, reach);
-    clamp("z", cube.top_left.z, -reach, reach);
-    clamp("right", cube.bottom_right.x, -reach, reach);
-    clamp("bottom", cube.bottom_right.y, -reach, reach);
-    clamp("far z", cube.bottom_right.z, -reach, reach);
+    clamp(corner_names[0], cube.top_left.x, -reach, reach);
+    clamp(corner_names[1], cube.top_left.y, -reach, reach);
+    clamp(corner_names[2], cube.top_left.z, -reach, reach);
+    clamp(corner_names[3], cube.bottom_right.x, -reach, reach);
+    clamp(corner_names[4], cube.bottom_right.y, -reach, reach);
+    clamp(corner_names[5], cube.bottom_right.z, -reach, reach);
 }
 
 

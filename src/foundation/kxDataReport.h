@@ -127,9 +127,10 @@ public:
     const std::string& get_name() const { return record; }
     void clamp(const char* field, kxFixed& value, int lo, int hi) const;
     void clamp(const char* field, int& value, int lo, int hi) const;
-    // Both corners of a cube within reach of 0 on every axis: "x", "y", "z" of the first,
-    // "right", "bottom", "far z" of the second.
+    // Both corners of a cube within reach of 0 on every axis, named by corner_names.
     void clamp_corners(kxFixedCube& cube, int reach) const;
+    // The names of a cube's six corner numbers in a line: x, y, z of the first, then the second.
+    static constexpr const char* corner_names[6] = {"x", "y", "z", "right", "bottom", "far z"};
 
 private:
     std::string record;

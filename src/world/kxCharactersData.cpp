@@ -45,14 +45,6 @@ const int min_stored_emotion = 8 + 2 * min_stored_animation + 5;
 const int min_stored_outfit = 8 + 2 * min_stored_eight_way + 4;
 const int min_stored_hero_outfit = min_stored_outfit + 4 * min_stored_eight_way;
 
-void data_file(kxString& out, const char* name) {
-    if (p_folder_control) {
-        p_folder_control->get_path(out, name);
-        return;
-    }
-    out = name;
-}
-
 // The record of that slot, made when first reached; a record once made is reused as it is.
 // Default-initialised (new T): every member has its initialiser, and a value-initialising new
 // would zero the whole record (tens of KiB of strings) before constructing it.
@@ -292,29 +284,29 @@ void kxCharactersData::load_xml(const kxXmlNode& node) {
     kxString path;
     const kxXmlNode graphics = node.get_child("graphics");
     if (graphics.has_attribute("texture")) {
-        data_file(path, graphics.get_string("texture"));
+        kxFolderControl::get_data_path(path, graphics.get_string("texture"));
         texture.load(path.get_chars());
     }
     if (graphics.has_attribute("sprite")) {
-        data_file(path, graphics.get_string("sprite"));
+        kxFolderControl::get_data_path(path, graphics.get_string("sprite"));
         sprites.load(path.get_chars());
     }
     sprites.check_image(texture);
     // with an atlas named, every frame is looked up once here rather than at each change in play
     const bool named_atlas = graphics.has_attribute("sprite");
     for (kxXmlNode d = node.get_child("outfit_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
-        data_file(path, d.get_string("name"));
+        kxFolderControl::get_data_path(path, d.get_string("name"));
         const int first = outfit_count, first_hero = hero_outfit_count;
         load_outfit_file(path.get_chars());
         if (named_atlas) check_frames(path.get_chars(), first, first_hero, false);
     }
     for (kxXmlNode d = node.get_child("object_datas").get_child("data"); d.is_valid(); d = d.get_next("data")) {
-        data_file(path, d.get_string("name"));
+        kxFolderControl::get_data_path(path, d.get_string("name"));
         load_character_file(path.get_chars());
     }
     const kxXmlNode emotion = node.get_child("emotion_data");
     if (emotion.has_attribute("name")) {
-        data_file(path, emotion.get_string("name"));
+        kxFolderControl::get_data_path(path, emotion.get_string("name"));
         load_emotion_file(path.get_chars());
         if (named_atlas) check_frames(path.get_chars(), outfit_count, hero_outfit_count, true);
     }

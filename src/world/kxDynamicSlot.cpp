@@ -14,10 +14,7 @@ void kxDynamicSlot::get_cache_path(kxString& out, int index) {
     kxString name("dynamic");
     name.append_int(index);
     name += ".bin";
-    if (p_folder_control)
-        p_folder_control->get_path(out, "Bin", name.get_chars());
-    else
-        out = kxString("Bin/") + name;
+    kxFolderControl::get_data_path(out, "Bin", name.get_chars());
 }
 
 bool kxDynamicSlot::begin_load(const kxDynamicData* next) {
