@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/kxFuzzEntries.h"
 #include "foundation/kxBinaryFileMemory.h"
 #include "kxBenchFiles.h"
 #include "foundation/kxFolderControl.h"
@@ -100,12 +99,8 @@ struct World {
         folders.set_base_folder((root + "/").c_str());
         fill_quests(*db);
         progress->attach(db.get(), &events);
-        kxBinaryFileMemory file;
-        file.set_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        file.open_read("full.bin");
-        progress->serialize(file);
-        kx_bench_check(file.is_reading() && !file.has_error() && file.get_bytes_left() == 0, "the full save did not read");
-        file.close();
+        kx_bench_check(kxBinaryFileMemory::read_whole(bytes, [&](kxBinaryFile& f) { progress->serialize(f); }),
+                       "the full save did not read");
         kx_bench_check(progress->save_game(1) && progress->load_game(1) && whole(), "the full save did not load whole");
     }
     // Every quest state kept with its 16 done and 16 open statuses.

@@ -147,14 +147,18 @@ static kxImageSDL::Decoder sdl_image_decoder(const unsigned char* p, size_t size
     return IMG_LoadJPG_RW;
 }
 
+bool kxImageSDL::within_load_limits(long long w, long long h) {
+    const long long side = max_texture_size;
+    // the sides first: their product is taken only once each is known to be small
+    return w >= 0 && h >= 0 && w <= side && h <= side && 4 * w * h <= max_loaded_bytes;
+}
+
 bool kxImageSDL::check_image_size(const void* data, size_t size, const char* what, size_t total) {
     unsigned w = 0, h = 0;
     // formats without a header read here (or a header past the bytes given) are not decoded at all
     if (!read_image_size(data, size, w, h)) return true;
     if (total < size) total = size;
-    const unsigned long long bytes = 4ULL * w * h;
-    const unsigned side = static_cast<unsigned>(max_texture_size);
-    if (bytes > static_cast<unsigned long long>(max_loaded_bytes) || w > side || h > side) {
+    if (!within_load_limits(w, h)) {
         // decoding alone would take the memory: refused from its header
         kxDataReport::print(
             "Error kxImageSDL: image %s of %u x %u pixels is over the limits (%lld bytes, %d pixels a side)\n", what, w,
@@ -232,10 +236,7 @@ static bool take_plain_png(const unsigned char* p, size_t size, unsigned char*& 
     if (z[0] != 0x78 || (z[1] & 0x20) != 0 || ((unsigned(z[0]) << 8) | z[1]) % 31 != 0) return false;
     const size_t row = 4ULL * w, filtered = (row + 1) * h;
     // sized from a header checked against the limits and against what the IDATs can inflate to
-    if (w > static_cast<unsigned>(kxImageSDL::get_max_texture_size()) ||
-        h > static_cast<unsigned>(kxImageSDL::get_max_texture_size()) ||
-        4ULL * w * h > static_cast<unsigned long long>(kxImageSDL::max_loaded_bytes) ||
-        filtered > deflate_bytes_per_byte * idat_bytes)
+    if (!kxImageSDL::within_load_limits(w, h) || filtered > deflate_bytes_per_byte * idat_bytes)
         return false;
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (!inflater) return false;

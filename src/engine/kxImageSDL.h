@@ -62,6 +62,9 @@ public:
     // most 8192.
     static void set_max_texture_size(int size);
     static int get_max_texture_size() { return max_texture_size; }
+    // Sides of w x h pixels a loaded image may have: each at most get_max_texture_size(), and
+    // at most max_loaded_bytes of R, G, B, A pixels. False for a negative side.
+    static bool within_load_limits(long long w, long long h);
 
 private:
     static int max_texture_size;

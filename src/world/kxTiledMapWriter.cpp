@@ -371,6 +371,22 @@ bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxW
     return update_read_map(fresh, old, path, template_tileset, doc);
 }
 
+kxXmlNode kxTiledMapWriter::find_map_property(const kxXmlNode& map, const char* name) {
+    for (kxXmlNode p = map.get_child("properties").get_child("property"); p.is_valid(); p = p.get_next("property"))
+        if (strcmp(p.get_string("name"), name) == 0) return p;
+    return kxXmlNode();
+}
+
+kxXmlNode kxTiledMapWriter::find_or_add_map_property(const kxXmlNode& map, const char* name) {
+    kxXmlNode p = find_map_property(map, name);
+    if (p.is_valid()) return p;
+    kxXmlNode properties = map.get_child("properties");
+    if (!properties.is_valid()) properties = map.insert_child_before(map.get_child(), "properties");
+    p = properties.add_child("property");
+    p.set_string("name", name);
+    return p;
+}
+
 bool kxTiledMapWriter::update_read_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old,
                                       const char* path, const char* template_tileset, kxXmlDocument& doc) {
     if (!path) return false;
@@ -388,33 +404,22 @@ bool kxTiledMapWriter::update_read_map(const kxWorldTileContainer& fresh, const 
     const int old_h = map.get_int("height");
     const bool old_grid = old_w > 0 && old_h > 0 && static_cast<long long>(old_w) * old_h <= (1 << 22);
 
-    kxXmlNode properties = map.get_child("properties");
-    if (!properties.is_valid()) properties = map.insert_child_before(map.get_child(), "properties");
-    kxXmlNode topleft;
-    for (kxXmlNode p = properties.get_child(); p.is_valid(); p = p.get_next())
-        if (strcmp(p.get_string("name"), "topleft") == 0) {
-            topleft = p;
-            break;
-        }
     int tx = x0;
     int ty = y0;
+    const kxXmlNode topleft = find_map_property(map, "topleft");
     if (topleft.is_valid()) {
         split_topleft(topleft.get_string("value"), tx, ty);
-    } else {
+    } else if (old.get_slice_count() > 0) {
         // a map drawn in Tiled has its tile (0, 0) where the game puts it: on the top left of
         // the blocks it was drawn for
-        if (old.get_slice_count() > 0) {
-            tx = old.get_grid_bounds().top_left.x;
-            ty = old.get_grid_bounds().top_left.y;
-        }
-        topleft = properties.add_child("property");
-        topleft.set_string("name", "topleft");
+        tx = old.get_grid_bounds().top_left.x;
+        ty = old.get_grid_bounds().top_left.y;
     }
     kxString value;
     value.append_int(x0);
     value += ", ";
     value.append_int(y0);
-    topleft.set_string("value", value.get_chars());
+    find_or_add_map_property(map, "topleft").set_string("value", value.get_chars());
     map.set_int("width", w);
     map.set_int("height", h);
 

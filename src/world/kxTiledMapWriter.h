@@ -75,6 +75,13 @@ public:
     // "Diffuse/", "Normals/" and "Depths/".
     bool write_image_maps(kxImage* diffuse, kxImage* normals, kxImage* depths);
 
+    // The <property> of that name under the map's <properties>; an invalid node when there is
+    // none.
+    static kxXmlNode find_map_property(const kxXmlNode& map, const char* name);
+    // The same, added with its name when missing (and <properties> as the map's first child when
+    // the map has none).
+    static kxXmlNode find_or_add_map_property(const kxXmlNode& map, const char* name);
+
     // i * 255 / (n - 1), or 255 minus that; 0 when n < 2.
     static int get_ramp_value(int i, int n, bool inverted);
 

@@ -67,8 +67,6 @@ void use_slashes(kxString& text) {
         if (p[i] == '\\') p[i] = '/';
 }
 
-void get_data_path(kxString& out, const char* relative) { kxFolderControl::get_data_path(out, relative); }
-
 bool write_text_file(const char* path, const char* text, size_t length) {
     return kxAtomicFile::write(path, text, length);
 }
@@ -385,7 +383,7 @@ bool kxAssetOutputs::open_place(const std::string& folder, size_t& index) {
         // what runs that staged in the working folder or the data root left
         sweep(staging_parent(""));
         kxString root;
-        kxAssetFiles::get_data_path(root, "");
+        kxFolderControl::get_data_path(root, "");
         if (!root.is_empty()) sweep(staging_parent(root.get_chars()));
     }
     // beside the outputs, so that every rename stays on their file system

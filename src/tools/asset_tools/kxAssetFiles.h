@@ -22,8 +22,6 @@ bool is_inside_root(const char* path);
 bool create_folders(const char* path, std::vector<std::string>* made = nullptr);
 // Every '\' of the text becomes '/' (data paths may come from Windows).
 void use_slashes(kxString& text);
-// The data root followed by the relative path (the path alone without a folder control).
-void get_data_path(kxString& out, const char* relative);
 // Writes the text as the file's whole content, atomically (kxAtomicFile). False when any step
 // failed; the old file then stays as it was.
 bool write_text_file(const char* path, const char* text, size_t length);

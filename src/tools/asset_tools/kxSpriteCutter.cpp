@@ -9,6 +9,7 @@
 #include "engine/kxImageSDL.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxFolderControl.h"
 #include "foundation/kxPairBox.h"
 #include "foundation/kxXmlNode.h"
 #include "tools/asset_tools/kxAssetFiles.h"
@@ -48,8 +49,7 @@ void kxSpriteCutterModel::load_xml(const kxXmlNode& node) {
 bool kxSpriteCutterModel::check_limits() const {
     const long long side = kxImageSDL::get_max_texture_size(), most = kxImageSDL::max_loaded_bytes;
     const long long w = sprite_size.x, h = sprite_size.y;
-    // the sides first: their product is taken only once each is known to be small
-    if (w < 1 || h < 1 || w > side || h > side || 4 * w * h > most) {
+    if (w < 1 || h < 1 || !kxImageSDL::within_load_limits(w, h)) {
         kxDataReport::print("ERROR kxSpriteCutter: sprite size %d x %d of model %d lies outside the limits (1 to %lld "
                             "pixels a side, %lld bytes)\n",
                             sprite_size.x, sprite_size.y, id, side, most);
@@ -88,7 +88,7 @@ bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folde
         }
         // the copy takes the area's size from the output image
         sheet.copy_rect(output, kxPairBox(r.position, r.position));
-        kxAssetFiles::get_data_path(path, relative.get_chars());
+        kxFolderControl::get_data_path(path, relative.get_chars());
         // a sprite name may hold folders of its own
         const char* slash = strrchr(path.get_chars(), '/');
         if (slash) ok = outputs.make_folder(std::string(path.get_chars(), slash).c_str());
@@ -149,7 +149,7 @@ bool kxSpriteCutter::cut_model() {
     kxImage* sheet = p_engine ? p_engine->new_image() : nullptr;
     if (!sheet) return false;
     kxString path;
-    kxAssetFiles::get_data_path(path, image.get_chars());
+    kxFolderControl::get_data_path(path, image.get_chars());
     sheet->load(path.get_chars());
     if (!sheet->is_created()) {
         sheet->release();
@@ -159,7 +159,7 @@ bool kxSpriteCutter::cut_model() {
     kxString folder = result;
     if (folder.get_last_char() != '/') folder += "/";
     folder += base_name;
-    kxAssetFiles::get_data_path(path, folder.get_chars());
+    kxFolderControl::get_data_path(path, folder.get_chars());
     // every sprite or none
     kxAssetOutputs outputs("kxSpriteCutter");
     bool ok = outputs.make_folder(path.get_chars());

@@ -2,14 +2,14 @@
 // does not reach into the tools library.
 #include <memory>
 
+#include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxMainMenuState.h"
-#include "tools/asset_tools/kxAssetFiles.h"
 #include "tools/asset_tools/kxSpriteCutter.h"
 
 bool kxMainMenuState::run_sprite_cutter() {
     kxString path;
-    kxAssetFiles::get_data_path(path, "sprite_cutter.xml");
+    kxFolderControl::get_data_path(path, "sprite_cutter.xml");
     kxXmlDocument doc;
     if (!doc.read_file(path.get_chars())) return false;
     std::unique_ptr<kxSpriteCutter> cutter(new kxSpriteCutter());

@@ -114,12 +114,6 @@ static void build_tiles(const kxXmlNode& root, const char* source, kxCollisionBl
 // blocks its tiles show.
 const char* const drawn_blocks_name = "drawn_blocks";
 
-static kxXmlNode find_property(const kxXmlNode& map, const char* name) {
-    for (kxXmlNode p = map.get_child("properties").get_child("property"); p.is_valid(); p = p.get_next("property"))
-        if (strcmp(p.get_string("name"), name) == 0) return p;
-    return kxXmlNode();
-}
-
 static void record_drawn_blocks(const kxXmlNode& map, const kxXmlNode& blocks) {
     std::string value;
     for (kxXmlNode b = blocks.get_child("block"); b.is_valid(); b = b.get_next("block")) {
@@ -127,21 +121,14 @@ static void record_drawn_blocks(const kxXmlNode& map, const kxXmlNode& blocks) {
         value += b.get_string("type");
         for (const char* axis : {"x", "y", "z"}) value += " " + std::to_string(b.get_int(axis));
     }
-    kxXmlNode p = find_property(map, drawn_blocks_name);
-    if (!p.is_valid()) {
-        kxXmlNode properties = map.get_child("properties");
-        if (!properties.is_valid()) properties = map.insert_child_before(map.get_child(), "properties");
-        p = properties.add_child("property");
-        p.set_string("name", drawn_blocks_name);
-    }
-    p.set_string("value", value.c_str());
+    kxTiledMapWriter::find_or_add_map_property(map, drawn_blocks_name).set_string("value", value.c_str());
 }
 
 // The blocks a map's tiles were drawn for, as a blocks document; false when the map does not
 // say (drawn in Tiled, or saved before it kept them) or, after a line, when what it says cannot
 // be read.
 static bool read_drawn_blocks(const kxXmlNode& map, int tile_size, const char* map_path, kxXmlDocument& out) {
-    const kxXmlNode p = find_property(map, drawn_blocks_name);
+    const kxXmlNode p = kxTiledMapWriter::find_map_property(map, drawn_blocks_name);
     if (!p.is_valid()) return false;
     const std::string value = p.get_string("value");
     kxXmlNode root = out.create("blocks");
@@ -195,7 +182,7 @@ static bool list_drawn_blocks_before_save(const kxBlockEditorSettings& settings,
     if (!settings.get_map_path(map_path) || !kxFolderControl::file_exists(map_path.get_chars())) return false;
     if (kxFolderControl::folder_exists(map_path.get_chars()) || !map_doc.read_file(map_path.get_chars())) return false;
     const kxXmlNode map = map_doc.get_root("map");
-    if (!map.is_valid() || find_property(map, drawn_blocks_name).is_valid()) return false;
+    if (!map.is_valid() || kxTiledMapWriter::find_map_property(map, drawn_blocks_name).is_valid()) return false;
     // read as Shift+S reads it for such a map: missing or unreadable, no blocks
     kxXmlDocument drawn;
     if (kxFolderControl::file_exists(blocks_path)) drawn.read_file(blocks_path);
@@ -291,7 +278,7 @@ static bool get_sets_folder(const kxBlockEditorSettings& settings, kxString& out
         kxDataReport::print("Refused tileset folder outside the data root: %s\n", settings.path.get_chars());
         return false;
     }
-    kxAssetFiles::get_data_path(out, settings.path.get_chars());
+    kxFolderControl::get_data_path(out, settings.path.get_chars());
     return true;
 }
 
@@ -319,7 +306,7 @@ bool build_template_tiles(const kxBlockEditorSettings& settings, kxCollisionBloc
     printf("Building template tiles with tile size: %d...\n", settings.tile_size);
     fflush(stdout);
     kxString folder;
-    kxAssetFiles::get_data_path(folder, "Maps");
+    kxFolderControl::get_data_path(folder, "Maps");
     if (!kxAssetFiles::create_folders(folder.get_chars())) {
         kxDataReport::print("Can't create folder: %s\n", folder.get_chars());
         return false;

@@ -154,7 +154,7 @@ const kxString& kxBlockEditorSettings::get_room_folder() const { return path.is_
 bool kxBlockEditorSettings::get_folder_path(kxString& out) const {
     out = "";
     if (!is_room_safe()) return false;
-    kxAssetFiles::get_data_path(out, get_room_folder().get_chars());
+    kxFolderControl::get_data_path(out, get_room_folder().get_chars());
     return true;
 }
 
@@ -165,7 +165,7 @@ bool kxBlockEditorSettings::get_room_file(kxString& out, const char* ending) con
     relative += "/";
     relative += name;
     relative += ending;
-    kxAssetFiles::get_data_path(out, relative.get_chars());
+    kxFolderControl::get_data_path(out, relative.get_chars());
     return true;
 }
 
