@@ -47,15 +47,6 @@ void append_line(std::string& out, const char* key, const char* value) {
     out += '\n';
 }
 
-// Data paths may carry '\'; the file system wants '/'.
-std::string os_path(const kxString& path) {
-    std::string s(path.c_str());
-    for (char& c : s) {
-        if (c == '\\') c = '/';
-    }
-    return s;
-}
-
 }  // namespace
 
 kxConfig::kxConfig() {
@@ -148,7 +139,7 @@ void kxConfig::load(const char* path) {
 
     kxString file_path = folder;
     file_path += "CONFIG.txt";
-    const std::string os_file_path = os_path(file_path);
+    const std::string os_file_path = kxFolderControl::get_os_path(file_path.c_str());
     std::string content;
     const kxFileCheck::Result read = kxFileCheck::read_all(os_file_path.c_str(), kxFileCheck::text_cap, content);
     if (read == kxFileCheck::ok) {
@@ -227,7 +218,7 @@ void kxConfig::save() {
     // Written beside the old file and renamed over it: a failed write keeps the old settings.
     kxString target = folder;
     target += "CONFIG.txt";
-    const std::string path = os_path(target);
+    const std::string path = kxFolderControl::get_os_path(target.c_str());
     bool opened = false;
     if (kxAtomicFile::write(path.c_str(), text.data(), text.size(), &opened)) return;
     if (!opened) {

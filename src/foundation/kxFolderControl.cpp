@@ -37,13 +37,6 @@ void append_path_parts(kxString& out, const char* first, const char* second, con
     }
 }
 
-// Data paths may carry '\'; the file system wants '/'.
-std::string os_path(const char* path) {
-    std::string s(path ? path : "");
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return s;
-}
-
 std::string trim_blanks(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && is_blank(s[b])) ++b;
@@ -162,25 +155,25 @@ void kxFolderControl::get_data_path(kxString& out, const char* first, const char
 
 bool kxFolderControl::file_exists(const char* path) {
     struct stat st;
-    return stat(os_path(path).c_str(), &st) == 0;
+    return stat(get_os_path(path).c_str(), &st) == 0;
 }
 
 bool kxFolderControl::folder_exists(const char* path) {
     struct stat st;
-    return stat(os_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(get_os_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void kxFolderControl::create_folder(const char* path) {
     if (!folder_exists(path)) make_folder(path);
 }
 
-void kxFolderControl::make_folder(const char* path) { mkdir(os_path(path).c_str(), 0777); }
+void kxFolderControl::make_folder(const char* path) { mkdir(get_os_path(path).c_str(), 0777); }
 
 void kxFolderControl::list_files(const char* folder, kxDataVector<kxString>& out) {
     if (!out.get_data()) out.create(list_room);
     std::vector<std::string> names;
     int error = 0;
-    if (!collect_files(os_path(folder), names, error)) return;
+    if (!collect_files(get_os_path(folder), names, error)) return;
     for (const std::string& name : names) {
         if (out.get_count() >= out.get_capacity()) break;
         *out.alloc() = name.c_str();
@@ -207,7 +200,7 @@ void kxFolderControl::clear_folder(const char* folder) {
         kxDataReport::print("Error clear_folder: folder is outside the data root: %s\n", folder);
         return;
     }
-    const std::string dir = os_path(folder);
+    const std::string dir = get_os_path(folder);
     std::vector<std::string> names;
     int error = 0;
     if (!collect_files(dir, names, error)) {
@@ -264,3 +257,9 @@ void kxFolderControl::get_folder_part(kxString& out, const char* path) {
 }
 
 void kxFolderControl::simplify_path(kxString& path) { path = simplified(path.c_str()).c_str(); }
+
+std::string kxFolderControl::get_os_path(const char* path) {
+    std::string s(path ? path : "");
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}

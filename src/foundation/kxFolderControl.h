@@ -2,6 +2,8 @@
 // Both '/' and '\' count as separators when reading a path; only '/' is ever added.
 #pragma once
 
+#include <string>
+
 #include "foundation/kxDataVector.h"
 #include "foundation/kxString.h"
 
@@ -60,6 +62,8 @@ public:
     static void get_folder_part(kxString& out, const char* path);
     // Trims blanks, drops "." and empty parts, lets ".." remove the part before it.
     static void simplify_path(kxString& path);
+    // The path as the file system takes it: data paths may carry '\', Linux wants '/'.
+    static std::string get_os_path(const char* path);
 
 private:
     kxString base_folder;
