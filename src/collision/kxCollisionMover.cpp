@@ -222,7 +222,7 @@ bool kxCollisionMover::step_axis(int axis) {
         }
         if (axis < 2) {
             slid = true;
-            deflect(axis, hit_body->cube.get_slide_offset(axis, sign_of(d), body->cube, body->get_step_threshold()));
+            deflect(axis, hit_body->cube.get_slide_offset(axis, d.get_sign(), body->cube, body->get_step_threshold()));
             return false;
         }
         if (going_down) {
@@ -268,15 +268,15 @@ bool kxCollisionMover::step_axis(int axis) {
                 const kxFixed up = abs_of(d) < rise ? abs_of(d) : rise;
                 body->cube.move_z(-up);
                 kxFixed& dd = axis_of(displacement, axis);
-                dd = sign_of(dd) < 0 ? dd + up : dd - up;
-                if (sign_of(dd) != sign_of(d)) dd = kxFixed::zero;
+                dd = dd.get_sign() < 0 ? dd + up : dd - up;
+                if (dd.get_sign() != d.get_sign()) dd = kxFixed::zero;
                 return false;
             }
         }
         if (hit_iso->is_movable() && push_isometric(axis, hit_iso)) return true;
         if (pushed_iso) return false;
         slid = true;
-        deflect(axis, hit_iso->iso_cube.get_slide_offset(axis, sign_of(d), body->cube, body->get_step_threshold()));
+        deflect(axis, hit_iso->iso_cube.get_slide_offset(axis, d.get_sign(), body->cube, body->get_step_threshold()));
         return false;
     }
     case HIT_BLOCK_SIDE: {
@@ -287,7 +287,7 @@ bool kxCollisionMover::step_axis(int axis) {
             return false;
         }
         const kxFixedBox local = hit_block->to_local_box(body->cube.get_box_xy());
-        deflect(axis, hit_block->get_shape()->get_diagonal_slide(axis, sign_of(d), local));
+        deflect(axis, hit_block->get_shape()->get_diagonal_slide(axis, d.get_sign(), local));
         return false;
     }
     case HIT_BLOCK_SURFACE:
@@ -304,7 +304,7 @@ bool kxCollisionMover::step_axis(int axis) {
     case HIT_WALL: {
         slid = true;
         const kxFixed d = axis_of(displacement, axis);
-        deflect(axis, hit_wall->get_slide_distance(axis, sign_of(d), body->cube.get_box_xy()));
+        deflect(axis, hit_wall->get_slide_distance(axis, d.get_sign(), body->cube.get_box_xy()));
         return false;
     }
     default:
@@ -321,7 +321,7 @@ bool kxCollisionMover::push_isometric(int axis, kxCollisionIsometric* iso) {
     pushed_iso = false;
     kxFixed& d = axis_of(displacement, axis);
     if (axis == 1) {
-        const int s = sign_of(d);
+        const int s = d.get_sign();
         if (!meets_straight_edge(iso->iso_cube, s, s < 0 ? body->cube.top_left.x : body->cube.bottom_right.x)) return false;
         d = d * ISO_PUSH_SCALE;
     }

@@ -101,7 +101,7 @@ void kxCollisionMoverBase::plan_on_block(kxCollisionObject* object, kxCollisionB
     axis_of(pass, axis) = step.applied;
     pass.z = step.z_change;
     // what the walk did not use stays for the later passes
-    axis_of(displacement, axis) = sign_of(step.applied) == -sign_of(d) ? step.remaining : step.applied + step.remaining;
+    axis_of(displacement, axis) = step.applied.get_sign() == -d.get_sign() ? step.remaining : step.applied + step.remaining;
     if (pass.z.is_positive()) push_axis(2);
     push_axis(axis);
     if (pass.z.is_negative()) push_axis(2);
@@ -127,13 +127,13 @@ kxCollisionBlock* kxCollisionMoverBase::find_floor_block(const kxFixedVector3& b
 
 void kxCollisionMoverBase::reduce(int axis, kxFixed m) {
     kxFixed& d = axis_of(displacement, axis);
-    const int s = sign_of(d);
+    const int s = d.get_sign();
     d -= m;
-    if (sign_of(d) != s) d = kxFixed::zero;
+    if (d.get_sign() != s) d = kxFixed::zero;
     kxFixed& p = axis_of(pass, axis);
-    const int ps = sign_of(p);
+    const int ps = p.get_sign();
     p -= m;
-    if (sign_of(p) != ps) p = kxFixed::zero;
+    if (p.get_sign() != ps) p = kxFixed::zero;
 }
 
 void kxCollisionMoverBase::deflect(int axis, kxFixed s) {

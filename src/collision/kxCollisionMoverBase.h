@@ -97,7 +97,6 @@ protected:
 
     static kxFixed& axis_of(kxFixedVector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
     static kxFixed axis_of(const kxFixedVector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-    static int sign_of(kxFixed v) { return v.value < 0 ? -1 : (v.value > 0 ? 1 : 0); }
 
     bool pushed = false;
     bool landed = false;

@@ -143,7 +143,7 @@ bool kxCollisionMoverIsometric::step_axis(int axis) {
 
     const kxFixed own_total = object->get_total_mass();
     kxFixed& d = axis_of(displacement, axis);
-    const int s = sign_of(d);
+    const int s = d.get_sign();
     switch (hit) {
     case HIT_BODY:
         if (going_down) {
@@ -217,7 +217,7 @@ bool kxCollisionMoverIsometric::step_axis(int axis) {
 int kxCollisionMoverIsometric::push_isometric(int axis, kxCollisionIsometric* other) {
     kxFixed& d = axis_of(displacement, axis);
     if (axis == 1) {
-        const int s = sign_of(d);
+        const int s = d.get_sign();
         const kxFixedIsoCube& q = object->iso_cube;
         if (!meets_straight_edge(other->iso_cube, s, s < 0 ? q.top_left.x : q.top_left.x + q.size.x - q.size.y))
             return PUSH_SLIDE;

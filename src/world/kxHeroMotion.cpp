@@ -11,7 +11,6 @@
 
 namespace {
 
-int sign_of(kxFixed v) { return v.value < 0 ? -1 : (v.value > 0 ? 1 : 0); }
 const kxFixed snap_limit = kxFixed::from_raw(100);
 
 kxFixed snapped(kxFixed v) { return v.get_abs() < snap_limit ? kxFixed::zero : v; }
@@ -248,7 +247,7 @@ void kxHeroMotion::step_ground() {
         kxFixed& v = axis == 0 ? velocity.x : velocity.y;
         const kxFixed t = (target * in).get_abs();
         const kxFixed a = stats.acceleration * in;
-        const int s = sign_of(in);
+        const int s = in.get_sign();
         if (v > t) {
             if (s < 0) v = v * f + a;
             else if (s > 0) v = t + (v - t) * f;
@@ -288,8 +287,8 @@ void kxHeroMotion::step_dash() {
     ++timer;
     velocity.z = kxFixed::zero;
     if (timer < stats.dash_time) return;
-    if (sign_of(input.x) == sign_of(facing.x)) velocity.x = input_magnitude * facing.x * stats.walk;
-    if (sign_of(input.y) == sign_of(facing.y)) velocity.y = input_magnitude * facing.y * stats.walk;
+    if (input.x.get_sign() == facing.x.get_sign()) velocity.x = input_magnitude * facing.x * stats.walk;
+    if (input.y.get_sign() == facing.y.get_sign()) velocity.y = input_magnitude * facing.y * stats.walk;
     state = STATE_GROUND;
     timer = 0;
 }
