@@ -4,6 +4,7 @@
 
 #include "foundation/kxDataReport.h"
 #include "foundation/kxMessageLimit.h"
+#include "foundation/kxSortPredicates.h"
 #include "game/kxWorldRenderObject.h"
 #include "game/kxWorldRenderObjectIso.h"
 #include "render/kxBasicBatcher.h"
@@ -33,20 +34,6 @@ bool entry_before(const kxWorldRenderEntry* a, const kxWorldRenderEntry* b) {
     return a->link_count < b->link_count;
 }
 
-// Stable merge sort through a buffer of the same size.
-void merge_sort(kxWorldRenderEntry** data, kxWorldRenderEntry** buffer, int n) {
-    for (int width = 1; width < n; width *= 2) {
-        for (int lo = 0; lo < n; lo += 2 * width) {
-            const int mid = lo + width < n ? lo + width : n;
-            const int hi = lo + 2 * width < n ? lo + 2 * width : n;
-            int a = lo, b = mid, k = lo;
-            while (a < mid && b < hi) buffer[k++] = entry_before(data[b], data[a]) ? data[b++] : data[a++];
-            while (a < mid) buffer[k++] = data[a++];
-            while (b < hi) buffer[k++] = data[b++];
-        }
-        for (int i = 0; i < n; ++i) data[i] = buffer[i];
-    }
-}
 // A full group or pool fails the same way every frame: its line at most once a second.
 kxMessageLimit objects_limit, packs_limit, spare_limit;
 }  // namespace
@@ -190,7 +177,7 @@ int kxWorldRenderGroup::build_order(kxWorldRenderObject** out) {
     order = out;
     order_count = 0;
     for (int i = 0; i < count; ++i) sorted[i] = &entries[i];
-    merge_sort(sorted, scratch, count);
+    kx_sort(sorted, count, scratch, entry_before);
     for (int i = 0; i < count; ++i)
         if (!sorted[i]->visited) visit_entry(*sorted[i]);
     return order_count;
