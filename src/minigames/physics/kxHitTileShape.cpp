@@ -19,7 +19,7 @@ bool kxHitTileShape::read_text(const char* text) {
         }
     }
     *this = none();
-    kxDataReport::print("ERROR kxHitTileShape: bad shape text \"%.32s\"\n", t);
+    kxDataReport::print("ERROR kxHitTileShape: bad shape text \"%s\"\n", t);
     return false;
 }
 
