@@ -25,6 +25,7 @@
 #include "collision/kxCollisionRobot.h"
 #include "collision/kxCollisionWorld.h"
 #include "kxPlainAstar.h"
+#include "kxQuietStdout.h"
 
 namespace {
 
@@ -292,8 +293,36 @@ void BM_RobotsPlainAstarReference(benchmark::State& state) {
     state.counters["served_per_s"] = benchmark::Counter(static_cast<double>(served), benchmark::Counter::kIsRate);
 }
 
+// A robot pushed two rows off its path asks for the refused step back (the update of a robot
+// held where it cannot step); its line prints at most once a second, and the ones held back
+// cost no formatting.
+void BM_RobotRefusedStep(benchmark::State& state) {
+    Room room;
+    std::unique_ptr<kxCollisionPathPlanner> planner(new kxCollisionPathPlanner);
+    planner->init(room.world.get(), kxFixedVector3(14, 14, 40), 100);
+    kxCollisionBody* b = room.body(24, 24, 0, COLLISION_TYPE_CHARACTER);
+    std::unique_ptr<kxCollisionRobot> robot(new kxCollisionRobot);
+    robot->init(room.world.get(), planner.get(), b, kxFixed::from_int(2), room.world->gravity);
+    robot->place_at(kxFixedVector3(24, 24, 0));
+    robot->request_path(kxFixedVector3(232, 24, 0));
+    for (int update = 0; update < 20; ++update) {
+        planner->update();
+        robot->update();
+    }
+    kxCollisionMover push;
+    push.init(b, room.world.get(), kxFixedVector3(0, 96, 0));
+    push.move();
+    kxQuietStdout quiet;
+    if (robot->can_move()) {
+        fprintf(stderr, "the pushed robot was not refused its step\n");
+        std::abort();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(robot->can_move());
+}
+
 }  // namespace
 
+BENCHMARK(BM_RobotRefusedStep);
 BENCHMARK(BM_FrameOfMoves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOfSweepsReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RobotsSearches)->Unit(benchmark::kMicrosecond);

@@ -126,10 +126,12 @@ bool kxCollisionRobot::can_move() {
     const kxFixedVector2 to = body->cube.top_left.get_xy() + shift;
     kxFixed z;
     if (block->find_step_target(body->cube, to, z)) return true;
+    // a robot held where it cannot step asks every update: at most once a second, and the
+    // boxes are written only for a line that prints
+    static kxMessageLimit limit;
+    if (!kxDataReport::is_due(limit)) return false;
     kxFixedBox moved = body->cube.get_box_xy();
     moved.move(shift);
-    // a robot held where it cannot step asks every update: at most once a second
-    static kxMessageLimit limit;
     char from[kxFixedBox::text_bytes], into[kxFixedBox::text_bytes];
     kxDataReport::print_limited(limit, "can't move in can_move from: %s to %s\n",
                                 body->cube.get_box_xy().get_text(from, sizeof from), moved.get_text(into, sizeof into));

@@ -240,6 +240,12 @@ void kxDataReport::vprint(const void* kind, kxMessageLimit* limit, const char* f
     put(kind, limit, vformat(format, args));
 }
 
+bool kxDataReport::is_due(kxMessageLimit& limit) {
+    if (kxDataScope::get_current() || limit.would_allow()) return true;
+    limit.hold();
+    return false;
+}
+
 void kxDataReport::put(const void* kind, kxMessageLimit* limit, const std::string& line) {
     kxDataScope* scope = kxDataScope::get_current();
     if (scope && !scope->count(kind, line)) return;

@@ -76,6 +76,10 @@ public:
     // different things).
     static void print_limited_as(const void* kind, kxMessageLimit& limit, const char* format, ...)
         __attribute__((__format__(__printf__, 3, 4)));
+    // For a limited line whose arguments cost work to build: false when the limit holds it back
+    // now (counted as held back, as print_limited counts it), so the caller builds nothing;
+    // after true, print_limited prints it.
+    static bool is_due(kxMessageLimit& limit);
     // A line built in parts (format's results, shown texts) printed as it is, counted by kind;
     // with a limit, as print_limited does.
     static void print_line(const void* kind, kxMessageLimit* limit, const std::string& line);

@@ -21,7 +21,7 @@ public:
     bool allow() {
         const int64_t now = clock ? clock() : steady_ms();
         if (seen == generation && now - last < interval_ms) {
-            ++dropped;
+            hold();
             return false;
         }
         if (seen != generation) dropped = 0;
@@ -29,6 +29,11 @@ public:
         last = now;
         return true;
     }
+
+    // What allow() would answer now, changing nothing.
+    bool would_allow() const { return seen != generation || (clock ? clock() : steady_ms()) - last >= interval_ms; }
+    // Counts one line held back.
+    void hold() { ++dropped; }
 
     // After the line allow() let through: "(repeats of the line above not printed: N)", N being
     // the lines held back since it last printed, when N > 0; the count starts again.
