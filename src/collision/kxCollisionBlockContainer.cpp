@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
@@ -913,7 +914,13 @@ bool kxCollisionBlockContainer::load_xml(const kxXmlNode& root, const char* sour
 
 void kxCollisionBlockContainer::write_xml(const kxXmlNode& root) const {
     root.set_int("tile_size", tile_size);
-    for (const kxCollisionBlock& b : blocks) {
+    // The pool walks newest first: written oldest first, the blocks keep the order they were
+    // read and placed in, and a file saved without an edit keeps its bytes.
+    std::vector<const kxCollisionBlock*> placed;
+    placed.reserve(static_cast<size_t>(blocks.get_count()));
+    for (const kxCollisionBlock& b : blocks) placed.push_back(&b);
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        const kxCollisionBlock& b = **it;
         const kxXmlNode n = root.add_child("block");
         n.set_string("type", b.get_shape()->get_name().c_str());
         n.set_int("x", b.get_grid_position().x);

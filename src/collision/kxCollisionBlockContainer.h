@@ -233,6 +233,8 @@ public:
     // ---- block file and binary form ----
     // False (with a line naming the source) when the file has no positive tile size.
     bool load_xml(const kxXmlNode& root, const char* source = "");
+    // The blocks in the order they were read and placed, so that a file read and written again
+    // keeps its bytes.
     void write_xml(const kxXmlNode& root) const;
     bool serialize(kxBinaryFile& file);
 

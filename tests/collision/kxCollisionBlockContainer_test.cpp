@@ -310,7 +310,7 @@ TEST_F(Blocks, FloorBoundsAndWriteOrder) {
     const size_t first = text.find("x=\"1\"");
     const size_t second = text.find("x=\"0\"");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_LT(first, second);  // newest first
+    EXPECT_GT(first, second);  // in the order placed
     EXPECT_NE(text.find("tile_size=\"64\""), std::string::npos);
 }
 
@@ -601,23 +601,30 @@ protected:
     }
 };
 
-TEST_F(BlockFiles, RoundTripsReverseTheOrder) {
-    ASSERT_TRUE(load_text("<blocks tile_size='64'><block type='cube' x='0' y='0' z='0'/>"
-                          "<block type='triangle_0' x='1' y='0' z='0'/><block type='slope_left' x='0' y='1' z='0'/>"
-                          "<block type='thin_cube' x='0' y='0' z='-1'/></blocks>"));
+// A block file read and written again keeps its order (and so its bytes); the cache's form
+// reverses it, which nothing compares.
+TEST_F(BlockFiles, TheFileKeepsItsOrderAndTheCacheReversesIt) {
+    const std::string text = "<?xml version='1.0' encoding='utf-8'?><blocks tile_size='64'><block type='cube' x='0' y='0' z='0'/>"
+                             "<block type='triangle_0' x='1' y='0' z='0'/><block type='slope_left' x='0' y='1' z='0'/>"
+                             "<block type='thin_cube' x='0' y='0' z='-1'/></blocks>";
+    ASSERT_TRUE(load_text(text));
     const std::vector<Cell> loaded = cells();
     const std::vector<std::string> loaded_walls = walls();
     ASSERT_EQ(loaded.size(), 4u);
     kxtest::TempDir dir;
+    save_xml(dir.file("b.xml"));
+    kxXmlDocument read;
+    read.read_text(text.data(), text.size());
+    std::string expected;
+    read.print_text(expected);
+    EXPECT_EQ(kxtest::read_file(dir.file("b.xml")), expected);
+    ASSERT_TRUE(load_file(dir.file("b.xml")));
+    EXPECT_EQ(cells(), loaded);
     save_binary(dir.file("b.bin"));
     ASSERT_TRUE(load_binary(dir.file("b.bin")));
     EXPECT_EQ(c->get_tile_size(), 64);
     std::vector<Cell> reversed(loaded.rbegin(), loaded.rend());
     EXPECT_EQ(cells(), reversed);
-    EXPECT_EQ(walls(), loaded_walls);
-    save_xml(dir.file("b.xml"));
-    ASSERT_TRUE(load_file(dir.file("b.xml")));
-    EXPECT_EQ(cells(), loaded);
     EXPECT_EQ(walls(), loaded_walls);
 }
 
