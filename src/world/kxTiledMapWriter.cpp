@@ -3,6 +3,7 @@
 #include "foundation/kxDataReport.h"
 #include "world/kxTiledMap.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +169,21 @@ int tileset_extent(const kxXmlNode& set, const kxString& map_folder) {
     kxTiledSet inline_set;
     inline_set.load_xml(set);
     return inline_set.get_tile_count();
+}
+
+// Whether a gid below the node (a layer's tile, a tile object) lies in [first, end). Data in
+// another encoding than XML cannot be looked into and counts as using them.
+bool uses_gids(const kxXmlNode& node, long long first, long long end) {
+    for (kxXmlNode n = node.get_child(); n.is_valid(); n = n.get_next()) {
+        if (n.has_attribute("gid")) {
+            // Tiled keeps a tile's flips and turns in the top four bits
+            const long long gid = static_cast<long long>(strtoull(n.get_string("gid"), nullptr, 10) & 0x0FFFFFFFull);
+            if (gid >= first && gid < end) return true;
+        }
+        if (strcmp(n.get_name(), "data") == 0 && n.has_attribute("encoding")) return true;
+        if (strcmp(n.get_name(), "tileset") != 0 && uses_gids(n, first, end)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -363,6 +379,27 @@ bool kxTiledMapWriter::use_template_tileset(const kxXmlNode& map, const char* pa
     return true;
 }
 
+bool kxTiledMapWriter::drop_unused_template_tileset(const kxXmlNode& map, const char* path,
+                                                    const char* template_tileset) {
+    if (!path || !template_tileset || !template_tileset[0]) return false;
+    kxString map_folder;
+    kxFolderControl::get_folder_part(map_folder, path);
+    const kxString wanted = beside(map_folder, (kxString("../") + template_tileset).get_chars());
+    kxXmlNode listed;
+    for (kxXmlNode set = map.get_child("tileset"); set.is_valid() && !listed.is_valid(); set = set.get_next("tileset"))
+        if (set.has_attribute("source") && beside(map_folder, set.get_string("source")) == wanted) listed = set;
+    if (!listed.is_valid()) return false;
+    // its gids run up to the next tileset's first one
+    const auto first_of = [](const kxXmlNode& set) { return set.has_attribute("firstgid") ? set.get_int("firstgid") : 1; };
+    const long long first = first_of(listed);
+    long long end = LLONG_MAX;
+    for (kxXmlNode set = map.get_child("tileset"); set.is_valid(); set = set.get_next("tileset"))
+        if (first_of(set) > first && first_of(set) < end) end = first_of(set);
+    if (uses_gids(map, first, end)) return false;
+    map.remove_child(listed);
+    return true;
+}
+
 bool kxTiledMapWriter::build_update(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
                                    const char* template_tileset, kxXmlDocument& doc) {
     if (!path) return false;
@@ -423,10 +460,6 @@ bool kxTiledMapWriter::update_read_map(const kxWorldTileContainer& fresh, const 
     map.set_int("width", w);
     map.set_int("height", h);
 
-    // the new tile ids are the template tiles', wherever that tileset stands in the map
-    int first_gid = 0;
-    if (!use_template_tileset(map, path, template_tileset, fresh, first_gid)) return false;
-
     int layer_count = 0;
     for (kxXmlNode n = map.get_child("layer"); n.is_valid(); n = n.get_next("layer"))
         if (strncmp(n.get_string("name"), "layer_", 6) == 0) ++layer_count;
@@ -453,6 +486,44 @@ bool kxTiledMapWriter::update_read_map(const kxWorldTileContainer& fresh, const 
         if (is_old_layer_name(n.get_string("name"), layer_count)) to_remove.push_back(n);
 
     const int levels = largest_level_count(fresh, g);
+
+    // Every cell of every level first: a kept gid, or a new tile id (stored as -1 - id) that
+    // becomes a gid of the template tiles. Only a map that gets such a tile lists them.
+    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::vector<int> level_gids(cells * static_cast<size_t>(levels), 0);
+    std::vector<int> clear_gids(level_gids.size(), 0);
+    bool template_tiles = false;
+    int n_ids[max_ids];
+    int o_ids[max_ids];
+    size_t cell = 0;
+    for (int y = y0; y <= g.bottom_right.y; ++y)
+        for (int x = x0; x <= g.bottom_right.x; ++x, ++cell) {
+            const int c = fresh.get_codes_at(kxPair(x, y), n_ids);
+            const int d = old.get_codes_at(kxPair(x, y), o_ids);
+            const int ox = x - tx;
+            const int oy = y - ty;
+            const bool in_old = old_grid && ox >= 0 && oy >= 0 && ox < old_w && oy < old_h;
+            for (int k = 0; k < c && k < levels; ++k) {
+                const size_t at = static_cast<size_t>(k) * cells + cell;
+                if (k < d && n_ids[k] == o_ids[k] && in_old) {
+                    // a level whose block did not change keeps what the designer drew on it, its
+                    // see-through cell included; a level the map has no layer for was drawn with
+                    // nothing (or by a layer below, in a map drawn in Tiled) and stays so
+                    if (k < layer_count) {
+                        const size_t old_at = static_cast<size_t>(oy) * old_w + ox;
+                        level_gids[at] = old_gids[static_cast<size_t>(k)][old_at];
+                        clear_gids[at] = old_clear_gids[static_cast<size_t>(k)][old_at];
+                    }
+                } else {
+                    level_gids[at] = -1 - n_ids[k];
+                    template_tiles = true;
+                }
+            }
+        }
+    // the new tile ids are the template tiles', wherever that tileset stands in the map
+    int first_gid = 0;
+    if (template_tiles && !use_template_tileset(map, path, template_tileset, fresh, first_gid)) return false;
+
     kxXmlNode new_layers[max_ids];
     kxXmlNode new_clear[max_ids];
     for (int k = 0; k < levels; ++k) {
@@ -460,39 +531,14 @@ bool kxTiledMapWriter::update_read_map(const kxWorldTileContainer& fresh, const 
         new_layers[k] = add_tile_layer(map, before, numbered("layer_new_", k).get_chars(), w, h, false);
         new_clear[k] = add_tile_layer(map, new_layers[k], numbered("transparent_new_", k).get_chars(), w, h, true);
         if (k >= layer_count) map.add_child("objectgroup").set_string("name", numbered("object_", k).get_chars());
-    }
-
-    int n_ids[max_ids];
-    int o_ids[max_ids];
-    for (int y = y0; y <= g.bottom_right.y; ++y)
-        for (int x = x0; x <= g.bottom_right.x; ++x) {
-            const int c = fresh.get_codes_at(kxPair(x, y), n_ids);
-            const int d = old.get_codes_at(kxPair(x, y), o_ids);
-            const int ox = x - tx;
-            const int oy = y - ty;
-            const bool in_old = old_grid && ox >= 0 && oy >= 0 && ox < old_w && oy < old_h;
-            for (int k = 0; k < levels; ++k) {
-                int gid = 0;
-                // a level whose block did not change keeps what the designer drew on it, its
-                // see-through cell included
-                int clear_gid = 0;
-                if (k < c) {
-                    gid = n_ids[k] + first_gid;
-                    if (k < d && n_ids[k] == o_ids[k] && in_old) {
-                        // a level the map has no layer for was drawn with nothing (or by a layer
-                        // below, in a map drawn in Tiled) and stays so
-                        gid = 0;
-                        if (k < layer_count) {
-                            const size_t at = static_cast<size_t>(oy) * old_w + ox;
-                            gid = old_gids[static_cast<size_t>(k)][at];
-                            clear_gid = old_clear_gids[static_cast<size_t>(k)][at];
-                        }
-                    }
-                }
-                add_tile(new_layers[k].get_child("data"), gid);
-                add_tile(new_clear[k].get_child("data"), clear_gid);
-            }
+        const kxXmlNode data = new_layers[k].get_child("data");
+        const kxXmlNode clear = new_clear[k].get_child("data");
+        for (size_t i = 0; i < cells; ++i) {
+            const size_t at = static_cast<size_t>(k) * cells + i;
+            add_tile(data, level_gids[at] < 0 ? -1 - level_gids[at] + first_gid : level_gids[at]);
+            add_tile(clear, clear_gids[at]);
         }
+    }
 
     for (const kxXmlNode& n : to_remove) map.remove_child(n);
     for (int k = 0; k < levels; ++k) {
@@ -510,6 +556,7 @@ bool kxTiledMapWriter::update_read_map(const kxWorldTileContainer& fresh, const 
                 o.set_int("y", o.get_int("y") + dy);
             }
     }
+    if (!template_tiles) drop_unused_template_tileset(map, path, template_tileset);
     return true;
 }
 

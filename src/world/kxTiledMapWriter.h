@@ -53,8 +53,10 @@ public:
     // where the map has no layer for it), and a map without "topleft" has its tile (0, 0) on the
     // old blocks' top left. The new tile ids are gids of the template tileset ("../" +
     // template_tileset beside the map's folder), which joins the map's tilesets when it is not
-    // one of them. An unreadable map, or template tiles that cannot be read or do not cover the
-    // ids, leave the map as it was (one line).
+    // one of them; a map that gets no new id needs no template tileset, and one of whose tiles
+    // none is a template tile any more loses it (drop_unused_template_tileset). An unreadable
+    // map, or template tiles that cannot be read or do not cover the ids, leave the map as it
+    // was (one line).
     bool update_map(const kxWorldTileContainer& fresh, const kxWorldTileContainer& old, const char* path,
                     const char* template_tileset);
     // The same two as documents, for a caller that writes them together with other files;
@@ -74,6 +76,12 @@ public:
     // Saves the three images as name + ".png", "_n.png" and "_d.png" under base folder +
     // "Diffuse/", "Normals/" and "Depths/".
     bool write_image_maps(kxImage* diffuse, kxImage* normals, kxImage* depths);
+
+    // Takes the template tileset ("../" + template_tileset beside the folder of the map at path)
+    // out of the map when no tile uses it: no layer tile and no tile object has a gid from its
+    // first one up to the next tileset's. Tile data in another encoding than XML keeps it. True
+    // when it was taken out.
+    static bool drop_unused_template_tileset(const kxXmlNode& map, const char* path, const char* template_tileset);
 
     // The <property> of that name under the map's <properties>; an invalid node when there is
     // none.

@@ -355,6 +355,62 @@ TEST_F(Writer, UpdateKeepsWhatAMapWithoutALevelsLayerDrew) {
     }
 }
 
+// The template tiles are listed while a tile of the map is one of them, and only then: an
+// update that draws none adds no reference and needs no template tileset; one after which no
+// tile uses them drops the reference; a designer's tile or tile object among them, or a layer
+// the writer cannot read, keeps it.
+TEST_F(Writer, TheTemplateTilesAreListedOnlyWhileATileUsesThem) {
+    Room r(bases);
+    small_room(r);
+    r.build();
+    fs::remove(dir.file("Maps/template_tiles.tsx"));
+    const std::string town = "<tileset firstgid=\"1\" source=\"../town.tsx\"/>";
+    const std::string templates = "<tileset firstgid=\"11\" source=\"../template_tiles.tsx\"/>";
+    const std::string props = "<tileset firstgid=\"2500\" source=\"../props.tsx\"/>";
+    const struct {
+        const char* what;
+        std::string tilesets;
+        std::string more;  // after the tile layers
+        bool listed;       // afterwards
+    } cases[] = {
+        {"drawn in Tiled", town, "", false},
+        {"listed, unused", town + templates, "", false},
+        {"listed before another tileset, which a tile uses", town + templates + props,
+         "<layer name=\"decor\" width=\"3\" height=\"2\"><data><tile gid=\"2500\"/></data></layer>", false},
+        {"a designer's tile", town + templates,
+         "<layer name=\"decor\" width=\"3\" height=\"2\"><data><tile gid=\"0\"/><tile gid=\"12\"/></data></layer>", true},
+        {"a flipped tile object", town + templates,
+         "<objectgroup name=\"object_0\"><object id=\"1\" gid=\"2147483660\" x=\"0\" y=\"0\"/></objectgroup>", true},
+        {"an encoded layer", town + templates,
+         "<layer name=\"decor\" width=\"3\" height=\"2\"><data encoding=\"csv\">0,0,0,0,0,0</data></layer>", true},
+    };
+    const std::string path = dir.file("Maps/room/room.tmx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kxtest::write_file(
+            path, "<map width=\"3\" height=\"2\" tilewidth=\"48\" tileheight=\"48\"><properties><property "
+                  "name=\"topleft\" value=\"2, 0\"/></properties>" +
+                      c.tilesets +
+                      "<layer name=\"layer_0\" width=\"3\" height=\"2\"><data><tile gid=\"5\"/><tile gid=\"5\"/>"
+                      "<tile gid=\"5\"/><tile gid=\"6\"/><tile gid=\"6\"/><tile gid=\"6\"/></data></layer>"
+                      "<layer name=\"layer_1\" width=\"3\" height=\"2\"><data><tile gid=\"0\"/><tile gid=\"7\"/>"
+                      "<tile gid=\"0\"/><tile gid=\"0\"/><tile gid=\"7\"/><tile gid=\"0\"/></data></layer>" +
+                      c.more + "</map>"));
+        std::string out;
+        out = kxtest::capture_stdout([&] { EXPECT_TRUE(writer.update_map(*r.tiles, *r.tiles, path.c_str(), "template_tiles.tsx")); });
+        EXPECT_EQ(out, "");
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(path.c_str()));
+        std::vector<std::string> sources;
+        for (kxXmlNode t = doc.get_root("map").get_child("tileset"); t.is_valid(); t = t.get_next("tileset"))
+            sources.push_back(t.get_string("source"));
+        EXPECT_EQ(std::count(sources.begin(), sources.end(), "../template_tiles.tsx"), c.listed ? 1 : 0);
+        EXPECT_EQ(sources.front(), "../town.tsx");
+        EXPECT_EQ(gids(doc.get_root("map"), "layer_0"), (std::vector<int>{5, 5, 5, 6, 6, 6}));
+        EXPECT_EQ(gids(doc.get_root("map"), "layer_1"), (std::vector<int>{0, 7, 0, 0, 7, 0}));
+    }
+}
+
 // A map named without a folder lies in the current one: its tilesets are counted from the folder
 // above it, not from the root, both for a new map and for an update.
 TEST_F(Writer, AMapGivenByItsBareNameCountsTheTilesetsBesideIt) {
@@ -401,9 +457,12 @@ TEST_F(Writer, IdsPastTheTemplateTilesWriteNothing) {
     EXPECT_EQ(out, line);
     EXPECT_FALSE(fs::exists(path));
 
+    // an update whose every id is new (drawn for no blocks)
     const std::string map = "<map width=\"3\" height=\"2\"><tileset firstgid=\"1\" source=\"../template_tiles.tsx\"/></map>";
     kxtest::write_file(path, map);
-    out = kxtest::capture_stdout([&] { EXPECT_FALSE(writer.update_map(*r.tiles, *r.tiles, path.c_str(), "template_tiles.tsx")); });
+    Room none(bases);
+    none.build();
+    out = kxtest::capture_stdout([&] { EXPECT_FALSE(writer.update_map(*r.tiles, *none.tiles, path.c_str(), "template_tiles.tsx")); });
     EXPECT_EQ(out, line);
     EXPECT_EQ(kxtest::read_file(path), map);
 }
