@@ -516,6 +516,38 @@ TEST_F(ObjectEditorStateTest, ALaterRunKeepsWhatAnEarlierRunSavedAside) {
     EXPECT_FALSE(std::filesystem::exists(fourth));
 }
 
+// A run killed inside its save, before the rename, leaves its newest edits in the result's
+// temporary file: the next run's save keeps that file beside the result as ".unsaved", with a
+// line, before it writes (an earlier result is kept aside as ever).
+TEST_F(ObjectEditorStateTest, ASaveThatDidNotFinishIsKeptByTheNextRun) {
+    write_sample();
+    const std::string result = temp.file("Maps/objs_edited.xml"), aside = temp.file("Maps/objs_edited.1.xml");
+    const std::string temporary = result + ".tmp", unsaved = result + ".unsaved";
+    const std::string killed = "<area_objects><static id=\"5\" name=\"the killed run's edits\"/></area_objects>\n";
+    const std::string earlier = "<area_objects><static id=\"5\" name=\"saved before\"/></area_objects>\n";
+    for (const bool had_result : {false, true}) {
+        SCOPED_TRACE(had_result ? "an earlier result" : "no result yet");
+        for (const std::string& f : {result, aside, unsaved}) std::filesystem::remove(f);
+        if (had_result) {
+            ASSERT_TRUE(kxtest::write_file(result, earlier));
+        }
+        ASSERT_TRUE(kxtest::write_file(temporary, killed));
+        state.reset(new kxObjectEditorState());
+        kxtest::capture_stdout([&] { state->init(nullptr); });
+        enter();
+        frame({SDLK_LSHIFT});
+        EXPECT_EQ(tap(SDLK_s), "Kept " + temporary + ", left by a save that did not finish, as " + unsaved + "\n" +
+                                   (had_result ? "Kept the earlier " + result + " as " + aside + "\n" : "") +
+                                   "Saved object data as " + result + "\n");
+        frame({}, {SDLK_LSHIFT});
+        EXPECT_EQ(kxtest::read_file(unsaved), killed);
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        if (had_result) {
+            EXPECT_EQ(kxtest::read_file(aside), earlier);
+        }
+    }
+}
+
 TEST_F(ObjectEditorStateTest, SavingAFileTheEditorWroteGivesTheSameBytes) {
     // the sample's objects, and this file's lamp with lights aimed the way the mouse leaves them;
     // the first save follows an edit, the two after it open what the one before wrote

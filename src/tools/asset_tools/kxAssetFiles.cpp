@@ -71,6 +71,23 @@ bool write_text_file(const char* path, const char* text, size_t length) {
     return kxAtomicFile::write(path, text, length);
 }
 
+bool keep_unfinished_save(const char* path) {
+    const std::string temp = kxAtomicFile::temp_path_of(path);
+    struct stat st;
+    // a folder there is no save of ours: the write fails on it and says so
+    if (lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    for (int n = 1; n <= 99; ++n) {
+        std::string kept = std::string(path) + ".unsaved";
+        if (n > 1) kept += std::to_string(n);
+        if (lstat(kept.c_str(), &st) == 0) continue;
+        if (rename(temp.c_str(), kept.c_str()) != 0) break;
+        kxDataReport::print("Kept %s, left by a save that did not finish, as %s\n", temp.c_str(), kept.c_str());
+        return true;
+    }
+    kxDataReport::print("Can't keep %s, left by a save that did not finish: %s is left as it was\n", temp.c_str(), path);
+    return false;
+}
+
 }  // namespace kxAssetFiles
 
 // ---- outputs of one run ----

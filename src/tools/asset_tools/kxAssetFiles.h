@@ -25,6 +25,11 @@ void use_slashes(kxString& text);
 // Writes the text as the file's whole content, atomically (kxAtomicFile). False when any step
 // failed; the old file then stays as it was.
 bool write_text_file(const char* path, const char* text, size_t length);
+// A "<path>.tmp" left by an editor's save that was stopped before its rename may hold the
+// newest edits, and the next write of the file would remove it: it is kept beside the file as
+// "<path>.unsaved" (".unsaved2" and on when that is taken), with a line. False, after a line,
+// when it cannot be kept; the file is not to be written then.
+bool keep_unfinished_save(const char* path);
 
 }  // namespace kxAssetFiles
 

@@ -70,27 +70,6 @@ static bool prepare_room_folder(const kxBlockEditorSettings& settings, kxString&
     return true;
 }
 
-// A "<path>.tmp" left by a save that was stopped before its rename may hold the designer's
-// newest blocks, and the next write of the file would remove it: it is kept beside the file as
-// "<path>.unsaved" (".unsaved2" and on when that is taken). False, after a line, when it cannot
-// be kept; the file is not to be written then.
-static bool keep_unfinished_save(const char* path) {
-    const std::string temp = kxAtomicFile::temp_path_of(path);
-    struct stat st;
-    // a folder there is no save of ours: the write fails on it and says so
-    if (lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    for (int n = 1; n <= 99; ++n) {
-        std::string kept = std::string(path) + ".unsaved";
-        if (n > 1) kept += std::to_string(n);
-        if (lstat(kept.c_str(), &st) == 0) continue;
-        if (rename(temp.c_str(), kept.c_str()) != 0) break;
-        kxDataReport::print("Kept %s, left by a save that did not finish, as %s\n", temp.c_str(), kept.c_str());
-        return true;
-    }
-    kxDataReport::print("Can't keep %s, left by a save that did not finish: %s is left as it was\n", temp.c_str(), path);
-    return false;
-}
-
 // The tiles of a blocks document as a room builds them when it loads the file, together with
 // those blocks: the tiles and their slices point into the blocks, so both live and go together
 // (blocks declared first, destroyed last).
@@ -161,7 +140,7 @@ static bool write_map_and_blocks(const char* map_path, const kxXmlDocument& map_
                                  const kxXmlDocument& blocks_doc) {
     const char* const paths[2] = {map_path, blocks_path};
     for (const char* path : paths)
-        if (!keep_unfinished_save(path)) return false;
+        if (!kxAssetFiles::keep_unfinished_save(path)) return false;
     std::string texts[2];
     map_doc.print_text(texts[0]);
     blocks_doc.print_text(texts[1]);
@@ -193,7 +172,7 @@ static bool list_drawn_blocks_before_save(const kxBlockEditorSettings& settings,
 bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks) {
     kxString path;
     kxMadeRoomFolders made;
-    if (!prepare_room_folder(settings, path, made) || !keep_unfinished_save(path.get_chars())) return false;
+    if (!prepare_room_folder(settings, path, made) || !kxAssetFiles::keep_unfinished_save(path.get_chars())) return false;
     kxXmlDocument doc;
     blocks.write_xml(doc.create("blocks"));
     kxXmlDocument map_doc;

@@ -438,6 +438,8 @@ bool kxObjectEditorState::save() {
         const kxString folder(std::string(text, static_cast<size_t>(slash - text)).c_str());
         kxAssetFiles::create_folders(folder.get_chars());
     }
+    // the newest edits of a run stopped inside its save are kept, as the block editor keeps its own
+    if (!kxAssetFiles::keep_unfinished_save(path.get_chars())) return false;
     std::string content;
     area.print_xml(content);
     // A result this run did not write (an earlier run's edits) is kept aside, not replaced.
