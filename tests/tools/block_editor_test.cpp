@@ -1314,24 +1314,30 @@ TEST_F(StreetShiftS, TheMapAndTheBlocksAreWrittenTogetherOrNotAtAll) {
 
 // Blocks saved with Shift+B before Shift+S: the map is the one Shift+S gives without the
 // Shift+B, the cubes drawn where they stand, also for a map that does not list the blocks it
-// was drawn for (Shift+B gives it the list of the blocks it replaces). Saved again after an
-// undo, the cube taken away goes from the map too.
+// was drawn for or whose list cannot be read (Shift+B gives it the list of the blocks it
+// replaces). Saved again after an undo, the cube taken away goes from the map too.
 TEST_F(StreetShiftS, BlocksSavedBeforeTheMapGetTheirTiles) {
-    for (const bool listed : {true, false}) {
-        SCOPED_TRACE(listed ? "a map that lists its blocks" : "a map drawn in Tiled");
+    enum List { listed, unlisted, unreadable };
+    for (const List list : {listed, unlisted, unreadable}) {
+        SCOPED_TRACE(list == listed ? "a map that lists its blocks" : list == unlisted ? "a map drawn in Tiled" : "a damaged list");
         const auto open = [&] {
             open_street(2304);
-            if (!listed) {
-                ASSERT_TRUE(kxtest::write_file(map_path(), without_drawn_blocks(kxtest::read_file(map_path()))));
-            }
+            std::string map = kxtest::read_file(map_path());
+            const std::string first = "value=\"cube 0 0 0;";
+            ASSERT_NE(map.find(first), std::string::npos);
+            if (list == unlisted) map = without_drawn_blocks(map);
+            if (list == unreadable) map.replace(map.find(first), first.size(), "value=\"cube 0 zero 0;");
+            ASSERT_TRUE(kxtest::write_file(map_path(), map));
         };
+        const std::string damaged = list != unreadable ? "" : "Can't read entry 1 of the drawn blocks of " + map_path() +
+                                                                " (\"cube 0 zero 0\"): its tiles are compared with the blocks file\n";
         open();
-        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), damaged + "rewrote tiled xml!\nsaved blocks xml!\n");
         const std::string straight = kxtest::read_file(map_path());
         std::filesystem::remove_all(temp.file("Maps"));
 
         open();
-        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), "saved blocks xml!\n");
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_b), damaged + "saved blocks xml!\n");
         EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), "rewrote tiled xml!\nsaved blocks xml!\n");
         // (the list may come before "topleft", which a map drawn in Tiled may lack too)
         std::vector<std::string> drawn_for, straight_drawn_for;
@@ -1479,7 +1485,9 @@ TEST_F(ShiftSMapOfSavedBlocks, EverySampleRoomAndEveryShape) {
                   std::string(has_map ? "rewrote tiled xml!\n" : "created tiled xml!\n") + "saved blocks xml!\n");
         EXPECT_EQ(kxtest::read_block_set(temp.file(blocks_file(c.room))),
                   kxtest::block_set_of(state->get_world().container));
-        const std::string expected = expected_map(c.room, old_map, old_blocks);
+        // a room's map drawn for the very blocks saved (the shipped rooms' own) stays as it is
+        const std::string expected =
+            has_map && !c.every_shape ? kxtest::read_file(old_map) : expected_map(c.room, old_map, old_blocks);
         ASSERT_FALSE(expected.empty());
         // the map lists the blocks it is drawn for
         std::vector<std::string> drawn_for;
@@ -1692,6 +1700,84 @@ TEST_F(BlockEditorShippedLevels, ShiftSWithoutAnEditLeavesEveryRoomDrawnAsBefore
         std::vector<std::string> changed;
         std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(changed));
         EXPECT_EQ(changed, std::vector<std::string>());
+    }
+}
+
+// Shift+B and Shift+S with no edit, each pair in a run of its own, on every shipped room, on a
+// clean copy (no template tiles: none is needed) and with the template tiles built: the blocks
+// file and the map keep their bytes, and no map comes to list the template tiles. A map an
+// earlier save gave the template tiles without using them loses them again; the workshop,
+// which has no map, keeps the one its first Shift+S makes.
+TEST_F(BlockEditorShippedLevels, SavesWithoutAnEditKeepEveryFileByteForByte) {
+    namespace fs = std::filesystem;
+    const std::string unused_templates = " <tileset firstgid=\"38\" source=\"../template_tiles.tsx\"/>\n";
+    const struct {
+        const char* room;
+        bool template_tiles;
+        bool unused_reference;
+    } cases[] = {{"street", false, false}, {"shop", false, false},  {"pond", false, false},
+                 {"street", true, false},  {"shop", true, false},   {"pond", true, false},
+                 {"street", true, true},   {"workshop", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room) + (c.template_tiles ? ", template tiles built" : ", clean copy") +
+                     (c.unused_reference ? ", unused template tiles listed" : ""));
+        fs::remove_all(dir.file("Data/Maps"));
+        fs::copy(kxtest::source_dir() + "/Data/Maps", dir.file("Data/Maps"), fs::copy_options::recursive);
+        point_settings_at(c.room);
+        if (c.template_tiles) {
+            write_template_tileset();
+            for (const char* set : {"workshop_tiles.tsx", "basic_objects.tsx"})
+                ASSERT_TRUE(kxtest::write_file(dir.file(std::string("Data/Maps/") + set),
+                                               "<tileset name=\"set\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"8\" columns=\"8\"/>"));
+        }
+        const std::string room = dir.file("Data/Maps/" + std::string(c.room) + "/" + c.room);
+        const std::string map_path = room + ".tmx", blocks_path = room + "_blocks.xml";
+        const std::string blocks = kxtest::read_file(blocks_path);
+        std::string map = kxtest::read_file(map_path);
+        if (c.unused_reference) {
+            const size_t at = map.find(" <layer ");
+            ASSERT_NE(at, std::string::npos);
+            ASSERT_TRUE(kxtest::write_file(map_path, map.substr(0, at) + unused_templates + map.substr(at)));
+        }
+        const bool has_map = fs::exists(map_path);
+        // as the XML layer reads it
+        const auto content = [](const std::string& text) {
+            kxXmlDocument doc;
+            doc.read_text(text.data(), text.size());
+            std::string out;
+            doc.print_text(out);
+            return out;
+        };
+        for (int run = 0; run < (has_map ? 2 : 3); ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            kxFakeEngine engine;
+            engine.init();
+            std::unique_ptr<kxBlockEditorState> state(new kxBlockEditorState());
+            kxtest::capture_stdout([&] { state->init(nullptr); });
+            EXPECT_NE(kxtest::capture_stdout([&] { state->enter(); }).find("loaded!\n"), std::string::npos);
+            const kxCollisionBlockContainer& placed = state->get_world().container;
+            EXPECT_EQ(kxtest::capture_stdout([&] { kxBlockEditorFiles::save_blocks(state->settings, placed); }),
+                      "saved blocks xml!\n");
+            EXPECT_EQ(kxtest::read_file(blocks_path), blocks);
+            const bool made = !has_map && run == 0;
+            EXPECT_EQ(kxtest::capture_stdout([&] {
+                          kxBlockEditorFiles::save_map(state->settings, placed, state->get_bases());
+                      }),
+                      std::string(made ? "created" : "rewrote") + " tiled xml!\nsaved blocks xml!\n");
+            EXPECT_EQ(kxtest::read_file(blocks_path), blocks);
+            if (made) map = kxtest::read_file(map_path);
+            if (c.unused_reference && run == 0) {
+                // the reference goes, and the map takes the XML layer's layout: its content is
+                // the shipped map's, and its bytes stay from then on
+                EXPECT_EQ(content(kxtest::read_file(map_path)), content(map));
+                map = kxtest::read_file(map_path);
+            }
+            EXPECT_EQ(kxtest::read_file(map_path), map);
+            state->exit();
+        }
+        if (has_map) {
+            EXPECT_EQ(kxtest::read_file(map_path).find("template_tiles"), std::string::npos);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxAtomicFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxFileCheck.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "world/kxTiledMapWriter.h"
@@ -93,14 +94,18 @@ static void build_tiles(const kxXmlNode& root, const char* source, kxCollisionBl
 // blocks its tiles show.
 const char* const drawn_blocks_name = "drawn_blocks";
 
-static void record_drawn_blocks(const kxXmlNode& map, const kxXmlNode& blocks) {
+static std::string drawn_blocks_value(const kxXmlNode& blocks) {
     std::string value;
     for (kxXmlNode b = blocks.get_child("block"); b.is_valid(); b = b.get_next("block")) {
         if (!value.empty()) value += ";";
         value += b.get_string("type");
         for (const char* axis : {"x", "y", "z"}) value += " " + std::to_string(b.get_int(axis));
     }
-    kxTiledMapWriter::find_or_add_map_property(map, drawn_blocks_name).set_string("value", value.c_str());
+    return value;
+}
+
+static void record_drawn_blocks(const kxXmlNode& map, const kxXmlNode& blocks) {
+    kxTiledMapWriter::find_or_add_map_property(map, drawn_blocks_name).set_string("value", drawn_blocks_value(blocks).c_str());
 }
 
 // The blocks a map's tiles were drawn for, as a blocks document; false when the map does not
@@ -135,33 +140,61 @@ static bool read_drawn_blocks(const kxXmlNode& map, int tile_size, const char* m
     return true;
 }
 
-// The map and the blocks file written as one: both or neither (one line says why).
-static bool write_map_and_blocks(const char* map_path, const kxXmlDocument& map_doc, const char* blocks_path,
+// Whether the file holds that text already, so that a save changing nothing leaves the file's
+// bytes as they were. The XML layer ends its text with an empty line, which generators leave
+// out: line ends after the last element do not count.
+static bool holds_already(const char* path, const std::string& text) {
+    struct stat st;
+    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::string held;
+    if (kxFileCheck::read_all(path, kxFileCheck::text_cap, held) != kxFileCheck::ok) return false;
+    const auto body = [](const std::string& s) {
+        size_t n = s.size();
+        while (n > 0 && (s[n - 1] == '\n' || s[n - 1] == '\r')) --n;
+        return n;
+    };
+    const size_t n = body(held);
+    return n == body(text) && held.compare(0, n, text, 0, n) == 0;
+}
+
+// The map and the blocks file written as one: both or neither (one line says why). A file that
+// holds its content already is not written, nor the map when map_doc is null.
+static bool write_map_and_blocks(const char* map_path, const kxXmlDocument* map_doc, const char* blocks_path,
                                  const kxXmlDocument& blocks_doc) {
     const char* const paths[2] = {map_path, blocks_path};
     for (const char* path : paths)
         if (!kxAssetFiles::keep_unfinished_save(path)) return false;
+    const kxXmlDocument* const docs[2] = {map_doc, &blocks_doc};
+    const char* changed[2];
     std::string texts[2];
-    map_doc.print_text(texts[0]);
-    blocks_doc.print_text(texts[1]);
-    const int failed = kxAtomicFile::write_together(paths, texts, 2);
+    int count = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!docs[i]) continue;
+        docs[i]->print_text(texts[count]);
+        if (holds_already(paths[i], texts[count])) continue;
+        changed[count++] = paths[i];
+    }
+    const int failed = count > 0 ? kxAtomicFile::write_together(changed, texts, count) : -1;
     if (failed >= 0) {
-        kxDataReport::print("Can't write %s: the map and the blocks are left as they were\n", paths[failed]);
+        kxDataReport::print("Can't write %s: the map and the blocks are left as they were\n", changed[failed]);
         return false;
     }
     return true;
 }
 
-// A room map that does not list the blocks its tiles were drawn for was drawn for the blocks
-// file as it is: before the file moves on without the map, the map is given that list (in
-// map_doc), or the next Shift+S would take the new blocks for drawn. False when the map needs
-// nothing (none, one that lists them, or one that cannot be read: Shift+S will not write it).
+// A room map that does not list the blocks its tiles were drawn for, or whose list cannot be
+// read, was drawn for the blocks file as it is: before the file moves on without the map, the
+// map is given that list (in map_doc), or the next Shift+S would take the new blocks for drawn.
+// False when the map needs nothing (none, one that lists them, or one that cannot be read:
+// Shift+S will not write it).
 static bool list_drawn_blocks_before_save(const kxBlockEditorSettings& settings, const char* blocks_path,
                                           kxXmlDocument& map_doc, kxString& map_path) {
     if (!settings.get_map_path(map_path) || !kxFolderControl::file_exists(map_path.get_chars())) return false;
     if (kxFolderControl::folder_exists(map_path.get_chars()) || !map_doc.read_file(map_path.get_chars())) return false;
     const kxXmlNode map = map_doc.get_root("map");
-    if (!map.is_valid() || kxTiledMapWriter::find_map_property(map, drawn_blocks_name).is_valid()) return false;
+    if (!map.is_valid()) return false;
+    kxXmlDocument listed;
+    if (read_drawn_blocks(map, settings.tile_size, map_path.get_chars(), listed)) return false;
     // read as Shift+S reads it for such a map: missing or unreadable, no blocks
     kxXmlDocument drawn;
     if (kxFolderControl::file_exists(blocks_path)) drawn.read_file(blocks_path);
@@ -178,9 +211,11 @@ bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockCo
     kxXmlDocument map_doc;
     kxString map_path;
     if (list_drawn_blocks_before_save(settings, path.get_chars(), map_doc, map_path)) {
-        if (!write_map_and_blocks(map_path.get_chars(), map_doc, path.get_chars(), doc)) return false;
-    } else if (!doc.write_file(path.get_chars())) {
-        return false;
+        if (!write_map_and_blocks(map_path.get_chars(), &map_doc, path.get_chars(), doc)) return false;
+    } else {
+        std::string text;
+        doc.print_text(text);
+        if (!holds_already(path.get_chars(), text) && !doc.write_file(path.get_chars())) return false;
     }
     made.kept = true;
     printf("saved blocks xml!\n");
@@ -214,9 +249,17 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     kxXmlDocument map_doc;
     const bool rewrite = kxFolderControl::file_exists(map_path.get_chars());
     bool built = false;
-    if (rewrite) {
-        // a map that cannot be read is left alone (the XML layer named it)
-        if (!map_doc.read_file(map_path.get_chars())) return false;
+    bool map_changes = true;
+    // a map that cannot be read is left alone (the XML layer named it)
+    if (rewrite && !map_doc.read_file(map_path.get_chars())) return false;
+    const kxXmlNode drawn = kxTiledMapWriter::find_map_property(map_doc.get_root("map"), drawn_blocks_name);
+    if (rewrite && drawn.is_valid() && drawn_blocks_value(blocks_doc.get_root()) == drawn.get_string("value")) {
+        // Its tiles were drawn for these very blocks: every level is as drawn, and the map
+        // stays as it is, bytes and all, but for template tiles it lists and no tile uses.
+        map_changes = kxTiledMapWriter::drop_unused_template_tileset(map_doc.get_root("map"), map_path.get_chars(),
+                                                                     settings.template_set.get_chars());
+        built = true;
+    } else if (rewrite) {
         // The blocks the map's tiles were drawn for tell the writer which tiles the designer
         // has not touched. A map that does not list them was drawn for the blocks file as the
         // last save left it.
@@ -243,7 +286,9 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     record_drawn_blocks(map_doc.get_root("map"), blocks_doc.get_root());
 
     // The map's tiles and the blocks belong together: both files are written or neither.
-    if (!write_map_and_blocks(map_path.get_chars(), map_doc, blocks_path.get_chars(), blocks_doc)) return false;
+    if (!write_map_and_blocks(map_path.get_chars(), map_changes ? &map_doc : nullptr, blocks_path.get_chars(),
+                              blocks_doc))
+        return false;
     made.kept = true;
     printf(rewrite ? "rewrote tiled xml!\n" : "created tiled xml!\n");
     printf("saved blocks xml!\n");
