@@ -1,11 +1,13 @@
 #include "game/kxGameProgress.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/kxBinaryFileSDL.h"
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxMessageLimit.h"
 #include "game/kxWorldEventList.h"
 #include "world/kxWorldDatabase.h"
 
@@ -16,6 +18,22 @@ const int min_stored_named_value = 8;
 const int min_stored_object_state = 36;
 const int min_stored_item_count = 8;
 const int min_stored_quest_state = 12;
+
+// The once-a-second limits of the held-sum lines, one per word.
+kxMessageLimit& sum_limit(const char* word) {
+    static struct {
+        const char* word;
+        kxMessageLimit limit;
+    } limits[8];
+    for (auto& l : limits) {
+        if (l.word && strcmp(l.word, word) == 0) return l.limit;
+        if (!l.word) {
+            l.word = word;
+            return l.limit;
+        }
+    }
+    return limits[0].limit;
+}
 
 // With no database attached, look-ups answer this empty quest.
 const kxQuestData& empty_quest() {
@@ -67,8 +85,21 @@ void kxGameProgress::reset() {
     strength = agility = charisma = intelligence = karma = 0;
 }
 
+int kxGameProgress::hold(long long sum, const char* word, const char* what) {
+    const int end = sum < 0 ? INT_MIN : INT_MAX;
+    const std::string text =
+        kxDataReport::format("%s %s %lld lies outside %d to %d, %d used", word, what, sum, INT_MIN, INT_MAX, end);
+    if (sum_report) {
+        sum_report->report_held_sum(word, what, text);
+    } else {
+        kxMessageLimit& limit = sum_limit(word);
+        kxDataReport::print_line(&limit, &limit, "ERROR kxGameProgress: " + text + "\n");
+    }
+    return end;
+}
+
 void kxGameProgress::update() {
-    play_timer = wrap_add(play_timer, 1);
+    play_timer = held_sum(static_cast<long long>(play_timer) + 1, "update", "play timer");
     for (int i = 0; i < quest_state_count; ++i) quest_states[i].update(event_list);
     // rewards after every status has seen the events: reward units count from the next frame
     int i = 0;
@@ -104,7 +135,10 @@ void kxGameProgress::add_item(int id, int n) {
     int i = 0;
     while (i < inventory_count && inventory[i].item_id != id) ++i;
     if (i < inventory_count) {
-        inventory[i].count = wrap_add(inventory[i].count, n);
+        const long long sum = static_cast<long long>(inventory[i].count) + n;
+        char what[32] = "";
+        if (!is_int(sum)) snprintf(what, sizeof(what), "item %d count", id);
+        inventory[i].count = held_sum(sum, "add_item", what);
     } else if (inventory_count < max_inventory) {
         inventory[inventory_count].item_id = id;
         inventory[inventory_count++].count = n;
@@ -201,7 +235,7 @@ void kxGameProgress::set_variable(const char* name, int value) {
 
 void kxGameProgress::add_variable(const char* name, int delta) {
     if (kxNamedValue* v = find_variable(name)) {
-        v->value = wrap_add(v->value, delta);
+        v->value = held_sum(static_cast<long long>(v->value) + delta, "add_variable", name ? name : "");
         return;
     }
     kxNamedValue* v = variables.alloc();
@@ -238,11 +272,12 @@ void kxGameProgress::set_relationship(const char* name, int value) {
 
 void kxGameProgress::add_relationship(const char* name, int delta) {
     if (kxNamedValue* v = find_relationship_entry(name)) {
-        v->value = wrap_add(v->value, delta);
+        v->value = held_sum(static_cast<long long>(v->value) + delta, "add_relationship", name ? name : "");
     } else if (relationship_count < max_relationships) {
         const int init = world_database ? world_database->get_relationship_data().get_init_value(name) : 0;
         relationships[relationship_count].name = name;
-        relationships[relationship_count++].value = wrap_add(init, delta);
+        relationships[relationship_count++].value =
+            held_sum(static_cast<long long>(init) + delta, "add_relationship", name ? name : "");
     }
 }
 

@@ -7,11 +7,13 @@
 // About 140 KB: create it on the heap.
 #pragma once
 
+#include <climits>
 #include <memory>
 
 #include "foundation/kxDataListDynamic.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxString.h"
+#include "game/kxHeldSumReport.h"
 #include "game/kxQuestData.h"
 #include "world/kxObjectPlacement.h"
 
@@ -60,16 +62,35 @@ public:
     // ---- money, time, day ----
     int get_money() const { return money; }
     void set_money(int v) { money = v; }
-    void add_money(int delta) { money = wrap_add(money, delta); }
+    // A price of any int may be taken away.
+    void add_money(long long delta) { money = held_sum(money + delta, "add_money", "money"); }
     int get_time() const { return time_of_day; }
     void set_time(int v) { time_of_day = v; }
     int get_day() const { return day; }
     void set_day(int v) { day = v; }
-    void add_day(int delta) { day = wrap_add(day, delta); }
+    void add_day(int delta) { day = held_sum(static_cast<long long>(day) + delta, "add_day", "day"); }
     // day % 7, the sign following the day.
     int get_weekday() const { return day % 7; }
     int get_random(int a, int b) { return random.get_int_range(a, b); }
     kxRandom& get_random_generator() { return random; }
+
+    // ---- sums ----
+    // Every sum the progress keeps (money, the day, item counts, variables, relationships, the
+    // play timer, the stats a script adds to): a value within the ends of an int is kept as it
+    // is, money owed and counts below zero too; past them the sum is held at the nearest end
+    // rather than wrapping round, with one line, "<word> <what> <sum> lies outside -2147483648
+    // to 2147483647, <end> used", given to the sum report, or else printed as
+    // "ERROR kxGameProgress: <text>", at most once a second for each word.
+    int held_sum(long long sum, const char* word, const char* what) {
+        return is_int(sum) ? static_cast<int>(sum) : hold(sum, word, what);
+    }
+    // The report for the lines of held sums (null: the progress prints them); returns the one
+    // it replaces.
+    kxHeldSumReport* set_sum_report(kxHeldSumReport* report) {
+        kxHeldSumReport* outer = sum_report;
+        sum_report = report;
+        return outer;
+    }
 
     // ---- stats ----
     int strength = 0;
@@ -175,7 +196,8 @@ public:
     static void get_save_path(kxString& out, int slot);
 
 private:
-    static int wrap_add(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+    static bool is_int(long long v) { return v >= INT_MIN && v <= INT_MAX; }
+    int hold(long long sum, const char* word, const char* what);
     kxObjectState& state_for(int room_id, int object_id);
     const kxObjectState* find_state(int room_id, int object_id) const;
     kxNamedValue* find_variable(const char* name);
@@ -205,6 +227,7 @@ private:
     int play_timer = 0;
     kxWorldDatabase* world_database = nullptr;
     kxWorldEventList* event_list = nullptr;
+    kxHeldSumReport* sum_report = nullptr;
     int money = 0;
     int time_of_day = 0;
     int day = 7;

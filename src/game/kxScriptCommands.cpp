@@ -1,6 +1,5 @@
 // The script words that act at once (values, state, sound and debug) and the builders of the
 // blocking requests.
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -114,7 +113,12 @@ void kxScriptRunner::run_state_command(const kxString& token) {
     kxString name;
     const kxStringList* args = begin_call(token, name);
     if (!args) return;
-    if (progress) state_command(name, *args);
+    if (progress) {
+        // a sum the word holds at the ends of an int is named with this script
+        kxHeldSumReport* outer = progress->set_sum_report(this);
+        state_command(name, *args);
+        progress->set_sum_report(outer);
+    }
     end_call();
 }
 
@@ -223,23 +227,24 @@ void kxScriptRunner::state_command(const kxString& name, const kxStringList& arg
     const char* what = w + 4;
     const int wl = name.get_length() - 4;
     if (set || add) {
-        // a sum is taken in 64 bits and held at the ends of an int rather than wrapping round;
-        // any value within them (money owed, a day before the first) is kept as it is
-        const auto sum = [&](int old_value, const char* what_name) {
-            const long long v = value_arg(args, 0);
-            return bounded(set ? v : old_value + v, INT_MIN, INT_MAX, name, what_name);
-        };
+        // a sum is held at the ends of an int by the progress (kxGameProgress::held_sum); any
+        // value within them (money owed, a day before the first) is kept as it is
         const char* stat_name = nullptr;
         if (int* stat = find_stat(p, what, wl, &stat_name)) {
-            *stat = sum(*stat, stat_name);
+            const int v = value_arg(args, 0);
+            *stat = set ? v : p.held_sum(static_cast<long long>(*stat) + v, w, stat_name);
             return;
         }
         if (kx_script_text_is(what, wl, "money")) {
-            p.set_money(sum(p.get_money(), "money"));
+            const int v = value_arg(args, 0);
+            if (set) p.set_money(v);
+            else p.add_money(v);
             return;
         }
         if (kx_script_text_is(what, wl, "day")) {
-            p.set_day(sum(p.get_day(), "day"));
+            const int v = value_arg(args, 0);
+            if (set) p.set_day(v);
+            else p.add_day(v);
             return;
         }
         if (kx_script_text_is(what, wl, "variable") || kx_script_text_is(what, wl, "relationship")) {

@@ -643,6 +643,10 @@ void kxScriptRunner::report_line(const kxString& command, const char* what, cons
     kxDataReport::print_line(&limit, &limit, text + "\n");
 }
 
+void kxScriptRunner::report_held_sum(const char* word, const char* what, const std::string& text) {
+    report_line(kxString(word), what, text);
+}
+
 int kxScriptRunner::bounded(long long v, int lo, int hi, const kxString& command, const char* what) {
     if (v >= lo && v <= hi) return static_cast<int>(v);
     const int bound = v < lo ? lo : hi;

@@ -13,6 +13,7 @@
 #include "foundation/kxDataListFixed.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
+#include "game/kxHeldSumReport.h"
 #include "game/kxScriptRequest.h"
 #include "game/kxScriptScope.h"
 
@@ -20,7 +21,7 @@ class kxGameProgress;
 class kxScript;
 class kxScriptRoom;
 
-class kxScriptRunner {
+class kxScriptRunner : private kxHeldSumReport {
 public:
     static const int max_scopes = 10;
     static const int max_depth = 4;
@@ -130,6 +131,8 @@ private:
     void report(const kxString& command, const char* what, const char* format, ...)
         __attribute__((__format__(__printf__, 4, 5)));
     void report_line(const kxString& command, const char* what, const std::string& body);
+    // A sum of the progress held while a state word acts: the line names the script.
+    void report_held_sum(const char* word, const char* what, const std::string& text) override;
     void end_script();
 
     kxDataListFixed<kxScriptScope, max_scopes> scopes;

@@ -238,7 +238,7 @@ void kxShopWindow::update() {
             const int id = grid.get_selected_id();
             const kxItemData* item = progress ? progress->get_item_data(id) : nullptr;
             if (item) {
-                progress->add_money(-item->buy);
+                progress->add_money(-static_cast<long long>(item->buy));  // any price the data gives
                 progress->add_item(id, 1);
                 last_bought = item;
                 if (shop) shop->buy_sounds.play(random);

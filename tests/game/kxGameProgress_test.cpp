@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
 #include "game/kxWorldEventList.h"
 #include "support/kxFakeEngine.h"
@@ -211,6 +213,113 @@ TEST_F(GameProgress, EmptyQuestFinishesNextUpdateAndPaysRewardsNoStatusCounts) {
     progress->update();
     EXPECT_EQ(progress->get_quest(2), 2);
     EXPECT_EQ(progress->get_money(), 10);
+}
+
+// A sum past an int is held at its end rather than wrapping round, with one line; every value
+// within the ends (money owed, a count below zero) is kept as it is.
+TEST_F(GameProgress, SumsPastAnIntAreHeldAtItsEndsWithALine) {
+    const int top = 2147483647, bottom = -2147483647 - 1;
+    const std::string range = " lies outside -2147483648 to 2147483647, ";
+    const std::string at = "ERROR kxGameProgress: ";
+    const struct Case {
+        const char* name;
+        std::function<int(kxGameProgress&)> play;  // the value the sum left
+        int held;
+        std::string line;
+    } cases[] = {
+        {"money up",
+         [&](kxGameProgress& p) {
+             p.set_money(top);
+             p.add_money(1);
+             return p.get_money();
+         },
+         top, "add_money money 2147483648" + range + "2147483647 used"},
+        {"money owed past the bottom",
+         [&](kxGameProgress& p) {
+             p.set_money(-5);
+             p.add_money(bottom);
+             return p.get_money();
+         },
+         bottom, "add_money money -2147483653" + range + "-2147483648 used"},
+        {"variable twice",
+         [&](kxGameProgress& p) {
+             p.add_variable("v", top);
+             p.add_variable("v", top);
+             return p.get_variable("v");
+         },
+         top, "add_variable v 4294967294" + range + "2147483647 used"},
+        {"relationship",
+         [&](kxGameProgress& p) {
+             p.set_relationship("r", top);
+             p.add_relationship("r", 2);
+             return p.get_relationship("r");
+         },
+         top, "add_relationship r 2147483649" + range + "2147483647 used"},
+        {"a new relationship from its init value",
+         [&](kxGameProgress& p) {
+             p.add_relationship("Baker", top);
+             return p.get_relationship("Baker");
+         },
+         top, "add_relationship Baker 2147483654" + range + "2147483647 used"},
+        {"item count",
+         [&](kxGameProgress& p) {
+             p.add_item(5, 1);
+             p.add_item(5, top);
+             return p.get_item(5);
+         },
+         top, "add_item item 5 count 2147483648" + range + "2147483647 used"},
+        {"item count below",
+         [&](kxGameProgress& p) {
+             p.set_item(5, bottom);
+             p.add_item(5, -1);
+             return p.get_item(5);
+         },
+         bottom, "add_item item 5 count -2147483649" + range + "-2147483648 used"},
+        {"day",
+         [&](kxGameProgress& p) {
+             p.set_day(bottom);
+             p.add_day(-1);
+             return p.get_day();
+         },
+         bottom, "add_day day -2147483649" + range + "-2147483648 used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress->reset();
+        kxMessageLimit::forget_all();
+        int left = 0;
+        EXPECT_EQ(kxtest::capture_stdout([&] { left = c.play(*progress); }), at + c.line + "\n");
+        EXPECT_EQ(left, c.held);
+    }
+    // the values within the ends cost no line
+    progress->reset();
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  progress->add_money(-50);
+                  progress->add_item(6, -3);
+                  progress->add_variable("w", bottom);
+                  progress->add_relationship("Baker", -7 - 5);
+              }),
+              "");
+    EXPECT_EQ(progress->get_money(), -50);
+    EXPECT_EQ(progress->get_item(6), -3);
+    EXPECT_EQ(progress->get_variable("w"), bottom);
+    EXPECT_EQ(progress->get_relationship("Baker"), -5);
+}
+
+// A quest's reward money and reward items are held at the ends of an int as any sum is.
+TEST_F(GameProgress, RewardsNearTheLimitAreHeld) {
+    kxQuestData& q = quest(1);
+    q.reward_money = 10;
+    q.rewards[q.reward_count++] = {5, 2};
+    progress->set_money(2147483640);
+    progress->set_item(5, 2147483647);
+    progress->begin_quest(1);
+    EXPECT_EQ(kxtest::capture_stdout([&] { progress->update(); }),
+              "ERROR kxGameProgress: add_money money 2147483650 lies outside -2147483648 to 2147483647, 2147483647 used\n"
+              "ERROR kxGameProgress: add_item item 5 count 2147483649 lies outside -2147483648 to 2147483647, 2147483647 "
+              "used\n");
+    EXPECT_EQ(progress->get_money(), 2147483647);
+    EXPECT_EQ(progress->get_item(5), 2147483647);
 }
 
 TEST_F(GameProgress, RandomStaysInRangeAfterAReset) {

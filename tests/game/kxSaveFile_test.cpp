@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
 #include "game/kxSaveHeader.h"
 #include "game/kxWorldEventList.h"
@@ -423,6 +424,27 @@ TEST_F(SaveFile, EveryNumberOfASaveIsReadAsItWasWritten) {
             EXPECT_EQ(kxtest::written(*progress), bytes);
         }
     }
+}
+
+// A save near the limits goes on from there: the play timer and the money stop at the end of an
+// int, with a line, as every sum does.
+TEST_F(SaveFile, ASaveAtTheLimitsHoldsItsSums) {
+    std::string bytes = head().ints({0, 0, 0, 0, 0, 0}).text;
+    const int top = std::numeric_limits<int>::max();
+    memcpy(&bytes[4], &top, 4);   // play timer
+    memcpy(&bytes[48], &top, 4);  // money
+    write_slot(1, bytes);
+    ASSERT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(1)); }), "");
+    kxMessageLimit::forget_all();
+    const std::string range = " lies outside -2147483648 to 2147483647, 2147483647 used\n";
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  progress->update();
+                  progress->add_money(3);
+              }),
+              "ERROR kxGameProgress: update play timer 2147483648" + range +
+                  "ERROR kxGameProgress: add_money money 2147483650" + range);
+    EXPECT_EQ(progress->get_play_timer(), top);
+    EXPECT_EQ(progress->get_money(), top);
 }
 
 // A quest state names a quest of the game, and its statuses are that quest's: a state or a

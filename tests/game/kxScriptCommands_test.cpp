@@ -81,6 +81,36 @@ TEST_F(Commands, VariablesRelationshipsItemsAndQuests) {
     EXPECT_EQ(progress->get_item(8), 0);
 }
 
+// The words that add to a variable, a relationship or an item count hold the sum at the ends of
+// an int with the same line as add_money.
+TEST_F(Commands, EveryAddingWordHoldsItsSum) {
+    const std::string range = " lies outside -2147483648 to 2147483647, ";
+    const struct Case {
+        const char* script;
+        int held;
+        std::string line;
+    } cases[] = {
+        {"add_variable(\"v\", 2147483647)\nadd_variable(\"v\", 2147483647)\nint x = get_variable(v)", 2147483647,
+         "add_variable v 4294967294" + range + "2147483647 used"},
+        {"set_relationship(r, 2147483647)\nadd_relationship(r, 2)\nint x = get_relationship(r)", 2147483647,
+         "add_relationship r 2147483649" + range + "2147483647 used"},
+        {"set_relationship(r, -2147483647)\nadd_relationship(r, -2)\nint x = get_relationship(r)", -2147483647 - 1,
+         "add_relationship r -2147483649" + range + "-2147483648 used"},
+        {"add_item(5)\nadd_item(5, 2147483647)\nint x = get_item(5)", 2147483647,
+         "add_item item 5 count 2147483648" + range + "2147483647 used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        progress->reset();
+        clear_log();
+        kxMessageLimit::forget_all();
+        const std::string line = "ERROR the text: script test 1: " + c.line;
+        EXPECT_EQ(run(c.script), line + "\n");
+        EXPECT_EQ(var("x"), c.held);
+        EXPECT_EQ(log(), Lines({line}));
+    }
+}
+
 TEST_F(Commands, RandomFollowsTheProgressGenerator) {
     run("int a = get_random()\nint b = get_random(6)\nint c = get_random(3, 4)");
     kxRandom g;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/kxMessageLimit.h"
 #include "game/kxGameProgress.h"
 #include "gui/kxGuiContext.h"
 #include "gui/kxGuiLayoutRecords.h"
@@ -360,6 +361,18 @@ TEST_F(Inventory, SellSoundByOdds) {
     EXPECT_TRUE(engine.sound_log().empty());
     EXPECT_EQ(progress->get_item(1), 2);
     EXPECT_EQ(shown(pages().get_grid(0).get_count_text(0)), "2");
+}
+
+// A sale with the purse full stops the money at the end of an int, with the progress's line.
+TEST_F(Inventory, ASaleAtTheLimitHoldsTheMoney) {
+    auto shop = std::make_unique<kxShopData>();
+    progress->set_money(2147483647);
+    open_selling(shop.get());
+    kxMessageLimit::forget_all();
+    EXPECT_EQ(kxtest::capture_stdout([&] { pages().sell_one(1); }),
+              "ERROR kxGameProgress: add_money money 2147483648 lies outside -2147483648 to 2147483647, 2147483647 used\n");
+    EXPECT_EQ(progress->get_money(), 2147483647);
+    EXPECT_EQ(shown(pages().get_money_header().get_text()), "2147483647");
 }
 
 TEST_F(Inventory, WindowArrowsClosingAndScriptDrawing) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/kxMessageLimit.h"
 #include "foundation/kxRandom.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxShopData.h"
@@ -232,6 +233,24 @@ TEST_F(Shop, BuyingWithExactlyThePriceAdvancesAnItemStatus) {
     EXPECT_EQ(window().get_state(), kxShopWindow::CHOOSING);
     EXPECT_EQ(progress->get_item(2), 1);
     EXPECT_EQ(engine.sound_log().back(), "play_sound door 1.00");
+}
+
+// A price of any int the data may give is taken away whole: the sum is held at the end of an int.
+TEST_F(Shop, APriceOfTheLowestIntHoldsTheMoney) {
+    db->get_item_data(1).buy = -2147483647 - 1;
+    open();
+    tap(SDLK_DOWN);  // the apple
+    tap(SDLK_c);
+    ASSERT_EQ(window().get_state(), kxShopWindow::CONFIRMING);
+    kxMessageLimit::forget_all();
+    const std::string out = kxtest::capture_stdout([&] {
+        input.key_down(SDLK_c);
+        step();
+        input.key_up(SDLK_c);
+    });
+    EXPECT_EQ(out, "ERROR kxGameProgress: add_money money 2147483651 lies outside -2147483648 to 2147483647, 2147483647 used\n");
+    EXPECT_EQ(progress->get_money(), 2147483647);
+    EXPECT_EQ(progress->get_item(1), 1);
 }
 
 TEST_F(Shop, MovingIntoTheInventorySellsAndHandingBackBuys) {
