@@ -363,10 +363,17 @@ void kxGameProgress::drop_unknown_quests() {
                                 s.get_quest_id());
             continue;
         }
+        const bool was_open = !s.is_finished();
         s.drop_statuses_not_in(*quest, [&](int status) {
             kxDataReport::print("ERROR %s: save quest state %d status %d is none of quest %d's statuses, skipped\n", file,
                                 n, status, quest->get_id());
         });
+        if (was_open && s.is_finished()) {
+            // emptied by the drop, it would finish and pay its reward at the next update
+            kxDataReport::print("ERROR %s: save quest state %d has no open status of quest %d left, skipped\n", file, n,
+                                quest->get_id());
+            continue;
+        }
         if (kept != i) quest_states[kept] = s;
         ++kept;
     }

@@ -207,8 +207,9 @@ private:
     // The fields a save holds, from a progress that read a whole file.
     void take_saved_fields(const kxGameProgress& other);
     // The quest states of a save whose quest the game lacks, and the statuses their quest
-    // lacks, left out with one line each: nothing could advance or show them. Every number
-    // else comes back as it was saved.
+    // lacks, left out with one line each: nothing could advance or show them; a state whose
+    // open statuses all went goes too (with a line), so that no quest finishes by the drop.
+    // Every number else comes back as it was saved.
     void drop_unknown_quests();
 
     bool autosaved = false;

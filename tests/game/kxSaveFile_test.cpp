@@ -460,14 +460,16 @@ TEST_F(SaveFile, QuestStatesNamingNothingAreLeftOutWithALineEach) {
                                   .ints({4, 0, 1, 8, 0})            // quest 4: open (8, 0) only
                                   .text;
     write_slot(2, bytes);
+    db->get_quest_data(4).reward_money = 10;
     progress->reset();
     const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(2)); });
     const std::string at = "ERROR " + slot_path(2) + ": save quest state ";
     EXPECT_EQ(out, at + "1 quest 99 is none of the game's quests, skipped\n" +
                        at + "2 status 7 is none of quest 4's statuses, skipped\n" +
                        at + "2 status 9 is none of quest 4's statuses, skipped\n" +
-                       at + "3 status 8 is none of quest 4's statuses, skipped\n");
-    ASSERT_EQ(progress->get_quest_state_count(), 2);
+                       at + "3 status 8 is none of quest 4's statuses, skipped\n" +
+                       at + "3 has no open status of quest 4 left, skipped\n");
+    ASSERT_EQ(progress->get_quest_state_count(), 1);
     const kxQuestState& kept = progress->get_quest_state(0);
     EXPECT_EQ(kept.get_quest_data(), &db->get_quest_data(4));
     ASSERT_EQ(kept.get_done_count(), 1);
@@ -475,8 +477,24 @@ TEST_F(SaveFile, QuestStatesNamingNothingAreLeftOutWithALineEach) {
     ASSERT_EQ(kept.get_open_count(), 1);
     EXPECT_EQ(kept.get_open(0).status_id, 2);
     EXPECT_EQ(kept.get_open(0).value, 5);
-    EXPECT_EQ(progress->get_quest_state(1).get_open_count(), 0);  // finishes on the next update
     // saved again: the states that name something
-    EXPECT_EQ(kxtest::written(*progress),
-              head().ints({0, 0, 0, 0, 0}).i(2).ints({4, 1, 1, 1, 2, 5}).ints({4, 0, 0}).text);
+    EXPECT_EQ(kxtest::written(*progress), head().ints({0, 0, 0, 0, 0}).i(1).ints({4, 1, 1, 1, 2, 5}).text);
+    // a state emptied by the drop finishes nothing and pays nothing
+    progress->update();
+    EXPECT_EQ(progress->get_completed_count(), 0);
+    EXPECT_EQ(progress->get_money(), 0);
+    EXPECT_EQ(progress->get_quest(4), 1);
+}
+
+// A state saved with no open status left (begun and saved before the frame that finishes it)
+// finishes on the next update as it would have, paying its reward.
+TEST_F(SaveFile, AStateSavedWithNothingOpenFinishesOnTheNextUpdate) {
+    db->get_quest_data(4).reward_money = 10;
+    write_slot(2, head().ints({0, 0, 0, 0, 0}).i(1).ints({4, 1, 1, 0}).text);
+    progress->reset();
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(2)); }), "");
+    ASSERT_EQ(progress->get_quest_state_count(), 1);
+    progress->update();
+    EXPECT_EQ(progress->get_quest(4), 2);
+    EXPECT_EQ(progress->get_money(), 10);
 }
