@@ -195,12 +195,18 @@ void kxFileWindow::refresh_slot(int i) {
         v.time_text.set_text(text);
         v.free_text.set_text("");
         const kxWorldDatabase* db = progress ? progress->get_world_database() : nullptr;
-        if (db) {
-            const kxString* name = db->get_room_name(h.room_id);
-            if (name)
-                v.room_text.set_text(name->get_chars());
-            else
-                kxDataReport::print("Error: can't find room name for id: %d\n", h.room_id);
+        // asked only of a listed room: the database names an unknown one in a line of its own
+        const kxString* name = db && db->has_room(h.room_id) ? db->get_room_name(h.room_id) : nullptr;
+        if (name) {
+            v.room_text.set_text(name->get_chars());
+        } else if (db && !(v.room_reported && v.reported_room == h.room_id)) {
+            // an old or edited save; loading it takes the start room, with a line of its own
+            kxString save;
+            kxGameProgress::get_save_path(save, i);
+            kxDataReport::print("ERROR %s: save room %d is none of the game's rooms, no room name shown\n",
+                                save.get_chars(), h.room_id);
+            v.room_reported = true;
+            v.reported_room = h.room_id;
         }
         v.slot.set_enabled(true);
     } else {

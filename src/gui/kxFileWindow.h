@@ -81,6 +81,9 @@ private:
         kxGuiText free_text;
         kxGuiText room_text;
         kxTimeOfDayPanel panel;
+        // The unknown room last named in a line, so that each opening does not name it again.
+        bool room_reported = false;
+        int reported_room = 0;
     };
 
     void place_cursor();

@@ -75,8 +75,13 @@ TEST_F(FileWindow, LoadModeShowsHeadersAndTakesOnlyUsedSlots) {
     write_header(5, 60, 99, 7, -1);
     engine.show_cursor(false);
     const std::string out = kxtest::capture_stdout([&] { window->open(true, &input); });
-    EXPECT_NE(out.find("Error: cant find room name for:99\nError: can't find room name for id: 99\n"), std::string::npos)
-        << out;
+    // a room no area lists: one line naming the save, once
+    const std::string room_line =
+        "ERROR " + dir.file("Savedata/save_5.bin") + ": save room 99 is none of the game's rooms, no room name shown\n";
+    EXPECT_NE(out.find(room_line), std::string::npos) << out;
+    EXPECT_EQ(out.find("room name for"), std::string::npos) << out;
+    EXPECT_EQ(out.find("room", out.find(room_line) + room_line.size()), std::string::npos) << out;
+    EXPECT_EQ(kxtest::capture_stdout([&] { window->open(true, &input); }).find("room"), std::string::npos);
     struct Case {
         int slot;
         const char* time;
