@@ -37,8 +37,10 @@ void kxSaveHeader::load(int slot) {
 }
 
 void kxSaveHeader::get_play_time(int& hours, int& minutes, int& seconds) const {
-    hours = timer / 216000;
-    const int rest = timer - hours * 216000;
+    // play only counts up: a timer below 0 (an edited or damaged save) is no time played
+    const int played = timer > 0 ? timer : 0;
+    hours = played / 216000;
+    const int rest = played - hours * 216000;
     minutes = rest / 3600;
     seconds = (rest - minutes * 3600) / 60;
 }

@@ -16,7 +16,7 @@ public:
     void init_from_progress(const kxGameProgress& progress);
     // The slot file's first six ints; valid only when they were all there.
     void load(int slot);
-    // 60 frames a second.
+    // 60 frames a second; a timer below 0 gives 0, 0, 0.
     void get_play_time(int& hours, int& minutes, int& seconds) const;
 };
 

@@ -145,6 +145,18 @@ TEST_F(FileWindow, LoadModeShowsHeadersAndTakesOnlyUsedSlots) {
     EXPECT_EQ(window->get_selected_slot(), -1);
 }
 
+// Any timer a save holds reads as a time: a negative one (an edited or damaged save; play only
+// counts up) as no time played.
+TEST_F(FileWindow, EveryPlayTimerReadsAsATime) {
+    const struct Case {
+        int timer;
+        const char* shown;
+    } cases[] = {{2147483647, "9942:03:14"}, {-1, "0:00:00"}, {-60, "0:00:00"}, {-2147483647 - 1, "0:00:00"}};
+    for (int i = 0; i < 4; ++i) write_header(i + 1, cases[i].timer, 1, 0, 7);
+    open(true);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(text_of(window->get_time_text(i + 1)), cases[i].shown) << cases[i].timer;
+}
+
 TEST_F(FileWindow, SaveModeWritesTheSlotAndKeepsItsViewWhenTheWriteFails) {
     open(false);
     EXPECT_EQ(window->get_slot(0).get_parent(), nullptr);
