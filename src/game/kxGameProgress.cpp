@@ -35,6 +35,23 @@ kxMessageLimit& sum_limit(const char* word) {
     return limits[0].limit;
 }
 
+// Leaves out the entries of list[0 .. count - 1] whose name held a NUL byte, with one line each
+// naming the file; the new count.
+int keep_names_without_nul(kxNamedValue* list, int count, const char* what) {
+    const char* file = kxDataScope::current_file();
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (list[i].cut_at_nul) {
+            kxDataReport::print("ERROR %s: save %s %d name holds a NUL byte after \"%s\", skipped\n", file, what, i + 1,
+                                list[i].name.get_chars());
+            continue;
+        }
+        if (kept != i) list[kept] = list[i];
+        ++kept;
+    }
+    return kept;
+}
+
 // With no database attached, look-ups answer this empty quest.
 const kxQuestData& empty_quest() {
     static const kxQuestData quest;
@@ -44,7 +61,10 @@ const kxQuestData& empty_quest() {
 }  // namespace
 
 void kxNamedValue::serialize(kxBinaryFile& file) {
+    const size_t at = file.get_position();
     file.serialize_string(name);
+    // the file's text ends at a NUL among its bytes: fewer characters than it passed over
+    cut_at_nul = file.is_reading() && file.get_position() - at != 4 + static_cast<size_t>(name.get_length());
     file.serialize_int(value);
 }
 
@@ -381,6 +401,11 @@ void kxGameProgress::drop_unknown_quests() {
     quest_state_count = kept;
 }
 
+void kxGameProgress::drop_names_with_nul() {
+    variables.set_count(keep_names_without_nul(variables.get_data(), variables.get_count(), "variable"));
+    relationship_count = keep_names_without_nul(relationships, relationship_count, "relationship");
+}
+
 void kxGameProgress::get_save_path(kxString& out, int slot) {
     kxString name("Savedata/save_");
     name.append_int(slot);
@@ -422,6 +447,7 @@ bool kxGameProgress::load_game(int slot) {
     const bool whole = file.is_reading() && !file.has_error();
     file.close();
     if (!whole) return false;
+    loaded->drop_names_with_nul();
     loaded->drop_unknown_quests();
     take_saved_fields(*loaded);
     return true;

@@ -28,6 +28,8 @@ class kxNamedValue {
 public:
     kxString name;
     int value = 0;
+    // Not saved: the stored name held a NUL byte, and name is the part before it.
+    bool cut_at_nul = false;
     void serialize(kxBinaryFile& file);
 };
 
@@ -211,6 +213,9 @@ private:
     // open statuses all went goes too (with a line), so that no quest finishes by the drop.
     // Every number else comes back as it was saved.
     void drop_unknown_quests();
+    // The variables and relationships of a save whose name held a NUL byte, left out with one
+    // line each: a name holds none, and the part before it may be another's name.
+    void drop_names_with_nul();
 
     bool autosaved = false;
     kxItemCount inventory[max_inventory];

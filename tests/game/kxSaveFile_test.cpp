@@ -447,6 +447,27 @@ TEST_F(SaveFile, ASaveAtTheLimitsHoldsItsSums) {
     EXPECT_EQ(progress->get_money(), top);
 }
 
+// A name holds no NUL byte (no script can write one): a variable or relationship whose saved
+// name does is left out with a line naming the save, rather than kept under the part before it,
+// where it could meet another of that name.
+TEST_F(SaveFile, NamesHoldingANulAreLeftOutWithALine) {
+    const std::string nul("\0", 1);
+    const std::string bytes = head()
+                                  .i(3).s("door").i(1).s("a" + nul + "b").i(2).s("gold").i(3)
+                                  .i(2).s("Ba" + nul + "ker").i(5).s(nul).i(6)
+                                  .ints({0, 0, 0, 0})
+                                  .text;
+    write_slot(2, bytes);
+    progress->reset();
+    const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(progress->load_game(2)); });
+    const std::string at = "ERROR " + slot_path(2) + ": save ";
+    EXPECT_EQ(out, at + "variable 2 name holds a NUL byte after \"a\", skipped\n" +
+                       at + "relationship 1 name holds a NUL byte after \"Ba\", skipped\n" +
+                       at + "relationship 2 name holds a NUL byte after \"\", skipped\n");
+    EXPECT_EQ(kxtest::written(*progress),
+              head().i(2).s("door").i(1).s("gold").i(3).i(0).ints({0, 0, 0, 0}).text);
+}
+
 // A quest state names a quest of the game, and its statuses are that quest's: a state or a
 // status that names nothing could never advance or show, and is left out with one line naming
 // the save. The rest loads as saved.
