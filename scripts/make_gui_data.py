@@ -720,10 +720,13 @@ def inventory_frame():
     for tag, middle in (("grid_box_a", "pframe_mm"), ("grid_box_b", "pframe_mm2"), ("grid_box_c", "pframe_mm"),
                         ("grid_box_d", "pframe_mm2")):
         out += tile_frame(tag, 3, 9, 8, middle)
-    out += ['\t\t\t<money_header width="72">'] + button_text(3, 56, 52, (255, 255, 255, 255)) + ["\t\t\t</money_header>"]
+    # the money box under the item panel, flush with its right edge: the widest amount an int
+    # holds ("-2147483648", 11 glyphs of 7 pixels less the last mark, 76) fits between the
+    # box's left cap and the coin at its right end
+    out += ['\t\t\t<money_header width="100">'] + button_text(3, 80, 78, (255, 255, 255, 255)) + ["\t\t\t</money_header>"]
     out += ["\t\t\t<scroll>", '\t\t\t\t<size x="0" y="0" row="0"/>', '\t\t\t\t<arrow_up sprite="arrow_up"/>',
             '\t\t\t\t<arrow_down sprite="arrow_down"/>', "\t\t\t</scroll>",
-            '\t\t\t<money_header_position x="192" y="8"/>', '\t\t\t<scroll_position x="0" y="0"/>',
+            '\t\t\t<money_header_position x="162" y="226"/>', '\t\t\t<scroll_position x="0" y="0"/>',
             '\t\t\t<box sprite="item_cell"/>',
             '\t\t\t<food_button sprite="cat_food" x="10" y="10"/>',
             '\t\t\t<gear_button sprite="cat_gear" x="56" y="10"/>',
@@ -733,7 +736,7 @@ def inventory_frame():
     # the question's left edge over its cell's (80 wide over 28): the first cell lies at the
     # window's left edge in the narrowest GUI
     out += ['\t\t\t<popup_offset x="26" y="-6"/>'] + popup(3, "Sell")
-    out += ['\t\t\t<money sprite="money" x="254" y="11"/>', '\t\t\t<cursor sprite="cursor"/>',
+    out += ['\t\t\t<money sprite="money" x="252" y="229"/>', '\t\t\t<cursor sprite="cursor"/>',
             '\t\t\t<cursor_category_offset x="-8" y="-8"/>', '\t\t\t<cursor_item_offset x="-6" y="-6"/>',
             "\t\t</inventory_frame>"]
     return out

@@ -73,6 +73,7 @@ public:
     kxItemGrid& get_current_grid() { return grids[category]; }
     kxItemInfoPanel& get_panel() { return panel; }
     kxGuiButton& get_money_header() { return money_header; }
+    kxGuiPicture& get_money_icon() { return money_icon; }
     kxGuiPicture& get_cursor() { return cursor; }
     kxGuiPicture& get_category_button(int c) { return buttons[c]; }
     kxYesNoBox& get_yes_no() { return yes_no; }

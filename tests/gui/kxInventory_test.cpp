@@ -402,4 +402,31 @@ TEST_F(Inventory, WindowArrowsClosingAndScriptDrawing) {
     EXPECT_TRUE(window->is_closed());
 }
 
-}  // namespace
+}// Every amount money can hold is shown whole on one line inside the money box, clear of the coin
+// that sits at its right end.
+TEST_F(Inventory, EveryAmountOfMoneyFitsItsBox) {
+    for (int money : {0, 42, 99999999, 999999999, 2147483647, -1, -99999999, -2147483647 - 1}) {
+        SCOPED_TRACE(money);
+        progress->set_money(money);
+        open();
+        kxGuiText& text = pages().get_money_header().get_text();
+        EXPECT_EQ(shown(text), std::to_string(money));
+        kxGuiWidthList lines;
+        text.get_line_widths(lines);
+        EXPECT_EQ(lines.count, 1);
+        const kxRect box = pages().get_money_header().get_root().get_box();
+        const kxRect coin = pages().get_money_icon().get_box();
+        const float left = text.get_caret_position(0).x, right = text.get_caret_position(text.get_char_count()).x;
+        EXPECT_GE(left, box.x);
+        EXPECT_LE(right, coin.x);
+        EXPECT_LE(right, box.get_right());
+        // the box itself on the page, clear of the item panel above it
+        const kxRect page = pages().get_page_root().get_box();
+        EXPECT_GE(box.x, page.x);
+        EXPECT_LE(box.get_right(), page.get_right());
+        EXPECT_LE(box.get_bottom(), page.get_bottom());
+        EXPECT_GE(box.y, pages().get_panel().get_root().get_box().get_bottom());
+    }
+}
+
+  // namespace

@@ -121,4 +121,42 @@ TEST_F(MenuPagesGl, InventoryQuestsAndShop) {
     EXPECT_GT(count(p, shop.get_grid().get_cell(1).get_box(), kxColor(200, 150, 80, 255)), 20);  // bread for sale
 }
 
+
+// The widest amounts money can hold: their white digits lie inside the money box, none under the
+// coin or past the box; kept as pages_money_<amount>.png.
+TEST_F(MenuPagesGl, TheWidestMoneyStaysInsideItsBox) {
+    db.reset(new kxWorldDatabase());
+    kxtest::capture_stdout([&] { db->load_xml(); });
+    kxWorldEventList events;
+    std::unique_ptr<kxGameProgress> progress(new kxGameProgress());
+    progress->attach(db.get(), &events);
+    std::unique_ptr<kxHeroData> hero(new kxHeroData());
+    hero->menu_icon.main_sprite = "kid_avatar";
+    hero->menu_icon.scale = kxFixed::from_int(1);
+    gui.reset(new kxGameGui());
+    kxInputState input;
+    kxtest::capture_stdout([&] {
+        gui->init(640, 360, 2, &db->get_gui(), &dynamics);
+        pager.init(&db->get_gui().status_view.overlay_color, &gui->quest_window, &gui->inventory_window, &gui->shop,
+                   &gui->relationship_page);
+    });
+    const kxColor white(255, 255, 255, 255);
+    for (int money : {999999999, -2147483647 - 1}) {
+        SCOPED_TRACE(money);
+        progress->set_money(money);
+        pager.open_page(progress.get(), hero.get(), &input);
+        for (int i = 0; i < 3; ++i) pager.step_transition();
+        const kxtest::GlFrame p = draw(("pages_money_" + std::to_string(money) + ".png").c_str());
+        kxInventoryPages& pages = gui->inventory_window.get_pages();
+        const kxRect box = pages.get_money_header().get_root().get_box();
+        const kxRect coin = pages.get_money_icon().get_box();
+        const kxRect text = pages.get_money_header().get_text().get_box();
+        // every white pixel of the digits' row lies between the box's left end and the coin
+        const int digits = count(p, kxRect(box.x, text.y, coin.x - box.x, text.h), white);
+        EXPECT_GT(digits, 10 * 8);
+        EXPECT_EQ(count(p, kxRect(box.x - 40, text.y, box.w + 80, text.h), white), digits);
+        pager.close();
+    }
+}
+
 }  // namespace
