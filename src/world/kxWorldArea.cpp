@@ -287,13 +287,18 @@ bool kxWorldArea::save_room_cache(kxWorldRoom* room) {
     return file->close();
 }
 
-kxFixedVector3 kxWorldArea::get_world_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
-                                               bool on_statics, bool place_wall) const {
-    const kxWorldTileContainer& tiles = room->get_tiles();
-    const int64_t ts = tiles.get_tile_size();
+kxFixedVector2 kxWorldArea::get_map_point(const kxPair& pixel, const kxPair& origin, const kxWorldRoom* room) {
+    const int64_t ts = room->get_tiles().get_tile_size();
     kxFixedVector2 p;
     p.x.value = static_cast<int32_t>(static_cast<int64_t>(pixel.x) * 1000 + origin.x * ts * 1000);
     p.y.value = static_cast<int32_t>(static_cast<int64_t>(pixel.y) * 1000 + origin.y * ts * 1000);
+    return p;
+}
+
+kxFixedVector3 kxWorldArea::get_world_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
+                                               bool on_statics, bool place_wall) const {
+    const kxWorldTileContainer& tiles = room->get_tiles();
+    const kxFixedVector2 p = get_map_point(pixel, origin, room);
     if (on_statics) return get_static_surface_at(room->get_objects(), layer, p, place_wall);
     return place_wall ? tiles.get_wall_position(p, layer) : tiles.get_world_position(p, layer);
 }
@@ -386,10 +391,21 @@ void kxWorldArea::load_room_waters(kxWorldRoom* room, kxTiledMap& map, const kxP
             const int translucency = p ? p->get_int() : 480;
             p = object->get_property("water_type");
             water->init(color, kxFixed::from_int(offset), kxFixed::from_int(translucency), p ? p->get_int() : 0);
-            for (int i = 0; i < object->point_count; ++i) {
+            kxFixedVector3 outline[kxWorldWater::max_points];
+            const int count = object->point_count < kxWorldWater::max_points ? object->point_count : kxWorldWater::max_points;
+            for (int i = 0; i < count; ++i) {
                 const kxPair pixel(object->x + object->points[i].x, object->y + object->points[i].y);
-                water->add_outline_point(get_world_position(pixel, origin, room, level, on_statics, false));
+                outline[i] = get_world_position(pixel, origin, room, level, on_statics, false);
             }
+            // The surface lies offset under the first point. On a cell corner that point also
+            // touches the top of a block beside the water, which would lift the whole water onto
+            // it: there it takes the surface the rest of the outline lies on.
+            if (!on_statics && count > 1) {
+                const kxPair first(object->x + object->points[0].x, object->y + object->points[0].y);
+                outline[0] = room->get_tiles().get_shared_position(get_map_point(first, origin, room), level, outline[0],
+                                                                   outline + 1, count - 1);
+            }
+            for (int i = 0; i < count; ++i) water->add_outline_point(outline[i]);
         }
     }
 }

@@ -84,6 +84,8 @@ public:
     // (on_statics) or onto the blocks (the wall position with place_wall).
     kxFixedVector3 get_world_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
                                       bool on_statics, bool place_wall) const;
+    // Map pixel (x, y) with the grid origin added, in world units, before it is lifted.
+    static kxFixedVector2 get_map_point(const kxPair& pixel, const kxPair& origin, const kxWorldRoom* room);
     // The map's tile layers, see-through groups and objects onto the built room; map_path
     // names the map in messages.
     void load_room_objects(kxWorldRoom* room, kxTiledMap& map, const char* map_path);

@@ -190,52 +190,52 @@ kxFixedVector3 kxWorldTileContainer::get_wall_position(const kxFixedVector2& p, 
     return find_position(p, level, true);
 }
 
-kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int level, bool wall) const {
-    struct Candidate {
-        int i;
-        kxFixed x, y, z, distance;
-    };
-    Candidate found[4];
+int kxWorldTileContainer::find_candidates(const kxFixedVector2& p, int level, bool wall, Candidate* found) const {
     int found_count = 0;
     const int32_t ts_raw = tile_size * 1000;
-    if (ts_raw > 0 && block_container) {
-        const int cx = floor_div(p.x.value, ts_raw), cy = floor_div(p.y.value, ts_raw);
-        const bool on_left = p.x.value == cx * ts_raw, on_top = p.y.value == cy * ts_raw;
-        kxPair cells[4];
-        int cell_count = 0;
-        cells[cell_count++] = kxPair(cx, cy);
-        if (on_left) cells[cell_count++] = kxPair(cx - 1, cy);
-        if (on_top) cells[cell_count++] = kxPair(cx, cy - 1);
-        if (on_left && on_top) cells[cell_count++] = kxPair(cx - 1, cy - 1);
-        for (int c = 0; c < cell_count && found_count < 4; ++c) {
-            SliceList l;
-            get_slices_at(cells[c], l);
-            if (l.count == 0) continue;
-            const int i = level >= 0 && level < l.count ? level : l.count - 1;
-            const kxCollisionBlock* b = wall ? l.items[i]->get_wall_block_for_row(cells[c].y)
-                                             : l.items[i]->get_block_for_row(cells[c].y);
-            if (!b) continue;
-            if (wall ? b->get_above() != nullptr : block_container->has_shape_above(b)) continue;
-            const kxFixedVector3 a = wall ? b->get_wall_floor_point(p.x) : b->get_floor_point(p.x);
-            const kxFixedVector3 e = wall ? b->get_wall_point(p.x) : b->get_wall_floor_point(p.x);
-            const kxFixed ya = a.y + a.z, yb = e.y + e.z;
-            Candidate k;
-            k.i = i;
-            k.x = p.x;
-            k.distance = p.y < ya ? ya - p.y : (p.y > yb ? p.y - yb : kxFixed::zero);
-            if (wall) {
-                k.y = a.y;
-                k.z = yb != ya ? (p.y - ya).get_mul_div(e.z, yb - ya) + (yb - p.y).get_mul_div(a.z, yb - ya) : a.z;
-            } else if (yb != ya) {
-                k.y = (p.y - ya).get_mul_div(e.y, yb - ya) + (yb - p.y).get_mul_div(a.y, yb - ya);
-                k.z = b->get_floor_height(kxFixedVector2(p.x, k.y));
-            } else {
-                k.y = e.y;
-                k.z = e.z;
-            }
-            found[found_count++] = k;
+    if (ts_raw <= 0 || !block_container) return 0;
+    const int cx = floor_div(p.x.value, ts_raw), cy = floor_div(p.y.value, ts_raw);
+    const bool on_left = p.x.value == cx * ts_raw, on_top = p.y.value == cy * ts_raw;
+    kxPair cells[MAX_CANDIDATES];
+    int cell_count = 0;
+    cells[cell_count++] = kxPair(cx, cy);
+    if (on_left) cells[cell_count++] = kxPair(cx - 1, cy);
+    if (on_top) cells[cell_count++] = kxPair(cx, cy - 1);
+    if (on_left && on_top) cells[cell_count++] = kxPair(cx - 1, cy - 1);
+    for (int c = 0; c < cell_count; ++c) {
+        SliceList l;
+        get_slices_at(cells[c], l);
+        if (l.count == 0) continue;
+        const int i = level >= 0 && level < l.count ? level : l.count - 1;
+        const kxCollisionBlock* b = wall ? l.items[i]->get_wall_block_for_row(cells[c].y)
+                                         : l.items[i]->get_block_for_row(cells[c].y);
+        if (!b) continue;
+        if (wall ? b->get_above() != nullptr : block_container->has_shape_above(b)) continue;
+        const kxFixedVector3 a = wall ? b->get_wall_floor_point(p.x) : b->get_floor_point(p.x);
+        const kxFixedVector3 e = wall ? b->get_wall_point(p.x) : b->get_wall_floor_point(p.x);
+        const kxFixed ya = a.y + a.z, yb = e.y + e.z;
+        Candidate k;
+        k.i = i;
+        k.x = p.x;
+        k.distance = p.y < ya ? ya - p.y : (p.y > yb ? p.y - yb : kxFixed::zero);
+        if (wall) {
+            k.y = a.y;
+            k.z = yb != ya ? (p.y - ya).get_mul_div(e.z, yb - ya) + (yb - p.y).get_mul_div(a.z, yb - ya) : a.z;
+        } else if (yb != ya) {
+            k.y = (p.y - ya).get_mul_div(e.y, yb - ya) + (yb - p.y).get_mul_div(a.y, yb - ya);
+            k.z = b->get_floor_height(kxFixedVector2(p.x, k.y));
+        } else {
+            k.y = e.y;
+            k.z = e.z;
         }
+        found[found_count++] = k;
     }
+    return found_count;
+}
+
+kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int level, bool wall) const {
+    Candidate found[MAX_CANDIDATES];
+    const int found_count = find_candidates(p, level, wall, found);
     if (found_count == 0) {
         char xs[16], ys[16];
         kxDataReport::print("%s: Can't find any blocks for (%s, %s) with layer %d\n",
@@ -260,6 +260,26 @@ kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int 
         if (take) best = c;
     }
     return kxFixedVector3(best.x, best.y, best.z);
+}
+
+kxFixedVector3 kxWorldTileContainer::get_shared_position(const kxFixedVector2& p, int level, const kxFixedVector3& found,
+                                                         const kxFixedVector3* points, int count) const {
+    Candidate candidates[MAX_CANDIDATES];
+    const int n = find_candidates(p, level, false, candidates);
+    auto sharing = [&](kxFixed z) {
+        int k = 0;
+        for (int i = 0; i < count; ++i) k += points[i].z == z;
+        return k;
+    };
+    kxFixedVector3 result = found;
+    int most = sharing(found.z);
+    for (int c = 0; c < n; ++c) {
+        const int k = sharing(candidates[c].z);
+        if (k <= most) continue;
+        most = k;
+        result = kxFixedVector3(candidates[c].x, candidates[c].y, candidates[c].z);
+    }
+    return result;
 }
 
 void kxWorldTileContainer::reset_shadows() {

@@ -59,6 +59,13 @@ public:
     kxIntVector3 get_block_position(const kxPair& cell, int level) const;
     kxFixedVector3 get_world_position(const kxFixedVector2& p, int level) const;
     kxFixedVector3 get_wall_position(const kxFixedVector2& p, int level) const;
+    // Where p lies on a cell's edge or corner the surfaces of up to four cells meet at it, and
+    // get_world_position took one of them (found): on a level above the cells' own, the highest.
+    // That one is kept unless another lies at a height that more of the given points share: a
+    // corner of an outline then lies on the surface the rest of the outline runs on, not on the
+    // top of a block beside it that only touches the corner. Prints nothing.
+    kxFixedVector3 get_shared_position(const kxFixedVector2& p, int level, const kxFixedVector3& found,
+                                       const kxFixedVector3* points, int count) const;
     void reset_shadows();
     // Every slice's cache form in pool order, nothing else: reading needs the slices built
     // first from the same blocks.
@@ -71,6 +78,16 @@ public:
     kxDataListFixed<kxWorldTileSlice, MAX_SLICES>& get_slice_pool() { return slices; }
 
 private:
+    enum { MAX_CANDIDATES = 4 };
+    // A surface that a map point may lie on: level index, position and how far the point is from
+    // the surface's drawn top.
+    struct Candidate {
+        int i = 0;
+        kxFixed x, y, z, distance;
+    };
+    // One candidate for each cell around p that has a surface for it (its own cell, and the cells
+    // left of and above it when p lies on their edge), in that order.
+    int find_candidates(const kxFixedVector2& p, int level, bool wall, Candidate* found) const;
     kxFixedVector3 find_position(const kxFixedVector2& p, int level, bool wall) const;
 
     kxTexture* texture = nullptr;

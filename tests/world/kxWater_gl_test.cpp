@@ -1,7 +1,7 @@
 // The water's programs on a real GL context (run under Xvfb): the fade of what stands under
 // the surface, ripple bands stepping through the sample's wave frames, a frame of 96 lit
 // ripples within the render device's wave vertices, a crossing block's squashed, swaying
-// under-water part, and the sample pond room.
+// under-water part, and the sample pond room, alone and with a cube beside its water.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "render/kxTexture.h"
 #include "render/kxWaveBatcher.h"
 #include "support/kxGlTestContext.h"
+#include "support/kxTempDataRoot.h"
 #include "support/kxTestUtil.h"
 #include "world/kxLightData.h"
 #include "world/kxWaterMotion.h"
@@ -332,6 +333,73 @@ TEST(PondRoomGl, ThePondAtFramesZeroTwelveAndTwentyFour) {
     EXPECT_GT(changed, 20);
     EXPECT_LT(changed, w * h / 4);
     kxSprite::p_container = nullptr;
+}
+
+namespace {
+
+// The sample pond drawn once from a copy of the data whose blocks file gains the given line.
+kxtest::GlFrame draw_pond_with(const std::string& extra_block) {
+    const int w = kxscene::Pond::W, h = kxscene::Pond::H;
+    kxtest::TempDataRoot root;
+    std::filesystem::copy(kxtest::source_dir() + "/Data", root.path(), std::filesystem::copy_options::recursive);
+    const std::string blocks = root.file("Maps/pond/pond_blocks.xml");
+    std::string text = kxtest::read_file(blocks);
+    text.insert(text.rfind("</blocks>"), extra_block + "\n");
+    EXPECT_TRUE(kxtest::write_file(blocks, text));
+    auto engine = std::make_unique<kxtest::GlTestEngine>(w, h);
+    auto renderer = std::make_unique<kxWorldRenderer>();
+    auto pond = std::make_unique<kxscene::Pond>();
+    bool loaded = false;
+    kxtest::capture_stdout([&] {
+        engine->load_resources(root.file("resources.xml").c_str());
+        loaded = pond->load(*renderer);
+    });
+    EXPECT_TRUE(loaded) << extra_block;
+    EXPECT_EQ("", kxtest::capture_stdout([&] {
+                  pond->draw(*renderer);
+                  engine->present();
+              })) << extra_block;
+    kxtest::GlFrame frame(w, h);
+    kxSprite::p_container = nullptr;
+    return frame;
+}
+
+}  // namespace
+
+// A cube standing on the grass beside the pond, on any side, leaves the water, the sandy bank
+// under it and the grass in front of the pond down to the room's edge as they were: the pond's
+// four columns (the cube's own column aside, whose tiles the cube covers) from the surface's top
+// edge to the room's bottom. A few pixels may differ: the lamp's part under the surface sways by
+// its render object's key, and the keys come from one stream for the whole program.
+TEST(PondRoomGl, ACubeBesideTheWaterLeavesThePondAsItWas) {
+    const int w = kxscene::Pond::W, h = kxscene::Pond::H;
+    ASSERT_TRUE(kxtest::GlContext::open(w, h));
+    // the pond's screen: world x + 128, view y + 12 (the scene's camera)
+    const int pond_left = 96 + 128, column = 48, surface_top = 108 + 12, room_bottom = 336 + 12;
+    const kxtest::GlFrame plain = draw_pond_with("");
+    plain.keep_png("screenshots/pond_plain.png");
+    struct Case {
+        const char* side;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"west, beside the first row", 1, 2}, {"west, beside the second row", 1, 3},
+        {"east, beside the first row", 6, 2}, {"east, beside the second row", 6, 3},
+        {"north", 3, 1},                      {"south", 4, 4},
+    };
+    for (const Case& c : cases) {
+        const std::string line = "\t<block type=\"cube\" x=\"" + std::to_string(c.x) + "\" y=\"" + std::to_string(c.y) + "\" z=\"-1\"/>";
+        const kxtest::GlFrame with_cube = draw_pond_with(line);
+        with_cube.keep_png("screenshots/pond_cube_" + std::to_string(c.x) + "_" + std::to_string(c.y) + ".png");
+        for (int k = 0; k < 4; ++k) {
+            if (2 + k == c.x) continue;
+            int changed = 0, pixels = 0;
+            for (int y = surface_top; y < room_bottom; ++y)
+                for (int x = pond_left + k * column; x < pond_left + (k + 1) * column; ++x, ++pixels)
+                    changed += !kxtest::near_color(plain.at(x, y), with_cube.at(x, y), 16);
+            EXPECT_LE(changed, pixels / 50) << c.side << ": column " << 2 + k;
+        }
+    }
 }
 
 // A white block standing through the surface, drawn dry and then as its under-water pass: the

@@ -202,6 +202,39 @@ TEST_F(SamplePond, ThePondLoadsFromItsMapAndFromItsCache) {
     EXPECT_EQ(cached->get_collision_world().container.get_volume_pool().get_count(), 4);
 }
 
+// A cube on the grass beside the basin, on any side, leaves the pond's water where it was: its
+// surface 12 under the rim, over the basin's two rows. The west ones touch the corner where the
+// water's outline begins.
+TEST_F(SamplePond, ACubeBesideTheBasinLeavesTheWaterWhereItWas) {
+    const int cubes[][2] = {{1, 2}, {1, 3}, {6, 2}, {6, 3}, {1, 1}, {3, 1}, {2, 1}, {4, 4}, {2, 4}, {6, 4}};
+    for (const auto& c : cubes) {
+        const std::string cube = "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", -1)";
+        kxtest::TempDir copy;
+        std::filesystem::copy(kxtest::source_dir() + "/Data", copy.path(), std::filesystem::copy_options::recursive);
+        const std::string blocks = copy.file("Maps/pond/pond_blocks.xml");
+        std::string text = kxtest::read_file(blocks);
+        text.insert(text.rfind("</blocks>"), "<block type=\"cube\" x=\"" + std::to_string(c[0]) + "\" y=\"" +
+                                                 std::to_string(c[1]) + "\" z=\"-1\"/>\n");
+        ASSERT_TRUE(kxtest::write_file(blocks, text));
+        folders.set_base_folder((copy.path() + "/").c_str());
+        std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+        auto pond = new_room();
+        EXPECT_EQ("", kxtest::capture_stdout([&] {
+                      area->load_xml(&database->get_area_of_room(3));
+                      area->load_room(3, pond.get());
+                  })) << cube;
+        ASSERT_EQ(pond->get_water_count(), 1) << cube;
+        const kxWorldWater& w = pond->get_water(0);
+        EXPECT_EQ(w.get_level(), kxFixed::from_int(12)) << cube;
+        ASSERT_EQ(w.get_slice_count(), 4) << cube;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(w.get_slice(i).get_column(), 2 + i) << cube;
+            EXPECT_EQ(w.get_slice(i).get_first_row(), 2) << cube;
+            EXPECT_EQ(w.get_slice(i).get_last_row(), 3) << cube;
+        }
+    }
+}
+
 TEST_F(RoomWater, TheLightsSwitchDrawsEachWatersOutline) {
     load(water(""));
     ASSERT_EQ(room->get_water_count(), 1);
