@@ -295,8 +295,9 @@ void kxShopController::open(kxGameProgress* p, const kxShopData* s, kxInputState
     shop = s;
     input = in;
     pages.open(p, in, s);
+    // before the sell mode: while the player buys, the panel names the first item without a price
+    pages.show_held_page();
     pages.set_sell_mode(true);
-    pages.show_category(1);
     window.open(p, s, in);
     set_mode(BUYING);
     pages.set_cursor_visible(false);

@@ -151,6 +151,15 @@ void kxInventoryPages::open(kxGameProgress* p, kxInputState* in, const kxShopDat
     place_cursor();
 }
 
+void kxInventoryPages::show_held_page() {
+    int c = 0;
+    while (c < category_count && grids[c].get_item_count() == 0) ++c;
+    if (c == category_count) c = 0;
+    switch_category(c);
+    category_cursor = c;
+    show_panel();
+}
+
 void kxInventoryPages::close() {
     cursor.set_hidden(true);
     yes_no.get_root().remove_from_parent();

@@ -51,8 +51,11 @@ public:
     void set_cursor_visible(bool on) { cursor.set_hidden(!on); }
     void close();
     void reopen();
-    // Shows that category's page (the shop opens on page 1).
+    // Shows that category's page.
     void show_category(int c) { switch_category(c); }
+    // Shows the first page that holds an item (the first page when none does), its first cell
+    // in the panel: what the shop's book opens on.
+    void show_held_page();
     // The page of the item's category, rebuilt from the progress and shown.
     void refill_page(const kxItemData& item);
     void update();

@@ -222,8 +222,8 @@ TEST_F(PlayerWindows, PagesLieOverASpeechBubble) {
     EXPECT_EQ(count(shot, bubble, white, 10), 0);
 }
 
-// The bakery as a player uses it with the keys alone: two apples in the bag, sell (right, c),
-// the food (left), the first apple (down, c) and yes (c). Then x, the menu's back, goes one step back per press:
+// The bakery as a player uses it with the keys alone: two apples in the bag, the book open on
+// the food, sell (right, c), the first apple (down, c) and yes (c). Then x, the menu's back, goes one step back per press:
 // the grid to the categories, the categories to the shop's buttons, the buttons out of the shop.
 // The shop with its labelled buttons is kept as shop.png.
 TEST_F(PlayerWindows, ShopButtonsAreLabelledAndBackStepsOutOfASale) {
@@ -246,9 +246,9 @@ TEST_F(PlayerWindows, ShopButtonsAreLabelledAndBackStepsOutOfASale) {
             case SHOP:
                 if (w->get_mode() != kxWorld::MODE_PAGES) break;
                 if (shop_frame == 0) shop_frame = frame;
-                // right, c: sell; left: the food; down, c: the first apple; c: yes
+                // right, c: sell; down, c: the first apple; c: yes
                 {
-                    const int keys[] = {SDLK_RIGHT, SDLK_c, SDLK_LEFT, SDLK_DOWN, SDLK_c, SDLK_c};
+                    const int keys[] = {SDLK_RIGHT, SDLK_c, SDLK_DOWN, SDLK_c, SDLK_c};
                     const int n = sizeof keys / sizeof keys[0];
                     const int k = (frame - shop_frame - 20) / 10, t = (frame - shop_frame - 20) % 10;
                     if (k >= 0 && k < n && t == 0) key(SDL_KEYDOWN, keys[k]);
@@ -492,12 +492,12 @@ TEST_P(WindowsFit, TitleMenuShopQuestionAndStreetDoor) {
             case SHOP: {
                 if (w->get_mode() != kxWorld::MODE_PAGES) break;
                 if (since == 0) since = frame;
-                // sell, the food, the first apple, and c: the question
-                const int keys[] = {SDLK_RIGHT, SDLK_c, SDLK_LEFT, SDLK_DOWN, SDLK_c};
+                // sell, the first apple on the food page the book opens on, and c: the question
+                const int keys[] = {SDLK_RIGHT, SDLK_c, SDLK_DOWN, SDLK_c};
                 const int k = (frame - since - 20) / 10, t = (frame - since - 20) % 10;
-                if (k >= 0 && k < 5 && t == 0) key(SDL_KEYDOWN, keys[k]);
-                if (k >= 0 && k < 5 && t == 1) key(SDL_KEYUP, keys[k]);
-                if (k == 6) stage = SALE;
+                if (k >= 0 && k < 4 && t == 0) key(SDL_KEYDOWN, keys[k]);
+                if (k >= 0 && k < 4 && t == 1) key(SDL_KEYUP, keys[k]);
+                if (k == 5) stage = SALE;
                 break;
             }
             case DOOR: {

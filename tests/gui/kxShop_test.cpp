@@ -177,7 +177,7 @@ TEST_F(Shop, ButtonBarKeys) {
     open();
     EXPECT_EQ(window().get_state(), kxShopWindow::BUTTON_BAR);
     EXPECT_EQ(window().get_grid().get_item_count(), 2);
-    EXPECT_EQ(controller->get_pages().get_category(), 1);  // the inventory side opens on page 1
+    EXPECT_EQ(controller->get_pages().get_category(), 2);  // the stick's page, the only one holding anything
     struct Case {
         int key;
         int button;
@@ -198,6 +198,29 @@ TEST_F(Shop, ButtonBarKeys) {
     tap(SDLK_RIGHT);
     tap(SDLK_x);
     EXPECT_TRUE(controller->is_closed());
+}
+
+// The book opens on the first page that holds something, its items shown; with an empty bag
+// on the first page. Each case opens the same controller again, after the page of the last.
+TEST_F(Shop, TheBookOpensOnThePageOfTheHeldItems) {
+    const struct Case {
+        int bread, hat, stick;
+        int page, first_id;
+    } cases[] = {{1, 0, 1, 0, 2}, {0, 0, 1, 2, 4}, {0, 1, 1, 1, 3}, {0, 0, 0, 0, -1}, {1, 0, 0, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bread " << c.bread << ", hat " << c.hat << ", stick " << c.stick);
+        progress->set_item(2, c.bread);
+        progress->set_item(3, c.hat);
+        progress->set_item(4, c.stick);
+        open();
+        kxInventoryPages& pages = controller->get_pages();
+        ASSERT_EQ(pages.get_category(), c.page);
+        kxItemGrid& grid = pages.get_current_grid();
+        EXPECT_EQ(grid.get_frame().get_parent(), &pages.get_page_root());
+        EXPECT_EQ(grid.get_cell_id(0), c.first_id);
+        EXPECT_EQ(grid.get_icon(0).is_hidden(), c.first_id == -1);
+        EXPECT_EQ(controller->get_mode(), kxShopController::BUYING);
+    }
 }
 
 TEST_F(Shop, BuyingWithExactlyThePriceAdvancesAnItemStatus) {
