@@ -85,7 +85,7 @@ TEST_F(SidescrollTest, DefinitionRecordsFromXml) {
     EXPECT_EQ(w.hit_offset, kxFixedVector2(3, 4));
 
     kxSidescrollThrowerData* t = nullptr;
-    EXPECT_EQ(kxtest::capture_stdout([&] { t = d->find_thrower(3); }), "thrower data count: 1thrower id: 3\n");
+    EXPECT_EQ(kxtest::capture_stdout([&] { t = d->find_thrower(3); }), "thrower data count: 1\nthrower id: 3\n");
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->has_wake);
     EXPECT_FALSE(t->has_idle);
@@ -96,7 +96,10 @@ TEST_F(SidescrollTest, DefinitionRecordsFromXml) {
     EXPECT_EQ(t->projectiles[0].mass, kxFixed());  // on "body", not on the element
     EXPECT_EQ(t->projectiles[0].destroy_sprite_offset, kxFixedVector2(3, 4));
     EXPECT_EQ(t->projectiles[0].fly_time, 0);
-    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_EQ(d->find_thrower(9), nullptr); }), "thrower data count: 1thrower id: 3\n");
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_EQ(d->find_thrower(9), nullptr); }), "thrower data count: 1\nthrower id: 3\n");
+    // the count stands on its own line, also with no thrower to visit
+    std::unique_ptr<kxSidescrollData> none(new kxSidescrollData());
+    EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_EQ(none->find_thrower(3), nullptr); }), "thrower data count: 0\n");
 
     const kxSidescrollMageData* m = d->find_mage(4);
     ASSERT_NE(m, nullptr);

@@ -447,12 +447,12 @@ TEST_F(SidescrollThrowerTest, SpawnPrintsItsLookUpAndAMissingRecordCreatesNothin
     const std::string stats = "throw_range=\"10\" target_range=\"5\" move_range=\"1\" cooldown=\"10\"";
     auto w = make_world({thrower(4, 1, stats), thrower(5, 1, stats)},
                         picture({"......", "..T...", "######"}, {mark('T', "thrower", 5)}), 0);
-    EXPECT_EQ(w->printed, "thrower data count: 2thrower id: 4\nthrower id: 5\n");
+    EXPECT_EQ(w->printed, "thrower data count: 2\nthrower id: 4\nthrower id: 5\n");
     EXPECT_EQ(w->r().enemy_count, 1);
 
     auto missing = make_world({thrower(4, 1, stats)}, picture({"......", "..T...", "######"}, {mark('T', "thrower", 7)}),
                               0);
-    EXPECT_EQ(missing->printed, "thrower data count: 1thrower id: 4\nERROR: can't find thrower data\n");
+    EXPECT_EQ(missing->printed, "thrower data count: 1\nthrower id: 4\nERROR: can't find thrower data\n");
     EXPECT_EQ(missing->r().enemy_count, 0);
     EXPECT_EQ(missing->r().space.get_body_count(), 0);
 }

@@ -214,7 +214,7 @@ TEST_F(SidescrollEnemyRoomTest, SampleRoomsHoldEveryKindAndTheHeroRidesThePlatfo
             room->restart();
         }));
         // only the thrower's look-up lines
-        EXPECT_EQ(printed, id == 2 ? "thrower data count: 1thrower id: 3\n" : "") << id;
+        EXPECT_EQ(printed, id == 2 ? "thrower data count: 1\nthrower id: 3\n" : "") << id;
         if (id == 2) {
             EXPECT_EQ(room->knights.count + room->throwers.count + room->fliers.count + room->mages.count, 4);
             EXPECT_EQ(room->rescuees.count + room->merchants.count, 2);

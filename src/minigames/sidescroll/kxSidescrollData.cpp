@@ -106,7 +106,7 @@ bool kxSidescrollData::build_room_caches() const {
 }
 
 kxSidescrollThrowerData* kxSidescrollData::find_thrower(int key) {
-    printf("thrower data count: %d", throwers.count);
+    printf("thrower data count: %d\n", throwers.count);
     for (int i = 0; i < throwers.count; ++i) {
         printf("thrower id: %d\n", throwers[i].id);
         if (throwers[i].id == key) return &throwers[i];
