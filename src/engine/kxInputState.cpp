@@ -33,7 +33,10 @@ bool kxInputState::is_menu_button_pressed() const {
     return menu_a.pressed || menu_b.pressed || menu_x.pressed || menu_y.pressed || start.pressed || back.pressed;
 }
 
-bool kxInputState::is_mouse_active() const { return mouse_movement.is_nonzero() || mouse_left.hold || mouse_right.hold; }
+// A press counts besides a held button: a click let go before the frame's poll is held in no frame.
+bool kxInputState::is_mouse_active() const {
+    return mouse_movement.is_nonzero() || mouse_left.hold || mouse_right.hold || mouse_left.pressed || mouse_right.pressed;
+}
 
 bool kxInputState::is_any_input() const {
     if (left_trigger.is_nonzero() || right_trigger.is_nonzero()) return true;

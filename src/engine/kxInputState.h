@@ -49,6 +49,7 @@ public:
     bool is_r_repeated() const { return r_repeat.is_fired(); }
     // menu_a, menu_b, menu_x, menu_y, start or back went down this frame.
     bool is_menu_button_pressed() const;
+    // Moved, or a button held or pressed this frame.
     bool is_mouse_active() const;
     // Triggers, sticks, held directions and the held game actions; menu actions do not count.
     bool is_any_input() const;

@@ -343,6 +343,9 @@ TEST_F(InputTest, MenuActionsAloneAreNoInputButAMenuPress) {
     EXPECT_FALSE(state.is_menu_button_pressed());
 }
 
+// Motion, a held button, or a button pressed in the frame: a click pressed and let go between two
+// polls (a touchpad's tap) is down in no frame, but is the mouse in use all the same. A button
+// only let go in the frame, or the wheel alone, is not.
 TEST_F(InputTest, MouseActivity) {
     EXPECT_FALSE(state.is_mouse_active());
     state.mouse_movement = kxFixedVector2(0, 1);
@@ -350,6 +353,29 @@ TEST_F(InputTest, MouseActivity) {
     state.mouse_movement.set_zero();
     state.mouse_right.hold = true;
     EXPECT_TRUE(state.is_mouse_active());
+
+    const struct Case {
+        Uint8 button;
+        bool down, up;  // events in the same frame
+        bool active;
+    } cases[] = {{SDL_BUTTON_LEFT, true, true, true}, {SDL_BUTTON_RIGHT, true, true, true}, {SDL_BUTTON_LEFT, true, false, true},
+                 {SDL_BUTTON_LEFT, false, true, false}, {SDL_BUTTON_MIDDLE, true, true, false}};
+    kxMouse& mouse = engine.get_mouse();
+    for (const Case& c : cases) {
+        for (int b = 0; b < kxMouse::button_count; ++b) mouse.release(b);
+        for (const bool press : {true, false}) {
+            if (press ? !c.down : !c.up) continue;
+            SDL_Event e{};
+            e.type = press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = c.button;
+            engine.queue_event(e);
+        }
+        engine.poll_events();
+        kxInputState s;
+        s.mouse_left = mouse.get_button(0);
+        s.mouse_right = mouse.get_button(2);
+        EXPECT_EQ(s.is_mouse_active(), c.active) << int(c.button) << " " << c.down << c.up;
+    }
 }
 
 TEST_F(InputTest, LAndRRepeatForPaging) {

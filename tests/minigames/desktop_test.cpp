@@ -31,7 +31,9 @@
 #include "render/kxSpriteData.h"
 #include "engine/BaseResources.h"
 #include "../../fuzz/kxComputerFuzzEntries.h"
+#include "support/kxDesktopSteps.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxGameDriver.h"
 #include "support/kxFuzzReplay.h"
 #include "support/kxTestUtil.h"
 
@@ -1389,6 +1391,77 @@ TEST_F(DesktopWorldTest, AWindowSetUpWithADamagedFileGivesAtMostTwentyLinesOfAKi
         EXPECT_EQ(counts, 1) << out.substr(0, 4000);
         kxtest::write_file(path, kept);
     }
+}
+
+// The whole game on the fake engine, its input read as the play state reads it: the terminal's
+// desktop, its platformer started with the mouse and left with Escape, which puts the keys in use.
+// Back on the desktop the pointer, which has not moved, is still on the platformer's icon: a
+// double click there, with no motion, starts the game again.
+TEST(DesktopPlayed, AfterEscapeAStillPointersDoubleClickStartsTheGameAgain) {
+    kxtest::TempDir dir;
+    kxFolderControl folders;
+    fs::copy(kxtest::source_dir() + "/Data", dir.file("Data"), fs::copy_options::recursive);
+    folders.set_base_folder((dir.file("Data") + "/").c_str());
+    kxtest::GameDriver game;
+    for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);  // the intro cut short
+    kxtest::InputDriver input(game);
+    kxtest::DesktopToPlatformer to_platformer(input);
+    kxScriptList script;
+    const std::string text = "script test 90 {\n\tdo_computer(3);\n};\n";
+    script.load_text(text.c_str(), text.size());
+    enum { STREET, DESKTOP, PLATFORMER, BACK, CLICKS, DONE };
+    int stage = STREET, since = 0, starts = 0;
+    game.on_poll = [&](int frame) {
+        if (game.new_game_until_running()) return;
+        kxWorld* w = game.world();
+        kxWorldRunner& runner = w->get_runner();
+        switch (stage) {
+            case STREET:
+                if (w->get_mode() == kxWorld::MODE_PLAY && runner.is_free_play()) {
+                    runner.add_action_request(kxScriptContext::KIND_ACTIVATE, script.get_script(90),
+                                              runner.get_first_hero(), nullptr, nullptr);
+                    stage = DESKTOP;
+                }
+                break;
+            case DESKTOP:
+                if (w->get_mode() == kxWorld::MODE_DESKTOP && to_platformer.step(w->get_desktop(), frame)) stage = PLATFORMER;
+                break;
+            case PLATFORMER:
+                if (w->get_mode() != kxWorld::MODE_MINIGAME) break;
+                ++starts;
+                since = frame;
+                stage = BACK;
+                break;
+            case BACK:
+                if (frame == since + 10) input.key_down(SDLK_ESCAPE);
+                if (frame == since + 11) input.key_up(SDLK_ESCAPE);
+                if (frame > since + 11 && w->get_mode() == kxWorld::MODE_DESKTOP) {
+                    since = frame;
+                    stage = CLICKS;
+                }
+                break;
+            case CLICKS: {
+                // two quick clicks where the pointer stands, each pressed and let go between
+                // two frames (as a touchpad's tap comes), no motion
+                const int t = frame - since;
+                if (t == 10 || t == 14) {
+                    input.mouse_button(true, 210, 140);
+                    input.mouse_button(false, 210, 140);
+                }
+                if (t > 40) stage = DONE;
+                break;
+            }
+            default:
+                break;
+        }
+        if (stage == CLICKS && w->get_mode() == kxWorld::MODE_MINIGAME) {
+            ++starts;
+            stage = DONE;
+        }
+    };
+    ASSERT_TRUE(game.run(900));
+    EXPECT_EQ(stage, DONE) << game.out.substr(0, 2000);
+    EXPECT_EQ(starts, 2);
 }
 
 }  // namespace
