@@ -1119,12 +1119,16 @@ def add_room_objects():
 
     # The shop's way out is the red mat on its west wall, beside the floor's rows 0 to 96: the
     # door covers the rows 0 to 144, so it takes a hero against that wall on every row where his
-    # picture (48 high, standing on the middle of his body) overlaps the mat, and none below.
+    # picture (48 high, standing on the middle of his body) overlaps the mat, and none below. It
+    # is the strip of floor at the mat, 12 wide: 60 % of a 16 wide hero is in it only within 2.4
+    # of the wall, and who comes in stands just beside it, 12 from the wall and a body's width
+    # left of the shopkeeper (a door a column wide took him 38 out on the floor, and put him on
+    # the shopkeeper's head).
     shop = os.path.join(MAPS, "shop", "shop.tmx")
     with open(shop, encoding="utf-8") as f:
         text = f.read()
     group = """ <objectgroup name="objects">
-  <object id="3" x="0" y="0" width="48" height="144">
+  <object id="3" x="0" y="0" width="12" height="144">
    <properties>
     <property name="type" value="portal"/>
     <property name="target_room" value="1"/>

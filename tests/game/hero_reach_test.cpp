@@ -373,4 +373,67 @@ TEST_F(HeroReach, TheWholeMatLeadsOutOfTheShop) {
     EXPECT_EQ(room, 1);
 }
 
+// The way out is the mat itself: a hero on one of its rows leaves against the west wall it is
+// drawn on, and not from a step out on the floor. Who comes in stands clear of it: a step back
+// towards it (0.06 s at the walking speed, 1.5 a frame: under 6 pixels) does not take him out,
+// and two steps' room lie between him and the wall. He stands a body's width clear of the
+// shopkeeper too: the two figures, each as wide as its body and 48 high above the middle of it,
+// where the feet are drawn, are that far apart. Before, the way out began 48 pixels out on the
+// floor, and the hero came in beside it with his feet drawn on the shopkeeper's head.
+TEST_F(HeroReach, TheWayOutIsAtTheMatAndWhoComesInStandsAStepClearOfItAndOfTheKeeper) {
+    start_in(2);
+    const struct {
+        int from_wall;  // the hero's body's left side, right of the wall; his feet on the mat's row 48
+        bool out;
+    } places[] = {{0, true}, {2, true}, {6, false}, {12, false}, {24, false}, {40, false}};
+    std::vector<std::string> wrong;
+    play([&](int t) {
+        if (t != 0) return false;
+        kxWorldRoom* shop = runner().get_current_room();
+        const kxFixedCube body = hero()->get_body()->cube;
+        const kxFixed width = body.get_size().x;  // how far apart the two figures stand
+        for (const auto& p : places) {
+            kxFixedCube box = body;
+            box.move(kxFixedVector3(kxFixed::from_int(p.from_wall) - box.top_left.x,
+                                    kxFixed::from_int(48) - box.get_anchor_point(4, 2).y, kxFixed::zero));
+            const kxWorldPortal* portal = shop->get_content().find_portal_at(box, 4, false);
+            if ((portal != nullptr) != p.out) wrong.push_back("way out at " + std::to_string(p.from_wall));
+        }
+        const kxWorldPortal& door = shop->get_content().get_portal_at(0);
+        kxFixedVector3 at[1];
+        int facing = -1;
+        door.get_arrival_points(1, at, facing, body.get_size().get_xy());
+        kxFixedCube arrival = body;
+        arrival.set_anchored_position(at[0], 4, 2);
+        // the figure as drawn: the body's width, 48 high, its feet on the middle of the body
+        auto figure = [](const kxFixedCube& c) {
+            const kxFixedVector3 feet = c.get_anchor_point(4, 2);
+            return kxFixedBox(kxFixedVector2(c.top_left.x, feet.y - kxFixed::from_int(48)), kxFixedVector2(c.bottom_right.x, feet.y));
+        };
+        auto apart = [&](const kxFixedBox& a, const kxFixedBox& b) {
+            return a.top_left.x - b.bottom_right.x >= width || b.top_left.x - a.bottom_right.x >= width ||
+                   a.top_left.y - b.bottom_right.y >= width || b.top_left.y - a.bottom_right.y >= width;
+        };
+        const kxFixed walk_step = kxFixed::from_int(6);  // 0.06 s at 1.5 a frame, rounded up
+        kxFixedCube back = arrival;
+        back.move(kxFixedVector3(-walk_step, kxFixed::zero, kxFixed::zero));
+        if (shop->get_content().find_portal_at(back, 4, false)) wrong.push_back("out a step back from the arrival");
+        if (arrival.top_left.x < walk_step * kxFixed::from_int(2)) wrong.push_back("arrival within two steps of the wall");
+        kxWorldObjectContainer& objects = shop->get_objects();
+        for (int k = 0; k < objects.get_object_count(); ++k) {
+            auto* n = dynamic_cast<kxWorldNpc*>(objects.get_object_at(k));
+            if (!n || n == hero() || !n->get_body()) continue;
+            const kxFixedBox a = figure(arrival), b = figure(n->get_body()->cube);
+            auto text = [](const kxFixedBox& f) {
+                return "(" + std::to_string(f.top_left.x.get_int()) + ", " + std::to_string(f.top_left.y.get_int()) + ")-(" +
+                       std::to_string(f.bottom_right.x.get_int()) + ", " + std::to_string(f.bottom_right.y.get_int()) + ")";
+            };
+            if (!apart(a, b))
+                wrong.push_back("arrival's figure " + text(a) + " by character " + std::to_string(n->get_placement().id) + "'s " + text(b));
+        }
+        return false;
+    });
+    EXPECT_TRUE(wrong.empty()) << listed(wrong);
+}
+
 }  // namespace

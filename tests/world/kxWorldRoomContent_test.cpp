@@ -84,11 +84,12 @@ struct SampleRooms : ::testing::Test {
         ASSERT_EQ(shop.get_content().get_portal_count(), 1);
         kxWorldPortal* door = shop.get_content().get_portal(3);
         ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->volume, kxFixedCube(v3(0, 0, -48), v3(12, 144, 0)));  // the floor at the mat
         kxFixedVector3 at[4];
         int facing = -1;
         ASSERT_EQ(door->get_arrival_points(3, at, facing, kxFixedVector2(fx(16), fx(16))), 3);
-        EXPECT_EQ(at[0], v3(56, 72, 0));
-        EXPECT_EQ(at[1], v3(72, 72, 0));
+        EXPECT_EQ(at[0], v3(20, 72, 0));
+        EXPECT_EQ(at[1], v3(36, 72, 0));
         EXPECT_EQ(facing, 0);
     }
 
