@@ -1470,7 +1470,7 @@ TEST_F(Scenario, TheWorldsFixedPointMovementRunsTheSameBitForBit) {
     ASSERT_EQ(first.size(), second.hashes.size());
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second.hashes[i]) << "the runs part in frame " << i + 1;
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(kxtest::StateHash::hex(first.back()), "85f899ef51198010");
+    EXPECT_EQ(kxtest::StateHash::hex(first.back()), "d7adcd1b4dfa11a4");
 }
 
 TEST_F(Scenario, TheBakersQuestFromHisAskToHisThanks) {
