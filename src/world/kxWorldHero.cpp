@@ -160,8 +160,10 @@ void kxWorldHero::update_input() {
 
 namespace {
 
-// How far ahead, facing that way, the nearest object lies that the box could use (a collectable,
-// a resting pickable, an enabled static object with an activation); -1 when none does.
+// How far ahead, facing that way, the nearest usable object lies (a collectable, a resting
+// pickable, an enabled static object with an activation) that the box could use from where it is,
+// or that stands in its way on its own rows (or columns); -1 when none does. One beyond the box's
+// reach on other rows is neither: it must not silence a character straight ahead.
 kxFixed nearest_usable_ahead(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction) {
     kxFixed nearest = kxFixed::from_int(-1);
     for (int i = 0; i < objects.get_object_count(); ++i) {
@@ -172,7 +174,7 @@ kxFixed nearest_usable_ahead(kxWorldObjectContainer& objects, const kxFixedCube&
         const kxWorldStaticObject* s = static_cast<const kxWorldStaticObject*>(o);
         if (!s->is_activatable() || !s->is_enabled()) continue;
         if (type == PLACEMENT_PICKABLE && !static_cast<const kxWorldPickable*>(s)->is_resting()) continue;
-        const kxFixed gap = s->get_facing_gap(box, direction);
+        const kxFixed gap = s->get_facing_gap(box, direction, !s->can_activate(box, direction));
         if (!gap.is_negative() && (nearest.is_negative() || gap < nearest)) nearest = gap;
     }
     return nearest;
@@ -180,7 +182,7 @@ kxFixed nearest_usable_ahead(kxWorldObjectContainer& objects, const kxFixedCube&
 
 // The nearest present character the box may talk to facing that way. A character talks from
 // further off than objects answer, so one standing behind an object the hero faces would take
-// the object's prompt: it answers only when no usable object lies nearer that way.
+// the object's prompt: it answers only when no usable object (as above) lies nearer that way.
 kxWorldNpc* find_npc_at(kxWorldObjectContainer& objects, const kxFixedCube& box, int direction) {
     kxWorldNpc* found = nullptr;
     kxFixed found_gap;

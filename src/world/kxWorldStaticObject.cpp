@@ -767,7 +767,7 @@ kxFixedVector3 kxWorldStaticObject::get_anchor_point(int anchor, int z_anchor) c
     return u.get_anchor_point(anchor, z_anchor);
 }
 
-bool kxWorldStaticObject::part_faces(int i, const kxFixedCube& box, int direction, kxFixedCube& cube) const {
+bool kxWorldStaticObject::part_faces(int i, const kxFixedCube& box, int direction, bool own_rows, kxFixedCube& cube) const {
     const kxCollisionObject* c = parts[i].collision;
     if (!c) return false;
     bool beside;
@@ -779,7 +779,7 @@ bool kxWorldStaticObject::part_faces(int i, const kxFixedCube& box, int directio
         cube = static_cast<const kxCollisionBody*>(c)->cube;
         beside = cube.lies_in_direction(box, direction);
     }
-    if (beside || (direction & 1)) return beside;
+    if (beside || own_rows || (direction & 1)) return beside;
     // Facing a side straight on, the box may stand on any row (or column) of the activation
     // volume: a low desk or an apple is met from every row where the hero's picture meets its
     // picture, not only from the few its body covers.
@@ -797,15 +797,15 @@ bool kxWorldStaticObject::can_activate(const kxFixedCube& box, int direction) co
     if (activation_kind == ACTIVATION_ISOMETRIC && !activation_volume.get_iso_cube().collides_cube(box)) return false;
     kxFixedCube cube;
     for (int i = 0; i < part_count; ++i)
-        if (part_faces(i, box, direction, cube)) return true;
+        if (part_faces(i, box, direction, false, cube)) return true;
     return false;
 }
 
-kxFixed kxWorldStaticObject::get_facing_gap(const kxFixedCube& box, int direction) const {
+kxFixed kxWorldStaticObject::get_facing_gap(const kxFixedCube& box, int direction, bool own_rows) const {
     kxFixed nearest = kxFixed::from_int(-1);
     kxFixedCube cube;
     for (int i = 0; i < part_count; ++i) {
-        if (!part_faces(i, box, direction, cube)) continue;
+        if (!part_faces(i, box, direction, own_rows, cube)) continue;
         const kxFixed gap = kxFixedCube::get_gap_xy(box, cube);
         if (nearest.is_negative() || gap < nearest) nearest = gap;
     }

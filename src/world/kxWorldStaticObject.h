@@ -169,8 +169,10 @@ public:
     // facing a side straight on, from any row (or column) the volume spans.
     bool can_activate(const kxFixedCube& box, int direction) const;
     // How far ahead of the box, facing that way, the nearest collision part lies: the larger of
-    // the x and y gaps between them (0 where they overlap); -1 when no part lies that way.
-    kxFixed get_facing_gap(const kxFixedCube& box, int direction) const;
+    // the x and y gaps between them (0 where they overlap); -1 when no part lies that way. With
+    // own_rows, a side faced straight on counts only from the box's own rows (or columns), not
+    // from the further ones the activation volume spans.
+    kxFixed get_facing_gap(const kxFixedCube& box, int direction, bool own_rows) const;
     // A mover's box and velocity, every frame.
     void brush(const kxFixedCube& box, const kxFixedVector3& velocity);
 
@@ -251,8 +253,9 @@ protected:
     void update_collectable_visibility();
     kxCollisionWorld* get_world() const;
     int get_room_id() const;
-    // Whether the box lies beside part i in the direction; cube takes the part's bounds.
-    bool part_faces(int i, const kxFixedCube& box, int direction, kxFixedCube& cube) const;
+    // Whether the box lies beside part i in the direction; cube takes the part's bounds. Facing
+    // a side straight on, any row the activation volume spans counts unless own_rows.
+    bool part_faces(int i, const kxFixedCube& box, int direction, bool own_rows, kxFixedCube& cube) const;
 
     kxStaticObjectPart parts[part_capacity];
     int part_count = 0;

@@ -1,7 +1,8 @@
 // The hero as a player steers him in a new game, played through the game driver: a direction key
 // tapped within one frame turns him; the apple answers him on every row his body covers, and not
-// the baker behind it; in the shop the computer answers him from every place beside its desk
-// and the whole red mat leads out.
+// the baker behind it, while out of his reach on other rows it leaves the baker ahead his prompt;
+// in the shop the computer answers him from every place beside its desk and the whole red mat
+// leads out.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,116 @@ TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
         return true;
     });
     EXPECT_TRUE(wrong.empty()) << listed(wrong);
+}
+
+// The hero facing right, the baker straight ahead within talk range, the apple ahead on other
+// rows, out of the hero's reach: the baker's prompt, however near the apple lies. With the apple
+// between them on the hero's rows, it answers as before: its own prompt within reach, else none.
+// Before, an apple a little nearer than the baker but below the hero's rows took his prompt away
+// and showed none of its own.
+TEST_F(HeroReach, OnlyAnObjectTheHeroCouldUseOrThatLiesInHisWaySilencesACharacter) {
+    enum Who { NONE, APPLE, BAKER };
+    const struct {
+        int hero_x, hero_y;    // the hero's box's top-left corner, from the apple's
+        int baker_x, baker_y;  // the baker's, the same way
+        Who expected;
+    } cases[] = {
+        {-26, -20, 1, -15, BAKER},  // the apple diagonally ahead, below the hero's rows
+        {-26, -24, 1, -15, BAKER},  // the hero 4 higher
+        {-26, -28, 1, -15, BAKER},  // 8 higher
+        {-46, -20, -19, -15, BAKER},  // the apple 30 ahead
+        {-20, 0, 17, 1, APPLE},      // the apple between them, in reach
+        {-24, 0, 17, 1, NONE},       // between them, out of reach
+    };
+    const char* names[] = {"none", "apple", "baker"};
+    std::vector<std::string> wrong;
+    kxWorldStaticObject* apple = nullptr;
+    size_t i = 0;
+    play([&](int t) {
+        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
+        kxWorldNpc* baker = objects.get_npc(12);
+        if (t == 0) {
+            for (int k = 0; k < objects.get_object_count(); ++k)
+                if (objects.get_object_at(k)->get_type() == PLACEMENT_COLLECTABLE)
+                    apple = static_cast<kxWorldStaticObject*>(objects.get_object_at(k));
+        }
+        if (!apple || !baker || i == std::size(cases)) return false;
+        const auto& c = cases[i];
+        const kxFixedCube body = apple->get_part(0).render.cube;
+        const kxFixed ground = body.bottom_right.z;
+        // a box's bottom centre with its top-left corner at (x, y) from the apple's
+        const auto centre = [&](int x, int y, const kxFixedCube& box) {
+            return kxFixedVector3(body.top_left.x + kxFixed::from_int(x) + kxFixedBox::get_half(box.get_width()),
+                                  body.top_left.y + kxFixed::from_int(y) + kxFixedBox::get_half(box.get_height()), ground);
+        };
+        const int step = t % 10;
+        if (step == 0) {
+            baker->get_robot().place_at(centre(c.baker_x, c.baker_y, baker->get_body()->cube));
+            kxScriptMover stand;
+            stand.direction = 2;
+            baker->apply_mover(stand);
+            hero()->get_motion().place(centre(c.hero_x, c.hero_y, hero()->get_body()->cube), 0);
+        } else if (step == 9) {
+            const kxWorldMarkerObject* target = prompted();
+            Who shown = NONE;
+            if (target && target == static_cast<kxWorldMarkerObject*>(baker)) shown = BAKER;
+            if (target && target == static_cast<kxWorldMarkerObject*>(apple)) shown = APPLE;
+            const kxFixedCube box = hero()->get_body()->cube;
+            if (shown != c.expected || !baker->can_talk(box, 0))
+                wrong.push_back("hero (" + std::to_string(c.hero_x) + ", " + std::to_string(c.hero_y) + "), baker (" +
+                                std::to_string(c.baker_x) + ", " + std::to_string(c.baker_y) + "): " + names[shown] +
+                                (baker->can_talk(box, 0) ? "" : ", the baker out of talk range"));
+            ++i;
+        }
+        return true;
+    });
+    EXPECT_EQ(i, std::size(cases));
+    EXPECT_TRUE(wrong.empty()) << listed(wrong);
+}
+
+// The other half of that rule: in the shop, the hero beside the computer's desk on a row behind
+// its body, facing it, where he can use it; the shopkeeper straight ahead on the hero's rows,
+// a little further off than the desk: the desk answers, not the shopkeeper.
+TEST_F(HeroReach, AnObjectTheHeroCanUseSilencesACharacterBeyondIt) {
+    start_in(2);
+    kxWorldStaticObject* desk = nullptr;
+    kxWorldNpc* keeper = nullptr;
+    bool talks = false;
+    const kxWorldMarkerObject* shown = nullptr;
+    play([&](int t) {
+        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
+        if (t == 0) {
+            for (int k = 0; k < objects.get_object_count(); ++k) {
+                kxWorldObject* o = objects.get_object_at(k);
+                if (o && o->get_type() == PLACEMENT_STATIC && static_cast<kxWorldStaticObject*>(o)->is_activatable())
+                    desk = static_cast<kxWorldStaticObject*>(o);
+            }
+            keeper = objects.get_npc(22);
+            if (!desk || !keeper) return false;
+            const kxFixedCube body = desk->get_part(0).render.cube;
+            const kxFixedCube hero_box = hero()->get_body()->cube;
+            // the hero's right side on the desk's left, his front row behind its back
+            const kxFixed y = body.top_left.y - kxFixed::from_int(1) - kxFixedBox::get_half(hero_box.get_height());
+            hero()->get_motion().place(
+                kxFixedVector3(body.top_left.x - kxFixedBox::get_half(hero_box.get_width()), y, body.bottom_right.z), 0);
+            keeper->get_robot().place_at(kxFixedVector3(
+                body.top_left.x + kxFixed::from_int(12) + kxFixedBox::get_half(keeper->get_body()->cube.get_width()), y,
+                body.bottom_right.z));
+            kxScriptMover stand;
+            stand.direction = 2;
+            keeper->apply_mover(stand);
+        } else if (t == 9) {
+            talks = keeper->can_talk(hero()->get_body()->cube, 0);
+            shown = prompted();
+            return false;
+        }
+        return true;
+    });
+    ASSERT_NE(desk, nullptr);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_TRUE(talks) << "the shopkeeper out of talk range";
+    EXPECT_TRUE(desk->can_activate(hero()->get_body()->cube, 0)) << "the desk out of reach";
+    EXPECT_EQ(shown, static_cast<kxWorldMarkerObject*>(desk));
 }
 
 // Every body of the street's objects draws a picture of its own, and the prompt stands on the
