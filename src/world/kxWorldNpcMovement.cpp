@@ -466,8 +466,11 @@ void kxWorldNpc::update_face_hero() {
         timer = 1;
     }
     robot.update();
+    // A patroller watches a hero within its radius. A walker held for a talk is held by the
+    // hero's prompt alone (hold_for_talk): a hero who only stays near it, as after a talk, lets
+    // it walk on, as before the talk.
     int d;
-    if (notice_hero(d)) {
+    if (placement.patrol > 0 && notice_hero(d)) {
         target_direction = d;
         timer = 1;
     } else if (drawn_direction == target_direction) {

@@ -49,6 +49,12 @@ public:
         game.queue_event(kxtest::key_event(SDL_KEYDOWN, SDLK_c));
         c_up = true;
     }
+    // An arrow down and up within one frame: the hero turns to it without a step.
+    void tap(int key) {
+        hold({});
+        game.queue_event(kxtest::key_event(SDL_KEYDOWN, key));
+        game.queue_event(kxtest::key_event(SDL_KEYUP, key));
+    }
     // Once a frame before the player decides: lets c go a frame after it went down.
     void begin_frame() {
         if (c_up) {
@@ -236,39 +242,58 @@ TEST_F(StreetTalk, AWalkerPushedOffItsPathWalksItsRoundAgain) {
     EXPECT_LE(lines, static_cast<size_t>(1 + frames / 60));
 }
 
-// The player says yes to the baker's quest where he meets him on his round: the baker turns to
-// the street, glad, and walks his round again. Before, he stood there turned for good, most often
-// beside the apple that his round passes, so that his talk reached over it.
+// The player says yes to the baker's quest where he meets him on his round, then walks off, or
+// steps back a little, or only turns away: the baker turns to the street, glad, and walks his
+// round again, as he walks past a hero near him before the talk. Before, he stood there turned
+// for good, most often beside the apple that his round passes, so that his talk reached over
+// it; and later, held by the hero's prompt after the talk, he kept facing the hero for as long
+// as the hero stayed within his notice radius (two tiles), for minutes.
 TEST_F(StreetTalk, TheBakerWalksOnAfterHisQuestBegins) {
-    int yes = -1, moved = -1;
-    kxFixedVector3 stood;
-    play(3000, [&](int frame, kxWorldRunner& r) {
-        kxWorldNpc* baker = r.get_current_room()->get_objects().get_npc(12);
-        if (!baker) return false;
-        if (yes < 0) {
-            if (!r.is_free_play()) {
-                player->stop();
-                if (frame % 15 == 0) player->tap_c();
-            } else if (r.get_game_progress().get_quest(1) != 0) {
-                yes = frame;
-                stood = baker->get_anchor_point(4, 2);
-            } else {
-                player->chase(*r.get_first_hero(), *baker);
+    const struct {
+        const char* name;
+        int frames;  // frames the player walks away (0: a tap that only turns the hero)
+        bool sideways;  // up or down, else straight back from the baker
+    } leaves[] = {{"walks off", 40, true}, {"steps back", 12, false}, {"turns away", 0, false}};
+    for (const auto& leave : leaves) {
+        int yes = -1, moved = -1, away = 0, state = -1;
+        kxFixed farthest;  // the hero's greatest distance from the baker until he moved
+        kxFixedVector3 stood;
+        play(3000, [&](int frame, kxWorldRunner& r) {
+            kxWorldNpc* baker = r.get_current_room()->get_objects().get_npc(12);
+            if (!baker) return false;
+            const kxFixedVector3 hero_at = r.get_first_hero()->get_anchor_point(4, 2);
+            if (yes < 0) {
+                if (!r.is_free_play()) {
+                    player->stop();
+                    if (frame % 15 == 0) player->tap_c();
+                } else if (r.get_game_progress().get_quest(1) != 0) {
+                    yes = frame;
+                    stood = baker->get_anchor_point(4, 2);
+                    const kxFixedVector3 d = stood - hero_at;
+                    if (leave.sideways) away = hero_at.y < stood.y ? SDLK_UP : SDLK_DOWN;
+                    else if (d.x.get_abs() >= d.y.get_abs()) away = d.x > kxFixed::zero ? SDLK_LEFT : SDLK_RIGHT;
+                    else away = d.y > kxFixed::zero ? SDLK_UP : SDLK_DOWN;
+                    if (leave.frames == 0) player->tap(away);
+                } else {
+                    player->chase(*r.get_first_hero(), *baker);
+                }
+                return true;
             }
-            return true;
-        }
-        // the player turns away and walks off
-        const bool above = r.get_first_hero()->get_anchor_point(4, 2).y < stood.y;
-        if (frame - yes < 40) player->hold({above ? SDLK_UP : SDLK_DOWN});
-        else player->stop();
-        if ((baker->get_anchor_point(4, 2) - stood).get_xy().get_length() > kxFixed::from_int(24)) {
-            moved = frame - yes;
-            return false;
-        }
-        return frame - yes < 900;
-    });
-    ASSERT_GE(yes, 0) << "the quest never began";
-    EXPECT_GE(moved, 0) << "the baker stood where he said yes for 15 seconds";
+            if (frame - yes < leave.frames) player->hold({away});
+            else player->stop();
+            state = baker->get_state();
+            const kxFixed apart = (hero_at - baker->get_anchor_point(4, 2)).get_xy().get_length();
+            if (apart > farthest) farthest = apart;
+            if ((baker->get_anchor_point(4, 2) - stood).get_xy().get_length() > kxFixed::from_int(24)) {
+                moved = frame - yes;
+                return false;
+            }
+            return frame - yes < 900;
+        });
+        ASSERT_GE(yes, 0) << leave.name << ": the quest never began";
+        EXPECT_GE(moved, 0) << leave.name << ": the baker stood where he said yes for 15 seconds, the hero at most "
+                            << farthest.get_int() << " away, in state " << state;
+    }
 }
 
 // The street's two quests played through by walking up to each character in turn and
