@@ -474,6 +474,52 @@ TEST_F(Movement, APatrollingCharacterSeesWhatLiesInItsConeAndInSight) {
 
 namespace {
 
+// A wanderer (radius two tiles) held for a talk, a hero staying 40 units from it: the hold ends
+// once it has faced the hero for 60 frames, and it goes back to its round. A patroller in the
+// same state keeps facing a hero within its radius. Before, the walker's hold was renewed by the
+// hero's nearness alone, as a patroller's watch is, for as long as he stayed.
+TEST_F(Movement, AWalkerHeldForATalkGoesBackToItsRoundThoughTheHeroStaysNear) {
+    const struct {
+        int patrol;
+        bool back;
+    } cases[] = {{0, true}, {200, false}};
+    world.progress.set_time(1);
+    for (const auto& c : cases) {
+        kxObjectPlacement p = placement();
+        p.movement = MOVEMENT_WANDER;
+        p.radius = 2;
+        p.patrol = c.patrol;
+        auto walker = make_test(p);
+        TestNpc hero;
+        kxObjectPlacement h = placement();
+        h.type = PLACEMENT_HERO;
+        h.id = 20;
+        hero.set_placement(room.get(), h);
+        kxtest::capture_stdout([&] {
+            ASSERT_TRUE(room->get_objects().add_hero(&hero, p.position + kxFixedVector3(40, 0, 0), 4));
+        });
+        const int round = walker->state;
+        ASSERT_EQ(kxWorldNpc::STATE_WANDER, round);
+        walker->hold_for_talk(hero.get_body()->cube);
+        int frames = 0;
+        kxtest::capture_stdout([&] { frames = frames_in(*walker, kxWorldNpc::STATE_FACE_HERO, 300); });
+        if (c.back) {
+            EXPECT_LT(frames, 120);
+            EXPECT_EQ(round, walker->state);
+        } else {
+            EXPECT_EQ(300, frames) << "the patroller looked away from the hero";
+        }
+        kxtest::capture_stdout([&] {
+            room->get_objects().remove_hero(&hero);
+            walker->release();
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(Movement, DebugDrawingShowsTheTalkCubeOnlyWithTheBoundsSwitch) {
     world.progress.set_time(1);
     auto npc = make_test(placement());
