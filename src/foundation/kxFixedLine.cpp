@@ -5,11 +5,50 @@
 
 namespace {
 
-// v between the two ends, strictly or with the ends included
-inline bool between(kxFixed v, kxFixed e0, kxFixed e1, bool inclusive) {
-    const int32_t lo = e0.value < e1.value ? e0.value : e1.value;
-    const int32_t hi = e0.value < e1.value ? e1.value : e0.value;
-    return inclusive ? (lo <= v.value && v.value <= hi) : (lo < v.value && v.value < hi);
+using wide = __int128;
+
+// A number held to kxFixed's range instead of wrapped.
+inline kxFixed held(int64_t raw) {
+    return kxFixed::from_raw(raw > kxFixed::max.value ? kxFixed::max.value
+                                                      : (raw < -kxFixed::max.value ? -kxFixed::max.value
+                                                                                   : static_cast<int32_t>(raw)));
+}
+
+// Where the lines of p0-p1 and q0-q1 meet, from exact integer cross products of the raw values:
+// with d = p1 - p0, e = q1 - q0 and f = q0 - p0, at p0 + d s / den = q0 + e u / den, where
+// den = d x e, s = f x e and u = f x d. A difference takes 33 bits and a product of two 66, so
+// they are 128-bit. den is made positive; 0 means parallel, collinear or a segment of no length.
+struct Crossing {
+    wide den, s, u;
+};
+
+inline Crossing find_crossing(const kxFixedVector2& p0, const kxFixedVector2& p1, const kxFixedVector2& q0,
+                             const kxFixedVector2& q1) {
+    const int64_t dx = static_cast<int64_t>(p1.x.value) - p0.x.value, dy = static_cast<int64_t>(p1.y.value) - p0.y.value;
+    const int64_t ex = static_cast<int64_t>(q1.x.value) - q0.x.value, ey = static_cast<int64_t>(q1.y.value) - q0.y.value;
+    const int64_t fx = static_cast<int64_t>(q0.x.value) - p0.x.value, fy = static_cast<int64_t>(q0.y.value) - p0.y.value;
+    Crossing c{static_cast<wide>(dx) * ey - static_cast<wide>(dy) * ex, static_cast<wide>(fx) * ey - static_cast<wide>(fy) * ex,
+               static_cast<wide>(fx) * dy - static_cast<wide>(fy) * dx};
+    if (c.den < 0) {
+        c.den = -c.den;
+        c.s = -c.s;
+        c.u = -c.u;
+    }
+    return c;
+}
+
+// The meeting point lies inside both segments, strictly or with their ends.
+inline bool is_inside(const Crossing& c, bool inclusive) {
+    if (c.den == 0) return false;
+    if (inclusive) return 0 <= c.s && c.s <= c.den && 0 <= c.u && c.u <= c.den;
+    return 0 < c.s && c.s < c.den && 0 < c.u && c.u < c.den;
+}
+
+// from + (to - from) s / den for 0 <= s <= den, to the nearest step (a half away from from)
+inline kxFixed get_along(kxFixed from, kxFixed to, wide s, wide den) {
+    const wide n = static_cast<wide>(static_cast<int64_t>(to.value) - from.value) * s;
+    const wide q = n >= 0 ? (n + den / 2) / den : -((den / 2 - n) / den);
+    return kxFixed::from_raw(static_cast<int32_t>(from.value + static_cast<int64_t>(q)));
 }
 
 }  // namespace
@@ -20,10 +59,13 @@ void kxFixedLine::set_points(const kxFixedVector2& a_, const kxFixedVector2& b_)
     if (a.x == b.x) {
         k = kxFixed::max;
         c = kxFixed::zero;
-    } else {
-        k = (b.y - a.y) / (b.x - a.x);
-        c = a.y - k * a.x;
+        return;
     }
+    // The fixed quotient and product, in 64 bits: a steep segment's slope and intercept are held
+    // at the ends of the range rather than wrapped. The crossings do not use them.
+    const int64_t dx = static_cast<int64_t>(b.x.value) - a.x.value, dy = static_cast<int64_t>(b.y.value) - a.y.value;
+    k = held(dy * 1000 / dx);
+    c = held(a.y.value - static_cast<int64_t>(k.value) * a.x.value / 1000);
 }
 
 kxLineSegment kxFixedLine::get_float_segment() const { return kxLineSegment(a.get_vector2(), b.get_vector2()); }
@@ -61,57 +103,22 @@ kxFixed kxFixedLine::get_x_at(kxFixed y) const {
     return (y - a.y).get_mul_div(b.x, dy) + (b.y - y).get_mul_div(a.x, dy);
 }
 
-bool kxFixedLine::intersects(const kxFixedLine& o) const {
-    const kxFixedVector2 d1 = b - a;
-    const kxFixedVector2 d2 = o.b - o.a;
-    const kxFixed den = d1.x * d2.y - d1.y * d2.x;
-    if (den.value == 0) return false;
-    const kxFixed ay = a.y - o.a.y;
-    const kxFixed ax = a.x - o.a.x;
-    const kxFixed s = d2.x * ay - d2.y * ax;
-    const kxFixed u = d1.x * ay - d1.y * ax;
-    if (den.value > 0) return 0 < s.value && s.value < den.value && 0 < u.value && u.value < den.value;
-    return den.value < s.value && s.value < 0 && den.value < u.value && u.value < 0;
-}
+bool kxFixedLine::intersects(const kxFixedLine& o) const { return is_inside(find_crossing(a, b, o.a, o.b), false); }
 
-bool kxFixedLine::get_intersection(const kxFixedLine& o, kxFixedVector2& out) const { return intersection(o, out, false); }
+bool kxFixedLine::get_intersection(const kxFixedLine& o, kxFixedVector2& out) const {
+    return get_crossing(a, b, o.a, o.b, out, false);
+}
 
 bool kxFixedLine::get_intersection_inclusive(const kxFixedLine& o, kxFixedVector2& out) const {
-    return intersection(o, out, true);
+    return get_crossing(a, b, o.a, o.b, out, true);
 }
 
-bool kxFixedLine::intersection(const kxFixedLine& o, kxFixedVector2& out, bool inclusive) const {
-    const bool vertical = is_vertical();
-    const bool other_vertical = o.is_vertical();
-    if (vertical && other_vertical) return false;
-    if (vertical) {
-        const kxFixed x = a.x;
-        if (!between(x, o.a.x, o.b.x, inclusive)) return false;
-        out = kxFixedVector2(x, o.get_y_at(x));
-        return between(out.y, a.y, b.y, inclusive);
-    }
-    if (other_vertical) {
-        const kxFixed x = o.a.x;
-        if (!between(x, a.x, b.x, inclusive)) return false;
-        out = kxFixedVector2(x, get_y_at(x));
-        return between(out.y, o.a.y, o.b.y, inclusive);
-    }
-    if (k == o.k) return false;
-    if (is_horizontal()) {
-        const kxFixed y = a.y;
-        if (!between(y, o.a.y, o.b.y, inclusive)) return false;
-        out = kxFixedVector2(o.get_x_at(y), y);
-        return between(out.x, a.x, b.x, inclusive);
-    }
-    if (o.is_horizontal()) {
-        const kxFixed y = o.a.y;
-        if (!between(y, a.y, b.y, inclusive)) return false;
-        out = kxFixedVector2(get_x_at(y), y);
-        return between(out.x, o.a.x, o.b.x, inclusive);
-    }
-    const kxFixed x = (o.c - c) / (k - o.k);
-    out = kxFixedVector2(x, get_y_at(x));
-    return between(x, a.x, b.x, inclusive) && between(x, o.a.x, o.b.x, inclusive);
+bool kxFixedLine::get_crossing(const kxFixedVector2& p0, const kxFixedVector2& p1, const kxFixedVector2& q0,
+                               const kxFixedVector2& q1, kxFixedVector2& out, bool inclusive) {
+    const Crossing c = find_crossing(p0, p1, q0, q1);
+    if (!is_inside(c, inclusive)) return false;
+    out = kxFixedVector2(get_along(p0.x, p1.x, c.s, c.den), get_along(p0.y, p1.y, c.s, c.den));
+    return true;
 }
 
 bool kxFixedLine::collides_box(const kxFixedBox& box) const {

@@ -1,6 +1,8 @@
 // 2-D segment in fixed point, with the slope k and intercept c of its line (y = k x + c).
 // A vertical segment keeps k = kxFixed::max and c = 0. k and c carry the truncation of the
-// fixed quotient and product that made them.
+// fixed quotient and product that made them, and are held at kxFixed's ends for a steep line.
+// Crossings are found from exact integer cross products of the end points: whether two segments
+// meet is exact, and the point is the nearest step to the exact one.
 #pragma once
 
 #include "foundation/kxFixed.h"
@@ -44,10 +46,11 @@ public:
     bool get_intersection(const kxFixedLine& o, kxFixedVector2& out) const;
     // The same with every range test inclusive, so crossings at the ends count.
     bool get_intersection_inclusive(const kxFixedLine& o, kxFixedVector2& out) const;
+    // The crossing of the segments p0-p1 and q0-q1, strictly inside both or with the ends, for
+    // callers that hold end points rather than lines.
+    static bool get_crossing(const kxFixedVector2& p0, const kxFixedVector2& p1, const kxFixedVector2& q0,
+                             const kxFixedVector2& q1, kxFixedVector2& out, bool inclusive);
 
     // The segment meets the inside of the box.
     bool collides_box(const kxFixedBox& box) const;
-
-private:
-    bool intersection(const kxFixedLine& o, kxFixedVector2& out, bool inclusive) const;
 };

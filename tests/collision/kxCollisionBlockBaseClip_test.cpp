@@ -6,6 +6,7 @@
 #include "foundation/kxFixedIsoBox.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxSteepSegments.h"
 #include "support/kxTestUtil.h"
 
 using namespace kxtest::fixed;
@@ -300,6 +301,32 @@ TEST_F(BlockClipTest, SegmentsCrossTheOutlineFacingTheirStart) {
             << c.name << " from " << c.a.x << "," << c.a.y;
         if (c.crosses) {
             EXPECT_EQ(out, c.at) << c.name << " from " << c.a.x << "," << c.a.y;
+        }
+    }
+}
+
+// Upright and steep segments from outside onto a triangle's hypotenuse (from above onto one on
+// top, from below onto one underneath), at places along it: the crossing where exact arithmetic
+// puts it, within 0.01.
+TEST_F(BlockClipTest, SteepSegmentsCrossTheHypotenuseWhereExactArithmeticSays) {
+    for (const char* name : {"triangle_0", "triangle_2"}) {
+        const kxCollisionBlockBase& s = shape(name);
+        const kxFixedBox f = s.get_box().get_box_xy();
+        const bool on_top = s.get_slope_direction() == 0;
+        const int y0 = f.top_left.y.get_int(), y1 = f.bottom_right.y.get_int(), h = y1 - y0;
+        for (int x : {2, 24, 40}) {
+            for (int dx : kxtest::steep_dx_raw) {
+                // from outside to three eighths of the way in
+                const kxFixedVector2 a = pt(x, on_top ? y0 - 100 : y1 + 100);
+                const kxFixedVector2 b(raw(x * 1000 + dx), fx(on_top ? y1 - h * 3 / 8 : y0 + h * 3 / 8));
+                SCOPED_TRACE(std::string(name) + " x " + std::to_string(x) + " dx " + std::to_string(dx));
+                kxFixedVector2 out;
+                bool found = false;
+                EXPECT_EQ(kxtest::capture_stdout([&] { found = s.intersect_segment_outline(a, b, out); }), "");
+                const kxtest::kxExactCrossing e = kxtest::exact_crossing(f.get_anchor_point(2), f.get_anchor_point(6), a, b);
+                // the hypotenuse on top counts its ends, the one underneath does not
+                kxtest::expect_crossing(found, out, on_top ? e.inclusive : e.strict, e);
+            }
         }
     }
 }

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/kxFixedBox.h"
 #include "foundation/kxLineSegment.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxSteepSegments.h"
 
 using namespace kxtest::fixed;
 
@@ -115,6 +117,93 @@ TEST(kxFixedLine, CrossingsStrictAndInclusive) {
         }
         kxFixedVector2 q;
         EXPECT_EQ(c.first.get_intersection_inclusive(c.second, q), c.inclusive);
+        if (c.inclusive) {
+            EXPECT_EQ(q, c.point);
+        }
+    }
+}
+
+// An upright or steep segment across slanted edges, near x = 0 and far from it: crossed or not as
+// exact arithmetic says, at the exact point within 0.01, whichever segment asks and whether the
+// ends count or not.
+TEST(kxFixedLine, SteepSegmentsCrossSlantedEdgesWhereExactArithmeticSays) {
+    struct Pair {
+        std::string what;
+        kxFixedLine ray, edge;
+    };
+    // each pair made and asked both ways, strictly and with the ends, with nothing printed
+    struct Answer {
+        bool found[4];
+        kxFixedVector2 at[4];
+        bool crosses[2];
+    };
+    std::vector<Pair> pairs;
+    std::vector<Answer> answers;
+    const std::string lines = captured([&] {
+        for (int x : kxtest::steep_x) {
+            const kxFixedLine edges[] = {line(x - 24, 48, x + 24, 0), line(x - 32, 8, x + 32, 40), line(x - 8, 0, x + 8, 48)};
+            for (int dx : kxtest::steep_dx_raw) {
+                // through the edges, or ending where the first one crosses x
+                for (int end_y : {74, 24}) {
+                    for (const kxFixedLine& edge : edges)
+                        pairs.push_back({"x " + std::to_string(x) + " dx " + std::to_string(dx) + " to y " +
+                                             std::to_string(end_y) + ", edge from y " + std::to_string(edge.a.y.get_int()),
+                                         kxFixedLine(pt(x, -26), kxFixedVector2(raw(x * 1000 + dx), fx(end_y))), edge});
+                }
+            }
+        }
+        for (const Pair& p : pairs) {
+            Answer a;
+            a.found[0] = p.ray.get_intersection(p.edge, a.at[0]);
+            a.found[1] = p.edge.get_intersection(p.ray, a.at[1]);
+            a.found[2] = p.ray.get_intersection_inclusive(p.edge, a.at[2]);
+            a.found[3] = p.edge.get_intersection_inclusive(p.ray, a.at[3]);
+            a.crosses[0] = p.ray.intersects(p.edge);
+            a.crosses[1] = p.edge.intersects(p.ray);
+            answers.push_back(a);
+        }
+    });
+    EXPECT_EQ(lines, "");
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(pairs[i].what);
+        const kxtest::kxExactCrossing e = kxtest::exact_crossing(pairs[i].ray.a, pairs[i].ray.b, pairs[i].edge.a, pairs[i].edge.b);
+        const Answer& a = answers[i];
+        for (int k = 0; k < 4; ++k) kxtest::expect_crossing(a.found[k], a.at[k], k < 2 ? e.strict : e.inclusive, e);
+        EXPECT_EQ(a.crosses[0], e.strict);
+        EXPECT_EQ(a.crosses[1], e.strict);
+    }
+}
+
+// Segments as long as the world is wide: their products leave 32 bits, the answers do not.
+TEST(kxFixedLine, LongSegmentsCrossQuietlyAndExactly) {
+    const kxFixedVector2 near_miss(fx("1500.001"), fx("1499.999"));
+    const CrossCase cases[] = {
+        {"diagonals of 3000", line(0, 0, 3000, 3000), line(0, 3000, 3000, 0), true, true, pt(1500, 1500)},
+        {"across the world", line(-2000000, -2000000, 2000000, 2000000), line(-2000000, 2000000, 2000000, -2000000),
+         true, true, pt(0, 0)},
+        {"across the world, nearly level", line(-2000000, 5, 2000000, 7), line(1000000, -2000000, 1000000, 2000000),
+         true, true, kxFixedVector2(fx(1000000), fx("6.5"))},
+        {"ending on the other", line(0, 0, 3000, 3000), line(3000, 0, 1500, 1500), false, true, pt(1500, 1500)},
+        {"ending a step short", line(0, 0, 3000, 3000), kxFixedLine(pt(3000, 0), near_miss), false, false, {}},
+    };
+    for (const CrossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool crosses[2], found[2];
+        kxFixedVector2 p, q;
+        EXPECT_EQ(captured([&] {
+                      crosses[0] = c.first.intersects(c.second);
+                      crosses[1] = c.second.intersects(c.first);
+                      found[0] = c.first.get_intersection(c.second, p);
+                      found[1] = c.second.get_intersection_inclusive(c.first, q);
+                  }),
+                  "");
+        EXPECT_EQ(crosses[0], c.strict);
+        EXPECT_EQ(crosses[1], c.strict);
+        EXPECT_EQ(found[0], c.strict);
+        if (c.strict) {
+            EXPECT_EQ(p, c.point);
+        }
+        EXPECT_EQ(found[1], c.inclusive);
         if (c.inclusive) {
             EXPECT_EQ(q, c.point);
         }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "minigames/physics/kxHitTilePath.h"
 #include "support/kxFixedShorthands.h"
 #include "support/kxHitSpaceFixture.h"
+#include "support/kxSteepSegments.h"
 #include "support/kxTestUtil.h"
 
 using namespace kxtest::fixed;
@@ -138,6 +142,71 @@ TEST(kxHitRay, EndPointsNearestHitAndEveryKindOfEdge) {
             EXPECT_NEAR(ray.get_hit_point().y.value, r.at.y.value, 1) << r.from.x << "," << r.from.y;
         }
     }
+}
+
+// Where a ray first crosses the geometry's edges, strictly inside both, in doubles.
+kxtest::kxExactCrossing exact_first_hit(const kxHitTileGeometry& g, const kxFixedVector2& from, const kxFixedVector2& to) {
+    kxtest::kxExactCrossing nearest;
+    double nearest_distance = 0;
+    for (int i = 0; i < g.get_edge_count(); ++i) {
+        const kxtest::kxExactCrossing e = kxtest::exact_crossing(from, to, g.get_edge(i).a, g.get_edge(i).b);
+        const double distance = std::hypot(e.x - from.x.value, e.y - from.y.value);
+        if (e.strict && (!nearest.strict || distance < nearest_distance)) {
+            nearest = e;
+            nearest_distance = distance;
+        }
+    }
+    return nearest;
+}
+
+// Enemies look down through a slope tile, upright and nearly so, near x = 0 and 32,000 units to
+// the right in a room of 2,048 cells: each ray is blocked, or not, where the slope really lies.
+TEST(kxHitRay, SteepRaysMeetASlopeWhereExactArithmeticSays) {
+    std::unique_ptr<kxHitTileGeometry> g(new kxHitTileGeometry());
+    g->init(kxPair(2048, 12), kxPair(16, 16));
+    // a slope rising to the right in row 10 (y 160 to 176), its middle at each place
+    for (int x : kxtest::steep_x) g->set_shape(kxPair(x / 16, 10), kxHitTileShape::top(6, 2));
+    kxtest::capture_stdout([&] { g->finish(); });
+
+    struct Cast {
+        std::string what;
+        kxHitRay ray;
+        bool hit;
+    };
+    std::vector<Cast> casts;
+    std::mt19937 rng(5);
+    const std::string lines = kxtest::capture_stdout([&] {
+        for (int x : kxtest::steep_x) {
+            for (int dx : kxtest::steep_dx_raw) {
+                kxHitRay ray(pt(x, 100), kxFixedVector2(raw(x * 1000 + dx), fx(172)));
+                const bool hit = ray.cast(*g);
+                casts.push_back({"x " + std::to_string(x) + " dx " + std::to_string(dx), ray, hit});
+            }
+            // and a spread of near-upright rays around the tile, up and down
+            for (int i = 0; i < 2000; ++i) {
+                const int x0 = (x - 10) * 1000 + static_cast<int>(rng() % 20001);
+                const int y0 = 140000 + static_cast<int>(rng() % 40001);
+                const int dx = static_cast<int>(rng() % 4001) - 2000;
+                const int dy = (20000 + static_cast<int>(rng() % 80001)) * (i % 2 ? 1 : -1);
+                kxHitRay ray(raw_pt(x0, y0), raw_pt(x0 + dx, y0 + dy));
+                const bool hit = ray.cast(*g);
+                casts.push_back({"raw (" + std::to_string(x0) + ", " + std::to_string(y0) + ") by (" + std::to_string(dx) +
+                                     ", " + std::to_string(dy) + ")",
+                                 ray, hit});
+            }
+        }
+    });
+    EXPECT_EQ(lines, "");
+    int wrong = 0;
+    for (const Cast& c : casts) {
+        SCOPED_TRACE(c.what);
+        const kxtest::kxExactCrossing e = exact_first_hit(*g, c.ray.start, c.ray.end);
+        const bool right = c.hit == e.strict && (!c.hit || (std::abs(c.ray.get_hit_point().x.value - e.x) <= 10 &&
+                                                            std::abs(c.ray.get_hit_point().y.value - e.y) <= 10));
+        // the first few wrong ones in full
+        if (!right && ++wrong <= 8) kxtest::expect_crossing(c.hit, c.ray.get_hit_point(), e.strict, e);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << casts.size() << " rays";
 }
 
 TEST(kxHitTilePath, NeighboursShapesAndCosts) {

@@ -8,8 +8,6 @@ bool kxHitRay::cast(const kxHitTileGeometry& geometry) {
     hit = 0;
     const kxFixedVector2 points[2] = {start, end};
     const kxFixedBox bounds = kxFixedBox::create_bounds(points, 2);
-    kxFixedLine line;
-    bool line_made = false;
     kxFixed nearest;
     for (int i = 0; i < geometry.get_edge_count(); ++i) {
         const kxHitEdge& e = geometry.get_edge(i);
@@ -20,13 +18,8 @@ bool kxHitRay::cast(const kxHitTileGeometry& geometry) {
         const int32_t ly = e.a.y.value < e.b.y.value ? e.a.y.value : e.b.y.value;
         const int32_t hy = e.a.y.value < e.b.y.value ? e.b.y.value : e.a.y.value;
         if (!(ly < bounds.bottom().value && bounds.top().value < hy)) continue;
-        if (!line_made) {
-            line.set_points(start, end);
-            line_made = true;
-        }
-        const kxFixedLine edge_line(e.a, e.b);
         kxFixedVector2 crossing;
-        if (!line.get_intersection(edge_line, crossing)) continue;
+        if (!kxFixedLine::get_crossing(start, end, e.a, e.b, crossing, false)) continue;
         const kxFixed distance = start.get_distance_trig(crossing);
         if (!hit || distance.value < nearest.value) {
             hit = 1;
