@@ -128,6 +128,37 @@ TEST_F(SidescrollTest, DefinitionRecordsFromXml) {
     EXPECT_EQ(h->heroes[0].body.h, kxFixed::from_int(2));
 }
 
+// A projectile's direction is normalised through its squared length: a huge one is held to what
+// that can take, with one line naming the file, and still points the way it did.
+TEST_F(SidescrollTest, ProjectileDirectionHeldBeforeItIsNormalised) {
+    const struct {
+        const char *x, *y;
+        const char* line;
+        kxFixedVector2 direction;
+    } cases[] = {
+        {"99999999999", "1", "projectile direction x 1410064.408 lies outside -1024 to 1024, 1024 used", pt(1, 0)},
+        {"-99999999999", "99999999999", "projectile direction x -1410064.408 lies outside -1024 to 1024, -1024 used",
+         ptf("-0.707", "0.707")},
+        {"3", "-4", nullptr, ptf("0.6", "-0.8")},
+    };
+    const std::string path = dir.file("objects.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + ", " + c.y);
+        const std::string direction = std::string("<direction x=\"") + c.x + "\" y=\"" + c.y + "\"/>";
+        kxtest::write_file(path, "<o>" +
+                                     enemy_xml("thrower", 3,
+                                               walker_anims() + anim_xml("wake_animation") + throw_xml() +
+                                                   "<throw_stats/>" + projectile_xml(direction)) +
+                                     "</o>");
+        std::unique_ptr<kxSidescrollData> d(new kxSidescrollData());
+        EXPECT_EQ(kxtest::capture_stdout([&] { d->load_objects(path.c_str()); }),
+                  c.line ? "ERROR " + path + ": " + c.line + "\n" : std::string());
+        ASSERT_EQ(d->throwers.count, 1);
+        ASSERT_EQ(d->throwers[0].projectile_count, 1);
+        EXPECT_EQ(d->throwers[0].projectiles[0].direction, c.direction);
+    }
+}
+
 TEST_F(SidescrollTest, DefinitionAreasAndObjectFiles) {
     kxFolderControl folders;
     folders.set_base_folder((dir.path() + "/").c_str());

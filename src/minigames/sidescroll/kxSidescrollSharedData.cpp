@@ -1,6 +1,10 @@
 #include "minigames/sidescroll/kxSidescrollSharedData.h"
 
+#include <cstdlib>
+
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 #include "minigames/sidescroll/kxSidescrollXml.h"
 
@@ -49,6 +53,23 @@ void kxSidescrollParticleData::serialize(kxBinaryFile& file) {
 
 // ---- projectile ----
 
+namespace {
+// Normalising squares the direction: its larger part is held within max_part (one line naming the
+// file) and the other scaled with it, so that the squares add up within kxFixed and the direction
+// stays the one written.
+void hold_direction(kxFixedVector2& d) {
+    const bool x_larger = std::llabs(d.x.value) >= std::llabs(d.y.value);
+    kxFixed& larger = x_larger ? d.x : d.y;
+    kxFixed& other = x_larger ? d.y : d.x;
+    const int reach = kxWorldLimits::max_part;
+    const kxFixed held = kxDataReport::clamp(x_larger ? "projectile direction x" : "projectile direction y", larger,
+                                             -reach, reach);
+    if (held == larger) return;
+    other = other.get_mul_div(held, larger);
+    larger = held;
+}
+}  // namespace
+
 void kxSidescrollProjectileData::load_xml(const kxXmlNode& node) {
     const kxXmlNodeNeed need{node, "kxSidescrollProjectileData"};
     const kxXmlNode stats = need("stats");
@@ -62,6 +83,7 @@ void kxSidescrollProjectileData::load_xml(const kxXmlNode& node) {
     mass = node.get_fixed("mass");
     hit_bounds = read_vector(need("hit_bounds"), "w", "h");
     direction = read_vector(need("direction"));
+    hold_direction(direction);
     direction.normalize();
     const kxXmlNode forces = need("forces");
     speed = forces.get_fixed("speed");
