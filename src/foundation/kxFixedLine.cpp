@@ -16,32 +16,60 @@ inline kxFixed held(int64_t raw) {
 
 // Where the lines of p0-p1 and q0-q1 meet, from exact integer cross products of the raw values:
 // with d = p1 - p0, e = q1 - q0 and f = q0 - p0, at p0 + d s / den = q0 + e u / den, where
-// den = d x e, s = f x e and u = f x d. A difference takes 33 bits and a product of two 66, so
-// they are 128-bit. den is made positive; 0 means parallel, collinear or a segment of no length.
-struct Crossing {
-    wide den, s, u;
+// den = d x e, s = f x e and u = f x d. The meeting point lies inside both segments when s and u
+// lie between 0 and den (strictly, or with the ends); den = 0 means parallel, collinear or a
+// segment of no length, and no crossing. T is the type of the products.
+struct Differences {
+    int64_t dx, dy, ex, ey, fx, fy;
+
+    Differences(const kxFixedVector2& p0, const kxFixedVector2& p1, const kxFixedVector2& q0, const kxFixedVector2& q1)
+        : dx(static_cast<int64_t>(p1.x.value) - p0.x.value), dy(static_cast<int64_t>(p1.y.value) - p0.y.value),
+          ex(static_cast<int64_t>(q1.x.value) - q0.x.value), ey(static_cast<int64_t>(q1.y.value) - q0.y.value),
+          fx(static_cast<int64_t>(q0.x.value) - p0.x.value), fy(static_cast<int64_t>(q0.y.value) - p0.y.value) {}
+
+    // Every difference within 32 signed bits, so that the products and their differences fit 64
+    // bits; a difference takes up to 33 bits and a product of two 66, which 128 bits hold.
+    bool are_short() const {
+        const uint64_t half = uint64_t(1) << 31;
+        return ((static_cast<uint64_t>(dx) + half) | (static_cast<uint64_t>(dy) + half) | (static_cast<uint64_t>(ex) + half) |
+                (static_cast<uint64_t>(ey) + half) | (static_cast<uint64_t>(fx) + half) | (static_cast<uint64_t>(fy) + half)) >>
+                   32 ==
+               0;
+    }
+
+    // s and den of a crossing inside both segments, den > 0; false when there is none.
+    template <typename T>
+    bool find(bool inclusive, T& s, T& den) const {
+        den = static_cast<T>(dx) * ey - static_cast<T>(dy) * ex;
+        if (den == 0) return false;
+        s = static_cast<T>(fx) * ey - static_cast<T>(fy) * ex;
+        T u = static_cast<T>(fx) * dy - static_cast<T>(fy) * dx;
+        if (den < 0) {
+            den = -den;
+            s = -s;
+            u = -u;
+        }
+        if (inclusive) return 0 <= s && s <= den && 0 <= u && u <= den;
+        return 0 < s && s < den && 0 < u && u < den;
+    }
+
+    template <typename T>
+    bool find(bool inclusive) const {
+        T s, den;
+        return find(inclusive, s, den);
+    }
 };
 
-inline Crossing find_crossing(const kxFixedVector2& p0, const kxFixedVector2& p1, const kxFixedVector2& q0,
-                             const kxFixedVector2& q1) {
-    const int64_t dx = static_cast<int64_t>(p1.x.value) - p0.x.value, dy = static_cast<int64_t>(p1.y.value) - p0.y.value;
-    const int64_t ex = static_cast<int64_t>(q1.x.value) - q0.x.value, ey = static_cast<int64_t>(q1.y.value) - q0.y.value;
-    const int64_t fx = static_cast<int64_t>(q0.x.value) - p0.x.value, fy = static_cast<int64_t>(q0.y.value) - p0.y.value;
-    Crossing c{static_cast<wide>(dx) * ey - static_cast<wide>(dy) * ex, static_cast<wide>(fx) * ey - static_cast<wide>(fy) * ex,
-               static_cast<wide>(fx) * dy - static_cast<wide>(fy) * dx};
-    if (c.den < 0) {
-        c.den = -c.den;
-        c.s = -c.s;
-        c.u = -c.u;
-    }
-    return c;
-}
-
-// The meeting point lies inside both segments, strictly or with their ends.
-inline bool is_inside(const Crossing& c, bool inclusive) {
-    if (c.den == 0) return false;
-    if (inclusive) return 0 <= c.s && c.s <= c.den && 0 <= c.u && c.u <= c.den;
-    return 0 < c.s && c.s < c.den && 0 < c.u && c.u < c.den;
+// The closed boxes of the two segments meet: every crossing lies in both, and most pairs of
+// segments are told apart here, before any product.
+inline bool boxes_meet(const kxFixedVector2& p0, const kxFixedVector2& p1, const kxFixedVector2& q0,
+                       const kxFixedVector2& q1) {
+    auto meet = [](int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+        const int32_t alo = a0 < a1 ? a0 : a1, ahi = a0 < a1 ? a1 : a0;
+        const int32_t blo = b0 < b1 ? b0 : b1, bhi = b0 < b1 ? b1 : b0;
+        return alo <= bhi && blo <= ahi;
+    };
+    return meet(p0.x.value, p1.x.value, q0.x.value, q1.x.value) && meet(p0.y.value, p1.y.value, q0.y.value, q1.y.value);
 }
 
 // from + (to - from) s / den for 0 <= s <= den, to the nearest step (a half away from from)
@@ -103,7 +131,11 @@ kxFixed kxFixedLine::get_x_at(kxFixed y) const {
     return (y - a.y).get_mul_div(b.x, dy) + (b.y - y).get_mul_div(a.x, dy);
 }
 
-bool kxFixedLine::intersects(const kxFixedLine& o) const { return is_inside(find_crossing(a, b, o.a, o.b), false); }
+bool kxFixedLine::intersects(const kxFixedLine& o) const {
+    if (!boxes_meet(a, b, o.a, o.b)) return false;
+    const Differences d(a, b, o.a, o.b);
+    return d.are_short() ? d.find<int64_t>(false) : d.find<wide>(false);
+}
 
 bool kxFixedLine::get_intersection(const kxFixedLine& o, kxFixedVector2& out) const {
     return get_crossing(a, b, o.a, o.b, out, false);
@@ -115,9 +147,18 @@ bool kxFixedLine::get_intersection_inclusive(const kxFixedLine& o, kxFixedVector
 
 bool kxFixedLine::get_crossing(const kxFixedVector2& p0, const kxFixedVector2& p1, const kxFixedVector2& q0,
                                const kxFixedVector2& q1, kxFixedVector2& out, bool inclusive) {
-    const Crossing c = find_crossing(p0, p1, q0, q1);
-    if (!is_inside(c, inclusive)) return false;
-    out = kxFixedVector2(get_along(p0.x, p1.x, c.s, c.den), get_along(p0.y, p1.y, c.s, c.den));
+    if (!boxes_meet(p0, p1, q0, q1)) return false;
+    const Differences d(p0, p1, q0, q1);
+    wide s, den;
+    if (d.are_short()) {
+        int64_t s64, den64;
+        if (!d.find(inclusive, s64, den64)) return false;
+        s = s64;
+        den = den64;
+    } else if (!d.find(inclusive, s, den)) {
+        return false;
+    }
+    out = kxFixedVector2(get_along(p0.x, p1.x, s, den), get_along(p0.y, p1.y, s, den));
     return true;
 }
 
