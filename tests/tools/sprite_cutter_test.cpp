@@ -110,21 +110,41 @@ TEST_F(SpriteCutterTest, ThreeHundredRectanglesWriteThreeHundredFiles) {
     EXPECT_EQ(pixel(*read_png("Out/hero/heros299.png"), 0, 0), rgba(29, 0, 7));
 }
 
-TEST_F(SpriteCutterTest, AreasPastTheEdgeKeepThePreviousPixelsAndNegativeOnesCopyTheInside) {
+// An area reaching past any edge of the sheet is named in one line, and its part outside the
+// sheet is transparent, never what the previous sprite left there.
+TEST_F(SpriteCutterTest, AreasPastTheEdgeAreNamedAndTransparentOutsideTheSheet) {
     write_coordinate_sheet("sheet.png", 20, 20);
     write_config(std::string("<r>") + process_line +
                  "<models><model id=\"1\"><sprite_size x=\"8\" y=\"8\"/>"
                  "<rectangle name=\"a\" x=\"2\" y=\"2\"/><rectangle name=\"b\" x=\"16\" y=\"4\"/>"
-                 "<rectangle name=\"c\" x=\"-3\" y=\"-2\"/></model></models></r>");
-    ASSERT_TRUE(run());
+                 "<rectangle name=\"c\" x=\"-3\" y=\"-2\"/><rectangle name=\"d\" x=\"2\" y=\"2\"/>"
+                 "<rectangle name=\"e\" x=\"20\" y=\"0\"/></model></models></r>");
+    std::string printed;
+    ASSERT_TRUE(run(&printed));
+    auto line = [](const char* name, int x, int y) {
+        return std::string("ERROR kxSpriteCutter: rectangle ") + name + " of model 1, 8 x 8 at (" + std::to_string(x) +
+               ", " + std::to_string(y) + "), reaches outside the sheet of 20 x 20 pixels; the part outside is transparent\n";
+    };
+    EXPECT_EQ(printed, line("b", 16, 4) + line("c", -3, -2) + line("e", 20, 0));
+    const kxtest::Rgba clear = rgba(0, 0, 0, 0);
     auto b = read_png("Out/hero/herob.png");
     EXPECT_EQ(pixel(*b, 0, 0), rgba(16, 4, 7));
     EXPECT_EQ(pixel(*b, 3, 7), rgba(19, 11, 7));
-    EXPECT_EQ(pixel(*b, 4, 0), rgba(6, 2, 7));  // beyond the sheet: what sprite a left there
+    EXPECT_EQ(pixel(*b, 4, 0), clear);
+    EXPECT_EQ(pixel(*b, 7, 7), clear);
     auto c = read_png("Out/hero/heroc.png");
     EXPECT_EQ(pixel(*c, 3, 2), rgba(0, 0, 7));
     EXPECT_EQ(pixel(*c, 7, 7), rgba(4, 5, 7));
-    EXPECT_EQ(pixel(*c, 0, 0), pixel(*b, 0, 0));  // outside on the left: kept from b
+    EXPECT_EQ(pixel(*c, 0, 0), clear);
+    EXPECT_EQ(pixel(*c, 2, 7), clear);
+    // inside again after c: the whole area from the sheet
+    auto d = read_png("Out/hero/herod.png");
+    EXPECT_EQ(pixel(*d, 0, 0), rgba(2, 2, 7));
+    EXPECT_EQ(pixel(*d, 7, 7), rgba(9, 9, 7));
+    // wholly outside: all clear, nothing of d
+    auto e = read_png("Out/hero/heroe.png");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(pixel(*e, x, y), clear) << x << ", " << y;
 }
 
 TEST_F(SpriteCutterTest, BadConfigurationsCutNothing) {

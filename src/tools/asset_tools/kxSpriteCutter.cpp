@@ -74,6 +74,7 @@ bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folde
     if (!output.is_created()) return false;
     bool ok = true;
     kxString relative, path;
+    const unsigned char clear[4] = {0, 0, 0, 0};
     for (int i = 0; i < rects.get_count() && ok; ++i) {
         const kxSpriteCutterRect& r = rects[i];
         relative = folder;
@@ -85,6 +86,15 @@ bool kxSpriteCutterModel::cut(kxImage& sheet, kxImage& output, const char* folde
         if (!kxAssetFiles::is_inside_root(relative.get_chars())) {
             kxDataReport::print("ERROR kxSpriteCutter: path leaves the data root: %s\n", relative.get_chars());
             return false;
+        }
+        // an area reaching past the sheet would keep what the previous sprite left outside it
+        const long long x = r.position.x, y = r.position.y;
+        if (x < 0 || y < 0 || x + sprite_size.x > sheet.get_width() || y + sprite_size.y > sheet.get_height()) {
+            kxDataReport::print("ERROR kxSpriteCutter: rectangle %s of model %d, %d x %d at (%d, %d), reaches outside the "
+                                "sheet of %d x %d pixels; the part outside is transparent\n",
+                                r.name.get_chars(), id, sprite_size.x, sprite_size.y, r.position.x, r.position.y,
+                                sheet.get_width(), sheet.get_height());
+            output.fill(clear);
         }
         // the copy takes the area's size from the output image
         sheet.copy_rect(output, kxPairBox(r.position, r.position));

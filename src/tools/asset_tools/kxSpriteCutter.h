@@ -41,8 +41,10 @@ public:
     // at most its bytes) and within max_rects and max_total_bytes; otherwise false and one line.
     bool check_limits() const;
     // Every rectangle copied into the output image (created once at the sprite size) and staged
-    // as data root + folder + prefix + name + ".png". False, at the first failure (which has
-    // printed its line), when the output could not be made or a file could not be staged.
+    // as data root + folder + prefix + name + ".png". An area reaching past the sheet is named
+    // in one line and the sprite is transparent outside the sheet. False, at the first failure
+    // (which has printed its line), when the output could not be made or a file could not be
+    // staged.
     bool cut(kxImage& sheet, kxImage& output, const char* folder, const char* prefix,
              kxAssetOutputs& outputs) const;
     void serialize(kxBinaryFile& file);

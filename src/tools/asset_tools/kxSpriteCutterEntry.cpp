@@ -13,9 +13,7 @@ bool kxMainMenuState::run_sprite_cutter() {
     kxXmlDocument doc;
     if (!doc.read_file(path.get_chars())) return false;
     std::unique_ptr<kxSpriteCutter> cutter(new kxSpriteCutter());
-    {
-        kxDataScope scope(path.get_chars());
-        if (!cutter->load_config(doc.get_root())) return false;
-    }
-    return cutter->cut_model();
+    // the lines of the cut (areas past the sheet) count with the file's
+    kxDataScope scope(path.get_chars());
+    return cutter->load_config(doc.get_root()) && cutter->cut_model();
 }
