@@ -424,11 +424,11 @@ TEST_F(AssetToolProgram, BrokenModelsExitWithOneAndWriteNothing) {
 }
 
 // Minimum sizes no figure reaches: one line, nothing written (not even the folder), and the
-// status of a run whose every read and write succeeded.
+// status of a run that did not make what it was asked for.
 TEST_F(AssetToolProgram, PairBoxesWithNoFigureLargeEnoughSaySo) {
     const auto before = snapshot(dir.path());
     const ToolRun r = run(dir.path(), {"pair-boxes", "Data/Sheets/", "figures.png", "255", "0", "255", "255", "32", "48", "100", "8"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "build_pair_boxes: no figure of Data/Sheets/figures.png is at least 100 x 8 pixels; nothing written\n");
     EXPECT_EQ(changed(before, snapshot(dir.path())), std::vector<std::string>());
 }

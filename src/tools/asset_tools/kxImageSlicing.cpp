@@ -172,11 +172,11 @@ bool build_pair_boxes(const char* folder, const char* file, const unsigned char*
     size_t large = 0;
     for (const kxPairBox& box : boxes) large += box.get_size().x >= minimum.x && box.get_size().y >= minimum.y;
     if (large == 0) {
-        // a run that reads its sheet and has nothing to write has done its work
+        // nothing made of what was asked for: a failed run, as one that could not write
         printf("build_pair_boxes: no figure of %s is at least %d x %d pixels; nothing written\n",
                kxDataReport::shown(sheet_path.c_str()).c_str(), minimum.x, minimum.y);
         sheet->release();
-        return true;
+        return false;
     }
 
     const std::string out_folder = std::string(folder) + "Diffuse/";

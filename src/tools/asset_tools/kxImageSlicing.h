@@ -75,7 +75,7 @@ kxPairBox get_region_bounds(const unsigned char* background, const kxImage& imag
 // placed on a canvas with its foot centre on column canvas.x / 2 - 1 and its bottom row on the
 // last, written as folder + "Diffuse/" + base + "_" + n + ".png" (base: the file name without
 // its 4-character extension). True when the sheet was read and every file written; otherwise
-// nothing is written. No figure that large is one line, and true.
+// nothing is written. No figure that large is one line, and false.
 bool build_pair_boxes(const char* folder, const char* file, const unsigned char* background, kxPair canvas,
                       kxPair minimum);
 // The tiles of data root + folder + "/" + file, duplicates dropped (of identical tiles the last
