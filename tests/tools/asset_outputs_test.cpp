@@ -202,3 +202,53 @@ TEST_F(AssetOutputsTest, AStopRemovesTheStagedFilesAtOnceAndSaysSoAndKillNineLea
         }
     }
 }
+
+// Signals are held while the outputs are swapped: a stop that came then ends the run once the
+// swap is over, in one line that says how the outputs stand, the new ones all in place or, when
+// a place could not be replaced, every old one back.
+TEST_F(AssetOutputsTest, AStopHeldDuringTheSwapEndsTheRunAfterItAndSaysHowTheOutputsStand) {
+    const struct {
+        bool blocked;  // one output's place taken by a folder, which no rename replaces
+        const char* line;
+    } cases[] = {{false, "ERROR test: stopped by SIGINT; every output is the new one\n"},
+                 {true, "ERROR test: stopped by SIGINT; every output is left as it was\n"}};
+    kxtest::TempDir logs;
+    const std::string log = logs.file("child.log");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        std::filesystem::remove_all(at("Out"));
+        make_dirs("Out");
+        kxtest::write_file(at("Out/a.txt"), "old a");
+        const std::vector<std::string> paths = {at("Out/a.txt"), at("Out/b.txt")};
+        fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0) _exit(2);
+            kxAssetOutputs* outputs = new kxAssetOutputs("test");
+            for (const std::string& p : paths) outputs->add_text(p.c_str(), "new", 3);
+            if (c.blocked) std::filesystem::create_directories(paths[1] + "/kept");
+            // Ctrl+C while the swap holds signals: it waits until the swap is over
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGINT);
+            sigprocmask(SIG_BLOCK, &set, nullptr);
+            kill(getpid(), SIGINT);
+            outputs->commit();
+            fflush(stdout);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+        EXPECT_EQ(kxtest::read_file(log), std::string(c.blocked ? "ERROR test: can't write " + paths[1] + "\n" : "") + c.line);
+        EXPECT_EQ(kxtest::read_file(paths[0]), c.blocked ? "old a" : "new");
+        EXPECT_EQ(std::filesystem::is_regular_file(paths[1]), !c.blocked);
+        // the next run finds nothing of this one's to put back or remove
+        kxAssetOutputs next("test");
+        stage(next, {at("Out/c.txt")});
+        next.discard();
+        EXPECT_FALSE(exists("Out/.asset_tool_staging"));
+        EXPECT_EQ(kxtest::read_file(paths[0]), c.blocked ? "old a" : "new");
+    }
+}

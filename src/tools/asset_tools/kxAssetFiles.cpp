@@ -225,6 +225,13 @@ kxSignalPlace signal_places[max_signal_places];
 volatile sig_atomic_t signal_place_count = 0;
 char stop_line_head[320];  // "ERROR <tool>: stopped by "
 volatile sig_atomic_t signal_armed = 0;
+// How the outputs stand, for a stop's line: before a commit (or after one that put every old
+// output back) the staged files go and every output is as it was; after a commit every output
+// is new; after one that could not put some back, those are named in lines above.
+enum kxStopOutcome { outputs_as_they_were = 0, outputs_new = 1, outputs_not_put_back = 2 };
+const char* const stop_tails[3] = {"; every output is left as it was\n", "; every output is the new one\n",
+                                   "; the outputs named above could not be put back\n"};
+volatile sig_atomic_t signal_outcome = outputs_as_they_were;
 // Set once a stop has removed a batch's files: whatever the process does next, the batch is done.
 volatile sig_atomic_t signal_stopped = 0;
 const kxAssetOutputs* signal_owner = nullptr;
@@ -266,11 +273,13 @@ void on_signal(int sig) {
     while (which < 2 && caught_signals[which] != sig) ++which;
     if (signal_armed) {
         signal_armed = 0;
-        for (long p = 0; p < signal_place_count; ++p) remove_staged(signal_places[p]);
+        const int outcome = signal_outcome;
+        if (outcome == outputs_as_they_were)
+            for (long p = 0; p < signal_place_count; ++p) remove_staged(signal_places[p]);
         signal_stopped = 1;
         write_text(stop_line_head);
         write_text(caught_names[which]);
-        write_text("; every output is left as it was\n");
+        write_text(stop_tails[outcome]);
     }
     // its files are gone, so the run cannot go on: a signal ignored before ends it all the same
     struct sigaction action = previous_actions[which];
@@ -284,6 +293,7 @@ void arm_signals(const kxAssetOutputs* owner, const std::string& tool) {
     signal_owner = owner;
     snprintf(stop_line_head, sizeof stop_line_head, "ERROR %s: stopped by ", kxDataReport::shown(tool.c_str()).c_str());
     signal_place_count = 0;
+    signal_outcome = outputs_as_they_were;
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = on_signal;
@@ -325,6 +335,24 @@ public:
         sigprocmask(SIG_BLOCK, &set, &old);
     }
     ~kxHeldSignals() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+
+    // A stop that came while they were held is taken now, by the handler armed with how the
+    // outputs stand: its line, then the signal's own end (a signal held back before the swap
+    // too: the run was stopped all the same).
+    void take_stop() {
+        sigset_t pending;
+        if (!signal_armed || sigpending(&pending) != 0) return;
+        for (int sig : caught_signals) {
+            if (!sigismember(&pending, sig)) continue;
+            fflush(stdout);
+            on_signal(sig);  // raises it again under its earlier action; still held
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, sig);
+            sigprocmask(SIG_UNBLOCK, &one, nullptr);
+            return;
+        }
+    }
 
 private:
     sigset_t old;
@@ -493,7 +521,29 @@ bool kxAssetOutputs::commit() {
         folders.clear();
         return true;
     }
-    const kxHeldSignals held;
+    Swap swap;
+    {
+        kxHeldSignals held;
+        swap = swap_outputs();
+        // a stop from now on says how the outputs stand (and removes staged files only while
+        // every old output is in its place)
+        signal_outcome = swap == Swap::done ? outputs_new : swap == Swap::kept ? outputs_as_they_were : outputs_not_put_back;
+        held.take_stop();
+    }
+    if (swap == Swap::kept) {
+        discard();
+        return false;
+    }
+    if (swap == Swap::done) end_run();
+    else release_places();  // the next run tries again; nothing of this one is removed
+    staged.clear();
+    slots.clear();
+    staged_index.clear();
+    folders.clear();
+    return swap == Swap::done;
+}
+
+kxAssetOutputs::Swap kxAssetOutputs::swap_outputs() {
     const size_t n = staged.size();
     // every new file on disk, and each run folder's list of places, before the first output is
     // replaced
@@ -501,8 +551,7 @@ bool kxAssetOutputs::commit() {
     for (size_t i = 0; i < n; ++i) {
         if (!sync_file(staged_path(i))) {
             report(staged[i].c_str());
-            discard();
-            return false;
+            return Swap::kept;
         }
         had_old[i] = is_regular(staged[i]);
     }
@@ -516,8 +565,9 @@ bool kxAssetOutputs::commit() {
         if (fd >= 0) ok = close(fd) == 0 && ok;
         if (!ok) {
             report(manifest_path.c_str());
-            discard();
-            return false;
+            // nothing was replaced: no run may put anything back
+            for (const Place& p : places) unlink((p.run_folder + "/" + manifest_name).c_str());
+            return Swap::kept;
         }
         sync_folder(place.run_folder);
     }
@@ -562,26 +612,10 @@ bool kxAssetOutputs::commit() {
         sync_folder(folder);
         synced.push_back(folder);
     }
-    if (!kept) {
-        // the next run tries again; nothing of this one is removed
-        release_places();
-        staged.clear();
-        slots.clear();
-        staged_index.clear();
-        folders.clear();
-        return false;
-    }
+    // the lists stay for the next run, which puts back what this one could not
+    if (!kept) return Swap::not_put_back;
     for (const Place& place : places) unlink((place.run_folder + "/" + manifest_name).c_str());
-    if (failed < n) {
-        discard();
-        return false;
-    }
-    end_run();
-    staged.clear();
-    slots.clear();
-    staged_index.clear();
-    folders.clear();
-    return true;
+    return failed < n ? Swap::kept : Swap::done;
 }
 
 void kxAssetOutputs::release_places() {

@@ -42,8 +42,11 @@ bool keep_unfinished_save(const char* path);
 // it made, so every earlier output stays byte for byte.
 // A stop (SIGINT, SIGTERM, SIGHUP) removes the staged files at once, prints "ERROR <tool>:
 // stopped by <signal>; every output is left as it was" and ends the process, also when the
-// signal was ignored before; the folders of a run that was killed outright are removed by the
-// next batch that stages in them, which first puts back the old outputs of a commit cut short.
+// signal was ignored before. While commit swaps the outputs signals are held; a stop that came
+// then ends the process once the swap is over, its line ending "; every output is the new one"
+// (or, when a place could not be replaced, as above). The folders of a run that was killed
+// outright are removed by the next batch that stages in them, which first puts back the old
+// outputs of a commit cut short.
 // Every fault prints one line "ERROR <tool>: ..." naming the path.
 class kxAssetOutputs {
 public:
@@ -66,6 +69,13 @@ public:
     int get_count() const { return static_cast<int>(staged.size()); }
 
 private:
+    // How far a commit's swap got: every new output in place, every old one back, or some old
+    // ones left aside (named in lines) for the next run to put back.
+    enum class Swap { done, kept, not_put_back };
+
+    // The staged files over their places, with signals held.
+    Swap swap_outputs();
+
     // One folder of outputs and this run's staging folder in it.
     struct Place {
         std::string folder;      // as the output paths give it
