@@ -3,10 +3,8 @@
 // folder) with a headless engine, runs one entry and exits with 0 when every read and write
 // succeeded, else 1.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "foundation/kxConfig.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxNumberText.h"
 #include "game/kxMainMenuState.h"
 #include "tools/asset_tools/kxImageSlicing.h"
 #include "tools/asset_tools/kxProjectionModel.h"
@@ -128,17 +127,12 @@ void print_refused(const Limit& limit, const char* text) {
 }
 
 Parsed parse_number(const char* text, const Limit& limit, double& out) {
-    char* end = nullptr;
-    errno = 0;
     double v = 0;
-    if (limit.whole) {
-        const long long n = strtoll(text, &end, 10);
-        // digits beyond a long long are out of range all the same
-        v = errno == ERANGE ? (n < 0 ? -HUGE_VAL : HUGE_VAL) : static_cast<double>(n);
-    } else {
-        v = strtod(text, &end);
-    }
-    if (end == text || *end != 0 || std::isnan(v)) return Parsed::malformed;
+    long long n = 0;
+    // digits beyond a long long are out of range all the same
+    const bool number = limit.whole ? kxNumberText::parse_whole(text, n) : kxNumberText::parse_decimal(text, v);
+    if (!number) return Parsed::malformed;
+    if (limit.whole) v = static_cast<double>(n);
     if (!(v >= limit.low && v <= limit.high)) {
         print_refused(limit, text);
         return Parsed::refused;

@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
+#include "foundation/kxColor.h"
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxMessageLimit.h"
+#include "foundation/kxNumberText.h"
 #include "foundation/kxString.h"
+#include "foundation/kxXmlNode.h"
 
 struct kxDataScope::Kind {
     const void* kind = nullptr;
@@ -278,18 +283,20 @@ void kxDataReport::print_limited_as(const void* kind, kxMessageLimit& limit, con
 // ---- ranges -------------------------------------------------------------------------------------
 
 namespace {
-void report_range(const char* what, const char* value, long long lo, long long hi, const char* outcome) {
+void report_range(const char* what, const char* value, const char* lo, const char* hi, const char* outcome) {
     const char* file = kxDataScope::current_file();
     if (*file)
-        kxDataReport::print("ERROR %s: %s %s lies outside %lld to %lld, %s\n", file, what, value, lo, hi, outcome);
+        kxDataReport::print("ERROR %s: %s %s lies outside %s to %s, %s\n", file, what, value, lo, hi, outcome);
     else
-        kxDataReport::print("ERROR %s %s lies outside %lld to %lld, %s\n", what, value, lo, hi, outcome);
+        kxDataReport::print("ERROR %s %s lies outside %s to %s, %s\n", what, value, lo, hi, outcome);
+}
+
+void report_range(const char* what, const char* value, long long lo, long long hi, const char* outcome) {
+    report_range(what, value, std::to_string(lo).c_str(), std::to_string(hi).c_str(), outcome);
 }
 
 void report_range(const char* what, long long value, long long lo, long long hi, const char* outcome) {
-    char text[32];
-    snprintf(text, sizeof(text), "%lld", value);
-    report_range(what, text, lo, hi, outcome);
+    report_range(what, std::to_string(value).c_str(), lo, hi, outcome);
 }
 
 // The number as data would write it: the whole part, then the fraction without its trailing
@@ -343,6 +350,96 @@ void kxDataRange::clamp(const char* field, kxFixed& value, int lo, int hi) const
 
 void kxDataRange::clamp(const char* field, int& value, int lo, int hi) const {
     value = static_cast<int>(kxDataReport::clamp((record + " " + field).c_str(), value, lo, hi));
+}
+
+namespace {
+// A decimal of a line: at most ten digits, without trailing zeros ("0.001", "-3", "10000").
+std::string decimal_text(double v) {
+    char text[32];
+    snprintf(text, sizeof(text), "%.10g", v);
+    return text;
+}
+
+std::string fixed_string(kxFixed f) {
+    char text[32];
+    fixed_text(text, f);
+    return text;
+}
+}  // namespace
+
+bool kxDataRange::report(const char* key, const char* text, bool number, const char* kind, const std::string& lo,
+                         const std::string& hi, const std::string& used) const {
+    const std::string field = record.empty() ? std::string(key) : record + " " + key;
+    const std::string outcome = mend == Mend::refuse ? std::string(refusal ? refusal : "") : used + " used";
+    if (number) {
+        report_range(field.c_str(), text, lo.c_str(), hi.c_str(), outcome.c_str());
+    } else {
+        const char* file = kxDataScope::current_file();
+        if (*file)
+            kxDataReport::print("ERROR %s: %s \"%s\" is not %s, %s\n", file, field.c_str(), text, kind, outcome.c_str());
+        else
+            kxDataReport::print("ERROR %s \"%s\" is not %s, %s\n", field.c_str(), text, kind, outcome.c_str());
+    }
+    return mend != Mend::refuse;
+}
+
+bool kxDataRange::read_int(const kxXmlNode& node, const char* key, int& out, int lo, int hi, int fallback) const {
+    out = fallback;
+    if (!node.has_attribute(key)) return true;
+    const char* text = node.get_string(key);
+    long long v = 0;
+    const bool number = kxNumberText::parse_whole(text, v);
+    if (number && v >= lo && v <= hi) {
+        out = static_cast<int>(v);
+        return true;
+    }
+    const int used = !number || mend == Mend::fallback ? fallback : (v < lo ? lo : hi);
+    if (mend != Mend::refuse) out = used;
+    return report(key, text, number, "a whole number", std::to_string(lo), std::to_string(hi), std::to_string(used));
+}
+
+bool kxDataRange::read_float(const kxXmlNode& node, const char* key, float& out, double lo, double hi,
+                             double fallback) const {
+    out = static_cast<float>(fallback);
+    if (!node.has_attribute(key)) return true;
+    const char* text = node.get_string(key);
+    double v = 0;
+    const bool number = kxNumberText::parse_decimal(text, v);
+    if (number && v >= lo && v <= hi) {
+        out = static_cast<float>(v);
+        return true;
+    }
+    const double used = !number || mend == Mend::fallback ? fallback : (v < lo ? lo : hi);
+    if (mend != Mend::refuse) out = static_cast<float>(used);
+    return report(key, text, number, "a number", decimal_text(lo), decimal_text(hi), decimal_text(used));
+}
+
+bool kxDataRange::read_fixed(const kxXmlNode& node, const char* key, kxFixed& out, kxFixed lo, kxFixed hi,
+                             kxFixed fallback) const {
+    out = fallback;
+    if (!node.has_attribute(key)) return true;
+    const char* text = node.get_string(key);
+    long long v = 0;
+    const bool number = kxNumberText::parse_thousandths(text, v);
+    if (number && v >= lo.value && v <= hi.value) {
+        out = kxFixed::from_raw(static_cast<int32_t>(v));
+        return true;
+    }
+    const kxFixed used = !number || mend == Mend::fallback ? fallback : (v < lo.value ? lo : hi);
+    if (mend != Mend::refuse) out = used;
+    return report(key, text, number, "a number", fixed_string(lo), fixed_string(hi), fixed_string(used));
+}
+
+bool kxDataRange::read_color(const kxXmlNode& node, kxColor& out) const {
+    static const char* const keys[4] = {"r", "g", "b", "a"};
+    unsigned char* channels[4] = {&out.r, &out.g, &out.b, &out.a};
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+        int v = 255;
+        ok = read_int(node, keys[i], v, 0, 255, 255) && ok;
+        *channels[i] = static_cast<unsigned char>(v);
+    }
+    return ok;
 }
 
 void kxDataRange::clamp_corners(kxFixedCube& cube, int reach) const {

@@ -25,10 +25,12 @@
 #include <string>
 #include <utility>
 
+class kxColor;
 class kxFixed;
 class kxFixedCube;
 class kxMessageLimit;
 class kxString;
+class kxXmlNode;
 
 class kxDataScope {
 public:
@@ -123,21 +125,59 @@ private:
 //
 //   kxDataRange hero("hero 1");
 //   hero.clamp("body d", size.z, 0, kxWorldLimits::max_part);
+//
+// The read_ operations take a number from its text in an attribute, checked as a whole
+// (kxNumberText): the one reader of settings numbers.
+//
+//   kxDataRange stats("stats", kxDataRange::Mend::fallback);
+//   stats.read_int(node, "tile_size", tile_size, 1, 4096, 48);
 class kxDataRange {
 public:
-    explicit kxDataRange(std::string record_name) : record(std::move(record_name)) {}
-    // The record's part, its fields named "<record> <part> <field>".
-    kxDataRange part(const char* name) const { return kxDataRange(record + " " + name); }
+    // What a read_ operation does with text that is no number, or a number outside its range:
+    // nearest_bound takes the nearer end of the range (the fallback for text that is no number),
+    // fallback takes the fallback, refuse takes neither and refuses the record.
+    enum class Mend { nearest_bound, fallback, refuse };
+
+    // refusal: how a refusing record's lines end (a text that lives as long as the program).
+    explicit kxDataRange(std::string record_name, Mend mend = Mend::nearest_bound, const char* refusal = "skipped")
+        : record(std::move(record_name)), mend(mend), refusal(refusal) {}
+    // The record's part, its fields named "<record> <part> <field>", mended alike.
+    kxDataRange part(const char* name) const { return kxDataRange(record + " " + name, mend, refusal); }
     const std::string& get_name() const { return record; }
     void clamp(const char* field, kxFixed& value, int lo, int hi) const;
     void clamp(const char* field, int& value, int lo, int hi) const;
+
+    // The number in the node's attribute key, within lo..hi. An absent attribute gives the
+    // fallback without a line. Text that is not one number as a whole (blanks around it
+    // aside), or a number outside lo..hi, prints one line naming the current file, the field
+    // "<record> <key>", the text as written and the value used:
+    //   "ERROR <file>: <field> "<text>" is not a whole number, <fallback> used"
+    //   "ERROR <file>: <field> "<text>" is not a number, <fallback> used" (decimals)
+    //   "ERROR <file>: <field> <text> lies outside <lo> to <hi>, <value> used"
+    // A refusing record ends the line with its refusal instead, keeps the fallback and gives
+    // false; otherwise true.
+    bool read_int(const kxXmlNode& node, const char* key, int& out, int lo, int hi, int fallback) const;
+    // A finite decimal, written back as the nearest float.
+    bool read_float(const kxXmlNode& node, const char* key, float& out, double lo, double hi, double fallback) const;
+    // A decimal to thousandths, truncated toward zero as kxFixed::parse_text does.
+    bool read_fixed(const kxXmlNode& node, const char* key, kxFixed& out, kxFixed lo, kxFixed hi, kxFixed fallback) const;
+    // The channels "r", "g", "b", "a", each 0 to 255 and 255 when absent (the fields
+    // "<record> r" and so on).
+    bool read_color(const kxXmlNode& node, kxColor& out) const;
     // Both corners of a cube within reach of 0 on every axis, named by corner_names.
     void clamp_corners(kxFixedCube& cube, int reach) const;
     // The names of a cube's six corner numbers in a line: x, y, z of the first, then the second.
     static constexpr const char* corner_names[6] = {"x", "y", "z", "right", "bottom", "far z"};
 
 private:
+    // The line of a number the field cannot take, with the texts of its range and of the value
+    // used; false when the record refuses.
+    bool report(const char* key, const char* text, bool number, const char* kind, const std::string& lo,
+                const std::string& hi, const std::string& used) const;
+
     std::string record;
+    Mend mend;
+    const char* refusal;
 };
 
 

@@ -196,6 +196,48 @@ TEST(kxDataReport, AFixedPointNumberOutsideWholeBoundsIsShownAsTheDataWroteIt) {
     }
 }
 
+// A decimal read into a kxFixed keeps the thousandths its digits give, truncated toward zero as
+// kxFixed::parse_text keeps them, exponent or not (a double would make 1.005 into 1.00499...);
+// past the range the text is shown as written.
+TEST(kxDataReport, ADecimalReadWholeKeepsTheThousandthsItsDigitsGive) {
+    const struct {
+        const char* text;
+        int32_t raw;
+        std::string line;
+    } cases[] = {
+        {"1.005", 1005, ""},
+        {"1.0059", 1005, ""},
+        {"-1.0059", -1005, ""},
+        {"+2.5e2", 250000, ""},
+        {"5E-3", 5, ""},
+        {"-0.0005", 0, ""},
+        {".5", 500, ""},
+        {"7.", 7000, ""},
+        {" 12 ", 12000, ""},
+        {"1e-99999999999", 0, ""},
+        {"8192.001", 8192000, "ERROR r.xml: light radius 8192.001 lies outside -8192 to 8192, 8192 used\n"},
+        {"99999999999999999999999", 8192000,
+         "ERROR r.xml: light radius 99999999999999999999999 lies outside -8192 to 8192, 8192 used\n"},
+        {"-1e99999999999", -8192000, "ERROR r.xml: light radius -1e99999999999 lies outside -8192 to 8192, -8192 used\n"},
+        {"1e", 1000, "ERROR r.xml: light radius \"1e\" is not a number, 1 used\n"},
+        {".", 1000, "ERROR r.xml: light radius \".\" is not a number, 1 used\n"},
+        {"0x10", 1000, "ERROR r.xml: light radius \"0x10\" is not a number, 1 used\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = std::string("<light radius=\"") + c.text + "\"/>";
+        kxXmlDocument doc;
+        doc.read_text(xml.data(), xml.size());
+        kxFixed got;
+        const std::string out = printed([&] {
+            kxDataScope scope("r.xml");
+            kxDataRange("light").read_fixed(doc.get_root(), "radius", got, kxFixed::from_int(-8192), kxFixed::from_int(8192),
+                                             kxFixed::one);
+        });
+        EXPECT_EQ(got.value, c.raw) << c.text;
+        EXPECT_EQ(out, c.line) << c.text;
+    }
+}
+
 // A name is cut at 256 bytes, back to the start of a character that would be split, then "...";
 // control bytes and DEL show as '?', a tab and UTF-8 stay.
 TEST(kxDataReport, ANameIsCutAt256BytesNeverInsideACharacter) {

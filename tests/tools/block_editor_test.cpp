@@ -106,11 +106,14 @@ const char* const sample_settings =
     "<sets><set name=\"town_tiles.tsx\"/></sets>"
     "</block_editor>";
 
-// Reads the text as a settings file into s and returns what was printed.
+// Reads the text as the settings file "block_editor.xml" into s and returns what was printed.
 std::string read_settings(kxBlockEditorSettings& s, const std::string& text) {
     kxXmlDocument doc;
     doc.read_text(text.c_str(), text.size());
-    return kxtest::capture_stdout([&] { s.load_xml(doc.get_root()); });
+    return kxtest::capture_stdout([&] {
+        kxDataScope scope("block_editor.xml");
+        s.load_xml(doc.get_root());
+    });
 }
 
 TEST(BlockEditorSettings, SampleFileAndConstructorValues) {
@@ -164,32 +167,32 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
         // sizes of 0 would divide every cursor conversion
         {"<r><plane w=\"0\" h=\"6\"/><stats tile_size=\"0\" min_z=\"-2\" max_z=\"3\"/><file/><main_set/><object_set/>"
          "<template_set/><transparent_set/><sets/></r>",
-         "Block editor settings: w 0 is not positive, using 4\n"
-         "Block editor settings: tile_size 0 is not positive, using 48\n",
+         "ERROR block_editor.xml: plane w 0 lies outside 1 to 2147483647, 4 used\n"
+         "ERROR block_editor.xml: stats tile_size 0 lies outside 1 to 4096, 48 used\n",
          4, 48, -2, 3, "/"},
         // text that is no whole number is named as written
         {"<r><plane w=\"abc\" h=\"6\"/><stats tile_size=\"12x\"/><file/><main_set/><object_set/><template_set/>"
          "<transparent_set/><sets/></r>",
-         "Block editor settings: w abc is not a whole number, using 4\n"
-         "Block editor settings: tile_size 12x is not a whole number, using 48\n",
+         "ERROR block_editor.xml: plane w \"abc\" is not a whole number, 4 used\n"
+         "ERROR block_editor.xml: stats tile_size \"12x\" is not a whole number, 48 used\n",
          4, 48, -6, 11, "/"},
         // the game's own range of tile sizes; the plane is then checked at the size used
         {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"2147483647\"/><file/><main_set/><object_set/>"
          "<template_set/><transparent_set/><sets/></r>",
-         "Block editor settings: tile_size 2147483647 is more than 4096, using 48\n", 8, 48, -6, 11, "/"},
+         "ERROR block_editor.xml: stats tile_size 2147483647 lies outside 1 to 4096, 48 used\n", 8, 48, -6, 11, "/"},
         {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"4096\" min_z=\"-243\" max_z=\"243\"/><file/><main_set/>"
          "<object_set/><template_set/><transparent_set/><sets/></r>",
          "", 8, 4096, -243, 243, "/"},
         // the fade range times the tile size stays a fixed-point length
         {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"4096\" min_z=\"-244\" max_z=\"244\"/><file/><main_set/>"
          "<object_set/><template_set/><transparent_set/><sets/></r>",
-         "Block editor settings: min_z -244 is not within -243 to 243, using -6\n"
-         "Block editor settings: max_z 244 is not within -243 to 243, using 11\n",
+         "ERROR block_editor.xml: stats min_z -244 lies outside -243 to 243, -6 used\n"
+         "ERROR block_editor.xml: stats max_z 244 lies outside -243 to 243, 11 used\n",
          8, 4096, -6, 11, "/"},
         {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"48\" min_z=\"2147483647\" max_z=\"-2147483648\"/><file/>"
          "<main_set/><object_set/><template_set/><transparent_set/><sets/></r>",
-         "Block editor settings: min_z 2147483647 is not within -20832 to 20832, using -6\n"
-         "Block editor settings: max_z -2147483648 is not within -20832 to 20832, using 11\n",
+         "ERROR block_editor.xml: stats min_z 2147483647 lies outside -20832 to 20832, -6 used\n"
+         "ERROR block_editor.xml: stats max_z -2147483648 lies outside -20832 to 20832, 11 used\n",
          8, 48, -6, 11, "/"},
         {"<r/>",
          "Block editor settings lack the element plane\nBlock editor settings lack the element stats\n"

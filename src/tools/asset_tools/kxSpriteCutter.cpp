@@ -1,5 +1,6 @@
 #include "tools/asset_tools/kxSpriteCutter.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,12 +24,23 @@ int place(int size, int cell, int offset) {
     return static_cast<int>(v < -limit ? -limit : (v > limit ? limit : v));
 }
 
+// A number the cutter cannot take stops the run before anything is cut.
+const char* const cutter_refusal = "nothing cut";
+
 }  // namespace
 
-void kxSpriteCutterRect::load_xml(const kxPair& sprite_size, const kxXmlNode& node) {
-    position.x = place(sprite_size.x, node.get_int("gx"), node.get_int("x"));
-    position.y = place(sprite_size.y, node.get_int("gy"), node.get_int("y"));
+bool kxSpriteCutterRect::load_xml(const kxPair& sprite_size, const kxXmlNode& node, const kxDataRange& numbers) {
+    int cell[2] = {0, 0}, offset[2] = {0, 0};
+    const char* const cells[2] = {"gx", "gy"};
+    const char* const offsets[2] = {"x", "y"};
+    for (int i = 0; i < 2; ++i) {
+        if (!numbers.read_int(node, cells[i], cell[i], INT_MIN, INT_MAX, 0)) return false;
+        if (!numbers.read_int(node, offsets[i], offset[i], INT_MIN, INT_MAX, 0)) return false;
+    }
+    position.x = place(sprite_size.x, cell[0], offset[0]);
+    position.y = place(sprite_size.y, cell[1], offset[1]);
     name = node.get_string("name");
+    return true;
 }
 
 void kxSpriteCutterRect::serialize(kxBinaryFile& file) {
@@ -36,14 +48,23 @@ void kxSpriteCutterRect::serialize(kxBinaryFile& file) {
     file.serialize_string(name);
 }
 
-void kxSpriteCutterModel::load_xml(const kxXmlNode& node) {
-    id = node.get_int("id");
-    name = node.get_string("name");
-    sprite_size = node.get_child("sprite_size").get_int_point();
+bool kxSpriteCutterModel::load_xml(const kxXmlNode& node, const kxDataRange& numbers) {
     rects.clear();
+    name = node.get_string("name");
+    // ids are looked up, so one below 0 would never be found; sizes are checked by check_limits
+    if (!numbers.read_int(node, "id", id, 0, INT_MAX, 0)) return false;
+    const kxXmlNode size = node.get_child("sprite_size");
+    const kxDataRange sides = numbers.part("sprite_size");
+    if (!sides.read_int(size, "x", sprite_size.x, INT_MIN, INT_MAX, 0) ||
+        !sides.read_int(size, "y", sprite_size.y, INT_MIN, INT_MAX, 0))
+        return false;
+    int n = 0;
     for (kxXmlNode r = node.get_child("rectangle"); r.is_valid() && rects.get_count() <= max_rects;
-         r = r.get_next("rectangle"))
-        rects.alloc()->load_xml(sprite_size, r);
+         r = r.get_next("rectangle")) {
+        const std::string place_name = "rectangle #" + std::to_string(++n);
+        if (!rects.alloc()->load_xml(sprite_size, r, numbers.part(place_name.c_str()))) return false;
+    }
+    return true;
 }
 
 bool kxSpriteCutterModel::check_limits() const {
@@ -124,10 +145,14 @@ bool kxSpriteCutter::load_config(const kxXmlNode& root) {
     base_name = process.get_string("base_name");
     image_path = process.get_string("image_path");
     result_path = process.get_string("result_path");
-    model_id = process.get_int("model_id");
     model_count = 0;
-    for (kxXmlNode m = list.get_child("model"); m.is_valid() && model_count < max_models; m = m.get_next("model"))
-        models[model_count++].load_xml(m);
+    const kxDataRange numbers("process", kxDataRange::Mend::refuse, cutter_refusal);
+    if (!numbers.read_int(process, "model_id", model_id, 0, INT_MAX, 0)) return false;
+    for (kxXmlNode m = list.get_child("model"); m.is_valid() && model_count < max_models; m = m.get_next("model")) {
+        const std::string place_name = "model #" + std::to_string(model_count + 1);
+        const kxDataRange model(place_name, kxDataRange::Mend::refuse, cutter_refusal);
+        if (!models[model_count++].load_xml(m, model)) return false;
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 class kxAssetOutputs;
 class kxBinaryFile;
+class kxDataRange;
 class kxImage;
 class kxXmlNode;
 
@@ -19,8 +20,10 @@ public:
     kxPair position;  // top-left pixel in the sheet
     kxString name;    // end of the file name
 
-    // Position = sprite size times the grid cell ("gx", "gy") plus the offset ("x", "y").
-    void load_xml(const kxPair& sprite_size, const kxXmlNode& node);
+    // Position = sprite size times the grid cell ("gx", "gy") plus the offset ("x", "y"), each
+    // a whole number of the int range read by numbers (a refusing record); false, with its
+    // line, at the first that is not.
+    bool load_xml(const kxPair& sprite_size, const kxXmlNode& node, const kxDataRange& numbers);
     void serialize(kxBinaryFile& file);
 };
 
@@ -36,7 +39,9 @@ public:
     kxDataListDynamic<kxSpriteCutterRect, inline_rects> rects;
 
     // Reads at most max_rects + 1 rectangles: one past the limit tells that there were more.
-    void load_xml(const kxXmlNode& node);
+    // Numbers through numbers (a refusing record, the rectangles its parts "rectangle #<n>"):
+    // false, with the line of the first one the cutter cannot take.
+    bool load_xml(const kxXmlNode& node, const kxDataRange& numbers);
     // True when the sprites are ones the image loader takes (each side 1 to its longest side,
     // at most its bytes) and within max_rects and max_total_bytes; otherwise false and one line.
     bool check_limits() const;
@@ -62,7 +67,9 @@ public:
     int model_count = 0;
 
     // Reads "process" and "models" below the root; models past the 16th are dropped. False,
-    // with one line for each missing element, when "process" or "models" is absent.
+    // with one line for each missing element, when "process" or "models" is absent, and with
+    // one line ("..., nothing cut") at the first number that is not a whole number in range:
+    // ids 0 or more, sizes, cells and offsets within an int.
     bool load_config(const kxXmlNode& root);
     // Cuts the model with model_id; true when the sheet was read and every file written,
     // otherwise none is.

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxDataReport.h"
@@ -24,48 +23,6 @@ static void read_text(const kxXmlNode& node, const char* key, kxString& out) {
     out = node.get_string(key);
 }
 
-// Sizes divide every grid conversion: a value that is not positive, or more than most, keeps
-// the fallback, and so does text that is no whole number (named as written). An absent size
-// reads as 0.
-static void read_size(const kxXmlNode& node, const char* key, int fallback, int most, int& out) {
-    const char* text = node.get_string(key);
-    char* end = nullptr;
-    const long long number = strtoll(text, &end, 10);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
-    if (text[0] && (end == text || *end != 0)) {
-        kxDataReport::print("Block editor settings: %s %s is not a whole number, using %d\n", key, text, fallback);
-        out = fallback;
-        return;
-    }
-    // past an int it is more than most, or larger than any plane the blocks hold, which the
-    // caller refuses
-    const int value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
-    if (value <= 0) {
-        kxDataReport::print("Block editor settings: %s %d is not positive, using %d\n", key, value, fallback);
-        out = fallback;
-        return;
-    }
-    if (value > most) {
-        kxDataReport::print("Block editor settings: %s %d is more than %d, using %d\n", key, value, most, fallback);
-        out = fallback;
-        return;
-    }
-    out = value;
-}
-
-// Levels over which the blocks' colours fade: the range times the tile size stays a kxFixed
-// length (the blocks' shading divides by it).
-static void read_level(const kxXmlNode& node, const char* key, int fallback, int tile_size, int& out) {
-    const int most = kxWorldLimits::max_cell(tile_size) / 2;
-    out = fallback;
-    node.read_int(key, out);
-    if (out < -most || out > most) {
-        kxDataReport::print("Block editor settings: %s %d is not within %d to %d, using %d\n", key, out, -most, most,
-                            fallback);
-        out = fallback;
-    }
-}
-
 // The floor the editor lays must fit the block container: columns, blocks a column, blocks in
 // all, and cells the world can place. A larger plane would print a refusal for every cell.
 static bool floor_fits(int w, int h, int tile_size) {
@@ -83,21 +40,27 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
     read_text(surface, "sprite", surface_sprite);
     read_text(surface, "picture", surface_picture);
 
+    // a number the editor cannot use takes the constructor's value
     const kxXmlNode plane = find_element(root, "plane");
     if (plane.is_valid()) {
-        // the plane is checked against the blocks below
-        read_size(plane, "w", 4, INT_MAX, plane_w);
-        read_size(plane, "h", 2, INT_MAX, plane_h);
+        // sizes divide every grid conversion; the plane is checked against the blocks below
+        const kxDataRange sides("plane", kxDataRange::Mend::fallback);
+        sides.read_int(plane, "w", plane_w, 1, INT_MAX, 4);
+        sides.read_int(plane, "h", plane_h, 1, INT_MAX, 2);
     }
 
     const kxXmlNode stats = find_element(root, "stats");
     if (stats.is_valid()) {
-        mouse_speed = stats.get_float("mouse_speed");
-        move_speed = stats.get_float("move_speed");
+        const kxDataRange numbers("stats", kxDataRange::Mend::fallback);
+        numbers.read_float(stats, "mouse_speed", mouse_speed, -max_mouse_speed, max_mouse_speed, -3.0);
+        numbers.read_float(stats, "move_speed", move_speed, min_move_speed, max_move_speed, 25.0);
         // the game's own range of tile sizes
-        read_size(stats, "tile_size", 48, kxWorldLimits::max_tile_size, tile_size);
-        read_level(stats, "min_z", -6, tile_size, min_z);
-        read_level(stats, "max_z", 11, tile_size, max_z);
+        numbers.read_int(stats, "tile_size", tile_size, 1, kxWorldLimits::max_tile_size, 48);
+        // the fade range times the tile size stays a kxFixed length (the blocks' shading divides
+        // by it)
+        const int most = kxWorldLimits::max_cell(tile_size) / 2;
+        numbers.read_int(stats, "min_z", min_z, -most, most, -6);
+        numbers.read_int(stats, "max_z", max_z, -most, most, 11);
     }
 
     if (!floor_fits(plane_w, plane_h, tile_size)) {

@@ -10,12 +10,21 @@ class kxBlockEditorSettings {
 public:
     static constexpr int max_sets = 8;
 
+    // Camera speeds: a frame's move stays well within the view's depth (25000), and a turn
+    // rate is at most 100 radians a window's width (its sign turns the view with or against the
+    // mouse).
+    static constexpr double min_move_speed = 0.001;
+    static constexpr double max_move_speed = 10000.0;
+    static constexpr double max_mouse_speed = 100.0;
+
     kxBlockEditorSettings();
 
     // Reads the child elements of the settings root. A missing element other than "surface"
-    // prints one line and its fields keep their values; a size that is not positive (a tile
-    // size past the world's 4096), or a fade level whose range times the tile size would leave
-    // kxFixed, prints one line and keeps the constructor's value.
+    // prints one line and its fields keep their values. Each number is read whole
+    // (kxDataRange::read_int, read_float): an absent one, text that is no number, or a number
+    // outside its range (sizes not positive, a tile size past the world's 4096, a fade level
+    // whose range times the tile size would leave kxFixed, speeds above) takes the
+    // constructor's value, the last two with one line.
     void load_xml(const kxXmlNode& root);
 
     // The room's files under the data root. False (one line, out empty) when the room's

@@ -8,6 +8,7 @@
 #include "foundation/kxConfig.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxVector3.h"
+#include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 
 namespace {
@@ -17,9 +18,9 @@ kxXmlNode child_or_report(const kxXmlNode& parent, const char* name) {
     return node;
 }
 
-void read_color(const kxXmlNode& parent, const char* name, kxColor& out) {
+void read_color(const kxXmlNode& parent, const kxDataRange& window, const char* name, kxColor& out) {
     kxXmlNode node = child_or_report(parent, name);
-    if (node.is_valid()) out.load_xml(node);
+    if (node.is_valid()) window.part(name).read_color(node, out);
 }
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
@@ -33,17 +34,15 @@ void kxObjectEditorLightWindowStyle::load_xml(const kxXmlNode& node) {
         pressed_handle_sprite = n.get_string("active");
         handle_sprite = n.get_string("inactive");
     }
+    const kxDataRange window("light_window");
     n = child_or_report(node, "size");
     if (n.is_valid()) {
         // each at most a window's side, so that the row (text + number + slider) and the rows'
         // places are sums of a few of them
-        const kxDataRange size("light_window size");
+        const kxDataRange size = window.part("size");
         int* const sizes[] = {&text_width, &slider_width, &number_width, &direction_width, &row_height};
         const char* const keys[] = {"text", "slider", "number", "direction", "height"};
-        for (int i = 0; i < 5; ++i) {
-            *sizes[i] = n.get_int(keys[i]);
-            size.clamp(keys[i], *sizes[i], 0, kxConfig::max_window_side);
-        }
+        for (int i = 0; i < 5; ++i) size.read_int(n, keys[i], *sizes[i], 0, kxConfig::max_window_side, 0);
     }
     n = child_or_report(node, "sprites");
     if (n.is_valid()) {
@@ -51,15 +50,18 @@ void kxObjectEditorLightWindowStyle::load_xml(const kxXmlNode& node) {
         box_sprite = n.get_string("box");
         option_sprite = n.get_string("checkbox_bg");
     }
-    read_color(node, "header_color", header_color);
-    read_color(node, "background_color", background_color);
-    read_color(node, "text_color", text_color);
-    read_color(node, "checkbox_background_color", checkbox_background_color);
+    read_color(node, window, "header_color", header_color);
+    read_color(node, window, "background_color", background_color);
+    read_color(node, window, "text_color", text_color);
+    read_color(node, window, "checkbox_background_color", checkbox_background_color);
     n = child_or_report(node, "radius_range");
     if (n.is_valid()) {
-        radius_min = n.get_fixed("min_value");
-        radius_max = n.get_fixed("max_value");
-        radius_exp = n.get_fixed("exp");
+        // a light's reach; the curve's exponent and its inverse stay finite
+        const kxDataRange radius = window.part("radius_range");
+        const kxFixed reach = kxFixed::from_int(kxWorldLimits::max_light_radius);
+        radius.read_fixed(n, "min_value", radius_min, kxFixed(), reach, kxFixed());
+        radius.read_fixed(n, "max_value", radius_max, kxFixed(), reach, kxFixed());
+        radius.read_fixed(n, "exp", radius_exp, min_radius_exp, max_radius_exp, kxFixed::one);
     }
 }
 

@@ -26,9 +26,17 @@ public:
     kxColor checkbox_background_color;  // read, used by no row
     kxFixed radius_min, radius_max, radius_exp;
 
+    // The radius curve's exponent, and a light's reach for its ends (0 to
+    // kxWorldLimits::max_light_radius).
+    static constexpr kxFixed min_radius_exp = kxFixed::from_raw(10);
+    static constexpr kxFixed max_radius_exp = kxFixed::from_raw(100000);
+
     // The "light_window" node; a missing child prints one line naming it and leaves its values.
-    // A size outside 0 to a window's largest side (kxConfig::max_window_side) prints one line
-    // and takes the nearest of the two.
+    // Numbers are read whole (kxDataRange::read_int, read_fixed), an absent one as 0 (255 for a
+    // colour channel, 1 for the exponent): text that is no number takes that value, and a
+    // number outside its range (a size outside 0 to a window's largest side,
+    // kxConfig::max_window_side; a channel outside 0 to 255; the radius range's ends outside a
+    // light's reach, the exponent outside 0.01 to 100) the nearer end, each with one line.
     void load_xml(const kxXmlNode& node);
 };
 

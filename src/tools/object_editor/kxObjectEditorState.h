@@ -43,8 +43,13 @@ public:
     kxLightingPack lighting_pack;
     kxObjectEditorLightWindowStyle light_window_style;
 
-    // A missing node prints one line naming it and gives that node's defaults.
+    // A missing node prints one line naming it and gives that node's defaults. Numbers are read
+    // whole and held to their ranges (kxDataRange::read_int): a fault is one line naming the
+    // file, the field, its text and the value used.
     void load_xml(const kxXmlNode& root);
+
+private:
+    void read_pack_numbers(const kxXmlNode& pack);
 };
 
 class kxObjectEditorState : public kxGameState {
