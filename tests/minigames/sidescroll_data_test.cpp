@@ -550,6 +550,28 @@ TEST_F(SidescrollTest, ScoreCountRecordReadsEveryFrequencyAsAtLeastOne) {
     EXPECT_EQ(back.time.frequency, 1);
 }
 
+// A cache cut inside a category's sound, after its frequency of 0 was read, still holds the
+// frequency to 1: the tally would otherwise never finish.
+TEST_F(SidescrollTest, ScoreCountFrequencyIsHeldAsItIsReadWhenTheSoundIsCut) {
+    kxScoreCountData data;
+    data.category_delay = 30;
+    data.time.frequency = data.weapon.frequency = data.heart.frequency = 5;
+    data.time.sound = data.weapon.sound = data.heart.sound = "tick";
+    const std::string whole = kxtest::written(data);
+    // delay 4 bytes, then each category 16: score, frequency, the sound's length and 4 bytes
+    for (int category = 0; category < 3; ++category) {
+        SCOPED_TRACE(category);
+        const size_t at = 4 + 16 * static_cast<size_t>(category);
+        std::string bytes = whole.substr(0, at + 12 + 2);  // two bytes of the sound
+        bytes.replace(at + 4, 4, le_int(0));
+        kxScoreCountData back;
+        const std::string printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxtest::read_record(bytes, back)); });
+        const kxScoreCountCategory* read[] = {&back.time, &back.weapon, &back.heart};
+        EXPECT_EQ(read[category]->frequency, 1);
+        EXPECT_NE(printed.find(" frequency 0 lies outside 1 to "), std::string::npos) << printed;
+    }
+}
+
 // ---------------------------------------------------------------- fuzz seeds
 
 #include "../../fuzz/kxSidescrollFuzzEntries.h"

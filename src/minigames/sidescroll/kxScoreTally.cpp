@@ -1,8 +1,11 @@
 #include "minigames/sidescroll/kxScoreTally.h"
 
+#include <limits>
+
 #include "engine/kxEngine.h"
 #include "engine/kxSoundEngine.h"
 #include "foundation/kxBinaryFile.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxXmlNode.h"
 #include "minigames/sidescroll/kxSidescrollHud.h"
 
@@ -17,10 +20,11 @@ void kxScoreCountCategory::load_xml(const kxXmlNode& node) {
     sound = node.get_string("sound");
 }
 
-void kxScoreCountCategory::serialize(kxBinaryFile& file) {
-    file.serialize_fields(score, frequency);
+void kxScoreCountCategory::serialize(kxBinaryFile& file, const kxDataRange& category) {
+    // held as it is read: a file cut in the sound that follows leaves it checked all the same
+    const int most = std::numeric_limits<int>::max();
+    file.serialize_fields(score, kxBinaryFile::checked(frequency, 1, most, category, "frequency"));
     file.serialize_string(sound);
-    if (file.is_reading()) frequency = at_least_one(frequency);
 }
 
 void kxScoreCountData::load_xml(const kxXmlNode& node) {
@@ -32,11 +36,10 @@ void kxScoreCountData::load_xml(const kxXmlNode& node) {
 }
 
 void kxScoreCountData::serialize(kxBinaryFile& file) {
-    file.serialize_int(category_delay);
-    if (file.is_reading() && category_delay < 0) category_delay = 0;
-    time.serialize(file);
-    weapon.serialize(file);
-    heart.serialize(file);
+    file.serialize_checked(category_delay, 0, std::numeric_limits<int>::max(), "score_count category_delay");
+    time.serialize(file, kxDataRange("score_count time"));
+    weapon.serialize(file, kxDataRange("score_count weapon"));
+    heart.serialize(file, kxDataRange("score_count heart"));
 }
 
 void kxScoreTally::start(int start_score, int seconds, int weapons, int hearts) {

@@ -6,6 +6,7 @@
 #include "foundation/kxString.h"
 
 class kxBinaryFile;
+class kxDataRange;
 class kxSidescrollHud;
 class kxXmlNode;
 
@@ -17,7 +18,9 @@ public:
 
     // "score", "frequency", "sound"; a frequency below 1 reads as 1.
     void load_xml(const kxXmlNode& node);
-    void serialize(kxBinaryFile& file);
+    // The same from a cache, where a frequency below 1 is reported as a fault of the category's
+    // record ("score_count time" and the like).
+    void serialize(kxBinaryFile& file, const kxDataRange& category);
 };
 
 class kxScoreCountData {
