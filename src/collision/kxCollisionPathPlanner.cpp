@@ -191,15 +191,27 @@ void kxCollisionPathPlanner::init(kxCollisionWorld* w, const kxFixedVector3& age
 
 bool kxCollisionPathPlanner::serialize(kxBinaryFile& file, kxCollisionWorld* w) {
     const kxFixed old_step = grid_step;
+    const kxFixedVector3 old_agent = agent_size;
     const int old_steps = steps_per_update;
-    file.serialize_fields(grid_step, agent_size.x, agent_size.y, agent_size.z, steps_per_update);
-    if (file.is_reading() && (grid_step <= kxFixed::zero || steps_per_update <= 0)) {
-        // a zero step never advances a search: keep what the planner had
+    // A zero step never advances a search. Each number is refused as soon as it is read, so a
+    // file cut after it cannot leave it unchecked; a record not read whole leaves the planner
+    // as it was (its occupancy table stays sized for the old step).
+    file.serialize_fixed(grid_step);
+    bool refused = file.is_reading() && grid_step <= kxFixed::zero;
+    if (!refused) {
+        file.serialize_fixed3(&agent_size.x);
+        file.serialize_int(steps_per_update);
+        refused = file.is_reading() && steps_per_update <= 0;
+    }
+    if (refused) {
         kxString step;
         step.set_fixed(grid_step);
         kxDataReport::print("ERROR kxCollisionPathPlanner: grid step %s or steps per update %d of %s is not above 0\n",
                             step.get_chars(), steps_per_update, file.get_path());
+    }
+    if (refused || file.has_error()) {
         grid_step = old_step;
+        agent_size = old_agent;
         steps_per_update = old_steps;
         return false;
     }
@@ -208,7 +220,7 @@ bool kxCollisionPathPlanner::serialize(kxBinaryFile& file, kxCollisionWorld* w) 
         world = w;
         occupancy.set_cell_size(grid_step * kxFixed::from_int(3));
     }
-    return !file.has_error();
+    return true;
 }
 
 void kxCollisionPathPlanner::store_sizes(kxStoreSizes& sizes) { sizes.pool(occupants); }

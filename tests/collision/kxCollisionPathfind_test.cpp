@@ -14,6 +14,7 @@
 #include "foundation/kxXmlDocument.h"
 #include "support/kxCrowdAgents.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "support/kxTileWorld.h"
 
@@ -698,3 +699,31 @@ TEST(PathPlannerCache, StepsNotAboveZeroAreRefused) {
     }
 }
 
+
+// A record cut after a bad grid step (or after the agent's size that follows it) is refused as
+// the whole one is: the step is checked as soon as it is read, not after the fields behind it.
+TEST(PathPlannerCache, AStepNotAboveZeroIsRefusedAlsoWhenTheRecordIsCutAfterIt) {
+    std::unique_ptr<kxCollisionPathPlanner> planner(new kxCollisionPathPlanner());
+    planner->init(nullptr, kxFixedVector3(10, 10, 10), 8);
+    kxFixed step = fx(16);
+    kxFixedVector3 agent(14, 14, 30);
+    int steps = 100;
+    const std::string good = kxtest::written_by([&](kxBinaryFile& f) {
+        f.serialize_fixed(step);
+        f.serialize_fixed3(&agent.x);
+        f.serialize_int(steps);
+    });
+    ASSERT_TRUE(kxtest::read_whole(good, [&](kxBinaryFile& f) { EXPECT_TRUE(planner->serialize(f, nullptr)); }));
+    std::string bad = good;
+    bad.replace(0, 4, std::string("\x78\xec\xff\xff", 4));  // -5.000
+    for (size_t cut : {size_t(4), size_t(16)}) {
+        SCOPED_TRACE(cut);
+        bool ok = true;
+        const std::string printed = kxtest::capture_stdout(
+            [&] { kxtest::read_whole(bad.substr(0, cut), [&](kxBinaryFile& f) { ok = planner->serialize(f, nullptr); }); });
+        EXPECT_FALSE(ok);
+        EXPECT_NE(printed.find("ERROR kxCollisionPathPlanner: grid step -5.0 "), std::string::npos) << printed;
+        EXPECT_EQ(planner->get_grid_step(), fx(16));
+        EXPECT_EQ(planner->get_steps_per_update(), 100);
+    }
+}
