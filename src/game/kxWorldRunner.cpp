@@ -171,10 +171,17 @@ kxWorldRoom* kxWorldRunner::get_room(int id) {
     kxWorldArea* area = get_area_for_room(id);
     if (!area) return nullptr;
     room->set_world(this);
-    if (binary)
-        area->load_room_cache(id, room);
-    else
+    if (!binary || !area->load_room_cache(id, room)) {
+        if (binary) {
+            // a cut or refused cache leaves a half-read room: none of it goes into play
+            kxString path;
+            kxWorldArea::get_room_cache_path(path, id);
+            kxDataReport::print("ERROR kxWorldRunner: can't read the room cache %s; loading its map\n", path.get_chars());
+            room->clear();
+            room->set_world(this);
+        }
         area->load_room(id, room);
+    }
     if (slots_to_size) size_slots(room);
     for (int i = 0; i < area_slot_count; ++i)
         if (areas[i].get() == area) area_stamps[i] = use_counter;

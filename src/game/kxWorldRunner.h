@@ -103,7 +103,8 @@ public:
     void draw();
 
     // ---- slots ----
-    // The room in its slot, loaded when needed; null (one line) for a room no area lists.
+    // The room in its slot, loaded when needed; null (one line) for a room no area lists. A room
+    // whose cache cannot be read whole is read from its map instead (one line).
     kxWorldRoom* get_room(int id);
     kxWorldArea* get_area_for_room(int room_id);
     kxWorldArea* get_current_area();

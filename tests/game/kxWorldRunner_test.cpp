@@ -936,6 +936,42 @@ TEST_F(Game, ARoomChangeFromTheCachesBuildsNothingTheSlotsDidNotHoldAtTheFirstRo
     }
 }
 
+// A room whose cache cannot be read whole is not put into play half-read: its map is read
+// instead, with a line. The pond's cache is cut after a planner grid step of -5, which the cut
+// left in the planner (a search from it never advances).
+TEST_F(Game, ARoomWhoseCacheIsCutLoadsFromItsMap) {
+    kxMainMenuState menu;
+    kxtest::capture_stdout([&] { menu.init(nullptr); });
+    bool cached = false;
+    kxtest::capture_stdout([&] { cached = menu.build_caches(); });
+    ASSERT_TRUE(cached);
+    const std::string path = dir.file("Data/Bin/room2.bin");
+    std::string bytes = kxtest::read_file(path);
+    // the planner's record: grid step, agent size (14, 14, 30), 100 steps an update
+    const int after_step[] = {14000, 14000, 30000, 100};
+    const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(after_step), sizeof(after_step)));
+    ASSERT_NE(std::string::npos, at);
+    ASSERT_GE(at, 4u);
+    const int bad_step = -5000;
+    bytes.replace(at - 4, 4, std::string(reinterpret_cast<const char*>(&bad_step), 4));
+    ASSERT_TRUE(kxtest::write_file(path, bytes.substr(0, at)));
+
+    std::unique_ptr<kxWorld> w(new kxWorld());
+    kxtest::capture_stdout([&] {
+        w->load_binary(640, 360, 1, 1, inputs);
+        w->begin_new_game();
+    });
+    ASSERT_TRUE(w->get_gui().load_binary);
+    kxWorldRoom* room = nullptr;
+    const std::string out = kxtest::capture_stdout([&] { room = w->get_runner().get_room(2); });
+    ASSERT_NE(nullptr, room);
+    EXPECT_NE(std::string::npos, out.find("ERROR kxWorldRunner: can't read the room cache " + path + "; loading its map\n"))
+        << out;
+    EXPECT_EQ(2, room->get_id());
+    EXPECT_EQ(fx(16), room->get_planner().get_grid_step());
+    EXPECT_GT(room->get_collision_world().container.get_block_pool().get_count(), 0);
+}
+
 TEST_F(Game, AFourthRoomTakesTheLeastRecentlyUsedSlotWithoutHeroes) {
     std::unique_ptr<kxWorldDatabase> db = load_with_second_pond(dir);
     ASSERT_TRUE(db);
