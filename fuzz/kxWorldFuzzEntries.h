@@ -18,7 +18,10 @@ namespace kxfuzz {
 // ---------------------------------------------------------------- Tiled
 
 inline void visit_map(kxTiledMap& map) {
-    volatile int sink = map.get_map_size().x + map.get_tile_size().y;
+    // summed in unsigned: a property's value may be any int (a long one wraps as the reader
+    // reads it), and the sum only keeps the reads from being optimised away
+    volatile unsigned sink =
+        static_cast<unsigned>(map.get_map_size().x) + static_cast<unsigned>(map.get_tile_size().y);
     int i = 0;
     while (kxTiledProperty* p = map.next_property(i)) {
         kxTiledIntList list;
@@ -128,7 +131,9 @@ inline int world_cache_entry(const uint8_t* data, size_t size) {
               db->get_relationship_data().entry_count <= kxRelationshipData::max_entries,
           "list past its capacity");
     for (int i = 0; i < db->get_area_count(); ++i) check(db->get_area_at(i).room_count <= kxWorldAreaData::max_rooms, "rooms");
-    volatile int sink = db->get_item_data(1).buy + db->get_area_of_room(1).room_count + db->has_room(2);
+    // unsigned, as in visit_map: a price may be any int
+    volatile unsigned sink =
+        static_cast<unsigned>(db->get_item_data(1).buy) + db->get_area_of_room(1).room_count + db->has_room(2);
     (void)sink;
 
     // whatever was read writes a file that reads back into the same file
