@@ -145,7 +145,13 @@ void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* b
 }
 
 void kxWorldWater::serialize(kxBinaryFile& file) {
-    file.serialize_fields(offset, base_color, translucency, water_type);
+    file.serialize_fields(offset, base_color, translucency);
+    if (file.is_reading()) {
+        // lifted as init would, as soon as it is read: a file cut after it leaves it a divisor
+        if (translucency < kxFixed::one) translucency = kxFixed::one;
+        lit_color = base_color;
+    }
+    file.serialize_int(water_type);
     // at most 256 points kept; the rest are read and dropped
     int n = point_count;
     if (file.is_reading()) point_count = 0;
@@ -154,10 +160,6 @@ void kxWorldWater::serialize(kxBinaryFile& file) {
         kxFixedVector3 p = i < max_points ? outline[i] : kxFixedVector3();
         file.serialize_fields(p.x, p.y, p.z);
         if (file.is_reading() && i < max_points) outline[point_count++] = p;
-    }
-    if (file.is_reading()) {
-        if (translucency < kxFixed::one) translucency = kxFixed::one;
-        lit_color = base_color;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "render/kxSubSprite.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestUtil.h"
 #include "world/kxWaterMotion.h"
 #include "world/kxWorldDatabase.h"
@@ -448,6 +449,24 @@ TEST_F(Water, AtMost256SlicesAndCacheRoundTrip) {
     zero.serialize(in);
     in.close();
     EXPECT_EQ(zero.get_translucency(), fx(1));
+}
+
+// A translucency below 1 is lifted as soon as it is read: a record cut after it (before its
+// type, its point count or within its points) keeps no translucency that divides by nothing.
+TEST_F(Water, ATranslucencyBelowOneIsLiftedAlsoWhenTheRecordIsCut) {
+    kxWorldWater w;
+    w.init(kxColor::blue, fx(12), fx(96), 5);
+    for (auto p : {v3(96, 96, 0), v3(288, 96, 0), v3(288, 240, 0)}) w.add_outline_point(p);
+    std::string bytes = kxtest::written(w);
+    // offset 4, colour 4, translucency 4, type 4, count 4, then 12 bytes a point
+    bytes.replace(8, 4, std::string(4, '\0'));
+    for (size_t cut : {size_t(12), size_t(16), size_t(26)}) {
+        SCOPED_TRACE(cut);
+        std::unique_ptr<kxWorldWater> back(new kxWorldWater());
+        back->init(kxColor::blue, fx(1), fx(7), 0);
+        kxtest::capture_stdout([&] { EXPECT_FALSE(kxtest::read_record(bytes.substr(0, cut), *back)); });
+        EXPECT_EQ(back->get_translucency(), fx(1));
+    }
 }
 
 TEST_F(Water, SliceRelationsCoverageAndPolygons) {
