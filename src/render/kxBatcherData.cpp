@@ -83,11 +83,14 @@ void kxBatcherData::load_xml(const kxXmlNode& node) {
 
 void kxBatcherData::serialize(kxBinaryFile& file) {
     file.serialize_string(name);
-    file.serialize_fields(vertex_type, primitive, render_layer, init_count, depth_test, cull_face, color_mask);
-    file.serialize_string(program);
-    file.serialize_fields(blend_mode, depth_mode);
+    file.serialize_fields(vertex_type, primitive, render_layer, init_count);
+    // bounded as soon as it is read (its bound is the vertex type's, read with it): a file cut
+    // in the fields behind it leaves it bounded all the same
     if (file.is_reading())
         init_count = bound_count(init_count, get_max_init_count(vertex_type), "kxBatcherData", "init_count", "batcher", name);
+    file.serialize_fields(depth_test, cull_face, color_mask);
+    file.serialize_string(program);
+    file.serialize_fields(blend_mode, depth_mode);
 }
 
 void kxSimpleModelData::load_xml(const kxXmlNode& node) {

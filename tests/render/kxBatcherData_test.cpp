@@ -9,6 +9,7 @@
 #include "render/kxBasicBatcher.h"
 #include "render/kxRenderDeviceGL.h"
 #include "support/kxFakeEngine.h"
+#include "support/kxRecordRoundTrip.h"
 #include "support/kxTestBatcher.h"
 #include "support/kxTestUtil.h"
 
@@ -275,6 +276,28 @@ TEST(BatcherData, InitCountIsBoundedByTheDeviceFromXmlAndFromTheCache) {
         kxBasicBatcher batcher;
         batcher.set_data(raw);
         EXPECT_EQ(batcher.get_capacity(), c.value < 0 ? 0 : (c.value > basic ? basic : c.value)) << c.value;
+    }
+}
+
+// The bound holds as soon as init_count is read: a cache cut after it (in the flags, the
+// program's name or the modes behind it) keeps no store size past the device's.
+TEST(BatcherData, InitCountIsBoundedAlsoWhenTheCacheIsCutAfterIt) {
+    const int basic = kxRenderDeviceGL::get_capacity(VERTEX_BASIC);
+    kxBatcherData raw;
+    raw.name = "b";
+    raw.vertex_type = VERTEX_BASIC;
+    raw.program = "prog";
+    raw.init_count = 2000000000;
+    const std::string bytes = kxtest::written(raw);
+    // name 5 bytes, four ints to init_count's end at 21, three flags, the program at 24
+    for (size_t cut : {size_t(21), size_t(23), size_t(30), bytes.size() - 2}) {
+        SCOPED_TRACE(cut);
+        kxBatcherData back;
+        const std::string out =
+            kxtest::capture_stdout([&] { EXPECT_FALSE(kxtest::read_record(bytes.substr(0, cut), back)); });
+        EXPECT_EQ(back.init_count, basic);
+        EXPECT_NE(out.find("ERROR kxBatcherData: init_count 2000000000 of batcher b is outside 0.."), std::string::npos)
+            << out;
     }
 }
 
