@@ -84,6 +84,7 @@ void kxSoundList::serialize(kxBinaryFile& file) {
             const unsigned char* data = nullptr;
             int size = 0;
             if (sdl_file) sdl_file->read_embedded_file(data, size);
+            // the sound is dropped either way; a file cut in it has said so itself
             if (file.is_reading()) kxDataReport::print("ERROR kxSoundList: no free sound for %s\n", name.get_chars());
             continue;
         }

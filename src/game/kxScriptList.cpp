@@ -618,6 +618,7 @@ void kxScriptList::serialize(kxBinaryFile& file) {
         int none = 0;
         scratch->serialize(file, none);
     }
+    // only a line: what is past the limits is dropped whether the file reaches it or not
     if (file.is_reading() && (n > keep || line_budget < 0))
         kxDataReport::print("ERROR script: %s holds more than %d scripts or %d script lines, the rest are not kept\n",
                             file.get_path(), max_scripts, max_lines);

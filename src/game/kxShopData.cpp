@@ -51,6 +51,8 @@ void kxShopSoundList::serialize(kxBinaryFile& file) {
         s.serialize(file);
         if (i < capacity) kept = i + 1;
     }
+    // a list the file stops inside keeps its old count: its shop is then not kept by the
+    // world's list of shops
     if (file.is_reading()) count = kept;
 }
 
@@ -92,6 +94,7 @@ void kxShopData::serialize(kxBinaryFile& file) {
         file.serialize_int(i < max_items ? items[i] : scratch);
         if (i < max_items) kept = i + 1;
     }
+    // as for the sounds: a shop the file stops inside is not kept
     if (file.is_reading()) item_count = kept;
     buy_sounds.serialize(file);
     sell_sounds.serialize(file);

@@ -454,7 +454,9 @@ void kxCharactersData::serialize(kxBinaryFile& file) {
     serialize_pool(file, hero_outfits, hero_outfit_count, min_stored_hero_outfit);
     quest.serialize(file);
     prompt.serialize(file);
-    // the atlas the cache carries is checked as the XML's is (under the cache's scope)
+    // the atlas the cache carries is checked as the XML's is (under the cache's scope), against
+    // the animations of the lists after it. Only lines: a cache the file stops inside is not
+    // used (the world reads world.xml instead), so no frame it names goes unchecked into play
     if (has_graphics && file.is_reading() && sprites.get_count() > 0)
         check_frames(kxDataScope::current_file(), 0, 0, true);
 }

@@ -59,6 +59,7 @@ void kxDynamicList::serialize(kxBinaryFile& file) {
         data->serialize(file);
         if (!file.is_reading()) list.set_count(list.get_count() - 1);
     }
+    // only a line: the sets past the capacity are dropped whether the file reaches them or not
     if (file.is_reading() && n > capacity)
         kxDataReport::print("ERROR kxDynamicList: %s holds %d dynamic sets, the first %d are kept\n", file.get_path(),
                             n, capacity);

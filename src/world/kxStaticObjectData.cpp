@@ -318,6 +318,8 @@ bool kxStaticObjectData::serialize(kxBinaryFile& file, kxStaticObjectDataPools& 
         for (int i = 0; i < count; ++i) {
             kxLightAreaData& a = area_count < area_capacity ? areas[area_count++] : scratch;
             a.serialize(file);
+            // once whole (its name takes a flag stored after the shape); an area the file stops
+            // inside fails its kind, which the area's list then does not keep
             if (&a != &scratch && file.is_reading()) a.check_ranges(object);
         }
     } else {

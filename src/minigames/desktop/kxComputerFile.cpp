@@ -62,6 +62,8 @@ bool kxComputerFile::serialize(kxBinaryFile& file, kxComputerData& computer, int
         file.serialize_string(f.name);
         file.serialize_string(f.data);
         file.serialize_fields(f.type, f.data_id, f.script_id);
+        // after the type, which says whether the data names a picture; a computer whose cache
+        // stops before this is not loaded (kxComputerStore::load_computer)
         if (file.is_reading()) f.cut_names();
     }
     if (file.is_writing()) {

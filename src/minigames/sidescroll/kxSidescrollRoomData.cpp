@@ -96,6 +96,7 @@ void kxSidescrollPath::serialize(kxBinaryFile& file) {
         file.serialize_fields(p.x, p.y);
         if (i < max_points) kept = i + 1;
     }
+    // a path the file stops inside keeps its old count, and its room's list does not keep it
     if (file.is_reading()) count = kept;
 }
 
