@@ -15,7 +15,7 @@ bench=$build/bench_startup
 [ -x "$bench" ] || { echo "no $bench: build the target bench_startup first"; exit 1; }
 
 echo "load: $(uptime)"
-work=$(mktemp -d /tmp/wkj_startup_figures_XXXXXX)
+work=$(mktemp -d -t wkj_startup_figures_XXXXXX)  # under $TMPDIR when it is set
 trap 'rm -rf "$work"' EXIT
 "$bench" --prepare "$work"
 root="$work/Data/"
