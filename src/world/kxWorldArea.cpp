@@ -303,6 +303,20 @@ kxFixedVector3 kxWorldArea::get_world_position(const kxPair& pixel, const kxPair
     return place_wall ? tiles.get_wall_position(p, layer) : tiles.get_world_position(p, layer);
 }
 
+int kxWorldArea::get_outline_positions(const kxTiledObject& object, const kxPair& origin, kxWorldRoom* room, int layer,
+                                       bool on_statics, kxFixedVector3* out, int capacity) const {
+    int count = object.point_count < capacity ? object.point_count : capacity;
+    if (count > kxWorldTileContainer::MAX_OUTLINE) count = kxWorldTileContainer::MAX_OUTLINE;
+    kxFixedVector2 map_points[kxWorldTileContainer::MAX_OUTLINE];
+    for (int i = 0; i < count; ++i) {
+        const kxPair pixel(object.x + object.points[i].x, object.y + object.points[i].y);
+        map_points[i] = get_map_point(pixel, origin, room);
+        out[i] = get_world_position(pixel, origin, room, layer, on_statics, false);
+    }
+    if (!on_statics) room->get_tiles().settle_outline(map_points, out, count);
+    return count;
+}
+
 void kxWorldArea::load_room_objects(kxWorldRoom* room, kxTiledMap& map, const char* map_path) {
     kxWorldTileContainer& tiles = room->get_tiles();
     const kxPair origin = tiles.get_grid_bounds().top_left;
@@ -392,19 +406,8 @@ void kxWorldArea::load_room_waters(kxWorldRoom* room, kxTiledMap& map, const kxP
             p = object->get_property("water_type");
             water->init(color, kxFixed::from_int(offset), kxFixed::from_int(translucency), p ? p->get_int() : 0);
             kxFixedVector3 outline[kxWorldWater::max_points];
-            const int count = object->point_count < kxWorldWater::max_points ? object->point_count : kxWorldWater::max_points;
-            for (int i = 0; i < count; ++i) {
-                const kxPair pixel(object->x + object->points[i].x, object->y + object->points[i].y);
-                outline[i] = get_world_position(pixel, origin, room, level, on_statics, false);
-            }
-            // The surface lies offset under the first point. On a cell corner that point also
-            // touches the top of a block beside the water, which would lift the whole water onto
-            // it: there it takes the surface the rest of the outline lies on.
-            if (!on_statics && count > 1) {
-                const kxPair first(object->x + object->points[0].x, object->y + object->points[0].y);
-                outline[0] = room->get_tiles().get_shared_position(get_map_point(first, origin, room), level, outline[0],
-                                                                   outline + 1, count - 1);
-            }
+            const int count =
+                get_outline_positions(*object, origin, room, level, on_statics, outline, kxWorldWater::max_points);
             for (int i = 0; i < count; ++i) water->add_outline_point(outline[i]);
         }
     }

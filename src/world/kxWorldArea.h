@@ -24,6 +24,7 @@ class kxShadowData;
 class kxSpriteData;
 class kxTiledLayer;
 class kxTiledMap;
+class kxTiledObject;
 class kxWorldAreaData;
 class kxWorldRoom;
 
@@ -86,6 +87,12 @@ public:
                                       bool on_statics, bool place_wall) const;
     // Map pixel (x, y) with the grid origin added, in world units, before it is lifted.
     static kxFixedVector2 get_map_point(const kxPair& pixel, const kxPair& origin, const kxWorldRoom* room);
+    // The world positions of a shape object's points (its (x, y) plus each point) on a layer,
+    // the first `capacity` of them into out; returns how many. On the blocks, the outline is
+    // settled as a whole (kxWorldTileContainer::settle_outline): a block beside it that only
+    // touches a corner does not lift that corner onto its top.
+    int get_outline_positions(const kxTiledObject& object, const kxPair& origin, kxWorldRoom* room, int layer,
+                              bool on_statics, kxFixedVector3* out, int capacity) const;
     // The map's tile layers, see-through groups and objects onto the built room; map_path
     // names the map in messages.
     void load_room_objects(kxWorldRoom* room, kxTiledMap& map, const char* map_path);

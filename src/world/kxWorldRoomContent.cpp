@@ -220,10 +220,6 @@ void load_shape_object(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject
     const kxTiledProperty* type = object.get_property("type");
     if (!type) return;
     kxWorldRoomContent& content = room->get_content();
-    const auto point_at = [&](int i) {
-        const kxPair pixel(object.x + object.points[i].x, object.y + object.points[i].y);
-        return area.get_world_position(pixel, origin, room, level, on_statics, false);
-    };
     if (has_text(type, "portal") || has_text(type, "activation")) {
         kxWorldPortal* portal = content.add_portal();
         if (!portal) return;
@@ -261,7 +257,9 @@ void load_shape_object(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject
         if (room->get_path_count() >= kxWorldRoom::max_paths) return;
         kxWorldPath* path = room->add_path();
         path->reset(object.id);
-        for (int i = 0; i < object.point_count; ++i) path->add_node(point_at(i));
+        kxFixedVector3 nodes[kxWorldPath::max_nodes];
+        const int count = area.get_outline_positions(object, origin, room, level, on_statics, nodes, kxWorldPath::max_nodes);
+        for (int i = 0; i < count; ++i) path->add_node(nodes[i]);
         path->load_waits(object);
     } else if (has_text(type, "wall")) {
         const kxTiledProperty* close = object.get_property("close");
@@ -270,7 +268,9 @@ void load_shape_object(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject
         // a full list still adds the walls to the collision world
         if (!wall) wall = &scratch;
         wall->set_closed(close && close->get_bool());
-        for (int i = 0; i < object.point_count; ++i) wall->add_point(point_at(i));
+        kxFixedVector3 points[kxWorldWall::capacity];
+        const int count = area.get_outline_positions(object, origin, room, level, on_statics, points, kxWorldWall::capacity);
+        for (int i = 0; i < count; ++i) wall->add_point(points[i]);
         wall->attach(&room->get_collision_world());
     } else if (has_text(type, "beacon")) {
         kxWorldBeacon* beacon = content.add_beacon();

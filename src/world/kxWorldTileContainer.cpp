@@ -262,24 +262,89 @@ kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int 
     return kxFixedVector3(best.x, best.y, best.z);
 }
 
-kxFixedVector3 kxWorldTileContainer::get_shared_position(const kxFixedVector2& p, int level, const kxFixedVector3& found,
-                                                         const kxFixedVector3* points, int count) const {
-    Candidate candidates[MAX_CANDIDATES];
-    const int n = find_candidates(p, level, false, candidates);
-    auto sharing = [&](kxFixed z) {
-        int k = 0;
-        for (int i = 0; i < count; ++i) k += points[i].z == z;
-        return k;
-    };
-    kxFixedVector3 result = found;
-    int most = sharing(found.z);
-    for (int c = 0; c < n; ++c) {
-        const int k = sharing(candidates[c].z);
-        if (k <= most) continue;
-        most = k;
-        result = kxFixedVector3(candidates[c].x, candidates[c].y, candidates[c].z);
+bool kxWorldTileContainer::find_top_at(const kxFixedVector2& p, kxFixed z, kxFixedVector3& out) const {
+    const int32_t ts_raw = tile_size * 1000;
+    if (ts_raw <= 0 || !block_container) return false;
+    // the world point that the view point p shows at height z
+    const kxFixedVector2 w(p.x, p.y - z);
+    const int cx = floor_div(w.x.value, ts_raw), cy = floor_div(w.y.value, ts_raw);
+    const bool on_left = w.x.value == cx * ts_raw, on_top = w.y.value == cy * ts_raw;
+    for (int x = on_left ? cx - 1 : cx; x <= cx; ++x) {
+        const kxCollisionBlockSlice* s = block_container->get_slice(x);
+        if (!s) continue;
+        int begin = 0, end = 0;
+        s->get_rows(on_top ? cy - 1 : cy, cy, begin, end);
+        for (int i = begin; i < end; ++i) {
+            const kxCollisionBlock* b = s->get_block(i);
+            if (!b->contains_point(w) || b->get_floor_height(w) != z) continue;
+            // a top under another block only along its edge, at that block's foot
+            if (!on_left && !on_top && block_container->has_shape_above(b)) continue;
+            out = kxFixedVector3(w.x, w.y, z);
+            return true;
+        }
     }
-    return result;
+    return false;
+}
+
+void kxWorldTileContainer::settle_outline(const kxFixedVector2* points, kxFixedVector3* found, int count) const {
+    const int32_t ts_raw = tile_size * 1000;
+    if (ts_raw <= 0 || !block_container) return;
+    if (count > MAX_OUTLINE) count = MAX_OUTLINE;
+    // The heights the points were found at, and which points can lie at each: found there,
+    // or, on a cell's edge or corner, on the edge of a top there.
+    enum { MAX_HEIGHTS = 64 };
+    kxFixed heights[MAX_HEIGHTS];
+    int height_count = 0;
+    int height_of[MAX_OUTLINE];
+    for (int i = 0; i < count; ++i) {
+        int h = 0;
+        while (h < height_count && heights[h] != found[i].z) ++h;
+        if (h == height_count) {
+            // one bit each below; an outline at so many heights runs over slopes, not beside a block
+            if (height_count == MAX_HEIGHTS) return;
+            heights[height_count++] = found[i].z;
+        }
+        height_of[i] = h;
+    }
+    if (height_count < 2) return;
+    bool on_edge[MAX_OUTLINE];
+    for (int i = 0; i < count; ++i) {
+        const int32_t x = points[i].x.value, y = points[i].y.value;
+        on_edge[i] = x == floor_div(x, ts_raw) * ts_raw || y == floor_div(y, ts_raw) * ts_raw;
+    }
+    uint64_t can_lie[MAX_OUTLINE];
+    for (int i = 0; i < count; ++i) {
+        can_lie[i] = uint64_t(1) << height_of[i];
+        kxFixedVector3 top;
+        for (int h = 0; on_edge[i] && h < height_count; ++h)
+            if (h != height_of[i] && find_top_at(points[i], heights[h], top)) can_lie[i] |= uint64_t(1) << h;
+    }
+    // Each point is weighed against the others as they were found, so the order does not matter.
+    kxFixedVector3 settled[MAX_OUTLINE];
+    for (int i = 0; i < count; ++i) {
+        settled[i] = found[i];
+        if (!on_edge[i]) continue;
+        auto weigh = [&](int h, int& lie, int& on) {
+            lie = on = 0;
+            for (int j = 0; j < count; ++j) {
+                if (j == i) continue;
+                lie += (can_lie[j] >> h) & 1u;
+                on += height_of[j] == h;
+            }
+        };
+        int best_lie = 0, best_on = 0;
+        weigh(height_of[i], best_lie, best_on);
+        for (int h = 0; h < height_count; ++h) {
+            if (h == height_of[i] || !((can_lie[i] >> h) & 1u)) continue;
+            int lie, on;
+            weigh(h, lie, on);
+            if (lie < best_lie || (lie == best_lie && on <= best_on)) continue;
+            best_lie = lie;
+            best_on = on;
+            find_top_at(points[i], heights[h], settled[i]);
+        }
+    }
+    for (int i = 0; i < count; ++i) found[i] = settled[i];
 }
 
 void kxWorldTileContainer::reset_shadows() {

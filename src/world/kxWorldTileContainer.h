@@ -27,7 +27,7 @@ class kxWaterMotion;
 
 class kxWorldTileContainer {
 public:
-    enum { MAX_SLICES = 256, MAX_OPEN_SLICES = 16, MAX_LEVELS = 8 };
+    enum { MAX_SLICES = 256, MAX_OPEN_SLICES = 16, MAX_LEVELS = 8, MAX_OUTLINE = 256 };
 
     // The slices covering one cell in draw order: index n is the cell's level n.
     struct SliceList {
@@ -59,13 +59,16 @@ public:
     kxIntVector3 get_block_position(const kxPair& cell, int level) const;
     kxFixedVector3 get_world_position(const kxFixedVector2& p, int level) const;
     kxFixedVector3 get_wall_position(const kxFixedVector2& p, int level) const;
-    // Where p lies on a cell's edge or corner the surfaces of up to four cells meet at it, and
-    // get_world_position took one of them (found): on a level above the cells' own, the highest.
-    // That one is kept unless another lies at a height that more of the given points share: a
-    // corner of an outline then lies on the surface the rest of the outline runs on, not on the
-    // top of a block beside it that only touches the corner. Prints nothing.
-    kxFixedVector3 get_shared_position(const kxFixedVector2& p, int level, const kxFixedVector3& found,
-                                       const kxFixedVector3* points, int count) const;
+    // Settles the points of one map outline (a wall line, path or water): points[i] is a map
+    // point (view x, y) and found[i] its get_world_position. Where a point lies on a cell's edge
+    // or corner, the tops of the cells around it meet there and the query took one of them (on
+    // a level above the cells' own, the highest), so a block standing beside the outline lifts
+    // the point onto its top. Such a point may lie at any height that another point was found
+    // at, where a block's top there holds it (a covered top along its edge, at the foot of the
+    // block on it); it takes the height at which most of the other points can lie so, then at
+    // which most were found; a tie keeps the one found. Points past MAX_OUTLINE stay as found.
+    // Prints nothing.
+    void settle_outline(const kxFixedVector2* points, kxFixedVector3* found, int count) const;
     void reset_shadows();
     // Every slice's cache form in pool order, nothing else: reading needs the slices built
     // first from the same blocks.
@@ -89,6 +92,9 @@ private:
     // left of and above it when p lies on their edge), in that order.
     int find_candidates(const kxFixedVector2& p, int level, bool wall, Candidate* found) const;
     kxFixedVector3 find_position(const kxFixedVector2& p, int level, bool wall) const;
+    // Whether a block's top at height z holds the world point that view point p shows there
+    // (x, p.y - z), edges included, as that point (out).
+    bool find_top_at(const kxFixedVector2& p, kxFixed z, kxFixedVector3& out) const;
 
     kxTexture* texture = nullptr;
     const kxCollisionBlockContainer* block_container = nullptr;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "collision/kxCollisionMover.h"
 #include "foundation/kxFolderControl.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxRecordingWorld.h"
@@ -16,7 +20,9 @@
 #include "world/kxWorldDebugDrawer.h"
 #include "world/kxWorldRoom.h"
 #include "world/kxWorldStaticObject.h"
+#include "world/kxWorldPath.h"
 #include "world/kxWorldPortal.h"
+#include "world/kxWorldWall.h"
 #include "world/kxParticleContainer.h"
 #include "world/kxParticleData.h"
 
@@ -132,7 +138,39 @@ TEST_F(RoomWater, SeventeenthWaterIsSkipped) {
 namespace {
 struct SamplePond : kxtest::WorldFixture {
     void SetUp() override { load_world(kxtest::source_dir() + "/Data/"); }
+
+    // The pond built from a copy of the data whose blocks file gains the given cubes (x, y, z)
+    // and whose map gains the given objects; what loading printed goes to out.
+    std::unique_ptr<kxWorldRoom> load_pond(const std::vector<std::array<int, 3>>& cubes, const std::string& objects,
+                                           std::string& out) {
+        kxtest::TempDir copy;
+        std::filesystem::copy(kxtest::source_dir() + "/Data", copy.path(), std::filesystem::copy_options::recursive);
+        const std::string blocks = copy.file("Maps/pond/pond_blocks.xml");
+        std::string text = kxtest::read_file(blocks);
+        for (const auto& c : cubes)
+            text.insert(text.rfind("</blocks>"), "<block type=\"cube\" x=\"" + std::to_string(c[0]) + "\" y=\"" +
+                                                     std::to_string(c[1]) + "\" z=\"" + std::to_string(c[2]) + "\"/>\n");
+        EXPECT_TRUE(kxtest::write_file(blocks, text));
+        const std::string map = copy.file("Maps/pond/pond.tmx");
+        text = kxtest::read_file(map);
+        text.insert(text.rfind("</objectgroup>"), objects);
+        EXPECT_TRUE(kxtest::write_file(map, text));
+        folders.set_base_folder((copy.path() + "/").c_str());
+        std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+        auto pond = new_room();
+        out = kxtest::capture_stdout([&] {
+            area->load_xml(&database->get_area_of_room(3));
+            area->load_room(3, pond.get());
+        });
+        return pond;
+    }
 };
+
+std::string describe(const std::vector<std::array<int, 3>>& cubes) {
+    std::string s;
+    for (const auto& c : cubes) s += "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+    return s;
+}
 }  // namespace
 
 TEST_F(SamplePond, ThePondLoadsFromItsMapAndFromItsCache) {
@@ -209,20 +247,9 @@ TEST_F(SamplePond, ACubeBesideTheBasinLeavesTheWaterWhereItWas) {
     const int cubes[][2] = {{1, 2}, {1, 3}, {6, 2}, {6, 3}, {1, 1}, {3, 1}, {2, 1}, {4, 4}, {2, 4}, {6, 4}};
     for (const auto& c : cubes) {
         const std::string cube = "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", -1)";
-        kxtest::TempDir copy;
-        std::filesystem::copy(kxtest::source_dir() + "/Data", copy.path(), std::filesystem::copy_options::recursive);
-        const std::string blocks = copy.file("Maps/pond/pond_blocks.xml");
-        std::string text = kxtest::read_file(blocks);
-        text.insert(text.rfind("</blocks>"), "<block type=\"cube\" x=\"" + std::to_string(c[0]) + "\" y=\"" +
-                                                 std::to_string(c[1]) + "\" z=\"-1\"/>\n");
-        ASSERT_TRUE(kxtest::write_file(blocks, text));
-        folders.set_base_folder((copy.path() + "/").c_str());
-        std::unique_ptr<kxWorldArea> area(new kxWorldArea());
-        auto pond = new_room();
-        EXPECT_EQ("", kxtest::capture_stdout([&] {
-                      area->load_xml(&database->get_area_of_room(3));
-                      area->load_room(3, pond.get());
-                  })) << cube;
+        std::string out;
+        auto pond = load_pond({{c[0], c[1], -1}}, "", out);
+        EXPECT_EQ("", out) << cube;
         ASSERT_EQ(pond->get_water_count(), 1) << cube;
         const kxWorldWater& w = pond->get_water(0);
         EXPECT_EQ(w.get_level(), kxFixed::from_int(12)) << cube;
@@ -231,6 +258,132 @@ TEST_F(SamplePond, ACubeBesideTheBasinLeavesTheWaterWhereItWas) {
             EXPECT_EQ(w.get_slice(i).get_column(), 2 + i) << cube;
             EXPECT_EQ(w.get_slice(i).get_first_row(), 2) << cube;
             EXPECT_EQ(w.get_slice(i).get_last_row(), 3) << cube;
+        }
+    }
+}
+
+namespace {
+
+// A path laid along the pond's wall line: it starts on the same cell corner.
+const char* const pond_path =
+    "<object id=\"30\" x=\"144\" y=\"240\"><properties><property name=\"type\" value=\"path\"/></properties>"
+    "<polyline points=\"0,0 191,0 191,96 0,96\"/></object>\n";
+
+std::string text(const kxFixedVector3& p) {
+    std::ostringstream s;
+    s << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return s.str();
+}
+
+std::vector<std::string> wall_points(kxWorldRoom& room) {
+    std::vector<std::string> v;
+    const kxWorldWall& w = room.get_content().get_wall_at(0);
+    for (int i = 0; i < w.get_point_count(); ++i) v.push_back(text(w.get_point(i)));
+    return v;
+}
+
+// Each collision wall's end points, as "(x, y)-(x, y)".
+std::vector<std::string> collision_walls(kxWorldRoom& room) {
+    std::vector<std::string> v;
+    const kxWorldWall& w = room.get_content().get_wall_at(0);
+    for (int i = 0; i < w.get_wall_count(); ++i) {
+        kxFixedVector2 a, b;
+        w.get_wall(i)->get_points(a, b);
+        std::ostringstream s;
+        s << "(" << a.x << ", " << a.y << ")-(" << b.x << ", " << b.y << ")";
+        v.push_back(s.str());
+    }
+    return v;
+}
+
+std::vector<std::string> path_nodes(kxWorldRoom& room) {
+    std::vector<std::string> v;
+    kxWorldPath* p = room.get_path(30);
+    int index = 0;
+    for (int i = 0; p && i < p->get_node_count(); ++i) v.push_back(text(p->next_position(index)));
+    return v;
+}
+
+std::vector<std::string> water_outline(kxWorldRoom& room) {
+    std::vector<std::string> v;
+    for (int i = 0; i < room.get_water(0).get_point_count(); ++i) v.push_back(text(room.get_water(0).get_point(i)));
+    return v;
+}
+
+}  // namespace
+
+// Cubes on the grass round the basin leave the pond's outlines where they were: the wall line
+// that keeps walkers out of the basin (its points and its collision walls), a path along it and
+// the water's outline. Every outline point lies on a cell's edge or corner; beside the corners a
+// cube's top meets the point, and north and south of the east side the cube stands on the rim
+// top the point lies on, so the point lies at its foot.
+TEST_F(SamplePond, CubesBesideTheBasinLeaveItsOutlinesWhereTheyWere) {
+    std::string out;
+    auto plain = load_pond({}, pond_path, out);
+    ASSERT_EQ("", out);
+    ASSERT_EQ(plain->get_content().get_wall_count(), 1);
+    const std::vector<std::string> rim = {"(96.000, 96.000, 0.000)", "(287.000, 96.000, 0.000)",
+                                          "(287.000, 192.000, 0.000)", "(96.000, 192.000, 0.000)"};
+    EXPECT_EQ(wall_points(*plain), rim);
+    EXPECT_EQ(path_nodes(*plain), rim);
+    const std::vector<std::vector<std::array<int, 3>>> cases = {
+        {{1, 1, -1}}, {{1, 2, -1}}, {{1, 3, -1}}, {{1, 4, -1}}, {{2, 1, -1}}, {{3, 1, -1}}, {{5, 1, -1}},
+        {{6, 1, -1}}, {{6, 2, -1}}, {{6, 3, -1}}, {{6, 4, -1}}, {{2, 4, -1}}, {{4, 4, -1}}, {{5, 4, -1}},
+        // one beside each of three corners, and two high
+        {{1, 2, -1}, {5, 1, -1}, {5, 4, -1}},
+        {{1, 2, -1}, {1, 2, -2}},
+    };
+    for (const auto& cubes : cases) {
+        auto pond = load_pond(cubes, pond_path, out);
+        EXPECT_EQ("", out) << describe(cubes);
+        ASSERT_EQ(pond->get_content().get_wall_count(), 1) << describe(cubes);
+        EXPECT_EQ(wall_points(*pond), wall_points(*plain)) << describe(cubes);
+        EXPECT_EQ(collision_walls(*pond), collision_walls(*plain)) << describe(cubes);
+        EXPECT_EQ(path_nodes(*pond), path_nodes(*plain)) << describe(cubes);
+        EXPECT_EQ(water_outline(*pond), water_outline(*plain)) << describe(cubes);
+    }
+}
+
+namespace {
+
+// A 16 x 16 x 48 body set down on the rim north of the basin, its centre at (x, 60), walks 80
+// units south, falling as it goes; where it ends: its left side's x, its front's y and its
+// bottom's z (the rim's top is z 0, the basin's floor 48).
+kxFixedVector3 walk_south(kxWorldRoom& room, int x) {
+    kxCollisionWorld& cw = room.get_collision_world();
+    kxCollisionBody* body = cw.dynamic_bodies.alloc();
+    kxCollisionBodyStats stats;
+    stats.size = kxFixedVector3(16, 16, 48);
+    stats.mass = kxFixed::one;
+    stats.set_default_collision();
+    body->set_stats(stats);
+    body->cube.set_anchored_position(kxFixedVector3(x, 60, 0), 4, 2);
+    for (int i = 0; i < 80; ++i) {
+        kxCollisionMover mover;
+        mover.init(body, &cw, kxFixedVector3(0, 1, 0));
+        mover.move();
+        mover.init(body, &cw, kxFixedVector3(0, 0, 4));
+        mover.move();
+    }
+    const kxFixedVector3 end(body->cube.top_left.x, body->cube.bottom_right.y, body->cube.bottom_right.z);
+    cw.dynamic_bodies.remove(body);
+    return end;
+}
+
+}  // namespace
+
+// The wall line holds a body walking at the basin from the north on the rim, a cube beside the
+// basin's north-west or north-east corner or not: its front stops at the basin's edge, y 96.
+TEST_F(SamplePond, TheWallLineKeepsWalkersOutOfTheBasinBesideACube) {
+    const std::vector<std::vector<std::array<int, 3>>> cases = {{}, {{1, 2, -1}}, {{1, 1, -1}}, {{5, 1, -1}}};
+    for (const auto& cubes : cases) {
+        std::string out;
+        auto pond = load_pond(cubes, "", out);
+        EXPECT_EQ("", out) << describe(cubes);
+        for (int x : {120, 192, 264}) {
+            const kxFixedVector3 end = walk_south(*pond, x);
+            EXPECT_EQ(end.z, kxFixed::zero) << describe(cubes) << " at x " << x;
+            EXPECT_LE(end.y, kxFixed::from_int(96)) << describe(cubes) << " at x " << x;
         }
     }
 }
