@@ -104,7 +104,10 @@ bool kxWorldArea::take(const kxWorldAreaData* area_data) {
 }
 
 void kxWorldArea::load_xml(const kxWorldAreaData* area_data) {
-    if (!take(area_data)) return;
+    if (take(area_data)) load_files();
+}
+
+void kxWorldArea::load_files() {
     kxString path;
     get_file_path(path, data->diffuse.get_chars());
     texture.load(path.get_chars());
@@ -121,18 +124,28 @@ void kxWorldArea::load_cache(const kxWorldAreaData* area_data) {
     if (!file) return;
     kxString path;
     get_area_cache_path(path, data->get_id());
-    if (!file->open_read(path.get_chars())) return;
-    kxDataScope scope(path.get_chars());
-    read_cache(*file);
-    file->close();
+    bool whole = false;
+    if (file->open_read(path.get_chars())) {
+        kxDataScope scope(path.get_chars());
+        whole = read_cache(*file);
+        file->close();
+    }
+    if (whole) return;
+    // a missing, cut or refused cache leaves a half-read area: none of it goes into play
+    kxDataReport::print("ERROR kxWorldArea: can't read the area cache %s; loading its files\n", path.get_chars());
+    objects.clear();
+    sprites.clear();
+    texture.release();
+    load_files();
 }
 
-void kxWorldArea::read_cache(kxBinaryFile& file) {
-    if (!objects.serialize(file)) return;
+bool kxWorldArea::read_cache(kxBinaryFile& file) {
+    if (!objects.serialize(file)) return false;
     sprites.serialize(file);
     texture.serialize(file);
-    file.check_end();
+    const bool whole = file.is_reading() && !file.has_error() && file.check_end();
     sprites.check_image(texture);
+    return whole;
 }
 
 bool kxWorldArea::save_cache() {

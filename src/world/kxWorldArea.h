@@ -45,10 +45,12 @@ public:
 
     // Texture, atlas and object kinds from the area's files; nothing when data is already held.
     void load_xml(const kxWorldAreaData* area_data);
-    // The same from Bin/area<id>.bin (object kinds, atlas, texture image).
+    // The same from Bin/area<id>.bin (object kinds, atlas, texture image); a cache that cannot be
+    // read whole is dropped with a line and the area's files are read instead.
     void load_cache(const kxWorldAreaData* area_data);
-    // The cache's objects, atlas and image from an opened file (for the area already taken).
-    void read_cache(kxBinaryFile& file);
+    // The cache's objects, atlas and image from an opened file (for the area already taken);
+    // false when the file was cut, refused or longer than its data.
+    bool read_cache(kxBinaryFile& file);
     // False (and one line) when the file could not be written or no record is held.
     bool save_cache();
     // Forgets the record and releases the texture.
@@ -110,6 +112,8 @@ public:
 private:
     // Steps 1 to 3 of both loads; false when data is already held.
     bool take(const kxWorldAreaData* area_data);
+    // The texture, atlas and object kinds of the area taken, from its files.
+    void load_files();
     void get_file_path(kxString& out, const char* file) const;
 
     ShadowSprite shadow_sprites[max_shadow_sprites];

@@ -65,6 +65,11 @@ public:
     bool save_xml(const char* path) const;
     // The text save_xml writes.
     void print_xml(std::string& out) const;
+    // Empties the four lists.
+    void clear() {
+        static_count = collectable_count = pickable_count = pushable_count = 0;
+        pools.clear();
+    }
     // Records in all four lists.
     int get_record_count() const { return static_count + collectable_count + pickable_count + pushable_count; }
     // False (and one line) when the section is cut short or a count is impossible.

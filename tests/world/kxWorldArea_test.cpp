@@ -463,6 +463,51 @@ TEST_F(SampleWorld, RoomsLoadFromTheirMapsAndAgainFromTheirCaches) {
     EXPECT_EQ(kxtest::read_file(dir.file("Bin/room1.bin")), street_bin);
 }
 
+// An area cache that cannot be read whole (missing, cut inside the kinds, the atlas or the
+// image, or longer than its data) is not put into play half-read: the area's files are read
+// instead, with a line naming the cache.
+TEST_F(SampleWorld, AnAreaCacheNotReadWholeGivesWayToTheAreasFiles) {
+    const kxWorldAreaData* town = &database->get_area_of_room(1);
+    std::filesystem::copy(kxtest::source_dir() + "/Data", dir.file("Data"), std::filesystem::copy_options::recursive);
+    folders.set_base_folder(dir.file("Data/").c_str());
+    std::unique_ptr<kxWorldArea> files(new kxWorldArea());
+    kxtest::capture_stdout([&] {
+        files->load_xml(town);
+        ASSERT_TRUE(files->save_cache());
+    });
+    ASSERT_GT(files->get_sprites().get_count(), 0);
+    ASSERT_GT(files->get_objects().static_count, 0);
+    const std::string path = dir.file("Data/Bin/area1.bin");
+    const std::string good = kxtest::read_file(path);
+    ASSERT_GT(good.size(), 4096u);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool missing;
+    } cases[] = {
+        {"missing", "", true},
+        {"cut inside the kinds", good.substr(0, 64), false},
+        {"cut inside the image", good.substr(0, good.size() - 100), false},
+        {"bytes after its data", good + "tail", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.missing)
+            std::filesystem::remove(path);
+        else
+            ASSERT_TRUE(kxtest::write_file(path, c.bytes));
+        std::unique_ptr<kxWorldArea> area(new kxWorldArea());
+        const std::string out = kxtest::capture_stdout([&] { area->load_cache(town); });
+        EXPECT_NE(out.find("ERROR kxWorldArea: can't read the area cache " + path + "; loading its files\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(area->get_sprites().get_count(), files->get_sprites().get_count());
+        EXPECT_EQ(area->get_texture().get_size(), files->get_texture().get_size());
+        EXPECT_EQ(area->get_objects().static_count, files->get_objects().static_count);
+        EXPECT_EQ(area->get_objects().pushable_count, files->get_objects().pushable_count);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -590,13 +635,19 @@ TEST_F(AreaFixture, BrokenRoomAndAreaCaches) {
     }
     EXPECT_EQ(out, "ERROR binary file: " + dir.file("Bin/room1.bin") + " has 4 bytes after the end of its data\n");
 
-    // an area cache whose first count is negative: one line, the kinds stay empty
+    // an area cache whose first count is negative: its line, then the area's files in its
+    // place (this fixture's atlas, with no image and no object kinds)
     kxtest::write_file(dir.file("Bin/area3.bin"), int_bytes(-1) + std::string(64, '\0'));
     std::unique_ptr<kxWorldArea> fresh(new kxWorldArea());
     out = kxtest::capture_stdout([&] { fresh->load_cache(data.get()); });
-    EXPECT_EQ(line_count(out), 1) << out;
+    EXPECT_EQ(out.rfind("ERROR kxWorldAreaObjects: broken object kinds in the area cache " + dir.file("Bin/area3.bin") +
+                            "\nERROR kxWorldArea: can't read the area cache " + dir.file("Bin/area3.bin") +
+                            "; loading its files\n",
+                        0),
+              0u)
+        << out;
     EXPECT_EQ(fresh->get_objects().static_count, 0);
-    EXPECT_EQ(fresh->get_sprites().get_count(), 0);
+    EXPECT_EQ(fresh->get_sprites().get_count(), 3);
 }
 
 }  // namespace
