@@ -76,7 +76,28 @@ protected:
         }
         return nullptr;
     }
+    // The street's apple (its one collectable), looked up once; null until the street is in play.
+    kxWorldStaticObject* apple() {
+        if (street_apple) return street_apple;
+        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
+        for (int k = 0; k < objects.get_object_count(); ++k)
+            if (objects.get_object_at(k)->get_type() == PLACEMENT_COLLECTABLE)
+                street_apple = static_cast<kxWorldStaticObject*>(objects.get_object_at(k));
+        return street_apple;
+    }
+    kxWorldNpc* baker() { return runner().get_current_room()->get_objects().get_npc(12); }
+    // Which of the apple and the baker the prompt is on.
+    enum Who { NONE, APPLE, BAKER };
+    static constexpr const char* who_names[] = {"none", "apple", "baker"};
+    Who prompted_of_apple_and_baker() {
+        const kxWorldMarkerObject* target = prompted();
+        if (!target) return NONE;
+        if (target == static_cast<kxWorldMarkerObject*>(baker())) return BAKER;
+        if (target == static_cast<kxWorldMarkerObject*>(apple())) return APPLE;
+        return NONE;
+    }
 
+    kxWorldStaticObject* street_apple = nullptr;
     kxtest::TempDir dir;
     kxFolderControl folders;
     kxConfig config;
@@ -157,7 +178,6 @@ TEST_F(HeroReach, TheAppleAnswersAHeroWalkingPastOnEveryRowHisBodyCovers) {
 // over it (his talk box reached past the apple, so C offered bread instead of the apple). With
 // the baker between the hero and the apple, it is the baker's.
 TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
-    enum Who { NONE, APPLE, BAKER };
     const struct {
         int baker_side;  // -1: the baker left of the apple, +1 right of it
         int hero_side;   // the side the hero stands on, facing the apple
@@ -168,21 +188,13 @@ TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
         {+1, -1, 0, APPLE}, {+1, -1, 6, APPLE}, {+1, -1, 8, NONE}, {+1, -1, 10, NONE},
         {+1, +1, 4, BAKER},  // the baker between them
     };
-    const char* names[] = {"none", "apple", "baker"};
     std::vector<std::string> wrong;
-    kxWorldObject* apple = nullptr;
     size_t i = 0;
     play([&](int t) {
-        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
-        kxWorldNpc* baker = objects.get_npc(12);
-        if (t == 0) {
-            for (int k = 0; k < objects.get_object_count(); ++k)
-                if (objects.get_object_at(k)->get_type() == PLACEMENT_COLLECTABLE) apple = objects.get_object_at(k);
-        }
-        if (!apple || !baker) return false;
-        if (i == std::size(cases)) return false;
+        kxWorldNpc* baker = this->baker();
+        if (!apple() || !baker || i == std::size(cases)) return false;
         const auto& c = cases[i];
-        const kxFixedCube body = static_cast<kxWorldStaticObject*>(apple)->get_part(0).render.cube;
+        const kxFixedCube body = apple()->get_part(0).render.cube;
         const kxFixed mid_y = kxFixedBox::get_half(body.top_left.y + body.bottom_right.y);
         const kxFixed ground = body.bottom_right.z;
         const int step = t % 10;
@@ -199,13 +211,10 @@ TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
             const kxFixed hero_x = edge + kxFixed::from_int(c.hero_side * (c.gap + 8));
             hero()->get_motion().place(kxFixedVector3(hero_x, mid_y, ground), c.hero_side > 0 ? 4 : 0);
         } else if (step == 9) {
-            const kxWorldMarkerObject* target = prompted();
-            Who shown = NONE;
-            if (target && target == static_cast<kxWorldMarkerObject*>(baker)) shown = BAKER;
-            if (target && target == dynamic_cast<kxWorldMarkerObject*>(apple)) shown = APPLE;
+            const Who shown = prompted_of_apple_and_baker();
             if (shown != c.expected)
                 wrong.push_back("baker " + std::to_string(c.baker_side) + ", hero " + std::to_string(c.hero_side) + ", gap " +
-                                std::to_string(c.gap) + ": " + names[shown]);
+                                std::to_string(c.gap) + ": " + who_names[shown]);
             ++i;
         }
         return true;
@@ -219,7 +228,6 @@ TEST_F(HeroReach, TheObjectTheHeroFacesGetsThePromptNotTheOneBehindIt) {
 // Before, an apple a little nearer than the baker but below the hero's rows took his prompt away
 // and showed none of its own.
 TEST_F(HeroReach, OnlyAnObjectTheHeroCouldUseOrThatLiesInHisWaySilencesACharacter) {
-    enum Who { NONE, APPLE, BAKER };
     const struct {
         int hero_x, hero_y;    // the hero's box's top-left corner, from the apple's
         int baker_x, baker_y;  // the baker's, the same way
@@ -232,21 +240,13 @@ TEST_F(HeroReach, OnlyAnObjectTheHeroCouldUseOrThatLiesInHisWaySilencesACharacte
         {-20, 0, 17, 1, APPLE},      // the apple between them, in reach
         {-24, 0, 17, 1, NONE},       // between them, out of reach
     };
-    const char* names[] = {"none", "apple", "baker"};
     std::vector<std::string> wrong;
-    kxWorldStaticObject* apple = nullptr;
     size_t i = 0;
     play([&](int t) {
-        kxWorldObjectContainer& objects = runner().get_current_room()->get_objects();
-        kxWorldNpc* baker = objects.get_npc(12);
-        if (t == 0) {
-            for (int k = 0; k < objects.get_object_count(); ++k)
-                if (objects.get_object_at(k)->get_type() == PLACEMENT_COLLECTABLE)
-                    apple = static_cast<kxWorldStaticObject*>(objects.get_object_at(k));
-        }
-        if (!apple || !baker || i == std::size(cases)) return false;
+        kxWorldNpc* baker = this->baker();
+        if (!apple() || !baker || i == std::size(cases)) return false;
         const auto& c = cases[i];
-        const kxFixedCube body = apple->get_part(0).render.cube;
+        const kxFixedCube body = apple()->get_part(0).render.cube;
         const kxFixed ground = body.bottom_right.z;
         // a box's bottom centre with its top-left corner at (x, y) from the apple's
         const auto centre = [&](int x, int y, const kxFixedCube& box) {
@@ -261,14 +261,11 @@ TEST_F(HeroReach, OnlyAnObjectTheHeroCouldUseOrThatLiesInHisWaySilencesACharacte
             baker->apply_mover(stand);
             hero()->get_motion().place(centre(c.hero_x, c.hero_y, hero()->get_body()->cube), 0);
         } else if (step == 9) {
-            const kxWorldMarkerObject* target = prompted();
-            Who shown = NONE;
-            if (target && target == static_cast<kxWorldMarkerObject*>(baker)) shown = BAKER;
-            if (target && target == static_cast<kxWorldMarkerObject*>(apple)) shown = APPLE;
+            const Who shown = prompted_of_apple_and_baker();
             const kxFixedCube box = hero()->get_body()->cube;
             if (shown != c.expected || !baker->can_talk(box, 0))
                 wrong.push_back("hero (" + std::to_string(c.hero_x) + ", " + std::to_string(c.hero_y) + "), baker (" +
-                                std::to_string(c.baker_x) + ", " + std::to_string(c.baker_y) + "): " + names[shown] +
+                                std::to_string(c.baker_x) + ", " + std::to_string(c.baker_y) + "): " + who_names[shown] +
                                 (baker->can_talk(box, 0) ? "" : ", the baker out of talk range"));
             ++i;
         }
