@@ -26,7 +26,7 @@ void kxShopWindow::init(const kxGuiShopWindowData& d, const kxKeyGlyphTable* key
 
     // the frame: nine-slice tiles the size of the top-left one
     const kxSpriteData* pieces[9] = {};
-    for (int k = 0; k < 9; ++k) pieces[k] = sprites ? sprites->get_sprite_data(d.frame_tiles[k].get_chars()) : nullptr;
+    for (int k = 0; k < 9; ++k) pieces[k] = sprites ? sprites->get_sprite_data_once(d.frame_tiles[k].get_chars()) : nullptr;
     const kxVector2 tile = pieces[0] ? pieces[0]->orig_size : kxVector2(0.0f, 0.0f);
     const int columns = d.frame_size.x > 0 ? d.frame_size.x : 0, rows = d.frame_size.y > 0 ? d.frame_size.y : 0;
     tile_count = 0;

@@ -27,7 +27,7 @@ int kxGuiTileFrame::get_cell_sprite(int i, int j, int rows, int columns) {
 kxGuiTileFrame::Style kxGuiTileFrame::find_style(const kxGuiTileFrameData& data, kxSpriteDataContainer* container) {
     Style style;
     if (container)
-        for (int k = 0; k < 9; ++k) style.sprites[k] = container->get_sprite_data(data.sprites.names[k].get_chars());
+        for (int k = 0; k < 9; ++k) style.sprites[k] = container->get_sprite_data_once(data.sprites.names[k].get_chars());
     return style;
 }
 

@@ -11,7 +11,7 @@ kxGuiPicture::~kxGuiPicture() = default;
 
 const kxSpriteData* kxGuiPicture::set_sprite(const char* name) {
     if (!sprite_container) return nullptr;
-    const kxSpriteData* data = sprite_container->get_sprite_data(name);
+    const kxSpriteData* data = sprite_container->get_sprite_data_once(name);
     set_sprite_data(data);
     return data;
 }

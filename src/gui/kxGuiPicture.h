@@ -16,7 +16,8 @@ public:
     ~kxGuiPicture() override;
 
     // Looks the name up in the element's sprite container (a missing name gives the container's
-    // error sprite) and takes its size; nothing and null without a container.
+    // error sprite, named once: windows take their pictures again at every opening) and takes
+    // its size; nothing and null without a container.
     const kxSpriteData* set_sprite(const char* name);
     void set_sprite_data(const kxSpriteData* data);
     bool has_sprite() const { return sprite.sprite_data != nullptr; }

@@ -14,7 +14,7 @@ kxGuiPictureFraction::~kxGuiPictureFraction() = default;
 
 void kxGuiPictureFraction::set_sprite(int s, const kxRect& r, const char* name) {
     if (!sprite_container) return;
-    set_sprite_data(s, r, sprite_container->get_sprite_data(name));
+    set_sprite_data(s, r, sprite_container->get_sprite_data_once(name));
 }
 
 void kxGuiPictureFraction::set_sprite_data(int s, const kxRect& r, const kxSpriteData* data) {

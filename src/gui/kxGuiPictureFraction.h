@@ -21,7 +21,8 @@ public:
     // shape -1 fills the whole region; 0..3 the right-triangle half of a square region that
     // lacks its top-left, top-right, bottom-right or bottom-left corner (the block shapes'
     // directions), cut from each tile by the collision module's crops. The size becomes the
-    // region's. Without a sprite container nothing changes.
+    // region's. A missing name is named once, as kxGuiPicture::set_sprite does. Without a sprite
+    // container nothing changes.
     void set_sprite(int shape, const kxRect& region, const char* name);
     void set_sprite_data(int shape, const kxRect& region, const kxSpriteData* data);
 

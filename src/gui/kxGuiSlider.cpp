@@ -28,10 +28,10 @@ void kxGuiSlider::set_sprite_datas(const kxSpriteData* pressed_handle, const kxS
 void kxGuiSlider::set_sprites(const char* pressed_handle, const char* normal_handle, const char* bar_name,
                               const char* fill_name) {
     if (!sprite_container) return;
-    const kxSpriteData* a = sprite_container->get_sprite_data(pressed_handle);
-    const kxSpriteData* b = sprite_container->get_sprite_data(normal_handle);
-    const kxSpriteData* c = sprite_container->get_sprite_data(bar_name);
-    const kxSpriteData* d = sprite_container->get_sprite_data(fill_name);
+    const kxSpriteData* a = sprite_container->get_sprite_data_once(pressed_handle);
+    const kxSpriteData* b = sprite_container->get_sprite_data_once(normal_handle);
+    const kxSpriteData* c = sprite_container->get_sprite_data_once(bar_name);
+    const kxSpriteData* d = sprite_container->get_sprite_data_once(fill_name);
     set_sprite_datas(a, b, c, d);
 }
 

@@ -18,7 +18,8 @@ public:
     // heights); handle fraction = pressed-handle width / 2 / bar width (0 for a bar of no width).
     void set_sprite_datas(const kxSpriteData* pressed_handle, const kxSpriteData* handle, const kxSpriteData* bar,
                           const kxSpriteData* fill);
-    // By name from the sprite container, in the same order; nothing without a container.
+    // By name from the sprite container, in the same order (a missing name named once, as
+    // kxGuiPicture::set_sprite does); nothing without a container.
     void set_sprites(const char* pressed_handle, const char* handle, const char* bar, const char* fill);
 
     void set_pressed(bool on);

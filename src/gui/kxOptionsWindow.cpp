@@ -122,7 +122,7 @@ void kxOptionsWindow::set_slider_sprites(kxGuiSlider& slider, const kxString& pr
                                          const kxString& bar, const kxString& fill) {
     kxSpriteDataContainer* c = slider.get_sprite_container();
     if (!c) return;
-    auto find = [c](const kxString& name) { return name.is_empty() ? nullptr : c->get_sprite_data(name.get_chars()); };
+    auto find = [c](const kxString& name) { return name.is_empty() ? nullptr : c->get_sprite_data_once(name.get_chars()); };
     slider.set_sprite_datas(find(pressed_handle), find(handle), find(bar), find(fill));
 }
 

@@ -103,7 +103,7 @@ void kxStatsPage::open(kxGameProgress* p, const kxHeroData* hero, const kxInputS
         header.get_text().set_text(icon.name.get_chars());
         header.get_text().set_text_color(icon.text_color);
         if (avatar.get_sprite_container()) {
-            animation.set_data(icon.animation, *avatar.get_sprite_container());
+            animation.set_data(icon.animation, *avatar.get_sprite_container(), true);
             animation.reset();
             // without frames the main sprite stays
             if (animation.get_frame_count() > 0) avatar.set_sprite_data(animation.get_current());

@@ -4,13 +4,16 @@
 #include "render/kxSprite.h"
 #include "render/kxSpriteDataContainer.h"
 
-void kxAnimation::set_data(const kxAnimationData& data, kxSpriteDataContainer& container) {
+void kxAnimation::set_data(const kxAnimationData& data, kxSpriteDataContainer& container, bool named_once) {
     frame_count = 0;
     loop = data.header.loop;
     reverse = data.header.reverse;
     set_show_time(data.header.show_time);
     const int n = data.frame_count < max_frames ? data.frame_count : max_frames;
-    for (int i = 0; i < n; ++i) frames[frame_count++] = container.get_sprite_data_limited(data.frames[i].get_chars());
+    for (int i = 0; i < n; ++i) {
+        const char* name = data.frames[i].get_chars();
+        frames[frame_count++] = named_once ? container.get_sprite_data_once(name) : container.get_sprite_data_limited(name);
+    }
 }
 
 bool kxAnimation::add_frame(const kxSpriteData* frame) {

@@ -16,9 +16,10 @@ public:
     int get_frame_count() const override { return frame_count; }
 
     // Replaces the frames (a missing name gives the fallback sprite data, its line at most once
-    // a second: animations are set up again as play changes them) and takes loop, reverse and
-    // show time; the current frame and timer stay until reset.
-    void set_data(const kxAnimationData& data, kxSpriteDataContainer& container);
+    // a second: animations are set up again as play changes them; named_once: the first time
+    // only, for a window that sets its animation up at every opening) and takes loop, reverse
+    // and show time; the current frame and timer stay until reset.
+    void set_data(const kxAnimationData& data, kxSpriteDataContainer& container, bool named_once = false);
     // Appends one frame; false when the list is full.
     bool add_frame(const kxSpriteData* frame);
     void clear_frames() { frame_count = 0; }

@@ -14,7 +14,7 @@ namespace {
 // Eight bytes a step, the last (partial) step on the name's last eight bytes, then every bit
 // of the sum folded into the low ones the index keeps: every frame of a character's animations
 // is looked up by its name (tens of characters) whenever a room places the character.
-uint32_t hash_name(const char* text, size_t length) {
+uint64_t hash_name_wide(const char* text, size_t length) {
     const uint64_t mul = 0x9E3779B97F4A7C15ull;
     uint64_t h = length * mul;
     size_t i = 0;
@@ -37,8 +37,10 @@ uint32_t hash_name(const char* text, size_t length) {
     h ^= h >> 32;
     h *= 0xD6E8FEB86659FD93ull;
     h ^= h >> 32;
-    return static_cast<uint32_t>(h);
+    return h;
 }
+
+uint32_t hash_name(const char* text, size_t length) { return static_cast<uint32_t>(hash_name_wide(text, length)); }
 }  // namespace
 
 kxSpriteData* kxSpriteDataContainer::get_fallback() {
@@ -56,14 +58,14 @@ void kxSpriteDataContainer::load(const char* path) {
 void kxSpriteDataContainer::set_from_atlas(const kxTextureAtlas& atlas) {
     list.clear();
     reach = kxPair(0, 0);
-    index_stale = true;
+    list_changed();
     if (list.get_capacity() < atlas.get_count()) reserve(atlas.get_count());
     add_atlas(atlas);
 }
 
 void kxSpriteDataContainer::add_atlas(const kxTextureAtlas& atlas) {
     const kxPair size = atlas.get_size();
-    index_stale = true;
+    list_changed();
     int next = 0;
     while (const kxTexturePackerData* entry = atlas.get_next_entry(next)) {
         kxSpriteData* data = list.alloc_resize();
@@ -89,13 +91,13 @@ bool kxSpriteDataContainer::check_image(const kxTexture& texture) const {
 
 void kxSpriteDataContainer::reserve(int n) {
     list.create(n);
-    index_stale = true;
+    list_changed();
 }
 
 void kxSpriteDataContainer::clear() {
     list.destroy();
     reach = kxPair(0, 0);
-    index_stale = true;
+    list_changed();
 }
 
 void kxSpriteDataContainer::build_index() {
@@ -162,6 +164,23 @@ kxSpriteData* kxSpriteDataContainer::get_sprite_data_limited(const char* sprite_
     return rebuilt_fallback();
 }
 
+kxSpriteData* kxSpriteDataContainer::get_sprite_data_once(const char* sprite_name) {
+    if (kxSpriteData* d = find_sprite_data(sprite_name)) return d;
+    const char* wanted = sprite_name ? sprite_name : "";
+    const uint64_t h = hash_name_wide(wanted, strlen(wanted));
+    bool named = false;
+    for (int i = 0; i < reported_count && !named; ++i) named = reported[i] == h;
+    if (!named) {
+        kxDataReport::print(sprite_missing, wanted);
+        // a line kept quiet has not named it
+        if (!kxDataQuiet::is_on() && reported_count < reported_capacity) {
+            if (!reported) reported.reset(new uint64_t[reported_capacity]);
+            reported[reported_count++] = h;
+        }
+    }
+    return rebuilt_fallback();
+}
+
 bool kxSpriteDataContainer::check_sprite_data(const char* sprite_name) {
     if (find_sprite_data(sprite_name)) return true;
     kxDataReport::print(sprite_missing, sprite_name ? sprite_name : "");
@@ -172,7 +191,7 @@ void kxSpriteDataContainer::serialize(kxBinaryFile& file) {
     kxTextureAtlas atlas;
     if (file.is_reading()) {
         list.clear();
-        index_stale = true;
+        list_changed();
         atlas.serialize(file);
         set_from_atlas(atlas);
     } else if (file.is_writing()) {

@@ -52,6 +52,10 @@ public:
     // The same, the line limited by the caller's own limit (one look-up place whose line should
     // not hold back another's).
     kxSpriteData* get_sprite_data_limited(const char* sprite_name, kxMessageLimit& limit);
+    // The same for a look-up that a window repeats at every opening or set-up (its pictures
+    // taken again): a name the list lacks is named the first time only, until the list changes.
+    // Past reported_capacity names every miss is named, as get_sprite_data does.
+    kxSpriteData* get_sprite_data_once(const char* sprite_name);
     // Whether a sprite data of that name is held; when not, the line above (once per name is
     // the caller's choice), for data that checks its names as it is loaded.
     bool check_sprite_data(const char* sprite_name);
@@ -75,8 +79,15 @@ public:
     // The shared fallback, rebuilt as "engine_error_sprite", 256 x 256, by every failed look-up.
     static kxSpriteData* get_fallback();
 
+    static const int reported_capacity = 256;
+
 private:
     void build_index();
+    // The list holds other sprites now: names it lacked are named again.
+    void list_changed() {
+        index_stale = true;
+        reported_count = 0;
+    }
 
     kxDataVector<kxSpriteData> list;
     kxString name;
@@ -86,4 +97,8 @@ private:
     std::unique_ptr<int[]> index;
     uint32_t index_mask = 0;
     bool index_stale = true;
+    // Hashes of the names get_sprite_data_once has named (a shared hash only keeps a line back);
+    // made at the first miss.
+    std::unique_ptr<uint64_t[]> reported;
+    int reported_count = 0;
 };

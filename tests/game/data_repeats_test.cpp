@@ -340,3 +340,78 @@ TEST(DataRepeats, ThePagesNameASpriteTheirGuiFilesLackOnceNotAtEveryUpdateOrSwit
         }
     }
 }
+
+// The pages opened again and again, the inventory and the relationship window each time: the
+// windows set their pictures (the avatar and its animation, the karma icon, the smileys) up at
+// every opening, and a sprite the GUI files lack is named once, not at every opening.
+TEST(DataRepeats, ThePagesNameASpriteTheirGuiFilesLackOnceNotAtEveryOpening) {
+    const std::string missing = "Error kxSpriteDataContainer: Can't find sprite data: ";
+    const struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        const char* file;  // null: none; else removed or left empty
+        bool removed;
+    } cases[] = {
+        {"the GUI atlas missing", {}, "Gui/gui_atlas.xml", true},
+        {"the GUI atlas empty", {}, "Gui/gui_atlas.xml", false},
+        {"the GUI atlas without the avatar and the neutral smiley (the karma icon's too)",
+         {{"Gui/gui_atlas.xml", "n=\"kid_avatar\"", "n=\"lost_avatar\""},
+          {"Gui/gui_atlas.xml", "n=\"smiley_neutral\"", "n=\"lost_smiley\""}},
+         nullptr,
+         false},
+        {"the page layout empty", {}, "Gui/layout_pages.xml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedGame g(c.edits);
+        if (c.file && c.removed) g.remove(c.file);
+        if (c.file && !c.removed) {
+            ASSERT_TRUE(kxtest::write_file(g.path(c.file), ""));
+        }
+        int openings = 0, opened = 0, closed = 0;
+        const auto key = [&](int type, int k) { g.game.queue_event(kxtest::key_event(type, k)); };
+        g.on_frame = [&](int frame) {
+            kxWorld* w = g.game.world();
+            if (!w || !w->is_game_running()) return;
+            if (w->get_mode() != kxWorld::MODE_PAGES) {
+                if (opened) {
+                    opened = 0;
+                    closed = frame;
+                }
+                // Enter opens the pages in free play, two seconds after they closed
+                if (!w->get_runner().is_free_play() || (closed && frame - closed < 120)) return;
+                if (!openings && !closed && frame % 8 == 0) printf("-- pages asked for\n");
+                if (frame % 8 == 0 || frame % 8 == 4) key(frame % 8 == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_RETURN);
+                return;
+            }
+            if (!opened) {
+                opened = frame;
+                ++openings;
+                key(SDL_KEYUP, SDLK_RETURN);
+            }
+            // the inventory's l and the relationships' r turn to the other; Enter closes
+            const int k = frame - opened;
+            const int turn = openings % 2 ? SDLK_z : SDLK_v;
+            if (k == 30) key(SDL_KEYDOWN, turn);
+            if (k == 31) key(SDL_KEYUP, turn);
+            if (k == 60 && openings == 1) printf("-- first opening over\n");
+            if (k == 90) key(SDL_KEYDOWN, SDLK_RETURN);
+            if (k == 91) key(SDL_KEYUP, SDLK_RETURN);
+        };
+        g.play(1400, 0);
+        EXPECT_GE(openings, 5);
+        const size_t asked_at = g.game.out.find("-- pages asked for\n"), over_at = g.game.out.find("-- first opening over\n");
+        ASSERT_NE(asked_at, std::string::npos);
+        ASSERT_NE(over_at, std::string::npos);
+        const std::string pages = g.game.out.substr(asked_at), after = g.game.out.substr(over_at);
+        EXPECT_EQ(after.find(missing), std::string::npos) << after.substr(0, 3000);
+        // at the first opening once, though several pictures show it (the rows' smileys, the
+        // avatar and its animation, every piece of an empty layout)
+        for (const char* name : {"kid_avatar", "smiley_neutral", ""}) {
+            const std::string line = "\n" + missing + name + "\n";
+            int n = 0;
+            for (size_t at = pages.find(line); at != std::string::npos; at = pages.find(line, at + 1)) ++n;
+            EXPECT_LE(n, 1) << name << "\n" << pages.substr(0, 4000);
+        }
+    }
+}

@@ -1314,7 +1314,8 @@ TEST_F(DesktopWorldTest, TheTerminalOpensTheComputerFromItsCacheInBinaryMode) {
 
 // Look-ups a window makes as it is set up in play (its sprites, its layout's names) go through
 // the 20-then-count rule of a file's lines: a damaged file the window leans on gives at most 20
-// identical lines and one count line for each set-up.
+// identical lines and at most one count line for each set-up (a sprite the atlas lacks is named
+// once, so a set-up that lacks few names needs no count).
 TEST_F(DesktopWorldTest, AWindowSetUpWithADamagedFileGivesAtMostTwentyLinesOfAKindAndACount) {
     enum Window { SHOP, INVENTORY, DESKTOP };
     const struct Case {
@@ -1388,7 +1389,7 @@ TEST_F(DesktopWorldTest, AWindowSetUpWithADamagedFileGivesAtMostTwentyLinesOfAKi
                 commonest = l.first;
             }
         EXPECT_LE(most, 20) << commonest << "\n" << out.substr(0, 4000);
-        EXPECT_EQ(counts, 1) << out.substr(0, 4000);
+        EXPECT_LE(counts, 1) << out.substr(0, 4000);
         kxtest::write_file(path, kept);
     }
 }

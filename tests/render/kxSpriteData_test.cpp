@@ -1,11 +1,13 @@
 #include "render/kxSpriteData.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <string>
 #include <vector>
 
 #include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxDataReport.h"
 #include "support/kxTestUtil.h"
 #include "render/kxSpriteDataContainer.h"
 #include "render/kxTextureAtlas.h"
@@ -350,6 +352,60 @@ TEST(kxSpriteDataContainer, AMissPrintsItsLineOnce) {
     const std::string long_name(300, 'x');
     EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data(long_name.c_str()); }),
               "Error kxSpriteDataContainer: Can't find sprite data: " + std::string(256, 'x') + "...\n");
+}
+
+// A window's look-up names a missing sprite once, whoever asks for it again, until the list
+// holds other sprites; a line kept quiet has named nothing, and past the names it keeps every
+// miss is named.
+TEST(kxSpriteDataContainer, AWindowsLookUpNamesAMissingSpriteOnceUntilTheListChanges) {
+    kxtest::TempDir dir;
+    ASSERT_TRUE(kxtest::write_file(dir.file("a.xml"), atlas_xml));
+    kxTextureAtlas atlas;
+    atlas.load_xml(dir.file("a.xml").c_str());
+    const std::string line = "Error kxSpriteDataContainer: Can't find sprite data: lost\n";
+    const struct Case {
+        const char* what;
+        std::function<void(kxSpriteDataContainer&)> change;
+    } cases[] = {
+        {"read again", [&](kxSpriteDataContainer& c) { c.load(dir.file("a.xml").c_str()); }},
+        {"refilled", [&](kxSpriteDataContainer& c) { c.set_from_atlas(atlas); }},
+        {"added to", [&](kxSpriteDataContainer& c) { c.add_atlas(atlas); }},
+        {"cleared", [](kxSpriteDataContainer& c) { c.clear(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        kxSpriteDataContainer c;
+        c.load(dir.file("a.xml").c_str());
+        const kxSpriteData* got = nullptr;
+        EXPECT_EQ(kxtest::capture_stdout([&] { got = c.get_sprite_data_once("lost"); }), line);
+        EXPECT_EQ(got, kxSpriteDataContainer::get_fallback());
+        EXPECT_EQ(kxtest::capture_stdout([&] {
+                      for (int i = 0; i < 3; ++i) c.get_sprite_data_once("lost");
+                  }),
+                  "");
+        EXPECT_EQ(c.get_sprite_data_once("plain"), &c[0]);
+        // the plain look-up still names it every time
+        EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data("lost"); }), line);
+        kxtest::capture_stdout([&] { k.change(c); });
+        EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data_once("lost"); }), line);
+    }
+
+    kxSpriteDataContainer c;
+    {
+        kxDataQuiet quiet;
+        c.get_sprite_data_once("lost");
+    }
+    EXPECT_EQ(kxtest::capture_stdout([&] { c.get_sprite_data_once("lost"); }), line);
+    kxtest::capture_stdout([&] {
+        for (int i = 1; i < kxSpriteDataContainer::reported_capacity; ++i) c.get_sprite_data_once(std::to_string(i).c_str());
+    });
+    const std::string past = "Error kxSpriteDataContainer: Can't find sprite data: past\n";
+    EXPECT_EQ(kxtest::capture_stdout([&] {
+                  c.get_sprite_data_once("past");
+                  c.get_sprite_data_once("past");
+                  c.get_sprite_data_once("lost");
+              }),
+              past + past);
 }
 
 // The index follows the list: appended atlases (the list moves), a sprite data renamed through

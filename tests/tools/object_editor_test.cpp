@@ -358,6 +358,50 @@ TEST_F(LightWindowTest, SizesAreHeldToWhatAWindowShows) {
     }
 }
 
+// The panel takes its sprites for every row and button (41 boxes, sliders and checks), and again
+// at every entry of the editor: a sprite its atlas lacks is named once.
+TEST_F(LightWindowTest, ASpriteTheAtlasLacksIsNamedOnceNotForEveryRowOrBuild) {
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> renames;  // the style's sprites
+    } cases[] = {
+        {"the box", {{"box=\"white\"", "box=\"lost_box\""}}},
+        {"every sprite",
+         {{"\"white\"", "\"lost_box\""},
+          {"\"check_box\"", "\"lost_check_box\""},
+          {"\"check\"", "\"lost_check\""},
+          {"\"bar\"", "\"lost_bar\""},
+          {"\"fill\"", "\"lost_fill\""},
+          {"\"knob_on\"", "\"lost_knob_on\""},
+          {"\"knob\"", "\"lost_knob\""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string xml = light_window_xml;
+        for (const auto& r : c.renames) xml.replace(xml.find(r.first), strlen(r.first), r.second);
+        kxXmlDocument doc;
+        doc.read_text(xml.data(), xml.size());
+        kxObjectEditorLightWindowStyle damaged;
+        damaged.load_xml(doc.get_root());
+        // a fresh read of the atlas names its missing sprites afresh
+        kxtest::capture_stdout([&] { sprites.load(temp.file("panel.xml").c_str()); });
+        const std::string first = kxtest::capture_stdout([&] { window->build(damaged, context); });
+        std::string expected;
+        for (const char* name : {"lost_box", "lost_check", "lost_check_box", "lost_bar", "lost_fill", "lost_knob",
+                                 "lost_knob_on"})
+            if (xml.find(std::string("\"") + name + "\"") != std::string::npos) {
+                const std::string line = std::string("Error kxSpriteDataContainer: Can't find sprite data: ") + name + "\n";
+                int n = 0;
+                for (size_t at = first.find(line); at != std::string::npos; at = first.find(line, at + 1)) ++n;
+                EXPECT_EQ(n, 1) << line << first;
+                expected += line;
+            }
+        EXPECT_EQ(first.size(), expected.size()) << first;
+        EXPECT_EQ(kxtest::capture_stdout([&] { window->build(damaged, context); }), "");
+        EXPECT_EQ(window->header.background.get_sprite().sprite_data, kxSpriteDataContainer::get_fallback());
+    }
+}
+
 TEST_F(LightWindowTest, RadiusCurveAndItsBadRanges) {
     struct Case {
         int lo, hi, exp;

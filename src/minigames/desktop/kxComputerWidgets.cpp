@@ -40,7 +40,7 @@ void kxComputerBackground::layout(const kxVector2& size, int pixel_snap) {
         const kxSpriteData* sprite = nullptr;
         kxVector2 sprite_size;
         if (data->tile && !data->stretch && element.get_sprite_container()) {
-            sprite = element.get_sprite_container()->get_sprite_data(name);
+            sprite = element.get_sprite_container()->get_sprite_data_once(name);
             if (sprite) sprite_size = sprite->orig_size;
         }
         if (data->stretch) {
