@@ -26,6 +26,7 @@
 #include "gui/kxGameGui.h"
 #include "gui/kxGuiData.h"
 #include "kxBenchFiles.h"
+#include "kxQuietStdout.h"
 #include "world/kxDynamicData.h"
 
 namespace {
@@ -85,6 +86,8 @@ void read_cache(benchmark::State& state, Read read) {
     Setup& s = setup();
     auto data = std::make_unique<kxGuiData>();
     kxBinaryFile& file = s.engine.file();
+    // each read names the atlas's image, as the game's does
+    kxQuietStdout quiet;
     for (auto _ : state) {
         if (!file.open_read(s.cache.c_str())) {
             state.SkipWithError("cannot read the cache");
@@ -157,9 +160,10 @@ struct Manager {
 void BM_ResizeFanOut(benchmark::State& state) {
     Manager m;
     bool wide = false;
+    // the line is part of the work, as in the game
+    kxQuietStdout quiet;
     for (auto _ : state) {
         wide = !wide;
-        // the line is part of the work, as in the game
         m.gui->set_size(wide ? 1000 : 640, wide ? 300 : 360, wide ? 1 : 2);
     }
 }

@@ -23,6 +23,7 @@
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "kxBenchFiles.h"
+#include "kxQuietStdout.h"
 #include "minigames/layer/kxMinigameData.h"
 
 namespace {
@@ -89,6 +90,8 @@ void BM_MinigameDataFromCache(benchmark::State& state) {
     Setup& s = setup();
     auto data = std::make_unique<kxMinigameData>();
     kxBinaryFile& file = *p_engine->get_binary_file();
+    // each read names the atlas's image, as the game's does
+    kxQuietStdout quiet;
     for (auto _ : state) {
         if (!file.open_read(s.cache.c_str())) {
             state.SkipWithError("cannot read the cache");
