@@ -1,9 +1,10 @@
 // The world data's two readers against their references in the same run:
 // - a generated world (128 areas of 32 rooms, 256 items, 32 particle kinds, 1,000 scripts,
-//   512 dynamic sets, as many as the list holds; no textures or sounds) loaded from its XML
-//   files against the same world loaded from the base.bin it wrote (goal: the cache at least
-//   10x faster); the database is built and dropped outside the timing, as the game builds it
-//   once;
+//   512 dynamic sets, as many as the list holds; the sample's water atlas and its image, the
+//   one texture; no sounds) loaded from its XML files against the same world loaded from the
+//   base.bin it wrote through the engine's binary file, as the game reads it (goal: the cache
+//   at least 10x faster); the database is built and dropped outside the timing, as the game
+//   builds it once. Headless on the tests' fake engine, which decodes the image;
 // - kxTiledMap reading a generated 128 x 128 map of 8 layers and 2,000 objects from text
 //   against rapidxml's bare parse of the same text (goal: at least half its speed).
 #include <benchmark/benchmark.h>
@@ -13,17 +14,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "foundation/kxBinaryFileStd.h"
+#include "../tests/support/kxFakeEngine.cpp"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
 #include "kxBenchFiles.h"
+#include "kxQuietStdout.h"
 #include "world/kxTiledMap.h"
 #include "world/kxWorldDatabase.h"
 
 namespace {
+
+kxFakeEngine& engine() {
+    static kxFakeEngine e;
+    static const bool ready = (e.init(), true);
+    (void)ready;
+    return e;
+}
 
 // The generated world in a temporary folder, removed at exit. A set-up whose world does not
 // read back whole, from the XML or from the cache, stops the run.
@@ -32,9 +42,14 @@ struct World {
     std::string root = folder.path() + "/";
     explicit World(int script_count) {
         use();
+        // the sample's water file, atlas and image: the cache carries the atlas and the image
+        std::filesystem::create_directories(root + "Water");
+        for (const char* name : {"water_data.xml", "water.xml", "water.png"})
+            std::filesystem::copy_file(kx_bench_data() + "Water/" + name, root + "Water/" + name);
         std::string world = "<?xml version=\"1.0\"?>\n<world>\n<base><stats tile_size=\"48\" gravity=\"0.4\"/>"
                             "<spawn init_room=\"1\" init_script=\"1\" tile_pos_x=\"2\" tile_pos_y=\"3\" tile_pos_z=\"-1\"/></base>\n"
                             "<shadows><shadow id=\"0\" sprite=\"shadow\"/></shadows>\n<particle data=\"particles.xml\"/>\n"
+                            "<water data=\"Water/water_data.xml\"/>\n"
                             "<dynamics><dynamic path=\"Faces\" name=\"faces.xml\"/></dynamics>\n"
                             "<quest path=\"Quest\"><item_datas><data name=\"items.xml\"/></item_datas>" +
                             std::string(script_count > 0 ? "<script_datas><data name=\"scripts.hpp\"/></script_datas>" : "") +
@@ -79,7 +94,7 @@ struct World {
         std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
         db->load_xml();
         check(*db, script_count, "XML");
-        kxBinaryFileStd file;
+        kxBinaryFile& file = engine().file();
         kx_bench_check(file.open_write(cache_path().c_str()), "cannot write " + cache_path());
         db->serialize(file);
         kx_bench_check(file.close(), "cannot write " + cache_path());
@@ -94,12 +109,14 @@ struct World {
     static void check(kxWorldDatabase& db, int script_count, const char* from) {
         kx_bench_check(db.get_area_count() == 128 && db.get_item_count() == 256 && db.get_particle_count() == 32 &&
                            db.get_scripts().get_count() == script_count &&
-                           db.get_dynamics().get_count() == kxDynamicList::capacity,
+                           db.get_dynamics().get_count() == kxDynamicList::capacity &&
+                           db.get_water_sprites().get_count() > 0 && db.get_water_texture().get_size().x > 0,
                        std::string("the world from its ") + from + " lacks records");
     }
     std::string cache_path() const { return root + "base.bin"; }
-    // The data root every load reads under.
+    // The data root every load reads under, with the engine that decodes the image.
     void use() const {
+        engine();
         static kxFolderControl folders;
         folders.set_base_folder(root.c_str());
     }
@@ -132,7 +149,9 @@ BENCHMARK(BM_WorldFromXml)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 void BM_WorldFromCache(benchmark::State& state) {
     const std::string path = world(static_cast<int>(state.range(0))).cache_path();
     const int expected = state.range(0) ? 1000 : 0;
-    kxBinaryFileStd file;
+    kxBinaryFile& file = engine().file();
+    // each read names the atlas's image, as the game's does
+    kxQuietStdout quiet;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
