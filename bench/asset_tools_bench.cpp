@@ -22,6 +22,7 @@
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxGeometry.h"
 #include "kxBenchFiles.h"
+#include "kxQuietStdout.h"
 #include "tools/asset_tools/kxImageSlicing.h"
 #include "tools/asset_tools/kxPlyData.h"
 #include "tools/asset_tools/kxProjectionModel.h"
@@ -121,20 +122,43 @@ void make_sphere(kxPlyData& mesh) {
             mesh.add_quad(point(r, s), point(r + 1, s), point(r + 1, s + 1), point(r, s + 1));
 }
 
+// The sphere as a PLY file (white vertices, quads), read by the model as the tool reads one.
 kxProjectionModel* sphere_model() {
     static kxProjectionModel* model = nullptr;
     if (!model) {
-        setup();
+        const std::string path = setup().root + "/sphere.ply";
+        kxPlyData mesh;
+        make_sphere(mesh);
+        std::string text = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(mesh.get_vertex_count()) +
+                           "\nproperty float x\nproperty float y\nproperty float z\nproperty float nx\n"
+                           "property float ny\nproperty float nz\nproperty uchar red\nproperty uchar green\n"
+                           "property uchar blue\nelement face " + std::to_string(mesh.get_face_count()) +
+                           "\nproperty list uchar int vertex_indices\nend_header\n";
+        char line[256];
+        for (int i = 0; i < mesh.get_vertex_count(); ++i) {
+            const kxPlyVertex& v = mesh.get_vertex(i);
+            // nine digits: every float reads back as it was
+            snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g %.9g %d %d %d\n", v.position.x, v.position.y,
+                     v.position.z, v.normal.x, v.normal.y, v.normal.z, v.color.r, v.color.g, v.color.b);
+            text += line;
+        }
+        for (int i = 0; i < mesh.get_face_count(); ++i) {
+            const kxPlyFace& f = mesh.get_face(i);
+            snprintf(line, sizeof line, "4 %d %d %d %d\n", f.indices[0], f.indices[1], f.indices[2], f.indices[3]);
+            text += line;
+        }
+        write_text(path, text);
         model = new kxProjectionModel();
-        model->load("", "none", nullptr);  // sets the folder; the mesh is built here
-        make_sphere(model->get_mesh());
-        model->update_bounds();
+        kx_bench_check(model->load("", "sphere", nullptr), "cannot read " + path);
+        kx_bench_check(model->get_mesh().get_triangle_count() == 10000, "the sphere did not read whole");
     }
     return model;
 }
 
 void BM_BakeView(benchmark::State& state) {
     kxProjectionModel* model = sphere_model();
+    // each bake says where the model's origin lies, as the tool does
+    kxQuietStdout quiet;
     for (auto _ : state) {
         if (!model->bake_view(512, 0.3f, 150.0f, 1.0f)) state.SkipWithError("bake failed");
     }
@@ -150,7 +174,10 @@ BENCHMARK(BM_BakeView)->Unit(benchmark::kMillisecond);
 // test and a depth test into one 4-byte map, then five 512 x 512 PNG saves.
 void BM_BakePlain(benchmark::State& state) {
     kxProjectionModel* model = sphere_model();
-    model->bake_view(512, 0.3f, 150.0f, 1.0f);
+    {
+        kxQuietStdout quiet;
+        model->bake_view(512, 0.3f, 150.0f, 1.0f);
+    }
     const auto& tris = model->get_triangles();
     const kxVector3 eye = model->get_eye();
     const int w = 512, h = 512;
