@@ -36,7 +36,8 @@ void BM_ProjectorRowOfBoxes(benchmark::State& state) {
     camera.set_projection(25.0f, 25000.0f, kx_pi / 2, 16.0f / 9.0f, true);
     camera.set_position(kxVector3(0.0f, -300.0f, 2000.0f));
     kxRenderer3d projector;
-    projector.create_quads(6 * n);
+    // room for a shape per face, or per cell of a subdivided face: no timed frame grows the lists
+    projector.create_quads(6 * n * (subdivide ? 4 : 1));
     if (!subdivide) projector.clear_subdivision();
     kxSimpleBatcher batcher;
     setup(batcher, PRIMITIVE_QUAD, 64 * 1024);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "kxBenchFiles.h"
+#include "kxQuietStdout.h"
 #include "../tests/support/kxFakeEngine.cpp"
 #include "engine/BaseResources.h"
 #include "foundation/kxFolderControl.h"
@@ -396,6 +397,12 @@ struct WaterFrame {
 
 void water_frame_bench(benchmark::State& bs, bool wet) {
     auto f = std::make_unique<WaterFrame>(wet);
+    {
+        // the first frame grows the wave batchers past the sample's sizes (a line each), as a
+        // game's first frame by such waters would: the timed frames are the ones after it
+        kxQuietStdout quiet;
+        f->run();
+    }
     for (auto _ : bs) f->run();
     bs.counters["ripples"] = f->ripples;
     bs.counters["sparkles"] = f->sparkles;
