@@ -24,17 +24,21 @@ public:
     kxCollisionObject* get_hit() const { return hit; }
     kxFixed get_hit_parameter() const { return nearest; }
     kxFixedVector3 get_point(kxFixed t) const { return start + direction * t; }
-    kxFixedVector3 get_hit_point() const { return get_point(nearest); }
+    // num / den of the way along, each coordinate in 64 bits: exact on the axis of a face met,
+    // where start + direction * t carries t's rounding times the ray's length.
+    kxFixedVector3 get_point(kxFixed num, kxFixed den) const;
+    const kxFixedVector3& get_hit_point() const { return hit_point; }
     const kxFixedVector3& get_direction() const { return direction; }
     const kxFixedCube& get_bounds() const { return bounds; }
 
     bool may_hit(const kxCollisionObject* object) const;
-    void offer_hit(kxCollisionObject* object, kxFixed t);
+    void offer_hit(kxCollisionObject* object, kxFixed t) { offer_hit(object, t, get_point(t)); }
+    void offer_hit(kxCollisionObject* object, kxFixed t, const kxFixedVector3& at);
 
-    // Each gives the parameter of the first face met, or -1.
-    kxFixed hit_cube(const kxFixedCube& cube) const;
-    kxFixed hit_isometric(const kxFixedIsoCube& cube) const;
-    kxFixed hit_block(const kxCollisionBlock& block) const;
+    // Each gives the parameter of the first face met, or -1, and the point met in at.
+    kxFixed hit_cube(const kxFixedCube& cube, kxFixedVector3* at = nullptr) const;
+    kxFixed hit_isometric(const kxFixedIsoCube& cube, kxFixedVector3* at = nullptr) const;
+    kxFixed hit_block(const kxCollisionBlock& block, kxFixedVector3* at = nullptr) const;
 
 private:
     void test_object(kxCollisionObject* object);
@@ -46,5 +50,6 @@ private:
     kxFixedVector3 direction;
     kxFixedCube bounds;
     kxFixed nearest = kxFixed::one;
+    kxFixedVector3 hit_point;
     kxCollisionObject* hit = nullptr;
 };

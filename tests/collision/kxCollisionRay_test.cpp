@@ -7,6 +7,7 @@
 #include "collision/kxCollisionRay.h"
 #include "collision/kxCollisionWorld.h"
 #include "support/kxFixedShorthands.h"
+#include "support/kxSteepSegments.h"
 #include "support/kxTileWorld.h"
 
 using namespace kxtest::fixed;
@@ -85,6 +86,10 @@ TEST_F(Rays, BlocksOnlyWithTheBlockFlag) {
     ray.cast(*world);
     EXPECT_EQ(ray.get_hit(), world->container.find_block(kxIntVector3(4, 0, 0)));
     EXPECT_EQ(ray.get_hit_point(), kxFixedVector3(200, 20, 0));
+    // from a height whose parameter (100 / 197) a thousandth cannot hold: the point still on the top
+    ray.set_line(kxFixedVector3(200, 20, -100), kxFixedVector3(200, 20, 97));
+    ray.cast(*world);
+    EXPECT_EQ(ray.get_hit_point(), kxFixedVector3(200, 20, 0));
     // up from below the floor onto its bottom face
     ray.set_line(kxFixedVector3(200, 20, 100), kxFixedVector3(200, 20, -100));
     ray.cast(*world);
@@ -111,6 +116,27 @@ TEST_F(Rays, IsometricObjectsNeedTheirFlag) {
     ray.set_all_flags(COLLISION_TYPE_BLOCK);
     ray.cast(*world);
     EXPECT_EQ(ray.get_hit(), nullptr);
+}
+
+// Level rays, upright and steep, into the hypotenuse of a wedge at places near the origin and far
+// from it: the hit where exact arithmetic puts the crossing, within 0.01. The parameter comes from
+// the ray's longer axis; from x alone, a thousandth of run rounded it to 0 or past the end.
+TEST_F(Rays, SteepRaysMeetABlocksSideWhereExactArithmeticSays) {
+    kxCollisionRay ray;
+    ray.set_all_flags(COLLISION_TYPE_BLOCK);
+    for (int x : kxtest::steep_x) {
+        const int cell = x / 48;
+        world->container.add_block(kxIntVector3(cell, 3, -1), BLOCK_SHAPE_TRIANGLE_0);  // z -48..0
+        const kxFixedBox f = world->container.find_block(kxIntVector3(cell, 3, -1))->get_bounds().get_box_xy();
+        for (int dx : kxtest::steep_dx_raw) {
+            SCOPED_TRACE("x " + std::to_string(x) + " dx " + std::to_string(dx));
+            const kxFixedVector2 a = pt(x, 144 - 100), b(raw(x * 1000 + dx), fx(192 - 18));
+            ray.set_line(kxFixedVector3(a.x, a.y, fx(-24)), kxFixedVector3(b.x, b.y, fx(-24)));
+            ray.cast(*world);
+            const kxtest::kxExactCrossing e = kxtest::exact_crossing(f.get_anchor_point(2), f.get_anchor_point(6), a, b);
+            kxtest::expect_crossing(ray.get_hit() != nullptr, ray.get_hit_point().get_xy(), e.inclusive, e);
+        }
+    }
 }
 
 TEST_F(Rays, TheFirstOfferKeepsATie) {
