@@ -1,10 +1,11 @@
 #include "game/kxLightingData.h"
 
+#include <climits>
 #include <cstdio>
+#include <string>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
-#include "foundation/kxIdName.h"
 #include "foundation/kxXmlNode.h"
 
 void kxLightingEntry::set_defaults() {
@@ -13,36 +14,41 @@ void kxLightingEntry::set_defaults() {
     shadow = kxColor(0, 0, 0, 40);
 }
 
-void kxLightingEntry::load_xml(const kxXmlNode& node) {
-    time = 0;
-    node.read_int("time", time);
+bool kxLightingEntry::load_xml(const kxXmlNode& node, const kxDataRange& numbers) {
+    if (!numbers.read_int(node, "time", time, 0, kxLightingPack::MAX_ENTRIES - 1, 0)) return false;
+    // a channel is a byte whatever the record does with a bad key
+    const kxDataRange channels(numbers.get_name(), kxDataRange::Mend::nearest_bound);
     const char* names[3] = {"ambient_color", "sun_color", "shadow_color"};
     kxColor* colors[3] = {&ambient, &sun, &shadow};
     for (int i = 0; i < 3; ++i) {
         const kxXmlNode c = node.get_child(names[i]);
         if (c.is_valid()) {
-            *colors[i] = c.get_color();
+            channels.part(names[i]).read_color(c, *colors[i]);
         } else {
             kxDataReport::print("Error: lighting entry without %s\n", names[i]);
         }
     }
+    return true;
 }
 
 void kxLightingEntry::serialize(kxBinaryFile& file) {
     file.serialize_fields(sun, ambient, shadow, time);
 }
 
-void kxLightingPack::load_xml(const kxXmlNode& node) {
-    kxIdName head;
-    head.load_xml(node);
-    id = head.id;
-    name = head.name;
+bool kxLightingPack::load_xml(const kxXmlNode& node, kxDataRange::Mend keys) {
+    const kxDataRange numbers("lighting_pack", keys, "left out");
+    name = "";
+    node.read_string("name", name);
     entry_count = 0;
-    for (kxXmlNode e = node.get_child("lighting"); e.is_valid() && entry_count < MAX_ENTRIES; e = e.get_next("lighting")) {
-        kxLightingEntry& entry = entries[entry_count++];
+    if (!numbers.read_int(node, "id", id, 0, INT_MAX, 0)) return false;
+    int n = 0;
+    for (kxXmlNode e = node.get_child("lighting"); e.is_valid() && n < MAX_ENTRIES; e = e.get_next("lighting")) {
+        const std::string place = "lighting #" + std::to_string(++n);
+        kxLightingEntry& entry = entries[entry_count];
         entry.set_defaults();
-        entry.load_xml(e);
+        if (entry.load_xml(e, numbers.part(place.c_str()))) ++entry_count;
     }
+    return true;
 }
 
 void kxLightingPack::serialize(kxBinaryFile& file) {
@@ -68,13 +74,13 @@ const kxLightingEntry* kxLightingPack::get_entry(int time) const {
     return nullptr;
 }
 
-void kxRoomLight::load_xml(const kxXmlNode& node) {
-    kxIdName head;
-    head.load_xml(node);
-    id = head.id;
-    name = head.name;
+bool kxRoomLight::load_xml(const kxXmlNode& node) {
+    const kxDataRange numbers("room_light", kxDataRange::Mend::refuse, "left out");
+    name = "";
+    node.read_string("name", name);
+    if (!numbers.read_int(node, "id", id, 0, INT_MAX, 0)) return false;
     entry.set_defaults();
-    entry.load_xml(node);
+    return entry.load_xml(node, numbers);
 }
 
 void kxRoomLight::serialize(kxBinaryFile& file) {

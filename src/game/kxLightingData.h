@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/kxColor.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxString.h"
 
 class kxBinaryFile;
@@ -17,9 +18,12 @@ public:
 
     // The three colours back to their defaults; the time stays.
     void set_defaults();
-    // "time", then "ambient_color", "sun_color", "shadow_color"; a missing colour element keeps
-    // its colour and is reported.
-    void load_xml(const kxXmlNode& node);
+    // "time" (0 to 9, the time of day that picks the entry), then "ambient_color", "sun_color",
+    // "shadow_color" (each channel a byte, the nearest one used). Each number is read once by
+    // numbers, whose lines name the file, "<record> time" or "<record> <colour> <channel>" and the
+    // text; a missing colour element keeps its colour and is reported. False, the colours unread,
+    // when numbers refuses the time.
+    bool load_xml(const kxXmlNode& node, const kxDataRange& numbers);
     // sun, ambient, shadow, time
     void serialize(kxBinaryFile& file);
 };
@@ -34,7 +38,11 @@ public:
     int entry_count = 0;
 
     int get_id() const { return id; }
-    void load_xml(const kxXmlNode& node);
+    // "id" (0 up) and "name", then the first ten "lighting" elements, each an entry named
+    // "lighting_pack lighting #<n>" in its lines. keys: what an id or a time that is no number or
+    // out of range gives: refuse leaves the pack (false) or the entry out, for lists found by id
+    // and time; nearest_bound takes the nearest usable value, for an editor that shows one pack.
+    bool load_xml(const kxXmlNode& node, kxDataRange::Mend keys = kxDataRange::Mend::refuse);
     // id, name, count, entries; entries past ten are read and dropped.
     void serialize(kxBinaryFile& file);
     // First entry of that time key, null when none.
@@ -48,6 +56,8 @@ public:
     kxLightingEntry entry;
 
     int get_id() const { return id; }
-    void load_xml(const kxXmlNode& node);
+    // "id" (0 up), "name" and the entry from the same element, named "room_light" in its lines;
+    // false (left out) for an id or a time that is no number or out of range.
+    bool load_xml(const kxXmlNode& node);
     void serialize(kxBinaryFile& file);
 };

@@ -34,6 +34,8 @@ bool kxWorld::load_binary(int w, int h, int scale_, int hero_count, kxInputState
     }
     if (!read) {
         kxDataReport::print("ERROR kxWorld: can't read the world cache %s; loading world.xml\n", path.get_chars());
+        // a cut or over-long cache filled part of the database: world.xml is read into an empty one
+        database.clear();
         return load_xml(w, h, scale_, hero_count, input_);
     }
     gui.load_binary = true;

@@ -43,7 +43,8 @@ public:
 
     // False when world.xml cannot be read (the line is printed): the world is not started.
     bool load_xml(int w, int h, int scale, int hero_count, kxInputState* input);
-    // A Bin/base.bin that is missing or cannot be read whole: one line naming it, then the XML.
+    // A Bin/base.bin that is missing or cannot be read whole: one line naming it, then the XML
+    // into an emptied database (nothing the cache gave stays).
     // False when neither could be read.
     bool load_binary(int w, int h, int scale, int hero_count, kxInputState* input);
     void start(int w, int h, int scale, int hero_count, kxInputState* input, bool binary);

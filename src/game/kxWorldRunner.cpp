@@ -242,12 +242,13 @@ void kxWorldRunner::new_game(kxInputState* input) {
 bool kxWorldRunner::load_game(int slot, kxInputState* input) {
     if (!progress.load_game(slot)) return false;
     // an old or edited save may name a room no area lists any more, or a portal its room no
-    // longer has: one line naming the save, and the start room or the start tile
+    // longer has: one line naming the save, and the start room or the start tile. The load
+    // window that showed this save's slot has named its room already.
     kxString save;
     kxGameProgress::get_save_path(save, slot);
     int room_id = progress.get_room_id();
     if (room_id == -1 || !database || !database->has_room(room_id)) {
-        if (room_id != -1)
+        if (room_id != -1 && !(gui && gui->file_window.reported_lost_room(slot, room_id)))
             kxDataReport::print("ERROR %s: save room %d is none of the game's rooms, the start room used\n",
                                 save.get_chars(), room_id);
         room_id = database ? database->get_init_room() : -1;

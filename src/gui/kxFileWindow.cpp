@@ -200,7 +200,7 @@ void kxFileWindow::refresh_slot(int i) {
         if (name) {
             v.room_text.set_text(name->get_chars());
         } else if (db && !(v.room_reported && v.reported_room == h.room_id)) {
-            // an old or edited save; loading it takes the start room, with a line of its own
+            // an old or edited save; loading it takes the start room without a second line
             kxString save;
             kxGameProgress::get_save_path(save, i);
             kxDataReport::print("ERROR %s: save room %d is none of the game's rooms, no room name shown\n",
@@ -217,6 +217,13 @@ void kxFileWindow::refresh_slot(int i) {
         v.slot.set_enabled(!load_mode);
     }
     v.slot.update_transform();
+}
+
+bool kxFileWindow::reported_lost_room(int slot, int room_id) const {
+    if (slot < 0 || slot >= slot_count) return false;
+    const kxSaveHeader& h = slot_list.headers[slot];
+    const SlotView& v = slots[slot];
+    return h.valid && h.room_id == room_id && v.room_reported && v.reported_room == room_id;
 }
 
 void kxFileWindow::save_to_slot(int slot) {

@@ -51,6 +51,9 @@ public:
     void refresh_slot(int slot);
     // The header and the view change only when the save reached the disk.
     void save_to_slot(int slot);
+    // Whether the slot's header, as read from its file, named that room as none of the game's
+    // in a line already: the load of that save then says no more of it. Touches no element.
+    bool reported_lost_room(int slot, int room_id) const;
 
     // ---- for tests and benchmarks ----
     kxSaveSlotList& get_slot_list() { return ensure_built(), slot_list; }

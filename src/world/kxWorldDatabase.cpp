@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
@@ -46,24 +47,6 @@ int keep_in(int value, int lo, int hi, const char* what, const char* path) {
     return bound;
 }
 
-// The colour channels of an element as written: each outside 0 .. 255 is one line and the
-// nearest bound (the XML reader would keep its low byte).
-kxColor read_color(const kxXmlNode& node, const char* what, const char* path) {
-    static const char* const keys[4] = {"r", "g", "b", "a"};
-    int v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i] = node.has_attribute(keys[i]) ? node.get_int(keys[i]) : 255;
-        if (v[i] < 0 || v[i] > 255) {
-            kxString name(what);
-            name += " ";
-            name += keys[i];
-            v[i] = keep_in(v[i], 0, 255, name.get_chars(), path);
-        }
-    }
-    return kxColor(static_cast<unsigned char>(v[0]), static_cast<unsigned char>(v[1]), static_cast<unsigned char>(v[2]),
-                   static_cast<unsigned char>(v[3]));
-}
-
 // Smallest stored records, for the count checks of the cache.
 const int min_stored_shadow = 8;     // id, sprite
 const int min_stored_particle = 53;  // id, name, sprite, 2 + 1 + 3 + 3 fixed, shadow, liquify
@@ -80,6 +63,13 @@ kxWorldDatabase::~kxWorldDatabase() {
     sounds.release_all();
     songs.release_all();
     water_texture.release();
+}
+
+void kxWorldDatabase::clear() {
+    // every list, count, store and loaded sound as the constructor leaves them; nothing points
+    // into the database while it is loaded
+    this->~kxWorldDatabase();
+    new (this) kxWorldDatabase();
 }
 
 void kxWorldDatabase::set_tile_size(int size) {
@@ -362,27 +352,6 @@ void kxWorldDatabase::read_relationships(const kxXmlNode& root, const char* path
     r.entry_count = kept;
 }
 
-namespace {
-
-// A lighting entry's time key and colours, checked against what the game can use: the time of
-// day picks one of the pack's entries, and a colour channel is a byte.
-bool check_lighting_entry(kxLightingEntry& e, const kxXmlNode& node, const char* path) {
-    if (e.time < 0 || e.time >= kxLightingPack::MAX_ENTRIES) {
-        kxDataReport::print("ERROR kxWorldDatabase: lighting time %d in %s is not 0 to %d, left out\n", e.time,
-                            path, kxLightingPack::MAX_ENTRIES - 1);
-        return false;
-    }
-    static const char* const names[3] = {"ambient_color", "sun_color", "shadow_color"};
-    kxColor* colors[3] = {&e.ambient, &e.sun, &e.shadow};
-    for (int i = 0; i < 3; ++i) {
-        const kxXmlNode c = node.get_child(names[i]);
-        if (c.is_valid()) *colors[i] = read_color(c, names[i], path);
-    }
-    return true;
-}
-
-}  // namespace
-
 void kxWorldDatabase::load_lighting_file(const char* path) {
     kx_read_xml_root(path, [&](const kxXmlNode& root) { read_lighting(root, path); });
 }
@@ -391,13 +360,12 @@ void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
     read_list(root.get_child("lighting_pack"), "lighting_pack", lighting_packs, lighting_pack_count, max_lighting_packs,
               path, [&](kxLightingPack& p, const kxXmlNode& n) {
                   p = kxLightingPack();
-                  p.load_xml(n);
+                  // the pack's reader checks its numbers: an id or a time it cannot use is left out
+                  if (!p.load_xml(n)) return false;
                   if (!check_id("lighting pack", p.id, lighting_packs, lighting_pack_count, path)) return false;
                   int kept = 0;
-                  kxXmlNode e = n.get_child("lighting");
-                  for (int i = 0; i < p.entry_count; ++i, e = e.get_next("lighting")) {
+                  for (int i = 0; i < p.entry_count; ++i) {
                       kxLightingEntry& entry = p.entries[i];
-                      if (!check_lighting_entry(entry, e, path)) continue;
                       if (p.get_entry(entry.time) != &entry) {
                           kxDataReport::print(
                               "ERROR kxWorldDatabase: lighting pack %d in %s has time %d twice, the second is left "
@@ -419,9 +387,8 @@ void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
     read_list(root.get_child("room_light"), "room_light", room_lights, room_light_count, max_room_lights, path,
               [&](kxRoomLight& l, const kxXmlNode& n) {
                   l = kxRoomLight();
-                  l.load_xml(n);
-                  if (!check_id("room light", l.id, room_lights, room_light_count, path)) return false;
-                  return check_lighting_entry(l.entry, n, path);
+                  if (!l.load_xml(n)) return false;
+                  return check_id("room light", l.id, room_lights, room_light_count, path);
               });
 }
 

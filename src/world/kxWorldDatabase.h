@@ -56,6 +56,9 @@ public:
     bool load_xml();
     // Bin/base.bin, read or written by the file's mode; the caller opens and closes it.
     void serialize(kxBinaryFile& file);
+    // Back to what a new database holds: a cache that could not be read whole leaves none of
+    // what it gave before world.xml is read in its place.
+    void clear();
 
     // The data files. A list that is full ends the reading of its elements with one line naming
     // the file ("no room for more than N <name> elements, the rest of <path> is not read").
@@ -71,8 +74,9 @@ public:
     // - items: buy and sell 0 up, script -1 up;
     // - quests: status counts 1 up; a reward of less than one unit is left out;
     // - shops: items that no item file has are left out, sound volumes and odds 0 to 1;
-    // - lighting: time keys 0 to 9, once per pack (the entry is left out), colour channels 0 to
-    //   255; a pack left without entries is left out.
+    // - lighting: the pack's and room light's own readers check ids, time keys (0 to 9) and
+    //   colour channels (0 to 255); a time key twice in a pack leaves the second entry out, and
+    //   a pack left without entries is left out.
     void load_item_file(const char* path);
     // Its "quest" elements, appended while fewer than 128 are held.
     void load_quest_file(const char* path);

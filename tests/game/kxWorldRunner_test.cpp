@@ -693,6 +693,59 @@ TEST_F(Game, AnUnreadableSaveKeepsTheMenuAndABinaryWorldWithoutCachesLoadsTheXml
     EXPECT_NE(std::string::npos, out.find("ERROR kxWorld: can't write the minigame caches")) << out;
 }
 
+// A world cache that cannot be read whole, cut or longer than its data, is dropped whole: world.xml
+// is read into an empty database, which holds just what a plain XML load gives (the same cache
+// bytes), and no line blames a file of world.xml's for records the cache had already given.
+TEST_F(Game, ARejectedWorldCacheLeavesNothingBehind) {
+    std::string xml_out;
+    std::unique_ptr<kxWorld> xml = new_world(&xml_out);
+    const std::string scratch = dir.file("scratch.bin");
+    auto cache_of = [&](kxWorldDatabase& db) {
+        kxtest::capture_stdout([&] {
+            kxBinaryFile* f = engine.get_binary_file();
+            ASSERT_TRUE(f->open_write(scratch.c_str()));
+            db.serialize(*f);
+            ASSERT_TRUE(f->close());
+        });
+        return kxtest::read_file(scratch);
+    };
+    const std::string good = cache_of(xml->get_database());
+    ASSERT_GT(good.size(), 4096u);
+    ASSERT_GT(xml->get_database().get_lighting_pack_count(), 0);
+    ASSERT_GT(xml->get_database().get_area_count(), 0);
+    std::filesystem::create_directories(dir.file("Data/Bin"));
+    const std::string path = dir.file("Data/Bin/base.bin");
+    const std::string rejected = "ERROR kxWorld: can't read the world cache " + path + "; loading world.xml\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string fault;  // the line of the cache's reader that names the fault
+    } cases[] = {
+        {"cut", good.substr(0, good.size() / 2), "ERROR binary file: (bad count \\d+ at byte \\d+ of " + path + "|" + path +
+                                                     " is cut short, \\d+ bytes needed at byte \\d+)\n"},
+        {"longer than its data", good + "tail", "ERROR binary file: " + path + " has 4 bytes after the end of its data\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kxtest::write_file(path, c.bytes));
+        std::unique_ptr<kxWorld> w(new kxWorld());
+        const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(w->load_binary(640, 360, 1, 1, inputs)); });
+        // before the fault only what any read of the cache prints (its images' sizes)
+        const size_t fault = out.find("ERROR");
+        ASSERT_NE(fault, std::string::npos) << out;
+        const size_t after = out.find('\n', fault);
+        ASSERT_NE(after, std::string::npos) << out;
+        EXPECT_TRUE(std::regex_match(out.substr(fault, after + 1 - fault), std::regex(c.fault))) << out;
+        EXPECT_EQ(out.substr(after + 1), rejected + xml_out);
+        EXPECT_FALSE(w->get_gui().load_binary);
+        EXPECT_EQ(w->get_database().get_lighting_pack_count(), xml->get_database().get_lighting_pack_count());
+        EXPECT_EQ(w->get_database().get_area_count(), xml->get_database().get_area_count());
+        EXPECT_EQ(w->get_database().get_shadow_count(), xml->get_database().get_shadow_count());
+        EXPECT_EQ(w->get_database().get_dynamics().get_count(), xml->get_database().get_dynamics().get_count());
+        EXPECT_TRUE(cache_of(w->get_database()) == good);
+    }
+}
+
 TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {
     kxMainMenuState menu;
     kxtest::capture_stdout([&] { menu.init(nullptr); });
@@ -797,6 +850,41 @@ TEST_F(Game, ASavedGameLoadsAtItsPortalAndSavesThatNameWhatIsGoneStartAtTheStart
         EXPECT_EQ(1, r.get_game_progress().get_room_id());
         EXPECT_EQ(-1, r.get_game_progress().get_portal_id());
         EXPECT_EQ(kxFixedVector3(120, 168, 0), r.get_first_hero()->get_anchor_point(4, 2));
+    }
+}
+
+// The load of a save whose room the load window has named already says no more of it; a room the
+// window did not name (the file changed since the window read it) is named by the load.
+TEST_F(Game, ALoadNamesALostRoomOnlyWhenTheLoadWindowHasNot) {
+    std::unique_ptr<kxWorld> w = new_world();
+    kxGameProgress& p = w->get_runner().get_game_progress();
+    p.set_room_id(99);
+    ASSERT_TRUE(p.save_game(4));
+    kxString path;
+    kxGameProgress::get_save_path(path, 4);
+    const std::string head = "ERROR " + std::string(path.get_chars()) + ": save room ";
+    std::string shown;  // the empty slots cannot be read; then slot 4 names its room
+    for (int slot = 0; slot < 10; ++slot) {
+        kxString empty;
+        kxGameProgress::get_save_path(empty, slot);
+        if (slot != 4) shown += "error, cant read : " + std::string(empty.get_chars()) + "\n";
+    }
+    shown += head + "99 is none of the game's rooms, no room name shown\n";
+    EXPECT_EQ(kxtest::capture_stdout([&] { w->get_gui().file_window.open(true, inputs); }), shown);
+    const struct {
+        int room;
+        std::string out;
+    } loads[] = {
+        {99, ""},
+        {98, head + "98 is none of the game's rooms, the start room used\n"},
+        {99, ""},
+    };
+    for (const auto& c : loads) {
+        SCOPED_TRACE(c.room);
+        p.set_room_id(c.room);
+        ASSERT_TRUE(p.save_game(4));
+        EXPECT_EQ(kxtest::capture_stdout([&] { EXPECT_TRUE(w->load_game(4)); }), c.out);
+        EXPECT_EQ(1, w->get_runner().get_game_progress().get_room_id());
     }
 }
 
@@ -1703,6 +1791,33 @@ TEST_F(Scenario, ASaveIntoSlotThreeFromThePauseMenuLoadsFromTheTitleMenu) {
     EXPECT_EQ(3, p.get_portal_id());
 }
 
+// A save whose room no area lists, as the player meets it: the load window shows its slot without
+// a room name, and loading it starts in the start room; one line tells of it in all.
+TEST_F(Scenario, ASaveOfALostRoomLoadedFromTheTitleMenuIsNamedOnce) {
+    std::unique_ptr<kxGameProgress> saved(new kxGameProgress());
+    saved->set_room_id(99);
+    ASSERT_TRUE(saved->save_game(4));
+    kxString path;
+    kxGameProgress::get_save_path(path, 4);
+
+    MenuKeys load;
+    load.steps = {{menu_open, SDLK_DOWN}};
+    add_load_of_slot(load, 4);
+    game.on_poll = [&](int frame) { load.poll(game, frame); };
+    ASSERT_TRUE(game.run(400));
+    ASSERT_EQ(load.steps.size(), load.done);
+    const kxtest::GameRecord* loaded = game.find([](const kxtest::GameRecord& r) { return r.runner_mode != -1; });
+    ASSERT_NE(nullptr, loaded) << game.out.substr(0, 3000);
+    EXPECT_EQ(kxWorld::MODE_PLAY, loaded->world_mode);
+    EXPECT_EQ(1, loaded->room_id);
+    std::vector<std::string> lines;
+    std::istringstream out(game.out);
+    for (std::string line; std::getline(out, line);)
+        if (line.find("room 99") != std::string::npos) lines.push_back(line);
+    const std::vector<std::string> once = {"ERROR " + std::string(path.get_chars()) +
+                                           ": save room 99 is none of the game's rooms, no room name shown"};
+    EXPECT_EQ(lines, once);
+}
 
 // A save made in the shop, loaded from the title menu (Load game, slot 1, enter), and z pressed
 // at moments through the half second after: the game goes on playing in the shop each time. A

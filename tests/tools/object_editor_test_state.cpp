@@ -625,6 +625,39 @@ TEST_F(ObjectEditorStateTest, SettingsFileAndItsMissingNodes) {
     frame();
 }
 
+// The settings' lighting pack is read by the game's own pack reader, each number once: one line
+// for each that it cannot use, naming the file and the text. The editor shows this one pack and
+// never looks it up, so an id or a time it cannot use takes the nearest usable value.
+TEST_F(ObjectEditorStateTest, ALightingPackOfBadNumbersNamesEachOnce) {
+    const std::string entry = "<ambient_color/><sun_color/><shadow_color/>";
+    std::string text = settings_text();
+    const size_t from = text.find("<lighting_pack");
+    const size_t to = text.find("</lighting_pack>") + strlen("</lighting_pack>");
+    text.replace(from, to - from,
+                 "<lighting_pack id=\"4294967296\" name=\"bad\"><lighting time=\"abc\">" + entry +
+                     "</lighting><lighting time=\"10\">" + entry + "</lighting><lighting time=\"12abc\">" + entry +
+                     "</lighting><lighting time=\"1\"><ambient_color r=\"12abc\" g=\"1\" b=\"2\" a=\"3\"/>"
+                     "<sun_color g=\"300\"/><shadow_color b=\" 7 \"/></lighting></lighting_pack>");
+    const std::string path = temp.file("object_editor.xml");
+    kxtest::write_file(path, text);
+    const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(state->load_settings()); });
+    const std::string at = "ERROR " + path + ": lighting_pack ";
+    EXPECT_EQ(out, at + "id 4294967296 lies outside 0 to 2147483647, 2147483647 used\n" +
+                       at + "lighting #1 time \"abc\" is not a whole number, 0 used\n" +
+                       at + "lighting #2 time 10 lies outside 0 to 9, 9 used\n" +
+                       at + "lighting #3 time \"12abc\" is not a whole number, 0 used\n" +
+                       at + "lighting #4 ambient_color r \"12abc\" is not a whole number, 255 used\n" +
+                       at + "lighting #4 sun_color g 300 lies outside 0 to 255, 255 used\n");
+    const kxLightingPack& pack = state->settings.lighting_pack;
+    EXPECT_EQ(pack.id, 2147483647);
+    ASSERT_EQ(pack.entry_count, 4);
+    const int times[] = {0, 9, 0, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pack.entries[i].time, times[i]) << i;
+    EXPECT_EQ(pack.entries[3].ambient, kxColor(255, 1, 2, 3));
+    EXPECT_EQ(pack.entries[3].sun, kxColor(255, 255, 255, 255));
+    EXPECT_EQ(pack.entries[3].shadow, kxColor(255, 255, 7, 255));
+}
+
 TEST_F(ObjectEditorStateTest, SampleSettingsReadWhole) {
     const std::string sample = kxtest::source_dir() + "/Data/object_editor.xml";
     // Data/ ships with the repository: a missing sample is a fault, not a reason to skip

@@ -6,6 +6,7 @@
 
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxMessageLimit.h"
+#include "foundation/kxXmlDocument.h"
 #include "support/kxTestUtil.h"
 #include "game/kxWorldLighting.h"
 #include "world/kxWorldDatabase.h"
@@ -46,6 +47,50 @@ TEST(WorldDatabaseLighting, ReadsPacksAndRoomLightsWithFirstSlotLookups) {
     EXPECT_EQ(db->get_room_light(1).entry.ambient, kxColor(90, 0, 0, 0));
 }
 
+// Every number of the lighting file is read once, whole, within what it names: a pack's or room
+// light's id (found by it), an entry's time (the time of day that picks it), colour bytes. One line
+// each, naming the file and the text as written; an id or a time the game cannot use leaves its
+// record or entry out, a colour channel takes the nearest byte.
+TEST(WorldDatabaseLighting, BadNumbersCostOneLineEachNamingTheFileAndTheText) {
+    kxtest::TempDir dir;
+    const std::string path = dir.file("lighting.xml");
+    const std::string entry = "<ambient_color/><sun_color/><shadow_color/>";
+    std::ofstream(path) << "<l><lighting_pack id=\"4294967296\" name=\"huge\"><lighting time=\"0\">" + entry +
+                               "</lighting></lighting_pack>"
+                               "<lighting_pack id=\"2\" name=\"bad\">"
+                               "<lighting time=\"abc\">" + entry + "</lighting>"
+                               "<lighting time=\"10\">" + entry + "</lighting>"
+                               "<lighting time=\"12abc\">" + entry + "</lighting>"
+                               "<lighting time=\"1\"><ambient_color r=\"12abc\" g=\"1\" b=\"2\" a=\"3\"/>"
+                               "<sun_color g=\"300\"/><shadow_color b=\" 7 \"/></lighting></lighting_pack>"
+                               "<room_light id=\"x1\" name=\"r\">" + entry + "</room_light>"
+                               "<room_light id=\"3\" name=\"s\" time=\"9\"><ambient_color a=\"-1\"/><sun_color/>"
+                               "<shadow_color/></room_light></l>";
+    auto db = std::make_unique<kxWorldDatabase>();
+    const std::string out = kxtest::capture_stdout([&] { db->load_lighting_file(path.c_str()); });
+    const std::string at = "ERROR " + path + ": ";
+    EXPECT_EQ(out, at + "lighting_pack id 4294967296 lies outside 0 to 2147483647, left out\n" +
+                       at + "lighting_pack lighting #1 time \"abc\" is not a whole number, left out\n" +
+                       at + "lighting_pack lighting #2 time 10 lies outside 0 to 9, left out\n" +
+                       at + "lighting_pack lighting #3 time \"12abc\" is not a whole number, left out\n" +
+                       at + "lighting_pack lighting #4 ambient_color r \"12abc\" is not a whole number, 255 used\n" +
+                       at + "lighting_pack lighting #4 sun_color g 300 lies outside 0 to 255, 255 used\n" +
+                       at + "room_light id \"x1\" is not a whole number, left out\n" +
+                       at + "room_light ambient_color a -1 lies outside 0 to 255, 0 used\n");
+    ASSERT_EQ(db->get_lighting_pack_count(), 1);
+    const kxLightingPack& pack = db->get_lighting_pack_at(0);
+    EXPECT_EQ(pack.id, 2);
+    ASSERT_EQ(pack.entry_count, 1);
+    EXPECT_EQ(pack.entries[0].time, 1);
+    EXPECT_EQ(pack.entries[0].ambient, kxColor(255, 1, 2, 3));
+    EXPECT_EQ(pack.entries[0].sun, kxColor(255, 255, 255, 255));
+    EXPECT_EQ(pack.entries[0].shadow, kxColor(255, 255, 7, 255));
+    ASSERT_EQ(db->get_room_light_count(), 1);
+    EXPECT_EQ(db->get_room_light(3).id, 3);
+    EXPECT_EQ(db->get_room_light(3).entry.time, 9);
+    EXPECT_EQ(db->get_room_light(3).entry.ambient, kxColor(255, 255, 255, 0));
+}
+
 TEST(WorldDatabaseLighting, CacheKeepsLighting) {
     kxtest::TempDir dir;
     const std::string xml = dir.file("lighting.xml");
@@ -72,7 +117,27 @@ TEST(WorldDatabaseLighting, CacheKeepsLighting) {
 
 TEST(WorldDatabaseLighting, SampleTownLighting) {
     auto db = std::make_unique<kxWorldDatabase>();
-    db->load_lighting_file((kxtest::source_dir() + "/Data/Quest/lighting.xml").c_str());
+    const std::string sample = kxtest::source_dir() + "/Data/Quest/lighting.xml";
+    EXPECT_EQ(kxtest::capture_stdout([&] { db->load_lighting_file(sample.c_str()); }), "");
+    // every number as the file writes it
+    kxXmlDocument doc;
+    ASSERT_TRUE(doc.read_file(sample.c_str()));
+    int packs = 0;
+    for (kxXmlNode p = doc.get_root().get_child("lighting_pack"); p.is_valid(); p = p.get_next("lighting_pack"), ++packs) {
+        ASSERT_LT(packs, db->get_lighting_pack_count());
+        const kxLightingPack& pack = db->get_lighting_pack_at(packs);
+        EXPECT_EQ(pack.id, p.get_int("id"));
+        int i = 0;
+        for (kxXmlNode e = p.get_child("lighting"); e.is_valid(); e = e.get_next("lighting"), ++i) {
+            ASSERT_LT(i, pack.entry_count);
+            EXPECT_EQ(pack.entries[i].time, e.get_int("time"));
+            EXPECT_EQ(pack.entries[i].ambient, e.get_child("ambient_color").get_color());
+            EXPECT_EQ(pack.entries[i].sun, e.get_child("sun_color").get_color());
+            EXPECT_EQ(pack.entries[i].shadow, e.get_child("shadow_color").get_color());
+        }
+        EXPECT_EQ(i, pack.entry_count);
+    }
+    EXPECT_EQ(packs, db->get_lighting_pack_count());
     const kxLightingPack& town = db->get_lighting_pack(0);
     ASSERT_EQ(town.entry_count, 10);
     EXPECT_STREQ(town.name.c_str(), "town");

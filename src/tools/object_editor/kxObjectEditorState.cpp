@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -105,34 +104,13 @@ void kxObjectEditorSettings::load_xml(const kxXmlNode& root) {
     texture_name = objects_node.get_string("texture");
     sprite_name = objects_node.get_string("sprite");
     result_name = settings_node(root, "result").get_string("name");
-    const kxXmlNode pack = settings_node(root, "lighting_pack");
-    lighting_pack.load_xml(pack);
-    read_pack_numbers(pack);
+    // the one pack the editor shows, never looked up: an id or a time it cannot use takes the
+    // nearest usable value
+    lighting_pack.load_xml(settings_node(root, "lighting_pack"), kxDataRange::Mend::nearest_bound);
     kxDataRange("plane_color").read_color(settings_node(root, "plane_color"), plane_color);
     light_window_style = kxObjectEditorLightWindowStyle();
     const kxXmlNode window = settings_node(root, "light_window");
     if (window.is_valid()) light_window_style.load_xml(window);
-}
-
-// The pack's reader takes its numbers as atoi does; here they are read again whole, each within
-// what it names: an id to find the pack by, a time that picks one of its entries, colour bytes.
-void kxObjectEditorSettings::read_pack_numbers(const kxXmlNode& pack) {
-    if (!pack.is_valid()) return;
-    const kxDataRange numbers("lighting_pack");
-    numbers.read_int(pack, "id", lighting_pack.id, 0, INT_MAX, 0);
-    static const char* const names[3] = {"ambient_color", "sun_color", "shadow_color"};
-    kxXmlNode node = pack.get_child("lighting");
-    for (int i = 0; i < lighting_pack.entry_count && node.is_valid(); ++i, node = node.get_next("lighting")) {
-        kxLightingEntry& e = lighting_pack.entries[i];
-        const std::string place = "lighting #" + std::to_string(i + 1);
-        const kxDataRange entry = numbers.part(place.c_str());
-        entry.read_int(node, "time", e.time, 0, kxLightingPack::MAX_ENTRIES - 1, 0);
-        kxColor* colors[3] = {&e.ambient, &e.sun, &e.shadow};
-        for (int c = 0; c < 3; ++c) {
-            const kxXmlNode color = node.get_child(names[c]);
-            if (color.is_valid()) entry.part(names[c]).read_color(color, *colors[c]);
-        }
-    }
 }
 
 void kxObjectEditorState::enter() {

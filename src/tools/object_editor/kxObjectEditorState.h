@@ -47,9 +47,6 @@ public:
     // whole and held to their ranges (kxDataRange::read_int): a fault is one line naming the
     // file, the field, its text and the value used.
     void load_xml(const kxXmlNode& root);
-
-private:
-    void read_pack_numbers(const kxXmlNode& pack);
 };
 
 class kxObjectEditorState : public kxGameState {
