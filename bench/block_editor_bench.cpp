@@ -4,7 +4,9 @@
 // (16,128 blocks: the block pool holds 16,192) against a plain slab test over every block (goal:
 // at most 1.0x; equal hits counted, and near ones: a neighbour within the fixed-point cast's
 // precision). Shift+S (the Tiled map rewritten from the blocks, then the
-// blocks saved) against Shift+B (the blocks saved) on that room, in a temporary data root.
+// blocks saved) against Shift+B (the blocks saved) on that room, in a temporary data root: with
+// no edit since the last save (nothing to write), and after an edit (a block placed or taken
+// away before each save, so the files are written).
 // The editor state's size against 5.9 MB (counters of BM_EditorStateSize).
 #include <benchmark/benchmark.h>
 
@@ -260,6 +262,45 @@ void BM_ShiftBSaveBlocks(benchmark::State& state) {
     if (!ok) state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_ShiftBSaveBlocks)->Unit(benchmark::kMillisecond);
+
+// The saves after an edit: each one finds a block placed or taken away since the last, so the
+// files are written (the blocks file, and with Shift+S the map's changed level too).
+void toggle_block(kxCollisionWorld& world, bool& placed) {
+    const kxIntVector3 cell(5, 5, -4);
+    if (placed) world.container.remove_block(cell, 0, false);
+    else world.container.add_block(cell, 0);
+    placed = !placed;
+}
+
+void BM_ShiftSSaveMapAfterEdit(benchmark::State& state) {
+    PickRoom room;
+    SaveRoot save;
+    kxQuietStdout quiet;
+    bool ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases);
+    bool placed = false;
+    for (auto _ : state) {
+        toggle_block(*room.world, placed);
+        ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases) && ok;
+    }
+    state.counters["written"] = ok;
+    if (!ok) state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_ShiftSSaveMapAfterEdit)->Unit(benchmark::kMillisecond);
+
+void BM_ShiftBSaveBlocksAfterEdit(benchmark::State& state) {
+    PickRoom room;
+    SaveRoot save;
+    kxQuietStdout quiet;
+    bool ok = true;
+    bool placed = false;
+    for (auto _ : state) {
+        toggle_block(*room.world, placed);
+        ok = kxBlockEditorFiles::save_blocks(save.settings, room.world->container) && ok;
+    }
+    state.counters["written"] = ok;
+    if (!ok) state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_ShiftBSaveBlocksAfterEdit)->Unit(benchmark::kMillisecond);
 
 // Nothing to time: the sizes, the collision world's share and the ratio to 5.9 MB.
 void BM_EditorStateSize(benchmark::State& state) {

@@ -188,7 +188,9 @@ void kxXmlDocument::print_text(std::string& out) const {
     out.clear();
     if (!doc) return;
     cut_at_nul(doc);
-    rapidxml::print(std::back_inserter(out), *doc, 0);
+    // node by node: the printer ends the document itself with one more line end, an empty line
+    // after the root's that files written by hand and by other tools do not have
+    for (Node* n = doc->first_node(); n; n = n->next_sibling()) rapidxml::print(std::back_inserter(out), *n, 0);
 }
 
 kxXmlNode kxXmlDocument::create(const char* root_name) {

@@ -64,8 +64,9 @@ public:
     // Past MAX_NODES the tree stays empty ("... nodes in the text, not read").
     void read_text(const char* text, size_t length);
 
-    // Writes the tree with tab indentation, declaration first, through kxAtomicFile (the old
-    // file stays on failure). False (with "Error can't write xml <path> to file.") on failure.
+    // Writes the tree with tab indentation, declaration first, each top-level node ending with
+    // one line end, through kxAtomicFile (the old file stays on failure). False (with "Error
+    // can't write xml <path> to file.") on failure.
     bool write_file(const char* path) const;
     // The text write_file stores.
     void print_text(std::string& out) const;

@@ -219,8 +219,8 @@ TEST_F(WanderkidDev, BuildCachesWritesTheCachesOrFailsWithStatusOne) {
     EXPECT_EQ(run({"build-caches"}), 1) << out();
 }
 
-// A plane larger than the blocks can hold is refused with one line and the editor opens on the
-// room; each editor ends on SIGTERM as on Escape (status 0, its output flushed).
+// A plane larger than the blocks can hold is refused with a line for each side and the editor
+// opens on the room; each editor ends on SIGTERM as on Escape (status 0, its output flushed).
 TEST_F(WanderkidDev, HugePlaneIsRefusedAndTheEditorsEndOnSigterm) {
     ASSERT_TRUE(kxtest::has_tool("xdotool")) << "needs the Debian package xdotool";
     copy_data();
@@ -242,12 +242,16 @@ TEST_F(WanderkidDev, HugePlaneIsRefusedAndTheEditorsEndOnSigterm) {
         program.stop();
         const std::string printed = out();
         if (std::string(entry) == "block-editor") {
-            EXPECT_NE(printed.find("Block editor settings: plane 100000 x 100000 is more than the blocks can hold (at "
-                                   "most 256 x 256, 16192 blocks), using 4 x 2\n"),
-                      std::string::npos)
-                << printed.substr(0, 2000);
+            const std::string file = "ERROR " + dir.file("Data/block_editor.xml") + ": ";
+            const std::string sides = file + "plane w 100000 lies outside 1 to 256, 4 used\n" + file +
+                                      "plane h 100000 lies outside 1 to 256, 2 used\n";
+            const size_t at = printed.find(sides);
+            EXPECT_NE(at, std::string::npos) << printed.substr(0, 2000);
             EXPECT_NE(printed.find("loaded!\n"), std::string::npos) << printed.substr(0, 2000);
-            EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed.substr(0, 2000);
+            // no other error
+            if (at != std::string::npos)
+                EXPECT_EQ((printed.substr(0, at) + printed.substr(at + sides.size())).find("ERROR"), std::string::npos)
+                    << printed.substr(0, 2000);
         }
     }
 }

@@ -107,6 +107,7 @@ TEST(kxTextScan, SampleDocumentsParseAsTheParserAloneParsesThem) {
         reference.parse<rapidxml::parse_no_data_nodes | rapidxml::parse_declaration_node>(work.data());
         std::string expected;
         rapidxml::print(std::back_inserter(expected), reference, 0);
+        expected.pop_back();  // the document's own line end, which the XML layer leaves out
 
         kxXmlDocument from_file, from_text;
         ASSERT_TRUE(from_file.read_file(path.c_str()));

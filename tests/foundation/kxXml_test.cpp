@@ -355,7 +355,7 @@ TEST(kxXmlNode, WritersFormatsAndReplaceInPlace) {
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
               "<n a=\"9\" b=\"1.23\" p=\"3, -4\" t=\"true\" f=\"false\" i=\"-15\" s='x\"y&lt;z'>\n"
               "\t<c r=\"1\" g=\"2\" b=\"3\" a=\"4\"/>\n"
-              "</n>\n\n");
+              "</n>\n");
 }
 
 TEST(kxXmlNode, SetFixedWritesTwoDecimals) {
@@ -417,7 +417,7 @@ TEST(kxXmlDocument, WriteThenReadBack) {
               "\t\t<exit to=\"2\"/>\n"
               "\t</area>\n"
               "\t<empty/>\n"
-              "</world>\n\n");
+              "</world>\n");
     EXPECT_FALSE(std::ifstream(path + ".tmp").good());
 
     kxXmlDocument back;
@@ -437,7 +437,7 @@ TEST(kxXmlDocument, ReferenceToCharacterZeroEndsTheTextAlsoWhenWritten) {
     EXPECT_STREQ(doc.get_root().get_child().get_value(), "x");
     std::string text;
     doc.print_text(text);
-    EXPECT_EQ(text, "<r v=\"a\">\n\t<c>x</c>\n</r>\n\n");
+    EXPECT_EQ(text, "<r v=\"a\">\n\t<c>x</c>\n</r>\n");
 }
 
 TEST(kxXmlDocument, WriteFailureReportsAndLeavesNothing) {

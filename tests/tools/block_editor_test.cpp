@@ -167,7 +167,7 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
         // sizes of 0 would divide every cursor conversion
         {"<r><plane w=\"0\" h=\"6\"/><stats tile_size=\"0\" min_z=\"-2\" max_z=\"3\"/><file/><main_set/><object_set/>"
          "<template_set/><transparent_set/><sets/></r>",
-         "ERROR block_editor.xml: plane w 0 lies outside 1 to 2147483647, 4 used\n"
+         "ERROR block_editor.xml: plane w 0 lies outside 1 to 256, 4 used\n"
          "ERROR block_editor.xml: stats tile_size 0 lies outside 1 to 4096, 48 used\n",
          4, 48, -2, 3, "/"},
         // text that is no whole number is named as written
@@ -194,6 +194,19 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
          "ERROR block_editor.xml: stats min_z 2147483647 lies outside -20832 to 20832, -6 used\n"
          "ERROR block_editor.xml: stats max_z -2147483648 lies outside -20832 to 20832, 11 used\n",
          8, 48, -6, 11, "/"},
+        // a fade range upside down takes the default range, named as written
+        {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"48\" min_z=\"10\" max_z=\"-5\"/><file/><main_set/>"
+         "<object_set/><template_set/><transparent_set/><sets/></r>",
+         "ERROR block_editor.xml: stats min_z 10 lies above max_z -5, -6 and 11 used\n", 8, 48, -6, 11, "/"},
+        {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"48\" min_z=\" 012\" max_z=\"abc\"/><file/><main_set/>"
+         "<object_set/><template_set/><transparent_set/><sets/></r>",
+         "ERROR block_editor.xml: stats max_z \"abc\" is not a whole number, 11 used\n"
+         "ERROR block_editor.xml: stats min_z  012 lies above max_z 11, -6 and 11 used\n",
+         8, 48, -6, 11, "/"},
+        // an empty range shows every level at full brightness
+        {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"48\" min_z=\"3\" max_z=\"3\"/><file/><main_set/>"
+         "<object_set/><template_set/><transparent_set/><sets/></r>",
+         "", 8, 48, 3, 3, "/"},
         {"<r/>",
          "Block editor settings lack the element plane\nBlock editor settings lack the element stats\n"
          "Block editor settings lack the element file\nBlock editor settings lack the element main_set\n"
@@ -215,36 +228,45 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
     }
 }
 
-// A plane is laid block by block: one the block container cannot hold is refused with one
-// line (not a line for every cell) and the default plane is used; the largest that fits is laid
-// whole without a line.
+// A plane is laid block by block: a side the block container cannot hold, or a plane of more
+// blocks than it holds in all, is refused with one line (not a line for every cell) naming the
+// text as written; the largest that fits is laid whole without a line.
 TEST(BlockEditorSettings, PlaneLargerThanTheBlocksHoldIsRefused) {
     const struct {
-        int w, h;
-        bool fits;
-    } cases[] = {{256, 63, true},  {63, 256, true},    {257, 1, false},       {1, 257, false},
-                 {64, 256, false}, {128, 127, false}, {100000, 100000, false}, {2147483647, 2147483647, false}};
+        const char *w, *h;
+        const char* printed;
+        int used_w, used_h;
+    } cases[] = {
+        {"256", "63", "", 256, 63},
+        {"63", "256", "", 63, 256},
+        {"257", "1", "ERROR block_editor.xml: plane w 257 lies outside 1 to 256, 4 used\n", 4, 1},
+        {"1", "257", "ERROR block_editor.xml: plane h 257 lies outside 1 to 256, 2 used\n", 1, 2},
+        {"2147483647", "6", "ERROR block_editor.xml: plane w 2147483647 lies outside 1 to 256, 4 used\n", 4, 6},
+        {"100000", "100000",
+         "ERROR block_editor.xml: plane w 100000 lies outside 1 to 256, 4 used\n"
+         "ERROR block_editor.xml: plane h 100000 lies outside 1 to 256, 2 used\n",
+         4, 2},
+        {"64", "256", "ERROR block_editor.xml: plane 64 x 256 is more than the blocks can hold (at most 16192), 4 x 2 used\n",
+         4, 2},
+        {"0128", " 127", "ERROR block_editor.xml: plane 0128 x  127 is more than the blocks can hold (at most 16192), 4 x 2 used\n",
+         4, 2},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        SCOPED_TRACE(std::string(c.w) + " x " + c.h);
         kxBlockEditorSettings s;
-        const std::string printed = read_settings(
-            s, "<r><plane w=\"" + std::to_string(c.w) + "\" h=\"" + std::to_string(c.h) +
-                   "\"/><stats tile_size=\"48\"/><file/><main_set/><object_set/><template_set/><transparent_set/><sets/></r>");
-        if (!c.fits) {
-            EXPECT_EQ(printed, "Block editor settings: plane " + std::to_string(c.w) + " x " + std::to_string(c.h) +
-                                   " is more than the blocks can hold (at most 256 x 256, 16192 blocks), using 4 x 2\n");
-            EXPECT_EQ(s.plane_w, 4);
-            EXPECT_EQ(s.plane_h, 2);
-            continue;
-        }
-        EXPECT_EQ(printed, "");
+        const std::string printed =
+            read_settings(s, std::string("<r><plane w=\"") + c.w + "\" h=\"" + c.h +
+                                 "\"/><stats tile_size=\"48\"/><file/><main_set/><object_set/><template_set/><transparent_set/><sets/></r>");
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(s.plane_w, c.used_w);
+        EXPECT_EQ(s.plane_h, c.used_h);
         kxCollisionBlockBases bases;
         bases.create_bases(48);
         std::unique_ptr<kxCollisionBlockContainer> blocks(new kxCollisionBlockContainer());
         blocks->set_shapes(&bases);
         blocks->set_tile_size(48);
         EXPECT_EQ(kxtest::capture_stdout([&] { blocks->create_floor(kxPair(s.plane_w, s.plane_h)); }), "");
-        EXPECT_EQ(blocks->get_block_count(), c.w * c.h);
+        EXPECT_EQ(blocks->get_block_count(), c.used_w * c.used_h);
     }
 }
 
@@ -1484,8 +1506,10 @@ TEST_F(ShiftSMapOfSavedBlocks, EverySampleRoomAndEveryShape) {
         EXPECT_NE(enter().find("loaded!\n"), std::string::npos);
         if (c.every_shape)
             for (int kind = 0; kind < 13; ++kind) state->tools.place_block(kxIntVector3(kind % 10, 1 + kind / 10 * 2, -1), kind, true);
-        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s),
-                  std::string(has_map ? "rewrote tiled xml!\n" : "created tiled xml!\n") + "saved blocks xml!\n");
+        const std::string map_line = !has_map        ? "created tiled xml!\n"
+                                     : c.every_shape ? "rewrote tiled xml!\n"
+                                                     : "left tiled xml as it was: " + map + "\n";
+        EXPECT_EQ(chord(SDLK_LSHIFT, SDLK_s), map_line + "saved blocks xml!\n");
         EXPECT_EQ(kxtest::read_block_set(temp.file(blocks_file(c.room))),
                   kxtest::block_set_of(state->get_world().container));
         // a room's map drawn for the very blocks saved (the shipped rooms' own) stays as it is
@@ -1694,10 +1718,11 @@ TEST_F(BlockEditorShippedLevels, ShiftSWithoutAnEditLeavesEveryRoomDrawnAsBefore
         ASSERT_FALSE(before.empty());
         point_settings_at(room.name);
         EXPECT_NE(kxtest::capture_stdout([&] { state->enter(); }).find("loaded!\n"), std::string::npos);
+        const std::string map = dir.file("Data/Maps/" + std::string(room.name) + "/" + room.name + ".tmx");
         EXPECT_EQ(kxtest::capture_stdout([&] {
                       kxBlockEditorFiles::save_map(state->settings, state->get_world().container, state->get_bases());
                   }),
-                  "rewrote tiled xml!\nsaved blocks xml!\n");
+                  "left tiled xml as it was: " + map + "\nsaved blocks xml!\n");
         state->exit();
         const std::vector<std::string> after = picture_of(room.id);
         std::vector<std::string> changed;
@@ -1763,10 +1788,15 @@ TEST_F(BlockEditorShippedLevels, SavesWithoutAnEditKeepEveryFileByteForByte) {
                       "saved blocks xml!\n");
             EXPECT_EQ(kxtest::read_file(blocks_path), blocks);
             const bool made = !has_map && run == 0;
+            // the unused reference goes at the first save
+            const bool rewritten = c.unused_reference && run == 0;
             EXPECT_EQ(kxtest::capture_stdout([&] {
                           kxBlockEditorFiles::save_map(state->settings, placed, state->get_bases());
                       }),
-                      std::string(made ? "created" : "rewrote") + " tiled xml!\nsaved blocks xml!\n");
+                      std::string(made        ? "created tiled xml!\n"
+                                  : rewritten ? "rewrote tiled xml!\n"
+                                              : "left tiled xml as it was: " + map_path + "\n") +
+                          "saved blocks xml!\n");
             EXPECT_EQ(kxtest::read_file(blocks_path), blocks);
             if (made) map = kxtest::read_file(map_path);
             if (c.unused_reference && run == 0) {
@@ -1781,6 +1811,65 @@ TEST_F(BlockEditorShippedLevels, SavesWithoutAnEditKeepEveryFileByteForByte) {
         if (has_map) {
             EXPECT_EQ(kxtest::read_file(map_path).find("template_tiles"), std::string::npos);
         }
+    }
+}
+
+// Shift+B and then Shift+S, each after an edit, on every shipped room: the blocks file and the
+// map end with one line end, as the shipped files do, and the blocks file is the shipped one
+// with the new block's line and no other byte changed.
+TEST_F(BlockEditorShippedLevels, SavesAfterAnEditEndEachFileWithOneLineEnd) {
+    namespace fs = std::filesystem;
+    // the last line's end and nothing after it
+    const auto ends_once = [](const std::string& text) {
+        return text.size() >= 2 && text.back() == '\n' && text[text.size() - 2] == '>';
+    };
+    for (const char* name : {"street", "shop", "pond", "workshop"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir.file("Data/Maps"));
+        fs::copy(kxtest::source_dir() + "/Data/Maps", dir.file("Data/Maps"), fs::copy_options::recursive);
+        point_settings_at(name);
+        write_template_tileset();
+        for (const char* set : {"workshop_tiles.tsx", "basic_objects.tsx"})
+            ASSERT_TRUE(kxtest::write_file(dir.file(std::string("Data/Maps/") + set),
+                                           "<tileset name=\"set\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"8\" columns=\"8\"/>"));
+        const std::string room = dir.file("Data/Maps/" + std::string(name) + "/" + name);
+        const std::string map_path = room + ".tmx", blocks_path = room + "_blocks.xml";
+        const bool has_map = fs::exists(map_path);
+        const std::string shipped_map = has_map ? kxtest::read_file(map_path) : "";
+        const std::string shipped_blocks = kxtest::read_file(blocks_path);
+
+        kxFakeEngine engine;
+        engine.init();
+        std::unique_ptr<kxBlockEditorState> state(new kxBlockEditorState());
+        kxtest::capture_stdout([&] { state->init(nullptr); });
+        EXPECT_NE(kxtest::capture_stdout([&] { state->enter(); }).find("loaded!\n"), std::string::npos);
+        const kxCollisionBlockContainer& placed = state->get_world().container;
+
+        state->tools.place_block(kxIntVector3(1, 1, -6), 0, true);
+        ASSERT_EQ(placed.get_block_types(kxIntVector3(1, 1, -6)).x, 0);
+        EXPECT_EQ(kxtest::capture_stdout([&] { kxBlockEditorFiles::save_blocks(state->settings, placed); }),
+                  "saved blocks xml!\n");
+        std::string blocks = kxtest::read_file(blocks_path);
+        EXPECT_TRUE(ends_once(blocks)) << blocks.substr(blocks.size() - std::min<size_t>(blocks.size(), 40));
+        const std::string added = "\t<block type=\"cube\" x=\"1\" y=\"1\" z=\"-6\"/>\n";
+        ASSERT_NE(blocks.find(added), std::string::npos);
+        EXPECT_EQ(blocks.erase(blocks.find(added), added.size()), shipped_blocks);
+        // the map that lists its blocks is not touched by Shift+B
+        if (has_map) {
+            EXPECT_EQ(kxtest::read_file(map_path), shipped_map);
+        }
+
+        state->tools.place_block(kxIntVector3(2, 1, -6), 0, true);
+        ASSERT_EQ(placed.get_block_types(kxIntVector3(2, 1, -6)).x, 0);
+        EXPECT_EQ(kxtest::capture_stdout([&] {
+                      kxBlockEditorFiles::save_map(state->settings, placed, state->get_bases());
+                  }),
+                  std::string(has_map ? "rewrote" : "created") + " tiled xml!\nsaved blocks xml!\n");
+        for (const std::string& path : {blocks_path, map_path}) {
+            const std::string text = kxtest::read_file(path);
+            EXPECT_TRUE(ends_once(text)) << path << ": " << text.substr(text.size() - std::min<size_t>(text.size(), 40));
+        }
+        state->exit();
     }
 }
 

@@ -131,25 +131,15 @@ std::vector<Key> keys() {
     const std::string plane = "w=\"8\" h=\"6\"";
     const std::string stats = "mouse_speed=\"-3\" move_speed=\"25\" tile_size=\"48\" min_z=\"-6\" max_z=\"11\"";
     const std::string model = "<model id=\"1\"><sprite_size x=\"8\" y=\"8\"/><rectangle name=\"s\" x=\"1\" gy=\"0\"/></model>";
-    // a plane side the blocks cannot hold is refused with the plane's own line
-    const Read plane_refused = {
-        "Block editor settings: plane 2147483647 x 6 is more than the blocks can hold (at most 256 x 256, 16192 "
-        "blocks), using 4 x 2\n",
-        4, true};
-    const Read plane_h_refused = {
-        "Block editor settings: plane 8 x 2147483647 is more than the blocks can hold (at most 256 x 256, 16192 "
-        "blocks), using 4 x 2\n",
-        2, true};
     // a rectangle's place is held within 2^30 of the sheet's corner (cells times sizes too)
     const std::map<std::string, Read> placed = {{"2147483647", {"", 1 << 30, true}}, {"-2147483648", {"", -(1 << 30), true}}};
     const std::string o_window = window(sizes, "", radius);
     return {
-        {"block_editor.xml", block_xml("w=\"@\" h=\"6\"", stats), "plane w", Kind::whole, 1, int_max, "1", "2147483647", 4,
-         "4", Mend::fallback, block([](const kxBlockEditorSettings& s) { return double(s.plane_w); }),
-         {{"2147483647", plane_refused}}},
-        {"block_editor.xml", block_xml("w=\"8\" h=\"@\"", stats), "plane h", Kind::whole, 1, int_max, "1", "2147483647", 2,
-         "2", Mend::fallback, block([](const kxBlockEditorSettings& s) { return double(s.plane_h); }),
-         {{"2147483647", plane_h_refused}}},
+        // a plane side within the columns (w) and the blocks of a column (h) the blocks hold
+        {"block_editor.xml", block_xml("w=\"@\" h=\"6\"", stats), "plane w", Kind::whole, 1, 256, "1", "256", 4, "4",
+         Mend::fallback, block([](const kxBlockEditorSettings& s) { return double(s.plane_w); })},
+        {"block_editor.xml", block_xml("w=\"8\" h=\"@\"", stats), "plane h", Kind::whole, 1, 256, "1", "256", 2, "2",
+         Mend::fallback, block([](const kxBlockEditorSettings& s) { return double(s.plane_h); })},
         {"block_editor.xml", block_xml(plane, replace(stats, "tile_size=\"48\"", "tile_size=\"@\"")), "stats tile_size",
          Kind::whole, 1, 4096, "1", "4096", 48, "48", Mend::fallback,
          block([](const kxBlockEditorSettings& s) { return double(s.tile_size); })},

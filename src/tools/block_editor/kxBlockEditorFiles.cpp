@@ -104,8 +104,8 @@ static std::string drawn_blocks_value(const kxXmlNode& blocks) {
     return value;
 }
 
-static void record_drawn_blocks(const kxXmlNode& map, const kxXmlNode& blocks) {
-    kxTiledMapWriter::find_or_add_map_property(map, drawn_blocks_name).set_string("value", drawn_blocks_value(blocks).c_str());
+static void record_drawn_blocks(const kxXmlNode& map, const std::string& value) {
+    kxTiledMapWriter::find_or_add_map_property(map, drawn_blocks_name).set_string("value", value.c_str());
 }
 
 // The blocks a map's tiles were drawn for, as a blocks document; false when the map does not
@@ -141,26 +141,29 @@ static bool read_drawn_blocks(const kxXmlNode& map, int tile_size, const char* m
 }
 
 // Whether the file holds that text already, so that a save changing nothing leaves the file's
-// bytes as they were. The XML layer ends its text with an empty line, which generators leave
-// out: line ends after the last element do not count.
+// bytes as they were. Line ends after the last element do not count (an editor may leave out
+// the last one, or an earlier save have written an empty line after it); a file too short for
+// the text is not read.
 static bool holds_already(const char* path, const std::string& text) {
-    struct stat st;
-    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::string held;
-    if (kxFileCheck::read_all(path, kxFileCheck::text_cap, held) != kxFileCheck::ok) return false;
     const auto body = [](const std::string& s) {
         size_t n = s.size();
         while (n > 0 && (s[n - 1] == '\n' || s[n - 1] == '\r')) --n;
         return n;
     };
-    const size_t n = body(held);
-    return n == body(text) && held.compare(0, n, text, 0, n) == 0;
+    const size_t n = body(text);
+    struct stat st;
+    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) < n) return false;
+    std::string held;
+    if (kxFileCheck::read_all(path, kxFileCheck::text_cap, held) != kxFileCheck::ok) return false;
+    return body(held) == n && held.compare(0, n, text, 0, n) == 0;
 }
 
 // The map and the blocks file written as one: both or neither (one line says why). A file that
-// holds its content already is not written, nor the map when map_doc is null.
+// holds its content already is not written, nor the map when map_doc is null; map_written
+// tells whether the map was.
 static bool write_map_and_blocks(const char* map_path, const kxXmlDocument* map_doc, const char* blocks_path,
-                                 const kxXmlDocument& blocks_doc) {
+                                 const kxXmlDocument& blocks_doc, bool& map_written) {
+    map_written = false;
     const char* const paths[2] = {map_path, blocks_path};
     for (const char* path : paths)
         if (!kxAssetFiles::keep_unfinished_save(path)) return false;
@@ -168,10 +171,12 @@ static bool write_map_and_blocks(const char* map_path, const kxXmlDocument* map_
     const char* changed[2];
     std::string texts[2];
     int count = 0;
+    bool map_changed = false;
     for (int i = 0; i < 2; ++i) {
         if (!docs[i]) continue;
         docs[i]->print_text(texts[count]);
         if (holds_already(paths[i], texts[count])) continue;
+        map_changed = map_changed || i == 0;
         changed[count++] = paths[i];
     }
     const int failed = count > 0 ? kxAtomicFile::write_together(changed, texts, count) : -1;
@@ -179,6 +184,7 @@ static bool write_map_and_blocks(const char* map_path, const kxXmlDocument* map_
         kxDataReport::print("Can't write %s: the map and the blocks are left as they were\n", changed[failed]);
         return false;
     }
+    map_written = map_changed;
     return true;
 }
 
@@ -198,7 +204,7 @@ static bool list_drawn_blocks_before_save(const kxBlockEditorSettings& settings,
     // read as Shift+S reads it for such a map: missing or unreadable, no blocks
     kxXmlDocument drawn;
     if (kxFolderControl::file_exists(blocks_path)) drawn.read_file(blocks_path);
-    record_drawn_blocks(map, drawn.get_root());
+    record_drawn_blocks(map, drawn_blocks_value(drawn.get_root()));
     return true;
 }
 
@@ -211,11 +217,16 @@ bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockCo
     kxXmlDocument map_doc;
     kxString map_path;
     if (list_drawn_blocks_before_save(settings, path.get_chars(), map_doc, map_path)) {
-        if (!write_map_and_blocks(map_path.get_chars(), &map_doc, path.get_chars(), doc)) return false;
+        bool map_written;
+        if (!write_map_and_blocks(map_path.get_chars(), &map_doc, path.get_chars(), doc, map_written)) return false;
     } else {
+        // one text, compared with the file and written when it differs
         std::string text;
         doc.print_text(text);
-        if (!holds_already(path.get_chars(), text) && !doc.write_file(path.get_chars())) return false;
+        if (!holds_already(path.get_chars(), text) && !kxAtomicFile::write(path.get_chars(), text.data(), text.size())) {
+            kxDataReport::print("Error can't write xml %s to file.\n", path.get_chars());
+            return false;
+        }
     }
     made.kept = true;
     printf("saved blocks xml!\n");
@@ -252,8 +263,10 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     bool map_changes = true;
     // a map that cannot be read is left alone (the XML layer named it)
     if (rewrite && !map_doc.read_file(map_path.get_chars())) return false;
+    // the blocks the map's tiles are drawn for once it is saved
+    const std::string drawn_value = drawn_blocks_value(blocks_doc.get_root());
     const kxXmlNode drawn = kxTiledMapWriter::find_map_property(map_doc.get_root("map"), drawn_blocks_name);
-    if (rewrite && drawn.is_valid() && drawn_blocks_value(blocks_doc.get_root()) == drawn.get_string("value")) {
+    if (rewrite && drawn.is_valid() && drawn_value == drawn.get_string("value")) {
         // Its tiles were drawn for these very blocks: every level is as drawn, and the map
         // stays as it is, bytes and all, but for template tiles it lists and no tile uses.
         map_changes = kxTiledMapWriter::drop_unused_template_tileset(map_doc.get_root("map"), map_path.get_chars(),
@@ -283,14 +296,17 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     }
     // the writer has said why; the map and the blocks stay as they were
     if (!built) return false;
-    record_drawn_blocks(map_doc.get_root("map"), blocks_doc.get_root());
+    record_drawn_blocks(map_doc.get_root("map"), drawn_value);
 
     // The map's tiles and the blocks belong together: both files are written or neither.
+    bool map_written;
     if (!write_map_and_blocks(map_path.get_chars(), map_changes ? &map_doc : nullptr, blocks_path.get_chars(),
-                              blocks_doc))
+                              blocks_doc, map_written))
         return false;
     made.kept = true;
-    printf(rewrite ? "rewrote tiled xml!\n" : "created tiled xml!\n");
+    if (!rewrite) printf("created tiled xml!\n");
+    else if (map_written) printf("rewrote tiled xml!\n");
+    else printf("left tiled xml as it was: %s\n", kxDataReport::shown(map_path).c_str());
     printf("saved blocks xml!\n");
     write_script_template(settings);
     return true;

@@ -23,8 +23,8 @@ bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockCo
 // Writes the room's Tiled map from the blocks (a new map, or an update of the existing one
 // given the blocks its tiles were drawn for) together with the blocks file: both are written or
 // neither (one line says why), then the script template when there is none. A map drawn for
-// these very blocks, and a file that holds its content already, keep their bytes. True when
-// both hold what was saved.
+// these very blocks, and a file that holds its content already, keep their bytes; the map's line
+// says whether it was created, rewritten or left as it was. True when both hold what was saved.
 bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockContainer& blocks,
               kxCollisionBlockBases& bases);
 // The main tileset cut from its image, and the empty object tileset when there is none yet.

@@ -1,11 +1,12 @@
 #include "tools/block_editor/kxBlockEditorSettings.h"
 
-#include <climits>
 #include <cstdio>
+#include <string>
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxFolderControl.h"
+#include "foundation/kxNumberText.h"
 #include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 #include "tools/asset_tools/kxAssetFiles.h"
@@ -23,16 +24,17 @@ static void read_text(const kxXmlNode& node, const char* key, kxString& out) {
     out = node.get_string(key);
 }
 
-// The floor the editor lays must fit the block container: columns, blocks a column, blocks in
-// all, and cells the world can place. A larger plane would print a refusal for every cell.
-static bool floor_fits(int w, int h, int tile_size) {
-    using Blocks = kxCollisionBlockContainer;
-    return w <= Blocks::MAX_SLICES && h <= kxCollisionBlockSlice::MAX_BLOCKS &&
-           static_cast<long long>(w) * h <= Blocks::MAX_BLOCKS && kxWorldLimits::holds_cell(w - 1, tile_size) &&
-           kxWorldLimits::holds_cell(h - 1, tile_size);
+// The text of a number as the file wrote it when the value came from it, else the value (a
+// default taken in its place, whose line has named the text).
+static std::string written(const kxXmlNode& node, const char* key, int value) {
+    long long v = 0;
+    const char* text = node.get_string(key);
+    if (node.has_attribute(key) && kxNumberText::parse_whole(text, v) && v == value) return text;
+    return std::to_string(value);
 }
 
 void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
+    using Blocks = kxCollisionBlockContainer;
     set_count = 0;
 
     const kxXmlNode surface = root.get_child("surface");
@@ -40,37 +42,57 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
     read_text(surface, "sprite", surface_sprite);
     read_text(surface, "picture", surface_picture);
 
-    // a number the editor cannot use takes the constructor's value
+    // a number the editor cannot use takes the default
     const kxXmlNode plane = find_element(root, "plane");
     if (plane.is_valid()) {
-        // sizes divide every grid conversion; the plane is checked against the blocks below
+        // The floor is laid block by block: a side past the container's columns or a column's
+        // blocks would print a refusal for every cell. Sizes divide every grid conversion.
         const kxDataRange sides("plane", kxDataRange::Mend::fallback);
-        sides.read_int(plane, "w", plane_w, 1, INT_MAX, 4);
-        sides.read_int(plane, "h", plane_h, 1, INT_MAX, 2);
+        sides.read_int(plane, "w", plane_w, 1, Blocks::MAX_SLICES, default_plane_w);
+        sides.read_int(plane, "h", plane_h, 1, kxCollisionBlockSlice::MAX_BLOCKS, default_plane_h);
+    }
+    // and so does a plane of more blocks than the container holds in all (every side it holds
+    // is a cell the world places at any tile size)
+    if (static_cast<long long>(plane_w) * plane_h > Blocks::MAX_BLOCKS) {
+        const std::string w = written(plane, "w", plane_w), h = written(plane, "h", plane_h);
+        const int most = static_cast<int>(Blocks::MAX_BLOCKS);
+        const char* file = kxDataScope::current_file();
+        if (*file)
+            kxDataReport::print("ERROR %s: plane %s x %s is more than the blocks can hold (at most %d), %d x %d used\n",
+                                file, w.c_str(), h.c_str(), most, default_plane_w, default_plane_h);
+        else
+            kxDataReport::print("ERROR plane %s x %s is more than the blocks can hold (at most %d), %d x %d used\n",
+                                w.c_str(), h.c_str(), most, default_plane_w, default_plane_h);
+        plane_w = default_plane_w;
+        plane_h = default_plane_h;
     }
 
     const kxXmlNode stats = find_element(root, "stats");
     if (stats.is_valid()) {
         const kxDataRange numbers("stats", kxDataRange::Mend::fallback);
-        numbers.read_float(stats, "mouse_speed", mouse_speed, -max_mouse_speed, max_mouse_speed, -3.0);
-        numbers.read_float(stats, "move_speed", move_speed, min_move_speed, max_move_speed, 25.0);
+        numbers.read_float(stats, "mouse_speed", mouse_speed, -max_mouse_speed, max_mouse_speed, default_mouse_speed);
+        numbers.read_float(stats, "move_speed", move_speed, min_move_speed, max_move_speed, default_move_speed);
         // the game's own range of tile sizes
-        numbers.read_int(stats, "tile_size", tile_size, 1, kxWorldLimits::max_tile_size, 48);
+        numbers.read_int(stats, "tile_size", tile_size, 1, kxWorldLimits::max_tile_size, default_tile_size);
         // the fade range times the tile size stays a kxFixed length (the blocks' shading divides
         // by it)
         const int most = kxWorldLimits::max_cell(tile_size) / 2;
-        numbers.read_int(stats, "min_z", min_z, -most, most, -6);
-        numbers.read_int(stats, "max_z", max_z, -most, most, 11);
+        numbers.read_int(stats, "min_z", min_z, -most, most, default_min_z);
+        numbers.read_int(stats, "max_z", max_z, -most, most, default_max_z);
     }
-
-    if (!floor_fits(plane_w, plane_h, tile_size)) {
-        kxDataReport::print("Block editor settings: plane %d x %d is more than the blocks can hold (at most %d x %d, "
-                            "%d blocks), using 4 x 2\n",
-                            plane_w, plane_h, static_cast<int>(kxCollisionBlockContainer::MAX_SLICES),
-                            static_cast<int>(kxCollisionBlockSlice::MAX_BLOCKS),
-                            static_cast<int>(kxCollisionBlockContainer::MAX_BLOCKS));
-        plane_w = 4;
-        plane_h = 2;
+    // the colours fade from min_z up to max_z: a range upside down would shade the levels the
+    // wrong way round (an empty one shows them all at full brightness)
+    if (min_z > max_z) {
+        const std::string lo = written(stats, "min_z", min_z), hi = written(stats, "max_z", max_z);
+        const char* file = kxDataScope::current_file();
+        if (*file)
+            kxDataReport::print("ERROR %s: stats min_z %s lies above max_z %s, %d and %d used\n", file, lo.c_str(),
+                                hi.c_str(), default_min_z, default_max_z);
+        else
+            kxDataReport::print("ERROR stats min_z %s lies above max_z %s, %d and %d used\n", lo.c_str(), hi.c_str(),
+                                default_min_z, default_max_z);
+        min_z = default_min_z;
+        max_z = default_max_z;
     }
 
     const kxXmlNode file = find_element(root, "file");

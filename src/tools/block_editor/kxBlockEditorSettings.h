@@ -17,14 +17,25 @@ public:
     static constexpr double max_move_speed = 10000.0;
     static constexpr double max_mouse_speed = 100.0;
 
+    // The values a field keeps when the file does not give it one it can use.
+    static constexpr int default_plane_w = 4;
+    static constexpr int default_plane_h = 2;
+    static constexpr int default_tile_size = 48;
+    static constexpr float default_move_speed = 25.0f;
+    static constexpr float default_mouse_speed = -3.0f;
+    static constexpr int default_min_z = -6;
+    static constexpr int default_max_z = 11;
+
     kxBlockEditorSettings();
 
     // Reads the child elements of the settings root. A missing element other than "surface"
     // prints one line and its fields keep their values. Each number is read whole
     // (kxDataRange::read_int, read_float): an absent one, text that is no number, or a number
-    // outside its range (sizes not positive, a tile size past the world's 4096, a fade level
-    // whose range times the tile size would leave kxFixed, speeds above) takes the
-    // constructor's value, the last two with one line.
+    // outside its range (sizes not positive, a plane side past the columns or the blocks of a
+    // column the block container holds, a tile size past the world's 4096, a fade level whose
+    // range times the tile size would leave kxFixed, speeds above) takes the default, the last
+    // two with one line. A plane of more blocks than the container holds in all, and a fade
+    // range whose min_z lies above its max_z, take the default pair with one line.
     void load_xml(const kxXmlNode& root);
 
     // The room's files under the data root. False (one line, out empty) when the room's
@@ -38,13 +49,13 @@ public:
     kxString surface_image;
     kxString surface_sprite;
     kxString surface_picture;
-    int plane_w = 4;
-    int plane_h = 2;
-    int tile_size = 48;
-    float move_speed = 25.0f;
-    float mouse_speed = -3.0f;
-    int min_z = -6;
-    int max_z = 11;
+    int plane_w = default_plane_w;
+    int plane_h = default_plane_h;
+    int tile_size = default_tile_size;
+    float move_speed = default_move_speed;
+    float mouse_speed = default_mouse_speed;
+    int min_z = default_min_z;
+    int max_z = default_max_z;
     kxString path;
     kxString folder;
     kxString name;
