@@ -246,6 +246,30 @@ TEST(kxXmlNode, TypedReadersOfPresentAttributes) {
     }
 }
 
+// Past kxFixed's range a number is held at its nearest end, never wrapped into another number
+// (the readers that know the field's range say so in their line); only the first seven integer
+// digits count, as ever.
+TEST(kxXmlNode, FixedReadersHoldHugeNumbersAtTheEnds) {
+    const struct {
+        const char* text;
+        int32_t raw;
+    } cases[] = {
+        {"99999999999", INT32_MAX},   {"-99999999999", INT32_MIN}, {"4294967328", INT32_MAX},
+        {"2147484", INT32_MAX},       {"-2147484", INT32_MIN},     {"2147483.648", INT32_MAX},
+        {"2147483.647", INT32_MAX},   {"-2147483.648", INT32_MIN}, {"-2147483.649", INT32_MIN},
+        {"12345678", 1234567000},     {"1234567.5", 1234567500},   {"-0.5", -500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        kxXmlDocument doc;
+        parse(doc, std::string("<a v=\"") + c.text + "\"/>");
+        kxFixed x;
+        doc.get_root().read_fixed("v", &x);
+        EXPECT_EQ(x.value, c.raw);
+        EXPECT_EQ(doc.get_root().get_fixed("v").value, c.raw);
+    }
+}
+
 TEST(kxXmlNode, MissingAttributeKeepsValueOrGivesDefault) {
     kxXmlDocument doc;
     parse(doc, "<a other=\"5\"/>");

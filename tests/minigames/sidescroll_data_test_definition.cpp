@@ -128,18 +128,25 @@ TEST_F(SidescrollTest, DefinitionRecordsFromXml) {
     EXPECT_EQ(h->heroes[0].body.h, kxFixed::from_int(2));
 }
 
-// A projectile's direction is normalised through its squared length: a huge one is held to what
-// that can take, with one line naming the file, and still points the way it did.
+// A projectile's direction is normalised through its squared length: each part is read whole by
+// the checked reader within what that can take, with one line naming the file and the text as
+// written; text that is no number gives 0.
 TEST_F(SidescrollTest, ProjectileDirectionHeldBeforeItIsNormalised) {
     const struct {
         const char *x, *y;
-        const char* line;
+        std::vector<std::string> lines;
         kxFixedVector2 direction;
     } cases[] = {
-        {"99999999999", "1", "projectile direction x 1410064.408 lies outside -1024 to 1024, 1024 used", pt(1, 0)},
-        {"-99999999999", "99999999999", "projectile direction x -1410064.408 lies outside -1024 to 1024, -1024 used",
+        {"99999999999", "1", {"projectile direction x 99999999999 lies outside -1024 to 1024, 1024 used"}, pt(1, 0)},
+        {"4294967328", "0", {"projectile direction x 4294967328 lies outside -1024 to 1024, 1024 used"}, pt(1, 0)},
+        {"-99999999999",
+         "99999999999",
+         {"projectile direction x -99999999999 lies outside -1024 to 1024, -1024 used",
+          "projectile direction y 99999999999 lies outside -1024 to 1024, 1024 used"},
          ptf("-0.707", "0.707")},
-        {"3", "-4", nullptr, ptf("0.6", "-0.8")},
+        {"1024", "-1024", {}, ptf("0.707", "-0.707")},
+        {"3", "-4", {}, ptf("0.6", "-0.8")},
+        {"east", "2", {"projectile direction x \"east\" is not a number, 0 used"}, pt(0, 1)},
     };
     const std::string path = dir.file("objects.xml");
     for (const auto& c : cases) {
@@ -151,8 +158,9 @@ TEST_F(SidescrollTest, ProjectileDirectionHeldBeforeItIsNormalised) {
                                                    "<throw_stats/>" + projectile_xml(direction)) +
                                      "</o>");
         std::unique_ptr<kxSidescrollData> d(new kxSidescrollData());
-        EXPECT_EQ(kxtest::capture_stdout([&] { d->load_objects(path.c_str()); }),
-                  c.line ? "ERROR " + path + ": " + c.line + "\n" : std::string());
+        std::string expected;
+        for (const std::string& line : c.lines) expected += "ERROR " + path + ": " + line + "\n";
+        EXPECT_EQ(kxtest::capture_stdout([&] { d->load_objects(path.c_str()); }), expected);
         ASSERT_EQ(d->throwers.count, 1);
         ASSERT_EQ(d->throwers[0].projectile_count, 1);
         EXPECT_EQ(d->throwers[0].projectiles[0].direction, c.direction);

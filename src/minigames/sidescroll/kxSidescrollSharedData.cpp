@@ -1,7 +1,5 @@
 #include "minigames/sidescroll/kxSidescrollSharedData.h"
 
-#include <cstdlib>
-
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
 #include "foundation/kxWorldLimits.h"
@@ -54,19 +52,15 @@ void kxSidescrollParticleData::serialize(kxBinaryFile& file) {
 // ---- projectile ----
 
 namespace {
-// Normalising squares the direction: its larger part is held within max_part (one line naming the
-// file) and the other scaled with it, so that the squares add up within kxFixed and the direction
-// stays the one written.
-void hold_direction(kxFixedVector2& d) {
-    const bool x_larger = std::llabs(d.x.value) >= std::llabs(d.y.value);
-    kxFixed& larger = x_larger ? d.x : d.y;
-    kxFixed& other = x_larger ? d.y : d.x;
-    const int reach = kxWorldLimits::max_part;
-    const kxFixed held = kxDataReport::clamp(x_larger ? "projectile direction x" : "projectile direction y", larger,
-                                             -reach, reach);
-    if (held == larger) return;
-    other = other.get_mul_div(held, larger);
-    larger = held;
+// Normalising squares the direction: each part is held within max_part (one line naming the file
+// and the text as written), so that the squares add up within kxFixed.
+kxFixedVector2 read_direction(const kxXmlNode& node) {
+    const kxDataRange range("projectile direction");
+    const kxFixed reach = kxFixed::from_int(kxWorldLimits::max_part);
+    kxFixedVector2 d;
+    range.read_fixed(node, "x", d.x, -reach, reach, kxFixed::zero);
+    range.read_fixed(node, "y", d.y, -reach, reach, kxFixed::zero);
+    return d;
 }
 }  // namespace
 
@@ -82,8 +76,7 @@ void kxSidescrollProjectileData::load_xml(const kxXmlNode& node) {
     height = body.get_fixed("h");
     mass = node.get_fixed("mass");
     hit_bounds = read_vector(need("hit_bounds"), "w", "h");
-    direction = read_vector(need("direction"));
-    hold_direction(direction);
+    direction = read_direction(need("direction"));
     direction.normalize();
     const kxXmlNode forces = need("forces");
     speed = forces.get_fixed("speed");
