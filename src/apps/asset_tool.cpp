@@ -15,6 +15,7 @@
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxNumberText.h"
 #include "game/kxMainMenuState.h"
+#include "tools/asset_tools/kxAssetFiles.h"
 #include "tools/asset_tools/kxImageSlicing.h"
 #include "tools/asset_tools/kxProjectionModel.h"
 
@@ -232,6 +233,9 @@ int main(int argc, char** argv) {
     // whole lines out at once: a stop's line (written by its handler) then follows every
     // earlier one
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // a stop before the outputs are staged, or while the run winds up after their swap, says
+    // how they stand as one during the run does
+    kxAssetOutputs::report_stops("asset_tool");
     Job job;
     const Parsed parsed = parse_job(argc, argv, job);
     if (parsed != Parsed::ok) {

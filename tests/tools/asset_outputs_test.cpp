@@ -252,3 +252,56 @@ TEST_F(AssetOutputsTest, AStopHeldDuringTheSwapEndsTheRunAfterItAndSaysHowTheOut
         EXPECT_EQ(kxtest::read_file(paths[0]), c.blocked ? "old a" : "new");
     }
 }
+
+// A program that reports stops (the asset tool) prints a stop's line also outside its batch:
+// before it, and after its commit while the program winds up, where the line is the one a stop
+// at the end of the swap prints; the process then ends by the signal as inside the batch. A
+// signal ignored before the run stays ignored there, since nothing is lost by going on.
+TEST_F(AssetOutputsTest, AReportedStopOutsideTheBatchSaysHowTheOutputsStand) {
+    enum When { before_batch, after_commit, after_discard };
+    const struct {
+        When when;
+        int sig;
+        bool ignored;
+        const char* line;  // null: the run goes on
+    } cases[] = {
+        {before_batch, SIGINT, false, "ERROR asset_tool: stopped by SIGINT; every output is left as it was\n"},
+        {after_commit, SIGINT, false, "ERROR test: stopped by SIGINT; every output is the new one\n"},
+        {after_commit, SIGTERM, false, "ERROR test: stopped by SIGTERM; every output is the new one\n"},
+        {after_discard, SIGHUP, false, "ERROR test: stopped by SIGHUP; every output is left as it was\n"},
+        {after_commit, SIGHUP, true, nullptr},
+    };
+    kxtest::TempDir logs;
+    const std::string log = logs.file("child.log");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.when) + " " + std::to_string(c.sig) + (c.ignored ? " ignored" : ""));
+        std::filesystem::remove_all(at("Out"));
+        make_dirs("Out");
+        kxtest::write_file(at("Out/a.txt"), "old a");
+        fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0) _exit(2);
+            if (c.ignored) signal(c.sig, SIG_IGN);
+            kxAssetOutputs::report_stops("asset_tool");
+            if (c.when != before_batch) {
+                kxAssetOutputs* outputs = new kxAssetOutputs("test");
+                outputs->add_text(at("Out/a.txt").c_str(), "new", 3);
+                if (c.when == after_commit) outputs->commit();
+                delete outputs;
+            }
+            // the signal comes while the program winds up
+            kill(getpid(), c.sig);
+            fflush(stdout);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (c.line) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+        else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        EXPECT_EQ(kxtest::read_file(log), c.line ? c.line : "");
+        EXPECT_EQ(kxtest::read_file(at("Out/a.txt")), c.when == after_commit ? "new" : "old a");
+        EXPECT_FALSE(exists("Out/.asset_tool_staging"));
+    }
+}

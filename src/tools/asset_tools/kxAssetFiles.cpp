@@ -235,6 +235,10 @@ volatile sig_atomic_t signal_outcome = outputs_as_they_were;
 // Set once a stop has removed a batch's files: whatever the process does next, the batch is done.
 volatile sig_atomic_t signal_stopped = 0;
 const kxAssetOutputs* signal_owner = nullptr;
+// Set by report_stops: the handler stays from then to the end of the process, armed also while
+// no batch is staging (signal_in_batch 0).
+volatile sig_atomic_t signal_lasting = 0;
+volatile sig_atomic_t signal_in_batch = 0;
 
 void write_text(const char* text) {
     size_t n = strlen(text);
@@ -271,6 +275,8 @@ void remove_staged(const kxSignalPlace& place) {
 void on_signal(int sig) {
     int which = 0;
     while (which < 2 && caught_signals[which] != sig) ++which;
+    // outside a batch nothing is lost by going on, so a signal ignored before stays ignored
+    if (!signal_in_batch && previous_actions[which].sa_handler == SIG_IGN) return;
     if (signal_armed) {
         signal_armed = 0;
         const int outcome = signal_outcome;
@@ -288,44 +294,22 @@ void on_signal(int sig) {
     raise(sig);
 }
 
-void arm_signals(const kxAssetOutputs* owner, const std::string& tool) {
-    if (signal_owner) return;
-    signal_owner = owner;
+// The line a stop prints begins "ERROR <tool>: stopped by ".
+void set_stop_line_head(const std::string& tool) {
     snprintf(stop_line_head, sizeof stop_line_head, "ERROR %s: stopped by ", kxDataReport::shown(tool.c_str()).c_str());
-    signal_place_count = 0;
-    signal_outcome = outputs_as_they_were;
+}
+
+void install_handler() {
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     for (int sig : caught_signals) sigaddset(&action.sa_mask, sig);
     for (int i = 0; i < 3; ++i) sigaction(caught_signals[i], &action, &previous_actions[i]);
-    signal_armed = 1;
 }
 
-// The place's run folder, for the handler; -1 when the table is full.
-int add_signal_place(const kxAssetOutputs* owner, const std::string& folder, const std::string& parent) {
-    if (signal_owner != owner || signal_place_count >= max_signal_places || folder.size() >= sizeof signal_places[0].folder ||
-        parent.size() >= sizeof signal_places[0].parent)
-        return -1;
-    const int i = signal_place_count;
-    kxSignalPlace& place = signal_places[i];
-    memcpy(place.folder, folder.c_str(), folder.size() + 1);
-    memcpy(place.parent, parent.c_str(), parent.size() + 1);
-    place.count = 0;
-    signal_place_count = i + 1;
-    return i;
-}
-
-void disarm_signals(const kxAssetOutputs* owner) {
-    if (signal_owner != owner) return;
-    signal_armed = 0;
-    signal_place_count = 0;
-    for (int i = 0; i < 3; ++i) sigaction(caught_signals[i], &previous_actions[i], nullptr);
-    signal_owner = nullptr;
-}
-
-// Signals held off while outputs are swapped, so that a stop never leaves half a commit.
+// Signals held off while outputs are swapped, so that a stop never leaves half a commit, and
+// while the handler's view of the batch changes, so that it never sees half of it.
 class kxHeldSignals {
 public:
     kxHeldSignals() {
@@ -357,6 +341,45 @@ public:
 private:
     sigset_t old;
 };
+
+void arm_signals(const kxAssetOutputs* owner, const std::string& tool) {
+    if (signal_owner) return;
+    kxHeldSignals held;
+    signal_owner = owner;
+    set_stop_line_head(tool);
+    signal_place_count = 0;
+    signal_outcome = outputs_as_they_were;
+    if (!signal_lasting) install_handler();
+    signal_in_batch = 1;
+    signal_armed = 1;
+}
+
+// The place's run folder, for the handler; -1 when the table is full.
+int add_signal_place(const kxAssetOutputs* owner, const std::string& folder, const std::string& parent) {
+    if (signal_owner != owner || signal_place_count >= max_signal_places || folder.size() >= sizeof signal_places[0].folder ||
+        parent.size() >= sizeof signal_places[0].parent)
+        return -1;
+    const int i = signal_place_count;
+    kxSignalPlace& place = signal_places[i];
+    memcpy(place.folder, folder.c_str(), folder.size() + 1);
+    memcpy(place.parent, parent.c_str(), parent.size() + 1);
+    place.count = 0;
+    signal_place_count = i + 1;
+    return i;
+}
+
+void disarm_signals(const kxAssetOutputs* owner) {
+    if (signal_owner != owner) return;
+    kxHeldSignals held;
+    signal_place_count = 0;
+    signal_in_batch = 0;
+    // a program that reports stops keeps the line of how the batch left the outputs
+    if (!signal_lasting) {
+        signal_armed = 0;
+        for (int i = 0; i < 3; ++i) sigaction(caught_signals[i], &previous_actions[i], nullptr);
+    }
+    signal_owner = nullptr;
+}
 
 // The PNG data of the image into file; false when any step failed (the file is then gone).
 bool stage_png(kxImage& image, const std::string& file) {
@@ -633,6 +656,17 @@ void kxAssetOutputs::end_run() {
         if (place.lock_fd >= 0) close(place.lock_fd);
     }
     places.clear();
+}
+
+void kxAssetOutputs::report_stops(const char* program) {
+    if (signal_lasting || signal_owner) return;
+    kxHeldSignals held;
+    set_stop_line_head(program ? program : "");
+    signal_place_count = 0;
+    signal_outcome = outputs_as_they_were;
+    install_handler();
+    signal_lasting = 1;
+    signal_armed = 1;
 }
 
 void kxAssetOutputs::discard() {

@@ -44,7 +44,8 @@ bool keep_unfinished_save(const char* path);
 // stopped by <signal>; every output is left as it was" and ends the process, also when the
 // signal was ignored before. While commit swaps the outputs signals are held; a stop that came
 // then ends the process once the swap is over, its line ending "; every output is the new one"
-// (or, when a place could not be replaced, as above). The folders of a run that was killed
+// (or, when a place could not be replaced, as above); a program that reports stops
+// (report_stops) keeps that line to its end. The folders of a run that was killed
 // outright are removed by the next batch that stages in them, which first puts back the old
 // outputs of a commit cut short.
 // Every fault prints one line "ERROR <tool>: ..." naming the path.
@@ -67,6 +68,13 @@ public:
     void discard();
 
     int get_count() const { return static_cast<int>(staged.size()); }
+
+    // For a program whose run is one batch: from now to the end of the process a stop outside
+    // the batch prints its line too and ends the process as one inside it does. Before the batch
+    // it is "ERROR <program>: stopped by <signal>; every output is left as it was"; after the
+    // batch, the line a stop at its end printed ("ERROR <tool>: ...; every output is the new one"
+    // after a commit). Outside the batch a signal ignored before stays ignored: nothing is lost.
+    static void report_stops(const char* program);
 
 private:
     // How far a commit's swap got: every new output in place, every old one back, or some old
