@@ -32,7 +32,8 @@ public:
     const kxFixedCube& get_bounds() const { return bounds; }
 
     bool may_hit(const kxCollisionObject* object) const;
-    void offer_hit(kxCollisionObject* object, kxFixed t) { offer_hit(object, t, get_point(t)); }
+    // Takes the object met at t (not below 0), at the point at, when nearer than the hit held;
+    // the first offer keeps a tie.
     void offer_hit(kxCollisionObject* object, kxFixed t, const kxFixedVector3& at);
 
     // Each gives the parameter of the first face met, or -1, and the point met in at.

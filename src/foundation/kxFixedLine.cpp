@@ -7,13 +7,6 @@ namespace {
 
 using wide = __int128;
 
-// A number held to kxFixed's range instead of wrapped.
-inline kxFixed held(int64_t raw) {
-    return kxFixed::from_raw(raw > kxFixed::max.value ? kxFixed::max.value
-                                                      : (raw < -kxFixed::max.value ? -kxFixed::max.value
-                                                                                   : static_cast<int32_t>(raw)));
-}
-
 // Where the lines of p0-p1 and q0-q1 meet, from exact integer cross products of the raw values:
 // with d = p1 - p0, e = q1 - q0 and f = q0 - p0, at p0 + d s / den = q0 + e u / den, where
 // den = d x e, s = f x e and u = f x d. The meeting point lies inside both segments when s and u
@@ -81,21 +74,6 @@ inline kxFixed get_along(kxFixed from, kxFixed to, wide s, wide den) {
 
 }  // namespace
 
-void kxFixedLine::set_points(const kxFixedVector2& a_, const kxFixedVector2& b_) {
-    a = a_;
-    b = b_;
-    if (a.x == b.x) {
-        k = kxFixed::max;
-        c = kxFixed::zero;
-        return;
-    }
-    // The fixed quotient and product, in 64 bits: a steep segment's slope and intercept are held
-    // at the ends of the range rather than wrapped. The crossings do not use them.
-    const int64_t dx = static_cast<int64_t>(b.x.value) - a.x.value, dy = static_cast<int64_t>(b.y.value) - a.y.value;
-    k = held(dy * 1000 / dx);
-    c = held(a.y.value - static_cast<int64_t>(k.value) * a.x.value / 1000);
-}
-
 kxLineSegment kxFixedLine::get_float_segment() const { return kxLineSegment(a.get_vector2(), b.get_vector2()); }
 
 kxFixedBox kxFixedLine::get_box() const {
@@ -124,7 +102,15 @@ kxFixed kxFixedLine::get_y_at(kxFixed x) const {
 }
 
 kxFixed kxFixedLine::get_x_at(kxFixed y) const {
-    if (k.value == 1000 || k.value == -1000) return a.x - k * (a.y - y);
+    // the slope's fixed quotient dy / dx, truncated, is exactly +-1.000: exact in 64 bits, with
+    // no quotient
+    const int64_t across = static_cast<int64_t>(b.x.value) - a.x.value;
+    const int64_t down = static_cast<int64_t>(b.y.value) - a.y.value;
+    const int64_t run = across < 0 ? -across : across, rise = down < 0 ? -down : down;
+    if (run != 0 && run <= rise && rise * 1000 < run * 1001) {
+        const kxFixed slope = (across < 0) == (down < 0) ? kxFixed::one : -kxFixed::one;
+        return a.x - slope * (a.y - y);
+    }
     const kxFixed dy = b.y - a.y;
     if (dy.value == 0)
         return kxFixed::divide_by_zero("Error kxFixedLine::get_x_at():, divide by zero.\n", (y - a.y).value);

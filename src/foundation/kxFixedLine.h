@@ -1,8 +1,6 @@
-// 2-D segment in fixed point, with the slope k and intercept c of its line (y = k x + c).
-// A vertical segment keeps k = kxFixed::max and c = 0. k and c carry the truncation of the
-// fixed quotient and product that made them, and are held at kxFixed's ends for a steep line.
-// Crossings are found from exact integer cross products of the end points: whether two segments
-// meet is exact, and the point is the nearest step to the exact one.
+// 2-D segment in fixed point, given by its end points alone. Crossings are found from exact
+// integer cross products of the end points: whether two segments meet is exact, and the point is
+// the nearest step to the exact one.
 #pragma once
 
 #include "foundation/kxFixed.h"
@@ -15,13 +13,14 @@ class kxFixedLine {
 public:
     kxFixedVector2 a;
     kxFixedVector2 b;
-    kxFixed k;  // slope
-    kxFixed c;  // intercept
 
-    kxFixedLine() : k(kxFixed::max) {}
-    kxFixedLine(const kxFixedVector2& a_, const kxFixedVector2& b_) { set_points(a_, b_); }
+    kxFixedLine() = default;
+    kxFixedLine(const kxFixedVector2& a_, const kxFixedVector2& b_) : a(a_), b(b_) {}
 
-    void set_points(const kxFixedVector2& a_, const kxFixedVector2& b_);
+    void set_points(const kxFixedVector2& a_, const kxFixedVector2& b_) {
+        a = a_;
+        b = b_;
+    }
     void move(const kxFixedVector2& offset) { set_points(a + offset, b + offset); }
 
     kxLineSegment get_float_segment() const;
@@ -37,7 +36,8 @@ public:
 
     // y of the line at x, interpolated between the ends (not for a vertical segment).
     kxFixed get_y_at(kxFixed x) const;
-    // x of the line at y (not for a horizontal segment).
+    // x of the line at y (not for a horizontal segment). A slope whose fixed quotient is +-1.000
+    // (|dx| <= |dy| < 1.001 |dx|) is followed as that: a.x - slope (a.y - y).
     kxFixed get_x_at(kxFixed y) const;
 
     // The segments cross at a point strictly inside both; end points do not count.

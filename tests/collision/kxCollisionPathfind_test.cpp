@@ -672,14 +672,16 @@ TEST(PathPlannerCache, StepsNotAboveZeroAreRefused) {
     struct Row {
         int step_raw;
         int steps;
+        int size;  // of the agent, each side
     };
-    for (const Row& row : {Row{0, 4}, Row{-1000, 4}, Row{16000, 0}, Row{16000, -2}}) {
+    // the last row's agent size is read before its step count refuses the record
+    for (const Row& row : {Row{0, 4, 10}, Row{-1000, 4, 10}, Row{16000, 0, 10}, Row{16000, -2, 10}, Row{16000, 0, 20}}) {
         {
             kxBinaryFileStd out;
             ASSERT_TRUE(out.open_write(path.c_str()));
             kxFixed step = kxFixed::from_raw(row.step_raw);
             int steps = row.steps;
-            kxFixed size = fx(10);
+            kxFixed size = fx(row.size);
             out.serialize_fixed(step);
             for (int i = 0; i < 3; ++i) out.serialize_fixed(size);
             out.serialize_int(steps);
@@ -696,6 +698,7 @@ TEST(PathPlannerCache, StepsNotAboveZeroAreRefused) {
         EXPECT_NE(printed.find("ERROR kxCollisionPathPlanner: grid step"), std::string::npos) << printed;
         EXPECT_EQ(planner->get_grid_step(), step_before);
         EXPECT_EQ(planner->get_steps_per_update(), 8);
+        EXPECT_EQ(planner->get_agent_size(), kxFixedVector3(10, 10, 10));
     }
 }
 

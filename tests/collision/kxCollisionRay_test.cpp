@@ -144,10 +144,11 @@ TEST_F(Rays, TheFirstOfferKeepsATie) {
     kxCollisionBody* b = body(20, 40);
     kxCollisionRay ray;
     ray.set_line(kxFixedVector3(0, 0, 0), kxFixedVector3(10, 0, 0));
-    ray.offer_hit(a, fx(0));
-    ray.offer_hit(b, fx(0));
+    ray.offer_hit(a, fx(0), ray.get_point(fx(0)));
+    ray.offer_hit(b, fx(0), kxFixedVector3(1, 0, 0));
     EXPECT_EQ(ray.get_hit(), a);
-    ray.offer_hit(b, fx(-1));
+    EXPECT_EQ(ray.get_hit_point(), kxFixedVector3(0, 0, 0));
+    ray.offer_hit(b, fx(-1), ray.get_point(fx(-1)));
     EXPECT_EQ(ray.get_hit(), a);
 }
 

@@ -27,23 +27,17 @@ std::string captured(const std::function<void()>& run) {
     return testing::internal::GetCapturedStdout();
 }
 
-TEST(kxFixedLine, SlopeAndIntercept) {
-    const kxFixedLine vertical = line(0, 0, 0, 5);
-    EXPECT_EQ(vertical.k, kxFixed::max);
-    EXPECT_EQ(vertical.c, kxFixed::zero);
-    const kxFixedLine gentle = line(0, 0, 2, 1);
-    EXPECT_EQ(gentle.k, fx("0.5"));
-    EXPECT_EQ(gentle.c, kxFixed::zero);
-    // k keeps its truncation: 1/3 is 0.333, and c = 1 - 0.333 * 3 = 0.001
-    const kxFixedLine third = line(3, 1, 6, 2);
-    EXPECT_EQ(third.k, fx("0.333"));
-    EXPECT_EQ(third.c, fx("0.001"));
-    kxFixedLine moved = gentle;
+TEST(kxFixedLine, MoveShiftsBothEnds) {
+    kxFixedLine moved = line(0, 0, 2, 1);
     moved.move(pt(0, 1));
     EXPECT_EQ(moved.a, pt(0, 1));
-    EXPECT_EQ(moved.c, kxFixed::one);
+    EXPECT_EQ(moved.b, pt(2, 2));
+    EXPECT_EQ(moved.get_y_at(kxFixed::zero), kxFixed::one);
     moved.move(pt(-2, 0));
-    EXPECT_EQ(moved.c, fx("2"));
+    EXPECT_EQ(moved.b, pt(0, 2));
+    EXPECT_EQ(moved.get_y_at(fx("-1")), fx("1.5"));
+    moved.set_points(pt(3, 1), pt(6, 2));
+    EXPECT_EQ(moved.get_x_at(fx("1.5")), fx("4.5"));
 }
 
 TEST(kxFixedLine, LeftAndRightPoints) {
@@ -56,9 +50,13 @@ TEST(kxFixedLine, LeftAndRightPoints) {
 TEST(kxFixedLine, YAtAndXAt) {
     EXPECT_EQ(line(0, 0, 4, 2).get_x_at(kxFixed::one), fx("2"));
     EXPECT_EQ(line(0, 0, 4, 2).get_y_at(fx("2")), kxFixed::one);
-    // slope of exactly +-1 goes through k: x = a.x - k (a.y - y)
+    // a slope whose fixed quotient is +-1.000 is followed as that: x = a.x - slope (a.y - y)
     EXPECT_EQ(line(0, 0, 3, 3).get_x_at(fx("-7")), fx("-7"));
     EXPECT_EQ(line(0, 0, 3, -3).get_x_at(fx("2")), fx("-2"));
+    EXPECT_EQ(kxFixedLine(pt(0, 0), kxFixedVector2(fx("1000"), fx("1000.5"))).get_x_at(fx("1000.5")), fx("1000.5"));
+    EXPECT_EQ(kxFixedLine(pt(0, 0), kxFixedVector2(fx("-1000"), fx("1000.5"))).get_x_at(fx("1000.5")), fx("-1000.5"));
+    // from 1.001 on, interpolated between the ends
+    EXPECT_EQ(line(0, 0, 1000, 1001).get_x_at(fx("1001")), fx("1000"));
     // a vertical segment is answered by interpolation
     EXPECT_EQ(line(5, 0, 5, 10).get_x_at(fx("3")), fx("5"));
     // whole line: y outside the segment
@@ -106,6 +104,9 @@ TEST(kxFixedLine, CrossingsStrictAndInclusive) {
         {"horizontal and vertical", line(-5, 1, 5, 1), line(2, -5, 2, 5), true, true, pt(2, 1)},
         {"horizontal ending on a side", line(-5, 1, 2, 1), line(0, 0, 4, 2), false, true, pt(2, 1)},
         {"two horizontals", line(0, 1, 5, 1), line(2, 1, 7, 1), false, false, {}},
+        // at y 0.000667: the nearest step is 0.001, not the 0 a truncation gives
+        {"a crossing between steps", line(0, 0, 3, 1), kxFixedLine(raw_pt(2, -5000), raw_pt(2, 5000)), true, true,
+         raw_pt(2, 1)},
     };
     for (const CrossCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -282,13 +282,28 @@ TEST_F(GameProgress, SumsPastAnIntAreHeldAtItsEndsWithALine) {
              return p.get_day();
          },
          bottom, "add_day day -2147483649" + range + "-2147483648 used"},
+        // a sum that lands on an end is an int: no line
+        {"money up to the top",
+         [&](kxGameProgress& p) {
+             p.set_money(top - 2);
+             p.add_money(2);
+             return p.get_money();
+         },
+         top, ""},
+        {"day down to the bottom",
+         [&](kxGameProgress& p) {
+             p.set_day(bottom + 1);
+             p.add_day(-1);
+             return p.get_day();
+         },
+         bottom, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         progress->reset();
         kxMessageLimit::forget_all();
         int left = 0;
-        EXPECT_EQ(kxtest::capture_stdout([&] { left = c.play(*progress); }), at + c.line + "\n");
+        EXPECT_EQ(kxtest::capture_stdout([&] { left = c.play(*progress); }), c.line.empty() ? "" : at + c.line + "\n");
         EXPECT_EQ(left, c.held);
     }
     // the values within the ends cost no line
