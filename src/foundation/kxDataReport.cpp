@@ -266,6 +266,15 @@ void kxDataReport::print(const char* format, ...) {
     va_end(args);
 }
 
+void kxDataReport::error(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string rest = vformat(format, args);
+    va_end(args);
+    const char* file = kxDataScope::current_file();
+    put(format, nullptr, *file ? "ERROR " + shown(file) + ": " + rest : "ERROR " + rest);
+}
+
 void kxDataReport::print_limited(kxMessageLimit& limit, const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -284,11 +293,7 @@ void kxDataReport::print_limited_as(const void* kind, kxMessageLimit& limit, con
 
 namespace {
 void report_range(const char* what, const char* value, const char* lo, const char* hi, const char* outcome) {
-    const char* file = kxDataScope::current_file();
-    if (*file)
-        kxDataReport::print("ERROR %s: %s %s lies outside %s to %s, %s\n", file, what, value, lo, hi, outcome);
-    else
-        kxDataReport::print("ERROR %s %s lies outside %s to %s, %s\n", what, value, lo, hi, outcome);
+    kxDataReport::error("%s %s lies outside %s to %s, %s\n", what, value, lo, hi, outcome);
 }
 
 void report_range(const char* what, const char* value, long long lo, long long hi, const char* outcome) {
@@ -374,11 +379,7 @@ bool kxDataRange::report(const char* key, const char* text, bool number, const c
     if (number) {
         report_range(field.c_str(), text, lo.c_str(), hi.c_str(), outcome.c_str());
     } else {
-        const char* file = kxDataScope::current_file();
-        if (*file)
-            kxDataReport::print("ERROR %s: %s \"%s\" is not %s, %s\n", file, field.c_str(), text, kind, outcome.c_str());
-        else
-            kxDataReport::print("ERROR %s \"%s\" is not %s, %s\n", field.c_str(), text, kind, outcome.c_str());
+        kxDataReport::error("%s \"%s\" is not %s, %s\n", field.c_str(), text, kind, outcome.c_str());
     }
     return mend != Mend::refuse;
 }
@@ -457,9 +458,7 @@ void kxDataReport::cut_name(const char* what, kxString& name) {
     if (n <= static_cast<int>(name_max)) return;
     const char* text = name.get_chars();
     const int keep = static_cast<int>(cut_length(text, static_cast<size_t>(n), name_max));
-    const char* file = kxDataScope::current_file();
-    if (*file) print("ERROR %s: %s of %d bytes cut at %d\n", file, what, n, static_cast<int>(name_max));
-    else print("ERROR %s of %d bytes cut at %d\n", what, n, static_cast<int>(name_max));
+    error("%s of %d bytes cut at %d\n", what, n, static_cast<int>(name_max));
     kxString kept;
     kept.set_chars(text, keep);
     name = kept;

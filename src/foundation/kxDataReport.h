@@ -70,6 +70,9 @@ public:
 
     // One line: printf's format, its text arguments shown as below.
     static void print(const char* format, ...) __attribute__((__format__(__printf__, 1, 2)));
+    // "ERROR <file>: " and the formatted rest, the file the innermost scope reads; "ERROR " and
+    // the rest outside every scope.
+    static void error(const char* format, ...) __attribute__((__format__(__printf__, 1, 2)));
     // The same for a fault that repeats every frame: outside a scope at most once a second
     // through limit, with its count of held-back lines.
     static void print_limited(kxMessageLimit& limit, const char* format, ...)

@@ -1,8 +1,8 @@
 #include "foundation/kxFixedCube.h"
 
-#include <cstdio>
 #include <ostream>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxFixedEllipse.h"
 #include "foundation/kxFixedIsoBox.h"
@@ -11,7 +11,7 @@
 
 kxFixedCube kxFixedCube::create_bounds(const kxFixedVector3* points, int n) {
     if (n < 1 || points == nullptr) {
-        fputs("ERROR: unexpected behavious in kxFixedCube::create_bounds.\n", stdout);
+        kxDataReport::error("kxFixedCube::create_bounds: no points, the zero cube used\n");
         return kxFixedCube(kxFixedVector3::zero, kxFixedVector3::zero);
     }
     kxFixedCube cube(points[0], points[0]);

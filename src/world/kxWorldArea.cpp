@@ -418,6 +418,7 @@ void kxWorldArea::load_room_waters(kxWorldRoom* room, kxTiledMap& map, const kxP
             const int translucency = p ? p->get_int() : 480;
             p = object->get_property("water_type");
             water->init(color, kxFixed::from_int(offset), kxFixed::from_int(translucency), p ? p->get_int() : 0);
+            water->set_object_id(object->id);
             kxFixedVector3 outline[kxWorldWater::max_points];
             const int count =
                 get_outline_positions(*object, origin, room, level, on_statics, outline, kxWorldWater::max_points);

@@ -112,15 +112,9 @@ kxWorldObject* kxWorldObjectContainer::create_object(const kxObjectPlacement& p)
 
 void kxWorldObjectContainer::report_refused() {
     if (refused_count == 0) return;
-    const char* file = kxDataScope::current_file();
-    if (*file)
-        kxDataReport::print("ERROR %s: %d objects overlap more of the room's than a frame can order; not placed (the "
-                            "first: object %d)\n",
-                            file, refused_count, first_refused_id);
-    else
-        kxDataReport::print("ERROR %d objects overlap more of the room's than a frame can order; not placed (the "
-                            "first: object %d)\n",
-                            refused_count, first_refused_id);
+    kxDataReport::error("%d objects overlap more of the room's than a frame can order; not placed (the first: "
+                        "object %d)\n",
+                        refused_count, first_refused_id);
     refused_count = 0;
     first_refused_id = -1;
 }

@@ -262,6 +262,11 @@ void load_shape_object(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject
         for (int i = 0; i < count; ++i) path->add_node(nodes[i]);
         path->load_waits(object);
     } else if (has_text(type, "wall")) {
+        if (object.point_count == 0) {
+            // a rectangle or a point: no line to keep walkers behind
+            kxDataReport::error("wall %d has no points, left out\n", object.id);
+            return;
+        }
         const kxTiledProperty* close = object.get_property("close");
         kxWorldWall scratch;
         kxWorldWall* wall = content.add_wall();

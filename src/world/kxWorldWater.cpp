@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "foundation/kxBinaryFile.h"
@@ -51,6 +52,7 @@ void kxWorldWater::release_slices() {
 void kxWorldWater::clear() {
     release_slices();
     point_count = 0;
+    object_id = -1;
     sparkles.clear();
 }
 
@@ -63,6 +65,7 @@ void kxWorldWater::init(const kxColor& color, kxFixed offset_, kxFixed transluce
     translucency = translucency_ < kxFixed::one ? kxFixed::one : translucency_;
     water_type = water_type_;
     point_count = 0;
+    object_id = -1;
 }
 
 void kxWorldWater::add_outline_point(const kxFixedVector3& point) {
@@ -77,6 +80,12 @@ void kxWorldWater::add_outline_point(const kxFixedVector3& point) {
     outline[point_count++] = p;
 }
 
+void kxWorldWater::report_no_surface() const {
+    const std::string name = object_id >= 0 ? "water " + std::to_string(object_id) : std::string("a water");
+    kxDataReport::error("%s has %d outline %s, too few for a surface; it stays dry\n", name.c_str(), point_count,
+                        point_count == 1 ? "point" : "points");
+}
+
 void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* blocks_, kxFixed tile_size_) {
     release_slices();
     sparkles.clear();
@@ -87,7 +96,7 @@ void kxWorldWater::build(kxWorldDatabase& database, kxCollisionBlockContainer* b
     sparkle_box = kxFixedBox(kxFixedVector2(), kxFixedVector2(t * kxFixed::from_int(2 * data->sparkle_dist[0]),
                                                                t * kxFixed::from_int(2 * data->sparkle_dist[1])));
     if (point_count < 3) {
-        kxDataReport::print("Error kxWorldWater: an outline of %d points has no surface\n", point_count);
+        report_no_surface();
         bounds = kxFixedCube();
         view_box = kxFixedBox();
         return;

@@ -52,13 +52,21 @@ public:
     void clear();
     // The slices built (see kxStoreSizes).
     void store_sizes(kxStoreSizes& sizes);
-    // Colour, offset, translucency (below 1 becomes 1) and water type; empties the outline.
+    // Colour, offset, translucency (below 1 becomes 1) and water type; empties the outline and
+    // forgets the object id.
     void init(const kxColor& color, kxFixed offset, kxFixed translucency, int water_type);
+    // The id of the map object the water comes from, for the lines that name it (-1: none known,
+    // as for a water read from a room cache).
+    void set_object_id(int id) { object_id = id; }
+    int get_object_id() const { return object_id; }
     // Later points are brought to the first point's z, their drawn position kept. A point on the
     // first one, or past 256, is not added.
     void add_outline_point(const kxFixedVector3& point);
     // Bounds, view box and slices from the outline. blocks (may be null) receive the liquid
-    // volumes; a built water releases its volumes first.
+    // volumes; a built water releases its volumes first. An outline of fewer than 3 points stays
+    // dry with one line naming the current file and the object:
+    // "ERROR <file>: water <id> has <n> outline points, too few for a surface; it stays dry"
+    // ("a water" when the id is not known).
     void build(kxWorldDatabase& database, kxCollisionBlockContainer* blocks, kxFixed tile_size);
     // Offset, colour, translucency, type, outline; build after reading.
     void serialize(kxBinaryFile& file);
@@ -108,6 +116,7 @@ public:
 
 private:
     void release_slices();
+    void report_no_surface() const;
     bool spawn_sparkle(const kxFixedBox& region, kxSpriteDataContainer& sprites, kxRandom& random);
     // Droplets from the centre c out to the outline of 2 to 4 edges.
     int spray(const kxFixedVector2& centre, kxFixed reach, const kxFixedVector2* corners, int corner_count,
@@ -122,6 +131,7 @@ private:
     kxColor lit_color;
     kxFixed tile_size;
     int water_type = 0;
+    int object_id = -1;
     // built as a room's outline first takes them: a pond uses a few of the 256
     kxLazyArray<kxWorldWaterSlice, max_slices> slices;
     int slice_count = 0;

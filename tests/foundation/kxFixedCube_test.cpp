@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedCylinder.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxSortPredicates.h"
@@ -130,9 +131,16 @@ TEST(kxFixedCube, CreateBoundsAndCombination) {
     EXPECT_EQ(kxFixedCube::create_bounds(points, 3), cube(-3, 2, -2, 1, 7, 4));
     EXPECT_EQ(kxFixedCube::create_bounds(points, 1), cube(1, 5, -2, 1, 5, -2));
 
+    // no points: the zero cube, with one line naming the file being read, if any
     testing::internal::CaptureStdout();
     EXPECT_EQ(kxFixedCube::create_bounds(points, 0), cube(0, 0, 0, 0, 0, 0));
-    EXPECT_EQ(captured(), "ERROR: unexpected behavious in kxFixedCube::create_bounds.\n");
+    EXPECT_EQ(captured(), "ERROR kxFixedCube::create_bounds: no points, the zero cube used\n");
+    testing::internal::CaptureStdout();
+    {
+        kxDataScope scope("Maps/r1/r1.tmx");
+        EXPECT_EQ(kxFixedCube::create_bounds(nullptr, 2), cube(0, 0, 0, 0, 0, 0));
+    }
+    EXPECT_EQ(captured(), "ERROR Maps/r1/r1.tmx: kxFixedCube::create_bounds: no points, the zero cube used\n");
 
     const kxFixedCube a = cube(0, 0, 0, 2, 2, 2);
     const kxFixedCube b = cube(1, -1, 1, 3, 1, 5);

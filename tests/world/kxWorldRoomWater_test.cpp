@@ -401,3 +401,36 @@ TEST_F(RoomWater, TheLightsSwitchDrawsEachWatersOutline) {
     room->draw_debug(&drawer);
     EXPECT_EQ(drawer.get_batcher().get_count(), 8);  // the pond's four sides
 }
+
+// A water object whose outline has too few points for a surface stays dry, with one line naming
+// the map and the object; read back from the room cache, which keeps no object ids, the line
+// names the cache.
+TEST_F(RoomWater, AWaterOrWallWithoutAnOutlineIsNamedWithItsMapAndObject) {
+    const std::string head = "<object id=\"9\" x=\"48\" y=\"48\"><properties><property name=\"type\" value=\"water\"/>"
+                             "</properties>";
+    const struct {
+        const char* shape;
+        const char* points;
+    } cases[] = {{"<polygon points=\"\"/>", "0 outline points"}, {"", "0 outline points"}, {"<polygon points=\"0,0\"/>", "1 outline point"}};
+    const std::string map = dir.file("Maps/r1/r1.tmx");
+    const std::string tail = ", too few for a surface; it stays dry\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        EXPECT_EQ(load(head + c.shape + "</object>"), "ERROR " + map + ": water 9 has " + c.points + tail);
+        ASSERT_EQ(room->get_water_count(), 1);
+        EXPECT_EQ(room->get_water(0).get_slice_count(), 0);
+        EXPECT_EQ(volumes(), 0);
+
+        kxtest::capture_stdout([&] { ASSERT_TRUE(area->save_room_cache(room.get())); });
+        std::unique_ptr<kxWorldRoom> cached = new_room();
+        const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(area->load_room_cache(1, cached.get())); });
+        kxString cache;
+        area->get_room_cache_path(cache, 1);
+        EXPECT_EQ(out, "ERROR " + std::string(cache.get_chars()) + ": a water has " + c.points + tail);
+    }
+    // a wall line without points, which had the same misspelt line that named nothing
+    EXPECT_EQ(load("<object id=\"4\" x=\"48\" y=\"48\"><properties><property name=\"type\" value=\"wall\"/>"
+                   "</properties></object>"),
+              "ERROR " + map + ": wall 4 has no points, left out\n");
+    EXPECT_EQ(room->get_content().get_wall_count(), 0);
+}

@@ -13,6 +13,7 @@
 #include "collision/kxCollisionBlockContainer.h"
 #include "engine/kxImage.h"
 #include "foundation/kxBinaryFileStd.h"
+#include "foundation/kxDataReport.h"
 #include "foundation/kxFixedIsoCube.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxRandom.h"
@@ -359,11 +360,20 @@ TEST_F(Water, DiagonalEdgesEndAndStartStrips) {
     EXPECT_EQ(v.get_slice(0).get_first_row(), 2);
     EXPECT_EQ(v.get_slice(2).get_first_row(), 0);
     EXPECT_EQ(v.get_slice(2).get_end_code(), 1);
-    // fewer than 3 points: one line, no slices
+    // fewer than 3 points: one line naming the file and the object (when known), no slices
     kxWorldWater two;
     std::string out = kxtest::capture_stdout([&] { make(two, {{0, 0}, {96, 0}}); });
-    EXPECT_EQ(out, "Error kxWorldWater: an outline of 2 points has no surface\n");
+    EXPECT_EQ(out, "ERROR a water has 2 outline points, too few for a surface; it stays dry\n");
     EXPECT_EQ(two.get_slice_count(), 0);
+    kxWorldWater none;
+    none.init(kxColor::blue, fx(1), fx(5), 0);
+    none.set_object_id(12);
+    out = kxtest::capture_stdout([&] {
+        kxDataScope scope("Maps/r1/r1.tmx");
+        none.build(*db, blocks.get(), fx(48));
+    });
+    EXPECT_EQ(out, "ERROR Maps/r1/r1.tmx: water 12 has 0 outline points, too few for a surface; it stays dry\n");
+    EXPECT_EQ(none.get_slice_count(), 0);
     kxWorldWater flat;
     flat.init(kxColor::blue, fx(1), fx(5), 0);
     for (auto p : {v3(0, 0, 0), v3(96, 0, 0), v3(96, 96, 0)}) flat.add_outline_point(p);

@@ -56,13 +56,8 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
     if (static_cast<long long>(plane_w) * plane_h > Blocks::MAX_BLOCKS) {
         const std::string w = written(plane, "w", plane_w), h = written(plane, "h", plane_h);
         const int most = static_cast<int>(Blocks::MAX_BLOCKS);
-        const char* file = kxDataScope::current_file();
-        if (*file)
-            kxDataReport::print("ERROR %s: plane %s x %s is more than the blocks can hold (at most %d), %d x %d used\n",
-                                file, w.c_str(), h.c_str(), most, default_plane_w, default_plane_h);
-        else
-            kxDataReport::print("ERROR plane %s x %s is more than the blocks can hold (at most %d), %d x %d used\n",
-                                w.c_str(), h.c_str(), most, default_plane_w, default_plane_h);
+        kxDataReport::error("plane %s x %s is more than the blocks can hold (at most %d), %d x %d used\n", w.c_str(),
+                            h.c_str(), most, default_plane_w, default_plane_h);
         plane_w = default_plane_w;
         plane_h = default_plane_h;
     }
@@ -84,13 +79,8 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
     // wrong way round (an empty one shows them all at full brightness)
     if (min_z > max_z) {
         const std::string lo = written(stats, "min_z", min_z), hi = written(stats, "max_z", max_z);
-        const char* file = kxDataScope::current_file();
-        if (*file)
-            kxDataReport::print("ERROR %s: stats min_z %s lies above max_z %s, %d and %d used\n", file, lo.c_str(),
-                                hi.c_str(), default_min_z, default_max_z);
-        else
-            kxDataReport::print("ERROR stats min_z %s lies above max_z %s, %d and %d used\n", lo.c_str(), hi.c_str(),
-                                default_min_z, default_max_z);
+        kxDataReport::error("stats min_z %s lies above max_z %s, %d and %d used\n", lo.c_str(), hi.c_str(),
+                            default_min_z, default_max_z);
         min_z = default_min_z;
         max_z = default_max_z;
     }
