@@ -249,9 +249,10 @@ TEST_F(WanderkidDev, HugePlaneIsRefusedAndTheEditorsEndOnSigterm) {
             EXPECT_NE(at, std::string::npos) << printed.substr(0, 2000);
             EXPECT_NE(printed.find("loaded!\n"), std::string::npos) << printed.substr(0, 2000);
             // no other error
-            if (at != std::string::npos)
+            if (at != std::string::npos) {
                 EXPECT_EQ((printed.substr(0, at) + printed.substr(at + sides.size())).find("ERROR"), std::string::npos)
                     << printed.substr(0, 2000);
+            }
         }
     }
 }
