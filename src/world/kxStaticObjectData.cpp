@@ -399,3 +399,24 @@ kxPair kxStaticObjectData::get_placement_offset_iso(kxSpriteDataContainer& sprit
     }
     return kxPair(0, 0);
 }
+
+kxFixed kxStaticObjectData::get_position_lift(kxSpriteDataContainer& sprites, bool quiet) const {
+    const kxString* name = body_count == 0 && projection_count > 0 ? &projections[0].sprite : nullptr;
+    for (int i = 0; i < body_count && !name; ++i)
+        if (!bodies[i].halo) name = &bodies[i].sprite;
+    if (!name) return kxFixed::zero;
+    const kxSpriteData* s = quiet ? sprites.find_sprite_data(name->get_chars()) : sprites.get_sprite_data(name->get_chars());
+    return s ? s->fixed_orig_size.y : kxFixed::zero;
+}
+
+bool kxStaticObjectData::get_footprint(kxFixedBox& out) const {
+    bool any = false;
+    for (int i = 0; i < body_count; ++i) {
+        if (bodies[i].halo) continue;
+        const kxFixedBox b = bodies[i].bounds.get_box_xy();
+        if (!any) out = b;
+        else out.merge(b);
+        any = true;
+    }
+    return any;
+}

@@ -4,6 +4,7 @@
 
 #include "foundation/kxColor.h"
 #include "foundation/kxDataListFixed.h"
+#include "foundation/kxFixedBox.h"
 #include "foundation/kxFixedCube.h"
 #include "foundation/kxIdName.h"
 #include "foundation/kxPair.h"
@@ -132,4 +133,10 @@ public:
     // colliding body (none: (0, 0)); the second one for objects placed against walls.
     kxPair get_placement_offset(kxSpriteDataContainer& sprites) const;
     kxPair get_placement_offset_iso(kxSpriteDataContainer& sprites) const;
+    // How far a placed object's position lies north of its placement: the height of the picture
+    // of its first body that is no halo (without bodies, of its first ground projection). A
+    // picture the atlas lacks is named, and its fallback's height used; quiet, it is 0 unnamed.
+    kxFixed get_position_lift(kxSpriteDataContainer& sprites, bool quiet = false) const;
+    // The box its bodies (halos aside) cover in x and y around its position; false without one.
+    bool get_footprint(kxFixedBox& out) const;
 };

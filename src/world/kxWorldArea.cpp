@@ -316,6 +316,12 @@ kxFixedVector3 kxWorldArea::get_world_position(const kxPair& pixel, const kxPair
     return place_wall ? tiles.get_wall_position(p, layer) : tiles.get_world_position(p, layer);
 }
 
+kxFixedVector3 kxWorldArea::get_placed_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
+                                                bool on_statics, bool place_wall, const kxFixedBox& footprint) const {
+    if (on_statics) return get_world_position(pixel, origin, room, layer, on_statics, place_wall);
+    return room->get_tiles().get_placed_position(get_map_point(pixel, origin, room), layer, footprint, place_wall);
+}
+
 int kxWorldArea::get_outline_positions(const kxTiledObject& object, const kxPair& origin, kxWorldRoom* room, int layer,
                                        bool on_statics, kxFixedVector3* out, int capacity) const {
     int count = object.point_count < capacity ? object.point_count : capacity;

@@ -20,6 +20,7 @@
 #include "world/kxWorldAreaObjects.h"
 
 class kxBinaryFile;
+class kxFixedBox;
 class kxShadowData;
 class kxSpriteData;
 class kxTiledLayer;
@@ -87,6 +88,11 @@ public:
     // (on_statics) or onto the blocks (the wall position with place_wall).
     kxFixedVector3 get_world_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
                                       bool on_statics, bool place_wall) const;
+    // The same for a thing placed from that one point, whose box in world x and y around it is
+    // footprint: on the blocks it stands where its whole footprint rests
+    // (kxWorldTileContainer::get_placed_position), so a block beside it leaves it where it was.
+    kxFixedVector3 get_placed_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
+                                       bool on_statics, bool place_wall, const kxFixedBox& footprint) const;
     // Map pixel (x, y) with the grid origin added, in world units, before it is lifted.
     static kxFixedVector2 get_map_point(const kxPair& pixel, const kxPair& origin, const kxWorldRoom* room);
     // The world positions of a shape object's points (its (x, y) plus each point) on a layer,

@@ -175,12 +175,44 @@ int read_script(const kxTiledObject& object, kxWorldRoom* room, int fallback) {
 // corner on the map point's world position and its far z face there.
 kxFixedCube read_shape_cube(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject& object, const kxPair& origin,
                             int level, bool on_statics, bool& has_points) {
-    const kxFixedVector3 w = area.get_world_position(object.get_bottom_left(), origin, room, level, on_statics, false);
     const kxPair size = object.get_size(has_points);
-    kxFixedCube cube(kxFixedVector3(kxFixed::from_int(size.x), kxFixed::from_int(size.y),
-                                    room->get_collision_world().get_tile_size()));
+    const kxFixed sx = kxFixed::from_int(size.x), sy = kxFixed::from_int(size.y);
+    const kxFixedBox footprint(kxFixedVector2(kxFixed::zero, -sy), kxFixedVector2(sx, kxFixed::zero));
+    const kxFixedVector3 w =
+        area.get_placed_position(object.get_bottom_left(), origin, room, level, on_statics, false, footprint);
+    kxFixedCube cube(kxFixedVector3(sx, sy, room->get_collision_world().get_tile_size()));
     cube.set_anchored_position(w, 6, 2);
     return cube;
+}
+
+// A tile object's box in world x and y around the point it is placed from (its position plus
+// q): its kind's bodies (halos aside), or a character's body; a point for any other.
+kxFixedBox get_footprint(kxWorldArea& area, kxWorldRoom* room, const kxObjectPlacement& placement, const kxPair& q) {
+    const kxWorldAreaObjects& kinds = area.get_objects();
+    const kxStaticObjectData* data = nullptr;
+    switch (placement.type) {
+        case PLACEMENT_STATIC: data = kinds.get_static(placement.sub); break;
+        case PLACEMENT_COLLECTABLE: data = kinds.get_collectable(placement.sub); break;
+        case PLACEMENT_PUSHABLE: data = kinds.get_pushable(placement.sub); break;
+        case PLACEMENT_PICKABLE: data = kinds.get_pickable(placement.sub); break;
+        case PLACEMENT_NPC: {
+            kxWorldDatabase* db = room->get_database();
+            if (!db) break;
+            // the body stands centred on the point
+            const kxFixedVector3 size = db->get_characters().get_character(placement.sub).body.size;
+            kxFixedBox body(kxFixedVector2(), size.get_xy());
+            body.set_anchored_position(kxFixedVector2(), 4);
+            return body;
+        }
+        default: break;
+    }
+    kxFixedBox box;
+    if (!data || !data->get_footprint(box)) return kxFixedBox();
+    // the object's position lies that far from the point, north by its picture's height (a
+    // missing picture is named when the object is built)
+    const kxFixed lift = data->get_position_lift(area.get_sprites(), true);
+    const kxFixedVector2 shift(-kxFixed::from_int(q.x), -kxFixed::from_int(q.y) - lift);
+    return kxFixedBox(box.top_left + shift, box.bottom_right + shift);
 }
 
 void load_tile_object(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, const kxTiledObject& object,
@@ -210,7 +242,8 @@ void load_tile_object(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, con
     kxPair q;
     const kxPair pixel = get_tile_object_point(area, *tile, object, placement.type, placement.sub, place_wall, q);
     const int px = pixel.x, py = pixel.y;
-    const kxFixedVector3 w = area.get_world_position(kxPair(px, py), origin, room, level, on_statics, place_wall);
+    const kxFixedVector3 w = area.get_placed_position(kxPair(px, py), origin, room, level, on_statics, place_wall,
+                                                      get_footprint(area, room, placement, q));
     placement.position = kxFixedVector3(w.x - kxFixed::from_int(q.x), w.y - kxFixed::from_int(q.y), w.z);
     room->get_objects().create_object(placement);
 }
@@ -281,7 +314,8 @@ void load_shape_object(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject
         kxWorldBeacon* beacon = content.add_beacon();
         if (!beacon) return;
         beacon->id = object.id;
-        beacon->position = area.get_world_position(kxPair(object.x, object.y), origin, room, level, on_statics, false);
+        beacon->position =
+            area.get_placed_position(kxPair(object.x, object.y), origin, room, level, on_statics, false, kxFixedBox());
     }
 }
 

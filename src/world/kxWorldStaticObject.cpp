@@ -26,8 +26,6 @@ const kxFixed brush_speed = kxFixed::one;               // slower movers bend wi
 
 kxFixed from_float(float f) { return kxFixed::from_float(f); }
 
-kxFixed sprite_height(const kxSpriteData* s) { return s ? s->fixed_orig_size.y : kxFixed::zero; }
-
 bool is_zero_or_one(int v) { return v == 0 || v == 1; }
 
 }  // namespace
@@ -64,17 +62,8 @@ int kxWorldStaticObject::get_room_id() const { return owner ? owner->get_id() : 
 
 kxFixedVector3 kxWorldStaticObject::get_object_position(const kxFixedVector3& point) const {
     if (!data || !owner || !owner->get_area()) return point;
-    kxSpriteDataContainer& sprites = owner->get_area()->get_sprites();
     kxFixedVector3 p = point;
-    if (data->body_count == 0) {
-        if (data->projection_count > 0) p.y -= sprite_height(sprites.get_sprite_data(data->projections[0].sprite.get_chars()));
-        return p;
-    }
-    for (int i = 0; i < data->body_count; ++i) {
-        if (data->bodies[i].halo) continue;
-        p.y -= sprite_height(sprites.get_sprite_data(data->bodies[i].sprite.get_chars()));
-        break;
-    }
+    p.y -= data->get_position_lift(owner->get_area()->get_sprites());
     return p;
 }
 

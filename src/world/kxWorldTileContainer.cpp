@@ -211,26 +211,122 @@ int kxWorldTileContainer::find_candidates(const kxFixedVector2& p, int level, bo
                                          : l.items[i]->get_block_for_row(cells[c].y);
         if (!b) continue;
         if (wall ? b->get_above() != nullptr : block_container->has_shape_above(b)) continue;
-        const kxFixedVector3 a = wall ? b->get_wall_floor_point(p.x) : b->get_floor_point(p.x);
-        const kxFixedVector3 e = wall ? b->get_wall_point(p.x) : b->get_wall_floor_point(p.x);
-        const kxFixed ya = a.y + a.z, yb = e.y + e.z;
-        Candidate k;
+        Candidate k = measure(b, p, wall);
         k.i = i;
-        k.x = p.x;
-        k.distance = p.y < ya ? ya - p.y : (p.y > yb ? p.y - yb : kxFixed::zero);
-        if (wall) {
-            k.y = a.y;
-            k.z = yb != ya ? (p.y - ya).get_mul_div(e.z, yb - ya) + (yb - p.y).get_mul_div(a.z, yb - ya) : a.z;
-        } else if (yb != ya) {
-            k.y = (p.y - ya).get_mul_div(e.y, yb - ya) + (yb - p.y).get_mul_div(a.y, yb - ya);
-            k.z = b->get_floor_height(kxFixedVector2(p.x, k.y));
-        } else {
-            k.y = e.y;
-            k.z = e.z;
-        }
         found[found_count++] = k;
     }
     return found_count;
+}
+
+kxWorldTileContainer::Candidate kxWorldTileContainer::measure(const kxCollisionBlock* b, const kxFixedVector2& p,
+                                                               bool wall) const {
+    const kxFixedVector3 a = wall ? b->get_wall_floor_point(p.x) : b->get_floor_point(p.x);
+    const kxFixedVector3 e = wall ? b->get_wall_point(p.x) : b->get_wall_floor_point(p.x);
+    const kxFixed ya = a.y + a.z, yb = e.y + e.z;
+    Candidate k;
+    k.x = p.x;
+    k.distance = p.y < ya ? ya - p.y : (p.y > yb ? p.y - yb : kxFixed::zero);
+    if (wall) {
+        k.y = a.y;
+        k.z = yb != ya ? (p.y - ya).get_mul_div(e.z, yb - ya) + (yb - p.y).get_mul_div(a.z, yb - ya) : a.z;
+    } else if (yb != ya) {
+        k.y = (p.y - ya).get_mul_div(e.y, yb - ya) + (yb - p.y).get_mul_div(a.y, yb - ya);
+        k.z = b->get_floor_height(kxFixedVector2(p.x, k.y));
+    } else {
+        k.y = e.y;
+        k.z = e.z;
+    }
+    return k;
+}
+
+kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p, int level, const kxFixedBox& footprint,
+                                                         bool wall) const {
+    const int32_t ts_raw = tile_size * 1000;
+    if (ts_raw <= 0 || !block_container) return find_position(p, level, wall);
+    // Every surface the view point lies on, hidden ones too (the query's levels count only those
+    // drawn, and a block put in front of a thing draws its top over the one it stands on), and of
+    // those that hold the whole footprint the one furthest back, at the smallest y: a block beside
+    // the thing only puts surfaces in front of it.
+    bool found = false;
+    kxFixedVector3 best;
+    const int cx = floor_div(p.x.value, ts_raw);
+    const bool on_left = static_cast<int64_t>(p.x.value) == static_cast<int64_t>(cx) * ts_raw;
+    for (int x = on_left ? cx - 1 : cx; x <= cx; ++x) {
+        const kxCollisionBlockSlice* column = block_container->get_slice(x);
+        for (int i = 0; column && i < column->get_count(); ++i) {
+            const kxCollisionBlock* b = column->get_block(i);
+            if (!is_open(b, wall)) continue;
+            const Candidate c = measure(b, p, wall);
+            if (c.distance != kxFixed::zero || (found && c.y >= best.y)) continue;
+            const kxFixedVector3 w(p.x, c.y, c.z);
+            if (!holds_footprint(w, footprint, wall)) continue;
+            best = w;
+            found = true;
+        }
+    }
+    return found ? best : find_position(p, level, wall);
+}
+
+namespace {
+
+int64_t floor_div64(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+}  // namespace
+
+bool kxWorldTileContainer::is_open(const kxCollisionBlock* b, bool wall) const {
+    if (!wall) return !block_container->has_shape_above(b);
+    const kxIntVector3& g = b->get_grid_position();
+    return block_container->find_block(kxIntVector3(g.x, g.y + 1, g.z)) == nullptr;
+}
+
+bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall) const {
+    const int64_t ts = static_cast<int64_t>(tile_size) * 1000;
+    // The cells under the footprint, half-open: a side on a cell's edge reaches no further, and
+    // a point on an edge lies in the cell right of it or below it.
+    const int64_t x0 = static_cast<int64_t>(w.x.value) + footprint.top_left.x.value;
+    const int64_t x1 = static_cast<int64_t>(w.x.value) + footprint.bottom_right.x.value;
+    const int64_t y0 = static_cast<int64_t>(w.y.value) + footprint.top_left.y.value;
+    const int64_t y1 = static_cast<int64_t>(w.y.value) + footprint.bottom_right.y.value;
+    if (x1 < x0 || y1 < y0) return false;
+    const int64_t i0 = floor_div64(x0, ts), i1 = x1 > x0 ? floor_div64(x1 - 1, ts) : i0;
+    const int64_t j0 = floor_div64(y0, ts), j1 = y1 > y0 ? floor_div64(y1 - 1, ts) : j0;
+    // no thing is that large; a footprint beyond it is left to the plain query
+    if (i1 - i0 >= MAX_SPAN || j1 - j0 >= MAX_SPAN) return false;
+    // the coordinate nearest the thing's own within the footprint's side lo..hi and cell n
+    auto nearest = [ts](int64_t v, int64_t lo, int64_t hi, int64_t n) {
+        const int64_t last = hi > lo ? hi - 1 : hi;
+        const int64_t from = lo > n * ts ? lo : n * ts, to = last < (n + 1) * ts - 1 ? last : (n + 1) * ts - 1;
+        return kxFixed::from_raw(static_cast<int32_t>(v < from ? from : (v > to ? to : v)));
+    };
+    for (int64_t i = i0; i <= i1; ++i) {
+        const kxCollisionBlockSlice* column = block_container->get_slice(static_cast<int>(i));
+        if (!column) return false;
+        const kxFixed x = nearest(w.x.value, x0, x1, i);
+        bool column_holds = false;
+        if (wall) {
+            // the face goes on at the same y, as high as the point
+            for (int n = 0; n < column->get_count() && !column_holds; ++n) {
+                const kxCollisionBlock* b = column->get_block(n);
+                if (!is_open(b, true)) continue;
+                const kxFixedVector3 top = b->get_wall_floor_point(x), bottom = b->get_wall_point(x);
+                column_holds = top.y == w.y && top.z <= w.z && w.z <= bottom.z;
+            }
+            if (!column_holds) return false;
+            continue;
+        }
+        for (int64_t j = j0; j <= j1; ++j) {
+            const kxFixedVector2 at(x, nearest(w.y.value, y0, y1, j));
+            int begin = 0, end = 0;
+            column->get_rows(static_cast<int>(j), static_cast<int>(j), begin, end);
+            bool cell_holds = false;
+            for (int n = begin; n < end && !cell_holds; ++n) {
+                const kxCollisionBlock* b = column->get_block(n);
+                cell_holds = is_open(b, false) && b->contains_point(at) && b->get_floor_height(at) == w.z;
+            }
+            if (!cell_holds) return false;
+        }
+    }
+    return true;
 }
 
 kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int level, bool wall) const {

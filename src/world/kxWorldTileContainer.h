@@ -18,6 +18,7 @@
 #include "world/kxWorldTileSlice.h"
 
 class kxBinaryFile;
+class kxCollisionBlock;
 class kxCollisionBlockContainer;
 class kxSpriteData;
 class kxSpriteDataContainer;
@@ -59,6 +60,17 @@ public:
     kxIntVector3 get_block_position(const kxPair& cell, int level) const;
     kxFixedVector3 get_world_position(const kxFixedVector2& p, int level) const;
     kxFixedVector3 get_wall_position(const kxFixedVector2& p, int level) const;
+    // Where a thing placed from one map point stands (a tile object, a door's or yard's corner,
+    // a beacon). footprint: the thing's box in world x and y around that point (zero for a
+    // point). Of the tops the view point lies on (hidden ones behind a block in front included)
+    // whose height holds the whole footprint, every cell under it having its top there, it
+    // takes the one furthest back. So a block beside it, which holds only part of it or only
+    // puts a top in front of it, leaves it where it was, and one under it lifts it. Where no
+    // top holds all of it (it spans cells of different heights), get_world_position decides.
+    // With wall, the front faces of blocks with none in front: a face holds the footprint where
+    // it goes on at the same y under all its width; get_wall_position decides otherwise. Prints
+    // what those print.
+    kxFixedVector3 get_placed_position(const kxFixedVector2& p, int level, const kxFixedBox& footprint, bool wall) const;
     // Settles the points of one map outline (a wall line, path or water): points[i] is a map
     // point (view x, y) and found[i] its get_world_position. Where a point lies on a cell's edge
     // or corner, the tops of the cells around it meet there and the query took one of them (on
@@ -81,7 +93,8 @@ public:
     kxDataListFixed<kxWorldTileSlice, MAX_SLICES>& get_slice_pool() { return slices; }
 
 private:
-    enum { MAX_CANDIDATES = 4 };
+    // a footprint over more cells a side is no thing's: the plain query places it
+    enum { MAX_CANDIDATES = 4, MAX_SPAN = 16 };
     // A surface that a map point may lie on: level index, position and how far the point is from
     // the surface's drawn top.
     struct Candidate {
@@ -92,6 +105,14 @@ private:
     // left of and above it when p lies on their edge), in that order.
     int find_candidates(const kxFixedVector2& p, int level, bool wall, Candidate* found) const;
     kxFixedVector3 find_position(const kxFixedVector2& p, int level, bool wall) const;
+    // Where view point p lies on block b's top (with wall, its back face), and how far p lies
+    // from that surface's drawn span; i is left 0.
+    Candidate measure(const kxCollisionBlock* b, const kxFixedVector2& p, bool wall) const;
+    // Whether a thing can stand on b's top (with wall, hang on its front face): no shape on it,
+    // no block in front of the face.
+    bool is_open(const kxCollisionBlock* b, bool wall) const;
+    // Whether the footprint around world point w lies whole on surfaces at w's height.
+    bool holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall) const;
     // Whether a block's top at height z holds the world point that view point p shows there
     // (x, p.y - z), edges included, as that point (out).
     bool find_top_at(const kxFixedVector2& p, kxFixed z, kxFixedVector3& out) const;

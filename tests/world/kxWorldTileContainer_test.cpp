@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <string>
@@ -431,6 +432,73 @@ TEST_F(Tiles, SlicesOverRowScansAreThoseOverWholeColumnScans) {
               "seed 2 aebf96d9d34e5393\n"
               "seed 3 a82f3ba4f96d243f\n"
               "seed 4 387ed9e2c1e070cb\n");
+}
+
+// A thing placed from one map point stands on the top its whole footprint rests on. On a 6 x 6
+// floor at z 0 (a basin one level down in row 2, or a wall one level up in row 0), with one
+// block more: a block beside the thing leaves it where it stood on the plain floor, even where
+// that block's top now shows at the thing's point (in front of it, hiding its floor, or over a
+// lower floor), and a wall picture stays on its wall; one under it, or a footprint over two
+// heights, is the plain query's to place. Before, the query's levels counted the new block's top.
+TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
+    enum Room { FLOOR, BASIN, WALL };
+    const struct Case {
+        const char* what;
+        Room room;
+        kxFixedVector2 point;
+        kxFixedBox footprint;
+        int level;
+        bool wall;
+        std::vector<std::array<int, 3>> blocks;  // cubes added
+        bool plain_query;                        // the thing's cells changed: the query's answer
+        kxFixedVector3 expected;
+    } cases[] = {
+        // a door's bottom-left corner on the edge between rows 2 and 3, the cube in row 3
+        {"door, a cube in front", FLOOR, pt(48, 144), kxFixedBox(pt(0, -96), pt(48, 0)), 0, false, {{1, 3, -1}}, false, v3(48, 144, 0)},
+        {"door, a cube left of it in front", FLOOR, pt(48, 144), kxFixedBox(pt(0, -96), pt(48, 0)), 0, false, {{0, 3, -1}}, false, v3(48, 144, 0)},
+        {"door, a cube on its level above", FLOOR, pt(48, 144), kxFixedBox(pt(0, -96), pt(48, 0)), 1, false, {{1, 3, -1}}, false, v3(48, 144, 0)},
+        // a small thing's centre in cell (1, 1): the cube in front hides its floor in the view
+        {"centred, a cube in front", FLOOR, pt(72, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 0, false, {{1, 2, -1}}, false, v3(72, 88, 0)},
+        {"centred, a cube behind", FLOOR, pt(72, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 0, false, {{1, 0, -1}}, false, v3(72, 88, 0)},
+        {"centred, level 1, a cube in front", FLOOR, pt(72, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 1, false, {{1, 2, -1}}, false, v3(72, 88, 0)},
+        // in the basin (row 2, top z 48), on level 1: a cube two rows in front shows its top there
+        {"in the basin, a cube two rows in front", BASIN, pt(72, 168), kxFixedBox(pt(-8, -8), pt(8, 8)), 1, false, {{1, 4, -1}}, false, v3(72, 120, 48)},
+        // a beacon on the corner of cells (1, 1) to (2, 2) lies in cell (2, 2)
+        {"beacon, a cube north-west", FLOOR, pt(96, 96), kxFixedBox(), 0, false, {{1, 1, -1}}, false, v3(96, 96, 0)},
+        {"beacon, a cube south-west", FLOOR, pt(96, 96), kxFixedBox(), 0, false, {{1, 2, -1}}, false, v3(96, 96, 0)},
+        {"beacon, a cube north-east", FLOOR, pt(96, 96), kxFixedBox(), 0, false, {{2, 1, -1}}, false, v3(96, 96, 0)},
+        {"beacon, a cube in its cell", FLOOR, pt(96, 96), kxFixedBox(), 0, false, {{2, 2, -1}}, true, {}},
+        {"centred, a cube under it", FLOOR, pt(72, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 0, false, {{1, 1, -1}}, true, {}},
+        {"over two cells, a cube under one", FLOOR, pt(96, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 0, false, {{2, 1, -1}}, true, {}},
+        // a picture on the wall's face (y 48, z -48 to 0): cubes beside it, on the wall, in front
+        {"picture, a cube on the wall", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 0, -2}}, false, v3(120, 48, -24)},
+        {"picture, a cube up in front", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{2, 1, -2}}, false, v3(120, 48, -24)},
+        {"picture, a cube two rows in front", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{2, 2, -2}}, false, v3(120, 48, -24)},
+        {"picture on an edge, a cube up left", WALL, pt(96, 24), kxFixedBox(pt(0, 0), pt(32, 16)), 1, true, {{1, 1, -2}}, false, v3(96, 48, -24)},
+        {"picture, a cube in front of it", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 1, -1}}, true, {}},
+    };
+    for (const Case& k : cases) {
+        c->clear();
+        for (int x = 0; x < 6; ++x)
+            for (int y = 0; y < 6; ++y) {
+                add(x, y, k.room == BASIN && y == 2 ? 1 : 0);
+                if (k.room == WALL && y == 0) add(x, y, -1);
+            }
+        for (const auto& b : k.blocks) add(b[0], b[1], b[2]);
+        build();
+        kxFixedVector3 expected = k.expected, got;
+        if (k.plain_query) {
+            kxtest::capture_stdout([&] {
+                expected = k.wall ? tiles->get_wall_position(k.point, k.level) : tiles->get_world_position(k.point, k.level);
+            });
+        }
+        const std::string out =
+            kxtest::capture_stdout([&] { got = tiles->get_placed_position(k.point, k.level, k.footprint, k.wall); });
+        EXPECT_EQ(got, expected) << k.what << ": (" << got.x << ", " << got.y << ", " << got.z << ")";
+        if (!k.plain_query) {
+            EXPECT_EQ(out, "") << k.what;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// A copy of the sample data in a fresh folder, whose rooms' blocks files can gain blocks, as a
+// designer adds a cube to a room by hand.
+//
+//   kxtest::SampleCopy data;
+//   data.add_blocks("pond", kxtest::SampleCopy::block("cube", 3, 4, -1));
+//   folders.set_base_folder(data.root().c_str());
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/kxTempDir.h"
+#include "support/kxTestUtil.h"
+
+namespace kxtest {
+
+class SampleCopy {
+public:
+    SampleCopy() {
+        std::filesystem::copy(source_dir() + "/Data", dir.path(), std::filesystem::copy_options::recursive);
+    }
+    // The copy's folder with a trailing '/', to be the data root.
+    std::string root() const { return dir.path() + "/"; }
+    std::string file(const std::string& name) const { return dir.file(name); }
+    // The room's blocks file as shipped, with lines (blocks) added after its own blocks; false
+    // when it could not be written.
+    bool add_blocks(const std::string& room, const std::string& lines) const {
+        std::string text = read_file(source_dir() + "/Data/" + blocks_name(room));
+        const size_t end = text.rfind("</blocks>");
+        if (end == std::string::npos) return false;
+        text.insert(end, lines);
+        return write_file(file(blocks_name(room)), text);
+    }
+    static std::string block(const std::string& type, int x, int y, int z) {
+        return "\t<block type=\"" + type + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"" +
+               std::to_string(z) + "\"/>\n";
+    }
+
+private:
+    static std::string blocks_name(const std::string& room) { return "Maps/" + room + "/" + room + "_blocks.xml"; }
+    TempDir dir;
+};
+
+}  // namespace kxtest
