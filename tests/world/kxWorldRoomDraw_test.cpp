@@ -8,6 +8,7 @@
 #include "foundation/kxMessageLimit.h"
 #include "foundation/kxXmlDocument.h"
 #include "game/kxWorldRenderer.h"
+#include "support/kxSampleCopy.h"
 #include "support/kxWorldFixture.h"
 #include "collision/kxCollisionObject.h"
 #include "collision/kxCollisionShadowCaster.h"
@@ -17,6 +18,7 @@
 #include "world/kxWorldNpc.h"
 #include "world/kxWorldObjectPool.h"
 #include "world/kxWorldStaticObject.h"
+#include "world/kxWorldWater.h"
 
 namespace {
 
@@ -388,3 +390,65 @@ TEST_F(StreetDraw, TheHaloOfTheLampInThePondStaysOutOfTheWater) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pond from a copy of the data whose blocks file gains cubes, drawn once at night.
+struct PondBesideCubes : kxtest::WorldFixture {
+    kxtest::SampleCopy data;
+    std::unique_ptr<kxWorldArea> area;
+    std::unique_ptr<kxWorldRoom> pond;
+    std::unique_ptr<kxWorldRenderer> renderer{new kxWorldRenderer()};
+
+    void SetUp() override {
+        load_world(data.root());
+        kxXmlDocument doc;
+        ASSERT_TRUE(doc.read_file(data.file("resources.xml").c_str()));
+        kxtest::capture_stdout([&] { engine.get_resources().load(doc.get_root()); });
+        renderer->init(nullptr, kxVector2(640, 360));
+        world.progress.set_time(3);
+    }
+    // What the lamp shows: its post under the water or not, and each light's footprint on the
+    // water's surface.
+    std::string draw_lamp(const std::string& cubes) {
+        EXPECT_TRUE(data.add_blocks("pond", cubes));
+        area.reset(new kxWorldArea());
+        pond = new_room();
+        EXPECT_EQ("", kxtest::capture_stdout([&] {
+                      area->load_xml(&database->get_area_of_room(3));
+                      area->load_room(3, pond.get());
+                  }));
+        auto* lamp = dynamic_cast<kxWorldStaticObject*>(pond->get_objects().get_object(2));
+        if (!lamp) return "no lamp";
+        pond->begin_draw(kxFixedBox(kxFixedVector2(-48, -144), kxFixedVector2(592, 216)));
+        pond->draw(*renderer, kxRect(0, 0, 640, 360));
+        std::string shown;
+        kxWorldRenderGroup& under = renderer->get_under_water_group();
+        for (int i = 0; i < under.get_count(); ++i)
+            if (under.get_entry(i).object == lamp->get_part(0).object) shown += "post under water;";
+        // the passes: the water's pass lays the lights on its surface
+        renderer->draw();
+        const kxWorldWaterLights& lights = pond->get_water(0).get_lights();
+        for (int i = 0; i < lights.get_footprint_count(); ++i) {
+            const kxWorldWaterLights::Footprint& f = lights.get_footprint(i);
+            for (int k = 0; k < lamp->get_light_count(); ++k)
+                if (f.light == &lamp->get_light(k))
+                    shown += " light " + std::to_string(k) + " on the water at (" + std::to_string(f.rect.x) + ", " +
+                             std::to_string(f.rect.y) + ") " + std::to_string(f.rect.w) + " x " + std::to_string(f.rect.h) + ";";
+        }
+        return shown;
+    }
+};
+
+}  // namespace
+
+// A cube on the south bank in front of the basin, or over the basin, leaves the lamp standing
+// in the water: its post drawn through the water's pass and its lights' glow on the surface, as
+// in the pond as shipped. Before, the cube lifted the lamp onto its top, out of the water.
+TEST_F(PondBesideCubes, TheLampKeepsItsFootInTheWaterAndItsGlowOnIt) {
+    const std::string shipped = draw_lamp("");
+    EXPECT_NE(shipped.find("post under water;"), std::string::npos) << shipped;
+    EXPECT_NE(shipped.find(" on the water at "), std::string::npos) << shipped;
+    for (const auto& cube : {kxtest::SampleCopy::block("cube", 3, 4, -1), kxtest::SampleCopy::block("cube", 3, 3, -1)})
+        EXPECT_EQ(draw_lamp(cube), shipped) << cube;
+}

@@ -1,0 +1,177 @@
+// A new game on a copy of the sample data in which a designer has added one cube to a room's
+// blocks file beside a door or an object: the player meets the door and the object as in the
+// shipped room. Before, the cube lifted them onto its top: the doors led nowhere, the apple gave
+// no prompt, and the bush stood where the hero could not brush it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/kxConfig.h"
+#include "foundation/kxFolderControl.h"
+#include "support/kxGameDriver.h"
+#include "support/kxSampleCopy.h"
+#include "support/kxTestUtil.h"
+#include "world/kxActivationPrompts.h"
+#include "world/kxWorldHero.h"
+#include "world/kxWorldRoom.h"
+#include "world/kxWorldStaticObject.h"
+
+namespace {
+
+class BlocksBesideThings : public ::testing::Test {
+protected:
+    // The copy's room gains the cube; new games start in start_room.
+    void prepare(const std::string& room, int x, int y, int z, int start_room) {
+        ASSERT_TRUE(data.add_blocks(room, kxtest::SampleCopy::block("cube", x, y, z)));
+        std::string world = kxtest::read_file(data.file("world.xml"));
+        const std::string spawn = "init_room=\"1\"";
+        const size_t at = world.find(spawn);
+        ASSERT_NE(std::string::npos, at);
+        world.replace(at, spawn.size(), "init_room=\"" + std::to_string(start_room) + "\"");
+        ASSERT_TRUE(kxtest::write_file(data.file("world.xml"), world));
+        folders.set_base_folder(data.root().c_str());
+        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);  // the intro cut short
+    }
+    // each_free_frame runs in every frame from the first of free play (its count from 0) until
+    // it returns false.
+    void play(const std::function<bool(int)>& each_free_frame, int frames) {
+        int first = 0;
+        bool going = true;
+        game.on_poll = [&](int frame) {
+            if (!going || game.new_game_until_running()) return;
+            if (first == 0 && runner().is_free_play()) first = frame;
+            if (first != 0) going = each_free_frame(frame - first);
+        };
+        ASSERT_TRUE(game.run(frames));
+        ASSERT_NE(first, 0) << game.out.substr(0, 2000);
+    }
+    kxWorldRunner& runner() { return game.world()->get_runner(); }
+    kxWorldHero* hero() { return runner().get_first_hero(); }
+    kxWorldRoom* room() { return runner().get_current_room(); }
+    // The hero's feet put at (x, y) on the floor, facing that way (0 right, 2 down, 4 left, 6 up).
+    void place_hero(int x, int y, int direction) {
+        hero()->get_motion().place(kxFixedVector3(kxFixed::from_int(x), kxFixed::from_int(y), kxFixed::zero), direction);
+    }
+    void key(Uint32 type, SDL_Keycode sym) { game.queue_event(kxtest::key_event(type, sym)); }
+
+    kxtest::SampleCopy data;
+    kxFolderControl folders;
+    kxConfig config;
+    kxtest::GameDriver game;
+};
+
+}  // namespace
+
+namespace {
+
+struct Door {
+    const char* what;
+    const char* room;
+    int room_id, x, y, z;  // the cube
+    int feet_x, feet_y, direction;
+    SDL_Keycode key;
+    int to_room;
+};
+
+class DoorBesideACube : public BlocksBesideThings, public ::testing::WithParamInterface<Door> {};
+
+}  // namespace
+
+// Each door with a cube on the cell in front of it: the hero walking into it is taken through.
+TEST_P(DoorBesideACube, TakesTheHeroThrough) {
+    const Door& d = GetParam();
+    prepare(d.room, d.x, d.y, d.z, d.room_id);
+    int reached = d.room_id;
+    play(
+        [&](int t) {
+            if (t == 0) {
+                place_hero(d.feet_x, d.feet_y, d.direction);
+                key(SDL_KEYDOWN, d.key);
+            }
+            if (room() && room()->get_id() != d.room_id) {
+                reached = room()->get_id();
+                return false;
+            }
+            return t < 300;
+        },
+        700);
+    EXPECT_EQ(reached, d.to_room) << d.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, DoorBesideACube,
+    ::testing::Values(Door{"the shop's way out, a cube south of the mat", "shop", 2, 0, 3, -1, 40, 24, 4, SDLK_LEFT, 1},
+                      Door{"the street's door to the pond, a cube in front of it", "street", 1, 4, 1, -1, 264, 80, 6,
+                           SDLK_UP, 3},
+                      Door{"the street's door to the shop, a cube in front of it", "street", 1, 9, 4, -1, 400, 144, 0,
+                           SDLK_RIGHT, 2}));
+
+// The street's apple with a cube on the cell in front of it: the hero beside it, facing it, gets
+// its prompt, and C picks it up.
+TEST_F(BlocksBesideThings, TheApplesPromptShowsAndCPicksItUpWithACubeInFrontOfIt) {
+    prepare("street", 6, 5, -1, 1);
+    kxWorldStaticObject* apple = nullptr;
+    bool prompted = false;
+    int items_before = -1, items_after = -1;
+    play(
+        [&](int t) {
+            kxWorldObjectContainer& objects = room()->get_objects();
+            if (t == 0) {
+                for (int k = 0; k < objects.get_object_count(); ++k)
+                    if (objects.get_object_at(k)->get_type() == PLACEMENT_COLLECTABLE)
+                        apple = static_cast<kxWorldStaticObject*>(objects.get_object_at(k));
+                if (!apple) return false;
+                // the hero's right side a step from the apple's left, on its rows
+                const kxFixedCube body = apple->get_part(0).render.cube;
+                const kxFixedCube h = hero()->get_body()->cube;
+                place_hero((body.top_left.x - kxFixedBox::get_half(h.get_width())).get_int() - 2,
+                           kxFixedBox::get_half(body.top_left.y + body.bottom_right.y).get_int(), 0);
+                items_before = runner().get_game_progress().get_inventory_count();
+            } else if (t == 10) {
+                kxActivationPrompts* prompts = runner().get_activation_prompts();
+                for (int k = 0; k < prompts->get_count(); ++k) {
+                    const kxActivationPrompts::Entry& e = prompts->get_live(k);
+                    if ((e.state == kxActivationPrompts::FADING_IN || e.state == kxActivationPrompts::SHOWN) &&
+                        e.target == static_cast<kxWorldMarkerObject*>(apple))
+                        prompted = true;
+                }
+                key(SDL_KEYDOWN, SDLK_c);
+            } else if (t == 11) {
+                key(SDL_KEYUP, SDLK_c);
+            } else if (t == 40) {
+                items_after = runner().get_game_progress().get_inventory_count();
+                return false;
+            }
+            return true;
+        },
+        400);
+    ASSERT_NE(apple, nullptr);
+    EXPECT_TRUE(prompted);
+    EXPECT_EQ(items_after, items_before + 1);
+}
+
+// The street's bush with a cube on the cell in front of it: its box stands under its picture,
+// on the floor, so the hero walking through it along the row behind the cube brushes it.
+TEST_F(BlocksBesideThings, TheBushsBoxStaysUnderTheBushWithACubeInFrontOfIt) {
+    prepare("street", 7, 2, -1, 1);
+    kxWorldStaticObject* bush = nullptr;
+    bool swayed = false;
+    play(
+        [&](int t) {
+            if (t == 0) {
+                bush = dynamic_cast<kxWorldStaticObject*>(room()->get_objects().get_object(13));
+                if (!bush) return false;
+                place_hero(300, 88, 0);
+                key(SDL_KEYDOWN, SDLK_RIGHT);
+            }
+            for (int i = 0; i < bush->get_part_count(); ++i) swayed = swayed || bush->get_part(i).render.swaying;
+            if (t == 60) key(SDL_KEYUP, SDLK_RIGHT);
+            return t < 70;
+        },
+        400);
+    ASSERT_NE(bush, nullptr);
+    EXPECT_EQ(bush->get_anchor_point(8, 2), kxFixedVector3(kxFixed::from_int(368), kxFixed::from_int(96), kxFixed::zero));
+    EXPECT_TRUE(swayed);
+}
