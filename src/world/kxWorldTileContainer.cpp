@@ -274,9 +274,7 @@ int64_t floor_div64(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0
 }  // namespace
 
 bool kxWorldTileContainer::is_open(const kxCollisionBlock* b, bool wall) const {
-    if (!wall) return !block_container->has_shape_above(b);
-    const kxIntVector3& g = b->get_grid_position();
-    return block_container->find_block(kxIntVector3(g.x, g.y + 1, g.z)) == nullptr;
+    return wall || !block_container->has_shape_above(b);
 }
 
 bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall) const {

@@ -67,9 +67,8 @@ public:
     // takes the one furthest back. So a block beside it, which holds only part of it or only
     // puts a top in front of it, leaves it where it was, and one under it lifts it. Where no
     // top holds all of it (it spans cells of different heights), get_world_position decides.
-    // With wall, the front faces of blocks with none in front: a face holds the footprint where
-    // it goes on at the same y under all its width; get_wall_position decides otherwise. Prints
-    // what those print.
+    // With wall, the blocks' front faces: a face holds the footprint where it goes on at the
+    // same y under all its width; get_wall_position decides otherwise. Prints what those print.
     kxFixedVector3 get_placed_position(const kxFixedVector2& p, int level, const kxFixedBox& footprint, bool wall) const;
     // Settles the points of one map outline (a wall line, path or water): points[i] is a map
     // point (view x, y) and found[i] its get_world_position. Where a point lies on a cell's edge
@@ -108,8 +107,8 @@ private:
     // Where view point p lies on block b's top (with wall, its back face), and how far p lies
     // from that surface's drawn span; i is left 0.
     Candidate measure(const kxCollisionBlock* b, const kxFixedVector2& p, bool wall) const;
-    // Whether a thing can stand on b's top (with wall, hang on its front face): no shape on it,
-    // no block in front of the face.
+    // Whether a thing can stand on b's top: no shape on it. Any front face can hold a wall
+    // object, one hidden by a block in front too.
     bool is_open(const kxCollisionBlock* b, bool wall) const;
     // Whether the footprint around world point w lies whole on surfaces at w's height.
     bool holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall) const;

@@ -31,6 +31,15 @@ public:
         text.insert(end, lines);
         return write_file(file(blocks_name(room)), text);
     }
+    // The room's map as shipped with objects added at the end of its first object group.
+    bool add_map_objects(const std::string& room, const std::string& objects) const {
+        const std::string map = "Maps/" + room + "/" + room + ".tmx";
+        std::string text = read_file(source_dir() + "/Data/" + map);
+        const size_t end = text.find("</objectgroup>");
+        if (end == std::string::npos) return false;
+        text.insert(end, objects);
+        return write_file(file(map), text);
+    }
     static std::string block(const std::string& type, int x, int y, int z) {
         return "\t<block type=\"" + type + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"" +
                std::to_string(z) + "\"/>\n";

@@ -139,42 +139,103 @@ std::vector<Added> slopes_beside(const Thing& t, const kxCollisionBlockContainer
 
 }  // namespace
 
+namespace {
+
+// The room as it is and with each block of cases added in turn: every thing the new block does
+// not stand under keeps its box; how many boxes were compared.
+int compare_beside(SampleRooms& f, int id, const std::string& name, const std::vector<Added>& cases) {
+    std::string out;
+    auto plain = f.load(id, name, {}, out);
+    EXPECT_EQ("", out) << name;
+    const std::vector<Thing> shipped = things_of(*plain);
+    const int ts = plain->get_collision_world().container.get_tile_size();
+    const kxPair origin = plain->get_tiles().get_grid_bounds().top_left;
+    int compared = 0;
+    for (const Added& a : cases) {
+        auto room = f.load(id, name, {a}, out);
+        // a block drawn above the map's top row moves the map's corner, and with it all the map
+        // places (the block editor moves the map's objects with it when it saves the map)
+        if (room->get_tiles().get_grid_bounds().top_left != origin) continue;
+        EXPECT_EQ("", out) << name << ", " << a.describe();
+        const std::vector<Thing> now = things_of(*room);
+        if (now.size() != shipped.size()) {
+            ADD_FAILURE() << name << ", " << a.describe() << ": " << now.size() << " things";
+            continue;
+        }
+        for (size_t i = 0; i < shipped.size(); ++i) {
+            if (shipped[i].stands_over(a.x, a.y, ts)) continue;
+            ++compared;
+            EXPECT_EQ(now[i].describe(), shipped[i].describe()) << name << ", " << a.describe();
+        }
+    }
+    return compared;
+}
+
+// The cubes over the floor and the slopes beside each thing but beacons.
+std::vector<Added> blocks_beside(SampleRooms& f, int id, const std::string& name) {
+    std::string out;
+    auto plain = f.load(id, name, {}, out);
+    const kxCollisionBlockContainer& blocks = plain->get_collision_world().container;
+    std::vector<Added> cases = cubes_over_the_floor(blocks);
+    for (const Thing& t : things_of(*plain))
+        if (t.name.rfind("beacon", 0) != 0)
+            for (const Added& s : slopes_beside(t, blocks, blocks.get_tile_size())) cases.push_back(s);
+    return cases;
+}
+
+}  // namespace
+
 // Each shipped room with one cube more, on every free cell one level above the floor, and with
 // a slope on each side of each door and object: every object's box, door's volume, yard's cube
 // and beacon is as in the room as shipped, but for the things the new block stands under. Before,
 // a cube on the cell in front of a door or an object lifted it onto the cube's top: the shop's
 // way out, the street's doors, its apple and its bush, the pond's lamp.
 TEST_F(SampleRooms, ABlockBesideAThingLeavesItWhereItWas) {
-    for (const auto& r : sample_rooms) {
-        std::string out;
-        auto plain = load(r.id, r.name, {}, out);
-        ASSERT_EQ("", out) << r.name;
-        const std::vector<Thing> shipped = things_of(*plain);
-        ASSERT_FALSE(shipped.empty()) << r.name;
-        const kxCollisionBlockContainer& blocks = plain->get_collision_world().container;
-        const int ts = blocks.get_tile_size();
-        std::vector<Added> cases = cubes_over_the_floor(blocks);
-        for (const Thing& t : shipped)
-            if (t.name.rfind("beacon", 0) != 0)
-                for (const Added& s : slopes_beside(t, blocks, ts)) cases.push_back(s);
-        const kxPair origin = plain->get_tiles().get_grid_bounds().top_left;
-        int compared = 0;
-        for (const Added& a : cases) {
-            auto room = load(r.id, r.name, {a}, out);
-            // a block drawn above the map's top row moves the map's corner, and with it all the map
-            // places (the block editor moves the map's objects with it when it saves the map)
-            if (room->get_tiles().get_grid_bounds().top_left != origin) continue;
-            EXPECT_EQ("", out) << r.name << ", " << a.describe();
-            const std::vector<Thing> now = things_of(*room);
-            ASSERT_EQ(now.size(), shipped.size()) << r.name << ", " << a.describe();
-            for (size_t i = 0; i < shipped.size(); ++i) {
-                if (shipped[i].stands_over(a.x, a.y, ts)) continue;
-                ++compared;
-                EXPECT_EQ(now[i].describe(), shipped[i].describe()) << r.name << ", " << a.describe();
-            }
-        }
-        EXPECT_GT(compared, 100) << r.name;
+    for (const auto& r : sample_rooms) EXPECT_GT(compare_beside(*this, r.id, r.name, blocks_beside(*this, r.id, r.name)), 100) << r.name;
+}
+
+// The street with a yard, an activation volume, a beacon on a cell's corner and the bush hung
+// on the north wall's face (place_wall) added to its map: cubes and slopes beside them leave
+// them where they were. Before, a cube in front of the yard or the activation volume lifted
+// it, as it did the doors.
+TEST_F(SampleRooms, YardsActivationsBeaconsAndWallObjectsStayBesideABlock) {
+    // map pixels lie 48 right of and 144 below the street's world units
+    ASSERT_TRUE(data.add_map_objects(
+        "street",
+        "<object id=\"40\" x=\"144\" y=\"288\" width=\"48\" height=\"48\"><properties>"
+        "<property name=\"type\" value=\"yard\"/></properties></object>\n"
+        "<object id=\"41\" x=\"96\" y=\"336\" width=\"48\" height=\"48\"><properties>"
+        "<property name=\"type\" value=\"activation\"/></properties></object>\n"
+        "<object id=\"42\" x=\"192\" y=\"336\"><properties><property name=\"type\" value=\"beacon\"/>"
+        "</properties><point/></object>\n"
+        "<object id=\"43\" gid=\"10\" x=\"456\" y=\"120\" width=\"48\" height=\"48\"><properties>"
+        "<property name=\"place_wall\" value=\"true\"/></properties></object>\n"));
+    std::string out;
+    auto street = load(1, "street", {}, out);
+    EXPECT_EQ("", out);
+    ASSERT_EQ(street->get_content().get_yard_count(), 1);
+    EXPECT_EQ(street->get_content().get_yard_at(0).get_cube(), kxFixedCube(kxFixedVector3(96, 144, -48), kxFixedVector3(144, 192, 0)));
+    const kxWorldPortal* activation = street->get_content().get_portal(41);
+    ASSERT_NE(activation, nullptr);
+    EXPECT_EQ(activation->volume, kxFixedCube(kxFixedVector3(48, 192, -48), kxFixedVector3(96, 240, 0)));
+    ASSERT_EQ(street->get_content().get_beacon_count(), 1);
+    EXPECT_EQ(street->get_content().get_beacon_at(0).position, kxFixedVector3(144, 192, 0));
+    kxWorldObject* picture = street->get_objects().get_object(43);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->get_placement().position.y, kxFixed::zero);  // on the wall's face
+    // the blocks beside them: the cells around each and the wall's top above the picture
+    std::vector<Added> cases;
+    for (int x = 0; x <= 4; ++x)
+        for (int y = 2; y <= 5; ++y) cases.push_back({"cube", x, y, -1});
+    for (int x = 7; x <= 10; ++x) {
+        cases.push_back({"cube", x, 0, -1});
+        cases.push_back({"cube", x, 1, -1});
+        cases.push_back({"cube", x, -1, -3});
     }
+    for (const char* slope : {"slope_left", "slope_right", "slope_up"})
+        for (const auto& c : {kxPair(1, 3), kxPair(3, 3), kxPair(2, 4), kxPair(0, 4), kxPair(2, 5)})
+            cases.push_back({slope, c.x, c.y, -1});
+    EXPECT_GT(compare_beside(*this, 1, "street", cases), 100);
 }
 
 // The cases a designer met, read back from the rooms' caches: the same things as from the maps.

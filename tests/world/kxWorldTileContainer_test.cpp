@@ -438,8 +438,9 @@ TEST_F(Tiles, SlicesOverRowScansAreThoseOverWholeColumnScans) {
 // floor at z 0 (a basin one level down in row 2, or a wall one level up in row 0), with one
 // block more: a block beside the thing leaves it where it stood on the plain floor, even where
 // that block's top now shows at the thing's point (in front of it, hiding its floor, or over a
-// lower floor), and a wall picture stays on its wall; one under it, or a footprint over two
-// heights, is the plain query's to place. Before, the query's levels counted the new block's top.
+// lower floor), and a wall picture stays on its wall's face, a cube in front of it too; a block
+// under a thing, or a footprint over two heights, is the plain query's to place. Before, the
+// query's levels counted the new block's top.
 TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
     enum Room { FLOOR, BASIN, WALL };
     const struct Case {
@@ -475,7 +476,7 @@ TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
         {"picture, a cube up in front", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{2, 1, -2}}, false, v3(120, 48, -24)},
         {"picture, a cube two rows in front", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{2, 2, -2}}, false, v3(120, 48, -24)},
         {"picture on an edge, a cube up left", WALL, pt(96, 24), kxFixedBox(pt(0, 0), pt(32, 16)), 1, true, {{1, 1, -2}}, false, v3(96, 48, -24)},
-        {"picture, a cube in front of it", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 1, -1}}, true, {}},
+        {"picture, a cube in front of it", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 1, -1}}, false, v3(120, 48, -24)},
     };
     for (const Case& k : cases) {
         c->clear();
