@@ -502,4 +502,21 @@ TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
     }
 }
 
+// Settling an outline, a point on a cell's corner that can lie on the floor (where it was found)
+// or on a cube's top there, with as many of the other points able to lie at each height and as
+// many found at each: the tie keeps the height it was found at.
+TEST_F(Tiles, AnOutlinePointTornBetweenTwoHeightsKeepsTheOneFound) {
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y) add(x, y, 0);
+    add(0, 2, -1);
+    build();
+    // the corner (48, 96) is on the floor's tops at z 0 and on the cube's at -48 (world y 144)
+    const kxFixedVector2 points[3] = {pt(48, 96), pt(20, 20), pt(20, 110)};
+    kxFixedVector3 found[3] = {v3(48, 96, 0), v3(20, 20, 0), v3(20, 158, -48)};
+    tiles->settle_outline(points, found, 3);
+    EXPECT_EQ(found[0], v3(48, 96, 0));
+    EXPECT_EQ(found[1], v3(20, 20, 0));
+    EXPECT_EQ(found[2], v3(20, 158, -48));
+}
+
 }  // namespace
