@@ -272,18 +272,28 @@ void toggle_block(kxCollisionWorld& world, bool& placed) {
     placed = !placed;
 }
 
+// One timed save after each edit; save is the key's save, true when it wrote.
+template <class Save>
+void saves_after_edits(benchmark::State& state, PickRoom& room, Save save) {
+    bool ok = true;
+    bool placed = false;
+    for (auto _ : state) {
+        toggle_block(*room.world, placed);
+        ok = save() && ok;
+    }
+    state.counters["written"] = ok;
+    if (!ok) state.SkipWithError("the save failed");
+}
+
 void BM_ShiftSSaveMapAfterEdit(benchmark::State& state) {
     PickRoom room;
     SaveRoot save;
     kxQuietStdout quiet;
-    bool ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases);
-    bool placed = false;
-    for (auto _ : state) {
-        toggle_block(*room.world, placed);
-        ok = kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases) && ok;
+    if (!kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases)) {
+        state.SkipWithError("the save failed");
+        return;
     }
-    state.counters["written"] = ok;
-    if (!ok) state.SkipWithError("the save failed");
+    saves_after_edits(state, room, [&] { return kxBlockEditorFiles::save_map(save.settings, room.world->container, room.bases); });
 }
 BENCHMARK(BM_ShiftSSaveMapAfterEdit)->Unit(benchmark::kMillisecond);
 
@@ -291,14 +301,7 @@ void BM_ShiftBSaveBlocksAfterEdit(benchmark::State& state) {
     PickRoom room;
     SaveRoot save;
     kxQuietStdout quiet;
-    bool ok = true;
-    bool placed = false;
-    for (auto _ : state) {
-        toggle_block(*room.world, placed);
-        ok = kxBlockEditorFiles::save_blocks(save.settings, room.world->container) && ok;
-    }
-    state.counters["written"] = ok;
-    if (!ok) state.SkipWithError("the save failed");
+    saves_after_edits(state, room, [&] { return kxBlockEditorFiles::save_blocks(save.settings, room.world->container); });
 }
 BENCHMARK(BM_ShiftBSaveBlocksAfterEdit)->Unit(benchmark::kMillisecond);
 
