@@ -255,6 +255,11 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
         const kxCollisionBlockSlice* column = block_container->get_slice(x);
         for (int i = 0; column && i < column->get_count(); ++i) {
             const kxCollisionBlock* b = column->get_block(i);
+            // a block's top and front face show within two rows of the row a cube's top shows
+            // in there (a hill rises two levels, a face reaches a row down): others are passed by
+            const kxIntVector3& g = b->get_grid_position();
+            const int64_t row = static_cast<int64_t>(g.y) + g.z;
+            if (p.y.value < (row - 2) * ts_raw || p.y.value > (row + 2) * ts_raw) continue;
             if (!is_open(b, wall)) continue;
             const Candidate c = measure(b, p, wall);
             if (c.distance != kxFixed::zero || (found && c.y >= best.y)) continue;
