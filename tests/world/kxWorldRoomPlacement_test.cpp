@@ -83,15 +83,21 @@ struct SampleRooms : kxtest::WorldFixture {
         std::string lines;
         for (const Added& b : blocks) lines += kxtest::SampleCopy::block(b.type, b.x, b.y, b.z);
         EXPECT_TRUE(data.add_blocks(name, lines));
-        area.reset(new kxWorldArea());
         auto room = new_room();
         out = kxtest::capture_stdout([&] {
-            area->load_xml(&database->get_area_of_room(id));
+            // an area is read once: the sample's rooms share one
+            const kxWorldAreaData& data_of_room = database->get_area_of_room(id);
+            if (!area || area_id != data_of_room.id_name.id) {
+                area.reset(new kxWorldArea());
+                area->load_xml(&data_of_room);
+                area_id = data_of_room.id_name.id;
+            }
             area->load_room(id, room.get());
         });
         return room;
     }
     std::unique_ptr<kxWorldArea> area;
+    int area_id = -1;
 };
 
 const struct {
