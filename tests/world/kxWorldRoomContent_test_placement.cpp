@@ -73,7 +73,7 @@ struct Added {
     }
 };
 
-struct SampleRooms : kxtest::WorldFixture {
+struct RoomsBesideBlocks : kxtest::WorldFixture {
     kxtest::SampleCopy data;
     void SetUp() override { load_world(data.root()); }
 
@@ -149,7 +149,7 @@ namespace {
 
 // The room as it is and with each block of cases added in turn: every thing the new block does
 // not stand under keeps its box; how many boxes were compared.
-int compare_beside(SampleRooms& f, int id, const std::string& name, const std::vector<Added>& cases) {
+int compare_beside(RoomsBesideBlocks& f, int id, const std::string& name, const std::vector<Added>& cases) {
     std::string out;
     auto plain = f.load(id, name, {}, out);
     EXPECT_EQ("", out) << name;
@@ -178,7 +178,7 @@ int compare_beside(SampleRooms& f, int id, const std::string& name, const std::v
 }
 
 // The cubes over the floor and the slopes beside each thing but beacons.
-std::vector<Added> blocks_beside(SampleRooms& f, int id, const std::string& name) {
+std::vector<Added> blocks_beside(RoomsBesideBlocks& f, int id, const std::string& name) {
     std::string out;
     auto plain = f.load(id, name, {}, out);
     const kxCollisionBlockContainer& blocks = plain->get_collision_world().container;
@@ -196,7 +196,7 @@ std::vector<Added> blocks_beside(SampleRooms& f, int id, const std::string& name
 // and beacon is as in the room as shipped, but for the things the new block stands under. Before,
 // a cube on the cell in front of a door or an object lifted it onto the cube's top: the shop's
 // way out, the street's doors, its apple and its bush, the pond's lamp.
-TEST_F(SampleRooms, ABlockBesideAThingLeavesItWhereItWas) {
+TEST_F(RoomsBesideBlocks, ABlockBesideAThingLeavesItWhereItWas) {
     for (const auto& r : sample_rooms) EXPECT_GT(compare_beside(*this, r.id, r.name, blocks_beside(*this, r.id, r.name)), 100) << r.name;
 }
 
@@ -204,7 +204,7 @@ TEST_F(SampleRooms, ABlockBesideAThingLeavesItWhereItWas) {
 // on the north wall's face (place_wall) added to its map: cubes and slopes beside them leave
 // them where they were. Before, a cube in front of the yard or the activation volume lifted
 // it, as it did the doors.
-TEST_F(SampleRooms, YardsActivationsBeaconsAndWallObjectsStayBesideABlock) {
+TEST_F(RoomsBesideBlocks, YardsActivationsBeaconsAndWallObjectsStayBesideABlock) {
     // map pixels lie 48 right of and 144 below the street's world units
     ASSERT_TRUE(data.add_map_objects(
         "street",
@@ -245,7 +245,7 @@ TEST_F(SampleRooms, YardsActivationsBeaconsAndWallObjectsStayBesideABlock) {
 }
 
 // The cases a designer met, read back from the rooms' caches: the same things as from the maps.
-TEST_F(SampleRooms, ARoomWithABlockBesideAThingReadsTheSameFromItsCache) {
+TEST_F(RoomsBesideBlocks, ARoomWithABlockBesideAThingReadsTheSameFromItsCache) {
     const struct {
         int room;
         Added cube;
