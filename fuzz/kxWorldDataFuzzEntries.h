@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "engine/kxImageSDL.h"
@@ -70,8 +69,7 @@ inline int world_records_entry(const uint8_t* data, size_t size) {
     kxXmlDocument::set_parse_error_handler(throw_parse_error);
     // a fresh database in the same storage: a new one each time costs megabytes of mapping
     static kxWorldDatabase* db = new kxWorldDatabase();
-    db->~kxWorldDatabase();
-    new (db) kxWorldDatabase();
+    db->clear();
     ScratchFile file("records.xml", data + 1, size - 1);
     try {
         switch (data[0] % 9) {

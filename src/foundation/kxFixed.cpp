@@ -1,6 +1,7 @@
 #include "foundation/kxFixed.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -116,7 +117,7 @@ void kxFixed::set_mixed(int whole, int numerator, int denominator) {
 
 // ---- text -----------------------------------------------------------------------------------
 
-void kxFixed::parse_text(const char* text) {
+void kxFixed::parse_text(const char* text, bool hold_at_ends) {
     value = 0;
     if (!text) return;
     const char* p = text;
@@ -146,6 +147,11 @@ void kxFixed::parse_text(const char* text) {
             whole = whole * 10u + static_cast<uint32_t>(c - '0');
             ++whole_digits;
         }
+    }
+    const uint64_t thousandths = static_cast<uint64_t>(whole) * 1000u + fraction;
+    if (hold_at_ends && thousandths > (negative ? uint64_t(1) << 31 : uint64_t(INT32_MAX))) {
+        value = negative ? min.value : max.value;
+        return;
     }
     // Integer parts above 2147483 wrap in 32 bits.
     uint32_t u = whole * 1000u + fraction;

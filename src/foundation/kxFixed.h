@@ -51,8 +51,9 @@ public:
     void set_float(float f);
     float get_float() const { return static_cast<float>(value / 1000.0); }
 
-    // Text: at most 7 integer and 3 fraction digits, an optional leading '-'.
-    void parse_text(const char* text);
+    // Text: at most 7 integer and 3 fraction digits, an optional leading '-'. An integer part
+    // above 2147483 wraps in 32 bits, or with hold_at_ends is held at max or min.
+    void parse_text(const char* text, bool hold_at_ends = false);
     void set_text(const char* text) { parse_text(text); }
     // Writes the number with at most count fraction digits; buffer holds at least 13 chars.
     char* get_text(char* buffer, int count) const;

@@ -33,6 +33,8 @@ inline int32_t floor_div(int32_t a, int32_t b) {
     const int64_t q = static_cast<int64_t>(a) / b;
     return static_cast<int32_t>((static_cast<int64_t>(a) % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q);
 }
+// The same for 64-bit numbers (a must not be INT64_MIN when b is -1).
+inline int64_t floor_div64(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 // Euclid on the remainder; get_gcd(0, b) = b.
 int get_gcd(int a, int b);
 // 0 when a or b is 0.

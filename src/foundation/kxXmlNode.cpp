@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,25 +32,11 @@ float to_float(const char* text) {
 
 bool starts_true(const char* text) { return text[0] == 'y' || text[0] == 't'; }
 
-// kxFixed::parse_text's reading (at most seven integer digits and three decimals), held at
-// kxFixed's ends where its 32 bits would wrap into another number (2147484 and up).
+// kxFixed::parse_text's reading, held at kxFixed's ends where its 32 bits would wrap into
+// another number.
 kxFixed parse_fixed(const char* text) {
     kxFixed f;
-    f.parse_text(text);
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    long long thousandths = 0;
-    for (int digits = 0; digits < 7 && *p >= '0' && *p <= '9'; ++digits, ++p)
-        thousandths = thousandths * 10 + (*p - '0');
-    thousandths *= 1000;
-    if (*p == '.') {
-        ++p;
-        for (long long place = 100; place > 0 && *p >= '0' && *p <= '9'; place /= 10, ++p)
-            thousandths += (*p - '0') * place;
-    }
-    if (negative && -thousandths < INT32_MIN) return kxFixed::min;
-    if (!negative && thousandths > INT32_MAX) return kxFixed::max;
+    f.parse_text(text, true);
     return f;
 }
 

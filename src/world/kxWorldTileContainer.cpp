@@ -260,7 +260,8 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
             const kxIntVector3& g = b->get_grid_position();
             const int64_t row = static_cast<int64_t>(g.y) + g.z;
             if (p.y.value < (row - 2) * ts_raw || p.y.value > (row + 2) * ts_raw) continue;
-            if (!is_open(b, wall)) continue;
+            // a thing stands on a top with no shape on it, or hangs on any front face
+            if (!wall && block_container->has_shape_above(b)) continue;
             const Candidate c = measure(b, p, wall);
             if (c.distance != kxFixed::zero || (found && c.y >= best.y)) continue;
             const kxFixedVector3 w(p.x, c.y, c.z);
@@ -270,16 +271,6 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
         }
     }
     return found ? best : find_position(p, level, wall);
-}
-
-namespace {
-
-int64_t floor_div64(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
-}  // namespace
-
-bool kxWorldTileContainer::is_open(const kxCollisionBlock* b, bool wall) const {
-    return wall || !block_container->has_shape_above(b);
 }
 
 bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall) const {
@@ -310,7 +301,6 @@ bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixe
             // the face goes on at the same y, as high as the point
             for (int n = 0; n < column->get_count() && !column_holds; ++n) {
                 const kxCollisionBlock* b = column->get_block(n);
-                if (!is_open(b, true)) continue;
                 const kxFixedVector3 top = b->get_wall_floor_point(x), bottom = b->get_wall_point(x);
                 column_holds = top.y == w.y && top.z <= w.z && w.z <= bottom.z;
             }
@@ -324,7 +314,7 @@ bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixe
             bool cell_holds = false;
             for (int n = begin; n < end && !cell_holds; ++n) {
                 const kxCollisionBlock* b = column->get_block(n);
-                cell_holds = is_open(b, false) && b->contains_point(at) && b->get_floor_height(at) == w.z;
+                cell_holds = !block_container->has_shape_above(b) && b->contains_point(at) && b->get_floor_height(at) == w.z;
             }
             if (!cell_holds) return false;
         }

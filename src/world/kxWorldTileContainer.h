@@ -107,9 +107,6 @@ private:
     // Where view point p lies on block b's top (with wall, its back face), and how far p lies
     // from that surface's drawn span; i is left 0.
     Candidate measure(const kxCollisionBlock* b, const kxFixedVector2& p, bool wall) const;
-    // Whether a thing can stand on b's top: no shape on it. Any front face can hold a wall
-    // object, one hidden by a block in front too.
-    bool is_open(const kxCollisionBlock* b, bool wall) const;
     // Whether the footprint around world point w lies whole on surfaces at w's height.
     bool holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall) const;
     // Whether a block's top at height z holds the world point that view point p shows there

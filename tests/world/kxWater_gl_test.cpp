@@ -26,7 +26,7 @@
 #include "render/kxTexture.h"
 #include "render/kxWaveBatcher.h"
 #include "support/kxGlTestContext.h"
-#include "support/kxTempDataRoot.h"
+#include "support/kxSampleCopy.h"
 #include "support/kxTestUtil.h"
 #include "world/kxLightData.h"
 #include "world/kxWaterMotion.h"
@@ -340,12 +340,10 @@ namespace {
 // The sample pond drawn once from a copy of the data whose blocks file gains the given line.
 kxtest::GlFrame draw_pond_with(const std::string& extra_block) {
     const int w = kxscene::Pond::W, h = kxscene::Pond::H;
-    kxtest::TempDataRoot root;
-    std::filesystem::copy(kxtest::source_dir() + "/Data", root.path(), std::filesystem::copy_options::recursive);
-    const std::string blocks = root.file("Maps/pond/pond_blocks.xml");
-    std::string text = kxtest::read_file(blocks);
-    text.insert(text.rfind("</blocks>"), extra_block + "\n");
-    EXPECT_TRUE(kxtest::write_file(blocks, text));
+    kxtest::SampleCopy root;
+    kxFolderControl folders;
+    folders.set_base_folder(root.root().c_str());
+    EXPECT_TRUE(root.add_blocks("pond", extra_block + "\n"));
     auto engine = std::make_unique<kxtest::GlTestEngine>(w, h);
     auto renderer = std::make_unique<kxWorldRenderer>();
     auto pond = std::make_unique<kxscene::Pond>();

@@ -11,6 +11,7 @@
 #include "foundation/kxFolderControl.h"
 #include "support/kxFakeEngine.h"
 #include "support/kxRecordingWorld.h"
+#include "support/kxSampleCopy.h"
 #include "support/kxTestUtil.h"
 #include "support/kxWorldFixture.h"
 #include "kxFloorEdge.h"
@@ -143,19 +144,12 @@ struct SamplePond : kxtest::WorldFixture {
     // and whose map gains the given objects; what loading printed goes to out.
     std::unique_ptr<kxWorldRoom> load_pond(const std::vector<std::array<int, 3>>& cubes, const std::string& objects,
                                            std::string& out) {
-        kxtest::TempDir copy;
-        std::filesystem::copy(kxtest::source_dir() + "/Data", copy.path(), std::filesystem::copy_options::recursive);
-        const std::string blocks = copy.file("Maps/pond/pond_blocks.xml");
-        std::string text = kxtest::read_file(blocks);
-        for (const auto& c : cubes)
-            text.insert(text.rfind("</blocks>"), "<block type=\"cube\" x=\"" + std::to_string(c[0]) + "\" y=\"" +
-                                                     std::to_string(c[1]) + "\" z=\"" + std::to_string(c[2]) + "\"/>\n");
-        EXPECT_TRUE(kxtest::write_file(blocks, text));
-        const std::string map = copy.file("Maps/pond/pond.tmx");
-        text = kxtest::read_file(map);
-        text.insert(text.rfind("</objectgroup>"), objects);
-        EXPECT_TRUE(kxtest::write_file(map, text));
-        folders.set_base_folder((copy.path() + "/").c_str());
+        kxtest::SampleCopy copy;
+        std::string lines;
+        for (const auto& c : cubes) lines += kxtest::SampleCopy::block("cube", c[0], c[1], c[2]);
+        EXPECT_TRUE(copy.add_blocks("pond", lines));
+        EXPECT_TRUE(copy.add_map_objects("pond", objects));
+        folders.set_base_folder(copy.root().c_str());
         std::unique_ptr<kxWorldArea> area(new kxWorldArea());
         auto pond = new_room();
         out = kxtest::capture_stdout([&] {
