@@ -89,8 +89,8 @@ public:
     kxFixedVector3 get_world_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
                                       bool on_statics, bool place_wall) const;
     // The same for a thing placed from that one point, whose box in world x and y around it is
-    // footprint: on the blocks it stands where its whole footprint rests
-    // (kxWorldTileContainer::get_placed_position), so a block beside it leaves it where it was.
+    // footprint: on the blocks, on the top of the layer's count that its whole footprint rests
+    // on (kxWorldTileContainer::get_placed_position).
     kxFixedVector3 get_placed_position(const kxPair& pixel, const kxPair& origin, kxWorldRoom* room, int layer,
                                        bool on_statics, bool place_wall, const kxFixedBox& footprint) const;
     // Map pixel (x, y) with the grid origin added, in world units, before it is lifted.

@@ -158,36 +158,8 @@ kxPair get_tile_object_point(kxWorldArea& area, const kxTiledTile& tile, const k
     return kxPair(px, py);
 }
 
-namespace {
-
-bool has_text(const kxTiledProperty* p, const char* text) { return p && p->value == text; }
-
-// "script": a number, or the name of a script of the room (none: -1); absent: fallback.
-int read_script(const kxTiledObject& object, kxWorldRoom* room, int fallback) {
-    const kxTiledProperty* p = object.get_property("script");
-    if (!p) return fallback;
-    if (p->value.is_int()) return p->get_int();
-    kxScript* s = room->get_scripts().get_script_by_name(p->value.get_chars());
-    return s ? s->id : -1;
-}
-
-// The cube of a portal or yard: the shape's size, the collision tile size deep, its bottom-left
-// corner on the map point's world position and its far z face there.
-kxFixedCube read_shape_cube(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject& object, const kxPair& origin,
-                            int level, bool on_statics, bool& has_points) {
-    const kxPair size = object.get_size(has_points);
-    const kxFixed sx = kxFixed::from_int(size.x), sy = kxFixed::from_int(size.y);
-    const kxFixedBox footprint(kxFixedVector2(kxFixed::zero, -sy), kxFixedVector2(sx, kxFixed::zero));
-    const kxFixedVector3 w =
-        area.get_placed_position(object.get_bottom_left(), origin, room, level, on_statics, false, footprint);
-    kxFixedCube cube(kxFixedVector3(sx, sy, room->get_collision_world().get_tile_size()));
-    cube.set_anchored_position(w, 6, 2);
-    return cube;
-}
-
-// A tile object's box in world x and y around the point it is placed from (its position plus
-// q): its kind's bodies (halos aside), or a character's body; a point for any other.
-kxFixedBox get_footprint(kxWorldArea& area, kxWorldRoom* room, const kxObjectPlacement& placement, const kxPair& q) {
+kxFixedBox get_tile_object_footprint(kxWorldArea& area, kxWorldRoom* room, const kxObjectPlacement& placement,
+                                     const kxPair& q) {
     const kxWorldAreaObjects& kinds = area.get_objects();
     const kxStaticObjectData* data = nullptr;
     switch (placement.type) {
@@ -213,6 +185,33 @@ kxFixedBox get_footprint(kxWorldArea& area, kxWorldRoom* room, const kxObjectPla
     const kxFixed lift = data->get_position_lift(area.get_sprites(), true);
     const kxFixedVector2 shift(-kxFixed::from_int(q.x), -kxFixed::from_int(q.y) - lift);
     return kxFixedBox(box.top_left + shift, box.bottom_right + shift);
+}
+
+namespace {
+
+bool has_text(const kxTiledProperty* p, const char* text) { return p && p->value == text; }
+
+// "script": a number, or the name of a script of the room (none: -1); absent: fallback.
+int read_script(const kxTiledObject& object, kxWorldRoom* room, int fallback) {
+    const kxTiledProperty* p = object.get_property("script");
+    if (!p) return fallback;
+    if (p->value.is_int()) return p->get_int();
+    kxScript* s = room->get_scripts().get_script_by_name(p->value.get_chars());
+    return s ? s->id : -1;
+}
+
+// The cube of a portal or yard: the shape's size, the collision tile size deep, its bottom-left
+// corner on the map point's world position and its far z face there.
+kxFixedCube read_shape_cube(kxWorldArea& area, kxWorldRoom* room, const kxTiledObject& object, const kxPair& origin,
+                            int level, bool on_statics, bool& has_points) {
+    const kxPair size = object.get_size(has_points);
+    const kxFixed sx = kxFixed::from_int(size.x), sy = kxFixed::from_int(size.y);
+    const kxFixedBox footprint(kxFixedVector2(kxFixed::zero, -sy), kxFixedVector2(sx, kxFixed::zero));
+    const kxFixedVector3 w =
+        area.get_placed_position(object.get_bottom_left(), origin, room, level, on_statics, false, footprint);
+    kxFixedCube cube(kxFixedVector3(sx, sy, room->get_collision_world().get_tile_size()));
+    cube.set_anchored_position(w, 6, 2);
+    return cube;
 }
 
 void load_tile_object(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, const kxTiledObject& object,
@@ -243,7 +242,7 @@ void load_tile_object(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, con
     const kxPair pixel = get_tile_object_point(area, *tile, object, placement.type, placement.sub, place_wall, q);
     const int px = pixel.x, py = pixel.y;
     const kxFixedVector3 w = area.get_placed_position(kxPair(px, py), origin, room, level, on_statics, place_wall,
-                                                      get_footprint(area, room, placement, q));
+                                                      get_tile_object_footprint(area, room, placement, q));
     placement.position = kxFixedVector3(w.x - kxFixed::from_int(q.x), w.y - kxFixed::from_int(q.y), w.z);
     room->get_objects().create_object(placement);
 }

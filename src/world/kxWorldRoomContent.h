@@ -120,6 +120,8 @@ class kxTiledTile;
 class kxTiledMap;
 class kxWorldArea;
 class kxPair;
+class kxObjectPlacement;
+class kxFixedBox;
 
 // The objects of a room's Tiled map: tile objects become world objects of the room's object
 // container; portals, yards, paths, wall lines and beacons join the room. Every object group
@@ -132,3 +134,7 @@ void load_room_content(kxWorldArea& area, kxWorldRoom* room, kxTiledMap& map, co
 // "bottom_left" keeps the corner (q is then (0, 0)).
 kxPair get_tile_object_point(kxWorldArea& area, const kxTiledTile& tile, const kxTiledObject& object, int type, int sub,
                              bool place_wall, kxPair& q);
+// A tile object's box in world x and y around the point it is placed from (its position plus
+// q): its kind's bodies (halos aside), or a character's body; a point for any other.
+kxFixedBox get_tile_object_footprint(kxWorldArea& area, kxWorldRoom* room, const kxObjectPlacement& placement,
+                                     const kxPair& q);

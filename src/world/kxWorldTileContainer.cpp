@@ -14,6 +14,12 @@ namespace {
 
 int abs_int(int v) { return v < 0 ? -v : v; }
 
+// A front face with a whole block before it lies inside the solid: nothing hangs on it.
+bool is_face_inside(const kxCollisionBlock* b) {
+    const kxCollisionBlock* f = b->get_neighbour(1);
+    return f && !f->is_thin() && f->get_slope_direction() == -1;
+}
+
 }  // namespace
 
 void kxWorldTileContainer::clear() { slices.clear(); }
@@ -244,11 +250,14 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
     const int32_t ts_raw = tile_size * 1000;
     if (ts_raw <= 0 || !block_container) return find_position(p, level, wall);
     // Every surface the view point lies on, hidden ones too (the query's levels count only those
-    // drawn, and a block put in front of a thing draws its top over the one it stands on), and of
-    // those that hold the whole footprint the one furthest back, at the smallest y: a block beside
-    // the thing only puts surfaces in front of it.
-    bool found = false;
-    kxFixedVector3 best;
+    // drawn, and a block put in front of a thing draws its top over the one it stands on), that
+    // holds the whole footprint, from back to front (by y): the level counts among them, so a
+    // block beside a thing only puts surfaces in front of the one it stands on. A front face
+    // with a whole block against it counts only where no open face holds the thing: a block put
+    // against a picture leaves it hanging, but the faces inside a floor are no wall.
+    kxFixedVector3 held[MAX_HELD];
+    bool inside[MAX_HELD];
+    int held_count = 0, open_count = 0;
     const int cx = floor_div(p.x.value, ts_raw);
     const bool on_left = static_cast<int64_t>(p.x.value) == static_cast<int64_t>(cx) * ts_raw;
     for (int x = on_left ? cx - 1 : cx; x <= cx; ++x) {
@@ -260,20 +269,41 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
             const kxIntVector3& g = b->get_grid_position();
             const int64_t row = static_cast<int64_t>(g.y) + g.z;
             if (p.y.value < (row - 2) * ts_raw || p.y.value > (row + 2) * ts_raw) continue;
-            // a thing stands on a top with no shape on it, or hangs on any front face
+            // a thing stands on a top with no shape on it, or hangs on a front face
             if (!wall && block_container->has_shape_above(b)) continue;
             const Candidate c = measure(b, p, wall);
-            if (c.distance != kxFixed::zero || (found && c.y >= best.y)) continue;
+            if (c.distance != kxFixed::zero) continue;
             const kxFixedVector3 w(p.x, c.y, c.z);
-            if (!holds_footprint(w, footprint, wall)) continue;
-            best = w;
-            found = true;
+            int at = 0;
+            while (at < held_count && held[at].y < w.y) ++at;
+            // the same surface from both columns along their edge, or from two blocks
+            if (at < held_count && held[at] == w) continue;
+            bool in = false;
+            if (held_count == MAX_HELD || !holds_footprint(w, footprint, wall, in)) continue;
+            for (int n = held_count; n > at; --n) {
+                held[n] = held[n - 1];
+                inside[n] = inside[n - 1];
+            }
+            held[at] = w;
+            inside[at] = in;
+            ++held_count;
+            open_count += !in;
         }
     }
-    return found ? best : find_position(p, level, wall);
+    if (held_count == 0) return find_position(p, level, wall);
+    const bool open_only = open_count > 0;
+    const int count = open_only ? open_count : held_count;
+    const int pick = level >= 0 && level < count ? level : count - 1;
+    for (int n = 0, k = 0; n < held_count; ++n) {
+        if (open_only && inside[n]) continue;
+        if (k++ == pick) return held[n];
+    }
+    return held[held_count - 1];
 }
 
-bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall) const {
+bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall,
+                                           bool& inside) const {
+    inside = false;
     const int64_t ts = static_cast<int64_t>(tile_size) * 1000;
     // The cells under the footprint, half-open: a side on a cell's edge reaches no further, and
     // a point on an edge lies in the cell right of it or below it.
@@ -298,13 +328,18 @@ bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixe
         const kxFixed x = nearest(w.x.value, x0, x1, i);
         bool column_holds = false;
         if (wall) {
-            // the face goes on at the same y, as high as the point
+            // the face goes on at the same y, as high as the point; open to the front, or else
+            // with a whole block against it
+            bool column_inside = false;
             for (int n = 0; n < column->get_count() && !column_holds; ++n) {
                 const kxCollisionBlock* b = column->get_block(n);
                 const kxFixedVector3 top = b->get_wall_floor_point(x), bottom = b->get_wall_point(x);
-                column_holds = top.y == w.y && top.z <= w.z && w.z <= bottom.z;
+                if (top.y != w.y || w.z < top.z || w.z > bottom.z) continue;
+                if (is_face_inside(b)) column_inside = true;
+                else column_holds = true;
             }
-            if (!column_holds) return false;
+            if (!column_holds && !column_inside) return false;
+            inside = inside || !column_holds;
             continue;
         }
         for (int64_t j = j0; j <= j1; ++j) {

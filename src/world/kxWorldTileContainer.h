@@ -62,13 +62,16 @@ public:
     kxFixedVector3 get_wall_position(const kxFixedVector2& p, int level) const;
     // Where a thing placed from one map point stands (a tile object, a door's or yard's corner,
     // a beacon). footprint: the thing's box in world x and y around that point (zero for a
-    // point). Of the tops the view point lies on (hidden ones behind a block in front included)
-    // whose height holds the whole footprint, every cell under it having its top there, it
-    // takes the one furthest back. So a block beside it, which holds only part of it or only
-    // puts a top in front of it, leaves it where it was, and one under it lifts it. Where no
-    // top holds all of it (it spans cells of different heights), get_world_position decides.
-    // With wall, the blocks' front faces: a face holds the footprint where it goes on at the
-    // same y under all its width; get_wall_position decides otherwise. Prints what those print.
+    // point). The tops the view point lies on (hidden ones behind a block in front included)
+    // whose height holds the whole footprint, every cell under it having its top there, counted
+    // from back to front: the level picks one of them, the last when it lies beyond them. So a
+    // thing on level 0 keeps the top furthest back when a block in front shows its top there,
+    // one on level 1 stands on a platform in front of the floor behind it, and a block under a
+    // thing lifts it. Where no top holds all of it (it spans cells of different heights),
+    // get_world_position decides. With wall, the blocks' front faces: a face holds the footprint
+    // where it goes on at the same y under all its width, and one with a whole block against it
+    // counts only where no open face holds it; get_wall_position decides where none does.
+    // Prints what those print.
     kxFixedVector3 get_placed_position(const kxFixedVector2& p, int level, const kxFixedBox& footprint, bool wall) const;
     // Settles the points of one map outline (a wall line, path or water): points[i] is a map
     // point (view x, y) and found[i] its get_world_position. Where a point lies on a cell's edge
@@ -93,7 +96,7 @@ public:
 
 private:
     // a footprint over more cells a side is no thing's: the plain query places it
-    enum { MAX_CANDIDATES = 4, MAX_SPAN = 16 };
+    enum { MAX_CANDIDATES = 4, MAX_SPAN = 16, MAX_HELD = 16 };
     // A surface that a map point may lie on: level index, position and how far the point is from
     // the surface's drawn top.
     struct Candidate {
@@ -107,8 +110,9 @@ private:
     // Where view point p lies on block b's top (with wall, its back face), and how far p lies
     // from that surface's drawn span; i is left 0.
     Candidate measure(const kxCollisionBlock* b, const kxFixedVector2& p, bool wall) const;
-    // Whether the footprint around world point w lies whole on surfaces at w's height.
-    bool holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall) const;
+    // Whether the footprint around world point w lies whole on surfaces at w's height; with wall,
+    // inside tells whether a face it hangs on has a whole block against it.
+    bool holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall, bool& inside) const;
     // Whether a block's top at height z holds the world point that view point p shows there
     // (x, p.y - z), edges included, as that point (out).
     bool find_top_at(const kxFixedVector2& p, kxFixed z, kxFixedVector3& out) const;

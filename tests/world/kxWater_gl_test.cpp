@@ -384,7 +384,7 @@ TEST(PondRoomGl, ACubeBesideTheWaterLeavesThePondAsItWas) {
         {"west, beside the first row", 1, 2}, {"west, beside the second row", 1, 3},
         {"east, beside the first row", 6, 2}, {"east, beside the second row", 6, 3},
         {"north", 3, 1},                      {"south", 4, 4},
-        {"south, in front of the lamp", 3, 4},
+        {"south, in front of the lamp's left side", 2, 4},
     };
     for (const Case& c : cases) {
         const std::string line = "\t<block type=\"cube\" x=\"" + std::to_string(c.x) + "\" y=\"" + std::to_string(c.y) + "\" z=\"-1\"/>";

@@ -3,6 +3,8 @@
 // room of each kind of thing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -14,9 +16,12 @@
 #include "support/kxWorldFixture.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
+#include "world/kxObjectPlacement.h"
+#include "world/kxTiledMap.h"
 #include "world/kxWorldObject.h"
 #include "world/kxWorldPortal.h"
 #include "world/kxWorldRoom.h"
+#include "world/kxWorldRoomContent.h"
 #include "world/kxWorldWall.h"
 #include "world/kxWorldYard.h"
 
@@ -148,8 +153,10 @@ std::vector<Added> slopes_beside(const Thing& t, const kxCollisionBlockContainer
 namespace {
 
 // The room as it is and with each block of cases added in turn: every thing the new block does
-// not stand under keeps its box; how many boxes were compared.
-int compare_beside(RoomsBesideBlocks& f, int id, const std::string& name, const std::vector<Added>& cases) {
+// not stand under keeps its box; how many boxes were compared. With moved, a thing that moves is
+// listed there ("<room>, <block>: <thing>") instead of failing.
+int compare_beside(RoomsBesideBlocks& f, int id, const std::string& name, const std::vector<Added>& cases,
+                   std::vector<std::string>* moved = nullptr) {
     std::string out;
     auto plain = f.load(id, name, {}, out);
     EXPECT_EQ("", out) << name;
@@ -171,7 +178,10 @@ int compare_beside(RoomsBesideBlocks& f, int id, const std::string& name, const 
         for (size_t i = 0; i < shipped.size(); ++i) {
             if (shipped[i].stands_over(a.x, a.y, ts)) continue;
             ++compared;
-            EXPECT_EQ(now[i].describe(), shipped[i].describe()) << name << ", " << a.describe();
+            if (moved && now[i].describe() != shipped[i].describe())
+                moved->push_back(name + ", " + a.describe() + ": " + shipped[i].name);
+            else
+                EXPECT_EQ(now[i].describe(), shipped[i].describe()) << name << ", " << a.describe();
         }
     }
     return compared;
@@ -195,9 +205,17 @@ std::vector<Added> blocks_beside(RoomsBesideBlocks& f, int id, const std::string
 // a slope on each side of each door and object: every object's box, door's volume, yard's cube
 // and beacon is as in the room as shipped, but for the things the new block stands under. Before,
 // a cube on the cell in front of a door or an object lifted it onto the cube's top: the shop's
-// way out, the street's doors, its apple and its bush, the pond's lamp.
+// way out, the street's doors, its apple and its bush. The pond's lamp stands on level 1, on the
+// basin's floor, the one top there that holds it: a cube whose top shows at the same place in
+// front of it and holds it is the level's second top, and the lamp stands on it, as on a
+// platform drawn there.
 TEST_F(RoomsBesideBlocks, ABlockBesideAThingLeavesItWhereItWas) {
-    for (const auto& r : sample_rooms) EXPECT_GT(compare_beside(*this, r.id, r.name, blocks_beside(*this, r.id, r.name)), 100) << r.name;
+    std::vector<std::string> moved;
+    for (const auto& r : sample_rooms)
+        EXPECT_GT(compare_beside(*this, r.id, r.name, blocks_beside(*this, r.id, r.name), &moved), 100) << r.name;
+    const std::vector<std::string> on_level_1 = {"pond, cube (3, 3, 0): object 2", "pond, cube (3, 4, -1): object 2",
+                                                 "pond, cube (3, 6, -3): object 2"};
+    EXPECT_EQ(moved, on_level_1);
 }
 
 // The street with a yard, an activation volume, a beacon on a cell's corner and the bush hung
@@ -249,8 +267,10 @@ TEST_F(RoomsBesideBlocks, ARoomWithABlockBesideAThingReadsTheSameFromItsCache) {
     const struct {
         int room;
         Added cube;
-    } cases[] = {{2, {"cube", 0, 3, -1}}, {1, {"cube", 4, 1, -1}}, {1, {"cube", 9, 4, -1}}, {1, {"cube", 6, 5, -1}},
-                 {1, {"cube", 7, 2, -1}}, {3, {"cube", 3, 4, -1}}, {3, {"cube", 3, 3, -1}}};
+        bool level_moves;  // the pond's lamp, on level 1, stands on the cube's top
+    } cases[] = {{2, {"cube", 0, 3, -1}, false}, {1, {"cube", 4, 1, -1}, false}, {1, {"cube", 9, 4, -1}, false},
+                 {1, {"cube", 6, 5, -1}, false}, {1, {"cube", 7, 2, -1}, false}, {3, {"cube", 3, 4, -1}, true},
+                 {3, {"cube", 3, 3, -1}, false}};
     for (const auto& c : cases) {
         const std::string name = sample_rooms[c.room - 1].name;
         std::string out;
@@ -259,7 +279,11 @@ TEST_F(RoomsBesideBlocks, ARoomWithABlockBesideAThingReadsTheSameFromItsCache) {
         std::vector<std::string> shipped, mapped, cached;
         for (const Thing& t : things_of(*plain)) shipped.push_back(t.describe());
         for (const Thing& t : things_of(*from_map)) mapped.push_back(t.describe());
-        EXPECT_EQ(mapped, shipped) << name << ", " << c.cube.describe();
+        if (c.level_moves) {
+            EXPECT_NE(mapped, shipped) << name << ", " << c.cube.describe();
+        } else {
+            EXPECT_EQ(mapped, shipped) << name << ", " << c.cube.describe();
+        }
         kxtest::capture_stdout([&] { ASSERT_TRUE(area->save_room_cache(from_map.get())); });
         auto again = new_room();
         out = kxtest::capture_stdout([&] { ASSERT_TRUE(area->load_room_cache(c.room, again.get())); });
@@ -269,3 +293,280 @@ TEST_F(RoomsBesideBlocks, ARoomWithABlockBesideAThingReadsTheSameFromItsCache) {
     }
 }
 
+
+namespace {
+
+// A platform of cubes up levels above the floor, on cells x .. x + w - 1 by y .. y + h - 1 (row y
+// its back row), the floor's blocks at grid z floor.
+struct Platform {
+    int x, y, w, h, up, floor;
+    std::string describe() const {
+        return std::to_string(w) + " x " + std::to_string(h) + " platform " + std::to_string(up) + " up at (" +
+               std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+};
+
+// The grid z of the column's topmost block when it is a cube (no slope or thin shape), or of
+// none: -99.
+int cube_top(const kxCollisionBlockContainer& blocks, int x, int y) {
+    for (int z = -8; z <= 8; ++z)
+        if (const kxCollisionBlock* b = blocks.find_block(kxIntVector3(x, y, z)))
+            return b->get_slope_direction() == -1 && !b->is_thin() ? z : -99;
+    return -99;
+}
+
+// Every w x h platform up levels high whose cells and the up rows behind it are floor at one
+// height: a platform with an open floor behind it.
+std::vector<Platform> free_platforms(const kxCollisionBlockContainer& blocks, int w, int h, int up) {
+    std::vector<Platform> v;
+    const kxIntCube range = blocks.get_slice_bounds();
+    for (int x = range.top_left.x; x + w - 1 <= range.bottom_right.x; ++x)
+        for (int y = range.top_left.y + up; y + h - 1 <= range.bottom_right.y; ++y) {
+            const int floor = cube_top(blocks, x, y);
+            bool free = floor != -99;
+            for (int i = x; i < x + w && free; ++i)
+                for (int j = y - up; j < y + h && free; ++j) free = cube_top(blocks, i, j) == floor;
+            if (free) v.push_back({x, y, w, h, up, floor});
+        }
+    return v;
+}
+
+// The map's text with the tile layers "layer_1" and "layer_2" it lacks (empty) at its end, so that
+// its own groups keep their levels, and groups[n] as an object group after "layer_" n: its
+// objects lie on level n.
+std::string with_groups(std::string map, const std::string (&groups)[3]) {
+    const auto attribute = [&map](const char* name) {
+        const size_t at = map.find(std::string(" ") + name + "=\"", map.find("<map"));
+        return std::stoi(map.substr(at + strlen(name) + 3));
+    };
+    const int w = attribute("width"), h = attribute("height");
+    for (int n = 0; n < 3; ++n) {
+        const std::string name = "<layer name=\"layer_" + std::to_string(n) + "\"";
+        const std::string group = "\n <objectgroup name=\"placed_" + std::to_string(n) + "\">\n" + groups[n] + " </objectgroup>";
+        const size_t at = map.find(name);
+        if (at != std::string::npos) {
+            map.insert(map.find("</layer>", at) + strlen("</layer>"), group);
+            continue;
+        }
+        std::string layer = "\n " + name + " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\">\n  <data>\n";
+        for (int i = 0; i < w * h; ++i) layer += "   <tile gid=\"0\"/>\n";
+        layer += "  </data>\n </layer>";
+        map.insert(map.rfind("</map>"), layer + group + "\n");
+    }
+    return map;
+}
+
+// One thing put on a platform: where it must stand, and how to find it in the room.
+struct OnPlatform {
+    enum Kind { OBJECT, PORTAL, YARD, BEACON } kind;
+    int id, level;
+    bool wall;
+    std::string what;
+    kxPair pixel;           // the map point it is placed from
+    kxPair q;               // a static's placement offset: its position lies that far from the point
+    kxFixedVector3 expect;  // that point on the platform's top, or with wall on its front face
+};
+
+struct RoomsWithPlatforms : RoomsBesideBlocks {
+    // The tile objects' kinds of the room's tilesets: gid, type and sub.
+    struct Kind {
+        int gid, type, sub;
+    };
+    std::vector<Kind> kinds(const std::string& name) {
+        kxTiledMap map;
+        kxtest::capture_stdout([&] { map.load(data.file("Maps/" + name + "/" + name + ".tmx").c_str()); });
+        std::vector<Kind> v;
+        for (int gid = 1; gid < 256; ++gid) {
+            const kxTiledTile* tile = map.get_tile(gid);
+            if (!tile || !tile->get_property("type") || !tile->get_property("sub")) continue;
+            v.push_back({gid, parse_placement_type(tile->get_property("type")->value.get_chars()), tile->get_property("sub")->get_int()});
+        }
+        return v;
+    }
+    // The map point a tile object of each kind at (0, 0), a cell wide, is placed from, and its q,
+    // by gid (hung on a wall: by -gid).
+    struct Offset {
+        kxPair d, q;
+    };
+    std::map<int, Offset> tile_offsets(const std::string& name, const std::vector<Kind>& kinds) {
+        kxTiledMap map;
+        kxtest::capture_stdout([&] { map.load(data.file("Maps/" + name + "/" + name + ".tmx").c_str()); });
+        std::map<int, Offset> v;
+        kxTiledObject o;
+        o.width = o.height = 48;
+        for (const Kind& k : kinds)
+            for (bool wall : {false, true}) {
+                Offset& f = v[wall ? -k.gid : k.gid];
+                f.d = get_tile_object_point(*area, *map.get_tile(k.gid), o, k.type, k.sub, wall, f.q);
+            }
+        return v;
+    }
+};
+
+std::string text(const kxPair& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+}  // namespace
+
+// Each shipped room with platforms one and two levels up (1 x 1, 2 x 2 and 3 x 1) on free cells
+// with the floor open behind them, and object groups on levels 0, 1 and 2 (the maps gain the
+// tile layers they lack): every tile object kind of the room's tileset, a character among them,
+// a door, an activation volume, a yard and a beacon, placed at the platform's cells and on the
+// edges between them from a group on a level whose surface there is the platform's top (by the
+// level's own query on the room as it stands), stands on the platform; a wall object hangs on its
+// front face wherever that query hangs it there: kinds by turns, of those whose box fits on the
+// platform there. Before, all of them stood on the floor behind the platform, or lay in front of
+// its face on the floor's.
+TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
+    int checked = 0, walls = 0;
+    std::vector<std::string> wrong;
+    for (const auto& r : sample_rooms) {
+        std::string out;
+        auto plain = load(r.id, r.name, {}, out);
+        const kxCollisionBlockContainer& blocks = plain->get_collision_world().container;
+        const int ts = blocks.get_tile_size();
+        const kxPair origin = plain->get_tiles().get_grid_bounds().top_left;
+        const std::string map_name = "Maps/" + std::string(r.name) + "/" + r.name + ".tmx";
+        const std::string shipped_map = kxtest::read_file(kxtest::source_dir() + "/Data/" + map_name);
+        const std::vector<Kind> room_kinds = kinds(r.name);
+        const std::map<int, Offset> offsets = tile_offsets(r.name, room_kinds);
+        std::vector<Platform> platforms;
+        for (const auto& shape : {kxPair(1, 1), kxPair(2, 2), kxPair(3, 1)})
+            for (int up = 1; up <= 2; ++up) {
+                const std::vector<Platform> all = free_platforms(blocks, shape.x, shape.y, up);
+                // a few spread over the room each: every platform would take minutes under the sanitizers
+                const size_t step = all.size() / 5 + 1;
+                for (size_t i = 0; i < all.size(); i += step) platforms.push_back(all[i]);
+            }
+        for (size_t platform_index = 0; platform_index < platforms.size(); ++platform_index) {
+            const Platform& pf = platforms[platform_index];
+            const int top = (pf.floor - pf.up) * ts, floor_top = pf.floor * ts;
+            // the points: each cell's middle, the middles of the edges between cells and the corners
+            // between four, in world x and y on the platform's top
+            std::vector<kxPair> points;
+            for (int i = 0; i < 2 * pf.w - 1; ++i)
+                for (int j = 0; j < 2 * pf.h - 1; ++j) points.push_back(kxPair(pf.x * ts + ts / 2 + i * ts / 2, pf.y * ts + ts / 2 + j * ts / 2));
+            // on the front face, where the floor in front leaves it open: the middle of each cell's
+            // and of each edge between cells, half way up each cube
+            std::vector<kxPair> face;
+            const int face_y = (pf.y + pf.h) * ts;
+            bool open_front = true;
+            for (int x = pf.x; x < pf.x + pf.w; ++x) open_front = open_front && cube_top(blocks, x, pf.y + pf.h) == pf.floor;
+            for (int i = 0; i < 2 * pf.w - 1 && open_front; ++i)
+                for (int z = top + ts / 2; z < floor_top; z += ts) face.push_back(kxPair(pf.x * ts + ts / 2 + i * ts / 2, face_y + z));
+            const kxFixedBox on_top(kxFixedVector2(kxFixed::from_int(pf.x * ts), kxFixed::from_int(pf.y * ts)),
+                                    kxFixedVector2(kxFixed::from_int((pf.x + pf.w) * ts), kxFixed::from_int((pf.y + pf.h) * ts)));
+            // The turn'th kind (counted round) whose box around the point w fits on the platform's
+            // top, or within its face's width (a static, with wall); null when none fits.
+            const auto fitting = [&](const std::vector<Kind>& all, size_t turn, bool wall, const kxFixedVector3& w) -> const Kind* {
+                std::vector<const Kind*> fit;
+                for (const Kind& k : all) {
+                    if (wall && k.type != PLACEMENT_STATIC) continue;
+                    kxObjectPlacement placement;
+                    placement.reset();
+                    placement.type = k.type;
+                    placement.sub = k.sub;
+                    const kxFixedBox f = get_tile_object_footprint(*area, plain.get(), placement, offsets.at(wall ? -k.gid : k.gid).q);
+                    const kxFixedBox box(f.top_left + w.get_xy(), f.bottom_right + w.get_xy());
+                    if (box.top_left.x >= on_top.top_left.x && box.bottom_right.x <= on_top.bottom_right.x &&
+                        (wall || (box.top_left.y >= on_top.top_left.y && box.bottom_right.y <= on_top.bottom_right.y)))
+                        fit.push_back(&k);
+                }
+                return fit.empty() ? nullptr : fit[turn % fit.size()];
+            };
+            size_t face_index = 0;
+            std::string groups[3];
+            std::vector<OnPlatform> things;
+            int id = 1000;
+            const auto pixel_of = [&](const kxPair& view) { return kxPair(view.x - origin.x * ts, view.y - origin.y * ts); };
+            for (int level = 0; level <= 2; ++level) {
+                for (size_t n = 0; n < points.size() && level > 0; ++n) {
+                    const kxPair view(points[n].x, points[n].y + top);
+                    const kxPair px = pixel_of(view);
+                    const kxFixedVector3 expect(kxFixed::from_int(points[n].x), kxFixed::from_int(points[n].y), kxFixed::from_int(top));
+                    // one kind a point, by turns, of those whose box fits on the platform there: a
+                    // pile of objects on one spot overruns what a frame can order
+                    if (const Kind* kind = fitting(room_kinds, n + level + platform_index, false, expect)) {
+                        const Kind& k = *kind;
+                        const kxPair d = offsets.at(k.gid).d, q = offsets.at(k.gid).q;
+                        groups[level] += "<object id=\"" + std::to_string(id) + "\" gid=\"" + std::to_string(k.gid) + "\" x=\"" +
+                                         std::to_string(px.x - d.x) + "\" y=\"" + std::to_string(px.y - d.y) +
+                                         "\" width=\"48\" height=\"48\"/>\n";
+                        things.push_back({OnPlatform::OBJECT, id++, level, false, "gid " + std::to_string(k.gid), px, q, expect});
+                    }
+                    // a door, an activation volume or a yard by turns, its bottom-left corner there
+                    const char* shapes[] = {"portal", "activation", "yard"};
+                    const int s = static_cast<int>(n + level) % 3, side = s == 2 ? 24 : 16;
+                    groups[level] += "<object id=\"" + std::to_string(id) + "\" x=\"" + std::to_string(px.x) + "\" y=\"" +
+                                     std::to_string(px.y - side) + "\" width=\"" + std::to_string(side) + "\" height=\"" +
+                                     std::to_string(side) + "\"><properties><property name=\"type\" value=\"" + shapes[s] +
+                                     "\"/></properties></object>\n";
+                    things.push_back({s == 2 ? OnPlatform::YARD : OnPlatform::PORTAL, id++, level, false, shapes[s], px, kxPair(), expect});
+                    groups[level] += "<object id=\"" + std::to_string(id) + "\" x=\"" + std::to_string(px.x) + "\" y=\"" +
+                                     std::to_string(px.y) + "\"><properties><property name=\"type\" value=\"beacon\"/></properties><point/></object>\n";
+                    things.push_back({OnPlatform::BEACON, id++, level, false, "beacon", px, kxPair(), expect});
+                }
+                for (const kxPair& view : face) {
+                    const kxPair px = pixel_of(view);
+                    const kxFixedVector3 expect(kxFixed::from_int(view.x), kxFixed::from_int(face_y), kxFixed::from_int(view.y - face_y));
+                    if (const Kind* kind = fitting(room_kinds, face_index++ + level + platform_index, true, expect)) {
+                        const Kind& k = *kind;
+                        const kxPair d = offsets.at(-k.gid).d, q = offsets.at(-k.gid).q;
+                        groups[level] += "<object id=\"" + std::to_string(id) + "\" gid=\"" + std::to_string(k.gid) + "\" x=\"" +
+                                         std::to_string(px.x - d.x) + "\" y=\"" + std::to_string(px.y - d.y) +
+                                         "\" width=\"48\" height=\"48\"><properties><property name=\"place_wall\" value=\"true\"/></properties></object>\n";
+                        things.push_back({OnPlatform::OBJECT, id++, level, true, "wall gid " + std::to_string(k.gid), px, q, expect});
+                    }
+                }
+            }
+            ASSERT_TRUE(kxtest::write_file(data.file(map_name), with_groups(shipped_map, groups)));
+            std::vector<Added> cubes;
+            for (int x = pf.x; x < pf.x + pf.w; ++x)
+                for (int y = pf.y; y < pf.y + pf.h; ++y)
+                    for (int z = pf.floor - 1; z >= pf.floor - pf.up; --z) cubes.push_back({"cube", x, y, z});
+            auto room = load(r.id, r.name, cubes, out);
+            ASSERT_TRUE(kxtest::write_file(data.file(map_name), shipped_map));
+            // a platform drawn above the map's top row moves the map's corner
+            if (room->get_tiles().get_grid_bounds().top_left != origin) continue;
+            EXPECT_EQ("", out) << r.name << ", " << pf.describe();
+            for (const OnPlatform& t : things) {
+                // the level's own query puts it on the platform
+                kxFixedVector3 part;
+                kxtest::capture_stdout([&] { part = area->get_world_position(t.pixel, origin, room.get(), t.level, false, t.wall); });
+                if (part != t.expect) continue;
+                kxFixedVector3 got;
+                bool found = true;
+                if (t.kind == OnPlatform::OBJECT) {
+                    kxWorldObject* o = room->get_objects().get_object(t.id);
+                    found = o != nullptr;
+                    if (o) got = o->get_placement().position + kxFixedVector3(kxFixed::from_int(t.q.x), kxFixed::from_int(t.q.y), kxFixed::zero);
+                } else if (t.kind == OnPlatform::PORTAL) {
+                    const kxWorldPortal* p = room->get_content().get_portal(t.id);
+                    found = p != nullptr;
+                    if (p) got = kxFixedVector3(p->volume.top_left.x, p->volume.bottom_right.y, p->volume.bottom_right.z);
+                } else if (t.kind == OnPlatform::YARD) {
+                    found = false;
+                    for (int i = 0; i < room->get_content().get_yard_count(); ++i) {
+                        const kxWorldYard& y = room->get_content().get_yard_at(i);
+                        if (y.get_id() != t.id) continue;
+                        found = true;
+                        got = kxFixedVector3(y.get_cube().top_left.x, y.get_cube().bottom_right.y, y.get_cube().bottom_right.z);
+                    }
+                } else {
+                    const kxWorldBeacon* b = room->get_content().get_beacon(t.id);
+                    found = b != nullptr;
+                    if (b) got = b->position;
+                }
+                ++checked;
+                walls += t.wall;
+                if (!found || got != t.expect)
+                    wrong.push_back(std::string(r.name) + ", " + pf.describe() + ", level " + std::to_string(t.level) + ", " + t.what +
+                                    " from " + text(t.pixel) + ": " + (found ? text(got) : "missing") + ", not " + text(t.expect));
+            }
+        }
+    }
+    std::string listed;
+    for (const std::string& w : wrong) listed += w + "\n";
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << checked << ":\n" << listed.substr(0, 6000);
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(walls, 50);
+}

@@ -442,13 +442,15 @@ struct PondBesideCubes : kxtest::WorldFixture {
 
 }  // namespace
 
-// A cube on the south bank in front of the basin, or over the basin, leaves the lamp standing
-// in the water: its post drawn through the water's pass and its lights' glow on the surface, as
-// in the pond as shipped. Before, the cube lifted the lamp onto its top, out of the water.
+// A cube on the south bank in front of the lamp's left side, or over the basin, leaves the lamp
+// standing in the water: its post drawn through the water's pass and its lights' glow on the
+// surface, as in the pond as shipped. Before, the cube over the basin lifted the lamp onto its
+// top, out of the water. (A cube whose top shows where the lamp's point lies, on the bank in
+// front of it, is the second top of its level there: the lamp stands on it.)
 TEST_F(PondBesideCubes, TheLampKeepsItsFootInTheWaterAndItsGlowOnIt) {
     const std::string shipped = draw_lamp("");
     EXPECT_NE(shipped.find("post under water;"), std::string::npos) << shipped;
     EXPECT_NE(shipped.find(" on the water at "), std::string::npos) << shipped;
-    for (const auto& cube : {kxtest::SampleCopy::block("cube", 3, 4, -1), kxtest::SampleCopy::block("cube", 3, 3, -1)})
+    for (const auto& cube : {kxtest::SampleCopy::block("cube", 2, 4, -1), kxtest::SampleCopy::block("cube", 3, 3, -1)})
         EXPECT_EQ(draw_lamp(cube), shipped) << cube;
 }

@@ -461,9 +461,30 @@ TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
         // a small thing's centre in cell (1, 1): the cube in front hides its floor in the view
         {"centred, a cube in front", FLOOR, pt(72, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 0, false, {{1, 2, -1}}, false, v3(72, 88, 0)},
         {"centred, a cube behind", FLOOR, pt(72, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 0, false, {{1, 0, -1}}, false, v3(72, 88, 0)},
-        {"centred, level 1, a cube in front", FLOOR, pt(72, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 1, false, {{1, 2, -1}}, false, v3(72, 88, 0)},
-        // in the basin (row 2, top z 48), on level 1: a cube two rows in front shows its top there
-        {"in the basin, a cube two rows in front", BASIN, pt(72, 168), kxFixedBox(pt(-8, -8), pt(8, 8)), 1, false, {{1, 4, -1}}, false, v3(72, 120, 48)},
+        // on level 1 the cube's top in front is the level's surface there: the thing stands on it
+        {"centred, level 1, a cube in front", FLOOR, pt(72, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 1, false, {{1, 2, -1}}, false, v3(72, 136, -48)},
+        // a platform one level up on rows 2 and 3, the floor behind it open: level 1 stands on its
+        // top, on its back row, on its front row and on its front-left corner; level 0 on its back
+        // row on the floor behind, which the platform's top hides
+        {"platform's back row, level 1", FLOOR, pt(72, 72), kxFixedBox(pt(-8, -8), pt(8, 8)), 1, false, {{1, 2, -1}, {1, 3, -1}}, false, v3(72, 120, -48)},
+        {"platform's back row, level 0", FLOOR, pt(72, 72), kxFixedBox(pt(-8, -8), pt(8, 8)), 0, false, {{1, 2, -1}, {1, 3, -1}}, false, v3(72, 72, 0)},
+        {"platform's front row, level 1", FLOOR, pt(72, 120), kxFixedBox(pt(-8, -8), pt(8, 8)), 1, false, {{1, 2, -1}, {1, 3, -1}}, false, v3(72, 168, -48)},
+        {"door on a platform's corner, level 1", FLOOR, pt(48, 144), kxFixedBox(pt(0, -24), pt(24, 0)), 1, false, {{1, 2, -1}, {1, 3, -1}}, false, v3(48, 192, -48)},
+        // its front row hides the platform's own back row, no floor: level 0 stands on it too
+        {"door on a platform's corner, level 0", FLOOR, pt(48, 144), kxFixedBox(pt(0, -24), pt(24, 0)), 0, false, {{1, 2, -1}, {1, 3, -1}}, false, v3(48, 192, -48)},
+        // a beacon on the edge between two cells of a platform
+        {"beacon between a platform's cells, level 1", FLOOR, pt(96, 72), kxFixedBox(), 1, false, {{1, 2, -1}, {2, 2, -1}}, false, v3(96, 120, -48)},
+        // a platform two levels up in row 3: level 1 and beyond stand on it, level 0 on the floor
+        // two rows behind
+        {"high platform, level 1", FLOOR, pt(72, 72), kxFixedBox(pt(-8, -8), pt(8, 8)), 1, false, {{1, 3, -1}, {1, 3, -2}}, false, v3(72, 168, -96)},
+        {"high platform, level 2", FLOOR, pt(72, 72), kxFixedBox(pt(-8, -8), pt(8, 8)), 2, false, {{1, 3, -1}, {1, 3, -2}}, false, v3(72, 168, -96)},
+        {"high platform, level 0", FLOOR, pt(72, 72), kxFixedBox(pt(-8, -8), pt(8, 8)), 0, false, {{1, 3, -1}, {1, 3, -2}}, false, v3(72, 72, 0)},
+        // a point on the last column's right edge stands on that column's floor
+        {"on the last column's edge, a cube in front", FLOOR, pt(288, 144), kxFixedBox(pt(-48, -96), pt(0, 0)), 0, false, {{5, 3, -1}}, false, v3(288, 144, 0)},
+        // in a basin one row deep (row 2, top z 48) level 1 is the ground in front of it, whose
+        // top shows at the same place: a cube in front of that leaves the thing on it
+        {"before a basin, a cube two rows in front", BASIN, pt(72, 168), kxFixedBox(pt(-8, -8), pt(8, 8)), 1, false, {{1, 4, -1}}, false, v3(72, 168, 0)},
+        {"before a basin, level 0", BASIN, pt(72, 168), kxFixedBox(pt(-8, -8), pt(8, 8)), 0, false, {{1, 4, -1}}, false, v3(72, 120, 48)},
         // a beacon on the corner of cells (1, 1) to (2, 2) lies in cell (2, 2)
         {"beacon, a cube north-west", FLOOR, pt(96, 96), kxFixedBox(), 0, false, {{1, 1, -1}}, false, v3(96, 96, 0)},
         {"beacon, a cube south-west", FLOOR, pt(96, 96), kxFixedBox(), 0, false, {{1, 2, -1}}, false, v3(96, 96, 0)},
@@ -473,10 +494,15 @@ TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
         {"over two cells, a cube under one", FLOOR, pt(96, 88), kxFixedBox(pt(-16, -8), pt(16, 8)), 0, false, {{2, 1, -1}}, true, {}},
         // a picture on the wall's face (y 48, z -48 to 0): cubes beside it, on the wall, in front
         {"picture, a cube on the wall", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 0, -2}}, false, v3(120, 48, -24)},
-        {"picture, a cube up in front", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{2, 1, -2}}, false, v3(120, 48, -24)},
+        {"picture, a cube up in front, level 0", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 1, -2}}, false, v3(120, 48, -24)},
+        // on level 1 the cube's face in front is the level's surface there
+        {"picture, a cube up in front, level 1", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{2, 1, -2}}, false, v3(120, 96, -72)},
         {"picture, a cube two rows in front", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{2, 2, -2}}, false, v3(120, 48, -24)},
         {"picture on an edge, a cube up left", WALL, pt(96, 24), kxFixedBox(pt(0, 0), pt(32, 16)), 1, true, {{1, 1, -2}}, false, v3(96, 48, -24)},
         {"picture, a cube in front of it", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 1, -1}}, false, v3(120, 48, -24)},
+        // the wall two high in column 2 only: a picture in its upper half over columns 2 and 3
+        // lies on no face of the wall, but on the face of two cubes floating in front
+        {"picture over a lower wall", WALL, pt(120, -24), kxFixedBox(pt(-16, 0), pt(40, 16)), 0, true, {{2, 0, -2}, {2, 1, -3}, {3, 1, -3}}, false, v3(120, 96, -120)},
     };
     for (const Case& k : cases) {
         c->clear();
