@@ -500,6 +500,9 @@ TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
         {"picture, a cube two rows in front", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{2, 2, -2}}, false, v3(120, 48, -24)},
         {"picture on an edge, a cube up left", WALL, pt(96, 24), kxFixedBox(pt(0, 0), pt(32, 16)), 1, true, {{1, 1, -2}}, false, v3(96, 48, -24)},
         {"picture, a cube in front of it", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 1, -1}}, false, v3(120, 48, -24)},
+        // a picture on a platform's front face (y 144, z -48 to 0): the floor's faces behind it,
+        // each with the next row's block against it, lie inside the floor
+        {"picture on a platform's face, level 0", FLOOR, pt(120, 120), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 2, -1}}, false, v3(120, 144, -24)},
         // the wall two high in column 2 only: a picture in its upper half over columns 2 and 3
         // lies on no face of the wall, but on the face of two cubes floating in front
         {"picture over a lower wall", WALL, pt(120, -24), kxFixedBox(pt(-16, 0), pt(40, 16)), 0, true, {{2, 0, -2}, {2, 1, -3}, {3, 1, -3}}, false, v3(120, 96, -120)},
