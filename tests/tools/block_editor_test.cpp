@@ -450,8 +450,7 @@ TEST_F(BlockEditorFilesTest, FailedWritesSayNoSuccess) {
     // the blocks file's place is taken by a folder: the write fails and names the path
     std::filesystem::create_directories(root("Maps/house/house_blocks.xml"));
     printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
-    EXPECT_NE(printed.find(root("Maps/house/house_blocks.xml")), std::string::npos);
-    EXPECT_EQ(printed.find("saved blocks xml!"), std::string::npos);
+    EXPECT_EQ(printed, "Error can't write xml " + root("Maps/house/house_blocks.xml") + " to file.\n");
 
     // the room folder's place is taken by a file
     settings.name = "shed";
