@@ -431,6 +431,11 @@ bool kxDataRange::read_fixed(const kxXmlNode& node, const char* key, kxFixed& ou
     return report(key, text, number, "a number", fixed_string(lo), fixed_string(hi), fixed_string(used));
 }
 
+void kxDataRange::report_fixed_outside(const kxXmlNode& node, const char* key, kxFixed lo, kxFixed hi,
+                                       kxFixed used) const {
+    report(key, node.get_string(key), true, "a number", fixed_string(lo), fixed_string(hi), fixed_string(used));
+}
+
 bool kxDataRange::read_color(const kxXmlNode& node, kxColor& out) const {
     static const char* const keys[4] = {"r", "g", "b", "a"};
     unsigned char* channels[4] = {&out.r, &out.g, &out.b, &out.a};

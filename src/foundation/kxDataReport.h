@@ -164,6 +164,9 @@ public:
     bool read_float(const kxXmlNode& node, const char* key, float& out, double lo, double hi, double fallback) const;
     // A decimal to thousandths, truncated toward zero as kxFixed::parse_text does.
     bool read_fixed(const kxXmlNode& node, const char* key, kxFixed& out, kxFixed lo, kxFixed hi, kxFixed fallback) const;
+    // The line of read_fixed for a number outside lo..hi that its reader mends its own way, the
+    // text as the node's attribute writes it and used the value the reader keeps.
+    void report_fixed_outside(const kxXmlNode& node, const char* key, kxFixed lo, kxFixed hi, kxFixed used) const;
     // The channels "r", "g", "b", "a", each 0 to 255 and 255 when absent (the fields
     // "<record> r" and so on).
     bool read_color(const kxXmlNode& node, kxColor& out) const;

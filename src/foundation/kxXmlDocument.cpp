@@ -159,8 +159,12 @@ bool kxXmlDocument::write_file(const char* path) const {
     std::string text;
     print_text(text);
     const bool ok = kxAtomicFile::write(path, text.data(), text.size());
-    if (!ok) kxDataReport::print("Error can't write xml %s to file.\n", path);
+    if (!ok) report_write_failure(path);
     return ok;
+}
+
+void kxXmlDocument::report_write_failure(const char* path) {
+    kxDataReport::print("Error can't write xml %s to file.\n", path);
 }
 
 // A character reference to 0 ("&#0;") leaves a NUL inside a parsed name or value. The

@@ -68,6 +68,9 @@ public:
     // one line end, through kxAtomicFile (the old file stays on failure). False (with "Error
     // can't write xml <path> to file.") on failure.
     bool write_file(const char* path) const;
+    // The line of an XML file that could not be written, for writers that store the text
+    // themselves: "Error can't write xml <path> to file."
+    static void report_write_failure(const char* path);
     // The text write_file stores.
     void print_text(std::string& out) const;
 

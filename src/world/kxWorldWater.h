@@ -58,7 +58,6 @@ public:
     // The id of the map object the water comes from, for the lines that name it (-1: none known,
     // as for a water read from a room cache).
     void set_object_id(int id) { object_id = id; }
-    int get_object_id() const { return object_id; }
     // Later points are brought to the first point's z, their drawn position kept. A point on the
     // first one, or past 256, is not added.
     void add_outline_point(const kxFixedVector3& point);

@@ -128,25 +128,38 @@ TEST_F(SidescrollTest, DefinitionRecordsFromXml) {
     EXPECT_EQ(h->heroes[0].body.h, kxFixed::from_int(2));
 }
 
-// A projectile's direction is normalised through its squared length: each part is read whole by
-// the checked reader within what that can take, with one line naming the file and the text as
-// written; text that is no number gives 0.
+// A projectile's direction is normalised through its squared length: a part past what that can
+// take brings both parts down by one factor, so that the heading stays, with one line for each
+// part past it naming the file, the record, the text as written and the value kept; text that is
+// no number gives 0.
 TEST_F(SidescrollTest, ProjectileDirectionHeldBeforeItIsNormalised) {
     const struct {
         const char *x, *y;
         std::vector<std::string> lines;
         kxFixedVector2 direction;
     } cases[] = {
-        {"99999999999", "1", {"projectile direction x 99999999999 lies outside -1024 to 1024, 1024 used"}, pt(1, 0)},
-        {"4294967328", "0", {"projectile direction x 4294967328 lies outside -1024 to 1024, 1024 used"}, pt(1, 0)},
+        {"99999999999", "1", {"direction x 99999999999 lies outside -1024 to 1024, 1024 used"}, pt(1, 0)},
+        {"4294967328", "0", {"direction x 4294967328 lies outside -1024 to 1024, 1024 used"}, pt(1, 0)},
         {"-99999999999",
          "99999999999",
-         {"projectile direction x -99999999999 lies outside -1024 to 1024, -1024 used",
-          "projectile direction y 99999999999 lies outside -1024 to 1024, 1024 used"},
+         {"direction x -99999999999 lies outside -1024 to 1024, -1024 used",
+          "direction y 99999999999 lies outside -1024 to 1024, 1024 used"},
          ptf("-0.707", "0.707")},
+        // the heading of the part past the range is kept
+        {"2048", "1024", {"direction x 2048 lies outside -1024 to 1024, 1024 used"}, ptf("0.894", "0.447")},
+        {"1000", "-3000", {"direction y -3000 lies outside -1024 to 1024, -1024 used"}, ptf("0.316", "-0.948")},
+        {"99999999999",
+         "-50000000000",
+         {"direction x 99999999999 lies outside -1024 to 1024, 1024 used",
+          "direction y -50000000000 lies outside -1024 to 1024, -512 used"},
+         ptf("0.894", "-0.447")},
+        {"3000", "2000.5", {"direction x 3000 lies outside -1024 to 1024, 1024 used",
+                            "direction y 2000.5 lies outside -1024 to 1024, 682.837 used"}, ptf("0.831", "0.554")},
         {"1024", "-1024", {}, ptf("0.707", "-0.707")},
         {"3", "-4", {}, ptf("0.6", "-0.8")},
-        {"east", "2", {"projectile direction x \"east\" is not a number, 0 used"}, pt(0, 1)},
+        {"east", "2", {"direction x \"east\" is not a number, 0 used"}, pt(0, 1)},
+        {"east", "-2048", {"direction x \"east\" is not a number, 0 used",
+                           "direction y -2048 lies outside -1024 to 1024, -1024 used"}, pt(0, -1)},
     };
     const std::string path = dir.file("objects.xml");
     for (const auto& c : cases) {
@@ -159,12 +172,31 @@ TEST_F(SidescrollTest, ProjectileDirectionHeldBeforeItIsNormalised) {
                                      "</o>");
         std::unique_ptr<kxSidescrollData> d(new kxSidescrollData());
         std::string expected;
-        for (const std::string& line : c.lines) expected += "ERROR " + path + ": " + line + "\n";
+        for (const std::string& line : c.lines) expected += "ERROR " + path + ": thrower 3 projectile #1 " + line + "\n";
         EXPECT_EQ(kxtest::capture_stdout([&] { d->load_objects(path.c_str()); }), expected);
         ASSERT_EQ(d->throwers.count, 1);
         ASSERT_EQ(d->throwers[0].projectile_count, 1);
         EXPECT_EQ(d->throwers[0].projectiles[0].direction, c.direction);
     }
+
+    // the sample's four projectiles given one direction past the range: each line names its own
+    std::string sample = kxtest::read_file(kxtest::source_dir() + "/Data/Minigames/Side/objects.xml");
+    const std::string written = "<direction x=\"1\" y=\"0\"/>";
+    int replaced = 0;
+    for (size_t at = sample.find(written); at != std::string::npos; at = sample.find(written, at), ++replaced)
+        sample.replace(at, written.size(), "<direction x=\"2048\" y=\"-1024\"/>");
+    ASSERT_EQ(replaced, 4);
+    kxtest::write_file(path, sample);
+    std::unique_ptr<kxSidescrollData> d(new kxSidescrollData());
+    std::string expected;
+    for (const char* record : {"hero 0 projectile", "thrower 3 projectile #1", "thrower 3 projectile #2", "mage 4 projectile"})
+        expected += "ERROR " + path + ": " + record + " direction x 2048 lies outside -1024 to 1024, 1024 used\n";
+    EXPECT_EQ(kxtest::capture_stdout([&] { d->load_objects(path.c_str()); }), expected);
+    ASSERT_EQ(d->throwers.count, 1);
+    ASSERT_EQ(d->throwers[0].projectile_count, 2);
+    EXPECT_EQ(d->heroes[0].projectile.direction, ptf("0.894", "-0.447"));
+    EXPECT_EQ(d->throwers[0].projectiles[1].direction, ptf("0.894", "-0.447"));
+    EXPECT_EQ(d->mages[0].projectile.direction, ptf("0.894", "-0.447"));
 }
 
 TEST_F(SidescrollTest, DefinitionAreasAndObjectFiles) {

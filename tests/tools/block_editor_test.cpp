@@ -69,6 +69,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collision/kxCollisionBlockContainer.h"
 #include "engine/kxEngineSDL.h"
@@ -201,7 +202,7 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
         {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"48\" min_z=\" 012\" max_z=\"abc\"/><file/><main_set/>"
          "<object_set/><template_set/><transparent_set/><sets/></r>",
          "ERROR block_editor.xml: stats max_z \"abc\" is not a whole number, 11 used\n"
-         "ERROR block_editor.xml: stats min_z  012 lies above max_z 11, -6 and 11 used\n",
+         "ERROR block_editor.xml: stats min_z  012 lies above max_z 11 (the default), -6 and 11 used\n",
          8, 48, -6, 11, "/"},
         // an empty range shows every level at full brightness
         {"<r><plane w=\"8\" h=\"6\"/><stats tile_size=\"48\" min_z=\"3\" max_z=\"3\"/><file/><main_set/>"
@@ -225,6 +226,54 @@ TEST(BlockEditorSettings, MissingPartsAndBadSizes) {
         EXPECT_EQ(s.max_z, c.max_z);
         EXPECT_STREQ(s.folder.get_chars(), c.folder);
         EXPECT_TRUE(s.surface_image.is_empty());
+    }
+}
+
+// A fade range upside down takes the default range with one line that quotes only what the file
+// says: a value it did not give (absent, or replaced by its own line) is named as the default.
+TEST(BlockEditorSettings, UpsideDownFadeRangeNamesOnlyWhatTheFileSays) {
+    const struct {
+        const char *min_z, *max_z;  // null: absent
+        std::vector<std::string> lines;
+        int used_min, used_max;
+    } cases[] = {
+        {"10", "-5", {"stats min_z 10 lies above max_z -5, -6 and 11 used"}, -6, 11},
+        {"-6", "-7", {"stats min_z -6 lies above max_z -7, -6 and 11 used"}, -6, 11},
+        {"abc", "-10",
+         {"stats min_z \"abc\" is not a whole number, -6 used",
+          "stats min_z -6 (the default) lies above max_z -10, -6 and 11 used"},
+         -6, 11},
+        {"99999", "-10",
+         {"stats min_z 99999 lies outside -20832 to 20832, -6 used",
+          "stats min_z -6 (the default) lies above max_z -10, -6 and 11 used"},
+         -6, 11},
+        {nullptr, "-10", {"stats min_z -6 (the default) lies above max_z -10, -6 and 11 used"}, -6, 11},
+        {"20", nullptr, {"stats min_z 20 lies above max_z 11 (the default), -6 and 11 used"}, -6, 11},
+        {"20", "12.5",
+         {"stats max_z \"12.5\" is not a whole number, 11 used",
+          "stats min_z 20 lies above max_z 11 (the default), -6 and 11 used"},
+         -6, 11},
+        // the defaults taken in their place make a range the right way up: their own lines say all
+        {"abc", "xyz",
+         {"stats min_z \"abc\" is not a whole number, -6 used", "stats max_z \"xyz\" is not a whole number, 11 used"},
+         -6, 11},
+        {"abc", "0", {"stats min_z \"abc\" is not a whole number, -6 used"}, -6, 0},
+        {"-7", "xyz", {"stats max_z \"xyz\" is not a whole number, 11 used"}, -7, 11},
+        {"3", "3", {}, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.min_z ? c.min_z : "(absent)") + " .. " + (c.max_z ? c.max_z : "(absent)"));
+        std::string stats = "<stats tile_size=\"48\"";
+        if (c.min_z) stats += std::string(" min_z=\"") + c.min_z + "\"";
+        if (c.max_z) stats += std::string(" max_z=\"") + c.max_z + "\"";
+        kxBlockEditorSettings s;
+        std::string expected;
+        for (const std::string& line : c.lines) expected += "ERROR block_editor.xml: " + line + "\n";
+        EXPECT_EQ(read_settings(s, "<r><plane w=\"8\" h=\"6\"/>" + stats +
+                                       "/><file/><main_set/><object_set/><template_set/><transparent_set/><sets/></r>"),
+                  expected);
+        EXPECT_EQ(s.min_z, c.used_min);
+        EXPECT_EQ(s.max_z, c.used_max);
     }
 }
 
@@ -401,8 +450,7 @@ TEST_F(BlockEditorFilesTest, FailedWritesSayNoSuccess) {
     // the blocks file's place is taken by a folder: the write fails and names the path
     std::filesystem::create_directories(root("Maps/house/house_blocks.xml"));
     printed = kxtest::capture_stdout([&] { EXPECT_FALSE(kxBlockEditorFiles::save_blocks(settings, *blocks)); });
-    EXPECT_NE(printed.find(root("Maps/house/house_blocks.xml")), std::string::npos);
-    EXPECT_EQ(printed.find("saved blocks xml!"), std::string::npos);
+    EXPECT_EQ(printed, "Error can't write xml " + root("Maps/house/house_blocks.xml") + " to file.\n");
 
     // the room folder's place is taken by a file
     settings.name = "shed";

@@ -1,6 +1,7 @@
 #include "minigames/sidescroll/kxSidescrollObjectData.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxRandom.h"
@@ -54,7 +55,7 @@ void kxSidescrollHeroData::load_xml(const kxXmlNode& node) {
     if (controller_node.is_valid()) controller.read_xml(controller_node);
     attack.load_xml(need("attack"));
     throw_data.load_xml(need("throw"));
-    projectile.load_xml(need("projectile"));
+    projectile.load_xml(need("projectile"), "hero " + std::to_string(id) + " projectile");
     stoned.load_xml(need("stoned"));
     hp = need("combat").get_fixed("hp");
     const kxXmlNode graphics = need("graphics");
@@ -217,8 +218,10 @@ void kxSidescrollThrowerData::load_xml(const kxXmlNode& node) {
     throw_data.load_xml(need("throw"));
     projectile_count = 0;
     for (kxXmlNode p = node.get_child("projectile"); p.is_valid() && projectile_count < max_projectiles;
-         p = p.get_next("projectile"))
-        projectiles[projectile_count++].load_xml(p);
+         p = p.get_next("projectile")) {
+        const std::string record = "thrower " + std::to_string(id) + " projectile #" + std::to_string(projectile_count + 1);
+        projectiles[projectile_count++].load_xml(p, record);
+    }
     const kxXmlNode stats = need("throw_stats");
     throw_range = stats.get_fixed("throw_range");
     target_range = stats.get_fixed("target_range");
@@ -273,7 +276,7 @@ void kxSidescrollMageData::load_xml(const kxXmlNode& node) {
     teleport_in_sound = teleport.get_string("in_name");
     teleport_out_sound = teleport.get_string("out_name");
     throw_data.load_xml(need("throw"));
-    projectile.load_xml(need("projectile"));
+    projectile.load_xml(need("projectile"), "mage " + std::to_string(id) + " projectile");
     const kxXmlNode summon_node = node.get_child("summon");
     has_summon = summon_node.is_valid();
     if (has_summon) summon.load_xml(summon_node);

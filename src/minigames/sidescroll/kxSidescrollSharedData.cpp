@@ -1,7 +1,10 @@
 #include "minigames/sidescroll/kxSidescrollSharedData.h"
 
+#include <algorithm>
+
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxNumberText.h"
 #include "foundation/kxWorldLimits.h"
 #include "foundation/kxXmlNode.h"
 #include "minigames/sidescroll/kxSidescrollXml.h"
@@ -52,19 +55,46 @@ void kxSidescrollParticleData::serialize(kxBinaryFile& file) {
 // ---- projectile ----
 
 namespace {
-// Normalising squares the direction: each part is held within max_part (one line naming the file
-// and the text as written), so that the squares add up within kxFixed.
-kxFixedVector2 read_direction(const kxXmlNode& node) {
-    const kxDataRange range("projectile direction");
+unsigned long long magnitude(long long v) { return v < 0 ? 0 - static_cast<unsigned long long>(v) : v; }
+
+// Normalising squares the direction, so each part must lie within max_part. A part past it
+// brings both down by one factor, the larger to the end of the range, so that the heading stays;
+// each part past it prints one line naming the file, the text as written and the value kept.
+// Text that is no number reads as 0 with its line.
+kxFixedVector2 read_direction(const kxXmlNode& node, const std::string& record) {
+    const kxDataRange range(record + " direction");
     const kxFixed reach = kxFixed::from_int(kxWorldLimits::max_part);
-    kxFixedVector2 d;
-    range.read_fixed(node, "x", d.x, -reach, reach, kxFixed::zero);
-    range.read_fixed(node, "y", d.y, -reach, reach, kxFixed::zero);
-    return d;
+    const char* const keys[2] = {"x", "y"};
+    long long parts[2] = {0, 0};
+    bool numbers[2] = {true, true};
+    for (int i = 0; i < 2; ++i) {
+        if (!node.has_attribute(keys[i])) continue;
+        numbers[i] = kxNumberText::parse_thousandths(node.get_string(keys[i]), parts[i]);
+        if (!numbers[i]) parts[i] = 0;
+    }
+    // in thousandths; both are brought within 2^43 first, so that a part times the reach stays
+    // within 64 bits (and the larger part still comes to the reach exactly)
+    const unsigned long long most = static_cast<unsigned long long>(reach.value);
+    const unsigned long long larger = std::max(magnitude(parts[0]), magnitude(parts[1]));
+    int shift = 0;
+    while ((larger >> shift) >= (1ULL << 43)) ++shift;
+    kxFixed kept[2];
+    for (int i = 0; i < 2; ++i) {
+        const unsigned long long m = magnitude(parts[i]);
+        const unsigned long long held = larger <= most ? m : (m >> shift) * most / (larger >> shift);
+        kept[i] = kxFixed::from_raw(static_cast<int32_t>(parts[i] < 0 ? -static_cast<long long>(held) : held));
+        if (!numbers[i]) {
+            kxFixed zero;  // the reader's own line for text that is no number
+            range.read_fixed(node, keys[i], zero, -reach, reach, kxFixed::zero);
+        } else if (m > most) {
+            range.report_fixed_outside(node, keys[i], -reach, reach, kept[i]);
+        }
+    }
+    return kxFixedVector2(kept[0], kept[1]);
 }
 }  // namespace
 
-void kxSidescrollProjectileData::load_xml(const kxXmlNode& node) {
+void kxSidescrollProjectileData::load_xml(const kxXmlNode& node, const std::string& record) {
     const kxXmlNodeNeed need{node, "kxSidescrollProjectileData"};
     const kxXmlNode stats = need("stats");
     damage = stats.get_fixed("damage");
@@ -76,7 +106,7 @@ void kxSidescrollProjectileData::load_xml(const kxXmlNode& node) {
     height = body.get_fixed("h");
     mass = node.get_fixed("mass");
     hit_bounds = read_vector(need("hit_bounds"), "w", "h");
-    direction = read_direction(need("direction"));
+    direction = read_direction(need("direction"), record);
     direction.normalize();
     const kxXmlNode forces = need("forces");
     speed = forces.get_fixed("speed");

@@ -3,6 +3,8 @@
 // as 0, false or "", and a missing required element prints one line naming it.
 #pragma once
 
+#include <string>
+
 #include "foundation/kxFixed.h"
 #include "foundation/kxFixedVector2.h"
 #include "foundation/kxString.h"
@@ -56,8 +58,9 @@ public:
     bool stone_touch = false;
 
     // The mass is an attribute of the element itself; boomerang, destroy_sprite_offset (else a
-    // copy of sprite_offset) and destroy_animation are optional.
-    void load_xml(const kxXmlNode& node);
+    // copy of sprite_offset) and destroy_animation are optional. record: how its lines name it
+    // ("thrower 3 projectile #2").
+    void load_xml(const kxXmlNode& node, const std::string& record);
     void serialize(kxBinaryFile& file);
 };
 

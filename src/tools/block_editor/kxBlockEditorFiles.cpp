@@ -224,7 +224,7 @@ bool save_blocks(const kxBlockEditorSettings& settings, const kxCollisionBlockCo
         std::string text;
         doc.print_text(text);
         if (!holds_already(path.get_chars(), text) && !kxAtomicFile::write(path.get_chars(), text.data(), text.size())) {
-            kxDataReport::print("Error can't write xml %s to file.\n", path.get_chars());
+            kxXmlDocument::report_write_failure(path.get_chars());
             return false;
         }
     }

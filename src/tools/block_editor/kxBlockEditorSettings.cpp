@@ -24,13 +24,13 @@ static void read_text(const kxXmlNode& node, const char* key, kxString& out) {
     out = node.get_string(key);
 }
 
-// The text of a number as the file wrote it when the value came from it, else the value (a
-// default taken in its place, whose line has named the text).
-static std::string written(const kxXmlNode& node, const char* key, int value) {
+// The text of a number as the file wrote it when the value came from it; else the value, marked
+// as the default when it is one (the key was absent, or its own line named the text it replaced).
+static std::string written(const kxXmlNode& node, const char* key, int value, int fallback) {
     long long v = 0;
     const char* text = node.get_string(key);
     if (node.has_attribute(key) && kxNumberText::parse_whole(text, v) && v == value) return text;
-    return std::to_string(value);
+    return std::to_string(value) + (value == fallback ? " (the default)" : "");
 }
 
 void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
@@ -54,7 +54,8 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
     // and so does a plane of more blocks than the container holds in all (every side it holds
     // is a cell the world places at any tile size)
     if (static_cast<long long>(plane_w) * plane_h > Blocks::MAX_BLOCKS) {
-        const std::string w = written(plane, "w", plane_w), h = written(plane, "h", plane_h);
+        const std::string w = written(plane, "w", plane_w, default_plane_w);
+        const std::string h = written(plane, "h", plane_h, default_plane_h);
         const int most = static_cast<int>(Blocks::MAX_BLOCKS);
         kxDataReport::error("plane %s x %s is more than the blocks can hold (at most %d), %d x %d used\n", w.c_str(),
                             h.c_str(), most, default_plane_w, default_plane_h);
@@ -78,7 +79,8 @@ void kxBlockEditorSettings::load_xml(const kxXmlNode& root) {
     // the colours fade from min_z up to max_z: a range upside down would shade the levels the
     // wrong way round (an empty one shows them all at full brightness)
     if (min_z > max_z) {
-        const std::string lo = written(stats, "min_z", min_z), hi = written(stats, "max_z", max_z);
+        const std::string lo = written(stats, "min_z", min_z, default_min_z);
+        const std::string hi = written(stats, "max_z", max_z, default_max_z);
         kxDataReport::error("stats min_z %s lies above max_z %s, %d and %d used\n", lo.c_str(), hi.c_str(),
                             default_min_z, default_max_z);
         min_z = default_min_z;

@@ -35,7 +35,8 @@ public:
     // column the block container holds, a tile size past the world's 4096, a fade level whose
     // range times the tile size would leave kxFixed, speeds above) takes the default, the last
     // two with one line. A plane of more blocks than the container holds in all, and a fade
-    // range whose min_z lies above its max_z, take the default pair with one line.
+    // range whose min_z lies above its max_z, take the default pair with one line; it quotes
+    // the texts the file gave and marks a value it did not give as "(the default)".
     void load_xml(const kxXmlNode& root);
 
     // The room's files under the data root. False (one line, out empty) when the room's

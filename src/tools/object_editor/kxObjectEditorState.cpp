@@ -485,7 +485,7 @@ bool kxObjectEditorState::keep_aside(const kxString& path, const std::string& ea
     const std::string texts[2] = {earlier, content};
     const int failed = kxAtomicFile::write_together(paths, texts, 2);
     if (failed >= 0) {
-        kxDataReport::print("Error can't write xml %s to file.\n", paths[failed]);
+        kxXmlDocument::report_write_failure(paths[failed]);
         return false;
     }
     printf("Kept the earlier %s as %s\n", path.get_chars(), aside.c_str());
