@@ -528,11 +528,11 @@ TEST_F(WorldDatabase, DamagedRecordFilesCostOneLineEach) {
         {"lighting time 10", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"10\">" + entry + "</lighting><lighting time=\"9\">" + entry +
              "</lighting></lighting_pack></l>",
-         "ERROR %s: lighting_pack lighting #1 time 10 lies outside 0 to 9, left out", 1},
+         "ERROR %s: lighting_pack 1 lighting #1 time 10 lies outside 0 to 9, left out", 1},
         {"lighting time -1", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"0\">" + entry + "</lighting><lighting time=\"-1\">" + entry +
              "</lighting></lighting_pack></l>",
-         "ERROR %s: lighting_pack lighting #2 time -1 lies outside 0 to 9, left out", 1},
+         "ERROR %s: lighting_pack 1 lighting #2 time -1 lies outside 0 to 9, left out", 1},
         {"lighting time twice", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"0\">" + entry + "</lighting><lighting time=\"0\">" + entry +
              "</lighting></lighting_pack></l>",
@@ -540,11 +540,11 @@ TEST_F(WorldDatabase, DamagedRecordFilesCostOneLineEach) {
         {"lighting red 300", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"0\"><ambient_color r=\"300\"/><sun_color/><shadow_color/></lighting>"
          "</lighting_pack></l>",
-         "ERROR %s: lighting_pack lighting #1 ambient_color r 300 lies outside 0 to 255, 255 used", 1},
+         "ERROR %s: lighting_pack 1 lighting #1 ambient_color r 300 lies outside 0 to 255, 255 used", 1},
         {"lighting alpha INT_MIN", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"0\"><ambient_color/><sun_color/><shadow_color a=\"-2147483648\"/></lighting>"
          "</lighting_pack></l>",
-         "ERROR %s: lighting_pack lighting #1 shadow_color a -2147483648 lies outside 0 to 255, 0 used", 1},
+         "ERROR %s: lighting_pack 1 lighting #1 shadow_color a -2147483648 lies outside 0 to 255, 0 used", 1},
         {"lighting pack id twice", LIGHTING, "<l>" + good_pack + good_pack + "</l>",
          "ERROR kxWorldDatabase: lighting pack id 1 in %s is used twice, the second is left out", 1},
         {"lighting pack without entries", LIGHTING, "<l>" + good_pack + "<lighting_pack id=\"2\"/></l>",
