@@ -357,11 +357,13 @@ void kxWorldDatabase::load_lighting_file(const char* path) {
 }
 
 void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
+    // the place of each element among its kind, which names a record whose id is no use
+    int place = 0;
     read_list(root.get_child("lighting_pack"), "lighting_pack", lighting_packs, lighting_pack_count, max_lighting_packs,
               path, [&](kxLightingPack& p, const kxXmlNode& n) {
                   p = kxLightingPack();
                   // the pack's reader checks its numbers: an id or a time it cannot use is left out
-                  if (!p.load_xml(n)) return false;
+                  if (!p.load_xml(n, ++place)) return false;
                   if (!check_id("lighting pack", p.id, lighting_packs, lighting_pack_count, path)) return false;
                   int kept = 0;
                   for (int i = 0; i < p.entry_count; ++i) {
@@ -384,10 +386,11 @@ void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
                   }
                   return true;
               });
+    place = 0;
     read_list(root.get_child("room_light"), "room_light", room_lights, room_light_count, max_room_lights, path,
               [&](kxRoomLight& l, const kxXmlNode& n) {
                   l = kxRoomLight();
-                  if (!l.load_xml(n)) return false;
+                  if (!l.load_xml(n, ++place)) return false;
                   return check_id("room light", l.id, room_lights, room_light_count, path);
               });
 }
