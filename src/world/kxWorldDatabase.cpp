@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <new>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
@@ -66,10 +65,48 @@ kxWorldDatabase::~kxWorldDatabase() {
 }
 
 void kxWorldDatabase::clear() {
-    // every list, count, store and loaded sound as the constructor leaves them; nothing points
-    // into the database while it is loaded
-    this->~kxWorldDatabase();
-    new (this) kxWorldDatabase();
+    // every slot too, not only the counts: a look-up of an unknown id answers the first slot
+    for (kxParticleData& p : particle_datas) p = kxParticleData();
+    particle_count = 0;
+    tile_size = default_tile_size;
+    gravity = kxFixed();
+    init_room = 0;
+    init_script = -1;
+    for (int& t : tile_pos) t = 0;
+    for (kxShadowData& s : shadows) s = kxShadowData();
+    shadow_count = 0;
+    dynamics.clear();
+    gui.clear();
+    minigames = kxMinigameList();
+    computers.clear();
+    for (kxItemData& i : items) i = kxItemData();
+    item_count = 0;
+    scripts.clear();
+    for (kxQuestData& q : quests) q = kxQuestData();
+    quest_count = 0;
+    for (kxShopData& s : shops) s = kxShopData();
+    shop_count = 0;
+    relationship_data = kxRelationshipData();
+    for (kxLightingPack& p : lighting_packs) p = kxLightingPack();
+    lighting_pack_count = 0;
+    for (int& id : missing_lighting_packs) id = 0;
+    missing_lighting_pack_count = 0;
+    for (kxRoomLight& l : room_lights) l = kxRoomLight();
+    room_light_count = 0;
+    water_texture.clear();
+    water_sprites.clear();
+    water_sprites.set_name("");
+    for (kxWaterData& w : water_datas) w = kxWaterData();
+    water_count = 0;
+    for (kxWaveSpriteData& w : wave_sprites) w = kxWaveSpriteData();
+    wave_sprite_count = 0;
+    music_path = "";
+    sounds.clear();
+    songs.clear();
+    for (kxWorldAreaData& a : areas) a = kxWorldAreaData();
+    area_count = 0;
+    block_bases = kxCollisionBlockBases();
+    characters.clear();
 }
 
 void kxWorldDatabase::set_tile_size(int size) {
