@@ -19,6 +19,11 @@ public:
     // named by its file name; the music is opened when first played.
     void load_folder(const char* folder);
     void release_all();
+    // No song and no folder, as a new list.
+    void clear() {
+        release_all();
+        folder_name = "";
+    }
 
     int get_count() const { return songs.get_count(); }
     kxSong* get_song(int i) const { return songs[i]; }
@@ -37,6 +42,11 @@ public:
     // Loads every ".wav" and ".ogg" file of the folder (under the data root) as a sound.
     void load_folder(const char* folder);
     void release_all();
+    // No sound and no folder, as a new list.
+    void clear() {
+        release_all();
+        folder_name = "";
+    }
     // The count, then each sound (name and embedded file). Reading gives the held sounds back
     // first; a sound the engine cannot provide is read past.
     void serialize(kxBinaryFile& file);

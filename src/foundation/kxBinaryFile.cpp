@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "foundation/kxDataReport.h"
@@ -49,10 +50,7 @@ bool kxBinaryFile::skip_bytes(size_t n) {
 
 bool kxBinaryFile::check_end() {
     if (mode != MODE_READING || left() == 0) return true;
-    kxDataReport::print("ERROR binary file: %s has %zu bytes after the end of its data\n", path.c_str(), left());
-    error = true;
-    mode = MODE_CLOSED;
-    limit = cursor;
+    refuse("ERROR binary file: %s has %zu bytes after the end of its data\n", path.c_str(), left());
     return false;
 }
 
@@ -126,6 +124,7 @@ void kxBinaryFile::finish() {
 }
 
 void kxBinaryFile::fail_store() {
+    kxDataHold::Pass pass;
     kxDataReport::print("ERROR binary file: can't write %s\n", path.c_str());
     error = true;
     finish();
@@ -141,17 +140,24 @@ void kxBinaryFile::grow(size_t needed) {
     cursor = limit = buffer.get();  // only while writing: nothing is read
 }
 
-void kxBinaryFile::fail_short(size_t needed) {
-    kxDataReport::print("ERROR binary file: %s is cut short, %zu bytes needed at byte %zu\n", path.c_str(), needed,
-                        get_position());
+void kxBinaryFile::refuse(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = kxDataReport::vformat(format, args);
+    va_end(args);
+    {
+        kxDataHold::Pass pass;
+        kxDataReport::print_line(format, nullptr, line);
+    }
     error = true;
     mode = MODE_CLOSED;
     limit = cursor;
 }
 
+void kxBinaryFile::fail_short(size_t needed) {
+    refuse("ERROR binary file: %s is cut short, %zu bytes needed at byte %zu\n", path.c_str(), needed, get_position());
+}
+
 void kxBinaryFile::fail_value(const char* what, int n, size_t at) {
-    kxDataReport::print("ERROR binary file: bad %s %d at byte %zu of %s\n", what, n, at, path.c_str());
-    error = true;
-    mode = MODE_CLOSED;
-    limit = cursor;
+    refuse("ERROR binary file: bad %s %d at byte %zu of %s\n", what, n, at, path.c_str());
 }

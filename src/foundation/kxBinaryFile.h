@@ -18,7 +18,9 @@
 // field keeps the value it had). Callers test is_reading() or has_error().
 // A number that must lie in a range is read as a checked field (serialize_checked, or checked()
 // among serialize_fields' values): it is held to its range as it is read, so no check after the
-// record's later fields can be skipped because the file ran short meanwhile.
+// record's later fields can be skipped because the file ran short meanwhile. Its line is a data
+// line like any other: a caller that takes a file only when it is read whole keeps such lines in
+// a kxDataHold until then, while the file's own refusal above prints at once.
 #pragma once
 
 #include <cstddef>
@@ -675,6 +677,10 @@ private:
 
     void serialize_string_slow(kxString& s);
     void grow(size_t needed);
+    // A file being read that cannot be read on: one line, printed at once past any kxDataHold
+    // (the file's own refusal, by which its held lines are dropped), then has_error() and mode 0,
+    // every later field keeping its value.
+    void refuse(const char* format, ...) __attribute__((__format__(__printf__, 2, 3)));
     void fail_short(size_t needed);
     void fail_value(const char* what, int n, size_t at);
 

@@ -31,10 +31,16 @@ kxDataScope::~kxDataScope() {
     for (int i = 0; i < kind_count && !kxDataQuiet::is_on(); ++i) {
         const int held = kinds[i].count - kxDataReport::shown_per_kind;
         if (held <= 0) continue;
-        if (rest) printf(rest, held);
-        else if (file.empty()) printf("%d more lines like \"%s\" not shown\n", held, kinds[i].first.c_str());
-        else printf("%s: %d more lines like \"%s\" not shown\n", kxDataReport::shown(file.c_str()).c_str(), held,
-                    kinds[i].first.c_str());
+        std::string line;
+        if (rest) {
+            char text[256];
+            snprintf(text, sizeof(text), rest, held);
+            line = text;
+        } else {
+            line = (file.empty() ? "" : kxDataReport::shown(file.c_str()) + ": ") + std::to_string(held) +
+                   " more lines like \"" + kinds[i].first + "\" not shown\n";
+        }
+        if (!kxDataHold::keep(line)) fwrite(line.data(), 1, line.size(), stdout);
     }
     // scopes normally close innermost first; one that outlives an inner one is unlinked in place
     if (current == this) {
@@ -254,7 +260,7 @@ bool kxDataReport::is_due(kxMessageLimit& limit) {
 void kxDataReport::put(const void* kind, kxMessageLimit* limit, const std::string& line) {
     kxDataScope* scope = kxDataScope::get_current();
     if (scope && !scope->count(kind, line)) return;
-    if (kxDataQuiet::is_on()) return;
+    if (kxDataQuiet::is_on() || kxDataHold::keep(line)) return;
     fwrite(line.data(), 1, line.size(), stdout);
     if (limit && !scope) limit->report_dropped();
 }
@@ -287,6 +293,32 @@ void kxDataReport::print_limited_as(const void* kind, kxMessageLimit& limit, con
     va_start(args, format);
     vprint(kind, &limit, format, args);
     va_end(args);
+}
+
+kxDataHold::~kxDataHold() {
+    // holds end innermost first; one that outlives an inner one is unlinked in place
+    if (current == this) {
+        current = outer;
+        return;
+    }
+    for (kxDataHold* h = current; h; h = h->outer)
+        if (h->outer == this) {
+            h->outer = outer;
+            break;
+        }
+}
+
+void kxDataHold::release() {
+    std::string kept;
+    kept.swap(lines);
+    if (outer) outer->lines += kept;
+    else fwrite(kept.data(), 1, kept.size(), stdout);
+}
+
+bool kxDataHold::keep(const std::string& line) {
+    if (!current || passing > 0) return false;
+    current->lines += line;
+    return true;
 }
 
 // ---- ranges -------------------------------------------------------------------------------------

@@ -200,3 +200,39 @@ public:
 private:
     static inline int depth = 0;
 };
+
+// While one lives, data lines are kept instead of printed, the count lines of scopes that close
+// meanwhile too: for a file whose lines about its values mean something only once the whole file
+// is accepted. release() prints what was kept, in order (into the hold around it, when holds
+// nest); a hold that ends unreleased drops its lines. A line that refuses the file itself goes
+// past every hold through a kxDataHold::Pass.
+//
+//   kxDataHold hold;
+//   record.serialize(file);
+//   if (file.check_end() && !file.has_error()) hold.release();
+class kxDataHold {
+public:
+    kxDataHold() : outer(current) { current = this; }
+    ~kxDataHold();
+    kxDataHold(const kxDataHold&) = delete;
+    kxDataHold& operator=(const kxDataHold&) = delete;
+    void release();
+
+    // True when the innermost hold kept the line: the caller prints nothing.
+    static bool keep(const std::string& line);
+
+    // While one lives, lines print as if no hold were open.
+    class Pass {
+    public:
+        Pass() { ++passing; }
+        ~Pass() { --passing; }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+    };
+
+private:
+    std::string lines;
+    kxDataHold* outer;
+    static inline kxDataHold* current = nullptr;
+    static inline int passing = 0;
+};

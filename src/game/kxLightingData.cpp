@@ -6,6 +6,7 @@
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
+#include "foundation/kxNumberText.h"
 #include "foundation/kxXmlNode.h"
 
 void kxLightingEntry::set_defaults() {
@@ -35,18 +36,35 @@ void kxLightingEntry::serialize(kxBinaryFile& file) {
     file.serialize_fields(sun, ambient, shadow, time);
 }
 
-bool kxLightingPack::load_xml(const kxXmlNode& node, kxDataRange::Mend keys) {
-    const kxDataRange numbers("lighting_pack", keys, "left out");
+namespace {
+// How a record's lines name it: "<kind> <id>" when its id is written as a usable number,
+// otherwise "<kind> #<place>", its place among the elements of its kind, which the designer can
+// count to. The id is read here, its own line naming the place.
+bool read_record_id(const kxXmlNode& node, const char* kind, int place, kxDataRange::Mend keys, int& id,
+                    std::string& record) {
+    const std::string by_place = std::string(kind) + " #" + std::to_string(place);
+    const kxDataRange numbers(by_place, keys, "left out");
+    long long written = 0;
+    const bool usable = node.has_attribute("id") && kxNumberText::parse_whole(node.get_string("id"), written) &&
+                        written >= 0 && written <= INT_MAX;
+    record = usable ? std::string(kind) + " " + std::to_string(written) : by_place;
+    return numbers.read_int(node, "id", id, 0, INT_MAX, 0);
+}
+}  // namespace
+
+bool kxLightingPack::load_xml(const kxXmlNode& node, int place, kxDataRange::Mend keys) {
     name = "";
     node.read_string("name", name);
     entry_count = 0;
-    if (!numbers.read_int(node, "id", id, 0, INT_MAX, 0)) return false;
+    std::string record;
+    if (!read_record_id(node, "lighting_pack", place, keys, id, record)) return false;
+    const kxDataRange numbers(record, keys, "left out");
     int n = 0;
     for (kxXmlNode e = node.get_child("lighting"); e.is_valid() && n < MAX_ENTRIES; e = e.get_next("lighting")) {
-        const std::string place = "lighting #" + std::to_string(++n);
+        const std::string entry_name = "lighting #" + std::to_string(++n);
         kxLightingEntry& entry = entries[entry_count];
         entry.set_defaults();
-        if (entry.load_xml(e, numbers.part(place.c_str()))) ++entry_count;
+        if (entry.load_xml(e, numbers.part(entry_name.c_str()))) ++entry_count;
     }
     return true;
 }
@@ -74,13 +92,13 @@ const kxLightingEntry* kxLightingPack::get_entry(int time) const {
     return nullptr;
 }
 
-bool kxRoomLight::load_xml(const kxXmlNode& node) {
-    const kxDataRange numbers("room_light", kxDataRange::Mend::refuse, "left out");
+bool kxRoomLight::load_xml(const kxXmlNode& node, int place) {
     name = "";
     node.read_string("name", name);
-    if (!numbers.read_int(node, "id", id, 0, INT_MAX, 0)) return false;
+    std::string record;
+    if (!read_record_id(node, "room_light", place, kxDataRange::Mend::refuse, id, record)) return false;
     entry.set_defaults();
-    return entry.load_xml(node, numbers);
+    return entry.load_xml(node, kxDataRange(record, kxDataRange::Mend::refuse, "left out"));
 }
 
 void kxRoomLight::serialize(kxBinaryFile& file) {

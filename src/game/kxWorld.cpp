@@ -27,10 +27,14 @@ bool kxWorld::load_binary(int w, int h, int scale_, int hero_count, kxInputState
     kxBinaryFile* file = p_engine ? p_engine->get_binary_file() : nullptr;
     bool read = false;
     if (file && file->open_read(path.get_chars())) {
+        // what the cache says of its values is said once it is accepted: a cut or over-long
+        // cache gives way to world.xml, and only its reader's line says why
+        kxDataHold hold;
         database.serialize(*file);
         file->check_end();
         read = !file->has_error();
         file->close();
+        if (read) hold.release();
     }
     if (!read) {
         kxDataReport::print("ERROR kxWorld: can't read the world cache %s; loading world.xml\n", path.get_chars());

@@ -95,6 +95,38 @@ void kxGuiData::read_relationship(const kxXmlNode& node) {
     relationship.read_xml(kx_gui_required_child(node, "relationship_frame", "kxGuiRelationshipData"));
 }
 
+void kxGuiData::clear() {
+    main_menu = kxGuiMainMenuData();
+    options = kxGuiOptionsData();
+    credits = kxGuiCreditsData();
+    file_window = kxGuiFileWindowData();
+    dialogue = kxGuiDialogueData();
+    selection_frame = kxGuiSelectionFrameData();
+    notice = kxGuiNoticeData();
+    overlay_box = kxGuiOverlayBoxData();
+    speech_bubble = kxGuiSpeechBubbleData();
+    info_box = kxGuiInfoBoxData();
+    time_box = kxGuiTimeBoxData();
+    console = kxGuiConsoleData();
+    page_arrow = kxGuiPageArrowData();
+    quest_window = kxGuiQuestWindowData();
+    inventory = kxGuiInventoryData();
+    shop_window = kxGuiShopWindowData();
+    relationship = kxGuiRelationshipData();
+    status_view = kxGuiStatusViewData();
+    key_glyphs = kxKeyGlyphTable();
+    button_glyphs = kxButtonGlyphTable();
+    keyboard_options = kxGuiKeyboardOptionsData();
+    gamepad_options = kxGuiGamepadOptionsData();
+    cursor_sprite = "";
+    batcher_name = "";
+    // the font points into the sprites: it goes first
+    font = kxSpriteFont();
+    sprites.clear();
+    sprites.set_name("");
+    texture.clear();
+}
+
 void kxGuiData::serialize(kxBinaryFile& f) {
     serialize_records(f);
     // A world without GUI graphics stores none (a flag says which), so neither writing nor

@@ -56,4 +56,6 @@ public:
     void serialize(kxBinaryFile& file);
     // Members up to the batcher name (the layout records without the graphics).
     void serialize_records(kxBinaryFile& file);
+    // Every member as a new record holds it (a member added above is added here too).
+    void clear();
 };

@@ -25,6 +25,12 @@ public:
     void create_depth(kxPair size, int bits);
     // Gives the implementation back; name and size stay.
     void release();
+    // Gives the implementation back and forgets name and size, as a new texture.
+    void clear() {
+        release();
+        name = "";
+        width = height = 0;
+    }
     // Reading: the embedded image of the file becomes the texture. Writing: the image file
     // named by the texture is embedded (the name itself is not written).
     void serialize(kxBinaryFile& file);

@@ -271,14 +271,31 @@ void kxHeroOutfitData::serialize(kxBinaryFile& file) {
 
 // ---- the whole set ----
 
-kxCharactersData::kxCharactersData() {
-    quest.id_name.id = quest_id;
-    quest.id_name.name = "quest";
-    prompt.id_name.id = prompt_id;
-    prompt.id_name.name = "active";
-}
+kxCharactersData::kxCharactersData() { clear(); }
 
 kxCharactersData::~kxCharactersData() {}
+
+void kxCharactersData::clear() {
+    texture.clear();
+    sprites.clear();
+    sprites.set_name("");
+    for (kxHeroData& h : heroes) h = kxHeroData();
+    hero_count = 0;
+    for (kxNpcData& c : characters) c = kxNpcData();
+    character_count = 0;
+    quest = kxEmotionData();
+    quest.id_name.id = quest_id;
+    quest.id_name.name = "quest";
+    prompt = kxEmotionData();
+    prompt.id_name.id = prompt_id;
+    prompt.id_name.name = "active";
+    for (kxEmotionData& e : emotions) e = kxEmotionData();
+    emotion_count = 0;
+    for (std::unique_ptr<kxOutfitData>& o : outfits) o.reset();
+    outfit_count = 0;
+    for (std::unique_ptr<kxHeroOutfitData>& o : hero_outfits) o.reset();
+    hero_outfit_count = 0;
+}
 
 void kxCharactersData::load_xml(const kxXmlNode& node) {
     kxString path;

@@ -158,6 +158,8 @@ public:
     ~kxCharactersData();
     kxCharactersData(const kxCharactersData&) = delete;
     kxCharactersData& operator=(const kxCharactersData&) = delete;
+    // As a new record: no graphics, no records, the quest marker and prompt unread.
+    void clear();
 
     // The "characters" element of world.xml: graphics, outfit files, character files, the
     // emotion file. Files are paths below the data root; one that cannot be read is skipped.

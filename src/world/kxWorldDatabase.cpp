@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <new>
 
 #include "foundation/kxBinaryFile.h"
 #include "foundation/kxDataReport.h"
@@ -66,10 +65,48 @@ kxWorldDatabase::~kxWorldDatabase() {
 }
 
 void kxWorldDatabase::clear() {
-    // every list, count, store and loaded sound as the constructor leaves them; nothing points
-    // into the database while it is loaded
-    this->~kxWorldDatabase();
-    new (this) kxWorldDatabase();
+    // every slot too, not only the counts: a look-up of an unknown id answers the first slot
+    for (kxParticleData& p : particle_datas) p = kxParticleData();
+    particle_count = 0;
+    tile_size = default_tile_size;
+    gravity = kxFixed();
+    init_room = 0;
+    init_script = -1;
+    for (int& t : tile_pos) t = 0;
+    for (kxShadowData& s : shadows) s = kxShadowData();
+    shadow_count = 0;
+    dynamics.clear();
+    gui.clear();
+    minigames = kxMinigameList();
+    computers.clear();
+    for (kxItemData& i : items) i = kxItemData();
+    item_count = 0;
+    scripts.clear();
+    for (kxQuestData& q : quests) q = kxQuestData();
+    quest_count = 0;
+    for (kxShopData& s : shops) s = kxShopData();
+    shop_count = 0;
+    relationship_data = kxRelationshipData();
+    for (kxLightingPack& p : lighting_packs) p = kxLightingPack();
+    lighting_pack_count = 0;
+    for (int& id : missing_lighting_packs) id = 0;
+    missing_lighting_pack_count = 0;
+    for (kxRoomLight& l : room_lights) l = kxRoomLight();
+    room_light_count = 0;
+    water_texture.clear();
+    water_sprites.clear();
+    water_sprites.set_name("");
+    for (kxWaterData& w : water_datas) w = kxWaterData();
+    water_count = 0;
+    for (kxWaveSpriteData& w : wave_sprites) w = kxWaveSpriteData();
+    wave_sprite_count = 0;
+    music_path = "";
+    sounds.clear();
+    songs.clear();
+    for (kxWorldAreaData& a : areas) a = kxWorldAreaData();
+    area_count = 0;
+    block_bases = kxCollisionBlockBases();
+    characters.clear();
 }
 
 void kxWorldDatabase::set_tile_size(int size) {
@@ -357,11 +394,13 @@ void kxWorldDatabase::load_lighting_file(const char* path) {
 }
 
 void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
+    // the place of each element among its kind, which names a record whose id is no use
+    int place = 0;
     read_list(root.get_child("lighting_pack"), "lighting_pack", lighting_packs, lighting_pack_count, max_lighting_packs,
               path, [&](kxLightingPack& p, const kxXmlNode& n) {
                   p = kxLightingPack();
                   // the pack's reader checks its numbers: an id or a time it cannot use is left out
-                  if (!p.load_xml(n)) return false;
+                  if (!p.load_xml(n, ++place)) return false;
                   if (!check_id("lighting pack", p.id, lighting_packs, lighting_pack_count, path)) return false;
                   int kept = 0;
                   for (int i = 0; i < p.entry_count; ++i) {
@@ -384,10 +423,11 @@ void kxWorldDatabase::read_lighting(const kxXmlNode& root, const char* path) {
                   }
                   return true;
               });
+    place = 0;
     read_list(root.get_child("room_light"), "room_light", room_lights, room_light_count, max_room_lights, path,
               [&](kxRoomLight& l, const kxXmlNode& n) {
                   l = kxRoomLight();
-                  if (!l.load_xml(n)) return false;
+                  if (!l.load_xml(n, ++place)) return false;
                   return check_id("room light", l.id, room_lights, room_light_count, path);
               });
 }

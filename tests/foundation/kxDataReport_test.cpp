@@ -97,6 +97,41 @@ TEST(kxDataReport, AQuietReadPrintsNoLineOfAFileNorItsCount) {
     EXPECT_FALSE(kxDataQuiet::is_on());
 }
 
+// A file whose lines count only once it is accepted: its lines and its count line wait for the
+// release (an inner hold's go to the outer one), a hold ended without it drops them, and the
+// file's own refusal passes every hold at once.
+TEST(kxDataReport, AHoldKeepsAFilesLinesUntilItsReleaseAndDropsThemWithoutOne) {
+    auto file_of_faults = [](const char* name) {
+        kxDataScope scope(name);
+        for (int i = 0; i < 21; ++i) kxDataReport::print("ERROR spawn %d\n", i);
+    };
+    std::string faults;
+    for (int i = 0; i < 20; ++i) faults += "ERROR spawn " + std::to_string(i) + "\n";
+    const std::string out = printed([&] {
+        {
+            kxDataHold hold;
+            file_of_faults("base.bin");
+            kxDataReport::print("before\n");
+            {
+                kxDataHold::Pass pass;
+                kxDataReport::print("ERROR base.bin is cut short\n");
+            }
+        }
+        kxDataHold outer;
+        {
+            kxDataHold hold;
+            file_of_faults("room1.bin");
+            hold.release();
+            kxDataReport::print("after the release, not released\n");
+        }
+        kxDataReport::print("outer\n");
+        outer.release();
+    });
+    EXPECT_EQ(out, "ERROR base.bin is cut short\n" + faults + "room1.bin: 1 more lines like \"ERROR spawn 0\" not shown\n" +
+                       "outer\n");
+    EXPECT_EQ(printed([] { kxDataReport::print("no hold\n"); }), "no hold\n");
+}
+
 TEST(kxDataReport, ScopesNestAndTheInnerFileCountsItsOwnLines) {
     std::string expected;
     const std::string out = printed([] {

@@ -187,7 +187,7 @@ TEST(LightingData, XmlReadsPacksAndReportsMissingColors) {
     kxXmlDocument doc;
     doc.read_text(text.data(), text.size());
     kxLightingPack pack;
-    pack.load_xml(doc.get_root());
+    pack.load_xml(doc.get_root(), 1);
     EXPECT_EQ(pack.id, 3);
     EXPECT_STREQ(pack.name.c_str(), "town");
     ASSERT_EQ(pack.entry_count, 10);
@@ -201,7 +201,7 @@ TEST(LightingData, XmlReadsPacksAndReportsMissingColors) {
                                 "<sun_color r=\"0\" g=\"0\" b=\"0\" a=\"0\"/></room_light>";
     doc.read_text(partial.data(), partial.size());
     kxRoomLight light;
-    const std::string out = kxtest::capture_stdout([&] { light.load_xml(doc.get_root()); });
+    const std::string out = kxtest::capture_stdout([&] { light.load_xml(doc.get_root(), 1); });
     EXPECT_EQ(out, "Error: lighting entry without shadow_color\n");
     EXPECT_EQ(light.id, 1);
     EXPECT_EQ(light.entry.ambient, kxColor(90, 0, 0, 0));

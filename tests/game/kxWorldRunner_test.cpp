@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -695,7 +696,9 @@ TEST_F(Game, AnUnreadableSaveKeepsTheMenuAndABinaryWorldWithoutCachesLoadsTheXml
 
 // A world cache that cannot be read whole, cut or longer than its data, is dropped whole: world.xml
 // is read into an empty database, which holds just what a plain XML load gives (the same cache
-// bytes), and no line blames a file of world.xml's for records the cache had already given.
+// bytes), and no line blames a file of world.xml's for records the cache had already given. Nor
+// does a line speak of the values it held: before its fault only what any read of it prints (its
+// images' sizes, its sounds). A cache read whole still names its bad values, once it is accepted.
 TEST_F(Game, ARejectedWorldCacheLeavesNothingBehind) {
     std::string xml_out;
     std::unique_ptr<kxWorld> xml = new_world(&xml_out);
@@ -715,7 +718,26 @@ TEST_F(Game, ARejectedWorldCacheLeavesNothingBehind) {
     ASSERT_GT(xml->get_database().get_area_count(), 0);
     std::filesystem::create_directories(dir.file("Data/Bin"));
     const std::string path = dir.file("Data/Bin/base.bin");
+    auto load_cache = [&](const std::string& bytes, std::unique_ptr<kxWorld>& w) {
+        EXPECT_TRUE(kxtest::write_file(path, bytes));
+        w.reset(new kxWorld());
+        return kxtest::capture_stdout([&] { EXPECT_TRUE(w->load_binary(640, 360, 1, 1, inputs)); });
+    };
+    std::unique_ptr<kxWorld> w;
+    const std::string media = load_cache(good, w);
+    ASSERT_TRUE(w->get_gui().load_binary);
+
+    // no tile size, a spawn far outside any room
+    std::string bad_values = good;
+    const int no_size = 0, far = 1000000;
+    memcpy(&bad_values[0], &no_size, 4);
+    for (int i = 0; i < 3; ++i) memcpy(&bad_values[16 + 4 * i], &far, 4);
+    std::mt19937 random(7);
+    std::string garbage(4096, '\0');
+    for (char& b : garbage) b = static_cast<char>(random());
+
     const std::string rejected = "ERROR kxWorld: can't read the world cache " + path + "; loading world.xml\n";
+    const std::string cut_short = "ERROR binary file: " + path + " is cut short, \\d+ bytes needed at byte \\d+\n";
     const struct {
         const char* what;
         std::string bytes;
@@ -724,15 +746,17 @@ TEST_F(Game, ARejectedWorldCacheLeavesNothingBehind) {
         {"cut", good.substr(0, good.size() / 2), "ERROR binary file: (bad count \\d+ at byte \\d+ of " + path + "|" + path +
                                                      " is cut short, \\d+ bytes needed at byte \\d+)\n"},
         {"longer than its data", good + "tail", "ERROR binary file: " + path + " has 4 bytes after the end of its data\n"},
+        {"of bad values, its tail cut", bad_values.substr(0, bad_values.size() - 3), cut_short},
+        {"of bad values and a tail", bad_values + "tail", "ERROR binary file: " + path + " has 4 bytes after the end of its data\n"},
+        {"of random bytes", garbage, "ERROR binary file: bad count -?\\d+ at byte 28 of " + path + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(kxtest::write_file(path, c.bytes));
-        std::unique_ptr<kxWorld> w(new kxWorld());
-        const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(w->load_binary(640, 360, 1, 1, inputs)); });
-        // before the fault only what any read of the cache prints (its images' sizes)
-        const size_t fault = out.find("ERROR");
+        const std::string out = load_cache(c.bytes, w);
+        // before the fault only what the read had printed by then
+        const size_t fault = out.find("ERROR binary file: ");
         ASSERT_NE(fault, std::string::npos) << out;
+        EXPECT_EQ(out.substr(0, fault), media.substr(0, fault));
         const size_t after = out.find('\n', fault);
         ASSERT_NE(after, std::string::npos) << out;
         EXPECT_TRUE(std::regex_match(out.substr(fault, after + 1 - fault), std::regex(c.fault))) << out;
@@ -744,6 +768,18 @@ TEST_F(Game, ARejectedWorldCacheLeavesNothingBehind) {
         EXPECT_EQ(w->get_database().get_dynamics().get_count(), xml->get_database().get_dynamics().get_count());
         EXPECT_TRUE(cache_of(w->get_database()) == good);
     }
+
+    // read whole, the same values are named, after what the read itself prints
+    const int size = kxWorldDatabase::default_tile_size;
+    const std::string reach = std::to_string(kxWorldLimits::max_cell(size));
+    std::string lines = "Error kxWorldDatabase: tile size 0 is not 1 to 4096, keeping 48\n";
+    for (const char* axis : {"x", "y", "z"})
+        lines += "ERROR " + path + ": spawn tile_pos_" + axis + " 1000000 lies outside -" + reach + " to " + reach + ", " +
+                 reach + " used\n";
+    EXPECT_EQ(load_cache(bad_values, w), media + lines);
+    EXPECT_TRUE(w->get_gui().load_binary);
+    EXPECT_EQ(w->get_database().get_tile_size(), size);
+    EXPECT_EQ(w->get_database().get_tile_pos()[2], std::stoi(reach));
 }
 
 TEST_F(Game, BuildCachesWritesEveryCacheAndABinaryNewGamePlaysTheSame) {

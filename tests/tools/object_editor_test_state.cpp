@@ -641,7 +641,8 @@ TEST_F(ObjectEditorStateTest, ALightingPackOfBadNumbersNamesEachOnce) {
     const std::string path = temp.file("object_editor.xml");
     kxtest::write_file(path, text);
     const std::string out = kxtest::capture_stdout([&] { EXPECT_TRUE(state->load_settings()); });
-    const std::string at = "ERROR " + path + ": lighting_pack ";
+    // the id as written is no use for finding the pack: every line names its place instead
+    const std::string at = "ERROR " + path + ": lighting_pack #1 ";
     EXPECT_EQ(out, at + "id 4294967296 lies outside 0 to 2147483647, 2147483647 used\n" +
                        at + "lighting #1 time \"abc\" is not a whole number, 0 used\n" +
                        at + "lighting #2 time 10 lies outside 0 to 9, 9 used\n" +

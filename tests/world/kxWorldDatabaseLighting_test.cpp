@@ -63,21 +63,29 @@ TEST(WorldDatabaseLighting, BadNumbersCostOneLineEachNamingTheFileAndTheText) {
                                "<lighting time=\"12abc\">" + entry + "</lighting>"
                                "<lighting time=\"1\"><ambient_color r=\"12abc\" g=\"1\" b=\"2\" a=\"3\"/>"
                                "<sun_color g=\"300\"/><shadow_color b=\" 7 \"/></lighting></lighting_pack>"
+                               "<lighting_pack name=\"no id\"><lighting time=\"5\"><ambient_color/><sun_color/>"
+                               "<shadow_color a=\"256\"/></lighting></lighting_pack>"
                                "<room_light id=\"x1\" name=\"r\">" + entry + "</room_light>"
                                "<room_light id=\"3\" name=\"s\" time=\"9\"><ambient_color a=\"-1\"/><sun_color/>"
-                               "<shadow_color/></room_light></l>";
+                               "<shadow_color/></room_light>"
+                               "<room_light id=\"5\" name=\"t\" time=\"11\">" + entry + "</room_light></l>";
     auto db = std::make_unique<kxWorldDatabase>();
     const std::string out = kxtest::capture_stdout([&] { db->load_lighting_file(path.c_str()); });
     const std::string at = "ERROR " + path + ": ";
-    EXPECT_EQ(out, at + "lighting_pack id 4294967296 lies outside 0 to 2147483647, left out\n" +
-                       at + "lighting_pack lighting #1 time \"abc\" is not a whole number, left out\n" +
-                       at + "lighting_pack lighting #2 time 10 lies outside 0 to 9, left out\n" +
-                       at + "lighting_pack lighting #3 time \"12abc\" is not a whole number, left out\n" +
-                       at + "lighting_pack lighting #4 ambient_color r \"12abc\" is not a whole number, 255 used\n" +
-                       at + "lighting_pack lighting #4 sun_color g 300 lies outside 0 to 255, 255 used\n" +
-                       at + "room_light id \"x1\" is not a whole number, left out\n" +
-                       at + "room_light ambient_color a -1 lies outside 0 to 255, 0 used\n");
-    ASSERT_EQ(db->get_lighting_pack_count(), 1);
+    // each line names its record: by id, or by its place among its kind when the id is not
+    // written as one (the designer finds "lighting_pack #3" by counting)
+    EXPECT_EQ(out, at + "lighting_pack #1 id 4294967296 lies outside 0 to 2147483647, left out\n" +
+                       at + "lighting_pack 2 lighting #1 time \"abc\" is not a whole number, left out\n" +
+                       at + "lighting_pack 2 lighting #2 time 10 lies outside 0 to 9, left out\n" +
+                       at + "lighting_pack 2 lighting #3 time \"12abc\" is not a whole number, left out\n" +
+                       at + "lighting_pack 2 lighting #4 ambient_color r \"12abc\" is not a whole number, 255 used\n" +
+                       at + "lighting_pack 2 lighting #4 sun_color g 300 lies outside 0 to 255, 255 used\n" +
+                       at + "lighting_pack #3 lighting #1 shadow_color a 256 lies outside 0 to 255, 255 used\n" +
+                       at + "room_light #1 id \"x1\" is not a whole number, left out\n" +
+                       at + "room_light 3 ambient_color a -1 lies outside 0 to 255, 0 used\n" +
+                       at + "room_light 5 time 11 lies outside 0 to 9, left out\n");
+    ASSERT_EQ(db->get_lighting_pack_count(), 2);
+    EXPECT_EQ(db->get_lighting_pack_at(1).id, 0);
     const kxLightingPack& pack = db->get_lighting_pack_at(0);
     EXPECT_EQ(pack.id, 2);
     ASSERT_EQ(pack.entry_count, 1);

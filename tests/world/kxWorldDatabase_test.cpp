@@ -169,6 +169,42 @@ TEST_F(WorldDatabase, TheSampleWorldLoadsAndRoundTripsThroughItsCache) {
     expect_same_content(*db, *cached);
 }
 
+// clear() gives back what a new database holds, whatever was read into it before: its counts,
+// spawn and tile size, the first slots that look-ups of unknown ids answer, the pack ids already
+// named as missing, and a cache written from it, byte for byte.
+TEST_F(WorldDatabase, AClearedDatabaseHoldsWhatANewOneHolds) {
+    std::unique_ptr<kxWorldDatabase> fresh(new kxWorldDatabase());
+    std::unique_ptr<kxWorldDatabase> db(new kxWorldDatabase());
+    load(*db, kxtest::source_dir() + "/Data/");
+    ASSERT_GT(db->get_item_count(), 0);
+    ASSERT_GT(db->get_lighting_pack_count(), 0);
+    ASSERT_GT(db->get_characters().get_character_count(), 0);
+    ASSERT_GT(db->get_computer_store().get_reference_count(), 0);
+    const std::string missing = "ERROR can't find lighting pack with id :77 returning first one.\n";
+    EXPECT_EQ(kxtest::capture_stdout([&] { db->resolve_lighting_pack(77); }), missing);
+    db->clear();
+
+    expect_same_content(*fresh, *db);
+    for (const kxWorldDatabase* d : {fresh.get(), db.get()}) {
+        EXPECT_EQ(d->get_quest_count() + d->get_lighting_pack_count() + d->get_room_light_count() + d->get_water_count() +
+                      d->get_wave_sprite_count() + d->get_relationship_data().entry_count +
+                      d->get_characters().get_character_count() + d->get_characters().get_hero_count() +
+                      d->get_characters().get_outfit_count() + d->get_characters().get_emotion_count() +
+                      d->get_computer_store().get_reference_count(),
+                  0);
+    }
+    EXPECT_EQ(db->get_item_data(1).get_name(), "");
+    EXPECT_EQ(db->get_shop_data(1).id_name.name, "");
+    EXPECT_EQ(db->get_area_of_room(2).room_count, 0);
+    EXPECT_EQ(db->get_characters().get_quest_marker().id_name.id, fresh->get_characters().get_quest_marker().id_name.id);
+    EXPECT_EQ(kxtest::capture_stdout([&] { db->resolve_lighting_pack(77); }), missing);
+
+    kxtest::TempDir dir;
+    write_cache(*fresh, dir.file("fresh.bin"));
+    write_cache(*db, dir.file("cleared.bin"));
+    EXPECT_TRUE(kxtest::read_file(dir.file("fresh.bin")) == kxtest::read_file(dir.file("cleared.bin")));
+}
+
 TEST_F(WorldDatabase, ListsKeepTheirCapacitiesOverEveryFile) {
     kxtest::TempDir dir;
     std::string shadows;
@@ -528,11 +564,11 @@ TEST_F(WorldDatabase, DamagedRecordFilesCostOneLineEach) {
         {"lighting time 10", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"10\">" + entry + "</lighting><lighting time=\"9\">" + entry +
              "</lighting></lighting_pack></l>",
-         "ERROR %s: lighting_pack lighting #1 time 10 lies outside 0 to 9, left out", 1},
+         "ERROR %s: lighting_pack 1 lighting #1 time 10 lies outside 0 to 9, left out", 1},
         {"lighting time -1", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"0\">" + entry + "</lighting><lighting time=\"-1\">" + entry +
              "</lighting></lighting_pack></l>",
-         "ERROR %s: lighting_pack lighting #2 time -1 lies outside 0 to 9, left out", 1},
+         "ERROR %s: lighting_pack 1 lighting #2 time -1 lies outside 0 to 9, left out", 1},
         {"lighting time twice", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"0\">" + entry + "</lighting><lighting time=\"0\">" + entry +
              "</lighting></lighting_pack></l>",
@@ -540,11 +576,11 @@ TEST_F(WorldDatabase, DamagedRecordFilesCostOneLineEach) {
         {"lighting red 300", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"0\"><ambient_color r=\"300\"/><sun_color/><shadow_color/></lighting>"
          "</lighting_pack></l>",
-         "ERROR %s: lighting_pack lighting #1 ambient_color r 300 lies outside 0 to 255, 255 used", 1},
+         "ERROR %s: lighting_pack 1 lighting #1 ambient_color r 300 lies outside 0 to 255, 255 used", 1},
         {"lighting alpha INT_MIN", LIGHTING,
          "<l><lighting_pack id=\"1\"><lighting time=\"0\"><ambient_color/><sun_color/><shadow_color a=\"-2147483648\"/></lighting>"
          "</lighting_pack></l>",
-         "ERROR %s: lighting_pack lighting #1 shadow_color a -2147483648 lies outside 0 to 255, 0 used", 1},
+         "ERROR %s: lighting_pack 1 lighting #1 shadow_color a -2147483648 lies outside 0 to 255, 0 used", 1},
         {"lighting pack id twice", LIGHTING, "<l>" + good_pack + good_pack + "</l>",
          "ERROR kxWorldDatabase: lighting pack id 1 in %s is used twice, the second is left out", 1},
         {"lighting pack without entries", LIGHTING, "<l>" + good_pack + "<lighting_pack id=\"2\"/></l>",

@@ -64,6 +64,17 @@ void kxComputerData::clear_tree() {
     enter_script = -1;
 }
 
+void kxComputerData::clear() {
+    id_name = kxIdName();
+    id_name.id = -1;
+    texture.clear();
+    sprites.clear();
+    sprites.set_name("");
+    scripts.clear();
+    background = kxComputerBackgroundData();
+    clear_tree();
+}
+
 bool kxComputerData::load_xml(const kxXmlNode& node) {
     id_name.id = node.get_int("id");
     id_name.name = node.get_string("name");
@@ -113,6 +124,15 @@ bool kxComputerData::serialize(kxBinaryFile& file) {
 }
 
 kxComputerStore::kxComputerStore() = default;
+
+void kxComputerStore::clear() {
+    binary = true;
+    theme = kxComputerTheme();
+    theme_read = true;
+    data.clear();
+    references.clear();
+    loaded_id = -1;
+}
 
 void kxComputerStore::read_xml(const kxXmlNode& node) {
     binary = false;

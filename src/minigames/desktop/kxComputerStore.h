@@ -74,6 +74,8 @@ public:
     int new_file(int parent);
     // No tree, no start script.
     void clear_tree();
+    // As a new record: no id, name, graphics, scripts, background or tree.
+    void clear();
 };
 
 class kxComputerStore {
@@ -84,6 +86,8 @@ public:
 
     // The "computer" element of world.xml: the theme file and the references. Sets XML mode.
     void read_xml(const kxXmlNode& node);
+    // As a new store: binary mode, the default theme, no references, an empty working record.
+    void clear();
     // The references and the theme inside the world's cache; the mode is not stored.
     void serialize(kxBinaryFile& file);
 

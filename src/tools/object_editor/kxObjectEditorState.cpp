@@ -106,7 +106,7 @@ void kxObjectEditorSettings::load_xml(const kxXmlNode& root) {
     result_name = settings_node(root, "result").get_string("name");
     // the one pack the editor shows, never looked up: an id or a time it cannot use takes the
     // nearest usable value
-    lighting_pack.load_xml(settings_node(root, "lighting_pack"), kxDataRange::Mend::nearest_bound);
+    lighting_pack.load_xml(settings_node(root, "lighting_pack"), 1, kxDataRange::Mend::nearest_bound);
     kxDataRange("plane_color").read_color(settings_node(root, "plane_color"), plane_color);
     light_window_style = kxObjectEditorLightWindowStyle();
     const kxXmlNode window = settings_node(root, "light_window");
