@@ -9,7 +9,12 @@
 //   too. The gain is the XML alone (BM_RoomFromXmlWithObjects
 //   also reads the area's objects file each time). The counters give the
 //   split of what was loaded (blocks, walls, tile slices, objects), and BM_TileBuild times the
-//   tile build that both paths share;
+//   tile build that both paths share. Each map lists the blocks it was drawn for, as the block
+//   editor leaves it, so the load compares the list with the blocks file;
+// - a room of 50 x 100 cubes whose blocks file gained a cube by hand above the top row, which
+//   moves the grid's corner: the load reads the map's list and builds the blocks and tiles it
+//   names once more to find where the corner was, about twice the time of room 2 (the same room
+//   as drawn). Only a room edited by hand since its map was saved pays it;
 // - the sizes of a room, a collision world, an object container, an area and the database, and
 //   the total for 3 rooms, 3 areas and the database against the 47 MB the running world may
 //   take (goal: at most 1.0x).
@@ -24,6 +29,7 @@
 #include "foundation/kxBinaryFileStd.h"
 #include "foundation/kxFolderControl.h"
 #include "kxBenchFiles.h"
+#include "kxQuietStdout.h"
 #include "world/kxWorldArea.h"
 #include "world/kxWorldAreaData.h"
 #include "world/kxWorldDatabase.h"
@@ -42,10 +48,24 @@ struct BenchWorld : kxWorldRunnerLink {
 // Floors of w x h cubes: 20 x 25, 50 x 100 and 125 x 128 (every column one tile slice).
 const int sizes[3][2] = {{20, 25}, {50, 100}, {125, 128}};
 
+// The floor's cubes, column by column, as blocks file elements and as the map's list of the
+// blocks it was drawn for.
+std::string floor_blocks(int w, int h, bool list) {
+    std::string s;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const std::string at = std::to_string(x) + (list ? " " : "\" y=\"") + std::to_string(y);
+            if (list) s += (s.empty() ? "cube " : ";cube ") + at + " 0";
+            else s += "<block type=\"cube\" x=\"" + at + "\" z=\"0\"/>";
+        }
+    return s;
+}
+
 std::string map_text(int w, int h) {
     std::string s = "<map width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
                     "\" tilewidth=\"48\" tileheight=\"48\"><properties>"
                     "<property name=\"blocks\" value=\"blocks.xml\"/><property name=\"bg_color\" value=\"24, 24, 32\"/>"
+                    "<property name=\"drawn_blocks\" value=\"" + floor_blocks(w, h, true) + "\"/>"
                     "<property name=\"up_border\" value=\"1\"/></properties>"
                     "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"1\" columns=\"1\">"
                     "<tile id=\"0\"><properties><property name=\"sprite\" value=\"floor\"/></properties></tile></tileset>"
@@ -54,12 +74,10 @@ std::string map_text(int w, int h) {
     return s + "</data></layer><objectgroup name=\"objects\"/></map>";
 }
 
-std::string blocks_text(int w, int h) {
-    std::string s = "<blocks tile_size=\"48\">";
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            s += "<block type=\"cube\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"0\"/>";
-    return s + "</blocks>";
+// added: a cube by hand above the top row, which the map's list lacks
+std::string blocks_text(int w, int h, bool added = false) {
+    return "<blocks tile_size=\"48\">" + floor_blocks(w, h, false) +
+           (added ? "<block type=\"cube\" x=\"0\" y=\"-1\" z=\"-1\"/>" : "") + "</blocks>";
 }
 
 std::string objects_text() {
@@ -103,7 +121,13 @@ struct Generated {
             data->rooms[i].id_name.name = room.c_str();
             data->rooms[i].file = (room + "/" + room + ".tmx").c_str();
         }
-        data->room_count = 3;
+        // room 4: room 2 with a cube added by hand
+        write_text(root + "Maps/room4/room4.tmx", map_text(sizes[1][0], sizes[1][1]));
+        write_text(root + "Maps/room4/blocks.xml", blocks_text(sizes[1][0], sizes[1][1], true));
+        data->rooms[3].id_name.id = 4;
+        data->rooms[3].id_name.name = "room4";
+        data->rooms[3].file = "room4/room4.tmx";
+        data->room_count = 4;
         database->load_xml();
         world.database = database.get();
         area->load_xml(data.get());
@@ -152,6 +176,22 @@ void BM_RoomFromXml(benchmark::State& state) {
     count_split(state, *room);
 }
 BENCHMARK(BM_RoomFromXml)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// Room 2 with a cube added by hand to its blocks file, which moves the grid's corner: the load
+// finds where the corner was from the map's list of drawn blocks (and says so, here to nowhere).
+void BM_RoomEditedByHand(benchmark::State& state) {
+    Generated& g = generated();
+    std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
+    room->set_world(&g.world);
+    kxQuietStdout quiet;
+    for (auto _ : state) {
+        room->clear();
+        g.area->load_room(4, room.get());
+        benchmark::DoNotOptimize(room->get_id());
+    }
+    count_split(state, *room);
+}
+BENCHMARK(BM_RoomEditedByHand)->Unit(benchmark::kMillisecond);
 
 // The same with the area's objects file read again each time (64 static kinds), as a first
 // visit of the area reads it.

@@ -570,3 +570,60 @@ TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
     EXPECT_GT(checked, 1000);
     EXPECT_GT(walls, 50);
 }
+
+// A block added by hand above the street's top row, or left of its first column, moves the
+// grid's corner that the map hangs from, and with it all the map places: the load says so in
+// one line, with the shift and the mend, and places everything as before. A slope's top shows
+// on the row above its cell, so a slope on the top row moves the corner one row further than
+// its cell. A block that leaves the corner where it was, a map that does not list the blocks
+// it was drawn for and the room read back from its cache say nothing. Before, every load was
+// silent.
+TEST_F(RoomsBesideBlocks, ABlockThatMovesTheGridCornerIsReportedOnce) {
+    const std::string map = data.file("Maps/street/street.tmx");
+    const auto line = [&](int x, int y) {
+        return "ERROR kxWorldArea: the blocks of the map " + map + " move its grid corner by x " + std::to_string(x) +
+               ", y " + std::to_string(y) + " cells (x " + std::to_string(x * 48) + ", y " + std::to_string(y * 48) +
+               " units) from where its tiles were drawn, and every door, object and character it places with it: "
+               "open the room in the block editor and save the map with Shift+S, which moves the map's things to "
+               "match, or take out the blocks that moved it\n";
+    };
+    std::string out;
+    auto shipped = load(1, "street", {}, out);
+    const struct {
+        Added block;
+        int x, y;  // the corner's shift in cells
+    } cases[] = {{{"cube", 4, -1, -3}, 0, -1},
+                 {{"slope_up", 4, 0, -3}, 0, -1},
+                 {{"cube", -2, 2, 0}, -1, 0},
+                 {{"cube", 4, 2, -1}, 0, 0},
+                 {{"slope_up", 4, 2, -1}, 0, 0}};
+    for (const auto& c : cases) {
+        auto room = load(1, "street", {c.block}, out);
+        EXPECT_EQ(out, c.x == 0 && c.y == 0 ? "" : line(c.x, c.y)) << c.block.describe();
+        if (c.x == 0 && c.y == 0) continue;
+        // the doors stand where the moved corner puts them, as before
+        for (int i = 0; i < shipped->get_content().get_portal_count(); ++i) {
+            const kxFixedCube& was = shipped->get_content().get_portal_at(i).volume;
+            const kxFixedCube& now = room->get_content().get_portal_at(i).volume;
+            EXPECT_EQ(now.get_box_xy(), kxFixedBox(was.top_left.get_xy() + kxFixedVector2(c.x * 48, c.y * 48),
+                                                   was.bottom_right.get_xy() + kxFixedVector2(c.x * 48, c.y * 48)))
+                << c.block.describe() << ", door " << i;
+        }
+    }
+
+    // read back from the cache the moved room wrote
+    auto moved = load(1, "street", {{"cube", 4, -1, -3}}, out);
+    kxtest::capture_stdout([&] { ASSERT_TRUE(area->save_room_cache(moved.get())); });
+    auto again = new_room();
+    out = kxtest::capture_stdout([&] { ASSERT_TRUE(area->load_room_cache(1, again.get())); });
+    EXPECT_EQ("", out);
+
+    // a map drawn in Tiled, which does not list its blocks
+    std::string text = kxtest::read_file(map);
+    const size_t at = text.find("<property name=\"drawn_blocks\"");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find("/>", at) + 2 - at);
+    ASSERT_TRUE(kxtest::write_file(map, text));
+    load(1, "street", {{"cube", 4, -1, -3}}, out);
+    EXPECT_EQ("", out);
+}

@@ -15,6 +15,7 @@
 #include "foundation/kxFileCheck.h"
 #include "foundation/kxFolderControl.h"
 #include "foundation/kxXmlDocument.h"
+#include "world/kxDrawnBlocks.h"
 #include "world/kxTiledMapWriter.h"
 #include "world/kxWorldTileContainer.h"
 #include "tools/asset_tools/kxAssetFiles.h"
@@ -88,56 +89,26 @@ static void build_tiles(const kxXmlNode& root, const char* source, kxCollisionBl
     out.tiles->build(out.blocks.get(), nullptr, true, true);
 }
 
-// The map property listing the blocks its tile layers were last drawn for, "type x y z" entries
-// joined by ";". Shift+B moves the blocks file on without the map, and a save stopped between
-// its renames leaves the new map beside the old blocks file: only the map itself knows which
-// blocks its tiles show.
-const char* const drawn_blocks_name = "drawn_blocks";
-
-static std::string drawn_blocks_value(const kxXmlNode& blocks) {
-    std::string value;
-    for (kxXmlNode b = blocks.get_child("block"); b.is_valid(); b = b.get_next("block")) {
-        if (!value.empty()) value += ";";
-        value += b.get_string("type");
-        for (const char* axis : {"x", "y", "z"}) value += " " + std::to_string(b.get_int(axis));
-    }
-    return value;
-}
-
+// The map property listing the blocks its tile layers were last drawn for (kxDrawnBlocks).
+// Shift+B moves the blocks file on without the map, and a save stopped between its renames
+// leaves the new map beside the old blocks file: only the map itself knows which blocks its
+// tiles show.
 static void record_drawn_blocks(const kxXmlNode& map, const std::string& value) {
-    kxTiledMapWriter::find_or_add_map_property(map, drawn_blocks_name).set_string("value", value.c_str());
+    kxTiledMapWriter::find_or_add_map_property(map, kxDrawnBlocks::property_name).set_string("value", value.c_str());
 }
 
 // The blocks a map's tiles were drawn for, as a blocks document; false when the map does not
 // say (drawn in Tiled, or saved before it kept them) or, after a line, when what it says cannot
 // be read.
 static bool read_drawn_blocks(const kxXmlNode& map, int tile_size, const char* map_path, kxXmlDocument& out) {
-    const kxXmlNode p = kxTiledMapWriter::find_map_property(map, drawn_blocks_name);
+    const kxXmlNode p = kxTiledMapWriter::find_map_property(map, kxDrawnBlocks::property_name);
     if (!p.is_valid()) return false;
-    const std::string value = p.get_string("value");
-    kxXmlNode root = out.create("blocks");
-    root.set_int("tile_size", tile_size);
-    int entry = 1;
-    for (size_t at = 0; at < value.size(); ++entry) {
-        size_t end = value.find(';', at);
-        if (end == std::string::npos) end = value.size();
-        const std::string text = value.substr(at, end - at);
-        at = end + 1;
-        char type[64];
-        int g[3];
-        int used = 0;
-        if (sscanf(text.c_str(), "%63s %d %d %d%n", type, &g[0], &g[1], &g[2], &used) != 4 || text[used] != 0) {
-            kxDataReport::print("Can't read entry %d of the drawn blocks of %s (\"%s\"): its tiles are compared with the blocks file\n",
-                                entry, map_path, text.c_str());
-            return false;
-        }
-        kxXmlNode b = root.add_child("block");
-        b.set_string("type", type);
-        b.set_int("x", g[0]);
-        b.set_int("y", g[1]);
-        b.set_int("z", g[2]);
-    }
-    return true;
+    int entry = 0;
+    std::string bad;
+    if (kxDrawnBlocks::read(p.get_string("value"), tile_size, out, entry, bad)) return true;
+    kxDataReport::print("Can't read entry %d of the drawn blocks of %s (\"%s\"): its tiles are compared with the blocks file\n",
+                        entry, map_path, bad.c_str());
+    return false;
 }
 
 // Whether the file holds that text already, so that a save changing nothing leaves the file's
@@ -204,7 +175,7 @@ static bool list_drawn_blocks_before_save(const kxBlockEditorSettings& settings,
     // read as Shift+S reads it for such a map: missing or unreadable, no blocks
     kxXmlDocument drawn;
     if (kxFolderControl::file_exists(blocks_path)) drawn.read_file(blocks_path);
-    record_drawn_blocks(map, drawn_blocks_value(drawn.get_root()));
+    record_drawn_blocks(map, kxDrawnBlocks::list_of(drawn.get_root()));
     return true;
 }
 
@@ -264,8 +235,8 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     // a map that cannot be read is left alone (the XML layer named it)
     if (rewrite && !map_doc.read_file(map_path.get_chars())) return false;
     // the blocks the map's tiles are drawn for once it is saved
-    const std::string drawn_value = drawn_blocks_value(blocks_doc.get_root());
-    const kxXmlNode drawn = kxTiledMapWriter::find_map_property(map_doc.get_root("map"), drawn_blocks_name);
+    const std::string drawn_value = kxDrawnBlocks::list_of(blocks_doc.get_root());
+    const kxXmlNode drawn = kxTiledMapWriter::find_map_property(map_doc.get_root("map"), kxDrawnBlocks::property_name);
     if (rewrite && drawn.is_valid() && drawn_value == drawn.get_string("value")) {
         // Its tiles were drawn for these very blocks: every level is as drawn, and the map
         // stays as it is, bytes and all, but for template tiles it lists and no tile uses.

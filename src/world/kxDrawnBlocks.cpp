@@ -1,0 +1,76 @@
+#include "world/kxDrawnBlocks.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/kxXmlDocument.h"
+
+namespace kxDrawnBlocks {
+
+const char* const property_name = "drawn_blocks";
+
+namespace {
+
+// One entry, as the list writes it.
+void append_entry(std::string& out, const kxXmlNode& b) {
+    out += b.get_string("type");
+    for (const char* axis : {"x", "y", "z"}) {
+        out += ' ';
+        out += std::to_string(b.get_int(axis));
+    }
+}
+
+}  // namespace
+
+std::string list_of(const kxXmlNode& blocks) {
+    std::string value;
+    for (kxXmlNode b = blocks.get_child("block"); b.is_valid(); b = b.get_next("block")) {
+        if (!value.empty()) value += ';';
+        append_entry(value, b);
+    }
+    return value;
+}
+
+bool is_list_of(const char* list, const kxXmlNode& blocks) {
+    if (!list) return false;
+    // entry by entry against the list, without the whole text
+    std::string entry;
+    size_t at = 0;
+    const size_t size = strlen(list);
+    for (kxXmlNode b = blocks.get_child("block"); b.is_valid(); b = b.get_next("block")) {
+        entry.clear();
+        if (at > 0) entry += ';';
+        append_entry(entry, b);
+        if (size - at < entry.size() || entry.compare(0, entry.size(), list + at, entry.size()) != 0) return false;
+        at += entry.size();
+    }
+    return at == size;
+}
+
+bool read(const char* list, int tile_size, kxXmlDocument& out, int& entry, std::string& bad) {
+    const std::string value = list ? list : "";
+    kxXmlNode root = out.create("blocks");
+    root.set_int("tile_size", tile_size);
+    entry = 1;
+    for (size_t at = 0; at < value.size(); ++entry) {
+        size_t end = value.find(';', at);
+        if (end == std::string::npos) end = value.size();
+        const std::string text = value.substr(at, end - at);
+        at = end + 1;
+        char type[64];
+        int g[3];
+        int used = 0;
+        if (sscanf(text.c_str(), "%63s %d %d %d%n", type, &g[0], &g[1], &g[2], &used) != 4 || text[used] != 0) {
+            bad = text;
+            return false;
+        }
+        kxXmlNode b = root.add_child("block");
+        b.set_string("type", type);
+        b.set_int("x", g[0]);
+        b.set_int("y", g[1]);
+        b.set_int("z", g[2]);
+    }
+    return true;
+}
+
+}  // namespace kxDrawnBlocks
