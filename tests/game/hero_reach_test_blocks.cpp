@@ -1,7 +1,9 @@
 // A new game on a copy of the sample data in which a designer has added one cube to a room's
 // blocks file beside a door or an object: the player meets the door and the object as in the
 // shipped room. Before, the cube lifted them onto its top: the doors led nowhere, the apple gave
-// no prompt, and the bush stood where the hero could not brush it.
+// no prompt, and the bush stood where the hero could not brush it. And one in which a designer
+// has raised a platform with a slope up to it and put a door and an apple on it from the level
+// its top is drawn on: the hero walks up and meets them there.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -174,4 +176,101 @@ TEST_F(BlocksBesideThings, TheBushsBoxStaysUnderTheBushWithACubeInFrontOfIt) {
     ASSERT_NE(bush, nullptr);
     EXPECT_EQ(bush->get_anchor_point(8, 2), kxFixedVector3(kxFixed::from_int(368), kxFixed::from_int(96), kxFixed::zero));
     EXPECT_TRUE(swayed);
+}
+
+namespace {
+
+// The street with a platform one level up on cells (0..1, 3..4), the floor behind it open, a
+// slope up to it from the east on each row in place of the floor's cubes there (a slope rises
+// from its cell's top one level), and the objects in a group on level 1 (after "layer_1"). Map
+// pixels lie 48 right of and 144 below the street's world units.
+class OnAPlatform : public BlocksBesideThings {
+protected:
+    void prepare_platform(const std::string& objects) {
+        const std::string name = "Maps/street/street_blocks.xml";
+        std::string blocks = kxtest::read_file(kxtest::source_dir() + "/Data/" + name);
+        for (int y = 3; y <= 4; ++y) {
+            const std::string floor = kxtest::SampleCopy::block("cube", 2, y, 0);
+            const size_t at = blocks.find(floor);
+            ASSERT_NE(at, std::string::npos);
+            blocks.replace(at, floor.size(), kxtest::SampleCopy::block("slope_left", 2, y, 0));
+            for (int x = 0; x <= 1; ++x) blocks.insert(blocks.rfind("</blocks>"), kxtest::SampleCopy::block("cube", x, y, -1));
+        }
+        ASSERT_TRUE(kxtest::write_file(data.file(name), blocks));
+        ASSERT_TRUE(data.add_map_group("street", "layer_1", objects));
+        folders.set_base_folder(data.root().c_str());
+        for (int f = 2; f <= 8; f += 2) game.tap(f, SDLK_SPACE);  // the intro cut short
+    }
+};
+
+}  // namespace
+
+// A door on the platform's back row, cell (0, 3): the hero walks west along that row up the
+// slope and onto the platform into the door, which takes him to the pond. Before, the door lay
+// on the floor behind the platform, and he walked over it.
+TEST_F(OnAPlatform, ADoorOnItTakesTheHeroThrough) {
+    prepare_platform(
+        "<object id=\"40\" x=\"48\" y=\"240\" width=\"48\" height=\"48\"><properties>"
+        "<property name=\"type\" value=\"portal\"/><property name=\"target_room\" value=\"3\"/>"
+        "<property name=\"target_portal\" value=\"7\"/><property name=\"direction\" value=\"down\"/>"
+        "</properties></object>\n");
+    int reached = 1;
+    kxFixed highest = kxFixed::zero;
+    play(
+        [&](int t) {
+            if (t == 0) {
+                place_hero(168, 168, 4);
+                key(SDL_KEYDOWN, SDLK_LEFT);
+            }
+            if (room() && room()->get_id() != 1) {
+                reached = room()->get_id();
+                return false;
+            }
+            if (hero()->get_body()->cube.bottom_right.z < highest) highest = hero()->get_body()->cube.bottom_right.z;
+            return t < 300;
+        },
+        700);
+    EXPECT_EQ(reached, 3);
+    EXPECT_EQ(highest, kxFixed::from_int(-48));  // up on the platform
+}
+
+// An apple on the platform's back row, cell (0, 3): the hero walking west along that row up the
+// slope stops at it, gets its prompt, and C picks it up. Before, it lay on the floor behind the
+// platform, out of his reach.
+TEST_F(OnAPlatform, AnAppleOnItShowsItsPromptAndCPicksItUp) {
+    prepare_platform("<object id=\"41\" gid=\"8\" x=\"64\" y=\"272\" width=\"48\" height=\"48\"/>\n");
+    kxWorldStaticObject* apple = nullptr;
+    bool prompted = false;
+    int items_before = -1, items_after = -1;
+    play(
+        [&](int t) {
+            if (t == 0) {
+                apple = dynamic_cast<kxWorldStaticObject*>(room()->get_objects().get_object(41));
+                if (!apple) return false;
+                place_hero(168, 168, 4);
+                key(SDL_KEYDOWN, SDLK_LEFT);
+                items_before = runner().get_game_progress().get_inventory_count();
+            } else if (t == 120) {
+                key(SDL_KEYUP, SDLK_LEFT);
+                kxActivationPrompts* prompts = runner().get_activation_prompts();
+                for (int k = 0; k < prompts->get_count(); ++k) {
+                    const kxActivationPrompts::Entry& e = prompts->get_live(k);
+                    if ((e.state == kxActivationPrompts::FADING_IN || e.state == kxActivationPrompts::SHOWN) &&
+                        e.target == static_cast<kxWorldMarkerObject*>(apple))
+                        prompted = true;
+                }
+                key(SDL_KEYDOWN, SDLK_c);
+            } else if (t == 121) {
+                key(SDL_KEYUP, SDLK_c);
+            } else if (t == 150) {
+                items_after = runner().get_game_progress().get_inventory_count();
+                return false;
+            }
+            return true;
+        },
+        600);
+    ASSERT_NE(apple, nullptr);
+    EXPECT_EQ(apple->get_anchor_point(6, 2).z, kxFixed::from_int(-48));  // on the platform's top
+    EXPECT_TRUE(prompted);
+    EXPECT_EQ(items_after, items_before + 1);
 }

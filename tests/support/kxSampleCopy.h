@@ -40,6 +40,18 @@ public:
         text.insert(end, objects);
         return write_file(file(map), text);
     }
+    // The room's map as shipped with an object group of those objects right after its tile layer
+    // layer (such as "layer_1"): the group lies on that layer's level.
+    bool add_map_group(const std::string& room, const std::string& layer, const std::string& objects) const {
+        const std::string map = "Maps/" + room + "/" + room + ".tmx";
+        std::string text = read_file(source_dir() + "/Data/" + map);
+        const size_t at = text.find("<layer name=\"" + layer + "\"");
+        if (at == std::string::npos) return false;
+        const size_t end = text.find("</layer>", at);
+        if (end == std::string::npos) return false;
+        text.insert(end + 8, "\n <objectgroup name=\"added\">\n" + objects + " </objectgroup>");
+        return write_file(file(map), text);
+    }
     static std::string block(const std::string& type, int x, int y, int z) {
         return "\t<block type=\"" + type + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"" +
                std::to_string(z) + "\"/>\n";
