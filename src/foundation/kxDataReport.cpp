@@ -16,6 +16,25 @@
 #include "foundation/kxString.h"
 #include "foundation/kxXmlNode.h"
 
+namespace {
+
+// Takes node off the stack of its kind whose innermost is current: they normally end innermost
+// first, and one that outlives an inner one is unlinked in place.
+template <class T>
+void unlink_node(T*& current, T* node, T* T::*outer) {
+    if (current == node) {
+        current = node->*outer;
+        return;
+    }
+    for (T* n = current; n; n = n->*outer)
+        if (n->*outer == node) {
+            n->*outer = node->*outer;
+            break;
+        }
+}
+
+}  // namespace
+
 struct kxDataScope::Kind {
     const void* kind = nullptr;
     int count = 0;
@@ -42,16 +61,7 @@ kxDataScope::~kxDataScope() {
         }
         if (!kxDataHold::keep(line)) fwrite(line.data(), 1, line.size(), stdout);
     }
-    // scopes normally close innermost first; one that outlives an inner one is unlinked in place
-    if (current == this) {
-        current = outer;
-        return;
-    }
-    for (kxDataScope* s = current; s; s = s->outer)
-        if (s->outer == this) {
-            s->outer = outer;
-            break;
-        }
+    unlink_node(current, this, &kxDataScope::outer);
 }
 
 bool kxDataScope::count(const void* kind, const std::string& line) {
@@ -295,18 +305,7 @@ void kxDataReport::print_limited_as(const void* kind, kxMessageLimit& limit, con
     va_end(args);
 }
 
-kxDataHold::~kxDataHold() {
-    // holds end innermost first; one that outlives an inner one is unlinked in place
-    if (current == this) {
-        current = outer;
-        return;
-    }
-    for (kxDataHold* h = current; h; h = h->outer)
-        if (h->outer == this) {
-            h->outer = outer;
-            break;
-        }
-}
+kxDataHold::~kxDataHold() { unlink_node(current, this, &kxDataHold::outer); }
 
 void kxDataHold::release() {
     std::string kept;

@@ -57,6 +57,25 @@ protected:
         hero()->get_motion().place(kxFixedVector3(kxFixed::from_int(x), kxFixed::from_int(y), kxFixed::zero), direction);
     }
     void key(Uint32 type, SDL_Keycode sym) { game.queue_event(kxtest::key_event(type, sym)); }
+    // In frame at: whether the prompt fades in over or shows on target, then C pressed; 30
+    // frames later the inventory's count. False once done.
+    bool press_c_on(int t, int at, kxWorldMarkerObject* target, bool& prompted, int& items_after) {
+        if (t == at) {
+            kxActivationPrompts* prompts = runner().get_activation_prompts();
+            for (int k = 0; k < prompts->get_count(); ++k) {
+                const kxActivationPrompts::Entry& e = prompts->get_live(k);
+                if ((e.state == kxActivationPrompts::FADING_IN || e.state == kxActivationPrompts::SHOWN) && e.target == target)
+                    prompted = true;
+            }
+            key(SDL_KEYDOWN, SDLK_c);
+        } else if (t == at + 1) {
+            key(SDL_KEYUP, SDLK_c);
+        } else if (t == at + 30) {
+            items_after = runner().get_game_progress().get_inventory_count();
+            return false;
+        }
+        return true;
+    }
 
     kxtest::SampleCopy data;
     kxFolderControl folders;
@@ -131,22 +150,9 @@ TEST_F(BlocksBesideThings, TheApplesPromptShowsAndCPicksItUpWithACubeInFrontOfIt
                 place_hero((body.top_left.x - kxFixedBox::get_half(h.get_width())).get_int() - 2,
                            kxFixedBox::get_half(body.top_left.y + body.bottom_right.y).get_int(), 0);
                 items_before = runner().get_game_progress().get_inventory_count();
-            } else if (t == 10) {
-                kxActivationPrompts* prompts = runner().get_activation_prompts();
-                for (int k = 0; k < prompts->get_count(); ++k) {
-                    const kxActivationPrompts::Entry& e = prompts->get_live(k);
-                    if ((e.state == kxActivationPrompts::FADING_IN || e.state == kxActivationPrompts::SHOWN) &&
-                        e.target == static_cast<kxWorldMarkerObject*>(apple))
-                        prompted = true;
-                }
-                key(SDL_KEYDOWN, SDLK_c);
-            } else if (t == 11) {
-                key(SDL_KEYUP, SDLK_c);
-            } else if (t == 40) {
-                items_after = runner().get_game_progress().get_inventory_count();
-                return false;
+                return true;
             }
-            return true;
+            return press_c_on(t, 10, apple, prompted, items_after);
         },
         400);
     ASSERT_NE(apple, nullptr);
@@ -250,23 +256,10 @@ TEST_F(OnAPlatform, AnAppleOnItShowsItsPromptAndCPicksItUp) {
                 place_hero(168, 168, 4);
                 key(SDL_KEYDOWN, SDLK_LEFT);
                 items_before = runner().get_game_progress().get_inventory_count();
-            } else if (t == 120) {
-                key(SDL_KEYUP, SDLK_LEFT);
-                kxActivationPrompts* prompts = runner().get_activation_prompts();
-                for (int k = 0; k < prompts->get_count(); ++k) {
-                    const kxActivationPrompts::Entry& e = prompts->get_live(k);
-                    if ((e.state == kxActivationPrompts::FADING_IN || e.state == kxActivationPrompts::SHOWN) &&
-                        e.target == static_cast<kxWorldMarkerObject*>(apple))
-                        prompted = true;
-                }
-                key(SDL_KEYDOWN, SDLK_c);
-            } else if (t == 121) {
-                key(SDL_KEYUP, SDLK_c);
-            } else if (t == 150) {
-                items_after = runner().get_game_progress().get_inventory_count();
-                return false;
+                return true;
             }
-            return true;
+            if (t == 120) key(SDL_KEYUP, SDLK_LEFT);
+            return press_c_on(t, 120, apple, prompted, items_after);
         },
         600);
     ASSERT_NE(apple, nullptr);
