@@ -695,6 +695,7 @@ TEST_P(WindowsFit, EveryWindowAPlayerOpens) {
         game.reset();
         game.reset(new kxtest::GlGameDriver(W, H));
         game->set_clear_color(kxColor(0, 0, 0, 255));
+        game->paint = false;
         for (int f = 2; f <= 8; f += 2) game->tap(f, SDLK_SPACE);
         KeyTaps taps(c.taps, [this](Uint32 type, int k) { key(type, k); });
         bool sent = false, shown = false;
@@ -714,6 +715,10 @@ TEST_P(WindowsFit, EveryWindowAPlayerOpens) {
                 if (c.press_c && c.press_c(*w)) key(frame % 2 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_c);
             }
             if (open_since == 0 && c.open(*w)) open_since = frame;
+            // only the frame looked at below is painted in full, and the few before it: each
+            // frame is drawn anew, and painting the game's way there at 1600 x 1200 was most of
+            // this program's time
+            game->paint = open_since != 0 && frame >= open_since + 50;
         };
         game->on_drawn = [&](int frame) {
             kxWorld* w = world();

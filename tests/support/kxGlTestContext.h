@@ -263,8 +263,16 @@ public:
         kxFakeEngine::set_clear_color(color);
         device.set_clear_color(color);
     }
+    // Off, a frame is drawn as ever but through a one-pixel scissor: a test that looks at one
+    // later frame need not pay for painting every one before it.
+    bool paint = true;
     void present() override {
+        if (!paint) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 1, 1);
+        }
         device.draw_frame();
+        if (!paint) glDisable(GL_SCISSOR_TEST);
         kxFakeEngine::present();
     }
 
