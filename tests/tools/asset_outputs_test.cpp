@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +21,39 @@ namespace {
 
 class AssetOutputsTest : public kxtest::AssetToolsTest {
 protected:
+    // The children forked here are waited for: an inherited SIGCHLD ignored would reap them unseen.
+    void SetUp() override {
+        AssetToolsTest::SetUp();
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGCHLD, &action, &old_chld);
+    }
+    void TearDown() override {
+        sigaction(SIGCHLD, &old_chld, nullptr);
+        AssetToolsTest::TearDown();
+    }
+    // A child whose standard output goes to the log (0 in the child, -1 when none started). Its
+    // SIGINT, SIGTERM and SIGHUP start at their default actions, let through, whatever this
+    // program inherited: a program started in the background of a script has SIGINT ignored,
+    // one under nohup SIGHUP, one from a launcher's thread may have them blocked, and a case
+    // for a signal not ignored would test an ignored or a held one.
+    static pid_t start_child(const std::string& log) {
+        fflush(stdout);
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 1) < 0) _exit(2);
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            signal(sig, SIG_DFL);
+            sigaddset(&set, sig);
+        }
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        return 0;
+    }
     // Every file (with its bytes) and folder under the data root.
     std::map<std::string, std::string> snapshot() const {
         std::map<std::string, std::string> tree;
@@ -44,6 +78,9 @@ protected:
             ASSERT_TRUE(outputs.add_text(p.c_str(), bytes.data(), bytes.size())) << p;
         }
     }
+
+private:
+    struct sigaction old_chld;
 };
 
 }  // namespace
@@ -163,12 +200,10 @@ TEST_F(AssetOutputsTest, AStopRemovesTheStagedFilesAtOnceAndSaysSoAndKillNineLea
         const auto before = snapshot();
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        fflush(stdout);
-        const pid_t pid = fork();
+        const pid_t pid = start_child(log);
+        ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(ready[0]);
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 1) < 0) _exit(2);
             if (c.ignored) signal(c.sig, SIG_IGN);
             kxAssetOutputs* outputs = new kxAssetOutputs("test");
             for (const std::string& p : paths) outputs->add_text(p.c_str(), "new", 3);
@@ -220,11 +255,9 @@ TEST_F(AssetOutputsTest, AStopHeldDuringTheSwapEndsTheRunAfterItAndSaysHowTheOut
         make_dirs("Out");
         kxtest::write_file(at("Out/a.txt"), "old a");
         const std::vector<std::string> paths = {at("Out/a.txt"), at("Out/b.txt")};
-        fflush(stdout);
-        const pid_t pid = fork();
+        const pid_t pid = start_child(log);
+        ASSERT_GE(pid, 0);
         if (pid == 0) {
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 1) < 0) _exit(2);
             kxAssetOutputs* outputs = new kxAssetOutputs("test");
             for (const std::string& p : paths) outputs->add_text(p.c_str(), "new", 3);
             if (c.blocked) std::filesystem::create_directories(paths[1] + "/kept");
@@ -278,11 +311,9 @@ TEST_F(AssetOutputsTest, AReportedStopOutsideTheBatchSaysHowTheOutputsStand) {
         std::filesystem::remove_all(at("Out"));
         make_dirs("Out");
         kxtest::write_file(at("Out/a.txt"), "old a");
-        fflush(stdout);
-        const pid_t pid = fork();
+        const pid_t pid = start_child(log);
+        ASSERT_GE(pid, 0);
         if (pid == 0) {
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 1) < 0) _exit(2);
             if (c.ignored) signal(c.sig, SIG_IGN);
             kxAssetOutputs::report_stops("asset_tool");
             if (c.when != before_batch) {
