@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -364,6 +365,8 @@ int add_signal_place(const kxAssetOutputs* owner, const std::string& folder, con
     memcpy(place.folder, folder.c_str(), folder.size() + 1);
     memcpy(place.parent, parent.c_str(), parent.size() + 1);
     place.count = 0;
+    // the handler reads the place once the count has it: its paths are written before that
+    std::atomic_signal_fence(std::memory_order_release);
     signal_place_count = i + 1;
     return i;
 }
