@@ -33,18 +33,23 @@ std::string list_of(const kxXmlNode& blocks) {
 
 bool is_list_of(const char* list, const kxXmlNode& blocks) {
     if (!list) return false;
-    // entry by entry against the list, without the whole text
-    std::string entry;
-    size_t at = 0;
-    const size_t size = strlen(list);
+    // entry by entry against the blocks' own text: nothing is built or converted
+    const char* at = list;
+    const auto skip = [&at](const char* text) {
+        const size_t n = strlen(text);
+        if (strncmp(at, text, n) != 0) return false;
+        at += n;
+        return true;
+    };
+    bool first = true;
     for (kxXmlNode b = blocks.get_child("block"); b.is_valid(); b = b.get_next("block")) {
-        entry.clear();
-        if (at > 0) entry += ';';
-        append_entry(entry, b);
-        if (size - at < entry.size() || entry.compare(0, entry.size(), list + at, entry.size()) != 0) return false;
-        at += entry.size();
+        if (!first && !skip(";")) return false;
+        first = false;
+        if (!skip(b.get_string("type"))) return false;
+        for (const char* axis : {"x", "y", "z"})
+            if (!skip(" ") || !skip(b.get_string(axis))) return false;
     }
-    return at == size;
+    return *at == 0;
 }
 
 bool read(const char* list, int tile_size, kxXmlDocument& out, int& entry, std::string& bad) {

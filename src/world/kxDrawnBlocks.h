@@ -19,7 +19,9 @@ extern const char* const property_name;
 
 // The list of the "block" children of a blocks document's root.
 std::string list_of(const kxXmlNode& blocks);
-// Whether list is the list of those blocks, as list_of would write it (nothing is built).
+// Whether list is the list of those blocks, compared with the blocks' own text (nothing is
+// built): a number the file writes otherwise than list_of would (such as "03") reads as a
+// difference.
 bool is_list_of(const char* list, const kxXmlNode& blocks);
 // The list as a blocks document (root "blocks" with that tile_size, a "block" per entry). False
 // when an entry cannot be read: entry is then its number, from 1, and bad its text.
