@@ -1,8 +1,10 @@
 #include "world/kxDrawnBlocks.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/kxNumberText.h"
 #include "foundation/kxXmlDocument.h"
 
 namespace kxDrawnBlocks {
@@ -62,10 +64,20 @@ bool read(const char* list, int tile_size, kxXmlDocument& out, int& entry, std::
         if (end == std::string::npos) end = value.size();
         const std::string text = value.substr(at, end - at);
         at = end + 1;
-        char type[64];
+        // the numbers as words first: a number past an int is no coordinate, not a wrapped one
+        char type[64], words[3][32];
         int g[3];
         int used = 0;
-        if (sscanf(text.c_str(), "%63s %d %d %d%n", type, &g[0], &g[1], &g[2], &used) != 4 || text[used] != 0) {
+        bool whole = sscanf(text.c_str(), "%63s %31s %31s %31s%n", type, words[0], words[1], words[2], &used) == 4 &&
+                     text[used] == 0;
+        for (int i = 0; i < 3 && whole; ++i) {
+            long long v = 0;
+            // a word that fills its room may be cut short
+            whole = strlen(words[i]) < sizeof words[i] - 1 && kxNumberText::parse_whole(words[i], v) && v >= INT_MIN &&
+                    v <= INT_MAX;
+            g[i] = static_cast<int>(v);
+        }
+        if (!whole) {
             bad = text;
             return false;
         }

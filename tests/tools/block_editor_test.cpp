@@ -90,6 +90,7 @@ TEST(BlockEditHistory, ClearAndPopOnEmptyAreHarmless) {
 #include "tools/block_editor/kxBlockEditTools.h"
 #include "tools/block_editor/kxBlockEditorFiles.h"
 #include "tools/block_editor/kxBlockEditorSettings.h"
+#include "world/kxDrawnBlocks.h"
 #include "world/kxTiledMap.h"
 
 namespace {
@@ -1479,6 +1480,33 @@ TEST_F(StreetShiftS, AnUnreadableListOfDrawnBlocksFallsBackToTheBlocksFile) {
                                               "rewrote tiled xml!\nsaved blocks xml!\n");
     EXPECT_EQ(tile_faults(map_path(), blocks_path(), sample_blocks_path("street"), state->get_bases()),
               std::vector<std::string>());
+}
+
+// The list of drawn blocks is read entry by entry, each "type x y z" whole or not at all: a
+// coordinate past an int is no number (it read as a wrapped one before), as is a word.
+TEST(DrawnBlocks, AnEntryIsReadWholeOrNotAtAll) {
+    const struct {
+        const char* list;
+        int entry;  // the first unreadable one, 0 for none
+        const char* bad;
+    } cases[] = {{"cube 0 1 -2;slope_up 3 4 5", 0, ""},
+                 {"cube 0 1 2;cube 0 x 0", 2, "cube 0 x 0"},
+                 {"cube 0 4294967297 0", 1, "cube 0 4294967297 0"},
+                 {"cube 0 1 2 3", 1, "cube 0 1 2 3"},
+                 {"cube 0 1", 1, "cube 0 1"}};
+    for (const auto& c : cases) {
+        kxXmlDocument doc;
+        int entry = 0;
+        std::string bad;
+        EXPECT_EQ(kxDrawnBlocks::read(c.list, 48, doc, entry, bad), c.entry == 0) << c.list;
+        if (c.entry == 0) {
+            EXPECT_EQ(kxDrawnBlocks::list_of(doc.get_root()), c.list);
+            EXPECT_TRUE(kxDrawnBlocks::is_list_of(c.list, doc.get_root()));
+        } else {
+            EXPECT_EQ(entry, c.entry) << c.list;
+            EXPECT_EQ(bad, c.bad) << c.list;
+        }
+    }
 }
 
 // Shift+S on every sample room, and on the street holding each thin and sloped shape: the map
