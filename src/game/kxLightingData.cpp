@@ -43,6 +43,14 @@ namespace {
 bool read_record_id(const kxXmlNode& node, const char* kind, int place, kxDataRange::Mend keys, int& id,
                     std::string& record) {
     const std::string by_place = std::string(kind) + " #" + std::to_string(place);
+    // A list found by id can't take a record without one: as 0 it would push out the real 0.
+    // A mending reader takes 0 without a line, as for any key a settings file leaves out.
+    if (keys == kxDataRange::Mend::refuse && !node.has_attribute("id")) {
+        record = by_place;
+        id = 0;
+        kxDataReport::error("%s id is missing, left out\n", by_place.c_str());
+        return false;
+    }
     const kxDataRange numbers(by_place, keys, "left out");
     long long written = 0;
     const bool usable = node.has_attribute("id") && kxNumberText::parse_whole(node.get_string("id"), written) &&

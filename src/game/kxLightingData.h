@@ -39,12 +39,12 @@ public:
 
     int get_id() const { return id; }
     // "id" (0 up) and "name", then the first ten "lighting" elements, each an entry named
-    // "lighting_pack <id> lighting #<n>" in its lines; a pack whose id is not written as a usable
-    // number is named by place instead, its place among the file's packs from 1
-    // ("lighting_pack #<place> id ...", "lighting_pack #<place> lighting #<n> ..."). keys: what an
-    // id or a time that is no number or out of range gives: refuse leaves the pack (false) or the
-    // entry out, for lists found by id and time; nearest_bound takes the nearest usable value,
-    // for an editor that shows one pack.
+    // "lighting_pack <id> lighting #<n>" in its lines; a pack whose id is missing or not written as
+    // a usable number is named by place instead, its place among the file's packs from 1
+    // ("lighting_pack #<place> id ...", "lighting_pack #<place> lighting #<n> ..."). keys: what a
+    // missing id, or an id or a time that is no number or out of range, gives: refuse leaves the
+    // pack (false) or the entry out, for lists found by id and time; nearest_bound takes the
+    // nearest usable value, for an editor that shows one pack (a missing id: 0, without a line).
     bool load_xml(const kxXmlNode& node, int place, kxDataRange::Mend keys = kxDataRange::Mend::refuse);
     // id, name, count, entries; entries past ten are read and dropped.
     void serialize(kxBinaryFile& file);
@@ -60,8 +60,8 @@ public:
 
     int get_id() const { return id; }
     // "id" (0 up), "name" and the entry from the same element, named "room_light <id>" in its
-    // lines ("room_light #<place>", as a pack is, without a usable id); false (left out) for an
-    // id or a time that is no number or out of range.
+    // lines ("room_light #<place>", as a pack is, without a usable id); false (left out) for a
+    // missing id, or an id or a time that is no number or out of range.
     bool load_xml(const kxXmlNode& node, int place);
     void serialize(kxBinaryFile& file);
 };

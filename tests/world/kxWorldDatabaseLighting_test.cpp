@@ -50,7 +50,8 @@ TEST(WorldDatabaseLighting, ReadsPacksAndRoomLightsWithFirstSlotLookups) {
 // Every number of the lighting file is read once, whole, within what it names: a pack's or room
 // light's id (found by it), an entry's time (the time of day that picks it), colour bytes. One line
 // each, naming the file and the text as written; an id or a time the game cannot use leaves its
-// record or entry out, a colour channel takes the nearest byte.
+// record or entry out, a colour channel takes the nearest byte. A missing id is such an id, not 0:
+// as 0, packs without one would push the real pack 0 out as used twice.
 TEST(WorldDatabaseLighting, BadNumbersCostOneLineEachNamingTheFileAndTheText) {
     kxtest::TempDir dir;
     const std::string path = dir.file("lighting.xml");
@@ -65,10 +66,17 @@ TEST(WorldDatabaseLighting, BadNumbersCostOneLineEachNamingTheFileAndTheText) {
                                "<sun_color g=\"300\"/><shadow_color b=\" 7 \"/></lighting></lighting_pack>"
                                "<lighting_pack name=\"no id\"><lighting time=\"5\"><ambient_color/><sun_color/>"
                                "<shadow_color a=\"256\"/></lighting></lighting_pack>"
+                               "<lighting_pack name=\"no id either\"><lighting time=\"0\">" + entry +
+                               "</lighting></lighting_pack>"
+                               "<lighting_pack id=\"0\" name=\"town\"><lighting time=\"0\">" + entry +
+                               "</lighting></lighting_pack>"
+                               "<lighting_pack id=\"1\" name=\"indoor\"><lighting time=\"0\">" + entry +
+                               "</lighting></lighting_pack>"
                                "<room_light id=\"x1\" name=\"r\">" + entry + "</room_light>"
                                "<room_light id=\"3\" name=\"s\" time=\"9\"><ambient_color a=\"-1\"/><sun_color/>"
                                "<shadow_color/></room_light>"
-                               "<room_light id=\"5\" name=\"t\" time=\"11\">" + entry + "</room_light></l>";
+                               "<room_light id=\"5\" name=\"t\" time=\"11\">" + entry + "</room_light>"
+                               "<room_light name=\"u\">" + entry + "</room_light></l>";
     auto db = std::make_unique<kxWorldDatabase>();
     const std::string out = kxtest::capture_stdout([&] { db->load_lighting_file(path.c_str()); });
     const std::string at = "ERROR " + path + ": ";
@@ -80,12 +88,15 @@ TEST(WorldDatabaseLighting, BadNumbersCostOneLineEachNamingTheFileAndTheText) {
                        at + "lighting_pack 2 lighting #3 time \"12abc\" is not a whole number, left out\n" +
                        at + "lighting_pack 2 lighting #4 ambient_color r \"12abc\" is not a whole number, 255 used\n" +
                        at + "lighting_pack 2 lighting #4 sun_color g 300 lies outside 0 to 255, 255 used\n" +
-                       at + "lighting_pack #3 lighting #1 shadow_color a 256 lies outside 0 to 255, 255 used\n" +
+                       at + "lighting_pack #3 id is missing, left out\n" +
+                       at + "lighting_pack #4 id is missing, left out\n" +
                        at + "room_light #1 id \"x1\" is not a whole number, left out\n" +
                        at + "room_light 3 ambient_color a -1 lies outside 0 to 255, 0 used\n" +
-                       at + "room_light 5 time 11 lies outside 0 to 9, left out\n");
-    ASSERT_EQ(db->get_lighting_pack_count(), 2);
-    EXPECT_EQ(db->get_lighting_pack_at(1).id, 0);
+                       at + "room_light 5 time 11 lies outside 0 to 9, left out\n" +
+                       at + "room_light #4 id is missing, left out\n");
+    ASSERT_EQ(db->get_lighting_pack_count(), 3);
+    EXPECT_STREQ(db->get_lighting_pack(0).name.c_str(), "town");
+    EXPECT_STREQ(db->get_lighting_pack(1).name.c_str(), "indoor");
     const kxLightingPack& pack = db->get_lighting_pack_at(0);
     EXPECT_EQ(pack.id, 2);
     ASSERT_EQ(pack.entry_count, 1);
