@@ -507,13 +507,18 @@ TEST_F(ObjectEditorStateTest, ALaterRunKeepsWhatAnEarlierRunSavedAside) {
     EXPECT_EQ(run({0}), saved);
     EXPECT_EQ(kxtest::read_file(aside[0]), first);
     EXPECT_EQ(kxtest::read_file(aside[1]), "mine");
-    // the earlier result can't be kept aside: nothing is saved
+    // the earlier result and the new one are written together: when either can't be (a folder
+    // where its temporary file goes), nothing is saved, and the line names the one that failed
     const std::string fourth = temp.file("Maps/objs_edited.4.xml");
-    std::filesystem::create_directories(fourth + ".tmp");
     const std::string third = kxtest::read_file(result);
-    EXPECT_EQ(run({3}), "Error can't write xml " + fourth + " to file.\n");
-    EXPECT_EQ(kxtest::read_file(result), third);
-    EXPECT_FALSE(std::filesystem::exists(fourth));
+    for (const std::string& failing : {fourth, result}) {
+        SCOPED_TRACE(failing);
+        std::filesystem::create_directories(failing + ".tmp");
+        EXPECT_EQ(run({3}), "Nothing saved: can't write " + failing + "; " + result + " is left as it was\n");
+        EXPECT_EQ(kxtest::read_file(result), third);
+        EXPECT_FALSE(std::filesystem::exists(fourth));
+        std::filesystem::remove(failing + ".tmp");
+    }
 }
 
 // A run killed inside its save, before the rename, leaves its newest edits in the result's

@@ -480,12 +480,13 @@ bool kxObjectEditorState::keep_aside(const kxString& path, const std::string& ea
         printf("Nothing saved: no free name beside %s to keep it aside\n", kxDataReport::shown(path).c_str());
         return false;
     }
-    // both files or neither
+    // both files or neither: whichever failed, the result keeps the earlier edits
     const char* const paths[2] = {aside.c_str(), path.get_chars()};
     const std::string texts[2] = {earlier, content};
     const int failed = kxAtomicFile::write_together(paths, texts, 2);
     if (failed >= 0) {
-        kxXmlDocument::report_write_failure(paths[failed]);
+        printf("Nothing saved: can't write %s; %s is left as it was\n", kxDataReport::shown(paths[failed]).c_str(),
+               kxDataReport::shown(path).c_str());
         return false;
     }
     printf("Kept the earlier %s as %s\n", path.get_chars(), aside.c_str());
