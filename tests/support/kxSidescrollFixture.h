@@ -64,8 +64,9 @@ inline void set_sidescroll_sprites(kxSpriteDataContainer& sprites, const std::ve
     std::filesystem::remove(path, ignored);
 }
 
-// Reads one element's text into a record with a load_xml(node) reader (a water particle, a
-// projectile record, ...).
+// Parses the text and hands its root element to the record's one-argument reader, load_xml(node)
+// (a particle, a throw, an enemy record, ...). A reader that also takes the name its lines give the
+// record, as a projectile's does, is called directly.
 template <class Record>
 void read_xml_record(Record& record, const std::string& text) {
     kxXmlDocument doc;

@@ -58,8 +58,9 @@ public:
     bool stone_touch = false;
 
     // The mass is an attribute of the element itself; boomerang, destroy_sprite_offset (else a
-    // copy of sprite_offset) and destroy_animation are optional. record: how its lines name it
-    // ("thrower 3 projectile #2").
+    // copy of sprite_offset) and destroy_animation are optional. record: the record's name, which
+    // the lines about its direction's numbers begin with ("thrower 3 projectile #2 direction x ...");
+    // a missing element's line names kxSidescrollProjectileData.
     void load_xml(const kxXmlNode& node, const std::string& record);
     void serialize(kxBinaryFile& file);
 };
