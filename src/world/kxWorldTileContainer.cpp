@@ -14,11 +14,22 @@ namespace {
 
 int abs_int(int v) { return v < 0 ? -v : v; }
 
-// A front face with a whole block before it lies inside the solid: nothing hangs on it.
+// A front face with a whole block before it lies inside the solid.
 bool is_face_inside(const kxCollisionBlock* b) {
     const kxCollisionBlock* f = b->get_neighbour(1);
     return f && !f->is_thin() && f->get_slope_direction() == -1;
 }
+
+// The grid z of the top of the stack of blocks that b stands in.
+int stack_top(const kxCollisionBlock* b) {
+    while (b->get_above()) b = b->get_above();
+    return b->get_grid_position().z;
+}
+
+// Of a face inside the solid, one whose own stack rises above the one against it is a wall
+// that a block was set against, and may still hold what hung there; one with the stack in
+// front as high or higher lies inside the ground and holds nothing.
+bool is_face_under_wall(const kxCollisionBlock* b) { return stack_top(b) < stack_top(b->get_neighbour(1)); }
 
 }  // namespace
 
@@ -249,15 +260,25 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
                                                          bool wall) const {
     const int32_t ts_raw = tile_size * 1000;
     if (ts_raw <= 0 || !block_container) return find_position(p, level, wall);
+    bool in = false;
+    // Above level 0 the level's tiles draw the surface the thing is put on: where that surface
+    // holds the whole thing, it stands there, whatever stands in front or behind.
+    if (level > 0) {
+        Candidate found[MAX_CANDIDATES];
+        const int found_count = find_candidates(p, level, wall, found);
+        if (found_count > 0) {
+            const Candidate best = pick_candidate(found, found_count, level, wall);
+            const kxFixedVector3 w(best.x, best.y, best.z);
+            if (holds_footprint(w, footprint, wall, in)) return w;
+        }
+    }
     // Every surface the view point lies on, hidden ones too (the query's levels count only those
     // drawn, and a block put in front of a thing draws its top over the one it stands on), that
     // holds the whole footprint, from back to front (by y): the level counts among them, so a
     // block beside a thing only puts surfaces in front of the one it stands on. A front face
     // with a whole block against it counts only where no open face holds the thing: a block put
     // against a picture leaves it hanging, but the faces inside a floor are no wall.
-    kxFixedVector3 held[MAX_HELD];
-    bool inside[MAX_HELD];
-    int held_count = 0, open_count = 0;
+    Held open, inside;
     const int cx = floor_div(p.x.value, ts_raw);
     const bool on_left = static_cast<int64_t>(p.x.value) == static_cast<int64_t>(cx) * ts_raw;
     for (int x = on_left ? cx - 1 : cx; x <= cx; ++x) {
@@ -274,31 +295,31 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
             const Candidate c = measure(b, p, wall);
             if (c.distance != kxFixed::zero) continue;
             const kxFixedVector3 w(p.x, c.y, c.z);
-            int at = 0;
-            while (at < held_count && held[at].y < w.y) ++at;
             // the same surface from both columns along their edge, or from two blocks
-            if (at < held_count && held[at] == w) continue;
-            bool in = false;
-            if (held_count == MAX_HELD || !holds_footprint(w, footprint, wall, in)) continue;
-            for (int n = held_count; n > at; --n) {
-                held[n] = held[n - 1];
-                inside[n] = inside[n - 1];
-            }
-            held[at] = w;
-            inside[at] = in;
-            ++held_count;
-            open_count += !in;
+            if (open.has(w) || inside.has(w) || !holds_footprint(w, footprint, wall, in)) continue;
+            (in ? inside : open).add(w);
         }
     }
-    if (held_count == 0) return find_position(p, level, wall);
-    const bool open_only = open_count > 0;
-    const int count = open_only ? open_count : held_count;
-    const int pick = level >= 0 && level < count ? level : count - 1;
-    for (int n = 0, k = 0; n < held_count; ++n) {
-        if (open_only && inside[n]) continue;
-        if (k++ == pick) return held[n];
-    }
-    return held[held_count - 1];
+    const Held& held = open.count > 0 ? open : inside;
+    if (held.count == 0) return find_position(p, level, wall);
+    return held.items[level >= 0 && level < held.count ? level : held.count - 1];
+}
+
+bool kxWorldTileContainer::Held::has(const kxFixedVector3& w) const {
+    for (int n = 0; n < count; ++n)
+        if (items[n] == w) return true;
+    return false;
+}
+
+void kxWorldTileContainer::Held::add(const kxFixedVector3& w) {
+    int at = 0;
+    while (at < count && items[at].y < w.y) ++at;
+    // the level counts from the back and is below MAX_LEVELS: what lies past the kept ones
+    // toward the front is never picked
+    if (at == MAX_HELD) return;
+    if (count < MAX_HELD) ++count;
+    for (int n = count - 1; n > at; --n) items[n] = items[n - 1];
+    items[at] = w;
 }
 
 bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixedBox& footprint, bool wall,
@@ -335,8 +356,8 @@ bool kxWorldTileContainer::holds_footprint(const kxFixedVector3& w, const kxFixe
                 const kxCollisionBlock* b = column->get_block(n);
                 const kxFixedVector3 top = b->get_wall_floor_point(x), bottom = b->get_wall_point(x);
                 if (top.y != w.y || w.z < top.z || w.z > bottom.z) continue;
-                if (is_face_inside(b)) column_inside = true;
-                else column_holds = true;
+                if (!is_face_inside(b)) column_holds = true;
+                else if (is_face_under_wall(b)) column_inside = true;
             }
             if (!column_holds && !column_inside) return false;
             inside = inside || !column_holds;
@@ -367,6 +388,12 @@ kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int 
                             p.x.get_text(xs, 3), p.y.get_text(ys, 3), level);
         return kxFixedVector3(p.x, p.y, kxFixed::zero);
     }
+    const Candidate best = pick_candidate(found, found_count, level, wall);
+    return kxFixedVector3(best.x, best.y, best.z);
+}
+
+kxWorldTileContainer::Candidate kxWorldTileContainer::pick_candidate(const Candidate* found, int found_count, int level,
+                                                                      bool wall) {
     Candidate best = found[0];
     for (int n = 1; n < found_count; ++n) {
         const Candidate& c = found[n];
@@ -383,7 +410,7 @@ kxFixedVector3 kxWorldTileContainer::find_position(const kxFixedVector2& p, int 
         }
         if (take) best = c;
     }
-    return kxFixedVector3(best.x, best.y, best.z);
+    return best;
 }
 
 bool kxWorldTileContainer::find_top_at(const kxFixedVector2& p, kxFixed z, kxFixedVector3& out) const {

@@ -97,6 +97,7 @@ public:
 private:
     // a footprint over more cells a side is no thing's: the plain query places it
     enum { MAX_CANDIDATES = 4, MAX_SPAN = 16, MAX_HELD = 16 };
+    static_assert(MAX_LEVELS <= MAX_HELD, "a level past the held surfaces would pick a dropped one");
     // A surface that a map point may lie on: level index, position and how far the point is from
     // the surface's drawn top.
     struct Candidate {
@@ -107,6 +108,15 @@ private:
     // left of and above it when p lies on their edge), in that order.
     int find_candidates(const kxFixedVector2& p, int level, bool wall, Candidate* found) const;
     kxFixedVector3 find_position(const kxFixedVector2& p, int level, bool wall) const;
+    // The query's choice among the candidates of one point (found_count > 0).
+    static Candidate pick_candidate(const Candidate* found, int found_count, int level, bool wall);
+    // Surfaces that hold a thing, from back to front by y, the MAX_HELD furthest back kept.
+    struct Held {
+        kxFixedVector3 items[MAX_HELD];
+        int count = 0;
+        bool has(const kxFixedVector3& w) const;
+        void add(const kxFixedVector3& w);
+    };
     // Where view point p lies on block b's top (with wall, its back face), and how far p lies
     // from that surface's drawn span; i is left 0.
     Candidate measure(const kxCollisionBlock* b, const kxFixedVector2& p, bool wall) const;

@@ -442,7 +442,21 @@ TEST_F(Tiles, SlicesOverRowScansAreThoseOverWholeColumnScans) {
 // under a thing, or a footprint over two heights, is the plain query's to place. Before, the
 // query's levels counted the new block's top.
 TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
-    enum Room { FLOOR, BASIN, WALL };
+    enum Room { FLOOR, BASIN, WALL, SOUTH_WALL };
+    // cubes over cells x0..x1 by y0..y1, levels 1 to up above the floor
+    const auto platform = [](int x0, int x1, int y0, int y1, int up, std::vector<std::array<int, 3>> more = {}) {
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                for (int z = -1; z >= -up; --z) more.push_back({x, y, z});
+        return more;
+    };
+    // floating cubes whose tops all show at view y -48 to 0 in column 2, and from row 4 on in
+    // column 1: twenty tops under one point on the columns' edge
+    std::vector<std::array<int, 3>> stair;
+    for (int k = 0; k < 20; ++k) {
+        stair.push_back({2, k, -k - 1});
+        if (k >= 4) stair.push_back({1, k, -k - 1});
+    }
     const struct Case {
         const char* what;
         Room room;
@@ -453,6 +467,7 @@ TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
         std::vector<std::array<int, 3>> blocks;  // cubes added
         bool plain_query;                        // the thing's cells changed: the query's answer
         kxFixedVector3 expected;
+        std::vector<std::array<int, 3>> thin_cubes = {};
     } cases[] = {
         // a door's bottom-left corner on the edge between rows 2 and 3, the cube in row 3
         {"door, a cube in front", FLOOR, pt(48, 144), kxFixedBox(pt(0, -96), pt(48, 0)), 0, false, {{1, 3, -1}}, false, v3(48, 144, 0)},
@@ -506,6 +521,29 @@ TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
         // the wall two high in column 2 only: a picture in its upper half over columns 2 and 3
         // lies on no face of the wall, but on the face of two cubes floating in front
         {"picture over a lower wall", WALL, pt(120, -24), kxFixedBox(pt(-16, 0), pt(40, 16)), 0, true, {{2, 0, -2}, {2, 1, -3}, {3, 1, -3}}, false, v3(120, 96, -120)},
+        // on level 1 and up the level's own surface holds the thing where it holds all of it: an
+        // L one level up before a wall two up, the floor behind its right cell open; the wall's
+        // top shows at the same place and holds it too
+        {"on an L's front row before a higher wall, level 1", SOUTH_WALL, pt(144, 168), kxFixedBox(pt(-24, -8), pt(24, 8)), 1, false, {{2, 3, -1}, {2, 4, -1}, {3, 4, -1}}, false, v3(144, 216, -48)},
+        {"on an L's front row before a higher wall, level 2", SOUTH_WALL, pt(144, 168), kxFixedBox(pt(-24, -8), pt(24, 8)), 2, false, {{2, 3, -1}, {2, 4, -1}, {3, 4, -1}}, false, v3(144, 264, -96)},
+        // a door's corner on the corner of four cells of a 3 x 3 platform two up, a crate one up
+        // behind it whose top holds it too, hidden by the platform's
+        {"door on a high platform before a crate, level 1", FLOOR, pt(144, 48), kxFixedBox(pt(0, -16), pt(16, 0)), 1, false, platform(2, 4, 2, 4, 2, {{3, 1, -1}}), false, v3(144, 144, -96)},
+        {"door on a high platform before a crate, level 0", FLOOR, pt(144, 48), kxFixedBox(pt(0, -16), pt(16, 0)), 0, false, platform(2, 4, 2, 4, 2, {{3, 1, -1}}), false, v3(144, 48, 0)},
+        // a picture reaching past the end of a platform's face: the floor's faces behind it lie
+        // inside the ground, the platform standing on the row against them, and hold nothing;
+        // the wall query decides
+        {"picture past a platform face's left end", FLOOR, pt(60, 120), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{1, 2, -1}}, false, v3(60, 144, -24)},
+        {"picture past a platform face's right end", FLOOR, pt(84, 120), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{1, 2, -1}}, false, v3(84, 144, -24)},
+        // a cube set against a wall two high leaves the picture on the wall's lower face
+        {"picture, a cube against a higher wall", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{1, 0, -2}, {2, 0, -2}, {3, 0, -2}, {2, 1, -1}}, false, v3(120, 48, -24)},
+        {"picture, a cube against a higher wall, level 1", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 1, true, {{1, 0, -2}, {2, 0, -2}, {3, 0, -2}, {2, 1, -1}}, false, v3(120, 48, -24)},
+        // a thin block on the floor before the wall is no whole block: the wall's face stays open
+        // and is the first of the two that hold the picture, the other a cube's floating above
+        // the thin one
+        {"picture, a thin block before the wall", WALL, pt(120, 24), kxFixedBox(pt(-16, 0), pt(16, 16)), 0, true, {{2, 1, -2}}, false, v3(120, 48, -24), {{2, 1, -1}}},
+        // level 0 takes the top furthest back of twenty, past the number kept
+        {"beacon over twenty tops", FLOOR, pt(96, -24), kxFixedBox(), 0, false, stair, false, v3(96, 24, -48)},
     };
     for (const Case& k : cases) {
         c->clear();
@@ -513,8 +551,13 @@ TEST_F(Tiles, AThingStandsOnTheTopItsWholeFootprintRestsOn) {
             for (int y = 0; y < 6; ++y) {
                 add(x, y, k.room == BASIN && y == 2 ? 1 : 0);
                 if (k.room == WALL && y == 0) add(x, y, -1);
+                if (k.room == SOUTH_WALL && y == 5) {
+                    add(x, y, -1);
+                    add(x, y, -2);
+                }
             }
         for (const auto& b : k.blocks) add(b[0], b[1], b[2]);
+        for (const auto& b : k.thin_cubes) add(b[0], b[1], b[2], "thin_cube");
         build();
         kxFixedVector3 expected = k.expected, got;
         if (k.plain_query) {
