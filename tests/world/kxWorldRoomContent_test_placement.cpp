@@ -3,6 +3,7 @@
 // room of each kind of thing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "collision/kxCollisionBlockContainer.h"
+#include "foundation/kxGeometry.h"
 #include "support/kxSampleCopy.h"
 #include "support/kxWorldFixture.h"
 #include "world/kxWorldArea.h"
@@ -296,15 +298,30 @@ TEST_F(RoomsBesideBlocks, ARoomWithABlockBesideAThingReadsTheSameFromItsCache) {
 
 namespace {
 
-// A platform of cubes up levels above the floor, on cells x .. x + w - 1 by y .. y + h - 1 (row y
-// its back row), the floor's blocks at grid z floor.
+// A platform of cubes up levels above the floor (whose blocks lie at grid z floor) on some cells:
+// a rectangle, an L or a strip.
 struct Platform {
-    int x, y, w, h, up, floor;
+    std::string shape;
+    std::vector<kxPair> cells;
+    int up, floor;
+    bool has(int x, int y) const { return std::find(cells.begin(), cells.end(), kxPair(x, y)) != cells.end(); }
+    kxPair corner() const {
+        kxPair c = cells.front();
+        for (const kxPair& p : cells) c = kxPair(std::min(c.x, p.x), std::min(c.y, p.y));
+        return c;
+    }
     std::string describe() const {
-        return std::to_string(w) + " x " + std::to_string(h) + " platform " + std::to_string(up) + " up at (" +
-               std::to_string(x) + ", " + std::to_string(y) + ")";
+        return shape + " platform " + std::to_string(up) + " up at (" + std::to_string(corner().x) + ", " +
+               std::to_string(corner().y) + ")";
     }
 };
+
+Platform rectangle(int x, int y, int w, int h, int up, int floor) {
+    Platform p{std::to_string(w) + " x " + std::to_string(h), {}, up, floor};
+    for (int i = x; i < x + w; ++i)
+        for (int j = y; j < y + h; ++j) p.cells.push_back(kxPair(i, j));
+    return p;
+}
 
 // The grid z of the column's topmost block when it is a cube (no slope or thin shape), or of
 // none: -99.
@@ -315,6 +332,13 @@ int cube_top(const kxCollisionBlockContainer& blocks, int x, int y) {
     return -99;
 }
 
+// Whether every cell of the platform is floor at its floor's height.
+bool on_free_floor(const kxCollisionBlockContainer& blocks, const Platform& p) {
+    for (const kxPair& c : p.cells)
+        if (cube_top(blocks, c.x, c.y) != p.floor) return false;
+    return true;
+}
+
 // Every w x h platform up levels high whose cells and the up rows behind it are floor at one
 // height: a platform with an open floor behind it.
 std::vector<Platform> free_platforms(const kxCollisionBlockContainer& blocks, int w, int h, int up) {
@@ -323,10 +347,58 @@ std::vector<Platform> free_platforms(const kxCollisionBlockContainer& blocks, in
     for (int x = range.top_left.x; x + w - 1 <= range.bottom_right.x; ++x)
         for (int y = range.top_left.y + up; y + h - 1 <= range.bottom_right.y; ++y) {
             const int floor = cube_top(blocks, x, y);
-            bool free = floor != -99;
-            for (int i = x; i < x + w && free; ++i)
-                for (int j = y - up; j < y + h && free; ++j) free = cube_top(blocks, i, j) == floor;
-            if (free) v.push_back({x, y, w, h, up, floor});
+            if (floor == -99) continue;
+            const Platform behind = rectangle(x, y - up, w, h + up, up, floor);
+            if (on_free_floor(blocks, behind)) v.push_back(rectangle(x, y, w, h, up, floor));
+        }
+    return v;
+}
+
+// Every strip (2 x 1, 1 x 2) and L of three cells up levels high on a room's front rows: its front
+// cells stand before a higher wall or hedge.
+std::vector<Platform> front_platforms(const kxCollisionBlockContainer& blocks, int up) {
+    const struct {
+        const char* name;
+        std::vector<kxPair> cells;
+    } shapes[] = {{"2 x 1", {{0, 0}, {1, 0}}},
+                  {"1 x 2", {{0, 0}, {0, 1}}},
+                  {"L", {{0, 0}, {0, 1}, {1, 1}}},
+                  {"L", {{1, 0}, {0, 1}, {1, 1}}},
+                  {"L", {{0, 0}, {1, 0}, {0, 1}}},
+                  {"L", {{0, 0}, {1, 0}, {1, 1}}}};
+    std::vector<Platform> v;
+    const kxIntCube range = blocks.get_slice_bounds();
+    for (const auto& shape : shapes)
+        for (int x = range.top_left.x; x <= range.bottom_right.x; ++x)
+            for (int y = range.top_left.y; y <= range.bottom_right.y; ++y) {
+                Platform p{shape.name, {}, up, cube_top(blocks, x, y + 1)};
+                int front = y;
+                for (const kxPair& c : shape.cells) {
+                    p.cells.push_back(kxPair(x + c.x, y + c.y));
+                    front = std::max(front, y + c.y);
+                }
+                bool before_wall = p.floor != -99 && on_free_floor(blocks, p);
+                for (const kxPair& c : p.cells)
+                    if (c.y == front) before_wall = before_wall && cube_top(blocks, c.x, front + 1) < p.floor && cube_top(blocks, c.x, front + 1) != -99;
+                if (before_wall) v.push_back(p);
+            }
+    return v;
+}
+
+// Every n x n platform up levels high (n 1 to 3) whose back row stands right before a crate, a
+// block one level above the floor in front of it and behind it, and covers its column.
+std::vector<Platform> crate_platforms(const kxCollisionBlockContainer& blocks, int up) {
+    std::vector<Platform> v;
+    const kxIntCube range = blocks.get_slice_bounds();
+    for (int x = range.top_left.x; x <= range.bottom_right.x; ++x)
+        for (int y = range.top_left.y; y <= range.bottom_right.y; ++y) {
+            const int floor = cube_top(blocks, x, y + 1);
+            if (floor == -99 || cube_top(blocks, x, y) != floor - 1 || cube_top(blocks, x, y - 1) != floor) continue;
+            for (int n = 1; n <= 3; ++n)
+                for (int x0 = x - n + 1; x0 <= x; ++x0) {
+                    const Platform p = rectangle(x0, y + 1, n, n, up, floor);
+                    if (on_free_floor(blocks, p)) v.push_back(p);
+                }
         }
     return v;
 }
@@ -407,17 +479,22 @@ std::string text(const kxPair& p) { return "(" + std::to_string(p.x) + ", " + st
 
 }  // namespace
 
-// Each shipped room with platforms one and two levels up (1 x 1, 2 x 2 and 3 x 1) on free cells
-// with the floor open behind them, and object groups on levels 0, 1 and 2 (the maps gain the
-// tile layers they lack): every tile object kind of the room's tileset, a character among them,
-// a door, an activation volume, a yard and a beacon, placed at the platform's cells and on the
-// edges between them from a group on a level whose surface there is the platform's top (by the
-// level's own query on the room as it stands), stands on the platform; a wall object hangs on its
-// front face wherever that query hangs it there: kinds by turns, of those whose box fits on the
-// platform there. Before, all of them stood on the floor behind the platform, or lay in front of
-// its face on the floor's.
+// Each shipped room with platforms (the maps gain the tile layers they lack, and object groups on
+// levels 0, 1 and 2): one and two levels up (1 x 1, 2 x 2, 3 x 1) with the floor open behind them;
+// strips (2 x 1, 1 x 2) and L's one and two up on the front rows, before the south wall or hedge;
+// 1 x 1 to 3 x 3 two and three up right before the street's crates. Things put at the platform's
+// cells, on the edges between them and on the corners between four, from a group on a level
+// whose surface there is the platform's top (by the level's own query on the room as it stands),
+// stand on it: every tile object kind of the room's tileset by turns, the widest that fits (a
+// lamp, a character), a door, an activation volume or a yard, a 72 x 24 yard or a 48 x 24 door,
+// and a beacon, where its box lies whole on the top. A wall object hangs on the platform's open
+// front face wherever that query hangs it there: within the face, and reaching past either end
+// of it by a quarter of its width. Before, things on an L or strip before a higher wall stood on
+// the wall, things on a tall platform before a crate on the crate, and pictures past a face's
+// end on the floor's faces inside the ground.
 TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
     int checked = 0, walls = 0;
+    std::map<std::string, int> kinds_checked;
     std::vector<std::string> wrong;
     for (const auto& r : sample_rooms) {
         std::string out;
@@ -430,104 +507,197 @@ TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
         const std::vector<Kind> room_kinds = kinds(r.name);
         const std::map<int, Offset> offsets = tile_offsets(r.name, room_kinds);
         std::vector<Platform> platforms;
-        for (const auto& shape : {kxPair(1, 1), kxPair(2, 2), kxPair(3, 1)})
-            for (int up = 1; up <= 2; ++up) {
-                const std::vector<Platform> all = free_platforms(blocks, shape.x, shape.y, up);
-                // a few spread over the room each: every platform would take minutes under the sanitizers
-                const size_t step = all.size() / 5 + 1;
-                for (size_t i = 0; i < all.size(); i += step) platforms.push_back(all[i]);
+        // a few spread over the room of each kind: every platform would take minutes under the sanitizers
+        const auto spread = [&platforms](const std::vector<Platform>& all, size_t most) {
+            const size_t step = all.size() / most + 1;
+            for (size_t i = 0; i < all.size(); i += step) platforms.push_back(all[i]);
+        };
+        // the room's own things and path nodes: one a platform stands on is placed by the query,
+        // which may find no top for it and say so
+        std::vector<Thing> shipped = things_of(*plain);
+        for (int i = 0; i < plain->get_path_count(); ++i)
+            for (int n = 0; n < plain->get_path_at(i).get_node_count(); ++n) {
+                const kxFixedVector3& w = plain->get_path_at(i).get_node(n).position;
+                shipped.push_back({"path node", kxFixedCube(w, w)});
             }
+        for (int up = 1; up <= 2; ++up) {
+            for (const auto& shape : {kxPair(1, 1), kxPair(2, 2), kxPair(3, 1)}) spread(free_platforms(blocks, shape.x, shape.y, up), 5);
+            spread(front_platforms(blocks, up), 8);
+            spread(crate_platforms(blocks, up + 1), 8);
+        }
         for (size_t platform_index = 0; platform_index < platforms.size(); ++platform_index) {
             const Platform& pf = platforms[platform_index];
             const int top = (pf.floor - pf.up) * ts, floor_top = pf.floor * ts;
             // the points: each cell's middle, the middles of the edges between cells and the corners
             // between four, in world x and y on the platform's top
             std::vector<kxPair> points;
-            for (int i = 0; i < 2 * pf.w - 1; ++i)
-                for (int j = 0; j < 2 * pf.h - 1; ++j) points.push_back(kxPair(pf.x * ts + ts / 2 + i * ts / 2, pf.y * ts + ts / 2 + j * ts / 2));
-            // on the front face, where the floor in front leaves it open: the middle of each cell's
-            // and of each edge between cells, half way up each cube
-            std::vector<kxPair> face;
-            const int face_y = (pf.y + pf.h) * ts;
-            bool open_front = true;
-            for (int x = pf.x; x < pf.x + pf.w; ++x) open_front = open_front && cube_top(blocks, x, pf.y + pf.h) == pf.floor;
-            for (int i = 0; i < 2 * pf.w - 1 && open_front; ++i)
-                for (int z = top + ts / 2; z < floor_top; z += ts) face.push_back(kxPair(pf.x * ts + ts / 2 + i * ts / 2, face_y + z));
-            const kxFixedBox on_top(kxFixedVector2(kxFixed::from_int(pf.x * ts), kxFixed::from_int(pf.y * ts)),
-                                    kxFixedVector2(kxFixed::from_int((pf.x + pf.w) * ts), kxFixed::from_int((pf.y + pf.h) * ts)));
-            // The turn'th kind (counted round) whose box around the point w fits on the platform's
-            // top, or within its face's width (a static, with wall); null when none fits.
-            const auto fitting = [&](const std::vector<Kind>& all, size_t turn, bool wall, const kxFixedVector3& w) -> const Kind* {
+            for (const kxPair& c : pf.cells) {
+                const int x = c.x * ts, y = c.y * ts;
+                points.push_back(kxPair(x + ts / 2, y + ts / 2));
+                if (pf.has(c.x + 1, c.y)) points.push_back(kxPair(x + ts, y + ts / 2));
+                if (pf.has(c.x, c.y + 1)) points.push_back(kxPair(x + ts / 2, y + ts));
+                if (pf.has(c.x + 1, c.y) && pf.has(c.x, c.y + 1) && pf.has(c.x + 1, c.y + 1)) points.push_back(kxPair(x + ts, y + ts));
+            }
+            // Whether a box in world x and y lies whole on the platform's top: every cell under it
+            // (its far sides reaching no further than their edges) is the platform's.
+            const auto on_top = [&](const kxFixedBox& box) {
+                const auto cell = [ts](kxFixed v) { return floor_div(v.value, ts * 1000); };
+                const int x1 = box.bottom_right.x > box.top_left.x ? cell(box.bottom_right.x - kxFixed::from_raw(1)) : cell(box.top_left.x);
+                const int y1 = box.bottom_right.y > box.top_left.y ? cell(box.bottom_right.y - kxFixed::from_raw(1)) : cell(box.top_left.y);
+                for (int x = cell(box.top_left.x); x <= x1; ++x)
+                    for (int y = cell(box.top_left.y); y <= y1; ++y)
+                        if (!pf.has(x, y)) return false;
+                return true;
+            };
+            // The front faces open to the floor in front, as runs of columns at one y: where each
+            // run begins and ends in x, and its y.
+            struct Face {
+                int x0, x1, y;
+            };
+            std::vector<Face> faces;
+            for (const kxPair& c : pf.cells) {
+                if (pf.has(c.x, c.y + 1) || cube_top(blocks, c.x, c.y + 1) != pf.floor) continue;
+                const int y = (c.y + 1) * ts;
+                Face* run = nullptr;
+                for (Face& f : faces)
+                    if (f.y == y && (f.x1 == c.x * ts || f.x0 == (c.x + 1) * ts)) run = &f;
+                if (!run) faces.push_back({c.x * ts, (c.x + 1) * ts, y});
+                else if (run->x1 == c.x * ts) run->x1 = (c.x + 1) * ts;
+                else run->x0 = c.x * ts;
+            }
+            // The footprint of a tile object of kind k around point w (with wall, hung on a face).
+            const auto footprint_of = [&](const Kind& k, bool wall, const kxFixedVector3& w) {
+                kxObjectPlacement placement;
+                placement.reset();
+                placement.type = k.type;
+                placement.sub = k.sub;
+                const kxFixedBox f = get_tile_object_footprint(*area, plain.get(), placement, offsets.at(wall ? -k.gid : k.gid).q);
+                return kxFixedBox(f.top_left + w.get_xy(), f.bottom_right + w.get_xy());
+            };
+            // The kinds whose box around w lies whole on the top, or with wall (statics only)
+            // within the face's run x0 to x1.
+            const auto fitting = [&](bool wall, const kxFixedVector3& w, int x0, int x1) {
                 std::vector<const Kind*> fit;
-                for (const Kind& k : all) {
+                for (const Kind& k : room_kinds) {
                     if (wall && k.type != PLACEMENT_STATIC) continue;
-                    kxObjectPlacement placement;
-                    placement.reset();
-                    placement.type = k.type;
-                    placement.sub = k.sub;
-                    const kxFixedBox f = get_tile_object_footprint(*area, plain.get(), placement, offsets.at(wall ? -k.gid : k.gid).q);
-                    const kxFixedBox box(f.top_left + w.get_xy(), f.bottom_right + w.get_xy());
-                    if (box.top_left.x >= on_top.top_left.x && box.bottom_right.x <= on_top.bottom_right.x &&
-                        (wall || (box.top_left.y >= on_top.top_left.y && box.bottom_right.y <= on_top.bottom_right.y)))
+                    const kxFixedBox box = footprint_of(k, wall, w);
+                    if (wall ? box.top_left.x >= kxFixed::from_int(x0) && box.bottom_right.x <= kxFixed::from_int(x1) : on_top(box))
                         fit.push_back(&k);
                 }
-                return fit.empty() ? nullptr : fit[turn % fit.size()];
+                return fit;
             };
             size_t face_index = 0;
             std::string groups[3];
             std::vector<OnPlatform> things;
             int id = 1000;
             const auto pixel_of = [&](const kxPair& view) { return kxPair(view.x - origin.x * ts, view.y - origin.y * ts); };
+            // What a room holds of each kind past the shipped room's own: a thing past it would be
+            // left out.
+            std::map<int, int> room_left = {{PLACEMENT_COLLECTABLE, 32}, {PLACEMENT_PUSHABLE, 32}, {PLACEMENT_PICKABLE, 32},
+                                            {PLACEMENT_NPC, 96}, {-1, kxWorldRoom::max_portals}, {-2, kxWorldRoom::max_yards}};
+            for (int i = 0; i < plain->get_objects().get_object_count(); ++i) {
+                const int type = plain->get_objects().get_object_at(i)->get_placement().type;
+                if (room_left.count(type)) --room_left[type];
+            }
+            room_left[-1] -= plain->get_content().get_portal_count();
+            room_left[-2] -= plain->get_content().get_yard_count();
+            const auto room_for = [&room_left](int type) { return !room_left.count(type) || room_left[type]-- > 0; };
+            const auto add_object = [&](const Kind& k, bool wall, const kxPair& px, int level, const kxFixedVector3& expect,
+                                        const std::string& what) {
+                if (!room_for(k.type)) return;
+                const kxPair d = offsets.at(wall ? -k.gid : k.gid).d, q = offsets.at(wall ? -k.gid : k.gid).q;
+                groups[level] += "<object id=\"" + std::to_string(id) + "\" gid=\"" + std::to_string(k.gid) + "\" x=\"" +
+                                 std::to_string(px.x - d.x) + "\" y=\"" + std::to_string(px.y - d.y) + "\" width=\"48\" height=\"48\"" +
+                                 (wall ? "><properties><property name=\"place_wall\" value=\"true\"/></properties></object>\n" : "/>\n");
+                things.push_back({OnPlatform::OBJECT, id++, level, wall, what + " gid " + std::to_string(k.gid), px, q, expect});
+            };
+            const auto add_shape = [&](const char* type, int w, int h, const kxPair& px, int level, const kxFixedVector3& expect,
+                                       const std::string& what) {
+                if (!room_for(std::string(type) == "yard" ? -2 : -1)) return;
+                groups[level] += "<object id=\"" + std::to_string(id) + "\" x=\"" + std::to_string(px.x) + "\" y=\"" +
+                                 std::to_string(px.y - h) + "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                                 "\"><properties><property name=\"type\" value=\"" + type + "\"/></properties></object>\n";
+                things.push_back({std::string(type) == "yard" ? OnPlatform::YARD : OnPlatform::PORTAL, id++, level, false, what, px, kxPair(), expect});
+            };
             for (int level = 0; level <= 2; ++level) {
                 for (size_t n = 0; n < points.size() && level > 0; ++n) {
+                    // on a large platform a point's things go on one level, by turns: more overlap
+                    // than a frame can order
+                    if (points.size() > 9 && (n + level) % 2 != 0) continue;
                     const kxPair view(points[n].x, points[n].y + top);
                     const kxPair px = pixel_of(view);
                     const kxFixedVector3 expect(kxFixed::from_int(points[n].x), kxFixed::from_int(points[n].y), kxFixed::from_int(top));
-                    // one kind a point, by turns, of those whose box fits on the platform there: a
-                    // pile of objects on one spot overruns what a frame can order
-                    if (const Kind* kind = fitting(room_kinds, n + level + platform_index, false, expect)) {
-                        const Kind& k = *kind;
-                        const kxPair d = offsets.at(k.gid).d, q = offsets.at(k.gid).q;
-                        groups[level] += "<object id=\"" + std::to_string(id) + "\" gid=\"" + std::to_string(k.gid) + "\" x=\"" +
-                                         std::to_string(px.x - d.x) + "\" y=\"" + std::to_string(px.y - d.y) +
-                                         "\" width=\"48\" height=\"48\"/>\n";
-                        things.push_back({OnPlatform::OBJECT, id++, level, false, "gid " + std::to_string(k.gid), px, q, expect});
+                    // one kind a point, by turns, of those whose box fits on the platform there (a
+                    // pile of objects on one spot overruns what a frame can order), and the widest
+                    const std::vector<const Kind*> fit = fitting(false, expect, 0, 0);
+                    if (!fit.empty()) {
+                        const Kind* turn = fit[(n + level + platform_index) % fit.size()];
+                        add_object(*turn, false, px, level, expect, "by turns");
+                        const Kind* widest = turn;
+                        for (const Kind* k : fit) {
+                            const kxFixedBox a = footprint_of(*k, false, expect), b = footprint_of(*widest, false, expect);
+                            if (a.bottom_right.x - a.top_left.x > b.bottom_right.x - b.top_left.x) widest = k;
+                        }
+                        if (widest != turn) add_object(*widest, false, px, level, expect, "widest");
                     }
                     // a door, an activation volume or a yard by turns, its bottom-left corner there
                     const char* shapes[] = {"portal", "activation", "yard"};
                     const int s = static_cast<int>(n + level) % 3, side = s == 2 ? 24 : 16;
-                    groups[level] += "<object id=\"" + std::to_string(id) + "\" x=\"" + std::to_string(px.x) + "\" y=\"" +
-                                     std::to_string(px.y - side) + "\" width=\"" + std::to_string(side) + "\" height=\"" +
-                                     std::to_string(side) + "\"><properties><property name=\"type\" value=\"" + shapes[s] +
-                                     "\"/></properties></object>\n";
-                    things.push_back({s == 2 ? OnPlatform::YARD : OnPlatform::PORTAL, id++, level, false, shapes[s], px, kxPair(), expect});
+                    add_shape(shapes[s], side, side, px, level, expect, shapes[s]);
+                    // a wide yard or door by turns, where it lies whole on the top
+                    const bool yard = (n + level + platform_index) % 2 == 0;
+                    const int w = yard ? 72 : 48;
+                    if (on_top(kxFixedBox(expect.get_xy() + kxFixedVector2(0, -24), expect.get_xy() + kxFixedVector2(w, 0))))
+                        add_shape(yard ? "yard" : "portal", w, 24, px, level, expect, yard ? "wide yard" : "wide door");
                     groups[level] += "<object id=\"" + std::to_string(id) + "\" x=\"" + std::to_string(px.x) + "\" y=\"" +
                                      std::to_string(px.y) + "\"><properties><property name=\"type\" value=\"beacon\"/></properties><point/></object>\n";
                     things.push_back({OnPlatform::BEACON, id++, level, false, "beacon", px, kxPair(), expect});
                 }
-                for (const kxPair& view : face) {
-                    const kxPair px = pixel_of(view);
-                    const kxFixedVector3 expect(kxFixed::from_int(view.x), kxFixed::from_int(face_y), kxFixed::from_int(view.y - face_y));
-                    if (const Kind* kind = fitting(room_kinds, face_index++ + level + platform_index, true, expect)) {
-                        const Kind& k = *kind;
-                        const kxPair d = offsets.at(-k.gid).d, q = offsets.at(-k.gid).q;
-                        groups[level] += "<object id=\"" + std::to_string(id) + "\" gid=\"" + std::to_string(k.gid) + "\" x=\"" +
-                                         std::to_string(px.x - d.x) + "\" y=\"" + std::to_string(px.y - d.y) +
-                                         "\" width=\"48\" height=\"48\"><properties><property name=\"place_wall\" value=\"true\"/></properties></object>\n";
-                        things.push_back({OnPlatform::OBJECT, id++, level, true, "wall gid " + std::to_string(k.gid), px, q, expect});
+                // On each open face: half way up each cube, at the middle of each cell and of each
+                // edge between cells, a wall kind by turns within the face; at each end of the top
+                // cube's face one by turns reaching past it by a quarter of its width (the wall
+                // query passes over a face with a block on it: past a lower face's end it finds
+                // none, and says so).
+                for (const Face& f : faces)
+                    for (int z = top + ts / 2; z < floor_top; z += ts) {
+                        const kxFixedVector3 at(kxFixed::zero, kxFixed::from_int(f.y), kxFixed::from_int(z));
+                        const auto hang = [&](const Kind& k, int x, const std::string& what) {
+                            const kxPair px = pixel_of(kxPair(x, f.y + z));
+                            add_object(k, true, px, level, kxFixedVector3(kxFixed::from_int(x), at.y, at.z), what);
+                        };
+                        for (int x = f.x0 + ts / 2; x < f.x1; x += ts / 2) {
+                            const kxFixedVector3 w(kxFixed::from_int(x), at.y, at.z);
+                            const std::vector<const Kind*> fit = fitting(true, w, f.x0, f.x1);
+                            if (!fit.empty()) hang(*fit[(face_index++ + level + platform_index) % fit.size()], x, "wall");
+                        }
+                        std::vector<const Kind*> statics;
+                        for (const Kind& k : room_kinds)
+                            if (k.type == PLACEMENT_STATIC) statics.push_back(&k);
+                        for (int end = 0; end < 2 && !statics.empty() && z == top + ts / 2; ++end) {
+                            // past the room's edge there is nothing to hang on
+                            if (!blocks.get_slice(end == 0 ? f.x0 / ts - 1 : f.x1 / ts)) continue;
+                            const Kind& k = *statics[(face_index++ + level + platform_index) % statics.size()];
+                            const kxFixedBox b = footprint_of(k, true, kxFixedVector3());
+                            const int width = (b.bottom_right.x - b.top_left.x).get_int();
+                            // the box's side a quarter of its width past the end
+                            const int x = end == 0 ? f.x0 - width / 4 - b.top_left.x.get_int() : f.x1 + width / 4 - b.bottom_right.x.get_int();
+                            // a kind whose point lies off its box may put the point off the face
+                            if (x >= f.x0 && x <= f.x1) hang(k, x, end == 0 ? "wall past the left end" : "wall past the right end");
+                        }
                     }
-                }
             }
             ASSERT_TRUE(kxtest::write_file(data.file(map_name), with_groups(shipped_map, groups)));
             std::vector<Added> cubes;
-            for (int x = pf.x; x < pf.x + pf.w; ++x)
-                for (int y = pf.y; y < pf.y + pf.h; ++y)
-                    for (int z = pf.floor - 1; z >= pf.floor - pf.up; --z) cubes.push_back({"cube", x, y, z});
+            for (const kxPair& c : pf.cells)
+                for (int z = pf.floor - 1; z >= pf.floor - pf.up; --z) cubes.push_back({"cube", c.x, c.y, z});
             auto room = load(r.id, r.name, cubes, out);
             ASSERT_TRUE(kxtest::write_file(data.file(map_name), shipped_map));
             // a platform drawn above the map's top row moves the map's corner
             if (room->get_tiles().get_grid_bounds().top_left != origin) continue;
-            EXPECT_EQ("", out) << r.name << ", " << pf.describe();
+            bool over_shipped = false;
+            for (const kxPair& c : pf.cells)
+                for (const Thing& t : shipped) over_shipped = over_shipped || t.stands_over(c.x, c.y, ts);
+            if (!over_shipped) EXPECT_EQ("", out) << r.name << ", " << pf.describe();
             for (const OnPlatform& t : things) {
                 // the level's own query puts it on the platform
                 kxFixedVector3 part;
@@ -558,6 +728,7 @@ TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
                 }
                 ++checked;
                 walls += t.wall;
+                ++kinds_checked[t.what.substr(0, t.what.find(" gid"))];
                 if (!found || got != t.expect)
                     wrong.push_back(std::string(r.name) + ", " + pf.describe() + ", level " + std::to_string(t.level) + ", " + t.what +
                                     " from " + text(t.pixel) + ": " + (found ? text(got) : "missing") + ", not " + text(t.expect));
@@ -569,6 +740,8 @@ TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << checked << ":\n" << listed.substr(0, 6000);
     EXPECT_GT(checked, 1000);
     EXPECT_GT(walls, 50);
+    for (const char* what : {"by turns", "widest", "wide yard", "wide door", "wall", "wall past the left end", "wall past the right end"})
+        EXPECT_GT(kinds_checked[what], 10) << what;
 }
 
 // A block added by hand above the street's top row, or left of its first column, moves the
