@@ -744,6 +744,44 @@ TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
         EXPECT_GT(kinds_checked[what], 10) << what;
 }
 
+// The street as a designer met it, each thing where the level's own query puts it: an L one level
+// up before the south wall (cubes (2, 4), (2, 5), (3, 5)) with a lamp and a character on the seam
+// of its front row from level 1; a 3 x 3 platform two up before the crate with an apple on the
+// corner of four of its cells from level 1; a cube one up with a lamp hung on its front face
+// from level 0, reaching 12 units past the face's left end. Before, the lamp and the character
+// stood on the wall's top, the apple on the crate's, hidden by the platform's, and the hung lamp
+// on a face of the floor inside the ground.
+TEST_F(RoomsWithPlatforms, TheStreetsPlatformsADesignerMet) {
+    const std::string map_name = "Maps/street/street.tmx";
+    const std::string shipped_map = kxtest::read_file(kxtest::source_dir() + "/Data/" + map_name);
+    const auto object_at = [&](const std::string& groups_1, const std::string& groups_0, const std::vector<Added>& cubes,
+                               int id) {
+        std::string groups[3] = {groups_0, groups_1, ""};
+        EXPECT_TRUE(kxtest::write_file(data.file(map_name), with_groups(shipped_map, groups)));
+        std::string out;
+        auto room = load(1, "street", cubes, out);
+        EXPECT_TRUE(kxtest::write_file(data.file(map_name), shipped_map));
+        const kxWorldObject* o = room->get_objects().get_object(id);
+        return o ? text(o->get_placement().position) : std::string("missing");
+    };
+    const std::vector<Added> l_shape = {{"cube", 2, 4, -1}, {"cube", 2, 5, -1}, {"cube", 3, 5, -1}};
+    // the query gives (144, 264, -48) on the L: the lamp's position lies 16 left of and 8 below it
+    EXPECT_EQ(object_at("<object id=\"95\" gid=\"7\" x=\"176\" y=\"368\" width=\"48\" height=\"48\"/>\n", "", l_shape, 95),
+              "(128.000, 272.000, -48.000)");
+    EXPECT_EQ(object_at("<object id=\"96\" gid=\"9\" x=\"168\" y=\"360\" width=\"48\" height=\"48\"/>\n", "", l_shape, 96),
+              "(144.000, 264.000, -48.000)");
+    std::vector<Added> high;
+    for (int x = 3; x <= 5; ++x)
+        for (int y = 2; y <= 4; ++y)
+            for (int z : {-1, -2}) high.push_back({"cube", x, y, z});
+    EXPECT_EQ(object_at("<object id=\"97\" gid=\"8\" x=\"288\" y=\"192\" width=\"48\" height=\"48\"/>\n", "", high, 97),
+              "(240.000, 144.000, -96.000)");
+    EXPECT_EQ(object_at("", "<object id=\"98\" gid=\"7\" x=\"92\" y=\"280\" width=\"48\" height=\"48\"><properties>"
+                            "<property name=\"place_wall\" value=\"true\"/></properties></object>\n",
+                        {{"cube", 1, 2, -1}}, 98),
+              "(44.000, 160.000, -24.000)");
+}
+
 // A block added by hand above the street's top row, or left of its first column, moves the
 // grid's corner that the map hangs from, and with it all the map places: the load says so in
 // one line, with the shift and the mend, and places everything as before. A slope's top shows
