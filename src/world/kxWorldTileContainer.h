@@ -62,16 +62,18 @@ public:
     kxFixedVector3 get_wall_position(const kxFixedVector2& p, int level) const;
     // Where a thing placed from one map point stands (a tile object, a door's or yard's corner,
     // a beacon). footprint: the thing's box in world x and y around that point (zero for a
-    // point). The tops the view point lies on (hidden ones behind a block in front included)
-    // whose height holds the whole footprint, every cell under it having its top there, counted
-    // from back to front: the level picks one of them, the last when it lies beyond them. So a
-    // thing on level 0 keeps the top furthest back when a block in front shows its top there,
-    // one on level 1 stands on a platform in front of the floor behind it, and a block under a
-    // thing lifts it. Where no top holds all of it (it spans cells of different heights),
+    // point). On level 1 and up, the level's own surface (get_world_position, with wall
+    // get_wall_position) where it holds the whole footprint, every cell under it having its top
+    // there. Otherwise, and on level 0, the tops the view point lies on (hidden ones behind a
+    // block in front included) that hold the whole footprint, counted from back to front: the
+    // level picks one of them, the last when it lies beyond them. So a thing on level 0 keeps the
+    // top furthest back when a block in front shows its top there, and a block under a thing
+    // lifts it. Where no top holds all of it (it spans cells of different heights),
     // get_world_position decides. With wall, the blocks' front faces: a face holds the footprint
-    // where it goes on at the same y under all its width, and one with a whole block against it
-    // counts only where no open face holds it; get_wall_position decides where none does.
-    // Prints what those print.
+    // where it goes on at the same y under all its width; one with a whole block against it
+    // counts only where no open face holds it and its own stack rises above the one against it
+    // (a wall a block was set against); one inside the ground never. get_wall_position decides
+    // where none does. Prints what those print.
     kxFixedVector3 get_placed_position(const kxFixedVector2& p, int level, const kxFixedBox& footprint, bool wall) const;
     // Settles the points of one map outline (a wall line, path or water): points[i] is a map
     // point (view x, y) and found[i] its get_world_position. Where a point lies on a cell's edge
