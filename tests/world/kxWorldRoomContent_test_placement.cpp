@@ -512,13 +512,18 @@ TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
             const size_t step = all.size() / most + 1;
             for (size_t i = 0; i < all.size(); i += step) platforms.push_back(all[i]);
         };
-        // the room's own things and path nodes: one a platform stands on is placed by the query,
-        // which may find no top for it and say so
+        // the room's own things, path nodes and wall line points: one a platform stands on is
+        // placed by the query, which may find no top for it and say so
         std::vector<Thing> shipped = things_of(*plain);
         for (int i = 0; i < plain->get_path_count(); ++i)
             for (int n = 0; n < plain->get_path_at(i).get_node_count(); ++n) {
                 const kxFixedVector3& w = plain->get_path_at(i).get_node(n).position;
                 shipped.push_back({"path node", kxFixedCube(w, w)});
+            }
+        for (int i = 0; i < plain->get_content().get_wall_count(); ++i)
+            for (int n = 0; n < plain->get_content().get_wall_at(i).get_point_count(); ++n) {
+                const kxFixedVector3& w = plain->get_content().get_wall_at(i).get_point(n);
+                shipped.push_back({"wall point", kxFixedCube(w, w)});
             }
         for (int up = 1; up <= 2; ++up) {
             for (const auto& shape : {kxPair(1, 1), kxPair(2, 2), kxPair(3, 1)}) spread(free_platforms(blocks, shape.x, shape.y, up), 5);
