@@ -11,10 +11,12 @@
 //   split of what was loaded (blocks, walls, tile slices, objects), and BM_TileBuild times the
 //   tile build that both paths share. Each map lists the blocks it was drawn for, as the block
 //   editor leaves it, so the load compares the list with the blocks file;
-// - a room of 50 x 100 cubes whose blocks file gained a cube by hand above the top row, which
-//   moves the grid's corner: the load reads the map's list and builds the blocks and tiles it
-//   names once more to find where the corner was, about twice the time of room 2 (the same room
-//   as drawn). Only a room edited by hand since its map was saved pays it;
+// - rooms whose blocks file was edited by hand since the map was drawn: room 2 with a cube
+//   added above the top row, which moves the grid's corner, or inside the grid, which leaves
+//   it, and room 2's map over a blocks file cut to a tenth of the listed blocks (against room
+//   7, those blocks as drawn). The load finds where the corner was from the map's list, the
+//   entries' cells alone, nothing built: a few percent over room 2 (before, it built the listed
+//   blocks and their tiles once more, more than a second load). Only such a room pays it;
 // - the sizes of a room, a collision world, an object container, an area and the database, and
 //   the total for 3 rooms, 3 areas and the database against the 47 MB the running world may
 //   take (goal: at most 1.0x).
@@ -80,6 +82,18 @@ std::string blocks_text(int w, int h, bool added = false) {
            (added ? "<block type=\"cube\" x=\"0\" y=\"-1\" z=\"-1\"/>" : "") + "</blocks>";
 }
 
+// The floor's cubes of columns 0 to w - 1 and rows 1 to h - 1 (its top row taken out), as
+// blocks file elements, or as the map's list when list.
+std::string floor_without_top_row(int w, int h, bool list) {
+    std::string s;
+    for (int x = 0; x < w; ++x)
+        for (int y = 1; y < h; ++y) {
+            if (list) s += (s.empty() ? "cube " : ";cube ") + std::to_string(x) + " " + std::to_string(y) + " 0";
+            else s += "<block type=\"cube\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"0\"/>";
+        }
+    return s;
+}
+
 std::string objects_text() {
     std::string s = "<area_objects>";
     for (int i = 1; i <= 64; ++i)
@@ -121,13 +135,31 @@ struct Generated {
             data->rooms[i].id_name.name = room.c_str();
             data->rooms[i].file = (room + "/" + room + ".tmx").c_str();
         }
-        // room 4: room 2 with a cube added by hand
+        // room 4: room 2 with a cube added by hand above its top row
         write_text(root + "Maps/room4/room4.tmx", map_text(sizes[1][0], sizes[1][1]));
         write_text(root + "Maps/room4/blocks.xml", blocks_text(sizes[1][0], sizes[1][1], true));
-        data->rooms[3].id_name.id = 4;
-        data->rooms[3].id_name.name = "room4";
-        data->rooms[3].file = "room4/room4.tmx";
-        data->room_count = 4;
+        // room 5: room 2 with a cube added by hand inside the grid, which leaves the corner
+        write_text(root + "Maps/room5/room5.tmx", map_text(sizes[1][0], sizes[1][1]));
+        write_text(root + "Maps/room5/blocks.xml",
+                   "<blocks tile_size=\"48\">" + floor_blocks(sizes[1][0], sizes[1][1], false) +
+                       "<block type=\"cube\" x=\"20\" y=\"40\" z=\"-1\"/></blocks>");
+        // room 6: room 2's map, its blocks file cut by hand to the first 10 columns without the
+        // top row, which moves the corner a row down; room 7: those blocks as drawn
+        const std::string cut = "<blocks tile_size=\"48\">" + floor_without_top_row(10, sizes[1][1], false) + "</blocks>";
+        write_text(root + "Maps/room6/room6.tmx", map_text(sizes[1][0], sizes[1][1]));
+        write_text(root + "Maps/room6/blocks.xml", cut);
+        std::string drawn = map_text(sizes[1][0], sizes[1][1]);
+        const std::string listed = floor_blocks(sizes[1][0], sizes[1][1], true);
+        drawn.replace(drawn.find(listed), listed.size(), floor_without_top_row(10, sizes[1][1], true));
+        write_text(root + "Maps/room7/room7.tmx", drawn);
+        write_text(root + "Maps/room7/blocks.xml", cut);
+        for (int i = 3; i < 7; ++i) {
+            const std::string room = "room" + std::to_string(i + 1);
+            data->rooms[i].id_name.id = i + 1;
+            data->rooms[i].id_name.name = room.c_str();
+            data->rooms[i].file = (room + "/" + room + ".tmx").c_str();
+        }
+        data->room_count = 7;
         database->load_xml();
         world.database = database.get();
         area->load_xml(data.get());
@@ -177,21 +209,36 @@ void BM_RoomFromXml(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomFromXml)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
-// Room 2 with a cube added by hand to its blocks file, which moves the grid's corner: the load
-// finds where the corner was from the map's list of drawn blocks (and says so, here to nowhere).
-void BM_RoomEditedByHand(benchmark::State& state) {
+// Loads of a room whose blocks file was edited by hand since its map was drawn (the lines
+// they print go to nowhere).
+void load_edited(benchmark::State& state, int id) {
     Generated& g = generated();
     std::unique_ptr<kxWorldRoom> room(new kxWorldRoom());
     room->set_world(&g.world);
     kxQuietStdout quiet;
     for (auto _ : state) {
         room->clear();
-        g.area->load_room(4, room.get());
+        g.area->load_room(id, room.get());
         benchmark::DoNotOptimize(room->get_id());
     }
     count_split(state, *room);
 }
+
+// Room 2 with a cube added by hand to its blocks file, which moves the grid's corner: the load
+// finds where the corner was from the map's list of drawn blocks (and says so).
+void BM_RoomEditedByHand(benchmark::State& state) { load_edited(state, 4); }
 BENCHMARK(BM_RoomEditedByHand)->Unit(benchmark::kMillisecond);
+
+// Room 2 with a cube added inside the grid: the list differs, the corner stays (against room 2).
+void BM_RoomCubeAddedInsideTheGrid(benchmark::State& state) { load_edited(state, 5); }
+BENCHMARK(BM_RoomCubeAddedInsideTheGrid)->Unit(benchmark::kMillisecond);
+
+// Room 2's map over a blocks file cut down to a tenth of the listed blocks, the top row taken
+// out: the corner moves a row down. Against the same blocks under a map that lists them.
+void BM_RoomBlocksTakenOut(benchmark::State& state) { load_edited(state, 6); }
+BENCHMARK(BM_RoomBlocksTakenOut)->Unit(benchmark::kMillisecond);
+void BM_RoomBlocksTakenOutAsDrawn(benchmark::State& state) { load_edited(state, 7); }
+BENCHMARK(BM_RoomBlocksTakenOutAsDrawn)->Unit(benchmark::kMillisecond);
 
 // The same with the area's objects file read again each time (64 static kinds), as a first
 // visit of the area reads it.

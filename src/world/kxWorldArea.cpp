@@ -71,32 +71,19 @@ void report_uncovered_gids(kxTiledMap& map, const char* path) {
 // A blocks file edited by hand after the map was drawn may have moved the grid's corner, on
 // which the map's tile (0, 0) lies and from which everything it places hangs; the block editor
 // moves the map's things when it saves the map, a hand edit does not. One line says by how much
-// and how to mend it. The map's list of the blocks it was drawn for tells where the corner was;
-// a map without the list (drawn in Tiled) says nothing, nor one whose list cannot be read.
+// and how to mend it, whether blocks were added or taken out. The map's list of the blocks it
+// was drawn for tells where the corner was; a map without the list (drawn in Tiled), or with an
+// empty one, says nothing, nor one whose list cannot be read.
 void report_moved_corner(kxTiledMap& map, const kxXmlNode& blocks, const kxCollisionBlockContainer& built,
                          const kxWorldTileContainer& tiles, const char* map_path) {
     const kxTiledProperty* drawn = map.get_property(kxDrawnBlocks::property_name);
-    // the blocks as drawn have the corner they had: nothing needs building
-    if (!drawn || kxDrawnBlocks::is_list_of(drawn->value.get_chars(), blocks)) return;
-    const kxPair now = tiles.get_grid_bounds().top_left;
+    const char* list = drawn ? drawn->value.get_chars() : nullptr;
+    if (!kxDrawnBlocks::is_list(list) || kxDrawnBlocks::is_list_of(list, blocks)) return;
+    // The corner follows from the listed cells, nothing built again; the drawn blocks' own
+    // faults are the block editor's to tell.
     kxPair was;
-    {
-        // the drawn blocks' own faults are the block editor's to tell
-        kxDataQuiet quiet;
-        kxDataScope scope(map_path);
-        kxXmlDocument doc;
-        int entry = 0;
-        std::string bad;
-        if (!kxDrawnBlocks::read(drawn->value.get_chars(), blocks.get_int("tile_size"), doc, entry, bad)) return;
-        // The corner is where the tile slices begin, and a slope's top shows on the row above its
-        // cell: built as the room builds its own (the tiles point into the blocks, which go last).
-        auto old_blocks = std::make_unique<kxCollisionBlockContainer>();
-        auto old_tiles = std::make_unique<kxWorldTileContainer>();
-        old_blocks->set_shapes(built.get_shapes());
-        old_blocks->load_xml(doc.get_root(), map_path);
-        old_tiles->build(old_blocks.get(), nullptr, false, false);
-        was = old_tiles->get_grid_bounds().top_left;
-    }
+    if (!kxDrawnBlocks::grid_corner(list, built.get_shapes(), blocks.get_int("tile_size"), was)) return;
+    const kxPair now = tiles.get_grid_bounds().top_left;
     if (was == now) return;
     const long long ts = tiles.get_tile_size();
     const int dx = now.x - was.x;
@@ -104,8 +91,8 @@ void report_moved_corner(kxTiledMap& map, const kxXmlNode& blocks, const kxColli
     kxDataReport::print(
         "ERROR kxWorldArea: the blocks of the map %s move its grid corner by x %d, y %d cells (x %lld, y %lld units) "
         "from where its tiles were drawn, and every door, object and character it places with it: open the room in "
-        "the block editor and save the map with Shift+S, which moves the map's things to match, or take out the "
-        "blocks that moved it\n",
+        "the block editor and save the map with Shift+S, which moves the map's things to match, or bring the blocks "
+        "file back to the blocks its tiles were drawn for\n",
         map_path, dx, dy, dx * ts, dy * ts);
 }
 

@@ -801,7 +801,7 @@ TEST_F(RoomsBesideBlocks, ABlockThatMovesTheGridCornerIsReportedOnce) {
                ", y " + std::to_string(y) + " cells (x " + std::to_string(x * 48) + ", y " + std::to_string(y * 48) +
                " units) from where its tiles were drawn, and every door, object and character it places with it: "
                "open the room in the block editor and save the map with Shift+S, which moves the map's things to "
-               "match, or take out the blocks that moved it\n";
+               "match, or bring the blocks file back to the blocks its tiles were drawn for\n";
     };
     std::string out;
     auto shipped = load(1, "street", {}, out);

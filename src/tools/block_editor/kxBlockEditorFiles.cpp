@@ -97,15 +97,23 @@ static void record_drawn_blocks(const kxXmlNode& map, const std::string& value) 
     kxTiledMapWriter::find_or_add_map_property(map, kxDrawnBlocks::property_name).set_string("value", value.c_str());
 }
 
+// The map's list of the blocks its tiles were drawn for; null when it has none, or an empty one
+// (which says no more).
+static const char* drawn_list(const kxXmlNode& map) {
+    const kxXmlNode p = kxTiledMapWriter::find_map_property(map, kxDrawnBlocks::property_name);
+    const char* value = p.is_valid() ? p.get_string("value") : nullptr;
+    return kxDrawnBlocks::is_list(value) ? value : nullptr;
+}
+
 // The blocks a map's tiles were drawn for, as a blocks document; false when the map does not
 // say (drawn in Tiled, or saved before it kept them) or, after a line, when what it says cannot
 // be read.
 static bool read_drawn_blocks(const kxXmlNode& map, int tile_size, const char* map_path, kxXmlDocument& out) {
-    const kxXmlNode p = kxTiledMapWriter::find_map_property(map, kxDrawnBlocks::property_name);
-    if (!p.is_valid()) return false;
+    const char* list = drawn_list(map);
+    if (!list) return false;
     int entry = 0;
     std::string bad;
-    if (kxDrawnBlocks::read(p.get_string("value"), tile_size, out, entry, bad)) return true;
+    if (kxDrawnBlocks::read(list, tile_size, out, entry, bad)) return true;
     kxDataReport::print("Can't read entry %d of the drawn blocks of %s (\"%s\"): its tiles are compared with the blocks file\n",
                         entry, map_path, bad.c_str());
     return false;
@@ -236,8 +244,8 @@ bool save_map(const kxBlockEditorSettings& settings, const kxCollisionBlockConta
     if (rewrite && !map_doc.read_file(map_path.get_chars())) return false;
     // the blocks the map's tiles are drawn for once it is saved
     const std::string drawn_value = kxDrawnBlocks::list_of(blocks_doc.get_root());
-    const kxXmlNode drawn = kxTiledMapWriter::find_map_property(map_doc.get_root("map"), kxDrawnBlocks::property_name);
-    if (rewrite && drawn.is_valid() && drawn_value == drawn.get_string("value")) {
+    const char* drawn = drawn_list(map_doc.get_root("map"));
+    if (rewrite && drawn && drawn_value == drawn) {
         // Its tiles were drawn for these very blocks: every level is as drawn, and the map
         // stays as it is, bytes and all, but for template tiles it lists and no tile uses.
         map_changes = kxTiledMapWriter::drop_unused_template_tileset(map_doc.get_root("map"), map_path.get_chars(),
