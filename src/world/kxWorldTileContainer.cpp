@@ -262,14 +262,18 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
     if (ts_raw <= 0 || !block_container) return find_position(p, level, wall);
     bool in = false;
     // Above level 0 the level's tiles draw the surface the thing is put on: where that surface
-    // holds the whole thing, it stands there, whatever stands in front or behind.
+    // holds the whole thing, it stands there, whatever stands in front or behind. Kept for the
+    // end, where nothing holds the thing and the query decides.
+    bool asked = false;
+    kxFixedVector3 query;
     if (level > 0) {
         Candidate found[MAX_CANDIDATES];
         const int found_count = find_candidates(p, level, wall, found);
         if (found_count > 0) {
             const Candidate best = pick_candidate(found, found_count, level, wall);
-            const kxFixedVector3 w(best.x, best.y, best.z);
-            if (holds_footprint(w, footprint, wall, in)) return w;
+            query = kxFixedVector3(best.x, best.y, best.z);
+            asked = true;
+            if (holds_footprint(query, footprint, wall, in)) return query;
         }
     }
     // Every surface the view point lies on, hidden ones too (the query's levels count only those
@@ -301,7 +305,7 @@ kxFixedVector3 kxWorldTileContainer::get_placed_position(const kxFixedVector2& p
         }
     }
     const Held& held = open.count > 0 ? open : inside;
-    if (held.count == 0) return find_position(p, level, wall);
+    if (held.count == 0) return asked ? query : find_position(p, level, wall);
     return held.items[level >= 0 && level < held.count ? level : held.count - 1];
 }
 

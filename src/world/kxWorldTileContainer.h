@@ -99,7 +99,7 @@ public:
 private:
     // a footprint over more cells a side is no thing's: the plain query places it
     enum { MAX_CANDIDATES = 4, MAX_SPAN = 16, MAX_HELD = 16 };
-    static_assert(MAX_LEVELS <= MAX_HELD, "a level past the held surfaces would pick a dropped one");
+    static_assert(static_cast<int>(MAX_LEVELS) <= static_cast<int>(MAX_HELD), "a level past the held surfaces would pick a dropped one");
     // A surface that a map point may lie on: level index, position and how far the point is from
     // the surface's drawn top.
     struct Candidate {

@@ -44,4 +44,14 @@ struct WorldFixture : ::testing::Test {
     }
 };
 
+// The room load's line for a map of 48-unit cells whose blocks file moved its grid corner by
+// (x, y) cells since its tiles were drawn.
+inline std::string moved_corner_line(const std::string& map, int x, int y) {
+    return "ERROR kxWorldArea: the blocks of the map " + map + " move its grid corner by x " + std::to_string(x) +
+           ", y " + std::to_string(y) + " cells (x " + std::to_string(x * 48) + ", y " + std::to_string(y * 48) +
+           " units) from where its tiles were drawn, and every door, object and character it places with it: "
+           "open the room in the block editor and save the map with Shift+S, which moves the map's things to "
+           "match, or bring the blocks file back to the blocks its tiles were drawn for\n";
+}
+
 }  // namespace kxtest

@@ -38,13 +38,7 @@ struct StreetEditedByHand : kxtest::WorldFixture {
             area->load_room(1, room.get());
         });
     }
-    std::string line(int x, int y) const {
-        return "ERROR kxWorldArea: the blocks of the map " + map + " move its grid corner by x " + std::to_string(x) +
-               ", y " + std::to_string(y) + " cells (x " + std::to_string(x * 48) + ", y " + std::to_string(y * 48) +
-               " units) from where its tiles were drawn, and every door, object and character it places with it: "
-               "open the room in the block editor and save the map with Shift+S, which moves the map's things to "
-               "match, or bring the blocks file back to the blocks its tiles were drawn for\n";
-    }
+    std::string line(int x, int y) const { return kxtest::moved_corner_line(map, x, y); }
 };
 
 // The street's blocks file as shipped without the lines that hold taken, with added after them.

@@ -702,7 +702,9 @@ TEST_F(RoomsWithPlatforms, AThingPutOnAPlatformFromItsLevelStandsOnIt) {
             bool over_shipped = false;
             for (const kxPair& c : pf.cells)
                 for (const Thing& t : shipped) over_shipped = over_shipped || t.stands_over(c.x, c.y, ts);
-            if (!over_shipped) EXPECT_EQ("", out) << r.name << ", " << pf.describe();
+            if (!over_shipped) {
+                EXPECT_EQ("", out) << r.name << ", " << pf.describe();
+            }
             for (const OnPlatform& t : things) {
                 // the level's own query puts it on the platform
                 kxFixedVector3 part;
@@ -796,13 +798,7 @@ TEST_F(RoomsWithPlatforms, TheStreetsPlatformsADesignerMet) {
 // silent.
 TEST_F(RoomsBesideBlocks, ABlockThatMovesTheGridCornerIsReportedOnce) {
     const std::string map = data.file("Maps/street/street.tmx");
-    const auto line = [&](int x, int y) {
-        return "ERROR kxWorldArea: the blocks of the map " + map + " move its grid corner by x " + std::to_string(x) +
-               ", y " + std::to_string(y) + " cells (x " + std::to_string(x * 48) + ", y " + std::to_string(y * 48) +
-               " units) from where its tiles were drawn, and every door, object and character it places with it: "
-               "open the room in the block editor and save the map with Shift+S, which moves the map's things to "
-               "match, or bring the blocks file back to the blocks its tiles were drawn for\n";
-    };
+    const auto line = [&](int x, int y) { return kxtest::moved_corner_line(map, x, y); };
     std::string out;
     auto shipped = load(1, "street", {}, out);
     const struct {
